@@ -1,0 +1,7 @@
+#pragma once
+class QApplication;
+
+namespace app {
+// Runs the program: start-up sequence, main window, event loop. Returns the exit code.
+int Lance_programme(QApplication& application);
+}

@@ -1,0 +1,56 @@
+#include "foundation/journal.h"
+
+#include <QFile>
+
+#include "foundation/globals.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/textfile.h"
+
+namespace foundation {
+
+QString Horodatage_journal() {
+    return platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString Chemin_journal() {
+    QString dossier = repertoire_journal.isEmpty() ? repertoire_programme : repertoire_journal;
+    dossier = platform::Avec_separateur_final(dossier);
+    const QString exe = platform::Nom_executable();
+    QString nom = QStringLiteral("Pirandel.err");
+    if (exe.contains(QLatin1String("VIZAROZ")))
+        nom = QStringLiteral("EtiquetteOrben.err");
+    else if (exe.contains(QLatin1String("MOSKEVAR")))
+        nom = QStringLiteral("Moskevar.err");
+    return platform::Chemin_sans_casse(dossier, nom);
+}
+
+void Ecrit_journal(const QString& texte) {
+    QString chemin;
+    Ecrit_journal(texte, chemin);
+}
+
+void Ecrit_journal(const QString& texte, QString& chemin) {
+    if (!mode_debogage) return;
+    if (chemin.isEmpty()) chemin = Chemin_journal();
+    if (mode_verbeux) {
+        platform::MsgBox(texte);
+        return;
+    }
+    const QString horodatage = Horodatage_journal();
+    if (!QFile::exists(chemin)) {
+        const QString tirets(45, QLatin1Char('-'));
+        if (!platform::Ajoute_lignes_windows(
+                chemin, {QString(), tirets, QString(), QStringLiteral("Session du ") + horodatage, QString(), tirets}))
+            return;
+    }
+    platform::Ajoute_lignes_windows(chemin, {horodatage + QStringLiteral(" : ") + texte});
+}
+
+void Ecrit_fichier_top() {
+    platform::Ecrit_fichier_windows(platform::Avec_separateur_final(repertoire_top) + QStringLiteral("MOSKEVAR.TOP"),
+                                    {Horodatage_journal()});
+}
+
+}  // namespace foundation

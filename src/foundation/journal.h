@@ -1,0 +1,22 @@
+#pragma once
+// The debug journal: one dated line per call, written only in debug mode.
+#include <QString>
+
+namespace foundation {
+
+// Appends "date time : texte" to the journal. Never fails towards the caller.
+void Ecrit_journal(const QString& texte);
+// Same; when `chemin` is empty it receives the journal's full path, otherwise the line goes to
+// the file `chemin` names.
+void Ecrit_journal(const QString& texte, QString& chemin);
+
+// The journal's full path: "Pirandel.err" (or the sibling programs' names) in the journal folder.
+QString Chemin_journal();
+
+// The date and time as the journal writes them: "dd/mm/yyyy hh:nn:ss".
+QString Horodatage_journal();
+
+// The heartbeat file MOSKEVAR.TOP in repertoire_top, rewritten whole with the current date and time.
+void Ecrit_fichier_top();
+
+}  // namespace foundation

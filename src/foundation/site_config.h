@@ -1,0 +1,54 @@
+#pragma once
+// The site's settings: section [SITE] of PIRANDEL.INI, one field per key, named after it.
+#include <QString>
+#include <cstdint>
+
+namespace foundation {
+
+struct Type_configuration_site {
+    QString SOCIETE;
+    QString LOGO;
+    QString PASSWORD;
+    QString NOM_FORMULATEUR;
+    QString EMAIL_FORMULATEUR;
+    QString REPERTOIRE_ORBEN;
+    bool base_usines_access = false;  // TYPE_BASE_USINES = "ACCESS"
+    QString CHEMIN_BASE_USINES;
+    QString PROVIDER;
+    int16_t VERSION_ORACLE = 0;
+    QString IMPRIMANTE_GENERIQUE;
+    QString IMPRIMANTE_GENERIQUE_A3;
+    bool WORD_PRESENT = false;
+    bool UTILISATION_WORD = false;
+    bool IMPRESSION_PDF = false;
+    QString NOM_SITE;
+    QString TYPE_MESSAGERIE;
+    QString ADRESSE_SMTP;
+    QString USINE_DEFAUT;
+    QString FORMAT_DATE_ODBC;
+    bool GESTION_ETIQ = false;
+    QString TYPE_CODE_BARRE;
+    int16_t TOLERANCE_ETIQUETTE = 0;
+    bool MAJ_DATE_PROD_ORBEN = false;
+    bool GESTION_MULTI_ETIQUETTES = false;
+    bool AIDE_POURCENTAGE = false;
+    bool BOUTON_RAFRAICHIR = false;
+    bool IMPRESSION_ZEDOVIV = false;
+    bool RAFRAICHISSEMENT_AUTOMATIQUE = false;
+    bool FTP_DOS = false;
+    bool CALCUL_DELAI_ATTENTE = false;
+    bool ENVOI_SYSTEMATIQUE_RJE = false;
+    bool ESPECES_DANS_ORBEN = false;
+    bool ALPHA = false;
+    bool ENLEVER_POURCENTAGES = false;
+    bool TRANSFERT_AUTOMATIQUE = false;
+    QString DSN_USINES;
+    QString UID_USINES;
+    QString PWD_USINES;
+    bool ACTIVE_DIRECTORY = false;
+};
+
+// The site configuration in force (program-wide; reset to launch values between tests).
+inline Type_configuration_site configuration_site;
+
+}  // namespace foundation

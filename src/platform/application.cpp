@@ -1,0 +1,23 @@
+#include "platform/application.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "platform/program_state.h"
+
+namespace platform {
+namespace {
+QString nom_fixe;
+const Reinitialisation reinitialisation([] { nom_fixe.clear(); });
+}  // namespace
+
+QString Nom_executable() {
+    if (!nom_fixe.isEmpty()) return nom_fixe.toUpper();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
+}
+
+void Fixe_nom_executable(const QString& nom) { nom_fixe = nom; }
+
+QString Dossier_executable() { return QCoreApplication::applicationDirPath(); }
+
+}  // namespace platform

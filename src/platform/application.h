@@ -1,0 +1,15 @@
+#pragma once
+// Facts about the running program itself.
+#include <QString>
+
+namespace platform {
+
+// The executable's base name, upper-cased ("PIRANDEL"): some rules of the frame compare it with
+// the program's and its siblings' names. Tests may pretend to be another executable.
+QString Nom_executable();
+void Fixe_nom_executable(const QString& nom);  // empty: the real name again
+
+// The folder of the executable, without its final separator.
+QString Dossier_executable();
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Text files in the Windows code page (Windows-1252, lines ended by CR LF), as the factories'
+// systems and the sibling programs expect them.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+QByteArray Encode_windows(const QString& texte);
+QString Decode_windows(const QByteArray& octets);
+
+// Appends lines (each followed by CR LF) to a file, creating it when missing. False when the
+// file cannot be opened or written.
+bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
+
+// Writes a whole file through a temporary file renamed over the target, so that a failure never
+// leaves a half-written file in place of a good one.
+bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);
+bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
+
+// Reads a file's lines (CR LF or LF). std::nullopt when it cannot be read.
+std::optional<QStringList> Lit_lignes_windows(const QString& chemin);
+
+// The path of `nom` in `dossier`, matched without regard to case ("Pirandel.err" finds
+// "PIRANDEL.ERR"). When no file matches, the folder followed by the name as given.
+QString Chemin_sans_casse(const QString& dossier, const QString& nom);
+
+// A folder value with its final "/" (an empty value stays empty).
+QString Avec_separateur_final(const QString& dossier);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Main of every test program: a headless QApplication, a private folder per test, a clean
+// program state and scripted message boxes.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "platform/clock.h"
+#include "platform/program_state.h"
+
+namespace testsupport {
+void Fixe_dossier_test(const QString& d);
+platform::Reponse Reponse_scriptee(const platform::Message& m);
+}  // namespace testsupport
+
+namespace {
+class Environnement_par_test : public ::testing::EmptyTestEventListener {
+    std::unique_ptr<QTemporaryDir> dossier;
+    QString dossier_initial;
+
+    void OnTestStart(const ::testing::TestInfo&) override {
+        dossier_initial = QDir::currentPath();
+        dossier = std::make_unique<QTemporaryDir>();
+        QString d = dossier->path();
+        if (!d.endsWith('/')) d += '/';
+        testsupport::Fixe_dossier_test(d);
+        QDir::setCurrent(d);
+        platform::Reinitialise_etat_programme();
+        platform::Fixe_horloge(std::nullopt);
+        testsupport::Messages::Efface();
+        platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (!testsupport::Messages::Reponses_en_attente().empty() && info.result()->Passed()) {
+            ADD_FAILURE() << testsupport::Messages::Reponses_en_attente().size()
+                          << " réponse(s) préparée(s) sans boîte de message";
+        }
+        testsupport::Messages::Efface();
+        platform::Reinitialise_etat_programme();
+        QDir::setCurrent(dossier_initial);
+        if (qEnvironmentVariableIsSet("PIRANDEL_GARDER_DOSSIERS_TEST")) dossier->setAutoRemove(false);
+        dossier.reset();
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Test discovery runs this program at build time, with no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Environnement_par_test);
+    return RUN_ALL_TESTS();
+}

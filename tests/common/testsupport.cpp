@@ -1,0 +1,74 @@
+#include "common/testsupport.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+namespace {
+QString dossier_courant;
+std::vector<platform::Message> affiches;
+std::deque<platform::Reponse> reponses;
+}  // namespace
+
+void Fixe_dossier_test(const QString& d) { dossier_courant = d; }
+
+QString Dossier_test() { return dossier_courant; }
+QString Chemin(const QString& nom) { return dossier_courant + nom; }
+QString Dossier_sources() {
+    QString s = qEnvironmentVariable("PIRANDEL_SOURCE_DIR", QStringLiteral(PIRANDEL_SOURCE_DIR_DEFAUT));
+    if (!s.endsWith('/')) s += '/';
+    return s;
+}
+
+void Messages::Repondre(platform::Reponse r) { reponses.push_back(r); }
+void Messages::Repondre(std::initializer_list<platform::Reponse> rs) {
+    for (auto r : rs) reponses.push_back(r);
+}
+const std::vector<platform::Message>& Messages::Affiches() { return affiches; }
+QStringList Messages::Textes() {
+    QStringList l;
+    for (const auto& m : affiches) l << m.texte;
+    return l;
+}
+void Messages::Efface() {
+    affiches.clear();
+    reponses.clear();
+}
+std::deque<platform::Reponse>& Messages::Reponses_en_attente() { return reponses; }
+
+platform::Reponse Reponse_scriptee(const platform::Message& m) {
+    affiches.push_back(m);
+    if (reponses.empty()) {
+        ADD_FAILURE() << "Boîte de message inattendue : \"" << m.texte.toStdString() << "\"";
+        return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
+    }
+    auto r = reponses.front();
+    reponses.pop_front();
+    return r;
+}
+
+void Ecrit_fichier(const QString& chemin, const QByteArray& contenu) {
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << chemin.toStdString();
+    f.write(contenu);
+}
+
+QByteArray Lit_fichier(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+int Port_libre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+QString Python_systeme() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+}  // namespace testsupport

@@ -1,0 +1,45 @@
+#pragma once
+// What every test program shares: a private temporary folder per test, a clean program state,
+// and scripted message boxes.
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace testsupport {
+
+// The current test's own folder, ending with "/". Removed when the test ends.
+QString Dossier_test();
+// A path inside it.
+QString Chemin(const QString& nom);
+// The source tree (for fixtures), ending with "/".
+QString Dossier_sources();
+
+// Scripted message boxes. Every box shown during a test is recorded; each takes the next queued
+// answer. A box that comes with no answer queued fails the test and is answered "Annuler" (or "Non"),
+// so a test never hangs on a box.
+class Messages {
+public:
+    static void Repondre(platform::Reponse r);
+    static void Repondre(std::initializer_list<platform::Reponse> r);
+    static const std::vector<platform::Message>& Affiches();
+    static QStringList Textes();
+    static void Efface();
+    // Answers left unused at the end of a test fail it too.
+    static std::deque<platform::Reponse>& Reponses_en_attente();
+};
+
+// Writes a file (bytes as given).
+void Ecrit_fichier(const QString& chemin, const QByteArray& contenu);
+QByteArray Lit_fichier(const QString& chemin);
+
+// A free TCP port on 127.0.0.1.
+int Port_libre();
+
+// Debian's own Python, which has the modules the test servers need.
+QString Python_systeme();
+
+}  // namespace testsupport
