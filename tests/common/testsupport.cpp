@@ -1,6 +1,8 @@
 #include "common/testsupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,34 @@ int Port_libre() {
 QString Python_systeme() {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                              : QStringLiteral("python3");
+}
+
+namespace {
+QString Sortie_outil(const QString& programme, const QStringList& arguments) {
+    QProcess p;
+    p.start(programme, arguments);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+QString Texte_pdf(const QString& chemin, int page, bool mise_en_page) {
+    QStringList arguments;
+    if (mise_en_page) arguments << QStringLiteral("-layout");
+    if (page > 0) arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    arguments << chemin << QStringLiteral("-");
+    return Sortie_outil(QStringLiteral("pdftotext"), arguments);
+}
+
+int Pages_pdf(const QString& chemin) {
+    const QString info = Sortie_outil(QStringLiteral("pdfinfo"), {chemin});
+    const auto m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 }  // namespace testsupport

@@ -42,4 +42,10 @@ int Port_libre();
 // Debian's own Python, which has the modules the test servers need.
 QString Python_systeme();
 
+// The text of a PDF file by poppler-utils' pdftotext (-layout keeps the columns); `page` 0 gives
+// every page. Empty when the tool fails.
+QString Texte_pdf(const QString& chemin, int page = 0, bool mise_en_page = true);
+// The page count of a PDF file by pdfinfo (0 when it fails).
+int Pages_pdf(const QString& chemin);
+
 }  // namespace testsupport
