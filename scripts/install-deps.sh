@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev odbcinst libsqliteodbc
   mariadb-server odbc-mariadb
   libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib
-  poppler-utils fonts-dejavu-core
+  poppler-utils fonts-dejavu-core fonts-liberation2  # Liberation Mono stands in for Courier New
 )
 
 missing=()
