@@ -1,0 +1,157 @@
+#pragma once
+// The content of a flexible grid, without any window: cells of text addressed by (row, column)
+// from 0, fixed header rows and columns, column widths and row heights in twips (0 hides),
+// per-cell colours and alignment, the current cell, the selection and the first visible row.
+//
+// Every editable list of the program is such a grid. The visible grid (`Grille`, grid.h) is this
+// model drawn by a Qt table; the hidden "twin" that keeps what was loaded, for the change test,
+// can simply be a `Modele_grille` member of the window:
+//
+//   GRD_droit.Fixe_nb_lignes(2); GRD_droit.Fixe_texte(1, 0, "1"); ...
+//   Copie_grille_controle(GRD_droit, GRD_controle);       // after loading
+//   if (Grille_modifiee(GRD_droit, GRD_controle)) ...     // before leaving or saving
+//
+// Name correspondence with the grid control this replaces:
+//   Rows/Cols            Nb_lignes() / Fixe_nb_lignes(), Nb_colonnes() / Fixe_nb_colonnes()
+//   FixedRows/FixedCols  Lignes_fixes() / Fixe_lignes_fixes(), Colonnes_fixes() / ...
+//   TextMatrix(r, c)     Texte(r, c) / Fixe_texte(r, c, t)
+//   ColWidth / RowHeight Largeur_colonne(c) / Fixe_largeur_colonne(c, twips), Hauteur_ligne ...
+//   ColAlignment         Fixe_alignement_colonne(c, a); CellAlignment: Fixe_alignement(r, c, a)
+//   CellBackColor        Couleur_fond(r, c) / Fixe_couleur_fond(r, c, couleur)
+//   CellForeColor        Couleur_texte(r, c) / Fixe_couleur_texte(r, c, couleur)
+//   Row/Col              Ligne() / Colonne(), Fixe_cellule(r, c) (also resets the selection)
+//   RowSel/ColSel        Ligne_selection() / Colonne_selection(), Fixe_selection(r, c)
+//   TopRow               Premiere_ligne_visible() / Fixe_premiere_ligne_visible(r)
+//   Redraw               Redessin() / Fixe_redessin(b)
+//   AddItem / RemoveItem Ajoute_ligne(textes) / Supprime_ligne(r)
+//   Clear                Efface()   (empties every text; sizes stay)
+//   Left/Top/Width/Height Gauche(), Haut(), Largeur(), Hauteur() and their Fixe_ (twips)
+//   ColPos/RowPos        Position_colonne(c) / Position_ligne(r) (twips, from the grid's edge)
+// Reading or writing a cell outside the grid does nothing and reads "": a window's slip never
+// corrupts memory.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace foundation {
+
+// Screen units: the windows' sizes are given in twips, 15 twips to a pixel.
+constexpr int twips_par_pixel = 15;
+constexpr int Twips_en_pixels(int twips) { return twips / twips_par_pixel; }
+constexpr int Pixels_en_twips(int pixels) { return pixels * twips_par_pixel; }
+
+struct Cellule_grille {
+    QString texte;
+    QColor fond;      // invalid: the grid's default
+    QColor couleur;   // text colour; invalid: default
+    int alignement = 0;  // Qt::Alignment flags; 0: the column's
+};
+
+class Modele_grille {
+public:
+    static constexpr int largeur_defaut = 960;   // twips
+    static constexpr int hauteur_defaut = 255;   // twips
+
+    Modele_grille(int lignes = 2, int colonnes = 2);
+    virtual ~Modele_grille() = default;
+    Modele_grille(const Modele_grille&) = default;
+    Modele_grille& operator=(const Modele_grille&) = default;
+
+    // Rows and columns
+    int Nb_lignes() const { return int(cellules.size()); }
+    int Nb_colonnes() const { return nb_colonnes; }
+    void Fixe_nb_lignes(int n);
+    void Fixe_nb_colonnes(int n);
+    int Lignes_fixes() const { return lignes_fixes; }
+    int Colonnes_fixes() const { return colonnes_fixes; }
+    void Fixe_lignes_fixes(int n);
+    void Fixe_colonnes_fixes(int n);
+    int Derniere_ligne() const { return Nb_lignes() - 1; }
+    int Derniere_colonne() const { return nb_colonnes - 1; }
+    bool Existe(int ligne, int colonne) const;
+
+    // Adds a row at the end (or before `avant`), its cells taken from `textes` in column order.
+    void Ajoute_ligne(const QStringList& textes = {}, int avant = -1);
+    void Supprime_ligne(int ligne);
+    void Efface();
+
+    // Cells
+    QString Texte(int ligne, int colonne) const;
+    void Fixe_texte(int ligne, int colonne, const QString& texte);
+    QColor Couleur_fond(int ligne, int colonne) const;
+    void Fixe_couleur_fond(int ligne, int colonne, const QColor& couleur);
+    QColor Couleur_texte(int ligne, int colonne) const;
+    void Fixe_couleur_texte(int ligne, int colonne, const QColor& couleur);
+    int Alignement(int ligne, int colonne) const;  // the cell's, else the column's
+    void Fixe_alignement(int ligne, int colonne, int alignement);
+    int Alignement_colonne(int colonne) const;
+    void Fixe_alignement_colonne(int colonne, int alignement);
+    const Cellule_grille* Cellule(int ligne, int colonne) const;
+    // Exchanges two rows' cells over the columns given, with their colours or not.
+    void Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne, bool couleurs);
+
+    // Sizes (twips). A width or height of 0 hides the column or row.
+    int Largeur_colonne(int colonne) const;
+    void Fixe_largeur_colonne(int colonne, int twips);
+    int Hauteur_ligne(int ligne) const;
+    void Fixe_hauteur_ligne(int ligne, int twips);
+    virtual int Position_colonne(int colonne) const;
+    virtual int Position_ligne(int ligne) const;
+    virtual bool Ligne_visible(int ligne) const;
+
+    // Placement of the grid in its window (twips).
+    virtual int Gauche() const { return gauche; }
+    virtual int Haut() const { return haut; }
+    virtual int Largeur() const { return largeur; }
+    virtual int Hauteur() const { return hauteur; }
+    virtual void Fixe_position(int gauche_twips, int haut_twips);
+    virtual void Fixe_largeur(int twips);
+    virtual void Fixe_hauteur(int twips);
+
+    // Current cell, selection, scrolling
+    int Ligne() const { return ligne_courante; }
+    int Colonne() const { return colonne_courante; }
+    void Fixe_cellule(int ligne, int colonne);
+    void Fixe_ligne(int ligne) { Fixe_cellule(ligne, colonne_courante); }
+    void Fixe_colonne(int colonne) { Fixe_cellule(ligne_courante, colonne); }
+    int Ligne_selection() const { return ligne_selection; }
+    int Colonne_selection() const { return colonne_selection; }
+    void Fixe_selection(int ligne, int colonne);
+    QString Texte_courant() const { return Texte(ligne_courante, colonne_courante); }
+    void Fixe_texte_courant(const QString& t) { Fixe_texte(ligne_courante, colonne_courante, t); }
+    virtual int Premiere_ligne_visible() const { return premiere_ligne_visible; }
+    virtual void Fixe_premiere_ligne_visible(int ligne);
+
+    bool Redessin() const { return redessin; }
+    void Fixe_redessin(bool actif);
+
+protected:
+    // Hooks for a view drawing the model; nothing happens in the bare model.
+    virtual void Sur_cellule_changee(int, int) {}
+    virtual void Sur_structure_changee() {}
+    virtual void Sur_courant_change() {}
+    // Lets a view set the current cell and selection it already shows, without being told back.
+    void Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel);
+    void Note_premiere_ligne_visible(int ligne) { premiere_ligne_visible = ligne; }
+
+private:
+    void Ajuste_courant();
+
+    std::vector<std::vector<Cellule_grille>> cellules;
+    int nb_colonnes = 0;
+    int lignes_fixes = 1;
+    int colonnes_fixes = 1;
+    std::vector<int> largeurs;
+    std::vector<int> alignements_colonnes;
+    std::vector<int> hauteurs;
+    int ligne_courante = 1;
+    int colonne_courante = 1;
+    int ligne_selection = 1;
+    int colonne_selection = 1;
+    int premiere_ligne_visible = 1;
+    bool redessin = true;
+    int gauche = 0, haut = 0, largeur = 4800, hauteur = 3000;
+};
+
+}  // namespace foundation
