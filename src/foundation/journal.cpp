@@ -5,14 +5,15 @@
 #include "foundation/globals.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
 
 namespace foundation {
 
-QString Horodatage_journal() {
-    return platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
+// The run time's default text of the moment: the short date and the long time of the program's
+// regional settings. The time is written even at midnight, so that every line has one.
+QString Horodatage_journal() { return platform::Texte_date_heure(platform::Maintenant()); }
 
 QString Chemin_journal() {
     QString dossier = repertoire_journal.isEmpty() ? repertoire_programme : repertoire_journal;

@@ -13,7 +13,8 @@ void Ecrit_journal(const QString& texte, QString& chemin);
 // The journal's full path: "Pirandel.err" (or the sibling programs' names) in the journal folder.
 QString Chemin_journal();
 
-// The date and time as the journal writes them: "dd/mm/yyyy hh:nn:ss".
+// The date and time as the journal writes them: the short date and the long time of the
+// program's regional settings ("dd/mm/yyyy hh:nn:ss").
 QString Horodatage_journal();
 
 // The heartbeat file MOSKEVAR.TOP in repertoire_top, rewritten whole with the current date and time.

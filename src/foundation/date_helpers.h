@@ -1,0 +1,43 @@
+#pragma once
+// Date helpers: the Oracle date literal of every SQL statement with a date, the dd-MON-yy form
+// of some factory files and of the RJE file, French month names, and ISO 8601 weeks.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace foundation {
+
+// "to_date('<date>','<format>')" with the site's FORMAT_DATE_ODBC ("dd/mm/yyyy" when it is
+// empty) used twice: as the run time's date mask and as the Oracle format model. 5 March 2024
+// gives to_date('05/03/2024','dd/mm/yyyy').
+QString Formate_to_date(const QDateTime& moment);
+QString Formate_to_date(const QDate& jour);
+
+// dd-MON-yy with the English month abbreviations in capitals: 05-MAR-24.
+QString Formate_date_oracle(const QDate& jour);
+
+// The date of a dd-MON-yy text (characters 1-2 the day, 4-6 the month, the last two the year in
+// the run time's hundred-year window), or the zero date (30 December 1899) when it is not one.
+QDate Convertit_date_oracle(const QString& texte);
+
+// "JANVIER" ... "DECEMBRE" (capitals, no accents); "" outside 1 to 12.
+QString Renvoie_nom_mois(int16_t mois);
+// "JANV" ... "DEC"; "" outside 1 to 12.
+QString Renvoie_nom_mois_court(int16_t mois);
+// The number of a long month name (any case), 0 for any other text.
+int16_t Renvoie_numero_mois(const QString& nom);
+
+// The ISO week number of a date (weeks from Monday; week 1 holds the year's first Thursday);
+// `annee_semaine` receives the week-based year.
+int Numero_semaine(const QDate& jour, int& annee_semaine);
+// The week-based year and the week on two digits: 2 January 2024 gives "202401".
+QString Code_annee_semaine(const QDate& jour);
+// The Monday and the Sunday of a week of a week-based year. Always True.
+bool Bornes_semaine(int semaine, int annee, QDate& lundi, QDate& dimanche);
+// 52 or 53.
+int Nombre_semaines(int annee);
+// 1 for a leap year, else 0.
+int Est_annee_bissextile(int annee);
+
+}  // namespace foundation
