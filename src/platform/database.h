@@ -5,6 +5,14 @@
 //  - an ODBC data source or connection string (unixODBC), for everything else.
 // A failing statement throws Erreur_base with the engine's number and description; nothing here
 // catches on the caller's behalf.
+//
+// Every SQLite connection understands the Oracle dialect the program writes: the functions
+// to_date, to_char, to_number, nvl, nvl2, decode, trunc, lpad, rpad, mod, substr (Oracle's),
+// sysdate (also written bare, without parentheses), the table DUAL and the dictionary views
+// SYS.TAB (TNAME, TABTYPE, CLUSTERID) and SYS.COL (TNAME, COLNO, CNAME, COLTYPE, WIDTH, SCALE,
+// PRECISION, NULLS, DEFAULTVAL, CHARACTER_SET_NAME). Dates are ISO texts "yyyy-MM-dd HH:mm:ss".
+// A stand-in of an Oracle schema (substitut_oracle) also has a case-sensitive LIKE and resolves
+// the schema-owner prefix OWNER.TABLE to its own tables for every owner declared.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,9 +30,11 @@ public:
 
 // Error numbers the callers test, whatever the engine.
 namespace erreurs_base {
-inline constexpr long moteur_absent = 429;       // the engine's driver cannot be loaded
-inline constexpr long pas_une_base = 3343;       // not a database / failed integrity check
+inline constexpr long moteur_absent = 429;        // the engine's driver cannot be loaded
+inline constexpr long pas_une_base = 3343;        // not a database / failed integrity check
 inline constexpr long ouverture_impossible = 3044;
+inline constexpr long fichier_introuvable = 3024;  // the base file does not exist
+inline constexpr long connexion_fermee = 3704;     // a statement on a connection that is not open
 }  // namespace erreurs_base
 
 // A forward-only result set, as the callers walk them: while (!r->Fin()) { ...; r->Suivant(); }
@@ -43,25 +53,41 @@ public:
 
 enum class Moteur { Sqlite, Odbc };
 
+// How an embedded file is opened.
+struct Options_fichier {
+    bool lecture_seule = false;
+    bool creer = false;             // an empty base is created when the file is missing
+    bool substitut_oracle = false;  // stands in for an Oracle schema (case-sensitive LIKE)
+    QStringList proprietaires;      // schema owners whose prefix OWNER.TABLE names this file's tables
+};
+
 class Connexion {
 public:
     virtual ~Connexion() = default;
 
-    // Opens a SQLite file as an embedded base. Throws Erreur_base (pas_une_base for a file SQLite
-    // refuses, ouverture_impossible when it cannot be opened, moteur_absent without the driver).
+    // Opens a SQLite file as an embedded base. Throws Erreur_base (fichier_introuvable for a missing
+    // file, pas_une_base for a file SQLite refuses or that fails its integrity check,
+    // ouverture_impossible when it cannot be opened, moteur_absent without the driver).
     static std::shared_ptr<Connexion> Ouvre_fichier(const QString& chemin, bool lecture_seule = false);
+    static std::shared_ptr<Connexion> Ouvre_fichier(const QString& chemin, const Options_fichier& options);
+    // Creates the file when it is missing (an empty base), then opens it.
+    static std::shared_ptr<Connexion> Cree_fichier(const QString& chemin);
+    // A stand-in of an Oracle schema owned by `proprietaire` (created when missing).
+    static std::shared_ptr<Connexion> Ouvre_substitut_oracle(const QString& chemin, const QString& proprietaire);
     // Opens an ODBC connection string ("DSN=...;UID=...;PWD=..." or "DRIVER=...;...").
     static std::shared_ptr<Connexion> Ouvre_odbc(const QString& chaine_connexion);
-    // A data-source value that names an existing SQLite file opens it as an embedded base;
-    // anything else is an ODBC data source name, opened with the user and password given.
+    // A data-source value that names an existing SQLite file opens it as a stand-in of an Oracle
+    // schema owned by the user given; a value holding "=" is an ODBC connection string; anything
+    // else is an ODBC data source name. The user and password are added for ODBC.
     static std::shared_ptr<Connexion> Ouvre_source(const QString& source, const QString& utilisateur,
                                                    const QString& mot_de_passe);
 
-    // SELECT (and SHOW, WITH ...): a forward-only result set.
+    // Runs a statement and gives its forward-only result set. Meant for SELECT (and SHOW, WITH ...);
+    // a statement that returns no rows gives a result set with no field that is at its end.
     virtual std::unique_ptr<Resultat> Requete(const QString& sql) = 0;
     // Any other statement; returns the number of rows affected.
     virtual long Execute(const QString& sql) = 0;
-    // Statements with bound values (texts bound safely whatever the driver).
+    // Statements with bound values ("?" placeholders; texts bound safely whatever the driver).
     virtual std::unique_ptr<Resultat> Requete(const QString& sql, const QVariantList& valeurs) = 0;
     virtual long Execute(const QString& sql, const QVariantList& valeurs) = 0;
 
@@ -70,6 +96,7 @@ public:
     virtual void Annule_transaction() = 0;
 
     virtual bool Ouverte() const = 0;
+    // Closes the result sets still open on it, then the connection.
     virtual void Ferme() = 0;
 
     virtual Moteur Moteur_base() const = 0;
@@ -77,6 +104,11 @@ public:
     virtual QString Nom_sgbd() const = 0;
     // The file of an embedded base; empty for ODBC.
     virtual QString Chemin_fichier() const = 0;
+    // The ODBC connection string, password masked; the file for an embedded base.
+    virtual QString Description() const = 0;
+
+    // Embedded stand-in: OWNER.TABLE names this base's TABLE from now on (no effect on ODBC).
+    virtual void Declare_proprietaire(const QString& proprietaire) = 0;
 
     // The catalogue: user tables, and a table's columns, as the engine names them.
     virtual QStringList Tables() = 0;
@@ -84,5 +116,22 @@ public:
 };
 
 using Connexion_ptr = std::shared_ptr<Connexion>;
+using Resultat_ptr = std::unique_ptr<Resultat>;
+
+// A connection string with the value of every PWD=/PASSWORD= item replaced by "****", and a
+// password alone masked the same way: for journals and messages.
+QString Masque_mot_de_passe(const QString& chaine_connexion);
+inline const QString mot_de_passe_masque = QStringLiteral("****");
+
+// Puts a value into an ODBC connection string item, in braces when it holds ";", "{" or "}".
+QString Valeur_odbc(const QString& valeur);
+
+// Stand-in of an Oracle server: sysdate runs `secondes` ahead of the program's clock
+// (platform::Maintenant). Kept in the base itself (table HORLOGE_SERVEUR), so that every
+// connection to that file sees it.
+void Fixe_ecart_horloge_substitut(Connexion& base, qint64 secondes);
+
+// Tests: pretend that the SQLite driver cannot be loaded.
+void Simule_moteur_sqlite_absent(bool absent);
 
 }  // namespace platform

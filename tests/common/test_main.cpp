@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/odbc_sources.h"
 #include "common/testsupport.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -47,6 +48,7 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // Test discovery runs this program at build time, with no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testsupport::Prepare_sources_odbc();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Environnement_par_test);

@@ -1,0 +1,32 @@
+#pragma once
+// The Oracle dialect on SQLite connections (see database.h): functions registered on the raw
+// handle, and the few rewrites SQLite needs to read the statements the program writes.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct sqlite3;
+
+namespace platform::oracle {
+
+// Registers the Oracle functions on one SQLite connection.
+void Enregistre_fonctions(sqlite3* base);
+
+// Bare `sysdate` becomes `sysdate()`, `SYS.` becomes `temp.` (where the dictionary views live),
+// and `OWNER.` becomes `main.` for each declared owner. Literals, quoted names and comments are
+// left alone.
+QString Adapte_requete(const QString& sql, const QStringList& proprietaires);
+
+// Oracle date formats ("DD/MM/YYYY HH24:MI:SS"): reading and writing.
+std::optional<QDateTime> Lit_date(const QString& texte, const QString& format);
+QString Ecrit_date(const QDateTime& date, const QString& format);
+// A stored date: ISO text "yyyy-MM-dd[ HH:mm:ss]" (a "T" also accepted).
+std::optional<QDateTime> Lit_date_iso(const QString& texte);
+QString Ecrit_date_iso(const QDateTime& date);
+
+// Oracle number formats ("FM999990.00"), and TO_CHAR of a number without a format.
+QString Ecrit_nombre(double valeur, const QString& format);
+QString Ecrit_nombre(double valeur);
+
+}  // namespace platform::oracle

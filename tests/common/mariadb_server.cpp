@@ -1,0 +1,177 @@
+#include "common/mariadb_server.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "common/testsupport.h"
+
+namespace testsupport {
+namespace {
+
+QString Programme(const QString& nom) {
+    for (const char* d : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
+        const QString p = QLatin1String(d) + nom;
+        if (QFile::exists(p)) return p;
+    }
+    return nom;
+}
+
+// Runs a program and waits, at most `secondes`. Gives its standard output; throws on failure.
+QString Lance(const QString& programme, const QStringList& arguments, int secondes, const QByteArray& entree = {}) {
+    QProcess p;
+    p.start(programme, arguments);
+    if (!p.waitForStarted(10000)) throw std::runtime_error(("impossible de lancer " + programme).toStdString());
+    if (!entree.isEmpty()) p.write(entree);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(secondes * 1000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        throw std::runtime_error(("délai dépassé : " + programme).toStdString());
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error((programme + " : " + QString::fromUtf8(p.readAllStandardError())).toStdString());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+Serveur_mariadb& Serveur_mariadb::Instance() {
+    static Serveur_mariadb serveur;
+    return serveur;
+}
+
+Serveur_mariadb::Serveur_mariadb() { Demarre(); }
+
+Serveur_mariadb::~Serveur_mariadb() { Arrete(); }
+
+QString Serveur_mariadb::Serveur() const { return QStringLiteral("127.0.0.1;PORT=%1").arg(port); }
+
+QString Serveur_mariadb::Chaine_connexion(const QString& base) const {
+    return QStringLiteral("DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;PWD=%4")
+        .arg(port)
+        .arg(base, Utilisateur(), Mot_de_passe());
+}
+
+void Serveur_mariadb::Demarre() {
+    QByteArray modele = QDir::tempPath().toUtf8() + "/pirandel-mariadb-XXXXXX";
+    if (!mkdtemp(modele.data())) throw std::runtime_error("mkdtemp");
+    dossier = QString::fromUtf8(modele);
+    port = Port_libre();
+    const QString donnees = dossier + QStringLiteral("/data");
+    const QStringList options_innodb = {QStringLiteral("--innodb-log-file-size=8M"),
+                                        QStringLiteral("--innodb-buffer-pool-size=32M")};
+
+    Lance(Programme(QStringLiteral("mariadb-install-db")),
+          QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + donnees,
+                      QStringLiteral("--user=root"), QStringLiteral("--auth-root-authentication-method=normal"),
+                      QStringLiteral("--skip-test-db")} +
+              options_innodb,
+          120);
+
+    QStringList args = {QStringLiteral("--no-defaults"),
+                        QStringLiteral("--datadir=") + donnees,
+                        QStringLiteral("--socket=") + Socket(),
+                        QStringLiteral("--port=%1").arg(port),
+                        QStringLiteral("--bind-address=127.0.0.1"),
+                        QStringLiteral("--user=root"),
+                        QStringLiteral("--pid-file=") + dossier + QStringLiteral("/pid"),
+                        QStringLiteral("--log-error=") + dossier + QStringLiteral("/err.log"),
+                        QStringLiteral("--skip-name-resolve"),
+                        QStringLiteral("--skip-log-bin"),
+                        QStringLiteral("--character-set-server=utf8mb4"),
+                        QStringLiteral("--collation-server=utf8mb4_unicode_ci")};
+    args += options_innodb;
+    std::vector<QByteArray> octets;
+    octets.push_back(Programme(QStringLiteral("mariadbd")).toUtf8());
+    for (const QString& a : args) octets.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (auto& o : octets) argv.push_back(o.data());
+    argv.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    const pid_t fils = fork();
+    if (fils < 0) throw std::runtime_error("fork");
+    if (fils == 0) {
+        // The server dies with the test program, even when that one crashes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    pid = fils;
+
+    QElapsedTimer chrono;
+    chrono.start();
+    while (true) {
+        int statut = 0;
+        if (waitpid(fils, &statut, WNOHANG) == fils) {
+            pid = 0;
+            QFile journal(dossier + QStringLiteral("/err.log"));
+            journal.open(QIODevice::ReadOnly);
+            throw std::runtime_error("mariadbd s'est arrêté : " + journal.readAll().toStdString());
+        }
+        QProcess ping;
+        ping.start(Programme(QStringLiteral("mariadb-admin")),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
+                    QStringLiteral("ping")});
+        if (ping.waitForFinished(5000) && ping.exitCode() == 0) break;
+        if (chrono.elapsed() > 60000) {
+            Arrete();
+            throw std::runtime_error("mariadbd ne répond pas");
+        }
+        QThread::msleep(100);
+    }
+    const QString u = Utilisateur(), m = Mot_de_passe();
+    Sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%' WITH GRANT OPTION;"
+                       "CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'localhost';")
+            .arg(u, m));
+}
+
+void Serveur_mariadb::Arrete() {
+    if (pid > 0) {
+        kill(static_cast<pid_t>(pid), SIGTERM);
+        int statut = 0;
+        bool fini = false;
+        for (int i = 0; i < 100 && !fini; ++i) {
+            if (waitpid(static_cast<pid_t>(pid), &statut, WNOHANG) == pid)
+                fini = true;
+            else
+                usleep(50000);
+        }
+        if (!fini) {
+            kill(static_cast<pid_t>(pid), SIGKILL);
+            waitpid(static_cast<pid_t>(pid), &statut, 0);
+        }
+        pid = 0;
+    }
+    if (!dossier.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dossier.toStdString(), ec);
+        dossier.clear();
+    }
+}
+
+void Serveur_mariadb::Cree_base(const QString& nom) {
+    Sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4;").arg(nom));
+}
+
+QString Serveur_mariadb::Sql(const QString& sql, const QString& base) {
+    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + Socket(),
+                        QStringLiteral("-uroot"), QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
+                        QStringLiteral("--default-character-set=utf8mb4")};
+    if (!base.isEmpty()) args << QStringLiteral("--database=") + base;
+    return Lance(Programme(QStringLiteral("mariadb")), args, 60, sql.toUtf8());
+}
+
+}  // namespace testsupport
