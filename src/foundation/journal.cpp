@@ -1,12 +1,15 @@
 #include "foundation/journal.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include "foundation/globals.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/messages.h"
+#include "platform/systeme.h"
 #include "platform/textfile.h"
 
 namespace foundation {
@@ -52,6 +55,35 @@ void Ecrit_journal(const QString& texte, QString& chemin) {
 void Ecrit_fichier_top() {
     platform::Ecrit_fichier_windows(platform::Avec_separateur_final(repertoire_top) + QStringLiteral("MOSKEVAR.TOP"),
                                     {Horodatage_journal()});
+}
+
+QString Chemin_journal_affiche() {
+    const QString dossier = repertoire_journal.isEmpty() ? REP_TEMP : repertoire_journal;
+    return platform::Chemin_sans_casse(dossier, QStringLiteral("PIRANDEL.ERR"));
+}
+
+void Affiche_journal() {
+    const QString chemin = Chemin_journal_affiche();
+    if (QFileInfo(chemin).isFile()) platform::Ouvre_document(chemin);
+}
+
+void Efface_journal() {
+    const QString chemin = Chemin_journal_affiche();
+    if (QFileInfo::exists(chemin) &&
+        platform::MsgBox(QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
+                         platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui) {
+        for (int essai = 0; essai < essais_effacement_journal && QFileInfo::exists(chemin); ++essai) {
+            if (essai > 0) QThread::msleep(100);
+            QFile::remove(chemin);
+        }
+        if (QFileInfo::exists(chemin))
+            platform::MsgBox(QStringLiteral("Le journal de débogage ") + chemin +
+                                 QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."),
+                             platform::Boutons::Ok, platform::Icone::Exclamation);
+        else
+            platform::MsgBox(QStringLiteral("Journal effacé !"));
+    }
+    Affiche_journal();
 }
 
 }  // namespace foundation

@@ -8,7 +8,11 @@
 namespace platform {
 namespace {
 QString nom_fixe;
-const Reinitialisation reinitialisation([] { nom_fixe.clear(); });
+QString dossier_fixe;
+const Reinitialisation reinitialisation([] {
+    nom_fixe.clear();
+    dossier_fixe.clear();
+});
 }  // namespace
 
 QString Nom_executable() {
@@ -18,6 +22,11 @@ QString Nom_executable() {
 
 void Fixe_nom_executable(const QString& nom) { nom_fixe = nom; }
 
-QString Dossier_executable() { return QCoreApplication::applicationDirPath(); }
+QString Dossier_executable() {
+    if (!dossier_fixe.isEmpty()) return dossier_fixe;
+    return QCoreApplication::applicationDirPath();
+}
+
+void Fixe_dossier_executable(const QString& dossier) { dossier_fixe = dossier; }
 
 }  // namespace platform

@@ -9,7 +9,8 @@ namespace platform {
 QString Nom_executable();
 void Fixe_nom_executable(const QString& nom);  // empty: the real name again
 
-// The folder of the executable, without its final separator.
+// The folder of the executable, without its final separator. Tests may pretend it lies elsewhere.
 QString Dossier_executable();
+void Fixe_dossier_executable(const QString& dossier);  // empty: the real folder again
 
 }  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Reading and writing the site configuration, section [SITE] of PIRANDEL.INI in repertoire_ini.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace foundation {
+
+// The SMTP server when none is configured, and the retired server address that is replaced by it
+// in memory and in the file.
+inline const QString adresse_smtp_defaut = QStringLiteral("localhost");
+inline const QString adresse_smtp_obsolete = QStringLiteral("192.0.2.1");
+
+// The work folder when none is configured: "pirandel/" in the system's temporary folder.
+QString Repertoire_temporaire_defaut();
+
+// PIRANDEL.INI in repertoire_ini (an existing file is found whatever the case of its name).
+QString Chemin_fichier_ini();
+
+enum class Issue_fichier_ini {
+    Lu,            // the configuration is in force
+    Echec,         // the file could not be read; its message has been shown
+    Fin_programme  // the own database file is missing; its message has been shown
+};
+// Reads [SITE] into configuration_site, writing every missing key's default back.
+Issue_fichier_ini Lecture_fichier_ini();
+
+// Writes the settings back. The factory's own work folder is taken off REP_TEMP first: a factory
+// whose CODE_USINE_ORBEN is given (or, without argument, answered by code_usine_orben_courant).
+// False, after a message, when the file is missing or cannot be written; the file then keeps
+// what it had and the program goes on.
+bool Ecrit_fichier_ini();
+bool Ecrit_fichier_ini(const QString& code_usine_orben);
+// The CODE_USINE_ORBEN of the factory open in the transfer window ("" when none); set by the
+// factory configuration when it is built in.
+inline std::function<QString()> code_usine_orben_courant;
+
+// Reads REP_TEMP (writing its default when missing), creates the folder, points the journal at it.
+void Lecture_repertoire_temporaire();
+
+// The three keys of the data-source mode, read and written as the reader and the writer do.
+void Lecture_dsn_usines();
+void Ecrit_dsn_usines();
+
+// The numeric value of an INI text: its leading number ("12abc" gives 12, "abc" gives 0).
+double Valeur_numerique(const QString& texte);
+// The numeric value of an INI text taken as a 16-bit integer: the leading number ("12abc" gives
+// 12, "abc" gives 0). std::nullopt when it lies beyond the 16-bit range.
+std::optional<qint16> Valeur_entier_16(const QString& texte);
+
+}  // namespace foundation

@@ -1,0 +1,39 @@
+#pragma once
+// Facts the operating system gives the program: who is logged on, the user's standard folders,
+// the system's version, the loaded windows, and opening a document or a link with the desktop's
+// associated program.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform {
+
+// The logged-on user's name: $USER, else $LOGNAME, else the account of the process (getpwuid);
+// empty when none can be had.
+QString Utilisateur_systeme();
+
+// The user's standard folders (no final separator); empty when the desktop does not know one.
+enum class Dossier_standard { Bureau, Documents, Musique, Videos, Images };
+QString Dossier_standard_systeme(Dossier_standard dossier);
+
+// The running system: its name and its version numbers (major, minor).
+struct Version_systeme {
+    QString nom;  // "Linux"
+    int majeur = 0;
+    int mineur = 0;
+};
+Version_systeme Version_du_systeme();
+
+// True when a file (not a folder) matches the path; `*` and `?` are allowed in the last part, and
+// the last part is matched without regard to case.
+bool Fichier_existe_systeme(const QString& chemin);
+
+// The object names of the program's loaded windows (top-level widgets, shown or hidden).
+QStringList Fenetres_chargees();
+
+// Opens a file or a link with the desktop's associated program (xdg-open). True when started.
+bool Ouvre_document(const QString& chemin_ou_lien);
+// Replaces the opener (tests); an empty function puts the desktop's back.
+void Fixe_ouvreur_documents(std::function<bool(const QString&)> ouvreur);
+
+}  // namespace platform
