@@ -13,9 +13,7 @@ QString Determine_repertoire_windows() { return QStringLiteral("/etc/"); }
 
 QString Determine_repertoire_installation() {
     if (QFileInfo(dossier_installation_systeme).isDir()) return dossier_installation_systeme;
-    QDir programme(platform::Dossier_executable());
-    if (!programme.cdUp()) return platform::Dossier_executable();
-    return programme.path();
+    return QDir::cleanPath(platform::Dossier_executable() + QStringLiteral("/.."));
 }
 
 QString Determine_repertoire_ftp() {

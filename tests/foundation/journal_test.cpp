@@ -4,6 +4,10 @@
 #include "foundation/globals.h"
 #include "foundation/journal.h"
 #include "platform/clock.h"
+#include "platform/systeme.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include "platform/textfile.h"
 
 using namespace foundation;
@@ -39,4 +43,73 @@ TEST(Journal, ModeVerbeuxMontreSansEcrire) {
     Ecrit_journal(QStringLiteral("Fichier .ini lu"));
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Fichier .ini lu")});
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+}
+
+namespace {
+// The journal "Visu" and "Del" work on, and what the desktop was asked to open.
+struct Journal_affiche {
+    QStringList ouverts;
+    Journal_affiche() {
+        mode_debogage = true;
+        repertoire_journal = testsupport::Dossier_test();
+        platform::Fixe_ouvreur_documents([this](const QString& f) {
+            ouverts << f;
+            return true;
+        });
+    }
+};
+}  // namespace
+
+TEST(Journal, VisuOuvreLeJournalQuandIlExiste) {
+    Journal_affiche j;
+    Affiche_journal();
+    EXPECT_TRUE(j.ouverts.isEmpty());
+    Ecrit_journal(QStringLiteral("ligne"));
+    Affiche_journal();
+    EXPECT_EQ(j.ouverts, QStringList{testsupport::Chemin("Pirandel.err")});
+    // Without a journal folder yet, the work folder.
+    repertoire_journal.clear();
+    REP_TEMP = testsupport::Dossier_test();
+    EXPECT_EQ(Chemin_journal_affiche(), testsupport::Chemin("Pirandel.err"));
+}
+
+TEST(Journal, EffacementAccepteOuRefuse) {
+    Journal_affiche j;
+    Ecrit_journal(QStringLiteral("ligne"));
+    // No: the journal stays and is opened.
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    Efface_journal();
+    EXPECT_TRUE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+    EXPECT_EQ(j.ouverts.size(), 1);
+    // Yes: deleted, said so, nothing left to open; the next line starts a new header.
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    Efface_journal();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
+                           QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
+                           QStringLiteral("Journal effacé !")}));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+    EXPECT_EQ(j.ouverts.size(), 1);
+    Ecrit_journal(QStringLiteral("après"));
+    EXPECT_TRUE(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")).contains("Session du "));
+    // No journal: no question.
+    QFile::remove(testsupport::Chemin("Pirandel.err"));
+    Efface_journal();
+    EXPECT_EQ(testsupport::Messages::Textes().size(), 3);
+}
+
+TEST(Journal, EffacementImpossibleAbandonneApresQuelquesEssais) {
+    Journal_affiche j;
+    // A folder in place of the file cannot be deleted as a file, even by the administrator.
+    QDir().mkpath(testsupport::Chemin("PIRANDEL.ERR/contenu"));
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    QElapsedTimer chrono;
+    chrono.start();
+    Efface_journal();
+    EXPECT_LT(chrono.elapsed(), 5000);
+    const QStringList textes = testsupport::Messages::Textes();
+    ASSERT_EQ(textes.size(), 2);
+    EXPECT_EQ(textes[1], QStringLiteral("Le journal de débogage ") + testsupport::Chemin("PIRANDEL.ERR") +
+                             QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."));
+    EXPECT_TRUE(QFileInfo::exists(testsupport::Chemin("PIRANDEL.ERR")));
 }
