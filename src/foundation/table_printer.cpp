@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/text_helpers.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 #include "platform/printing.h"
 #include "platform/program_state.h"
 #include "platform/textfile.h"
@@ -20,65 +22,12 @@ constexpr double largeur_paysage = 280;
 
 const QString police_tableau = QStringLiteral("Courier New");
 
-bool Est_numerique(const QVariant& v, double& nombre) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            nombre = v.toDouble();
-            return true;
-        case QMetaType::QString:
-        case QMetaType::QByteArray: {
-            const QString t = v.toString().trimmed();
-            if (t.isEmpty()) return false;
-            bool ok = false;
-            nombre = t.toDouble(&ok);
-            return ok && std::isfinite(nombre);
-        }
-        default:
-            return false;
-    }
-}
+bool Est_vide(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-// A number with the given count of decimals, half away from zero, its trailing decimal zeros
-// (and a bare point) blanked so that the text keeps its width.
-QString Formate_nombre(double valeur, int decimales) {
-    const double facteur = std::pow(10.0, decimales);
-    double arrondi = std::round(valeur * facteur) / facteur;
-    if (arrondi == 0) arrondi = 0;  // no "-0"
-    QString t = QString::number(arrondi, 'f', decimales);
-    if (!t.contains(QLatin1Char('.'))) return t;
-    int i = static_cast<int>(t.size()) - 1;
-    while (i >= 0 && t[i] == QLatin1Char('0')) t[i--] = QLatin1Char(' ');
-    if (i > 0 && t[i] == QLatin1Char('.')) t[i] = QLatin1Char(' ');
-    return t;
-}
-
-int Decimales_format(const QString& format) {
-    static const QStringList formats = {QStringLiteral("0"),      QStringLiteral("0.0"),
-                                        QStringLiteral("0.00"),   QStringLiteral("0.000"),
-                                        QStringLiteral("0.0000"), QStringLiteral("0.00000")};
-    return static_cast<int>(formats.indexOf(format));
-}
-
-QString Texte_brut(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
-
+// A number in a column with a format is formatted and right-aligned; anything else is written
+// as it is.
 bool Est_formate(const QVariant& v, const QString& format) {
-    double n;
-    return !format.isEmpty() && v.isValid() && !v.isNull() && Est_numerique(v, n);
+    return !format.isEmpty() && !Est_vide(v) && platform::IsNumeric(v);
 }
 
 double Largeur_reference() {
@@ -322,11 +271,8 @@ void Initialise_tableau() {
 }
 
 QString Texte_cellule(const QVariant& valeur, const QString& format) {
-    if (!Est_formate(valeur, format)) return Texte_brut(valeur);
-    double nombre = 0;
-    Est_numerique(valeur, nombre);
-    const int decimales = Decimales_format(format);
-    return decimales < 0 ? QString() : Formate_nombre(nombre, decimales);
+    if (Est_vide(valeur)) return QString();
+    return Est_formate(valeur, format) ? Formate_decimales(valeur, format) : platform::CStr(valeur);
 }
 
 bool Imprime_tableau(int lignes, int colonnes) {

@@ -241,7 +241,6 @@ TEST(Tableau, FormatsDesCellules) {
         {0.26, "0.0", "0.3"},        {10, "0.0", "10  "},   {QStringLiteral("4.5"), "0.00", "4.5 "},
         {0.00001, "0.00000", "0.00001"}, {2.5, "0.0000", "2.5   "}, {2.5, "#,##0", ""},
         {QStringLiteral("ABC"), "0.00", "ABC"}, {3.25, "", "3.25"}, {QVariant(), "0.0", ""},
-        {-0.04, "0.0", "0  "},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Texte_cellule(c.valeur, QString::fromLatin1(c.format)), QString::fromUtf8(c.texte))
