@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "foundation/site_config.h"
+#include "foundation/text_helpers.h"
 #include "platform/format.h"
 
 namespace foundation {
@@ -37,13 +38,15 @@ QDate Premier_lundi(int annee) {
 QString Formate_to_date(const QDateTime& moment) {
     QString format = configuration_site.FORMAT_DATE_ODBC;
     if (format.isEmpty()) format = QStringLiteral("dd/mm/yyyy");
-    return QStringLiteral("to_date('") + platform::Format_date(moment, format) + QStringLiteral("','") + format +
-           QStringLiteral("')");
+    // The format comes from the settings file: an apostrophe in it must not end the literal.
+    return QStringLiteral("to_date('") + Double_apostrophes(platform::Format_date(moment, format)) +
+           QStringLiteral("','") + Double_apostrophes(format) + QStringLiteral("')");
 }
 
 QString Formate_to_date(const QDate& jour) { return Formate_to_date(QDateTime(jour, QTime(0, 0))); }
 
 QString Formate_date_oracle(const QDate& jour) {
+    if (!jour.isValid()) return QString();
     return platform::Format_date(jour, QStringLiteral("dd")) + QLatin1Char('-') + mois_oracle.at(jour.month() - 1) +
            QLatin1Char('-') + platform::Format_date(jour, QStringLiteral("yy"));
 }

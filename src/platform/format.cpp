@@ -295,7 +295,19 @@ QString Masque_nomme(const QString& masque) {
 
 bool Est_type_date(const QVariant& v) {
     const int t = v.metaType().id();
-    return t == QMetaType::QDate || t == QMetaType::QDateTime;
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+// A date, a date and time, or a time (a time is a moment of the zero date, as in the run time).
+QDateTime Moment(const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+            return QDateTime(v.toDate(), QTime(0, 0));
+        case QMetaType::QTime:
+            return QDateTime(Date_zero(), v.toTime());
+        default:
+            return v.toDateTime();
+    }
 }
 
 }  // namespace
@@ -317,8 +329,7 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {
     if (valeur.isNull() || !valeur.isValid()) return QString();
     if (Est_type_date(valeur)) {
-        const QDateTime m = valeur.metaType().id() == QMetaType::QDate ? QDateTime(valeur.toDate(), QTime(0, 0))
-                                                                        : valeur.toDateTime();
+        const QDateTime m = Moment(valeur);
         return masque.isEmpty() ? Texte_date_defaut(m) : Format_date(m, masque, langue);
     }
     if (valeur.metaType().id() == QMetaType::Bool) {
@@ -379,8 +390,7 @@ QString CStr(const QVariant& valeur) {
         return QString::number(valeur.toULongLong());
     if (Est_type_nombre(valeur)) return QString::number(valeur.toLongLong());
     if (t == QMetaType::Bool) return valeur.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (t == QMetaType::QDate) return Texte_date_defaut(valeur.toDate());
-    if (t == QMetaType::QDateTime) return Texte_date_defaut(valeur.toDateTime());
+    if (Est_type_date(valeur)) return Texte_date_defaut(Moment(valeur));
     return valeur.toString();
 }
 

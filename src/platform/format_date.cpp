@@ -246,14 +246,17 @@ QString Format_date(const QDate& jour, const QString& masque, Langue_dates langu
 
 QDate Date_zero() { return QDate(1899, 12, 30); }
 
+// Before the zero date the scale counts the days below zero and the time above it: -1.25 is
+// 29 December 1899 at 06:00.
 double Numero_date(const QDateTime& moment) {
     const double jours = double(Date_zero().daysTo(moment.date()));
-    return jours + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    const double fraction = moment.time().msecsSinceStartOfDay() / 86400000.0;
+    return jours < 0 ? jours - fraction : jours + fraction;
 }
 
 QDateTime Date_du_numero(double numero) {
-    const double jours = std::floor(numero);
-    const int ms = int(std::llround((numero - jours) * 86400000.0));
+    const double jours = std::trunc(numero);
+    const qint64 ms = std::llround(std::fabs(numero - jours) * 86400000.0);
     return QDateTime(Date_zero().addDays(qint64(jours)), QTime(0, 0)).addMSecs(ms);
 }
 

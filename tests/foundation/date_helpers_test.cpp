@@ -17,12 +17,19 @@ TEST(DatesSql, FormateToDateSuitLeFormatDuSite) {
     EXPECT_EQ(Formate_to_date(d), "to_date('2024-03-05','YYYY-MM-DD')");
     configuration_site.FORMAT_DATE_ODBC = "mm/dd/yyyy";
     EXPECT_EQ(Formate_to_date(d), "to_date('03/05/2024','mm/dd/yyyy')");
+    configuration_site.FORMAT_DATE_ODBC = "dd/mm/yyyy hh:nn:ss";
+    EXPECT_EQ(Formate_to_date(QDateTime(d, QTime(14, 30, 5))),
+              "to_date('05/03/2024 14:30:05','dd/mm/yyyy hh:nn:ss')");
+    // An apostrophe in the setting cannot end the SQL literal.
+    configuration_site.FORMAT_DATE_ODBC = "dd/mm/yyyy'x";
+    EXPECT_EQ(Formate_to_date(d), "to_date('05/03/2024''x','dd/mm/yyyy''x')");
 }
 
 TEST(DatesOracle, FormateEtConvertit) {
     EXPECT_EQ(Formate_date_oracle(QDate(2024, 3, 5)), "05-MAR-24");
     EXPECT_EQ(Formate_date_oracle(QDate(1999, 12, 31)), "31-DEC-99");
     EXPECT_EQ(Formate_date_oracle(QDate(2000, 1, 1)), "01-JAN-00");
+    EXPECT_EQ(Formate_date_oracle(QDate()), "");
     const struct {
         const char* texte;
         QDate attendu;

@@ -89,6 +89,8 @@ TEST(Format, CStrEtStr) {
     EXPECT_EQ(CStr(QVariant(true)), "True");
     EXPECT_EQ(CStr(QVariant()), "");
     EXPECT_EQ(CStr(QVariant(QDate(2024, 3, 5))), "05/03/2024");
+    EXPECT_EQ(CStr(QVariant(QTime(7, 5, 0))), "07:05:00");
+    EXPECT_EQ(CStr(QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 5, 0)))), "05/03/2024 07:05:00");
 }
 
 TEST(Format, Val) {
@@ -180,6 +182,8 @@ TEST(Format, NumerosDeDates) {
     EXPECT_EQ(Numero_date(QDateTime(Date_zero(), QTime(0, 0))), 0);
     EXPECT_EQ(Numero_date(QDateTime(QDate(2024, 3, 5), QTime(12, 0))), 45356.5);
     EXPECT_EQ(Date_du_numero(45356.5), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    EXPECT_EQ(Numero_date(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(Date_du_numero(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(Annee_fenetre(29), 2029);
     EXPECT_EQ(Annee_fenetre(30), 1930);
     EXPECT_EQ(Annee_fenetre(0), 2000);
@@ -204,5 +208,6 @@ TEST(Format, FormatDeVariants) {
     EXPECT_EQ(Format(QString("abc"), "0.00"), "abc");
     EXPECT_EQ(Format(QVariant(QDate(2024, 3, 5)), "dd/mm/yyyy"), "05/03/2024");
     EXPECT_EQ(Format(QVariant(7), "000"), "007");
+    EXPECT_EQ(Format(QVariant(QTime(14, 7)), "hh:nn"), "14:07");
     EXPECT_EQ(Format(QVariant(0.5)), "0.5");
 }
