@@ -23,7 +23,7 @@ void Modele_grille::Fixe_nb_lignes(int n) {
     hauteurs.resize(size_t(n), hauteur_defaut);
     if (lignes_fixes > n) lignes_fixes = n;
     Ajuste_courant();
-    Sur_structure_changee();
+    Sur_dimensions_changees();
 }
 
 void Modele_grille::Fixe_nb_colonnes(int n) {
@@ -34,19 +34,19 @@ void Modele_grille::Fixe_nb_colonnes(int n) {
     alignements_colonnes.resize(size_t(n), 0);
     if (colonnes_fixes > n) colonnes_fixes = n;
     Ajuste_courant();
-    Sur_structure_changee();
+    Sur_dimensions_changees();
 }
 
 void Modele_grille::Fixe_lignes_fixes(int n) {
     lignes_fixes = std::clamp(n, 0, Nb_lignes());
     Ajuste_courant();
-    Sur_structure_changee();
+    Sur_dimensions_changees();
 }
 
 void Modele_grille::Fixe_colonnes_fixes(int n) {
     colonnes_fixes = std::clamp(n, 0, nb_colonnes);
     Ajuste_courant();
-    Sur_structure_changee();
+    Sur_dimensions_changees();
 }
 
 void Modele_grille::Ajoute_ligne(const QStringList& textes, int avant) {
@@ -55,11 +55,12 @@ void Modele_grille::Ajoute_ligne(const QStringList& textes, int avant) {
     if (avant < 0 || avant >= Nb_lignes()) {
         cellules.push_back(std::move(ligne));
         hauteurs.push_back(hauteur_defaut);
+        Sur_dimensions_changees();
     } else {
         cellules.insert(cellules.begin() + avant, std::move(ligne));
         hauteurs.insert(hauteurs.begin() + avant, hauteur_defaut);
+        Sur_structure_changee();
     }
-    Sur_structure_changee();
 }
 
 void Modele_grille::Supprime_ligne(int ligne) {
@@ -161,7 +162,7 @@ int Modele_grille::Largeur_colonne(int colonne) const {
 void Modele_grille::Fixe_largeur_colonne(int colonne, int twips) {
     if (colonne < 0 || colonne >= nb_colonnes) return;
     largeurs[size_t(colonne)] = std::max(twips, 0);
-    Sur_structure_changee();
+    Sur_tailles_changees();
 }
 
 int Modele_grille::Hauteur_ligne(int ligne) const {
@@ -172,7 +173,7 @@ int Modele_grille::Hauteur_ligne(int ligne) const {
 void Modele_grille::Fixe_hauteur_ligne(int ligne, int twips) {
     if (ligne < 0 || ligne >= Nb_lignes()) return;
     hauteurs[size_t(ligne)] = std::max(twips, 0);
-    Sur_structure_changee();
+    Sur_tailles_changees();
 }
 
 int Modele_grille::Position_colonne(int colonne) const {

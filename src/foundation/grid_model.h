@@ -129,7 +129,9 @@ public:
 protected:
     // Hooks for a view drawing the model; nothing happens in the bare model.
     virtual void Sur_cellule_changee(int, int) {}
-    virtual void Sur_structure_changee() {}
+    virtual void Sur_structure_changee() {}      // anything: redraw it all
+    virtual void Sur_dimensions_changees() {}    // row/column counts or fixed rows/columns
+    virtual void Sur_tailles_changees() {}       // widths and heights
     virtual void Sur_courant_change() {}
     // Lets a view set the current cell and selection it already shows, without being told back.
     void Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel);
