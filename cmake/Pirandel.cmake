@@ -22,6 +22,19 @@ function(pirandel_tests name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} testsupport)
+  # Whole archives: a module that only registers the reset of its program-wide variables
+  # (platform::Reinitialisation) is referenced by nothing and would otherwise be left out.
+  set(entiers platform)
+  if(NOT name STREQUAL "platform")
+    list(APPEND entiers foundation)
+  endif()
+  list(APPEND entiers ${ARG_DEPENDS})
+  list(REMOVE_DUPLICATES entiers)
+  set(archives)
+  foreach(bibliotheque IN LISTS entiers)
+    list(APPEND archives $<TARGET_FILE:${bibliotheque}>)
+  endforeach()
+  target_link_options(test_${name} PRIVATE LINKER:--whole-archive ${archives} LINKER:--no-whole-archive)
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PIRANDEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};PIRANDEL_BINARY_DIR=${PROJECT_BINARY_DIR}"

@@ -46,6 +46,16 @@ struct Type_configuration_site {
     QString UID_USINES;
     QString PWD_USINES;
     bool ACTIVE_DIRECTORY = false;
+
+    // FTP requests that name no server, user or password take these (keys of the same names).
+    // The password has no value in the program: the site sets it in its settings file.
+    QString FTP_SERVEUR_DEFAUT = QStringLiteral("ftp.feru-brulven.fr");
+    QString FTP_UTILISATEUR_DEFAUT = QStringLiteral("transfert@feru-brulven.fr");
+    QString FTP_MOT_DE_PASSE_DEFAUT;
+    // Longest run of the FTP transfer program, in seconds, before the request is reported failed.
+    int FTP_DELAI_MAXIMAL = 300;
+    // Sender of the e-mails when neither the factory nor the site names a formulator's address.
+    QString EMAIL_EXPEDITEUR_DEFAUT = QStringLiteral("pirandel@feru-brulven.fr");
 };
 
 // The site configuration in force (program-wide; reset to launch values between tests).
