@@ -119,9 +119,7 @@ QString Chemin_programme_ftp() {
 }
 
 QString Repertoire_ftp_par_defaut() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
-    return platform::Avec_separateur_final(base) + QStringLiteral("Ftp/");
+    return QDir::homePath() + QStringLiteral("/.local/share/Ftp/");
 }
 
 Adresse_ftp Decoupe_adresse_ftp(const QString& adresse) {

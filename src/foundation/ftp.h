@@ -24,8 +24,8 @@ QString Chemin_programme_ftp();
 // The environment variable through which the FTP transfer program learns the FTP work folder.
 inline const QString variable_repertoire_ftp = QStringLiteral("PIRANDEL_REPERTOIRE_FTP");
 
-// The user's FTP work folder when start-up sets none: "$XDG_DATA_HOME/Ftp/" (by default
-// "~/.local/share/Ftp/"), where the FTP transfer program also looks without the variable above.
+// The user's FTP work folder when start-up has set none: "~/.local/share/Ftp/", where the FTP
+// transfer program also looks without the variable above.
 QString Repertoire_ftp_par_defaut();
 
 // An FTP address "ftp://user:password@host[/folder]" split as stored in the factory settings: the

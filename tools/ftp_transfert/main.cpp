@@ -3,8 +3,8 @@
 // writes "Dir_.txt" for a list request, and deletes "requete.txt" once handled.
 //
 // The FTP work folder is the one named by the environment variable PIRANDEL_REPERTOIRE_FTP
-// (Pirandel sets it when it starts this program); without it, the user's own
-// "$XDG_DATA_HOME/Ftp/" (by default "~/.local/share/Ftp/"), the same folder as Pirandel's default.
+// (Pirandel sets it when it starts this program); without it, the user's "~/.local/share/Ftp/",
+// where Pirandel's own folder usually is.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,8 +19,6 @@ std::string Repertoire_ftp() {
     std::string dossier;
     if (const char* d = std::getenv("PIRANDEL_REPERTOIRE_FTP"); d && *d) {
         dossier = d;
-    } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-        dossier = std::string(x) + "/Ftp";
     } else if (const char* h = std::getenv("HOME"); h && *h) {
         dossier = std::string(h) + "/.local/share/Ftp";
     }
