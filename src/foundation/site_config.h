@@ -56,6 +56,13 @@ struct Type_configuration_site {
     int FTP_DELAI_MAXIMAL = 300;
     // Sender of the e-mails when neither the factory nor the site names a formulator's address.
     QString EMAIL_EXPEDITEUR_DEFAUT = QStringLiteral("pirandel@feru-brulven.fr");
+
+    // ODBC driver names of the connections that name their driver (Linux settings, no write-back):
+    // the MySQL form and the SQL Server form of the factory connections, and the Oracle driver of
+    // the temporary data sources.
+    QString PILOTE_ODBC_MYSQL = QStringLiteral("MariaDB Unicode");
+    QString PILOTE_ODBC_SQLSERVER = QStringLiteral("FreeTDS");
+    QString PILOTE_ODBC_ORACLE = QStringLiteral("Oracle 19 ODBC driver");
 };
 
 // The site configuration in force (program-wide; reset to launch values between tests).
