@@ -1,0 +1,42 @@
+#pragma once
+// Conventions shared by every window.
+//
+// Names. Each window's objectName is its name (`FRM_message`), each control's objectName its
+// control name (`BUT_valider`, `TXT_nom`, `GRD_droit`). A control array `OPT_tri(0)`,
+// `OPT_tri(1)` ... becomes controls named `OPT_tri_0`, `OPT_tri_1` ... (Nom_element); find one
+// with Element<QRadioButton>(fenetre, "OPT_tri", 1).
+//
+// Window name label. Most windows show their own name in a small italic label `ZLB_titre_forme`
+// at their lower left: call Ajoute_titre_forme(this) once the window's objectName is set.
+//
+// Check boxes and option buttons set by the program. The windows' click handlers also run when
+// the program itself ticks a box or selects an option (windows rely on it to show or hide
+// frames). So:
+//   - connect the handler with Sur_clic(bouton, handler) (it runs on the user's click);
+//   - set the state with Coche(bouton, etat), never with setChecked: a check box's handler then
+//     runs when its state changes, an option button's whenever it is set to true (even when it
+//     already was), as the original controls did.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace foundation {
+
+QString Nom_element(const QString& nom, int indice);
+
+template <typename T>
+T* Element(QWidget* fenetre, const QString& nom, int indice) {
+    return fenetre->findChild<T*>(Nom_element(nom, indice));
+}
+
+// The label `ZLB_titre_forme` with the window's objectName, kept at its lower left corner.
+QLabel* Ajoute_titre_forme(QWidget* fenetre);
+
+// The handler of a button's click (user or Coche).
+void Sur_clic(QAbstractButton* bouton, std::function<void()> traitement);
+// Sets a check box or option button as the program, running its click handler as described above.
+void Coche(QAbstractButton* bouton, bool etat);
+
+}  // namespace foundation
