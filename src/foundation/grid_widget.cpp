@@ -280,4 +280,12 @@ void Grille::focusOutEvent(QFocusEvent* e) {
     if (e->reason() != Qt::PopupFocusReason) Q_EMIT Focus_perdu();
 }
 
+void Place_sur_cellule(QWidget* boite, const Grille& grille, int ligne, int colonne) {
+    const QRect cellule = grille.Rectangle_cellule(ligne, colonne);
+    const int dx = Twips_en_pixels(70), dy = Twips_en_pixels(40);
+    boite->setGeometry(cellule.x() + dx, cellule.y() + dy, std::max(cellule.width() - dx, 1),
+                       std::max(boite->height(), cellule.height() - dy));
+    boite->raise();
+}
+
 }  // namespace foundation

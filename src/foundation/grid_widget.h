@@ -83,4 +83,9 @@ private:
         colonnes_fixes_dessinees = -1;
 };
 
+// Places a floating edit box over a cell, as the comment and correspondence windows do: 70 twips
+// in from the cell's left edge, 40 twips down from its top, as wide as the column less 70 twips.
+// The box must share the grid's parent.
+void Place_sur_cellule(QWidget* boite, const Grille& grille, int ligne, int colonne);
+
 }  // namespace foundation

@@ -147,6 +147,21 @@ TEST(Grille, SourisEtCelluleCourante) {
     EXPECT_EQ(r.width(), g.columnWidth(2));
 }
 
+TEST(Grille, BoiteFlottanteSurUneCellule) {
+    QWidget fenetre;
+    fenetre.resize(600, 300);
+    Grille g(&fenetre);
+    Prepare(g);
+    g.setGeometry(30, 20, 500, 200);
+    QWidget boite(&fenetre);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    Place_sur_cellule(&boite, g, 2, 2);
+    const QPoint coin = g.viewport()->mapTo(&fenetre, QPoint(g.columnViewportPosition(2), g.rowViewportPosition(2)));
+    EXPECT_EQ(boite.pos(), coin + QPoint(4, 2));
+    EXPECT_EQ(boite.width(), g.columnWidth(2) - 4);
+}
+
 TEST(Grille, PlacementEnTwips) {
     QWidget fenetre;
     fenetre.resize(800, 600);
