@@ -1,0 +1,169 @@
+#include "factory_fixture.h"
+
+#include <QDir>
+
+#include "common/mariadb_server.h"
+#include "common/testsupport.h"
+#include "factories/factory_fields.h"
+#include "foundation/connections.h"
+#include "foundation/globals.h"
+#include "foundation/site_config.h"
+#include "platform/textfile.h"
+
+using namespace factories;
+
+namespace testusine {
+namespace {
+
+QString Type_sql(Genre g) {
+    switch (g) {
+        case Genre::Texte:
+            return QStringLiteral("varchar(100)");
+        case Genre::Booleen:
+            return QStringLiteral("smallint");
+        case Genre::Date:
+            return QStringLiteral("datetime");
+        default:
+            return QStringLiteral("integer");
+    }
+}
+
+void Cree_tables(platform::Connexion& base) {
+    QStringList usines{QStringLiteral("CODE_USINE integer not null primary key"),
+                       QStringLiteral("NOM_RESPONSABLE varchar(30)")};
+    QStringList suite{QStringLiteral("CODE_USINE integer not null primary key")};
+    for (const auto& c : Colonnes_usine())
+        (c.table == Table_usine::USINES ? usines : suite) << c.colonne + QLatin1Char(' ') + Type_sql(c.genre);
+    base.Execute(QStringLiteral("create table USINES (") + usines.join(QLatin1Char(',')) + QLatin1Char(')'));
+    base.Execute(QStringLiteral("create table USINES_SUITE (") + suite.join(QLatin1Char(',')) + QLatin1Char(')'));
+    base.Execute(QStringLiteral("create table NUTRIMENTS_USINE (CODE_USINE integer, NOM_NUTRIMENT varchar(40), "
+                                "NO_ORDRE integer, primary key (CODE_USINE, NOM_NUTRIMENT))"));
+    base.Execute(QStringLiteral("create table LOGO_ESPECE (CODE_USINE integer, CODE_ESPECE varchar(10), NOM_LOGO "
+                                "varchar(50), XPOURCENT real, YPOURCENT real, LARGEUR real, HAUTEUR real, "
+                                "primary key (CODE_USINE, CODE_ESPECE))"));
+    base.Execute(QStringLiteral("create table DESTINATION_SEQUENCE (CODE_USINE integer, CODE_SEQUENCE varchar(10), "
+                                "DESTINATION varchar(50), EMAIL smallint, primary key (CODE_USINE, CODE_SEQUENCE))"));
+    base.Execute(QStringLiteral("create table ESPECE_USINE (CODE_USINE integer, CODE_ESPECE varchar(10), "
+                                "primary key (CODE_USINE, CODE_ESPECE))"));
+}
+
+QString Code_texte(int n) {
+    static const QString chiffres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    return QString(chiffres[(n / 36) % 36]) + chiffres[n % 36];
+}
+
+}  // namespace
+
+std::string Nom_mode(const ::testing::TestParamInfo<Mode>& info) {
+    switch (info.param) {
+        case Mode::Fichier:
+            return "Fichier";
+        case Mode::Sql_sqlite:
+            return "SqlSqlite";
+        case Mode::Sql_mariadb:
+            return "SqlMariaDB";
+    }
+    return "?";
+}
+
+platform::Connexion_ptr Prepare_base(Mode mode) {
+    auto& site = foundation::configuration_site;
+    const QString dossier = testsupport::Dossier_test();
+    site.CHEMIN_BASE_USINES = dossier;
+    foundation::repertoire_ini = dossier;
+    QDir().mkpath(dossier + QStringLiteral("TEMP"));
+    platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"),
+                                    {QStringLiteral("[SITE]"), QStringLiteral("REP_TEMP=") + dossier + QStringLiteral("TEMP/")});
+    platform::Connexion_ptr base;
+    switch (mode) {
+        case Mode::Fichier:
+            site.base_usines_access = true;
+            base = platform::Connexion::Cree_fichier(dossier + QStringLiteral("USINES.MDB"));
+            Cree_tables(*base);
+            foundation::base_usines = base;
+            break;
+        case Mode::Sql_sqlite: {
+            site.base_usines_access = false;
+            const QString fichier = dossier + QStringLiteral("usines_odbc.db");
+            platform::Connexion::Cree_fichier(fichier)->Ferme();
+            base = platform::Connexion::Ouvre_odbc(
+                QStringLiteral("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=") + fichier);
+            Cree_tables(*base);
+            foundation::connexion_usines = base;
+            break;
+        }
+        case Mode::Sql_mariadb: {
+            site.base_usines_access = false;
+            auto& serveur = testsupport::Serveur_mariadb::Instance();
+            serveur.Cree_base(QStringLiteral("USINES"));
+            base = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINES")));
+            Cree_tables(*base);
+            foundation::connexion_usines = base;
+            break;
+        }
+    }
+    return base;
+}
+
+Type_configuration_usine Usine_complete(int variante) {
+    Type_configuration_usine u;
+    int n = 0;
+    for (const auto& c : Colonnes_usine()) {
+        const int k = n++ + variante * 401;  // odd: every Boolean flips
+        switch (c.genre) {
+            case Genre::Texte:
+                c.Affecte(u, Code_texte(k));
+                break;
+            case Genre::Entier:
+                c.Affecte(u, 100 + k);
+                break;
+            case Genre::Long:
+                c.Affecte(u, 100000 + k);
+                break;
+            case Genre::Drapeau:
+                c.Affecte(u, k % 2);
+                break;
+            case Genre::Booleen:
+                c.Affecte(u, k % 2 == 0);
+                break;
+            case Genre::Date:
+                c.Affecte(u, QDateTime(QDate(2026, 3, 1 + variante), QTime(12, 30)));
+                break;
+        }
+    }
+    u.NOM_USINE = variante ? QStringLiteral("L'ISLE") : QStringLiteral("SAINT-MALO");
+    u.CODE_USINE_ORBEN = variante ? QStringLiteral("21") : QStringLiteral("8");
+    u.DATE_DERNIERE_RECUP = Date_zero();  // written only by the retrieval
+    return u;
+}
+
+void Listes_completes(int variante) {
+    liste_nutriments_usine = variante ? QStringList{QStringLiteral("PROTEINE")}
+                                      : QStringList{QStringLiteral("HUMIDITE GPF %"), QStringLiteral("PROTEINE"),
+                                                    QStringLiteral("MAT.GRASSE")};
+    nb_nutriments_usine = int16_t(liste_nutriments_usine.size());
+    logos_espece = {{QStringLiteral("A"), QStringLiteral("volaille.bmp"), 1.5, 2.25, 10, 12.5}};
+    if (!variante) logos_espece.push_back({QStringLiteral("B"), QStringLiteral("l'oeuf.bmp"), 50, 60, 5.5, 7});
+    NB_LOGOS_ESPECE = int16_t(logos_espece.size());
+    destinations_sequences = {{QStringLiteral("GENE"), QStringLiteral("/srv/gene/"), variante == 0},
+                              {QStringLiteral("RUM"), QStringLiteral("/srv/l'rum/"), variante == 1}};
+    nb_destinations_sequences = int16_t(destinations_sequences.size());
+}
+
+QStringList Differences(const Type_configuration_usine& a, const Type_configuration_usine& b) {
+    QStringList d;
+    for (const auto& c : Colonnes_usine())
+        if (c.Valeur(a) != c.Valeur(b))
+            d << c.colonne + QStringLiteral(": ") + c.Valeur(a).toString() + QStringLiteral(" / ") +
+                     c.Valeur(b).toString();
+    return d;
+}
+
+QVariant Valeur_stockee(platform::Connexion& base, const QString& sql) {
+    auto r = base.Requete(sql);
+    const QVariant v = r->Fin() ? QVariant() : r->Valeur(0);
+    r->Ferme();
+    return v;
+}
+
+}  // namespace testusine
