@@ -27,6 +27,10 @@ int16_t Lit_formules_QUAMBEL();
 int16_t Lit_mp_QUAMBEL();
 int16_t Lit_nutriments_QUAMBEL();
 
+// Hands the frame what its connections and query runner read of the record (TYPE_ORIGINE, the
+// production base...). Lit_usine does it; code that changes those fields afterwards calls it again.
+void Publie_parametres_connexion();
+
 // The factory's work folder inside the site's work folder `rep_temp` (which ends with "/"):
 // rep_temp + "TEMP" + site + "/", or `rep_temp` itself when the site is empty or when it already
 // ends with the site and "/".

@@ -46,6 +46,7 @@ struct Paire {
 // Storage options of a text: NUL = an empty text is stored as Null; C50 = cut to 50 characters
 // in the file mode (the column's size there). 0 = none.
 //
+// The fields are read in the order of the list.
 // X(FIELD, KIND, TABLE, VALUE_WHEN_NULL, OPTIONS)
 // clang-format off
 #define FACTORIES_CHAMPS_USINE(X) \
@@ -64,7 +65,6 @@ struct Paire {
     X(EMAIL_FORMULATEUR_USINE,         Texte,    USINES, {}, NUL) \
     X(COMMENTAIRE_FORM_OBLIGATOIRE,    Booleen,  USINES, {}, 0) \
     X(COMMENTAIRE_ETIQ_OBLIGATOIRE,    Booleen,  USINES, {}, 0) \
-    X(CHEMIN_ORDO,                     Texte,    USINES, {}, 0) \
     /* Formula source */ \
     X(TYPE_ORIGINE,                    Texte,    USINES, {}, 0) \
     X(DSN_ORIGINE,                     Texte,    USINES, {}, 0) \
@@ -165,6 +165,7 @@ struct Paire {
     X(ON_PASSE_LES_PARAGRAPHES,        Booleen,  USINES, {}, 0) \
     X(REMPLACE_PARAGRAPHES,            Booleen,  USINES, {}, 0) \
     X(NB_CAR_CODE_ETIQ,                Entier,   USINES, {}, 0) \
+    X(CHEMIN_ORDO,                     Texte,    USINES, {}, 0) /* folder of the prescription files */ \
     X(NOM_MASQUE_DEFAUT,               Texte,    USINES, {}, NUL) \
     X(ENVOI_AUTO_FICHIER_DOC,          Booleen,  USINES, {}, 0) \
     X(ENVOI_SYSTEMATIQUE_LLB,          Booleen,  USINES, {}, 0) \

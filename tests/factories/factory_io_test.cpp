@@ -92,6 +92,7 @@ TEST_P(EcritureLecture, NomAvecApostropheEnregistreTelQuel) {
 
 TEST_P(EcritureLecture, BooleensSousUneSeuleFormeParMode) {
     auto u = testusine::Usine_complete(0);
+    testusine::Listes_completes(0);
     u.ENVOI_FORMULES = true;
     u.ENVOI_SIMULTANE = true;
     u.VERSION_DANS_NOM_ETIQUETTE[2] = true;
@@ -108,6 +109,9 @@ TEST_P(EcritureLecture, BooleensSousUneSeuleFormeParMode) {
     EXPECT_EQ(Stocke(QStringLiteral("select ENVOI_ETIQUETTES from USINES where CODE_USINE = 4")), QStringLiteral("0"));
     EXPECT_EQ(Stocke(QStringLiteral("select EMAIL from DESTINATION_SEQUENCE where CODE_USINE = 4 and "
                                     "CODE_SEQUENCE = 'GENE'")),
+              vrai);
+    EXPECT_EQ(Stocke(QStringLiteral("select EMAIL from DESTINATION_SEQUENCE where CODE_USINE = 4 and "
+                                    "CODE_SEQUENCE = 'RUM'")),
               QStringLiteral("0"));
 }
 

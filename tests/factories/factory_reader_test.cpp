@@ -11,6 +11,7 @@
 #include "factory_fixture.h"
 #include "foundation/connections.h"
 #include "foundation/globals.h"
+#include "foundation/journal.h"
 #include "foundation/site_config.h"
 #include "platform/textfile.h"
 
@@ -57,7 +58,7 @@ TEST_F(LectureUsine, ValeursDerivees) {
     nom_table_cor_nu_ast = QStringLiteral("avant");
     ASSERT_TRUE(Lit_usine(1));
     EXPECT_EQ(nom_table_cor_mp_ast, QStringLiteral("CORMP.AST"));
-    EXPECT_EQ(nom_table_cor_nu_ast, QStringLiteral(".AST"));
+    EXPECT_EQ(nom_table_cor_nu_ast, QStringLiteral("avant"));  // too short to have an extension
     EXPECT_EQ(usine.MULTIPLICATION_POURCENT_MOVANE, 1);
     EXPECT_EQ(usine.CODE_USINE_FABRICATION, 1);
     EXPECT_EQ(Formulation, QStringLiteral("ZOZUR"));
@@ -165,9 +166,10 @@ TEST_F(LectureUsine, SequencesIllisiblesCoupentLEnvoiAutomatique) {
 
 TEST_F(LectureUsine, ColonnesTraceesAuJournal) {
     foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Chemin("TEMP/");
     Insere(QStringLiteral("CODE_USINE"), QStringLiteral("1"));
     ASSERT_TRUE(Lit_usine(1, true));
-    const QString journal = QString::fromLatin1(testsupport::Lit_fichier(foundation::repertoire_journal + "Pirandel.err"));
+    const QString journal = QString::fromLatin1(testsupport::Lit_fichier(foundation::Chemin_journal()));
     QStringList tracees;
     for (const QString& ligne : journal.split(QStringLiteral("\r\n"))) {
         const QString texte = ligne.section(QStringLiteral(" : "), 1);
