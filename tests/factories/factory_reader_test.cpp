@@ -191,3 +191,47 @@ TEST_F(LectureUsine, EspecesDuSite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LectureUsine, CodesDuSystemeDAlimentationExterieur) {
+    auto formulation = platform::Connexion::Cree_fichier(testsupport::Chemin("formulation.db"));
+    formulation->Execute(QStringLiteral("create table VESTRIM_FORMULE_QUAMBEL (CODE_USINE integer, CODE_FORMULE varchar(10))"));
+    formulation->Execute(QStringLiteral("create table VESTRIM_MP_QUAMBEL (CODE_USINE integer, CODE_MP varchar(10))"));
+    formulation->Execute(
+        QStringLiteral("create table VESTRIM_NUTRIMENT_QUAMBEL (CODE_USINE integer, CODE_NUTRIMENT varchar(10))"));
+    formulation->Execute(QStringLiteral("insert into VESTRIM_FORMULE_QUAMBEL values (21, 'F1'), (21, 'F2'), (22, 'F3')"));
+    formulation->Execute(QStringLiteral("insert into VESTRIM_MP_QUAMBEL values (21, 'M1')"));
+    foundation::OraDatabaseOrig = formulation;
+    usine.CODE_USINE_ORBEN = QStringLiteral("21");
+    EXPECT_EQ(Lit_formules_QUAMBEL(), 2);
+    EXPECT_EQ(codes_formules_quambel, (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
+    EXPECT_EQ(Lit_mp_QUAMBEL(), 1);
+    EXPECT_EQ(codes_mp_quambel, QStringList{QStringLiteral("M1")});
+    EXPECT_EQ(Lit_nutriments_QUAMBEL(), 0);
+    // A site number that is not one cannot change the statement.
+    usine.CODE_USINE_ORBEN = QStringLiteral("21 or 1=1");
+    EXPECT_EQ(Lit_formules_QUAMBEL(), 2);
+}
+
+TEST_F(LectureUsine, ListesVidesNeLaissentQueLesSuppressions) {
+    CODE_USINE = 3;
+    usine.NOM_USINE = QStringLiteral("TROIS");
+    liste_nutriments_usine = {QStringLiteral("PROTEINE"), QStringLiteral("CALCIUM"), QStringLiteral("SODIUM")};
+    nb_nutriments_usine = 3;
+    ASSERT_TRUE(Ecrit_usine());
+    auto r = base->Requete(QStringLiteral("select NOM_NUTRIMENT, NO_ORDRE from NUTRIMENTS_USINE order by NO_ORDRE"));
+    for (int i = 1; i <= 3; ++i, r->Suivant()) {
+        ASSERT_FALSE(r->Fin());
+        EXPECT_EQ(r->Valeur(1).toInt(), i);
+        EXPECT_EQ(r->Valeur(0).toString(), liste_nutriments_usine[i - 1]);
+    }
+    r->Ferme();
+    liste_nutriments_usine.clear();
+    nb_nutriments_usine = 0;
+    ASSERT_TRUE(Ecrit_usine());
+    EXPECT_EQ(testusine::Valeur_stockee(*base, QStringLiteral("select count(*) from NUTRIMENTS_USINE")).toInt(), 0);
+    EXPECT_EQ(testusine::Valeur_stockee(*base, QStringLiteral("select count(*) from USINES")).toInt(), 1);
+}
+
+}  // namespace
