@@ -235,3 +235,22 @@ TEST_F(LectureUsine, ListesVidesNeLaissentQueLesSuppressions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row without a name is a row all the same: it is updated, not inserted a second time.
+TEST_F(LectureUsine, LigneSansNomMiseAJour) {
+    Insere(QStringLiteral("CODE_USINE"), QStringLiteral("4"));
+    CODE_USINE = 4;
+    usine.NOM_USINE = QStringLiteral("QUATRE");
+    usine.VEVAVOD = true;
+    ASSERT_TRUE(Ecrit_usine());
+    EXPECT_EQ(testusine::Valeur_stockee(*base, QStringLiteral("select NOM_USINE from USINES")).toString(),
+              QStringLiteral("QUATRE"));
+    // Its USINES_SUITE row was missing: it is added.
+    EXPECT_EQ(testusine::Valeur_stockee(*base, QStringLiteral("select VEVAVOD from USINES_SUITE where CODE_USINE = 4"))
+                  .toInt(),
+              -1);
+}
+
+}  // namespace
