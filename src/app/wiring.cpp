@@ -1,0 +1,31 @@
+#include "app/wiring.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include "foundation/password_window.h"
+#include "foundation/printer_window.h"
+#include "foundation/window_registry.h"
+
+namespace app {
+
+void Termine_programme() {
+    QMetaObject::invokeMethod(qApp, [] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    }, Qt::QueuedConnection);
+}
+
+void Enregistre_fenetres() {
+    using foundation::Fenetre_menu;
+    foundation::Enregistre_fenetre(Fenetre_menu::Imprimante, [](QWidget* parent) {
+        foundation::FRM_imprimante fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {
+        if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme)
+            Termine_programme();
+    });
+}
+
+}  // namespace app
