@@ -5,8 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "foundation/keys.h"
 #include "foundation/site_config.h"
-#include "foundation/window_common.h"
+#include "foundation/window_helpers.h"
 #include "platform/application.h"
 #include "platform/messages.h"
 
@@ -41,16 +42,21 @@ FRM_demande_password::FRM_demande_password(QWidget* parent) : QDialog(parent) {
 
     auto* libelle = new QLabel(QStringLiteral("Mot de passe :"), this);
     libelle->setObjectName(QStringLiteral("ZLB_mot_de_passe"));
-    TXT_motpasse = new QLineEdit(this);
-    TXT_motpasse->setObjectName(QStringLiteral("TXT_motpasse"));
-    TXT_motpasse->setMaxLength(8);
-    TXT_motpasse->setEchoMode(QLineEdit::Password);
-    TXT_motpasse->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    TXT_motpasse = new Zone_saisie(this, QStringLiteral("TXT_motpasse"));
+    TXT_motpasse->Fixe_longueur_max(8);
+    TXT_motpasse->Fixe_caractere_mot_de_passe(QLatin1Char('*'));
     QFont police = TXT_motpasse->font();
     police.setPointSize(12);
     police.setBold(true);
     TXT_motpasse->setFont(police);
-    TXT_motpasse->installEventFilter(this);
+    connect(TXT_motpasse, &Zone_saisie::Touche_pressee, this, [this](int& code) {
+        if (code == touche_entree) {
+            code = 0;
+            BUT_OK->click();
+        } else if (!Touche_password_acceptee(code)) {
+            code = 0;
+        }
+    });
 
     BUT_OK = new QPushButton(QStringLiteral("&OK"), this);
     BUT_OK->setObjectName(QStringLiteral("BUT_OK"));
@@ -63,35 +69,18 @@ FRM_demande_password::FRM_demande_password(QWidget* parent) : QDialog(parent) {
     ligne->addWidget(libelle);
     ligne->addWidget(TXT_motpasse);
     auto* boutons = new QHBoxLayout;
-    boutons->addWidget(Cree_titre_forme(this), 0, Qt::AlignLeft | Qt::AlignBottom);
     boutons->addStretch();
     boutons->addWidget(BUT_OK);
     boutons->addWidget(BUT_abandon);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(ligne);
     tout->addLayout(boutons);
+    tout->addSpacing(14);
     tout->setSizeConstraint(QLayout::SetFixedSize);
+    Ajoute_titre_forme(this);
 
     connect(BUT_OK, &QPushButton::clicked, this, [this] { OK(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { Abandon(); });
-}
-
-bool FRM_demande_password::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == TXT_motpasse && e->type() == QEvent::KeyPress) {
-        auto* touche = static_cast<QKeyEvent*>(e);
-        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
-            BUT_OK->click();
-            return true;
-        }
-        if (touche->key() == Qt::Key_Backspace) return false;
-        // Moving inside the box is harmless; every key that types something else is dropped.
-        if (touche->text().isEmpty()) return false;
-        const QString texte = touche->text();
-        const int code = texte.size() == 1 ? texte.at(0).unicode() : 0;
-        if ((touche->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !Touche_password_acceptee(code))
-            return true;
-    }
-    return QDialog::eventFilter(objet, e);
 }
 
 void FRM_demande_password::showEvent(QShowEvent* e) {

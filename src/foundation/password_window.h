@@ -4,8 +4,9 @@
 //
 // The window never ends the program itself: it tells its caller what to do.
 #include <QDialog>
-#include <QLineEdit>
 #include <QPushButton>
+
+#include "foundation/text_input.h"
 
 namespace foundation {
 
@@ -33,14 +34,13 @@ class FRM_demande_password : public QDialog {
 public:
     explicit FRM_demande_password(QWidget* parent = nullptr);
 
-    QLineEdit* TXT_motpasse = nullptr;
+    Zone_saisie* TXT_motpasse = nullptr;
     QPushButton* BUT_OK = nullptr;
     QPushButton* BUT_abandon = nullptr;
 
     Issue_mot_de_passe Issue() const { return issue; }
 
 protected:
-    bool eventFilter(QObject* objet, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

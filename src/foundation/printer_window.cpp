@@ -7,6 +7,7 @@
 #include "foundation/site_config.h"
 #include "foundation/site_config_io.h"
 #include "foundation/window_common.h"
+#include "foundation/window_helpers.h"
 #include "platform/messages.h"
 
 namespace foundation {
@@ -48,7 +49,8 @@ FRM_imprimante::FRM_imprimante(QWidget* parent) : QDialog(parent) {
     grille->addWidget(CBX_imprimante, 1, 1, 1, 2);
     grille->addWidget(BUT_valider, 2, 1);
     grille->addWidget(BUT_abandon, 2, 2);
-    grille->addWidget(Cree_titre_forme(this), 3, 0, Qt::AlignLeft | Qt::AlignBottom);
+    grille->setRowMinimumHeight(3, 14);
+    Ajoute_titre_forme(this);
     setMinimumWidth(480);
 
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
