@@ -112,13 +112,13 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     BUT_visu_debogage->setObjectName(QStringLiteral("BUT_visu_debogage"));
     BUT_visu_debogage->setToolTip(QStringLiteral("Permet de visualiser le journal de débogage"));
     BUT_visu_debogage->setGeometry(10, 10, 50, 24);
-    connect(BUT_visu_debogage, &QPushButton::clicked, this, [] { /*journal*/ });
+    connect(BUT_visu_debogage, &QPushButton::clicked, this, [] { Affiche_journal(); });
 
     BUT_efface_debogage = new QPushButton(QStringLiteral("Del"), centre);
     BUT_efface_debogage->setObjectName(QStringLiteral("BUT_efface_debogage"));
     BUT_efface_debogage->setToolTip(QStringLiteral("Permet d'effacer le journal de débogage pour le réinitialiser"));
     BUT_efface_debogage->setGeometry(65, 10, 50, 24);
-    connect(BUT_efface_debogage, &QPushButton::clicked, this, [] { /*journal*/ });
+    connect(BUT_efface_debogage, &QPushButton::clicked, this, [] { Efface_journal(); });
 
     CHK_debogage = new QCheckBox(QStringLiteral("Mode debogage"), centre);
     CHK_debogage->setObjectName(QStringLiteral("CHK_debogage"));
@@ -161,6 +161,15 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     TIM_transfert = new QTimer(this);
     TIM_transfert->setObjectName(QStringLiteral("TIM_transfert"));
     TIM_transfert->setInterval(10000);  // the unattended mode has no periodic work of its own
+}
+
+void FRM_menuprin::Active_fondu(bool actif) {
+    if (actif) {
+        TIM_transparence->start();
+    } else {
+        TIM_transparence->stop();
+        setWindowOpacity(1.0);
+    }
 }
 
 QAction* FRM_menuprin::Ajoute_menu(QMenu* menu, const QString& nom, const QString& titre,

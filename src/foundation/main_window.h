@@ -48,6 +48,9 @@ public:
     // opened from it closes).
     void Active();
 
+    // The fade-in: on from the start, or off and the window opaque.
+    void Active_fondu(bool actif);
+
     qint16 Etat_transparence = 100;
     bool premiere_activation = true;
 

@@ -30,3 +30,13 @@ QString Dossier_executable() {
 void Fixe_dossier_executable(const QString& dossier) { dossier_fixe = dossier; }
 
 }  // namespace platform
+
+namespace platform {
+
+Version_programme Version_executable() {
+    return {PIRANDEL_VERSION_MAJEURE, PIRANDEL_VERSION_MINEURE, PIRANDEL_VERSION_REVISION};
+}
+
+QDate Date_executable() { return QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date(); }
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "foundation/startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "foundation/command_line.h"
+#include "foundation/dossiers_systeme.h"
+#include "foundation/globals.h"
+#include "foundation/journal.h"
+#include "foundation/main_window.h"
+#include "foundation/services_systeme.h"
+#include "foundation/site_config.h"
+#include "foundation/site_config_io.h"
+#include "platform/application.h"
+#include "platform/format.h"
+#include "platform/messages.h"
+#include "platform/printing.h"
+#include "platform/program_state.h"
+
+namespace foundation {
+namespace {
+const platform::Reinitialisation reinitialisation([] { verrou_instance.reset(); });
+
+QString Version_texte() {
+    const auto v = platform::Version_executable();
+    return QString::number(v.majeur) + QLatin1Char('.') + QString::number(v.mineur) + QLatin1Char('.') +
+           QString::number(v.revision);
+}
+}  // namespace
+
+QString Normalise_format_date_court(const QString& format) {
+    if (format.size() == 10 || format.isEmpty()) return format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
+    return QStringLiteral("dd/MM/") + QString(4, format.back());
+}
+
+QString Titre_fenetre_principale() {
+    const QString date = platform::Format_date(platform::Date_executable(), QStringLiteral("dd/mm/yyyy"));
+    const QString exe = platform::Nom_executable().toLower();
+    if (QFileInfo(platform::Dossier_executable()) == QFileInfo(repertoire_programme)) {
+        Ecrit_journal(QStringLiteral("Affichage de la version..."));
+        const QString titre =
+            QStringLiteral("Pirandel -  version ") + Version_texte() + QStringLiteral(" (") + date + QLatin1Char(')');
+        Ecrit_journal(titre);
+        return titre;
+    }
+    if (QFileInfo::exists(dossier_installation_systeme + QLatin1Char('/') + exe + QLatin1Char('/') + exe))
+        return QStringLiteral("Pirandel - version ") + Version_texte() + QStringLiteral(" (") + date + QLatin1Char(')');
+    Ecrit_journal(QStringLiteral("Affichage de la version..."));
+    return QStringLiteral("Version ") + Version_texte();
+}
+
+Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringList& arguments) {
+    fenetre.premiere_activation = true;
+    aucune_imprimante = platform::Liste_imprimantes().isEmpty();
+    mode_developpement = platform::Dossier_executable().toUpper().contains(QLatin1String("DEVELOP"));
+    if (Initialise_application(fenetre, arguments) == Issue_demarrage::Fin) return Issue_demarrage::Fin;
+    fenetre.setWindowTitle(Titre_fenetre_principale());
+    return Issue_demarrage::Continuer;
+}
+
+Issue_demarrage Initialise_application(FRM_menuprin& fenetre, const QStringList& arguments) {
+    word_deja_ouvert = false;
+    Demarrage_affiche();
+    Fixe_repertoires_systeme();
+
+    if (Lecture_ligne_commande(arguments) == Issue_ligne_commande::Quitter) return Issue_demarrage::Fin;
+
+    login_windows = Renvoie_utilisateur_reseau();
+    const bool fondu = !mode_sans_effets && Renvoie_version_windows() == QLatin1String("Windows NT");
+    if (mode_sans_effets) {
+        login_identifie = login_windows;
+    } else {
+        if (fondu) {
+            fenetre.Etat_transparence = 100;
+            fenetre.setWindowOpacity(100 / 255.0);
+        }
+        Image_affichee();
+        login_identifie.clear();
+    }
+    fenetre.Active_fondu(fondu);
+
+    Ecrit_journal(QStringLiteral("Ligne de commande interprétée"));
+    Ecrit_journal(QStringLiteral("Nom du user connecté : ") + Renvoie_utilisateur_reseau());
+
+    if (!verrou_instance) verrou_instance = std::make_unique<platform::Verrou_instance>(QStringLiteral("pirandel"));
+    if (!verrou_instance->Acquiert()) {
+        platform::MsgBox(QStringLiteral("Cette application est déjà active!"), platform::Boutons::Ok,
+                         platform::Icone::Critique, QStringLiteral("PIRANDEL"));
+        return Issue_demarrage::Fin;
+    }
+
+    if (Renvoie_separateur_format() != QLatin1String(".")) {
+        platform::MsgBox(
+            QStringLiteral("Impossible de lancert Pirandel si le séparateur décimal n'est pas le point décimal !"));
+        return Issue_demarrage::Fin;
+    }
+
+    Ecrit_journal(QStringLiteral("Je teste l'existence d'au moins une imprimante..."));
+    const QString imprimante = platform::Nom_imprimante_defaut();
+    Ecrit_journal(QStringLiteral("Printer.deviceName : ") + imprimante);
+    if (imprimante.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Cette application ne peut démarrer car aucune imprimante n'est configurée "
+                                        "dans le système ! (") +
+                         QStringLiteral("Aucune imprimante") + QLatin1Char(')'));
+        return Issue_demarrage::Fin;
+    }
+    NOM_IMPRIMANTE = imprimante;
+    Ecrit_journal(QStringLiteral("NOM_IMPRIMANTE est devenue : ") + NOM_IMPRIMANTE);
+
+    switch (Lecture_fichier_ini()) {
+        case Issue_fichier_ini::Lu: Ecrit_journal(QStringLiteral("Fichier .ini lu")); break;
+        case Issue_fichier_ini::Echec:
+            platform::MsgBox(QStringLiteral("Problème pour lire & ") + repertoire_ini + QStringLiteral("PIRANDEL.INI") +
+                             QLatin1Char('\r') + QStringLiteral("Impossible de lancer cette application !"));
+            Ecrit_journal(QStringLiteral("Impossible de lire le fichier ") + repertoire_ini + QStringLiteral("PIRANDEL.INI"));
+            return Issue_demarrage::Fin;
+        case Issue_fichier_ini::Fin_programme: return Issue_demarrage::Fin;
+    }
+
+    if (!imprimante_ligne_commande.isEmpty()) configuration_site.IMPRIMANTE_GENERIQUE = imprimante_ligne_commande;
+
+    if (Renvoie_separateur_decimal() != QLatin1String(".")) Fixe_separateur_decimal(QStringLiteral("."));
+    Ecrit_journal(QStringLiteral("Séparateur décimal testé"));
+
+    const QString format_court = Renvoie_format_date_court();
+    if (format_court.size() != 10) Fixe_format_date_court(Normalise_format_date_court(format_court));
+    Ecrit_journal(QStringLiteral("Format date testé"));
+
+    Ecrit_journal(QStringLiteral("J'appelle <Ouverture_bases>"));
+    if (Ouvre_base_propre() == Issue_demarrage::Fin) return Issue_demarrage::Fin;
+
+    Ferme_images_demarrage();
+    return Issue_demarrage::Continuer;
+}
+
+}  // namespace foundation
