@@ -1,14 +1,19 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QLabel>
+
+#include "foundation/main_window.h"
+#include "foundation/startup.h"
 
 namespace app {
 
 int Lance_programme(QApplication& application) {
-    QLabel fenetre(QStringLiteral("Pirandel"));
-    fenetre.setObjectName(QStringLiteral("FRM_menuprin"));
+    foundation::FRM_menuprin fenetre;
+    QStringList arguments = application.arguments();
+    arguments.removeFirst();
+    if (foundation::Charge_fenetre_principale(fenetre, arguments) == foundation::Issue_demarrage::Fin) return 0;
     fenetre.show();
+    fenetre.Active();
     return application.exec();
 }
 

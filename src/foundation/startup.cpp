@@ -11,6 +11,7 @@
 #include "foundation/services_systeme.h"
 #include "foundation/site_config.h"
 #include "foundation/site_config_io.h"
+#include "foundation/startup_window.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/messages.h"
@@ -19,7 +20,27 @@
 
 namespace foundation {
 namespace {
-const platform::Reinitialisation reinitialisation([] { verrou_instance.reset(); });
+
+
+std::unique_ptr<FRM_demarrage> fenetre_demarrage;
+
+void Demarrage_affiche() {
+    fenetre_demarrage = std::make_unique<FRM_demarrage>();
+    fenetre_demarrage->show();
+    fenetre_demarrage->repaint();
+}
+
+void Image_affichee() {}
+
+void Ferme_images_demarrage() { fenetre_demarrage.reset(); }
+
+const platform::Reinitialisation reinitialisation([] {
+    verrou_instance.reset();
+    nom_verrou_instance = QStringLiteral("pirandel");
+    Ferme_images_demarrage();
+});
+
+Issue_demarrage Ouvre_base_propre() { return Issue_demarrage::Continuer; }
 
 QString Version_texte() {
     const auto v = platform::Version_executable();
@@ -53,7 +74,10 @@ Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringLi
     fenetre.premiere_activation = true;
     aucune_imprimante = platform::Liste_imprimantes().isEmpty();
     mode_developpement = platform::Dossier_executable().toUpper().contains(QLatin1String("DEVELOP"));
-    if (Initialise_application(fenetre, arguments) == Issue_demarrage::Fin) return Issue_demarrage::Fin;
+    if (Initialise_application(fenetre, arguments) == Issue_demarrage::Fin) {
+        Ferme_images_demarrage();
+        return Issue_demarrage::Fin;
+    }
     fenetre.setWindowTitle(Titre_fenetre_principale());
     return Issue_demarrage::Continuer;
 }
@@ -82,7 +106,7 @@ Issue_demarrage Initialise_application(FRM_menuprin& fenetre, const QStringList&
     Ecrit_journal(QStringLiteral("Ligne de commande interprétée"));
     Ecrit_journal(QStringLiteral("Nom du user connecté : ") + Renvoie_utilisateur_reseau());
 
-    if (!verrou_instance) verrou_instance = std::make_unique<platform::Verrou_instance>(QStringLiteral("pirandel"));
+    if (!verrou_instance) verrou_instance = std::make_unique<platform::Verrou_instance>(nom_verrou_instance);
     if (!verrou_instance->Acquiert()) {
         platform::MsgBox(QStringLiteral("Cette application est déjà active!"), platform::Boutons::Ok,
                          platform::Icone::Critique, QStringLiteral("PIRANDEL"));

@@ -18,6 +18,8 @@ enum class Issue_demarrage { Continuer, Fin };
 
 // The lock that refuses a second copy; held from the start-up until the program ends.
 inline std::unique_ptr<platform::Verrou_instance> verrou_instance;
+// The lock's name (tests give each run its own).
+inline QString nom_verrou_instance = QStringLiteral("pirandel");
 
 // The main window's Load: the printers, the development folder, the sequence, the caption.
 Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringList& arguments);
