@@ -11,7 +11,7 @@
 #include "foundation/services_systeme.h"
 #include "foundation/site_config.h"
 #include "foundation/site_config_io.h"
-#include "foundation/startup_window.h"
+#include "foundation/splash.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/messages.h"
@@ -23,6 +23,7 @@ namespace {
 
 
 std::unique_ptr<FRM_demarrage> fenetre_demarrage;
+std::unique_ptr<FRM_image> fenetre_image;
 
 void Demarrage_affiche() {
     fenetre_demarrage = std::make_unique<FRM_demarrage>();
@@ -30,9 +31,15 @@ void Demarrage_affiche() {
     fenetre_demarrage->repaint();
 }
 
-void Image_affichee() {}
+void Image_affichee() {
+    fenetre_image = std::make_unique<FRM_image>(fenetre_demarrage.get());
+    fenetre_image->Active();
+}
 
-void Ferme_images_demarrage() { fenetre_demarrage.reset(); }
+void Ferme_images_demarrage() {
+    fenetre_image.reset();
+    fenetre_demarrage.reset();
+}
 
 const platform::Reinitialisation reinitialisation([] {
     verrou_instance.reset();
