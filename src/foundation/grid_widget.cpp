@@ -23,7 +23,12 @@ struct Garde {
 
 Grille::Grille(QWidget* parent, const QString& nom) : QTableWidget(parent) {
     if (!nom.isEmpty()) setObjectName(nom);
+    // With one fixed row, the table's header shows it and stays in place while the rows scroll.
     horizontalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
@@ -31,6 +36,8 @@ Grille::Grille(QWidget* parent, const QString& nom) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // the first visible row is a whole row
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int l, int c, int, int) { Vue_cellule_changee(l, c); });
@@ -57,8 +64,23 @@ void Grille::Dessine_cellule(int ligne, int colonne) {
     element->setForeground(cellule->couleur.isValid() ? QBrush(cellule->couleur) : QBrush());
     int alignement = Alignement(ligne, colonne);
     if (alignement == 0) alignement = Qt::AlignLeft;
-    element->setTextAlignment(Qt::Alignment(alignement) | (alignement & Qt::AlignVertical_Mask ? Qt::Alignment() : Qt::AlignVCenter));
+    const Qt::Alignment a = Qt::Alignment(alignement) | (alignement & Qt::AlignVertical_Mask ? Qt::Alignment() : Qt::AlignVCenter);
+    element->setTextAlignment(a);
+    if (ligne == 0 && Entete_fige()) {
+        QTableWidgetItem* entete = horizontalHeaderItem(colonne);
+        if (!entete) {
+            entete = new QTableWidgetItem;
+            setHorizontalHeaderItem(colonne, entete);
+        }
+        entete->setText(cellule->texte);
+        entete->setTextAlignment(a);
+        if (cellule->couleur.isValid()) entete->setForeground(cellule->couleur);
+    }
 }
+
+bool Grille::Entete_fige() const { return Lignes_fixes() == 1 && Nb_lignes() >= 1; }
+
+int Grille::Hauteur_entete() const { return Entete_fige() && !horizontalHeader()->isHidden() ? horizontalHeader()->height() : 0; }
 
 void Grille::Sur_cellule_changee(int ligne, int colonne) {
     if (!Redessin()) return;
@@ -74,8 +96,14 @@ void Grille::Applique_tailles() {
     }
     for (int l = 0; l < Nb_lignes(); ++l) {
         const int hauteur = Hauteur_ligne(l);
-        setRowHidden(l, hauteur == 0);
+        setRowHidden(l, hauteur == 0 || (l == 0 && Entete_fige()));
         if (hauteur > 0) setRowHeight(l, std::max(Twips_en_pixels(hauteur), 1));
+    }
+    if (Entete_fige() && Hauteur_ligne(0) > 0) {
+        horizontalHeader()->setFixedHeight(std::max(Twips_en_pixels(Hauteur_ligne(0)), 1));
+        horizontalHeader()->show();
+    } else {
+        horizontalHeader()->hide();
     }
 }
 
@@ -196,10 +224,12 @@ int Grille::Position_colonne(int colonne) const {
 
 int Grille::Position_ligne(int ligne) const {
     if (ligne < 0 || ligne >= rowCount()) return Modele_grille::Position_ligne(ligne);
-    return Pixels_en_twips(rowViewportPosition(ligne));
+    if (ligne == 0 && Entete_fige()) return 0;
+    return Pixels_en_twips(Hauteur_entete() + rowViewportPosition(ligne));
 }
 
 bool Grille::Ligne_visible(int ligne) const {
+    if (ligne == 0 && Entete_fige()) return true;
     if (ligne < 0 || ligne >= rowCount() || isRowHidden(ligne)) return false;
     const int y = rowViewportPosition(ligne);
     return y >= 0 && y + rowHeight(ligne) <= viewport()->height();
@@ -216,6 +246,12 @@ void Grille::Fixe_premiere_ligne_visible(int ligne) {
 }
 
 QRect Grille::Rectangle_cellule(int ligne, int colonne) const {
+    if (ligne == 0 && Entete_fige()) {
+        const QHeaderView* entete = horizontalHeader();
+        QRect r(entete->sectionViewportPosition(colonne), 0, entete->sectionSize(colonne), entete->height());
+        if (parentWidget()) r.moveTopLeft(entete->viewport()->mapTo(parentWidget(), r.topLeft()));
+        return r;
+    }
     QRect r(columnViewportPosition(colonne), rowViewportPosition(ligne), columnWidth(colonne),
             rowHeight(ligne));
     if (parentWidget()) r.moveTopLeft(viewport()->mapTo(parentWidget(), r.topLeft()));
@@ -250,9 +286,29 @@ void Grille::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+bool Grille::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == horizontalHeader()->viewport()) {
+        // The fixed row's mouse events, at its place above the rows.
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+            auto* souris = static_cast<QMouseEvent*>(e);
+            const QPoint p = souris->position().toPoint();
+            const int bouton = Code_bouton(souris->button()), etat = Etat_majuscules(souris->modifiers());
+            if (e->type() == QEvent::MouseButtonPress) {
+                Q_EMIT Souris_enfoncee(bouton, etat, Pixels_en_twips(p.x()), Pixels_en_twips(p.y()));
+            } else {
+                Q_EMIT Souris_relachee(bouton, etat, Pixels_en_twips(p.x()), Pixels_en_twips(p.y()));
+                if (souris->button() == Qt::LeftButton) Q_EMIT Click();
+            }
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            Q_EMIT Double_click();
+        }
+    }
+    return QTableWidget::eventFilter(objet, e);
+}
+
 void Grille::mousePressEvent(QMouseEvent* e) {
     QTableWidget::mousePressEvent(e);
-    const QPoint p = e->position().toPoint();
+    const QPoint p = e->position().toPoint() + QPoint(0, Hauteur_entete());
     Q_EMIT Souris_enfoncee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()),
                            Pixels_en_twips(p.x()), Pixels_en_twips(p.y()));
 }
@@ -261,7 +317,7 @@ void Grille::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
     const QPoint p = e->position().toPoint();
     Q_EMIT Souris_relachee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()),
-                           Pixels_en_twips(p.x()), Pixels_en_twips(p.y()));
+                           Pixels_en_twips(p.x()), Pixels_en_twips(p.y() + Hauteur_entete()));
     if (e->button() == Qt::LeftButton && viewport()->rect().contains(p)) Q_EMIT Click();
 }
 

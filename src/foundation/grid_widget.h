@@ -5,8 +5,9 @@
 // Cells are never edited in place: the window turns keys into text (Saisie_cellule, grid.h) or
 // places a text box over a cell (Rectangle_cellule).
 //
-// Differences with the grid control it replaces: the fixed rows and columns are drawn as shaded
-// cells but scroll with the others.
+// A single fixed row is drawn as the table's header and stays in place while the rows scroll;
+// other fixed rows and the fixed columns are drawn as shaded cells and scroll with the others.
+// Mouse positions and row positions count from the top of that header row, as the windows expect.
 //
 // Events, as signals (connect with lambdas; the reference arguments may be changed by the
 // handler, which must then be connected directly, the default):
@@ -70,9 +71,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
     void Dessine_cellule(int ligne, int colonne);
+    bool Entete_fige() const;
+    int Hauteur_entete() const;  // pixels
     void Applique_tailles();
     void Montre_courant();
     void Vue_cellule_changee(int ligne, int colonne);

@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(Grille, LaTableSuitLeModele) {
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(g.columnCount(), 4);
     EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_EQ(g.horizontalHeaderItem(3)->text(), QStringLiteral("Ok"));
     EXPECT_EQ(g.columnWidth(2), 2500 / 15);
     EXPECT_EQ(Vu(g, 2, 2), QStringLiteral("SUD"));
     g.Fixe_couleur_fond(2, 2, Qt::red);
@@ -125,11 +127,28 @@ TEST(Grille, SourisEtCelluleCourante) {
     EXPECT_EQ(colonne, 3);
     EXPECT_EQ(clics.count(), 1);
 
-    // A click on the header row leaves the first data row current.
+    // The header row stays above the rows; a click on it reaches the window but moves nothing.
+    EXPECT_FALSE(g.horizontalHeader()->isHidden());
+    EXPECT_EQ(g.horizontalHeaderItem(2)->text(), QStringLiteral("USINE"));
+    EXPECT_TRUE(g.isRowHidden(0));
+    const QRect entete = g.Rectangle_cellule(0, 2);
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(g.horizontalHeader()->sectionViewportPosition(2) + 5, entete.height() / 2));
+    EXPECT_EQ(ligne, 0);
+    EXPECT_EQ(colonne, 2);
+    EXPECT_EQ(clics.count(), 2);
+    EXPECT_EQ(g.Ligne(), 3);
+    EXPECT_EQ(g.Colonne(), 3);
+
+    // Without a single fixed row, row 0 is a shaded cell row; a click on it makes row 1 current.
+    g.Fixe_lignes_fixes(2);
+    EXPECT_TRUE(g.horizontalHeader()->isHidden());
+    EXPECT_FALSE(g.isRowHidden(0));
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 0, 2));
     EXPECT_EQ(ligne, 0);
-    EXPECT_EQ(g.Ligne(), 1);
+    EXPECT_EQ(g.Ligne(), 2);
     EXPECT_EQ(g.Colonne(), 2);
+    g.Fixe_lignes_fixes(1);
 
     // The selection by the program shows in the table, and the user's shows in the model.
     g.Fixe_cellule(1, 2);
