@@ -359,6 +359,8 @@ Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
         !pour_qt.contains(QLatin1String("SERVER="), Qt::CaseInsensitive) &&
         pour_qt.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         pour_qt = pour_qt.mid(4);
+    // MariaDB's driver refuses, through Qt, a string that ends with ";".
+    while (pour_qt.endsWith(QLatin1Char(';')) || pour_qt.endsWith(QLatin1Char(' '))) pour_qt.chop(1);
     etat->db.setDatabaseName(pour_qt);
     etat->db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=20"));
     if (!etat->db.open()) throw Erreur_de(etat->db.lastError(), erreurs_base::ouverture_impossible);

@@ -240,6 +240,9 @@ TEST(BaseOdbc, MariaDB) {
     EXPECT_EQ(show->Valeur(0).toString().toUpper(), QStringLiteral("VILLE"));
     EXPECT_EQ(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT * FROM ABSENTE")); }), 1146);
 
+    // A string that ends with ";" opens too.
+    EXPECT_TRUE(Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINE")) + ";")->Ouverte());
+
     // A wrong password: the open fails with the server's refusal.
     QString mauvaise = serveur.Chaine_connexion(QStringLiteral("USINE"));
     mauvaise.replace(serveur.Mot_de_passe(), QStringLiteral("faux"));
