@@ -1,10 +1,13 @@
 #include "common/mariadb_server.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,6 +47,48 @@ QString Lance(const QString& programme, const QStringList& arguments, int second
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A freshly installed data folder, made once per machine and MariaDB version (under a lock, as
+// test programs run side by side) and copied for each server: installing takes seconds.
+void Copie_modele(const QString& donnees, const QStringList& options) {
+    const QString version = Lance(Programme(QStringLiteral("mariadbd")), {QStringLiteral("--version")}, 60) +
+                            QStringList(options).filter(QStringLiteral("--innodb")).join(' ');
+    const QString modele = QDir::tempPath() + QStringLiteral("/pirandel-mariadb-modele-%1-%2")
+                                                  .arg(getuid())
+                                                  .arg(QString::fromLatin1(QCryptographicHash::hash(
+                                                      version.toUtf8(),
+                                                      QCryptographicHash::Md5).toHex().left(12)));
+    const QByteArray verrou = (modele + QStringLiteral(".lock")).toUtf8();
+    const int fd = open(verrou.constData(), O_CREAT | O_RDWR, 0600);
+    if (fd < 0) throw std::runtime_error("verrou du modèle MariaDB");
+    flock(fd, LOCK_EX);
+    try {
+        if (!QFile::exists(modele + QStringLiteral("/pret"))) {
+            std::error_code ec;
+            std::filesystem::remove_all(modele.toStdString(), ec);
+            QDir().mkpath(modele + QStringLiteral("/tmp"));
+            QStringList installation = {QStringLiteral("--no-defaults"),
+                                        QStringLiteral("--datadir=") + modele + QStringLiteral("/data"),
+                                        QStringLiteral("--user=root"),
+                                        QStringLiteral("--auth-root-authentication-method=normal"),
+                                        QStringLiteral("--skip-test-db")};
+            for (const QString& o : options)
+                if (!o.startsWith(QLatin1String("--tmpdir="))) installation << o;
+            installation << QStringLiteral("--tmpdir=") + modele + QStringLiteral("/tmp");
+            Lance(Programme(QStringLiteral("mariadb-install-db")), installation, 180);
+            QFile pret(modele + QStringLiteral("/pret"));
+            pret.open(QIODevice::WriteOnly);
+        }
+        std::filesystem::copy((modele + QStringLiteral("/data")).toStdString(), donnees.toStdString(),
+                              std::filesystem::copy_options::recursive);
+    } catch (...) {
+        flock(fd, LOCK_UN);
+        close(fd);
+        throw;
+    }
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
 }  // namespace
 
 Serveur_mariadb& Serveur_mariadb::Instance() {
@@ -51,7 +96,14 @@ Serveur_mariadb& Serveur_mariadb::Instance() {
     return serveur;
 }
 
-Serveur_mariadb::Serveur_mariadb() { Demarre(); }
+Serveur_mariadb::Serveur_mariadb() {
+    try {
+        Demarre();
+    } catch (...) {
+        Arrete();
+        throw;
+    }
+}
 
 Serveur_mariadb::~Serveur_mariadb() { Arrete(); }
 
@@ -69,15 +121,14 @@ void Serveur_mariadb::Demarre() {
     dossier = QString::fromUtf8(modele);
     port = Port_libre();
     const QString donnees = dossier + QStringLiteral("/data");
+    // Its own temporary folder: servers of test programs running side by side would otherwise
+    // share /tmp and trip over each other's temporary tables.
+    QDir().mkpath(dossier + QStringLiteral("/tmp"));
     const QStringList options_innodb = {QStringLiteral("--innodb-log-file-size=8M"),
-                                        QStringLiteral("--innodb-buffer-pool-size=32M")};
+                                        QStringLiteral("--innodb-buffer-pool-size=32M"),
+                                        QStringLiteral("--tmpdir=") + dossier + QStringLiteral("/tmp")};
 
-    Lance(Programme(QStringLiteral("mariadb-install-db")),
-          QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + donnees,
-                      QStringLiteral("--user=root"), QStringLiteral("--auth-root-authentication-method=normal"),
-                      QStringLiteral("--skip-test-db")} +
-              options_innodb,
-          120);
+    Copie_modele(donnees, options_innodb);
 
     QStringList args = {QStringLiteral("--no-defaults"),
                         QStringLiteral("--datadir=") + donnees,
