@@ -166,6 +166,29 @@ TEST(Grille, SourisEtCelluleCourante) {
     EXPECT_EQ(r.width(), g.columnWidth(2));
 }
 
+TEST(Grille, GlisserDansUneColonne) {
+    Grille g;
+    Prepare(g);
+    g.Fixe_nb_lignes(7);
+    g.resize(400, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    // At the release the window reads where the drag started and where it ended.
+    int debut = -1, fin = -1;
+    QObject::connect(&g, &Grille::Souris_relachee, &g, [&](int, int, int, int) {
+        debut = g.Ligne();
+        fin = g.Ligne_selection();
+    });
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, Centre(g, 2, 3));
+    QTest::mouseMove(g.viewport(), Centre(g, 4, 3));
+    QTest::mouseMove(g.viewport(), Centre(g, 5, 3));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, Centre(g, 5, 3));
+    EXPECT_EQ(debut, 2);
+    EXPECT_EQ(fin, 5);
+    EXPECT_EQ(g.Colonne(), 3);
+    EXPECT_EQ(g.Colonne_selection(), 3);
+}
+
 TEST(Grille, BoiteFlottanteSurUneCellule) {
     QWidget fenetre;
     fenetre.resize(600, 300);
