@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsqlite3-dev
   unixodbc unixodbc-dev odbcinst libsqliteodbc
   mariadb-server odbc-mariadb
-  libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib
+  libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib python3-openssl
   poppler-utils fonts-dejavu-core fonts-liberation2  # Liberation Mono stands in for Courier New
 )
 

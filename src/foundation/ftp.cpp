@@ -71,6 +71,13 @@ void Cree_dossier_ftp() {
 // "Error.txt". The result files of an earlier request are removed first, so that they cannot be
 // taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL.
 bool Execute_requete(const QStringList& lignes) {
+    // A line break inside a value would end its line and slip another line into the request.
+    for (const QString& ligne : lignes) {
+        if (ligne.contains(QLatin1Char('\r')) || ligne.contains(QLatin1Char('\n'))) {
+            Ecrit_journal(QStringLiteral("Requête FTP refusée : un nom ou une adresse contient un saut de ligne"));
+            return false;
+        }
+    }
     const QString dossier = Dossier_ftp();
     const QString requete = dossier + QStringLiteral("requete.txt");
     const QString erreur = dossier + QStringLiteral("Error.txt");

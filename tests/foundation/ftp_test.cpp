@@ -117,6 +117,11 @@ TEST(Ftp_requete, Fichier_de_requete_et_valeurs_par_defaut) {
     EXPECT_TRUE(Cree_repertoire_ftp("/nouveau", "h/d", "", "", "", true));
     EXPECT_EQ(vue(), QByteArray("SMKDIR\r\nftp://anonyme@defaut.example:mdp-du-site@h/d/nouveau\r\nEND\r\n"));
 
+    // A value with a line break would slip a line of its own into the request: refused.
+    QFile::remove(testsupport::Chemin("requete_vue.txt"));
+    EXPECT_FALSE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE\r\nDEL", "h", "", "u", "p", false));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("requete_vue.txt")));
+
     const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QStringLiteral("Je lance Transfert_ftp(/local/F.RJE,/F.RJE)")));
     EXPECT_TRUE(journal.contains(QStringLiteral("ENVOI_FTP /local/F.RJE vers hote.example/niveau1/niveau2/F.RJE")));
@@ -253,4 +258,26 @@ TEST_F(Ftp, Teste_ftp_envoie_puis_supprime_dans_le_dossier_de_l_adresse) {
     EXPECT_TRUE(journal.contains(QStringLiteral("ENVOI_FTP ") + REP_TEMP + "TEST_FTP.TXT vers " + serveur.Hote() +
                                  "/depot/TEST_FTP.TXT"));
     EXPECT_TRUE(journal.contains(QStringLiteral("Test FTP réussi sur ") + serveur.Hote() + "/depot"));
+}
+
+TEST(Ftp_securise, Requetes_S_en_FTPS_explicite_avec_certificat_verifie) {
+    testsupport::Serveur_ftp serveur(true);
+    ASSERT_TRUE(serveur.Demarre());
+    Prepare_programme();
+    const QString u = serveur.Utilisateur(), p = serveur.Mot_de_passe(), h = serveur.Hote();
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "formule\r\n");
+
+    // The server's certificate is checked: without its authority the request fails.
+    EXPECT_FALSE(Cree_repertoire_ftp("/depot/jour", h, "", u, p, true));
+    EXPECT_FALSE(QFileInfo(serveur.Racine() + "depot").exists());
+    EXPECT_TRUE(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt").contains("certificate"));
+
+    struct Certificats {
+        explicit Certificats(const QString& f) { qputenv("PIRANDEL_FTP_CERTIFICATS", f.toLocal8Bit()); }
+        ~Certificats() { qunsetenv("PIRANDEL_FTP_CERTIFICATS"); }
+    } certificats(serveur.Certificat());
+    EXPECT_TRUE(Cree_repertoire_ftp("/depot/jour", h, "", u, p, true));
+    EXPECT_TRUE(QFileInfo(serveur.Racine() + "depot/jour").isDir());
+    // Data connections are not exercised here: this test server cannot take the TLS handshake
+    // that libcurl opens on a data connection before its transfer command.
 }

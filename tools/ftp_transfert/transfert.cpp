@@ -69,6 +69,8 @@ public:
         curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "ftp");
         if (r.securisee) {
             curl_easy_setopt(c.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            // "AUTH TLS" first, as RFC 4217 has it (some servers mishandle the older "AUTH SSL").
+            curl_easy_setopt(c.get(), CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
             // A site whose server has a certificate of its own authority names that authority's file.
             if (const char* ca = std::getenv("PIRANDEL_FTP_CERTIFICATS"); ca && *ca)
                 curl_easy_setopt(c.get(), CURLOPT_CAINFO, ca);
