@@ -56,10 +56,9 @@ void Attend_seconde_suivante() {
 }  // namespace
 
 QString Version_programme() {
-    QStringList parties = QCoreApplication::applicationVersion().split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (parties.isEmpty()) parties = QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")};
-    while (parties.size() < 3) parties << QStringLiteral("0");
-    return parties.mid(0, 3).join(QLatin1Char('.'));
+    const auto v = platform::Version_executable();
+    return QString::number(v.majeur) + QLatin1Char('.') + QString::number(v.mineur) + QLatin1Char('.') +
+           QString::number(v.revision);
 }
 
 QString Chemin_executable_programme() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "foundation/about_box.h"
 #include "foundation/command_line.h"
 #include "foundation/dossiers_systeme.h"
 #include "foundation/globals.h"
@@ -49,11 +50,6 @@ const platform::Reinitialisation reinitialisation([] {
 
 Issue_demarrage Ouvre_base_propre() { return Issue_demarrage::Continuer; }
 
-QString Version_texte() {
-    const auto v = platform::Version_executable();
-    return QString::number(v.majeur) + QLatin1Char('.') + QString::number(v.mineur) + QLatin1Char('.') +
-           QString::number(v.revision);
-}
 }  // namespace
 
 QString Normalise_format_date_court(const QString& format) {
@@ -63,18 +59,18 @@ QString Normalise_format_date_court(const QString& format) {
 
 QString Titre_fenetre_principale() {
     const QString date = platform::Format_date(platform::Date_executable(), QStringLiteral("dd/mm/yyyy"));
-    const QString exe = platform::Nom_executable().toLower();
+    const QString fichier = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (QFileInfo(platform::Dossier_executable()) == QFileInfo(repertoire_programme)) {
         Ecrit_journal(QStringLiteral("Affichage de la version..."));
         const QString titre =
-            QStringLiteral("Pirandel -  version ") + Version_texte() + QStringLiteral(" (") + date + QLatin1Char(')');
+            QStringLiteral("Pirandel -  version ") + Version_programme() + QStringLiteral(" (") + date + QLatin1Char(')');
         Ecrit_journal(titre);
         return titre;
     }
-    if (QFileInfo::exists(dossier_installation_systeme + QLatin1Char('/') + exe + QLatin1Char('/') + exe))
-        return QStringLiteral("Pirandel - version ") + Version_texte() + QStringLiteral(" (") + date + QLatin1Char(')');
+    if (QFileInfo::exists(QStringLiteral("/opt/") + fichier + QLatin1Char('/') + fichier))
+        return QStringLiteral("Pirandel - version ") + Version_programme() + QStringLiteral(" (") + date + QLatin1Char(')');
     Ecrit_journal(QStringLiteral("Affichage de la version..."));
-    return QStringLiteral("Version ") + Version_texte();
+    return QStringLiteral("Version ") + Version_programme();
 }
 
 Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringList& arguments) {
