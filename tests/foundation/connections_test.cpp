@@ -115,8 +115,7 @@ TEST(OuvertureBaseOracle, EchecMessageEtJournal) {
 }
 
 TEST(OuvertureBaseOracle, AutreExecutableJournalAuLieuDuMessage) {
-    // The journal is written in debug mode only, where the opener does not catch: the text can only
-    // reach the journal when its writer is told so by the caller's settings. Check the box is not shown.
+    // Under another executable's name the failure shows no box (its text goes to the journal).
     platform::Fixe_nom_executable(QStringLiteral("VIZAROZ"));
     EXPECT_FALSE(Ouverture_base_oracle(OraDatabaseOrig, QStringLiteral("DSN_ABSENT"), QStringLiteral("u"),
                                        QStringLiteral("p")));
