@@ -37,6 +37,6 @@ function(pirandel_tests name)
   target_link_options(test_${name} PRIVATE LINKER:--whole-archive ${archives} LINKER:--no-whole-archive)
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PIRANDEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};PIRANDEL_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()

@@ -107,6 +107,26 @@ QString Repertoire_temporaire_defaut() {
 
 QString Chemin_fichier_ini() { return platform::Chemin_sans_casse(repertoire_ini, QStringLiteral("PIRANDEL.INI")); }
 
+namespace {
+// The settings this system adds for its own transports and drivers. A missing or empty key keeps
+// the built-in value and nothing is written back: a site sets them only when it needs to.
+void Lecture_reglages_linux(const Section_site& s) {
+    auto& c = configuration_site;
+    const auto texte = [&s](const char* cle, QString& champ) {
+        if (const QString v = s.Lit(QString::fromLatin1(cle)).trimmed(); !v.isEmpty()) champ = v;
+    };
+    texte("FTP_SERVEUR_DEFAUT", c.FTP_SERVEUR_DEFAUT);
+    texte("FTP_UTILISATEUR_DEFAUT", c.FTP_UTILISATEUR_DEFAUT);
+    texte("FTP_MOT_DE_PASSE_DEFAUT", c.FTP_MOT_DE_PASSE_DEFAUT);
+    texte("EMAIL_EXPEDITEUR_DEFAUT", c.EMAIL_EXPEDITEUR_DEFAUT);
+    texte("PILOTE_ODBC_MYSQL", c.PILOTE_ODBC_MYSQL);
+    texte("PILOTE_ODBC_SQLSERVER", c.PILOTE_ODBC_SQLSERVER);
+    texte("PILOTE_ODBC_ORACLE", c.PILOTE_ODBC_ORACLE);
+    if (const int delai = int(Valeur_numerique(s.Lit(QStringLiteral("FTP_DELAI_MAXIMAL")))); delai > 0)
+        c.FTP_DELAI_MAXIMAL = delai;
+}
+}  // namespace
+
 Issue_fichier_ini Lecture_fichier_ini() {
     auto& c = configuration_site;
     const QString nom_journal = repertoire_ini + QStringLiteral("PIRANDEL.INI");
@@ -230,6 +250,7 @@ Issue_fichier_ini Lecture_fichier_ini() {
                              platform::Reponse::Oui;
         s.Ecrit(QStringLiteral("ACTIVE_DIRECTORY"), Oui_non(c.ACTIVE_DIRECTORY));
     }
+    Lecture_reglages_linux(s);
     return Issue_fichier_ini::Lu;
 }
 
