@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "platform/messages.h"
@@ -49,3 +50,6 @@ QString Texte_pdf(const QString& chemin, int page = 0, bool mise_en_page = true)
 int Pages_pdf(const QString& chemin);
 
 }  // namespace testsupport
+
+// Texts as texts in the failure reports (every test file sees the same printer).
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
