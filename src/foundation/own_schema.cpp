@@ -481,12 +481,34 @@ bool Cree_base_vide(const QString& chemin) {
     }
 }
 
+namespace {
+
+// MariaDB keeps a row within about 8000 bytes, texts counted at 4 bytes a character: a table wider
+// than that (the factories table) keeps its texts outside the row, except those of its key.
+QString Creation_table_source(const Table_schema& t, bool limite_ligne) {
+    qint64 octets = 0;
+    for (const Colonne& c : t.colonnes) octets += c.taille > 0 ? 4 * c.taille + 2 : 8;
+    if (!limite_ligne || octets <= 8000) return Creation_table(t, Dialecte::Sql);
+    QStringList decl;
+    for (const Colonne& c : t.colonnes) {
+        const bool texte = c.type == Type_colonne::Text || c.type == Type_colonne::Varchar;
+        QString d = texte && !t.cle.contains(c.nom) ? c.nom + QStringLiteral(" TEXT") : Declaration_colonne(c, Dialecte::Sql);
+        if (texte && c.non_nul && !t.cle.contains(c.nom)) d += QStringLiteral(" NOT NULL");
+        decl << d;
+    }
+    return QStringLiteral("CREATE TABLE ") + t.nom + QLatin1Char('(') + decl.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+}  // namespace
+
 void Cree_schema_source(platform::Connexion& connexion) {
     QStringList existantes;
     for (const QString& t : connexion.Tables()) existantes << t.toUpper();
+    const QString sgbd = connexion.Nom_sgbd().toLower();
+    const bool limite_ligne = sgbd.contains(QLatin1String("mariadb")) || sgbd.contains(QLatin1String("mysql"));
     for (const Table_schema& t : Tables_schema()) {
         if (existantes.contains(t.nom.toUpper())) continue;
-        connexion.Execute(Creation_table(t, Dialecte::Sql));
+        connexion.Execute(Creation_table_source(t, limite_ligne));
         if (!t.cle.isEmpty()) connexion.Execute(Creation_cle(t.nom, t.cle));
     }
     auto r = connexion.Requete(QStringLiteral("Select count(*) from ESPECES"));

@@ -1,0 +1,50 @@
+#pragma once
+// Small lookups in the own database: one value of one row from one key. Each reads the file mode's
+// base_usines directly, or runs the same statement through the query runner on connexion_usines
+// in the SQL mode. Keys that are texts go into the statement with their apostrophes doubled.
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class Connexion;
+}
+
+namespace foundation {
+
+// A text as an SQL literal: between apostrophes, its own apostrophes doubled.
+QString Litteral_sql(const QString& texte);
+
+// Reading and writing the own database in either mode (used by the lookups and the opening).
+// The first column of the first row; std::nullopt when there is no row. A failing statement throws.
+std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Connexion* autre_base = nullptr);
+// The first column of every row.
+std::vector<QVariant> Valeurs_base_usines(const QString& requete);
+void Execute_base_usines(const QString& requete);
+// The own database has that table (name compared without regard to case).
+bool Existe_table_base_usines(const QString& table);
+
+// Species of management (ESPECES) and of the formulation system (ESPECES_ORBEN); "" when absent.
+QString Renvoie_nom_espece(const QString& code_espece);
+QString Renvoie_code_espece(const QString& nom_espece);
+QString Renvoie_nom_espece_ORBEN(const QString& code_espece);
+QString Renvoie_code_espece_ORBEN(const QString& nom_espece);
+
+// Sales representatives (COMMERCIAL); 0 or "" when absent.
+int Renvoie_code_commercial(const QString& nom_commercial);
+QString Renvoie_nom_commercial(int code_commercial);
+QString Renvoie_email_commercial(int code_commercial);
+// The largest code plus 1; 1 for an empty table.
+int Renvoie_nouveau_code_commercial();
+
+// Factories (USINES); "" or 0 when absent.
+QString Renvoie_nom_usine(int code_usine);
+QString Renvoie_code_usine_ORBEN(int code_usine);
+QString Renvoie_code_usine_gestion(int code_usine);
+// The factory's key from its name, in the own database or in another embedded file given.
+int Renvoie_code_usine(const QString& nom_usine, platform::Connexion* autre_base = nullptr);
+int Renvoie_code_usine_du_site(const QString& site);
+int Renvoie_code_usine_du_site_2(const QString& site);
+
+}  // namespace foundation
