@@ -19,7 +19,17 @@ QString Par_usine(const char* colonne, int code_usine) {
         .arg(QString::fromLatin1(colonne), QString::number(code_usine));
 }
 
+bool fichier_impose = false;
+
+// The file mode's base is read: in the file mode, or while a file's opening imposes it.
+bool Mode_fichier() { return configuration_site.base_usines_access || fichier_impose; }
+
 }  // namespace
+
+bool Base_fichier_active() { return Mode_fichier(); }
+
+Base_fichier_imposee::Base_fichier_imposee() : avant(fichier_impose) { fichier_impose = true; }
+Base_fichier_imposee::~Base_fichier_imposee() { fichier_impose = avant; }
 
 QString Litteral_sql(const QString& texte) {
     QString t = texte;
@@ -31,7 +41,7 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
     platform::Resultat_ptr r;
     if (autre_base) {
         r = autre_base->Requete(requete);
-    } else if (configuration_site.base_usines_access) {
+    } else if (Mode_fichier()) {
         if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                                       QStringLiteral("La base USINES n'est pas ouverte."));
         r = base_usines->Requete(requete);
@@ -46,7 +56,7 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
 
 std::vector<QVariant> Valeurs_base_usines(const QString& requete) {
     platform::Resultat_ptr r;
-    if (configuration_site.base_usines_access) {
+    if (Mode_fichier()) {
         if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                                       QStringLiteral("La base USINES n'est pas ouverte."));
         r = base_usines->Requete(requete);
@@ -61,7 +71,7 @@ std::vector<QVariant> Valeurs_base_usines(const QString& requete) {
 }
 
 void Execute_base_usines(const QString& requete) {
-    if (configuration_site.base_usines_access) {
+    if (Mode_fichier()) {
         if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                                       QStringLiteral("La base USINES n'est pas ouverte."));
         base_usines->Execute(requete);
@@ -71,7 +81,7 @@ void Execute_base_usines(const QString& requete) {
 }
 
 bool Existe_table_base_usines(const QString& table) {
-    platform::Connexion* base = configuration_site.base_usines_access ? base_usines.get() : connexion_usines.get();
+    platform::Connexion* base = Mode_fichier() ? base_usines.get() : connexion_usines.get();
     if (!base) return false;
     for (const QString& t : base->Tables())
         if (t.compare(table, Qt::CaseInsensitive) == 0) return true;

@@ -22,6 +22,20 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
 // The first column of every row.
 std::vector<QVariant> Valeurs_base_usines(const QString& requete);
 void Execute_base_usines(const QString& requete);
+// While one lives, these read and write the embedded file open as base_usines whatever the mode:
+// the opening of a file checks its user in that file.
+class Base_fichier_imposee {
+public:
+    Base_fichier_imposee();
+    ~Base_fichier_imposee();
+    Base_fichier_imposee(const Base_fichier_imposee&) = delete;
+    Base_fichier_imposee& operator=(const Base_fichier_imposee&) = delete;
+
+private:
+    bool avant;
+};
+// True when these read the embedded file (file mode, or a file's opening under way).
+bool Base_fichier_active();
 // The own database has that table (name compared without regard to case).
 bool Existe_table_base_usines(const QString& table);
 

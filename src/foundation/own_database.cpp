@@ -288,6 +288,7 @@ bool Ouverture_base_access(QString& chemin) {
     Ecrit_journal(QStringLiteral("Base ouverte"));
     try {
         if (fichier_propre) Copie_du_jour(chemin);
+        const Base_fichier_imposee fichier;
         Controle_utilisateur();
         Verifie_tables_ouvertes(*base_usines);
         DATE_SAUVEGARDE = Lit_date_sauvegarde(*base_usines);

@@ -13,7 +13,8 @@ namespace foundation {
 
 void Verifie_existence_table_droits() {
     Ecrit_journal(QStringLiteral("Avant Verifie_existence_table_droits"));
-    if (configuration_site.base_usines_access && base_usines) {
+    // The file just opened (in the SQL mode, another file read through the file mode's opening).
+    if (base_usines && Base_fichier_active()) {
         for (const QString& nom : {QStringLiteral("UTILISATEUR"), QStringLiteral("DROIT_UTILISATEUR")}) {
             if (Existe_table_access(nom)) continue;
             const Table_schema& t = *Table_du_schema(nom);

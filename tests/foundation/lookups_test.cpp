@@ -152,3 +152,17 @@ TEST(Recherches, ModeSqlSurMariaDB) {
     EXPECT_EQ(serveur.Sql("SELECT CONCAT(CODE_UTILISATEUR, '|', LOGIN) FROM UTILISATEUR", "USINES_TEST").trimmed(),
               QStringLiteral("1|jdupont"));
 }
+
+TEST(Recherches, ModeSqlUnAutreFichierOuvertGardeSesUtilisateurs) {
+    // A file of the file mode, read while the program runs on a data source.
+    Site_fichier();
+    ASSERT_TRUE(Applique_patches());
+    ASSERT_TRUE(QFile::rename(Chemin_usines(), testsupport::Chemin("AUTRE.MDB")));
+    Site_sql(QStringLiteral("SOURCE_NON_OUVERTE"));
+    QString autre = testsupport::Chemin("AUTRE.MDB");
+    ASSERT_TRUE(Ouverture_base_access(autre));
+    EXPECT_EQ(CODE_UTILISATEUR, 1);
+    EXPECT_EQ(Lignes(*base_usines, "SELECT LOGIN FROM UTILISATEUR"), QStringList{"jdupont"});
+    EXPECT_FALSE(connexion_usines);
+    EXPECT_FALSE(QFile::exists(Chemin_usines()));
+}
