@@ -248,7 +248,9 @@ TEST(OuvertureBases, SansRienARestaurerLOuvertureEchoueAvecUnMessage) {
         const QStringList textes = testsupport::Messages::Textes();
         ASSERT_FALSE(textes.isEmpty());
         EXPECT_EQ(textes.front(), question_reparation);
-        if (reponse == Reponse::Oui) EXPECT_EQ(textes[1], Texte_rapport_reparation(0, 0));
+        if (reponse == Reponse::Oui) {
+            EXPECT_EQ(textes[1], Texte_rapport_reparation(0, 0));
+        }
         EXPECT_EQ(textes.back(), QStringLiteral("La base ") + Chemin_usines() +
                                      QStringLiteral(" n'a pu être ni réparée ni restaurée, le programme va s'arrêter."));
         EXPECT_FALSE(QFileInfo(Chemin("USINES.MDS")).exists());
