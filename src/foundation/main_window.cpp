@@ -6,7 +6,9 @@
 #include <QMenuBar>
 #include <QPixmap>
 
+#include "foundation/connections.h"
 #include "foundation/globals.h"
+#include "foundation/query_runner.h"
 #include "foundation/journal.h"
 #include "foundation/site_config.h"
 #include "foundation/window_registry.h"
@@ -24,6 +26,24 @@ const platform::Reinitialisation reinitialisation([] {
 // Twips of the original layout, at 15 twips a pixel.
 constexpr int Pixels(int twips) { return twips / 15; }
 }  // namespace
+
+int Compte_usines_base() {
+    try {
+        platform::Resultat_ptr r;
+        if (configuration_site.base_usines_access) {
+            if (!base_usines) return -1;
+            r = base_usines->Requete(QStringLiteral("Select Count(*) from USINES"));
+        } else {
+            if (!connexion_usines) return -1;
+            Execute_requete(QStringLiteral("Select Count(*) from USINES"), connexion_usines, &r);
+        }
+        if (!r || r->Fin()) return -1;
+        return r->Valeur(0).toInt();
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Comptage des usines impossible : ") + e.description);
+        return -1;
+    }
+}
 
 Aspect_menus Calcule_aspect_menus(const Etat_menus& e) {
     Aspect_menus a;
@@ -258,10 +278,8 @@ void FRM_menuprin::Active() {
     MNU_utilisateurs->setVisible(a.menus_administrateur_visibles);
 
     nb_usines = 0;
-    if (compte_usines) {
-        const int n = compte_usines();
-        if (n > 0) nb_usines = n;
-    }
+    const int n = compte_usines ? compte_usines() : Compte_usines_base();
+    if (n > 0) nb_usines = n;
 }
 
 bool FRM_menuprin::event(QEvent* e) {

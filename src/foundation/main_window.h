@@ -39,6 +39,9 @@ struct Aspect_menus {
 };
 Aspect_menus Calcule_aspect_menus(const Etat_menus& etat);
 
+// "Select Count(*) from USINES" on the own database of either mode; -1 when it cannot be read.
+int Compte_usines_base();
+
 class FRM_menuprin : public QMainWindow {
     Q_OBJECT
 public:
@@ -54,7 +57,7 @@ public:
     qint16 Etat_transparence = 100;
     bool premiere_activation = true;
 
-    // How the factories are counted (the own database); -1 when the count failed.
+    // How the factories are counted: the own database (Compte_usines_base) unless replaced.
     static inline std::function<int()> compte_usines;
     // What administrator rights the current user has.
     static inline std::function<bool()> droits_administrateur;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "foundation/connections.h"
 #include "foundation/globals.h"
 #include "foundation/main_window.h"
 #include "foundation/site_config.h"
@@ -110,4 +111,16 @@ TEST(FenetrePrincipale, RestreintEtNonAdministrateur) {
     EXPECT_FALSE(Menu(f, "MNU_droits")->isVisible());
     EXPECT_FALSE(Menu(f, "MNU_parametres")->isVisible());
     EXPECT_FALSE(Menu(f, "MNU_utilisateurs")->isVisible());
+}
+
+TEST(FenetrePrincipale, CompteLesUsinesDeLaBasePropre) {
+    configuration_site.base_usines_access = true;
+    EXPECT_EQ(Compte_usines_base(), -1);  // no database open: the Transfert menu refuses
+    base_usines = platform::Connexion::Cree_fichier(testsupport::Chemin("USINES.MDB"));
+    base_usines->Execute(QStringLiteral("create table USINES (CODE_USINE integer, NOM_USINE text)"));
+    base_usines->Execute(QStringLiteral("insert into USINES values (1, 'NORD'), (2, 'L''ISLE')"));
+    FRM_menuprin f;
+    f.Active();
+    EXPECT_EQ(nb_usines, 2);
+    base_usines.reset();
 }
