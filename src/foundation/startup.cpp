@@ -8,7 +8,10 @@
 #include "foundation/dossiers_systeme.h"
 #include "foundation/globals.h"
 #include "foundation/journal.h"
+#include "foundation/lookups.h"
 #include "foundation/main_window.h"
+#include "foundation/own_database.h"
+#include "foundation/schema_patches.h"
 #include "foundation/services_systeme.h"
 #include "foundation/site_config.h"
 #include "foundation/site_config_io.h"
@@ -48,7 +51,31 @@ const platform::Reinitialisation reinitialisation([] {
     Ferme_images_demarrage();
 });
 
-Issue_demarrage Ouvre_base_propre() { return Issue_demarrage::Continuer; }
+// The own database: in the file mode the schema patches first, then the opening; a data source
+// that cannot be opened ends the program. The main window counts the factories and gives the
+// administrator's menus from what the opening found.
+Issue_demarrage Ouvre_base_propre() {
+    bool ouverte = false;
+    if (configuration_site.base_usines_access) {
+        Ecrit_journal(QStringLiteral("Patches lancés..."));
+        ouverte = Applique_patches() && Ouverture_bases();
+        Ecrit_journal(QStringLiteral("Patches exécutés..."));
+    } else {
+        ouverte = Ouverture_bases();
+        if (!ouverte) Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES);
+    }
+    if (!ouverte) return Issue_demarrage::Fin;
+    FRM_menuprin::compte_usines = [] {
+        try {
+            const auto n = Valeur_base_usines(QStringLiteral("Select Count(CODE_USINE) from USINES"));
+            return n ? n->toInt() : -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    FRM_menuprin::droits_administrateur = [] { return droits_administrateur; };
+    return Issue_demarrage::Continuer;
+}
 
 }  // namespace
 
