@@ -8,7 +8,6 @@
 #include "foundation/dossiers_systeme.h"
 #include "foundation/globals.h"
 #include "foundation/journal.h"
-#include "foundation/lookups.h"
 #include "foundation/main_window.h"
 #include "foundation/own_database.h"
 #include "foundation/schema_patches.h"
@@ -65,14 +64,6 @@ Issue_demarrage Ouvre_base_propre() {
         if (!ouverte) Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES);
     }
     if (!ouverte) return Issue_demarrage::Fin;
-    FRM_menuprin::compte_usines = [] {
-        try {
-            const auto n = Valeur_base_usines(QStringLiteral("Select Count(CODE_USINE) from USINES"));
-            return n ? n->toInt() : -1;
-        } catch (const std::exception&) {
-            return -1;
-        }
-    };
     FRM_menuprin::droits_administrateur = [] { return droits_administrateur; };
     return Issue_demarrage::Continuer;
 }

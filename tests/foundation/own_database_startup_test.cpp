@@ -46,8 +46,7 @@ TEST_F(DemarrageBase, LaBaseEstPatcheeEtOuverte) {
     ASSERT_TRUE(base_usines && base_usines->Ouverte());
     EXPECT_EQ(nb_usines, 2);
     EXPECT_NE(CODE_UTILISATEUR, 0);
-    ASSERT_TRUE(FRM_menuprin::compte_usines);
-    EXPECT_EQ(FRM_menuprin::compte_usines(), 2);
+    EXPECT_EQ(Compte_usines_base(), 2);
     ASSERT_TRUE(FRM_menuprin::droits_administrateur);
     EXPECT_FALSE(FRM_menuprin::droits_administrateur());
 }
