@@ -8,6 +8,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/globals.h"
+#include "foundation/own_database.h"
 #include "foundation/query_runner.h"
 #include "foundation/journal.h"
 #include "foundation/site_config.h"
@@ -20,7 +21,7 @@ namespace {
 const platform::Reinitialisation reinitialisation([] {
     nb_usines = 0;
     FRM_menuprin::compte_usines = nullptr;
-    FRM_menuprin::droits_administrateur = nullptr;
+    FRM_menuprin::administrateur = nullptr;
 });
 
 // Twips of the original layout, at 15 twips a pixel.
@@ -232,7 +233,7 @@ void FRM_menuprin::Place_logo(int marge_droite, int marge_basse) {
 }
 
 void FRM_menuprin::Active() {
-    const bool admin = droits_administrateur ? droits_administrateur() : false;
+    const bool admin = administrateur ? administrateur() : foundation::droits_administrateur;
     const Aspect_menus a = Calcule_aspect_menus({mode_debogage, mode_verbeux,
                                                  configuration_site.TRANSFERT_AUTOMATIQUE, mode_restreint, admin});
     Applique_debogage();

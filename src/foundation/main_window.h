@@ -59,8 +59,8 @@ public:
 
     // How the factories are counted: the own database (Compte_usines_base) unless replaced.
     static inline std::function<int()> compte_usines;
-    // What administrator rights the current user has.
-    static inline std::function<bool()> droits_administrateur;
+    // Whether the current user is an administrator: droits_administrateur unless replaced.
+    static inline std::function<bool()> administrateur;
 
 protected:
     bool event(QEvent* e) override;

@@ -50,21 +50,22 @@ const platform::Reinitialisation reinitialisation([] {
     Ferme_images_demarrage();
 });
 
-// The own database: in the file mode the schema patches first, then the opening; a data source
-// that cannot be opened ends the program. The main window counts the factories and gives the
-// administrator's menus from what the opening found.
+// The own database: in the file mode the patches first (they open and close USINES.MDB
+// themselves), then the opening with its backups; in the SQL mode the data source alone.
 Issue_demarrage Ouvre_base_propre() {
-    bool ouverte = false;
     if (configuration_site.base_usines_access) {
         Ecrit_journal(QStringLiteral("Patches lancés..."));
-        ouverte = Applique_patches() && Ouverture_bases();
+        if (!Applique_patches() || fin_programme_demandee) return Issue_demarrage::Fin;
+        // A database that stays unopened after the recovery ends the start-up here, cleanly,
+        // rather than leaving the user in a program with no database.
+        const bool ouverte = Ouverture_bases();
         Ecrit_journal(QStringLiteral("Patches exécutés..."));
-    } else {
-        ouverte = Ouverture_bases();
-        if (!ouverte) Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES);
+        return ouverte && !fin_programme_demandee ? Issue_demarrage::Continuer : Issue_demarrage::Fin;
     }
-    if (!ouverte) return Issue_demarrage::Fin;
-    FRM_menuprin::droits_administrateur = [] { return droits_administrateur; };
+    if (!Ouverture_bases()) {
+        Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES);
+        return Issue_demarrage::Fin;
+    }
     return Issue_demarrage::Continuer;
 }
 

@@ -5,6 +5,7 @@
 #include "common/testsupport.h"
 #include "foundation/connections.h"
 #include "foundation/globals.h"
+#include "foundation/own_database.h"
 #include "foundation/main_window.h"
 #include "foundation/site_config.h"
 #include "foundation/window_registry.h"
@@ -103,7 +104,7 @@ TEST(FenetrePrincipale, MenusDeDebogage) {
 
 TEST(FenetrePrincipale, RestreintEtNonAdministrateur) {
     mode_restreint = true;
-    FRM_menuprin::droits_administrateur = [] { return false; };
+    droits_administrateur = false;
     FRM_menuprin f;
     f.Active();
     EXPECT_FALSE(Menu(f, "MNU_usines")->isEnabled());

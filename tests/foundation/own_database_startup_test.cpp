@@ -46,9 +46,10 @@ TEST_F(DemarrageBase, LaBaseEstPatcheeEtOuverte) {
     ASSERT_TRUE(base_usines && base_usines->Ouverte());
     EXPECT_EQ(nb_usines, 2);
     EXPECT_NE(CODE_UTILISATEUR, 0);
+    fenetre.Active();
     EXPECT_EQ(Compte_usines_base(), 2);
-    ASSERT_TRUE(FRM_menuprin::droits_administrateur);
-    EXPECT_FALSE(FRM_menuprin::droits_administrateur());
+    EXPECT_EQ(nb_usines, 2);
+    EXPECT_FALSE(droits_administrateur);
 }
 
 TEST_F(DemarrageBase, UneBaseCorrompueArreteLeDemarrage) {

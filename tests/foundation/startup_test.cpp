@@ -1,10 +1,13 @@
 #include <QCoreApplication>
+#include <QAction>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/globals.h"
+#include "foundation/connections.h"
 #include "foundation/main_window.h"
+#include "foundation/own_database.h"
 #include "foundation/site_config.h"
 #include "foundation/startup.h"
 #include "platform/application.h"
@@ -85,4 +88,22 @@ TEST(DemarrageFormatDate, NormalisationDuFormatCourt) {
         {"dd/MM/yy", "dd/MM/yyyy"},
     };
     for (const auto& [avant, apres] : cas) EXPECT_EQ(Normalise_format_date_court(QString::fromLatin1(avant)), QString::fromLatin1(apres)) << avant;
+}
+
+TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
+    Ini("[SITE]\r\nTYPE_BASE_USINES=ACCESS\r\nACTIVE_DIRECTORY=NON\r\n");
+    configuration_site.CHEMIN_BASE_USINES = testsupport::Dossier_test();
+    ASSERT_TRUE(Prepare_fichier_usines());
+    ASSERT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Continuer);
+    EXPECT_TRUE(fenetre.windowTitle().startsWith(QStringLiteral("Pirandel -  version ")) ||
+                fenetre.windowTitle().startsWith(QStringLiteral("Version ")));
+    ASSERT_TRUE(base_usines && base_usines->Ouverte());
+    // The patches brought the file to the current schema and the current user exists.
+    EXPECT_TRUE(base_usines->Tables().contains(QStringLiteral("UTILISATEUR"), Qt::CaseInsensitive));
+    EXPECT_GT(CODE_UTILISATEUR, 0);
+    fenetre.Active();
+    EXPECT_EQ(nb_usines, 0);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    fenetre.findChild<QAction*>("MNU_transfert")->trigger();
+    EXPECT_EQ(testsupport::Messages::Textes().last(), QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
 }
