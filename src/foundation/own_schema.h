@@ -41,7 +41,9 @@ struct Table_schema {
 enum class Dialecte { Fichier, Sql };
 
 QString Type_declare(const Colonne& colonne, Dialecte dialecte);
-QString Declaration_colonne(const Colonne& colonne, Dialecte dialecte);  // "NOM Text(50)"
+// "NOM Text(50)"; a Boolean of the file mode is declared "Bit DEFAULT 0": never empty, false
+// unless a value is given, and false in the rows already there when the column is added.
+QString Declaration_colonne(const Colonne& colonne, Dialecte dialecte);
 
 // Index names are global to an embedded file, so each table's key has a name of its own.
 QString Nom_cle_primaire(const QString& table);
