@@ -5,6 +5,10 @@
 
 #include "foundation/password_window.h"
 #include "foundation/printer_window.h"
+#include "foundation/repair_window.h"
+#include "foundation/rights_window.h"
+#include "foundation/settings_window.h"
+#include "foundation/users_window.h"
 #include "foundation/window_registry.h"
 
 namespace app {
@@ -20,6 +24,19 @@ void Enregistre_fenetres() {
     using foundation::Fenetre_menu;
     foundation::Enregistre_fenetre(Fenetre_menu::Imprimante, [](QWidget* parent) {
         foundation::FRM_imprimante fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Parametres, [](QWidget* parent) {
+        foundation::FRM_parametres fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Reparation_base, [](QWidget* parent) {
+        foundation::FRM_reparation_base fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Utilisateurs, [](QWidget* parent) { foundation::Ouvre_utilisateurs(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::Droits, [](QWidget* parent) {
+        foundation::FRM_droits fenetre(parent);
         fenetre.exec();
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {

@@ -1,5 +1,6 @@
 #include "foundation/settings_window.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -312,6 +313,16 @@ void FRM_parametres::Construit() {
     auto* colonnes = new QHBoxLayout;
     colonnes->addLayout(grille);
     colonnes->addLayout(droite);
+    // Each set of options is exclusive on its own.
+    auto groupe = [this](auto& options) {
+        auto* g = new QButtonGroup(this);
+        for (QRadioButton* o : options) g->addButton(o);
+    };
+    groupe(OPT_format_date);
+    groupe(OPT_messagerie);
+    groupe(OPT_pdf_rtf);
+    groupe(OPT_type_code_barre);
+
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(colonnes);
     tout->addLayout(boutons);
