@@ -1,4 +1,14 @@
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "foundation/site_config.h"
+#include "platform/application.h"
 
 #include "app/wiring.h"
 #include "foundation/window_registry.h"
@@ -10,4 +20,26 @@ TEST(Cablage, FenetresDuCadreEnregistrees) {
     for (Fenetre_menu f : {Fenetre_menu::Imprimante, Fenetre_menu::Demande_password, Fenetre_menu::Parametres,
                            Fenetre_menu::Reparation_base, Fenetre_menu::Utilisateurs, Fenetre_menu::Droits})
         EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+}
+
+TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {
+    app::Enregistre_fenetres();
+    platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
+    foundation::configuration_site.PASSWORD = QStringLiteral("ABC");
+    QWidget principale;
+    principale.show();
+    QTimer::singleShot(20, qApp, [] {
+        if (auto* w = QApplication::activeModalWidget()) {
+            QTest::keyClicks(w->findChild<QLineEdit*>("TXT_motpasse"), "xyz");
+            w->findChild<QPushButton*>("BUT_OK")->click();
+        }
+    });
+    QTimer::singleShot(3000, qApp, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(foundation::Ouvre_fenetre(Fenetre_menu::Demande_password, &principale));
+    EXPECT_TRUE(principale.isVisible());  // the end comes from the event loop, not from the window
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(principale.isVisible());
 }
