@@ -26,6 +26,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         erreur = QStringLiteral("PIRANDEL.INI ne peut être écrit dans ") + dossier;
         return false;
     }
+    if (!Cree_usines_demo(dossier, erreur)) return false;
     return true;
 }
 

@@ -1,0 +1,135 @@
+// The demo's own database: USINES.MDB made from the template and brought to the current schema,
+// holding three demo factories stored through the factory writer. Each factory delivers its files
+// into a folder of its own under the demo's work folder.
+#include <QDir>
+
+#include "app/demo.h"
+#include "factories/factory_fields.h"
+#include "factories/factory_record.h"
+#include "factories/factory_writer.h"
+#include "foundation/connections.h"
+#include "foundation/own_database.h"
+#include "foundation/own_schema.h"
+#include "foundation/schema_patches.h"
+#include "foundation/site_config.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+
+namespace app {
+namespace {
+
+using factories::usine;
+
+struct Usine_demo {
+    int16_t code;
+    const char* nom;
+    const char* site;
+    int16_t type_transfert;  // 1 management only, 2 management and factory, 3 factory only
+    const char* format_usine;
+    const char* format_gestion;
+};
+
+// One demo factory in the record, delivering into `livraisons` + its name.
+void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& livraisons) {
+    usine = {};
+    factories::Remet_valeurs_nulles(usine, factories::Table_usine::USINES);
+    factories::Remet_valeurs_nulles(usine, factories::Table_usine::USINES_SUITE);
+    factories::CODE_USINE = d.code;
+    const QString nom = QString::fromUtf8(d.nom);
+    const QString sortie = livraisons + nom + QLatin1Char('/');
+    usine.NOM_USINE = nom;
+    usine.CODE_USINE_ORBEN = QString::fromLatin1(d.site);
+    usine.CODE_USINE_GESTION = QStringLiteral("G") + usine.CODE_USINE_ORBEN;
+    usine.CODE_REGION = QStringLiteral("OU");
+    usine.TYPE_TRANSFERT = d.type_transfert;
+    usine.ENVOI_FORMULES = true;
+    usine.ENVOI_ETIQUETTES = true;
+    usine.DESCRIPTION_RENSEIGNEE = true;
+    usine.EMAIL_FORMULATEUR_USINE = QStringLiteral("formulation@demo.invalid");
+    // Formulas and labels come from the formulation system's stand-in in the demo folder.
+    usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    usine.DSN_ORIGINE = dossier + QStringLiteral("FORMULATION.DB");
+    usine.UID_ORIGINE = QStringLiteral("ORBEN");
+    usine.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    usine.DSN_ORIGINE_ETIQ = usine.DSN_ORIGINE;
+    usine.UID_ORIGINE_ETIQ = usine.UID_ORIGINE;
+    usine.LONGUEUR_CODE_FORM = 6;
+    usine.ENVOI_CODES_FORM_USINE = 1;
+    usine.ENVOI_CODES_MATIERES_USINE = 1;
+    usine.ENVOI_CODES_FORM_GESTION = 1;
+    usine.ENVOI_CODES_MATIERES_GESTION = 1;
+    if (d.type_transfert != 3) {
+        usine.TYPE_DEST = QStringLiteral("TEXTE");
+        usine.FORMAT_FICHIER_FORM_DEST = QString::fromLatin1(d.format_gestion);
+        usine.CHEMIN_FICHIER_FORM_DEST = sortie + QStringLiteral("gestion/");
+        usine.NOM_FICHIER_FORM_DEST = QStringLiteral("FORMULES.TXT");
+    }
+    if (d.type_transfert != 1) {
+        usine.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+        usine.FORMAT_FICHIER_FORM_DEST_USINE = QString::fromLatin1(d.format_usine);
+        usine.CHEMIN_FICHIER_FORM_DEST_USINE = sortie + QStringLiteral("usine/");
+        usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
+        usine.NB_DECIMALES_USINE = 3;
+    }
+    usine.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    usine.CHEMIN_FICHIER_ETIQ_DEST[1] = sortie + QStringLiteral("etiquettes/");
+    usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQUETTES.TXT");
+    usine.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+    usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+    usine.CHEMIN_RECUP_USINE = sortie + QStringLiteral("production/");
+    usine.NOM_MASQUE_DEFAUT = QString();
+    usine.CODE_USINE_FABRICATION = d.code;
+
+    factories::liste_nutriments_usine = foundation::Nutriments_par_defaut();
+    factories::nb_nutriments_usine = int16_t(factories::liste_nutriments_usine.size());
+    factories::logos_espece.clear();
+    factories::NB_LOGOS_ESPECE = 0;
+    factories::destinations_sequences = {{QStringLiteral("GENE"), sortie + QStringLiteral("documents/"), false}};
+    factories::nb_destinations_sequences = 1;
+}
+
+}  // namespace
+
+bool Cree_usines_demo(const QString& dossier, QString& erreur) {
+    auto& site = foundation::configuration_site;
+    const auto site_avant = site;
+    site.base_usines_access = true;
+    site.CHEMIN_BASE_USINES = dossier;
+    const auto fin = [&](bool ok) {
+        if (foundation::base_usines) foundation::base_usines->Ferme();
+        foundation::base_usines.reset();
+        site = site_avant;
+        return ok;
+    };
+    try {
+        if (!foundation::Prepare_fichier_usines() || !foundation::Applique_patches()) {
+            erreur = QStringLiteral("la base USINES.MDB ne peut être créée dans ") + dossier;
+            return fin(false);
+        }
+        foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("la base USINES.MDB ne peut être créée : ") + e.description;
+        return fin(false);
+    }
+
+    const QString livraisons = dossier + QStringLiteral("TEMP/livraisons/");
+    static const Usine_demo usines[] = {
+        {1, "SAINT-MALO", "21", 3, "RJE", ""},
+        {2, "L'ISLE", "22", 2, "LIM", "FAB"},
+        {3, "BREST", "30", 1, "", "CSV"},
+    };
+    for (const auto& d : usines) {
+        Remplit_usine(d, dossier, livraisons);
+        for (const QString& sous : {QStringLiteral("gestion"), QStringLiteral("usine"), QStringLiteral("etiquettes"),
+                                    QStringLiteral("production"), QStringLiteral("documents")})
+            QDir().mkpath(livraisons + QString::fromUtf8(d.nom) + QLatin1Char('/') + sous);
+        if (!factories::Ecrit_usine()) {
+            erreur = QStringLiteral("l'usine ") + usine.NOM_USINE + QStringLiteral(" ne peut être enregistrée");
+            return fin(false);
+        }
+    }
+    return fin(true);
+}
+
+}  // namespace app
