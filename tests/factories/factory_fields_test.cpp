@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "factories/factory_fields.h"
+#include "foundation/own_schema.h"
 #include "platform/clock.h"
 
 using namespace factories;
@@ -112,4 +113,31 @@ TEST(ConversionsUsine, Dates) {
     EXPECT_EQ(Date_de(0), Date_zero());
     EXPECT_EQ(Date_de(QStringLiteral("pas une date")), std::nullopt);
     EXPECT_EQ(Date_de(QVariant()), std::nullopt);
+}
+
+// The record and the schema agree: every column the record reads and writes is one the schema
+// creates, and every column of the schema has a field, but those that no field feeds.
+TEST(ChampsUsine, MemesColonnesQueLeSchema) {
+    QStringList usines, suite;
+    for (const auto& c : Colonnes_usine())
+        (c.table == Table_usine::USINES ? usines : suite) << c.colonne;
+    const auto manquantes = [](const QStringList& record, const QStringList& schema) {
+        QStringList m;
+        for (const QString& c : record)
+            if (!schema.contains(c, Qt::CaseInsensitive)) m << c;
+        m.sort();
+        return m;
+    };
+    EXPECT_EQ(manquantes(usines, foundation::Colonnes_usines()), QStringList());
+    EXPECT_EQ(manquantes(suite, foundation::Colonnes_usines_suite()), QStringList());
+    // The key, the responsible's name that no one fills, the current mineral code, and the other
+    // family of the "QIR" group and of the raw-material addresses, left as the schema has them.
+    EXPECT_EQ(manquantes(foundation::Colonnes_usines(), usines),
+              (QStringList{QStringLiteral("ADRESSE_CONFIRM_MP_1"), QStringLiteral("ADRESSE_CONFIRM_MP_2"),
+                           QStringLiteral("BASE_QIR_GESCOM"), QStringLiteral("CODE_FM_COURANT"),
+                           QStringLiteral("CODE_USINE"), QStringLiteral("DRIVER_QIR_GESCOM"),
+                           QStringLiteral("DSN_QIR_GESCOM"), QStringLiteral("NOM_RESPONSABLE"),
+                           QStringLiteral("PWD_QIR_GESCOM"), QStringLiteral("SERVEUR_QIR_GESCOM"),
+                           QStringLiteral("UID_QIR_GESCOM")}));
+    EXPECT_EQ(manquantes(foundation::Colonnes_usines_suite(), suite), QStringList{QStringLiteral("CODE_USINE")});
 }

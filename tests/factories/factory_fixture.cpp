@@ -7,6 +7,9 @@
 #include "factories/factory_fields.h"
 #include "foundation/connections.h"
 #include "foundation/globals.h"
+#include "foundation/own_database.h"
+#include "foundation/own_schema.h"
+#include "foundation/schema_patches.h"
 #include "foundation/site_config.h"
 #include "platform/textfile.h"
 
@@ -14,38 +17,6 @@ using namespace factories;
 
 namespace testusine {
 namespace {
-
-QString Type_sql(Genre g) {
-    switch (g) {
-        case Genre::Texte:
-            return QStringLiteral("varchar(100)");
-        case Genre::Booleen:
-            return QStringLiteral("smallint");
-        case Genre::Date:
-            return QStringLiteral("datetime");
-        default:
-            return QStringLiteral("integer");
-    }
-}
-
-void Cree_tables(platform::Connexion& base) {
-    QStringList usines{QStringLiteral("CODE_USINE integer not null primary key"),
-                       QStringLiteral("NOM_RESPONSABLE varchar(30)")};
-    QStringList suite{QStringLiteral("CODE_USINE integer not null primary key")};
-    for (const auto& c : Colonnes_usine())
-        (c.table == Table_usine::USINES ? usines : suite) << c.colonne + QLatin1Char(' ') + Type_sql(c.genre);
-    base.Execute(QStringLiteral("create table USINES (") + usines.join(QLatin1Char(',')) + QLatin1Char(')'));
-    base.Execute(QStringLiteral("create table USINES_SUITE (") + suite.join(QLatin1Char(',')) + QLatin1Char(')'));
-    base.Execute(QStringLiteral("create table NUTRIMENTS_USINE (CODE_USINE integer, NOM_NUTRIMENT varchar(40), "
-                                "NO_ORDRE integer, primary key (CODE_USINE, NOM_NUTRIMENT))"));
-    base.Execute(QStringLiteral("create table LOGO_ESPECE (CODE_USINE integer, CODE_ESPECE varchar(10), NOM_LOGO "
-                                "varchar(50), XPOURCENT real, YPOURCENT real, LARGEUR real, HAUTEUR real, "
-                                "primary key (CODE_USINE, CODE_ESPECE))"));
-    base.Execute(QStringLiteral("create table DESTINATION_SEQUENCE (CODE_USINE integer, CODE_SEQUENCE varchar(10), "
-                                "DESTINATION varchar(50), EMAIL smallint, primary key (CODE_USINE, CODE_SEQUENCE))"));
-    base.Execute(QStringLiteral("create table ESPECE_USINE (CODE_USINE integer, CODE_ESPECE varchar(10), "
-                                "primary key (CODE_USINE, CODE_ESPECE))"));
-}
 
 QString Code_texte(int n) {
     static const QString chiffres = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -77,9 +48,11 @@ platform::Connexion_ptr Prepare_base(Mode mode) {
     platform::Connexion_ptr base;
     switch (mode) {
         case Mode::Fichier:
+            // The own file as the start-up makes it: the template, brought to the current schema.
             site.base_usines_access = true;
-            base = platform::Connexion::Cree_fichier(dossier + QStringLiteral("USINES.MDB"));
-            Cree_tables(*base);
+            EXPECT_TRUE(foundation::Prepare_fichier_usines());
+            EXPECT_TRUE(foundation::Applique_patches());
+            base = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
             foundation::base_usines = base;
             break;
         case Mode::Sql_sqlite: {
@@ -88,7 +61,7 @@ platform::Connexion_ptr Prepare_base(Mode mode) {
             platform::Connexion::Cree_fichier(fichier)->Ferme();
             base = platform::Connexion::Ouvre_odbc(
                 QStringLiteral("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=") + fichier);
-            Cree_tables(*base);
+            foundation::Cree_schema_source(*base);
             foundation::connexion_usines = base;
             break;
         }
@@ -97,7 +70,7 @@ platform::Connexion_ptr Prepare_base(Mode mode) {
             auto& serveur = testsupport::Serveur_mariadb::Instance();
             serveur.Cree_base(QStringLiteral("USINES"));
             base = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINES")));
-            Cree_tables(*base);
+            foundation::Cree_schema_source(*base);
             foundation::connexion_usines = base;
             break;
         }
