@@ -4,6 +4,8 @@
 #include <QDir>
 
 #include "app/demo.h"
+
+#include "foundation/services_systeme.h"
 #include "factories/factory_fields.h"
 #include "factories/factory_record.h"
 #include "factories/factory_writer.h"
@@ -128,6 +130,20 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             erreur = QStringLiteral("l'usine ") + usine.NOM_USINE + QStringLiteral(" ne peut être enregistrée");
             return fin(false);
         }
+    }
+    // Whoever runs the demo is its administrator, with a right on every demo factory, so every
+    // menu can be tried.
+    try {
+        const QString login = foundation::Renvoie_utilisateur_reseau();
+        foundation::base_usines->Execute(
+            QStringLiteral("Insert into UTILISATEUR(CODE_UTILISATEUR,LOGIN,ADMIN,NOM) values(1,?,-1,?)"),
+            {login, QStringLiteral("ADMINISTRATEUR DE DEMONSTRATION")});
+        for (const auto& d : usines)
+            foundation::base_usines->Execute(
+                QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(1,?)"), {d.code});
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("l'utilisateur de démonstration ne peut être créé : ") + e.description;
+        return fin(false);
     }
     return fin(true);
 }

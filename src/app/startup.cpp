@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
+#include "app/wiring.h"
 #include "foundation/main_window.h"
 #include "foundation/startup.h"
 
 namespace app {
 
 int Lance_programme(QApplication& application) {
+    Enregistre_fenetres();
     foundation::FRM_menuprin fenetre;
     QStringList arguments = application.arguments();
     arguments.removeFirst();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "foundation/about_box.h"
 #include "foundation/password_window.h"
 #include "foundation/printer_window.h"
 #include "foundation/repair_window.h"
@@ -39,6 +40,7 @@ void Enregistre_fenetres() {
         foundation::FRM_droits fenetre(parent);
         fenetre.exec();
     });
+    foundation::Enregistre_fenetre(Fenetre_menu::A_propos, [](QWidget* parent) { foundation::Affiche_a_propos(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {
         if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme)
             Termine_programme();

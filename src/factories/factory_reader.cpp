@@ -7,6 +7,7 @@
 #include "factories/factory_record.h"
 #include "factories/own_base.h"
 #include "foundation/connections.h"
+#include "foundation/maker_tables.h"
 #include "foundation/globals.h"
 #include "foundation/journal.h"
 #include "foundation/site_config.h"
@@ -197,6 +198,12 @@ void Publie_parametres_connexion() {
     p.PWD_RECUP_USINE = usine.PWD_RECUP_USINE;
     p.BASE_RECUP_USINE = usine.BASE_RECUP_USINE;
     p.BASE_GESCOM = usine.BASE_GESCOM;
+    // The maker tables and the error registries of the formulation schema are keyed by the site.
+    auto& m = foundation::parametres_tables_maker;
+    m.CODE_USINE_ORBEN = usine.CODE_USINE_ORBEN;
+    m.GESTION_SUPPL = usine.GESTION_SUPPL;
+    m.CODE_USINE = CODE_USINE;
+    m.NOM_USINE = usine.NOM_USINE;
     // The settings window saves the site's work folder without the factory's own.
     foundation::code_usine_orben_courant = [] { return usine.CODE_USINE_ORBEN; };
 }

@@ -2,6 +2,8 @@
 // a real MariaDB server).
 #include <gtest/gtest.h>
 
+#include "foundation/maker_tables.h"
+
 #include <QDir>
 
 #include "common/mariadb_server.h"
@@ -86,6 +88,10 @@ TEST_P(EcritureLecture, NomAvecApostropheEnregistreTelQuel) {
     ASSERT_TRUE(Lit_usine(3));
     EXPECT_EQ(usine.NOM_USINE, QStringLiteral("L'ISLE D'ABEAU"));
     EXPECT_EQ(usine.ADRESSE_CONF_ETIQ_1[2], QStringLiteral("o'neil@x.fr"));
+    // The formulation schema's tables and registries see the factory that was read.
+    EXPECT_EQ(foundation::parametres_tables_maker.NOM_USINE, QStringLiteral("L'ISLE D'ABEAU"));
+    EXPECT_EQ(foundation::parametres_tables_maker.CODE_USINE, 3);
+    EXPECT_EQ(foundation::parametres_tables_maker.CODE_USINE_ORBEN, usine.CODE_USINE_ORBEN);
     EXPECT_EQ(Stocke(QStringLiteral("select count(*) from USINES where NOM_USINE = 'L''ISLE D''ABEAU'")),
               QStringLiteral("1"));
 }
