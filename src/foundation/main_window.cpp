@@ -74,10 +74,10 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(centre);
 
     QMenuBar* barre = menuBar();
-    MNU_usines = Ajoute_menu(nullptr, QStringLiteral("MNU_usines"), QStringLiteral("&Usines"),
-                             [this] { Ouvre(int(Fenetre_menu::Usines)); });
+    MNU_usines = Ajoute_menu_fenetre(nullptr, QStringLiteral("MNU_usines"), QStringLiteral("&Usines"), Fenetre_menu::Usines);
     MNU_transfert = Ajoute_menu(nullptr, QStringLiteral("MNU_transfert"), QStringLiteral("&Transfert"),
                                 [this] { Transfert(); });
+    menus_fenetres.push_back({MNU_transfert, Fenetre_menu::Transfert});
     MNU_supplementations = Ajoute_menu(nullptr, QStringLiteral("MNU_supplementations"),
                                        QStringLiteral("&Supplémentations"),
                                        [this] { Ouvre(int(Fenetre_menu::Supplementation)); });
@@ -86,26 +86,16 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     MNU_options = barre->addMenu(QStringLiteral("&Options"));
     MNU_options->setObjectName(QStringLiteral("MNU_options"));
     MNU_options->menuAction()->setObjectName(QStringLiteral("MNU_options"));
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_compactage_base"), QStringLiteral("&Compactage de la base"),
-                [this] { Ouvre(int(Fenetre_menu::Reparation_base)); });
-    MNU_utilisateurs = Ajoute_menu(MNU_options, QStringLiteral("MNU_utilisateurs"), QStringLiteral("&Utilisateurs"),
-                                   [this] { Ouvre(int(Fenetre_menu::Utilisateurs)); });
-    MNU_droits = Ajoute_menu(MNU_options, QStringLiteral("MNU_droits"), QStringLiteral("&Droits"),
-                             [this] { Ouvre(int(Fenetre_menu::Droits)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_recodif"), QStringLiteral("&Recodification (Spec, MP ou Gescom)"),
-                [this] { Ouvre(int(Fenetre_menu::Recodif)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_transfert_VESTRIM"), QStringLiteral("Transfert des tables VESTRIM"),
-                [this] { Ouvre(int(Fenetre_menu::Transfert_VESTRIM)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_especes"), QStringLiteral("&Especes"),
-                [this] { Ouvre(int(Fenetre_menu::Especes)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_commerciaux"), QStringLiteral("&Commerciaux"),
-                [this] { Ouvre(int(Fenetre_menu::Commerciaux)); });
-    MNU_parametres = Ajoute_menu(MNU_options, QStringLiteral("MNU_parametres"), QStringLiteral("Paramètres"),
-                                 [this] { Ouvre(int(Fenetre_menu::Parametres)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_imprimante"), QStringLiteral("Imprimante par défaut"),
-                [this] { Ouvre(int(Fenetre_menu::Imprimante)); });
-    Ajoute_menu(MNU_options, QStringLiteral("MNU_interdits"), QStringLiteral("Interdits"),
-                [this] { Ouvre(int(Fenetre_menu::Interdits)); });
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_compactage_base"), QStringLiteral("&Compactage de la base"), Fenetre_menu::Reparation_base);
+    MNU_utilisateurs = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_utilisateurs"), QStringLiteral("&Utilisateurs"), Fenetre_menu::Utilisateurs);
+    MNU_droits = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_droits"), QStringLiteral("&Droits"), Fenetre_menu::Droits);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_recodif"), QStringLiteral("&Recodification (Spec, MP ou Gescom)"), Fenetre_menu::Recodif);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_transfert_VESTRIM"), QStringLiteral("Transfert des tables VESTRIM"), Fenetre_menu::Transfert_VESTRIM);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_especes"), QStringLiteral("&Especes"), Fenetre_menu::Especes);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_commerciaux"), QStringLiteral("&Commerciaux"), Fenetre_menu::Commerciaux);
+    MNU_parametres = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_parametres"), QStringLiteral("Paramètres"), Fenetre_menu::Parametres);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_imprimante"), QStringLiteral("Imprimante par défaut"), Fenetre_menu::Imprimante);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_interdits"), QStringLiteral("Interdits"), Fenetre_menu::Interdits);
     QMenu* debogage = MNU_options->addMenu(QStringLiteral("Debogage"));
     debogage->setObjectName(QStringLiteral("MNU_debogage"));
     debogage->menuAction()->setObjectName(QStringLiteral("MNU_debogage"));
@@ -126,8 +116,7 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     });
     MNU_verbeux->setCheckable(true);
     Ajoute_menu(nullptr, QStringLiteral("MNU_quitter"), QStringLiteral("&Quitter"), [this] { close(); });
-    Ajoute_menu(nullptr, QStringLiteral("MNU_a_propos"), QStringLiteral("&A propos"),
-                [this] { Ouvre(int(Fenetre_menu::A_propos)); });
+    Ajoute_menu_fenetre(nullptr, QStringLiteral("MNU_a_propos"), QStringLiteral("&A propos"), Fenetre_menu::A_propos);
 
     BUT_visu_debogage = new QPushButton(QStringLiteral("Visu"), centre);
     BUT_visu_debogage->setObjectName(QStringLiteral("BUT_visu_debogage"));
@@ -191,6 +180,13 @@ void FRM_menuprin::Active_fondu(bool actif) {
         TIM_transparence->stop();
         setWindowOpacity(1.0);
     }
+}
+
+QAction* FRM_menuprin::Ajoute_menu_fenetre(QMenu* menu, const QString& nom, const QString& titre,
+                                           Fenetre_menu fenetre) {
+    QAction* a = Ajoute_menu(menu, nom, titre, [this, fenetre] { Ouvre(int(fenetre)); });
+    menus_fenetres.push_back({a, fenetre});
+    return a;
 }
 
 QAction* FRM_menuprin::Ajoute_menu(QMenu* menu, const QString& nom, const QString& titre,
@@ -272,7 +268,9 @@ void FRM_menuprin::Active() {
         }
     }
 
-    MNU_usines->setEnabled(a.usines_actif);
+    // An entry whose window is not part of this program yet stays in the menu, greyed.
+    for (const auto& [action, fenetre] : menus_fenetres) action->setEnabled(Fenetre_enregistree(fenetre));
+    MNU_usines->setEnabled(a.usines_actif && Fenetre_enregistree(Fenetre_menu::Usines));
     MNU_options->menuAction()->setEnabled(a.options_actif);
     MNU_droits->setVisible(a.menus_administrateur_visibles);
     MNU_parametres->setVisible(a.menus_administrateur_visibles);

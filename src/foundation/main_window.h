@@ -10,6 +10,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include "foundation/window_registry.h"
 
 namespace foundation {
 
@@ -69,6 +73,7 @@ protected:
 
 private:
     QAction* Ajoute_menu(QMenu* menu, const QString& nom, const QString& titre, std::function<void()> action);
+    QAction* Ajoute_menu_fenetre(QMenu* menu, const QString& nom, const QString& titre, Fenetre_menu fenetre);
     void Ouvre(int fenetre);
     void Transfert();
     void Applique_debogage();
@@ -92,6 +97,7 @@ private:
     QTimer* TIM_transfert = nullptr;
     QSystemTrayIcon* icone_notification = nullptr;
     bool en_activation = false;
+    std::vector<std::pair<QAction*, Fenetre_menu>> menus_fenetres;
 };
 
 }  // namespace foundation

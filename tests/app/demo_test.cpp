@@ -30,8 +30,10 @@ TEST(Demonstration, LaFenetrePrincipaleSOuvreSurLesUsinesDeDemonstration) {
     for (const char* menu : {"MNU_usines", "MNU_transfert", "MNU_options", "MNU_quitter", "MNU_a_propos"}) {
         auto* a = fenetre.findChild<QAction*>(QString::fromLatin1(menu));
         ASSERT_NE(a, nullptr) << menu;
-        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << menu;
+        EXPECT_TRUE(a->isVisible()) << menu;
     }
+    for (const char* menu : {"MNU_options", "MNU_quitter", "MNU_a_propos", "MNU_parametres", "MNU_imprimante"})
+        EXPECT_TRUE(fenetre.findChild<QAction*>(QString::fromLatin1(menu))->isEnabled()) << menu;
     // The demo user is the site's administrator: the settings and users menus are there.
     EXPECT_TRUE(fenetre.findChild<QAction*>("MNU_parametres")->isVisible());
 }

@@ -125,3 +125,16 @@ TEST(FenetrePrincipale, CompteLesUsinesDeLaBasePropre) {
     EXPECT_EQ(nb_usines, 2);
     base_usines.reset();
 }
+
+TEST(FenetrePrincipale, EntreeSansFenetreGriseeJusquAEnregistrement) {
+    FRM_menuprin f;
+    f.Active();
+    EXPECT_TRUE(Menu(f, "MNU_especes")->isVisible());
+    EXPECT_FALSE(Menu(f, "MNU_especes")->isEnabled());
+    EXPECT_FALSE(Menu(f, "MNU_usines")->isEnabled());
+    Enregistre_fenetre(Fenetre_menu::Especes, [](QWidget*) {});
+    Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget*) {});
+    f.Active();
+    EXPECT_TRUE(Menu(f, "MNU_especes")->isEnabled());
+    EXPECT_TRUE(Menu(f, "MNU_usines")->isEnabled());
+}

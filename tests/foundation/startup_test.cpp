@@ -10,6 +10,7 @@
 #include "foundation/own_database.h"
 #include "foundation/site_config.h"
 #include "foundation/startup.h"
+#include "foundation/window_registry.h"
 #include "platform/application.h"
 #include "platform/single_instance.h"
 
@@ -101,9 +102,11 @@ TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
     // The patches brought the file to the current schema and the current user exists.
     EXPECT_TRUE(base_usines->Tables().contains(QStringLiteral("UTILISATEUR"), Qt::CaseInsensitive));
     EXPECT_GT(CODE_UTILISATEUR, 0);
+    Enregistre_fenetre(Fenetre_menu::Transfert, [](QWidget*) { ADD_FAILURE() << "transfert ouvert sans usine"; });
     fenetre.Active();
     EXPECT_EQ(nb_usines, 0);
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     fenetre.findChild<QAction*>("MNU_transfert")->trigger();
+    ASSERT_FALSE(testsupport::Messages::Textes().isEmpty());
     EXPECT_EQ(testsupport::Messages::Textes().last(), QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
 }
