@@ -11,6 +11,7 @@
 #include "foundation/own_database.h"
 #include "foundation/query_runner.h"
 #include "foundation/journal.h"
+#include "foundation/services_systeme.h"
 #include "foundation/site_config.h"
 #include "foundation/window_registry.h"
 #include "platform/messages.h"
@@ -298,6 +299,10 @@ void FRM_menuprin::resizeEvent(QResizeEvent* e) {
 void FRM_menuprin::closeEvent(QCloseEvent* e) {
     ZLB_fin->show();
     repaint();
+    if (!mode_sans_effets && isVisible() && Renvoie_version_windows() == QLatin1String("Windows NT")) {
+        // The fade-out runs to its end before the program stops, without pause between steps.
+        for (int alpha = 255; alpha >= 0; alpha -= 5) setWindowOpacity(alpha / 255.0);
+    }
     if (icone_notification) icone_notification->hide();
     e->accept();
     QApplication::closeAllWindows();
