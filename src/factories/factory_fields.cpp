@@ -5,6 +5,7 @@
 #include <limits>
 #include <variant>
 
+#include "platform/format.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -184,32 +185,7 @@ void Remet_valeurs_nulles(Type_configuration_usine& u, Table_usine table) {
     }
 }
 
-double Valeur_numerique(const QString& texte) {
-    // The leading number of the text, blanks before it skipped.
-    int i = 0;
-    const int n = texte.size();
-    while (i < n && texte[i].isSpace()) ++i;
-    const int debut = i;
-    if (i < n && (texte[i] == '+' || texte[i] == '-')) ++i;
-    const int debut_chiffres = i;
-    while (i < n && texte[i].isDigit()) ++i;
-    bool chiffres = i > debut_chiffres;
-    if (i < n && texte[i] == '.') {
-        const int apres_point = ++i;
-        while (i < n && texte[i].isDigit()) ++i;
-        chiffres = chiffres || i > apres_point;
-    }
-    if (!chiffres) return 0;
-    int fin = i;
-    if (i < n && (texte[i] == 'e' || texte[i] == 'E')) {
-        int j = i + 1;
-        if (j < n && (texte[j] == '+' || texte[j] == '-')) ++j;
-        const int debut_exposant = j;
-        while (j < n && texte[j].isDigit()) ++j;
-        if (j > debut_exposant) fin = j;
-    }
-    return texte.mid(debut, fin - debut).toDouble();
-}
+double Valeur_numerique(const QString& texte) { return platform::Val(texte); }
 
 std::optional<int32_t> Entier_de(const QVariant& v, int32_t minimum, int32_t maximum) {
     double x;

@@ -41,7 +41,7 @@ const Colonne_usine* Colonne_par_nom(const QString& colonne);
 void Remet_valeurs_nulles(Type_configuration_usine& u, Table_usine table);
 
 // Conversions of the reading rules.
-// The leading number of a text ("12abc" gives 12, "x" gives 0, " -3.5" gives -3.5).
+// The leading number of a text, as the run time's Val reads it ("12abc" gives 12, " -3.5" gives -3.5).
 double Valeur_numerique(const QString& texte);
 // Whole number by the Integer rule (rounded half to even); std::nullopt out of range.
 std::optional<int32_t> Entier_de(const QVariant& v, int32_t minimum, int32_t maximum);

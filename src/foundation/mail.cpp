@@ -5,6 +5,7 @@
 
 #include "foundation/journal.h"
 #include "foundation/site_config.h"
+#include "platform/format.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/smtp.h"
@@ -17,16 +18,6 @@ constexpr qint64 taille_maximale_groupe = 5000000;
 
 bool Est_moi(const QString& entree) { return entree.compare(QLatin1String("MOI"), Qt::CaseInsensitive) == 0; }
 
-// The numeric value of the leading digits of a text ("38", " 38 ", "38b" give 38; "" gives 0).
-long Valeur_numerique(const QString& texte) {
-    const QString t = texte.trimmed();
-    long v = 0;
-    for (QChar c : t) {
-        if (!c.isDigit()) break;
-        v = v * 10 + c.digitValue();
-    }
-    return v;
-}
 
 // Addresses of one recipient entry: an entry may itself hold several addresses separated by commas
 // (the Notes and Outlook senders keep the rest of the list as one entry).
@@ -141,7 +132,7 @@ QString Corps_rapport(Messagerie m, const Rapport_envoi& r, const Usine_courriel
     }
 
     const int etiquettes_par_ligne = m == Messagerie::Notes ? 2 : 3;
-    const bool espece = Valeur_numerique(usine.CODE_USINE_ORBEN) == 38;
+    const bool espece = platform::Val(usine.CODE_USINE_ORBEN) == 38;
     for (int i = 0; i < r.nb_elements; ++i) {
         const bool dernier = i == r.nb_elements - 1;
         if (r.formules) {

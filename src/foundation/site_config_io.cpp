@@ -10,6 +10,7 @@
 #include "foundation/journal.h"
 #include "foundation/label_station_config.h"
 #include "foundation/site_config.h"
+#include "platform/format.h"
 #include "platform/messages.h"
 #include "platform/profil_ini.h"
 #include "platform/textfile.h"
@@ -84,15 +85,7 @@ private:
 
 }  // namespace
 
-double Valeur_numerique(const QString& texte) {
-    static const QRegularExpression nombre(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?"));
-    const auto m = nombre.match(texte);
-    const QString entiers = m.captured(2);
-    const QString decimales = m.captured(3);
-    if (entiers.isEmpty() && decimales.isEmpty()) return 0;
-    const double v = (entiers + QLatin1Char('.') + decimales + QLatin1Char('0')).toDouble();
-    return m.captured(1) == QLatin1String("-") ? -v : v;
-}
+double Valeur_numerique(const QString& texte) { return platform::Val(texte); }
 
 std::optional<qint16> Valeur_entier_16(const QString& texte) {
     // Integers round half to even, as the run time stores a decimal value in an integer.

@@ -42,7 +42,7 @@ void Lecture_repertoire_temporaire();
 void Lecture_dsn_usines();
 void Ecrit_dsn_usines();
 
-// The numeric value of an INI text: its leading number ("12abc" gives 12, "abc" gives 0).
+// The numeric value of an INI text, as the run time's Val reads it ("12abc" gives 12, "abc" gives 0).
 double Valeur_numerique(const QString& texte);
 // The numeric value of an INI text taken as a 16-bit integer: the leading number ("12abc" gives
 // 12, "abc" gives 0). std::nullopt when it lies beyond the 16-bit range.
