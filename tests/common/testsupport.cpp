@@ -50,6 +50,20 @@ platform::Reponse Reponse_scriptee(const platform::Message& m) {
     return r;
 }
 
+QStringList Lignes(platform::Connexion& base, const QString& sql) {
+    QStringList lignes;
+    auto r = base.Requete(sql);
+    for (; !r->Fin(); r->Suivant()) {
+        QStringList champs;
+        for (int i = 0; i < r->Nb_champs(); ++i) {
+            const QVariant v = r->Valeur(i);
+            champs << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        lignes << champs.join(QLatin1Char('|'));
+    }
+    return lignes;
+}
+
 void Ecrit_fichier(const QString& chemin, const QByteArray& contenu) {
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << chemin.toStdString();

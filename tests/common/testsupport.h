@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/database.h"
 #include "platform/messages.h"
 
 namespace testsupport {
@@ -32,6 +33,10 @@ public:
     // Answers left unused at the end of a test fail it too.
     static std::deque<platform::Reponse>& Reponses_en_attente();
 };
+
+// Every row of a statement, each row's values joined with "|" (Null as "<null>").
+QStringList Lignes(platform::Connexion& base, const QString& sql);
+inline QStringList Lignes(const platform::Connexion_ptr& base, const QString& sql) { return Lignes(*base, sql); }
 
 // Writes a file (bytes as given).
 void Ecrit_fichier(const QString& chemin, const QByteArray& contenu);

@@ -11,6 +11,7 @@
 
 using namespace foundation;
 using platform::Connexion_ptr;
+using testsupport::Lignes;
 
 namespace {
 
@@ -41,19 +42,6 @@ protected:
         Verifie_existence_tables_FENDRIKO(commandes);
     }
 
-    QStringList Lignes(const Connexion_ptr& base, const QString& sql) {
-        QStringList lignes;
-        auto r = base->Requete(sql);
-        for (; !r->Fin(); r->Suivant()) {
-            QStringList champs;
-            for (int i = 0; i < r->Nb_champs(); ++i) {
-                const QVariant v = r->Valeur(i);
-                champs << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            lignes << champs.join(QLatin1Char('|'));
-        }
-        return lignes;
-    }
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 using namespace foundation;
 using platform::Connexion_ptr;
+using testsupport::Lignes;
 
 namespace {
 
@@ -60,19 +61,6 @@ protected:
         auto r = base->Requete(QStringLiteral("Select sql from sqlite_master order by name"));
         for (; !r->Fin(); r->Suivant()) s << r->Valeur(0).toString();
         return s.join(QLatin1Char('\n'));
-    }
-    QStringList Lignes(const Connexion_ptr& base, const QString& sql) {
-        QStringList lignes;
-        auto r = base->Requete(sql);
-        for (; !r->Fin(); r->Suivant()) {
-            QStringList champs;
-            for (int i = 0; i < r->Nb_champs(); ++i) {
-                const QVariant v = r->Valeur(i);
-                champs << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            lignes << champs.join(QLatin1Char('|'));
-        }
-        return lignes;
     }
     bool Colonne(const QString& table, const QString& colonne) {
         return Verifie_existence_colonne(orben, table, colonne);

@@ -29,18 +29,7 @@ inline platform::Connexion_ptr Ouvre(const QString& chemin = Chemin_usines()) {
     return platform::Connexion::Ouvre_fichier(chemin);
 }
 
-// Every row of a statement, each row's values joined with "|" (Null as "<null>").
-inline QStringList Lignes(platform::Connexion& base, const QString& sql) {
-    QStringList l;
-    auto r = base.Requete(sql);
-    for (; !r->Fin(); r->Suivant()) {
-        QStringList v;
-        for (int i = 0; i < r->Nb_champs(); ++i)
-            v << (r->Valeur(i).isNull() ? QStringLiteral("<null>") : r->Valeur(i).toString());
-        l << v.join(QLatin1Char('|'));
-    }
-    return l;
-}
+using testsupport::Lignes;
 
 inline QString Valeur(platform::Connexion& base, const QString& sql) {
     const QStringList l = Lignes(base, sql);
