@@ -145,19 +145,9 @@ void Propose_reparation() {
     fin_programme_demandee = true;
 }
 
+// The count the main window reads too; a failed count leaves nb_usines as it was.
 void Compte_usines() {
-    try {
-        if (configuration_site.base_usines_access) {
-            auto r = base_usines->Requete(QStringLiteral("Select Count(CODE_USINE) from USINES"));
-            if (!r->Fin()) nb_usines = r->Valeur(0).toInt();
-        } else {
-            platform::Resultat_ptr r;
-            Execute_requete(QStringLiteral("Select Count(CODE_USINE) from USINES"), connexion_usines, &r);
-            if (r && !r->Fin()) nb_usines = r->Valeur(0).toInt();
-        }
-    } catch (const std::exception& e) {
-        Ecrit_journal(QStringLiteral("Impossible de compter les usines : ") + QString::fromUtf8(e.what()));
-    }
+    if (const int n = Compte_usines_base(); n >= 0) nb_usines = n;
 }
 
 // Every few days the file is kept as USINES.MDS, the previous one as USINES.MDSS. The date is
