@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/textfile.h"
+#include "platform/text/textfile.h"
 
 namespace app {
 

@@ -5,17 +5,17 @@
 
 #include "app/demo.h"
 
-#include "foundation/services_systeme.h"
-#include "factories/factory_fields.h"
-#include "factories/factory_record.h"
-#include "factories/factory_writer.h"
-#include "foundation/connections.h"
-#include "foundation/own_database.h"
-#include "foundation/own_schema.h"
-#include "foundation/schema_patches.h"
-#include "foundation/site_config.h"
-#include "platform/clock.h"
-#include "platform/database.h"
+#include "foundation/startup/system_services.h"
+#include "factories/record/factory_fields.h"
+#include "factories/record/factory_record.h"
+#include "factories/record/factory_writer.h"
+#include "foundation/databases/connections.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/own_database/own_schema.h"
+#include "foundation/own_database/schema_patches.h"
+#include "foundation/startup/site_config.h"
+#include "platform/system/clock.h"
+#include "platform/database/database.h"
 
 namespace app {
 namespace {

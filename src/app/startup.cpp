@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "app/wiring.h"
-#include "foundation/main_window.h"
-#include "foundation/startup.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
 
 namespace app {
 

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QMetaObject>
 
-#include "foundation/about_box.h"
-#include "foundation/password_window.h"
-#include "foundation/printer_window.h"
-#include "foundation/repair_window.h"
-#include "foundation/rights_window.h"
-#include "foundation/settings_window.h"
-#include "foundation/users_window.h"
-#include "foundation/window_registry.h"
+#include "foundation/main_window/about_window.h"
+#include "foundation/users/password_window.h"
+#include "foundation/main_window/printer_window.h"
+#include "foundation/own_database/repair_window.h"
+#include "foundation/users/rights_window.h"
+#include "foundation/main_window/settings_window.h"
+#include "foundation/users/users_window.h"
+#include "foundation/main_window/window_registry.h"
 
 namespace app {
 

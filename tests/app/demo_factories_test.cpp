@@ -4,11 +4,11 @@
 
 #include "app/demo.h"
 #include "common/testsupport.h"
-#include "factories/factory_reader.h"
-#include "factories/factory_record.h"
-#include "foundation/connections.h"
-#include "foundation/globals.h"
-#include "foundation/site_config.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 
 TEST(DemoUsines, TroisUsinesLivrantDansLeDossierDeTravail) {
     const QString dossier = testsupport::Chemin("demo/");

@@ -6,8 +6,8 @@
 #include "app/demo.h"
 #include "app/wiring.h"
 #include "common/testsupport.h"
-#include "foundation/main_window.h"
-#include "foundation/startup.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
 
 using namespace foundation;
 

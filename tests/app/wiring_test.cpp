@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "foundation/site_config.h"
-#include "platform/application.h"
+#include "foundation/startup/site_config.h"
+#include "platform/ui/application.h"
 
 #include "app/wiring.h"
-#include "foundation/window_registry.h"
+#include "foundation/main_window/window_registry.h"
 
 using foundation::Fenetre_menu;
 

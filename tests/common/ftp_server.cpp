@@ -10,7 +10,7 @@ Serveur_ftp::Serveur_ftp(bool securise) : racine(Chemin(QStringLiteral("serveur_
     QDir().mkpath(racine);
     if (securise) {
         demarre = serveur.Demarre(Python_systeme(),
-                                  {Dossier_sources() + QStringLiteral("tests/common/serveur_ftps.py"),
+                                  {Dossier_sources() + QStringLiteral("tests/common/ftps_server.py"),
                                    QStringLiteral("%PORT%"), racine, Utilisateur(), Mot_de_passe(), Chemin(QString())});
         return;
     }

@@ -3,7 +3,7 @@
 // user "user" allowed to write, whose password holds an "@" as some sites' do.
 #include <QString>
 
-#include "common/serveur_local.h"
+#include "common/local_server.h"
 
 namespace testsupport {
 

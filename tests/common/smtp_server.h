@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QString>
 
-#include "common/serveur_local.h"
+#include "common/local_server.h"
 
 namespace testsupport {
 

@@ -6,8 +6,8 @@
 
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
-#include "platform/clock.h"
-#include "platform/program_state.h"
+#include "platform/system/clock.h"
+#include "platform/system/program_state.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);

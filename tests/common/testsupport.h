@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/database.h"
-#include "platform/messages.h"
+#include "platform/database/database.h"
+#include "platform/ui/messages.h"
 
 namespace testsupport {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "requete.h"
-#include "transfert.h"
+#include "request.h"
+#include "transfer.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+#include "foundation/databases/query_runner.h"
+
+#include "foundation/databases/connections.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+
+namespace foundation {
+namespace {
+
+platform::Connexion& Ouverte(const Connexion_ptr& base) {
+    if (!base)
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("L'opération demandée n'est pas autorisée si l'objet est fermé."));
+    return *base;
+}
+
+}  // namespace
+
+bool Est_requete_selection(const QString& requete) {
+    const QString debut = requete.trimmed().left(6).toUpper();
+    return debut == QLatin1String("SELECT") || debut.left(4) == QLatin1String("SHOW");
+}
+
+bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform::Resultat_ptr* resultat,
+                     bool base_formulation) {
+    Ecrit_journal(QStringLiteral("Requète     : ") + requete);
+    if (resultat) resultat->reset();
+
+    Connexion_ptr cible;
+    if (base_formulation) {
+        // The formulation schema exists only for the factories fed by it.
+        if (parametres_connexion_usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return true;
+        cible = base ? base : (OraDatabaseOrig ? OraDatabaseOrig : OraDatabaseOrigEtiq);
+    } else if (base) {
+        cible = base;
+    } else if (!Est_requete_selection(requete) && configuration_site.base_usines_access) {
+        cible = base_usines;
+    } else {
+        cible = connexion_usines;
+    }
+
+    if (Est_requete_selection(requete)) {
+        auto r = Ouverte(cible).Requete(requete);
+        if (resultat) *resultat = std::move(r);
+    } else {
+        Ouverte(cible).Execute(requete);
+    }
+    return true;
+}
+
+bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, platform::Resultat_ptr* resultat,
+                           bool reconnecter) {
+    if (resultat) resultat->reset();
+    Connexion_ptr& cible = (connexion && *connexion) ? *connexion : AdoConnectionRecupUsine;
+
+    // The production base is opened again as it was opened; one never opened takes the factory's
+    // settings in the MySQL form.
+    auto reconnecte = [&] {
+        if (Reouverture_connexion_ado(cible)) return;
+        const auto& p = parametres_connexion_usine;
+        Ouverture_connexion_ado(cible, p.DSN_RECUP_USINE, p.UID_RECUP_USINE, p.PWD_RECUP_USINE, p.BASE_RECUP_USINE,
+                                false, p.FORMAT_RECUP_USINE == QLatin1String("MYSQL") || p.FORMAT_RECUP_USINE.isEmpty());
+    };
+
+    if (reconnecter) reconnecte();
+    for (int tentative = 1;; ++tentative) {
+        try {
+            auto r = Ouverte(cible).Requete(requete);
+            if (r->Nb_champs() == 0) r.reset();  // no rows: the result set stays closed
+            if (resultat) *resultat = std::move(r);
+            return true;
+        } catch (const platform::Erreur_base&) {
+            if (tentative >= tentatives_requete_recup) throw;
+            reconnecte();
+        }
+    }
+}
+
+int Execute_requete_oo4o(const QString& requete, const Connexion_ptr& base, bool option) {
+    Q_UNUSED(option);
+    try {
+        return static_cast<int>(Ouverte(base).Execute(requete));
+    } catch (const platform::Erreur_base&) {
+        return -1;
+    }
+}
+
+QString Renvoie_texte_ou_null(const QString& texte) { return texte.isEmpty() ? QStringLiteral("Null") : texte; }
+
+}  // namespace foundation

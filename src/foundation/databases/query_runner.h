@@ -1,0 +1,41 @@
+#pragma once
+// The one road by which the program runs SQL on its connections.
+#include <QString>
+
+#include "platform/database/database.h"
+
+namespace foundation {
+
+// A query is a statement whose first word (blanks trimmed, any case) is SELECT or SHOW; anything
+// else is executed.
+bool Est_requete_selection(const QString& requete);
+
+// Journals "Requète     : " and the statement (debug mode), then:
+//  - a query opens a forward-only result set into `*resultat` (when given) on `base`, or on
+//    connexion_usines when `base` holds nothing;
+//  - any other statement runs on `base`, or with no `base` on base_usines in the file mode and on
+//    connexion_usines in the SQL mode;
+//  - with `base_formulation`, only for a factory whose TYPE_ORIGINE is "ORBEN": on `base`, or on
+//    OraDatabaseOrig, or on OraDatabaseOrigEtiq when that one holds nothing; with another
+//    TYPE_ORIGINE nothing runs and `*resultat` stays empty.
+// Returns True. Nothing is caught: a failing statement throws platform::Erreur_base.
+bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base = nullptr,
+                     platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
+
+// Runs a statement on the factory production base (`*connexion`, or AdoConnectionRecupUsine when
+// none is given or it holds nothing); `*resultat` gets the rows, or nothing for a statement that
+// returns none. With `reconnecter` the connection is opened again first. A failure reopens the
+// connection as it was opened and runs the statement again, three attempts in all; the last
+// failure reaches the caller.
+bool Execute_requete_recup(const QString& requete, platform::Connexion_ptr* connexion = nullptr,
+                           platform::Resultat_ptr* resultat = nullptr, bool reconnecter = false);
+inline constexpr int tentatives_requete_recup = 3;
+
+// The number of rows a statement processed, -1 when it fails (the error is not passed on).
+int Execute_requete_oo4o(const QString& requete, const platform::Connexion_ptr& base, bool option = false);
+
+// `texte`, or the word Null when it is empty, for the value lists of INSERT and UPDATE statements.
+// The caller quotes the text and doubles its apostrophes.
+QString Renvoie_texte_ou_null(const QString& texte);
+
+}  // namespace foundation

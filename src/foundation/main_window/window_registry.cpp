@@ -1,0 +1,30 @@
+#include "foundation/main_window/window_registry.h"
+
+#include <map>
+
+#include "platform/system/program_state.h"
+
+namespace foundation {
+namespace {
+std::map<Fenetre_menu, Ouvreur_fenetre>& registre() {
+    static std::map<Fenetre_menu, Ouvreur_fenetre> r;
+    return r;
+}
+const platform::Reinitialisation reinitialisation([] { registre().clear(); });
+}  // namespace
+
+void Enregistre_fenetre(Fenetre_menu fenetre, Ouvreur_fenetre ouvreur) { registre()[fenetre] = std::move(ouvreur); }
+
+bool Fenetre_enregistree(Fenetre_menu fenetre) {
+    auto it = registre().find(fenetre);
+    return it != registre().end() && it->second;
+}
+
+bool Ouvre_fenetre(Fenetre_menu fenetre, QWidget* parent) {
+    auto it = registre().find(fenetre);
+    if (it == registre().end() || !it->second) return false;
+    it->second(parent);
+    return true;
+}
+
+}  // namespace foundation

@@ -1,0 +1,230 @@
+#include "foundation/services/ftp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/system/process.h"
+#include "platform/text/textfile.h"
+
+namespace foundation {
+namespace {
+
+constexpr int delai_par_defaut = 300;
+
+struct Parametres {
+    QString hote;
+    QString dossier;  // from the first "/" of the host argument on, "/" kept
+    QString utilisateur;
+    QString mot_de_passe;
+};
+
+// Splits the host argument at its first "/" and applies the defaults of an empty argument.
+Parametres Prepare(const QString& hote, const QString& utilisateur, const QString& mot_de_passe,
+                   bool utilisateur_et_mot_de_passe_ensemble) {
+    Parametres p;
+    const int barre = hote.indexOf(QLatin1Char('/'));
+    p.hote = barre < 0 ? hote : hote.left(barre);
+    p.dossier = barre < 0 ? QString() : hote.mid(barre);
+    if (p.hote.isEmpty()) p.hote = configuration_site.FTP_SERVEUR_DEFAUT;
+    p.utilisateur = utilisateur;
+    p.mot_de_passe = mot_de_passe;
+    if (utilisateur_et_mot_de_passe_ensemble) {
+        if (p.utilisateur.isEmpty()) {
+            p.utilisateur = configuration_site.FTP_UTILISATEUR_DEFAUT;
+            p.mot_de_passe = configuration_site.FTP_MOT_DE_PASSE_DEFAUT;
+        }
+    } else {
+        if (p.utilisateur.isEmpty()) p.utilisateur = configuration_site.FTP_UTILISATEUR_DEFAUT;
+        if (p.mot_de_passe.isEmpty()) p.mot_de_passe = configuration_site.FTP_MOT_DE_PASSE_DEFAUT;
+    }
+    return p;
+}
+
+QString Url(const Parametres& p, const QString& chemin) {
+    return QStringLiteral("ftp://") + p.utilisateur + QLatin1Char(':') + p.mot_de_passe + QLatin1Char('@') + p.hote +
+           p.dossier + chemin;
+}
+
+QString Dossier_ftp() {
+    return platform::Avec_separateur_final(repertoire_ftp.isEmpty() ? Repertoire_ftp_par_defaut() : repertoire_ftp);
+}
+
+void Supprime(const QString& chemin) {
+    if (QFileInfo::exists(chemin)) QFile::remove(chemin);
+}
+
+void Cree_dossier_ftp() {
+    const QString dossier = Dossier_ftp();
+    if (QFileInfo(dossier).isDir()) return;
+    Ecrit_journal(QStringLiteral("Je crée le répertoire ") + dossier);
+    QDir().mkpath(dossier);
+    // The request holds the FTP password: the folder is the user's alone.
+    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Writes the request, runs the FTP transfer program and answers from how it ended and from
+// "Error.txt". The result files of an earlier request are removed first, so that they cannot be
+// taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL.
+bool Execute_requete(const QStringList& lignes) {
+    // A line break inside a value would end its line and slip another line into the request.
+    for (const QString& ligne : lignes) {
+        if (ligne.contains(QLatin1Char('\r')) || ligne.contains(QLatin1Char('\n'))) {
+            Ecrit_journal(QStringLiteral("Requête FTP refusée : un nom ou une adresse contient un saut de ligne"));
+            return false;
+        }
+    }
+    const QString dossier = Dossier_ftp();
+    const QString requete = dossier + QStringLiteral("requete.txt");
+    const QString erreur = dossier + QStringLiteral("Error.txt");
+    Supprime(erreur);
+    Supprime(dossier + QStringLiteral("Dir_.txt"));
+    if (!platform::Ecrit_fichier_windows(requete, lignes)) {
+        Ecrit_journal(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
+        return false;
+    }
+    QFile::setPermissions(requete, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString programme = Chemin_programme_ftp();
+    if (!QFileInfo(programme).isFile()) {
+        Ecrit_journal(QStringLiteral("Programme de transfert FTP introuvable : ") + programme);
+        Supprime(requete);
+        return false;
+    }
+    const int delai = configuration_site.FTP_DELAI_MAXIMAL > 0 ? configuration_site.FTP_DELAI_MAXIMAL : delai_par_defaut;
+    const platform::Resultat_processus r =
+        platform::Execute_et_attend(programme, {}, delai, {{variable_repertoire_ftp, dossier}});
+    if (r.fin != platform::Fin_processus::Termine) {
+        Ecrit_journal(r.erreur);
+        // Nobody will carry out this request any more, and it holds a password.
+        Supprime(requete);
+        return false;
+    }
+    if (QFileInfo::exists(erreur)) {
+        const auto texte = platform::Lit_lignes_windows(erreur);
+        Ecrit_journal(QStringLiteral("Erreur FTP : ") + (texte ? texte->join(QLatin1Char(' ')) : QString()));
+        return false;
+    }
+    if (r.code_sortie != 0) {
+        Ecrit_journal(QStringLiteral("Le programme de transfert FTP a fini en erreur (code ") +
+                      QString::number(r.code_sortie) + QLatin1Char(')'));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString Chemin_programme_ftp() {
+    QString dossier = repertoire_programme;
+    while (dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
+    return dossier + QLatin1Char('/') + nom_programme_ftp;
+}
+
+QString Repertoire_ftp_par_defaut() {
+    return QDir::homePath() + QStringLiteral("/.local/share/Ftp/");
+}
+
+Adresse_ftp Decoupe_adresse_ftp(const QString& adresse) {
+    Adresse_ftp a;
+    const QString reste = adresse.mid(6);
+    const int arobase = reste.lastIndexOf(QLatin1Char('@'));
+    if (arobase < 0) {
+        a.hote = reste;
+        return a;
+    }
+    a.hote = reste.mid(arobase + 1);
+    const QString identite = reste.left(arobase);
+    const int deux_points = identite.lastIndexOf(QLatin1Char(':'));
+    a.utilisateur = deux_points < 0 ? identite : identite.left(deux_points);
+    a.mot_de_passe = deux_points < 0 ? QString() : identite.mid(deux_points + 1);
+    return a;
+}
+
+bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
+                   const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise) {
+    Q_UNUSED(reserve);
+    Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination + QLatin1Char(')'));
+    const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
+    Cree_dossier_ftp();
+    QStringList lignes;
+    if (sens == QLatin1String("ENVOI")) {
+        lignes << (securise ? QStringLiteral("SPUT") : QStringLiteral("PUT")) << source << Url(p, destination)
+               << QStringLiteral("end");
+        Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier + destination);
+    } else {
+        lignes << (securise ? QStringLiteral("SGET") : QStringLiteral("GET")) << Url(p, source) << destination
+               << QStringLiteral("end");
+        Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") + destination);
+    }
+    if (Execute_requete(lignes)) {
+        Ecrit_journal(QStringLiteral("Opération réussie..."));
+        return true;
+    }
+    Ecrit_journal(QStringLiteral("Opération échouée..."));
+    return false;
+}
+
+bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
+                          const QString& utilisateur, const QString& mot_de_passe) {
+    Q_UNUSED(reserve);
+    const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
+    Cree_dossier_ftp();
+    return Execute_requete({QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")});
+}
+
+bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, const QString& masque,
+                          const QString& hote, const QString& reserve, const QString& utilisateur,
+                          const QString& mot_de_passe, bool securise) {
+    Q_UNUSED(reserve);
+    const Parametres p = Prepare(hote, utilisateur, mot_de_passe, true);
+    Cree_dossier_ftp();
+    if (!Execute_requete({securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant),
+                          QStringLiteral("END")}))
+        return false;
+    const QString chemin_liste = Dossier_ftp() + QStringLiteral("Dir_.txt");
+    const auto lignes = platform::Lit_lignes_windows(chemin_liste);
+    if (!lignes) return false;
+    QString fin_voulue = masque;
+    fin_voulue.remove(QLatin1Char('*'));
+    fin_voulue = fin_voulue.toUpper();
+    for (const QString& ligne : *lignes)
+        if (ligne.toUpper().endsWith(fin_voulue)) entrees << ligne;
+    QFile::remove(chemin_liste);
+    return true;
+}
+
+bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port,
+                         const QString& utilisateur, const QString& mot_de_passe, bool securise) {
+    Q_UNUSED(port);  // "21" when empty; the request does not carry it
+    Parametres p = Prepare(QString(), utilisateur, mot_de_passe, true);
+    p.hote = hote.isEmpty() ? configuration_site.FTP_SERVEUR_DEFAUT : hote;  // not split here
+    Cree_dossier_ftp();
+    return Execute_requete({securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier),
+                            QStringLiteral("END")});
+}
+
+void Teste_ftp(const QString& adresse) {
+    const Adresse_ftp a = Decoupe_adresse_ftp(adresse);
+    const QString nom = QStringLiteral("TEST_FTP.TXT");
+    const QString local = platform::Avec_separateur_final(REP_TEMP) + nom;
+    if (!platform::Ecrit_fichier_windows(local, {QStringLiteral("TESTOK")})) {
+        Ecrit_journal(QStringLiteral("Test FTP : impossible d'écrire ") + local);
+        return;
+    }
+    if (!Transfert_ftp(QStringLiteral("ENVOI"), local, QLatin1Char('/') + nom, a.hote, QString(), a.utilisateur,
+                       a.mot_de_passe, false)) {
+        Ecrit_journal(QStringLiteral("Test FTP échoué sur ") + a.hote);
+        return;
+    }
+    if (Supprime_fichier_ftp(QLatin1Char('/') + nom, a.hote, QString(), a.utilisateur, a.mot_de_passe))
+        Ecrit_journal(QStringLiteral("Test FTP réussi sur ") + a.hote);
+    else
+        Ecrit_journal(QStringLiteral("Test FTP : le fichier de test n'a pas pu être supprimé sur ") + a.hote);
+}
+
+}  // namespace foundation

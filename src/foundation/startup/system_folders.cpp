@@ -1,0 +1,35 @@
+#include "foundation/startup/system_folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/startup/globals.h"
+#include "foundation/startup/system_services.h"
+#include "platform/ui/application.h"
+
+namespace foundation {
+
+QString Determine_repertoire_windows() { return QStringLiteral("/etc/"); }
+
+QString Determine_repertoire_installation() {
+    if (QFileInfo(dossier_installation_systeme).isDir()) return dossier_installation_systeme;
+    return QDir::cleanPath(platform::Dossier_executable() + QStringLiteral("/.."));
+}
+
+QString Determine_repertoire_ftp() {
+    // As on the workstations, the folder is found from the documents folder: everything up to
+    // and including its last separator, then the user's local application data.
+    const QString documents = Renvoie_dossier_special(5);
+    const QString profil = documents.left(documents.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString ftp = profil + QStringLiteral(".local/share/Ftp/");
+    if (!QFileInfo(ftp).isDir()) QDir().mkpath(ftp);
+    return ftp;
+}
+
+void Fixe_repertoires_systeme() {
+    repertoire_windows = Determine_repertoire_windows();
+    repertoire_installation = Determine_repertoire_installation();
+    repertoire_ftp = Determine_repertoire_ftp();
+}
+
+}  // namespace foundation

@@ -1,0 +1,168 @@
+#include "foundation/users/users_window.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "foundation/users/password_window.h"
+#include "foundation/users/user_edit_window.h"
+#include "foundation/users/users_rights.h"
+#include "foundation/widgets/window_helpers.h"
+#include "platform/ui/messages.h"
+
+namespace foundation {
+
+int Cherche_entree(const QStringList& entrees, const QString& texte) {
+    for (int i = 0; i < entrees.size(); ++i)
+        if (entrees[i].startsWith(texte, Qt::CaseSensitive)) return i;
+    return -1;
+}
+
+FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FRM_utilisateurs"));
+    setWindowTitle(QStringLiteral("Gestion des utilisateurs"));
+    setModal(true);
+
+    TXT_rechercher = new Zone_saisie(this, QStringLiteral("TXT_rechercher"));
+    TXT_rechercher->installEventFilter(this);
+    LST_utilisateurs = new QListWidget(this);
+    LST_utilisateurs->setObjectName(QStringLiteral("LST_utilisateurs"));
+    LST_utilisateurs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LST_utilisateurs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto bouton = [this](const char* nom, const QString& texte) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BUT_modifier = bouton("BUT_modifier", QStringLiteral("&Modifier"));
+    BUT_supprimer = bouton("BUT_supprimer", QStringLiteral("&Supprimer"));
+    BUT_imprimer = bouton("BUT_imprimer", QStringLiteral("&Imprimer liste"));
+    BUT_quitter = bouton("BUT_quitter", QStringLiteral("&Quitter"));
+
+    auto* boutons = new QVBoxLayout;
+    for (QPushButton* b : {BUT_modifier, BUT_supprimer, BUT_imprimer}) boutons->addWidget(b);
+    boutons->addStretch();
+    boutons->addWidget(BUT_quitter);
+    auto* gauche = new QVBoxLayout;
+    gauche->addWidget(TXT_rechercher);
+    gauche->addWidget(LST_utilisateurs);
+    auto* tout = new QHBoxLayout;
+    tout->addLayout(gauche, 1);
+    tout->addLayout(boutons);
+    auto* fenetre = new QVBoxLayout(this);
+    fenetre->addLayout(tout);
+    fenetre->addSpacing(14);
+    resize(560, 380);
+    Ajoute_titre_forme(this);
+
+    connect(TXT_rechercher, &Zone_saisie::Change, this, [this] { Recherche(); });
+    connect(LST_utilisateurs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (recherche_en_cours || !item) return;
+        clic_en_cours = true;
+        TXT_rechercher->Fixe_texte(item->text());
+        clic_en_cours = false;
+    });
+    connect(LST_utilisateurs, &QListWidget::itemDoubleClicked, this, [this] { Modifier(); });
+    connect(BUT_modifier, &QPushButton::clicked, this, [this] { Modifier(); });
+    connect(BUT_supprimer, &QPushButton::clicked, this, [this] { Supprimer(); });
+    connect(BUT_imprimer, &QPushButton::clicked, this, [] {});
+    connect(BUT_quitter, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void FRM_utilisateurs::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Active();
+}
+
+bool FRM_utilisateurs::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == TXT_rechercher && e->type() == QEvent::FocusIn) TXT_rechercher->selectAll();
+    return QDialog::eventFilter(objet, e);
+}
+
+void FRM_utilisateurs::Active() {
+    if (!rafraichir) return;
+    LST_utilisateurs->clear();
+    try {
+        std::vector<Utilisateur> utilisateurs = Lit_utilisateurs();
+        // A sorted list: the entries in alphabetical order, whatever the case.
+        std::stable_sort(utilisateurs.begin(), utilisateurs.end(), [](const Utilisateur& a, const Utilisateur& b) {
+            return Entree_utilisateur(a).compare(Entree_utilisateur(b), Qt::CaseInsensitive) < 0;
+        });
+        for (const Utilisateur& u : utilisateurs) {
+            auto* item = new QListWidgetItem(Entree_utilisateur(u), LST_utilisateurs);
+            item->setData(Qt::UserRole, u.code);
+        }
+    } catch (const std::exception& e) {
+        platform::MsgBox(QStringLiteral("Impossible de lire les utilisateurs : ") + QString::fromUtf8(e.what()));
+    }
+    const bool entrees = LST_utilisateurs->count() > 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{TXT_rechercher, LST_utilisateurs, BUT_modifier, BUT_supprimer,
+                                                      BUT_imprimer})
+        w->setVisible(entrees);
+    rafraichir = false;
+    if (index_a_reselectionner >= 0 && index_a_reselectionner < LST_utilisateurs->count())
+        LST_utilisateurs->setCurrentRow(index_a_reselectionner);
+}
+
+void FRM_utilisateurs::Recherche() {
+    if (clic_en_cours) return;
+    QStringList entrees;
+    for (int i = 0; i < LST_utilisateurs->count(); ++i) entrees << LST_utilisateurs->item(i)->text();
+    const int ligne = Cherche_entree(entrees, TXT_rechercher->Texte());
+    if (ligne < 0) return;
+    recherche_en_cours = true;
+    LST_utilisateurs->setCurrentRow(ligne);
+    recherche_en_cours = false;
+}
+
+void FRM_utilisateurs::Modifier() {
+    QListWidgetItem* courant = LST_utilisateurs->currentItem();
+    if (!courant) return;
+    FRM_ajout_utilisateur edition(this);
+    edition.TXT_code->Fixe_texte(QString::number(courant->data(Qt::UserRole).toInt()));
+    rafraichir = true;
+    index_a_reselectionner = LST_utilisateurs->currentRow();
+    edition.exec();
+    Active();
+}
+
+void FRM_utilisateurs::Supprimer() {
+    std::vector<int> codes;
+    for (int i = 0; i < LST_utilisateurs->count(); ++i)
+        if (LST_utilisateurs->item(i)->isSelected()) codes.push_back(LST_utilisateurs->item(i)->data(Qt::UserRole).toInt());
+    if (codes.empty()) return;
+    const bool un = codes.size() == 1;
+    const auto oui = [](const QString& question) {
+        return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
+    };
+    if (!oui(un ? QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer cet utilisateur ?")
+                : QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer ces utilisateurs ?")))
+        return;
+    if (!oui(un ? QStringLiteral("Cet utilisateur sera définitivement supprimé, voulez vous vraiment faire cela ?")
+                : QStringLiteral("Ces utilisateurs seront définitivement supprimés, voulez vous vraiment faire cela ?")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool fait = true;
+    try {
+        Supprime_utilisateurs(codes);
+    } catch (const std::exception& e) {
+        fait = false;
+        QApplication::restoreOverrideCursor();
+        platform::MsgBox(QStringLiteral("Impossible de supprimer : ") + QString::fromUtf8(e.what()));
+    }
+    if (fait) QApplication::restoreOverrideCursor();
+    rafraichir = true;
+    Active();
+    if (fait) platform::MsgBox(un ? QStringLiteral("Utilisateur effacé !") : QStringLiteral("Utilisateurs effacés !"));
+}
+
+void Ouvre_utilisateurs(QWidget* parent) {
+    if (Controle_acces_fenetre(parent) != Issue_mot_de_passe::Accepte) return;
+    FRM_utilisateurs fenetre(parent);
+    fenetre.exec();
+}
+
+}  // namespace foundation

@@ -1,0 +1,50 @@
+#pragma once
+// FRM_utilisateurs ("Gestion des utilisateurs"): the list of users, with a search box, the user
+// editor and the deletion of users.
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "foundation/widgets/text_input.h"
+
+namespace foundation {
+
+// The row of the list whose text begins with `texte` (case counts); the first row for an empty
+// text; -1 when none.
+int Cherche_entree(const QStringList& entrees, const QString& texte);
+
+class FRM_utilisateurs : public QDialog {
+    Q_OBJECT
+public:
+    explicit FRM_utilisateurs(QWidget* parent = nullptr);
+
+    Zone_saisie* TXT_rechercher = nullptr;
+    QListWidget* LST_utilisateurs = nullptr;
+    QPushButton* BUT_modifier = nullptr;
+    QPushButton* BUT_supprimer = nullptr;
+    QPushButton* BUT_imprimer = nullptr;
+    QPushButton* BUT_quitter = nullptr;
+
+    // Reads the list again when it is due (first display, after an edit or a deletion).
+    void Active();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+private:
+    void Recherche();
+    void Modifier();
+    void Supprimer();
+
+    bool rafraichir = true;
+    int index_a_reselectionner = -1;
+    bool recherche_en_cours = false;  // the search is moving the list
+    bool clic_en_cours = false;       // the list is filling the search box
+};
+
+// Opens the users list: under another executable name with a site password, the password is
+// asked first and the list does not open without it.
+void Ouvre_utilisateurs(QWidget* parent);
+
+}  // namespace foundation

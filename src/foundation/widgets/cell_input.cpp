@@ -1,0 +1,155 @@
+// The keystroke filter of edited grid cells: each key gives the cell's new text according to the
+// column's input type.
+#include <QApplication>
+#include <cmath>
+
+#include "foundation/widgets/grid.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr int touche_retour = 8;
+constexpr int touche_espace = 32;
+constexpr int touche_vide = 5;  // Ctrl+E
+
+bool Chiffre(int code) { return code >= '0' && code <= '9'; }
+
+void Enleve_dernier(QString& t, QChar aussi) {
+    t.chop(1);
+    if (t.endsWith(aussi)) t.chop(1);
+}
+
+Resultat_saisie Chaine(QString t, int code, int w) {
+    if (code == touche_retour) {
+        t.chop(1);
+        return {t};
+    }
+    if (w == 0 || t.size() < w) return {t + QChar(code)};
+    return {t, true};
+}
+
+Resultat_saisie Reel(QString t, int code, int w, int d) {
+    if (code == touche_retour) {
+        if (t.isEmpty()) return {t};
+        Enleve_dernier(t, QLatin1Char('.'));
+        if (t.isEmpty()) t = QStringLiteral("0");
+        return {t};
+    }
+    if (code == '-' && (t == QLatin1String("0") || t.isEmpty())) return {QStringLiteral("-")};
+    if (code == '.' && d > 0) {
+        if (t.contains(QLatin1Char('.'))) return {t};
+        return {t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.')};
+    }
+    if (t.size() >= w || !Chiffre(code)) return {t, true};
+    if (t == QLatin1String("0")) t.clear();
+    else if (t == QLatin1String("-0")) t = QStringLiteral("-");
+    const QChar chiffre(code);
+    const int point = t.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        if (t.size() - point - 1 < d) return {t + chiffre};
+        return {t, true};
+    }
+    const int limite = d == 0 ? w : w - d - 1;
+    if (t.size() < limite) return {t + chiffre};
+    if (d > 0) return {t + QLatin1Char('.') + chiffre};
+    return {t};
+}
+
+Resultat_saisie Entier(QString t, int code, int w, bool signe) {
+    if (code == touche_retour) {
+        if (t.isEmpty()) return {t};
+        t.chop(1);
+        if (t.isEmpty()) t = QStringLiteral("0");
+        return {t};
+    }
+    if (signe && code == '-' && (t == QLatin1String("0") || t.isEmpty())) return {QStringLiteral("-")};
+    if (!Chiffre(code)) return {t, signe};  // unsigned cells ignore it silently
+    if (t == QLatin1String("0")) t.clear();
+    else if (t == QLatin1String("-0")) t = QStringLiteral("-");
+    if (t.size() < w) return {t + QChar(code)};
+    return {t, true};
+}
+
+// Pads a lone non-zero day or month digit ("5" then "/" gives "05/").
+bool Complete_jour_mois(QString& t) {
+    if ((t.size() == 1 || t.size() == 4) && Chiffre(t.back().unicode()) && t.back() != QLatin1Char('0')) {
+        t.insert(t.size() - 1, QLatin1Char('0'));
+        t += QLatin1Char('/');
+        return true;
+    }
+    return false;
+}
+
+Resultat_saisie Date(QString t, int code, int w) {
+    if (code == touche_retour) {
+        if (!t.isEmpty()) Enleve_dernier(t, QLatin1Char('/'));
+        return {t};
+    }
+    if (code == '/') {
+        Complete_jour_mois(t);
+        return {t};
+    }
+    if (!Chiffre(code)) return {t};
+    if (t.size() >= w) return {t, true};
+    if (t.size() == 2 || t.size() == 5) t += QLatin1Char('/');
+    const QChar chiffre(code);
+    if (t.isEmpty() && code > '3') return {QStringLiteral("0") + chiffre + QLatin1Char('/')};
+    if (t.size() == 3 && code > '1') return {t + QLatin1Char('0') + chiffre + QLatin1Char('/')};
+    t += chiffre;
+    if (t.size() == 2 || t.size() == 5) t += QLatin1Char('/');
+    return {t};
+}
+
+Resultat_saisie Date_libre(QString t, int code, int w) {
+    if (code == touche_retour) {
+        if (!t.isEmpty()) Enleve_dernier(t, QLatin1Char('/'));
+        return {t};
+    }
+    if (Chiffre(code)) {
+        if (t.size() < w && t.size() != 2 && t.size() != 5) return {t + QChar(code)};
+        return {t, true};
+    }
+    if (code == '/') {
+        if (t.count(QLatin1Char('/')) > 1) return {t, true};
+        if (!Complete_jour_mois(t) && (t.size() == 2 || t.size() == 5)) t += QLatin1Char('/');
+        return {t};
+    }
+    return {t};
+}
+
+}  // namespace
+
+int Decimales_taille(double taille) {
+    double fraction = taille - std::floor(taille);
+    if (fraction < 1e-9) return 0;
+    for (int i = 0; i < 12 && fraction < 0.999; ++i) fraction *= 10;
+    return int(std::floor(fraction + 0.1));
+}
+
+Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille) {
+    if (code == 0) return {texte};
+    const int w = int(std::floor(taille));
+    const int d = Decimales_taille(taille);
+    Resultat_saisie r{texte};
+    if (type == saisie_chaine) r = Chaine(texte, code, w);
+    else if (type == saisie_reel) r = Reel(texte, code, w, d);
+    else if (type == saisie_entier) r = Entier(texte, code, w, true);
+    else if (type == saisie_non_signe) r = Entier(texte, code, w, false);
+    else if (type == saisie_date) r = Date(texte, code, w);
+    else if (type == saisie_date_libre) r = Date_libre(texte, code, w);
+    if ((code == touche_espace && type != saisie_chaine) || code == touche_vide) r.texte.clear();
+    return r;
+}
+
+QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille) {
+    const Resultat_saisie r = Applique_saisie(texte, code, type, taille);
+    if (r.bip) QApplication::beep();
+    return r.texte;
+}
+
+void Saisie_cellule(Modele_grille& grille, int code, const QString& type, double taille) {
+    grille.Fixe_texte_courant(Saisie_cellule(grille.Texte_courant(), code, type, taille));
+}
+
+}  // namespace foundation

@@ -1,0 +1,314 @@
+#include "foundation/widgets/grid.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/ui/messages.h"
+
+namespace foundation {
+
+// --- Snapshot and change tests ---------------------------------------------------------------
+
+void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle) {
+    controle.Fixe_nb_colonnes(grille.Nb_colonnes());
+    controle.Fixe_nb_lignes(1);
+    for (int l = 0; l < grille.Nb_lignes(); ++l) Copie_ligne_controle(grille, l, controle);
+}
+
+void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille& controle) {
+    if (ligne >= controle.Derniere_ligne()) controle.Fixe_nb_lignes(ligne + 1);
+    for (int c = 0; c < grille.Nb_colonnes(); ++c) controle.Fixe_texte(ligne, c, grille.Texte(ligne, c));
+}
+
+bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
+                     int derniere_colonne) {
+    if (grille.Nb_lignes() != controle.Nb_lignes()) return true;
+    const int derniere = derniere_colonne == 0 ? grille.Derniere_colonne() : derniere_colonne;
+    // A cell the twin lacks (columns added after the snapshot) counts as empty there.
+    for (int l = 0; l < controle.Nb_lignes(); ++l)
+        for (int c = grille.Colonnes_fixes(); c <= derniere; ++c)
+            if (grille.Texte(l, c) != controle.Texte(l, c)) return true;
+    return false;
+}
+
+bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle,
+                    int derniere_colonne) {
+    if (ligne >= controle.Nb_lignes()) return true;
+    const int derniere = derniere_colonne == 0 ? grille.Derniere_colonne() : derniere_colonne;
+    for (int c = 0; c <= derniere; ++c)
+        if (grille.Texte(ligne, c) != controle.Texte(ligne, c)) return true;
+    return false;
+}
+
+// --- Sorting -----------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<double> Nombre(const QString& texte) {
+    bool ok = false;
+    const double v = texte.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The date forms a cell may hold: the program's day/month/year, with or without a time, and the
+// ISO form.
+std::optional<double> Date(const QString& texte) {
+    const QString t = texte.trimmed();
+    static const char* const formats[] = {"d/M/yyyy H:m:s", "d/M/yyyy H:m", "d/M/yyyy",
+                                          "d/M/yy",         "yyyy-M-d H:m:s", "yyyy-M-d"};
+    for (const char* f : formats) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) {
+            static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+            return double(zero.secsTo(d)) / 86400.0;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class Genre_tri { Nombres, Dates, Textes };
+
+Genre_tri Genre_colonne(const Modele_grille& g, int colonne, int premiere, int derniere) {
+    bool nombres = true, dates = true;
+    for (int l = premiere; l <= derniere && (nombres || dates); ++l) {
+        const QString t = g.Texte(l, colonne);
+        if (t.isEmpty()) continue;
+        if (nombres && !Nombre(t)) nombres = false;
+        if (dates && !Date(t)) dates = false;
+    }
+    if (nombres) return Genre_tri::Nombres;
+    if (dates) return Genre_tri::Dates;
+    return Genre_tri::Textes;
+}
+
+// True when row a must come after row b.
+bool Apres(const Modele_grille& g, int colonne, Genre_tri genre, bool descendant, int a, int b) {
+    const QString ta = g.Texte(a, colonne), tb = g.Texte(b, colonne);
+    int cmp = 0;
+    switch (genre) {
+    case Genre_tri::Nombres: {
+        const double va = ta.isEmpty() ? 0 : Nombre(ta).value_or(0);
+        const double vb = tb.isEmpty() ? 0 : Nombre(tb).value_or(0);
+        cmp = va < vb ? -1 : (va > vb ? 1 : 0);
+        break;
+    }
+    case Genre_tri::Dates: {
+        const double va = ta.isEmpty() ? 0 : Date(ta).value_or(0);
+        const double vb = tb.isEmpty() ? 0 : Date(tb).value_or(0);
+        cmp = va < vb ? -1 : (va > vb ? 1 : 0);
+        break;
+    }
+    case Genre_tri::Textes:
+        cmp = descendant ? QString::compare(ta, tb, Qt::CaseSensitive)
+                         : QString::compare(ta.toUpper(), tb.toUpper(), Qt::CaseSensitive);
+        break;
+    }
+    return descendant ? cmp < 0 : cmp > 0;
+}
+
+}  // namespace
+
+void Tri_grille(Modele_grille& grille, int colonne, bool descendant, int premiere_colonne,
+                int derniere_colonne, int premiere_ligne, int derniere_ligne, bool couleurs,
+                int seconde_colonne) {
+    if (premiere_ligne == 0) premiere_ligne = 1;
+    else if (premiere_ligne == -1) premiere_ligne = 0;
+    if (derniere_ligne == 0) derniere_ligne = grille.Derniere_ligne();
+    if (derniere_colonne < 1) derniere_colonne = grille.Derniere_colonne();
+    derniere_ligne = std::min(derniere_ligne, grille.Derniere_ligne());
+    if (premiere_ligne < 0 || premiere_ligne >= derniere_ligne) {
+        grille.Fixe_redessin(true);
+        return;
+    }
+
+    grille.Fixe_redessin(false);
+    const Genre_tri genre = Genre_colonne(grille, colonne, premiere_ligne, derniere_ligne);
+    // Shell sort: halve the gap, then pass until a pass makes no swap.
+    int ecart = derniere_ligne - premiere_ligne + 1;
+    while (ecart >= 1) {
+        ecart /= 2;
+        if (ecart == 0) break;
+        bool echange = true;
+        while (echange) {
+            echange = false;
+            for (int l = premiere_ligne; l + ecart <= derniere_ligne; ++l) {
+                if (Apres(grille, colonne, genre, descendant, l, l + ecart)) {
+                    grille.Echange_lignes(l, l + ecart, premiere_colonne, derniere_colonne, couleurs);
+                    echange = true;
+                }
+            }
+        }
+    }
+
+    if (seconde_colonne != 0) {
+        // Runs of rows whose sort-column texts are equal, sorted again on the second column.
+        int debut = std::max(premiere_ligne, 1);
+        while (debut <= derniere_ligne) {
+            int fin = debut;
+            while (fin + 1 <= derniere_ligne && grille.Texte(fin + 1, colonne) == grille.Texte(debut, colonne))
+                ++fin;
+            if (fin > debut)
+                Tri_grille(grille, seconde_colonne, false, premiere_colonne, derniere_colonne, debut,
+                           fin, couleurs, 0);
+            debut = fin + 1;
+        }
+    }
+    grille.Fixe_redessin(true);
+}
+
+// --- Clipboard ---------------------------------------------------------------------------------
+
+QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
+                            bool lignes_cachees) {
+    int l1, l2, c1, c2;
+    if (tout) {
+        l1 = 0;
+        l2 = grille.Derniere_ligne();
+        c1 = 0;
+        c2 = grille.Derniere_colonne();
+    } else {
+        l1 = std::min(grille.Ligne(), grille.Ligne_selection());
+        l2 = std::max(grille.Ligne(), grille.Ligne_selection());
+        c1 = std::min(grille.Colonne(), grille.Colonne_selection());
+        c2 = std::max(grille.Colonne(), grille.Colonne_selection());
+    }
+    if (l1 == 0) --l2;  // from the header row on, the last row is left out
+
+    QString texte;
+    for (int l = l1; l <= l2; ++l) {
+        if (!lignes_cachees && grille.Hauteur_ligne(l) == 0) continue;
+        QStringList cellules;
+        for (int c = c1; c <= c2; ++c) {
+            if (!colonnes_cachees && grille.Largeur_colonne(c) == 0) continue;
+            cellules << grille.Texte(l, c);
+        }
+        texte += cellules.join(QLatin1Char('\t'));
+        texte += QStringLiteral("\r\n");
+    }
+    return texte;
+}
+
+void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
+                         bool lignes_cachees) {
+    const QString texte = Texte_presse_papier(grille, tout, colonnes_cachees, lignes_cachees);
+    QClipboard* presse_papier = QGuiApplication::clipboard();
+    bool ok = presse_papier != nullptr;
+    if (ok) {
+        presse_papier->clear();
+        presse_papier->setText(texte);
+        ok = presse_papier->text() == texte;
+    }
+    if (!ok) platform::MsgBox(QStringLiteral("Copie impossible vers le presse papier !"));
+}
+
+void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees) {
+    for (int l = 1; l < grille.Nb_lignes(); ++l)
+        for (int c = 1; c < grille.Nb_colonnes(); ++c) grille.Fixe_texte(l, c, QString());
+
+    // One line per break; a CR LF pair is one break, and a final break starts no line.
+    QStringList lignes;
+    QString courante;
+    for (int i = 0; i < texte.size(); ++i) {
+        const QChar ch = texte[i];
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (ch == QLatin1Char('\r') && i + 1 < texte.size() && texte[i + 1] == QLatin1Char('\n')) ++i;
+            lignes << courante;
+            courante.clear();
+        } else {
+            courante += ch;
+        }
+    }
+    if (!courante.isEmpty()) lignes << courante;
+
+    const int ligne_depart = grille.Ligne(), colonne_depart = grille.Colonne();
+    for (int i = 0; i < lignes.size(); ++i) {
+        const int ligne = ligne_depart + i;
+        if (ligne >= grille.Nb_lignes()) {
+            grille.Fixe_nb_lignes(ligne + 1);
+            grille.Fixe_texte(ligne, 0, QString::number(ligne));
+        }
+        const QStringList champs = lignes[i].split(QLatin1Char('\t'));
+        int colonne = colonne_depart;
+        for (int j = 0; j < champs.size(); ++j) {
+            if (j > 0) {
+                ++colonne;
+                if (!colonnes_cachees)
+                    while (colonne < grille.Nb_colonnes() && grille.Largeur_colonne(colonne) == 0) ++colonne;
+            }
+            if (colonne >= grille.Nb_colonnes()) break;  // past the last column: the rest is dropped
+            grille.Fixe_texte(ligne, colonne, champs[j]);
+        }
+    }
+}
+
+void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees) {
+    const QClipboard* presse_papier = QGuiApplication::clipboard();
+    if (!presse_papier) {
+        platform::MsgBox(QStringLiteral("Copie impossible depuis le presse papier !"));
+        return;
+    }
+    const QMimeData* donnees = presse_papier->mimeData();
+    if (!donnees || !donnees->hasText()) return;
+    Colle_texte(grille, donnees->text(), colonnes_cachees);
+}
+
+// --- Sizing and scrolling ------------------------------------------------------------------------
+
+void Ajuste_largeur_grille(Modele_grille& grille, int maximum) {
+    if (grille.Gauche() <= 0) return;
+    int largeur = 350;
+    for (int c = 0; c < grille.Nb_colonnes(); ++c) {
+        if (maximum > 0 && largeur + grille.Largeur_colonne(c) > maximum) break;
+        largeur += grille.Largeur_colonne(c);
+    }
+    const int centre = grille.Gauche() + grille.Largeur() / 2;
+    grille.Fixe_position(centre - largeur / 2, grille.Haut());
+    grille.Fixe_largeur(largeur + 10);
+}
+
+void Ajuste_hauteur_grille(Modele_grille& grille, int maximum) {
+    const int derniere = grille.Derniere_ligne();
+    int hauteur = grille.Position_ligne(derniere) + grille.Hauteur_ligne(derniere) + 100;
+    if (maximum > 0) hauteur = std::min(hauteur, maximum);
+    grille.Fixe_hauteur(hauteur);
+}
+
+void Renvoie_cellule_souris(const Modele_grille& grille, int x, int y, int& ligne, int& colonne) {
+    ligne = -1;
+    for (int l = 0; l < grille.Nb_lignes(); ++l) {
+        if (grille.Position_ligne(l) > y) break;
+        ligne = l;
+    }
+    colonne = -1;
+    for (int c = 0; c < grille.Nb_colonnes(); ++c) {
+        if (grille.Position_colonne(c) > x) break;
+        colonne = c;
+    }
+}
+
+void Rend_ligne_visible(Modele_grille& grille) {
+    const int ligne = grille.Ligne();
+    int garde = grille.Nb_lignes() + 1;
+    while (!grille.Ligne_visible(ligne) && garde-- > 0) {
+        const int haut = grille.Premiere_ligne_visible();
+        const int suivant = ligne < haut ? haut - 1 : haut + 1;
+        if (suivant < 0 || suivant >= grille.Nb_lignes()) break;
+        grille.Fixe_premiere_ligne_visible(suivant);
+        if (grille.Premiere_ligne_visible() == haut) break;  // cannot move further
+    }
+}
+
+void Agrandit_liste_deroulante(QComboBox& liste, int maximum) {
+    const int nombre = std::min(liste.count(), maximum);
+    if (nombre < 9) return;
+    liste.setMaxVisibleItems(nombre);
+}
+
+}  // namespace foundation

@@ -1,0 +1,106 @@
+#pragma once
+// The helpers every grid window shares: the snapshot twin and the change tests, the keystroke
+// filter of edited cells, sorting, clipboard copy and paste, sizing and scrolling.
+// They work on the model (grid_model.h), so the visible grid (`Grille`, grid_widget.h) and a bare
+// `Modele_grille` twin both serve; they keep no state of their own.
+//
+// Typical window code:
+//   load:    fill GRD_x; Copie_grille_controle(GRD_x, GRD_controle);
+//   leave:   if (Grille_modifiee(GRD_x, GRD_controle) && MsgBox(...) == Non) return;
+//   save:    for each row r: if (Ligne_modifiee(GRD_x, r, GRD_controle)) write row r;
+//   typing:  connect(&GRD_x, &Grille::Touche_pressee, [&](int& code) {
+//                if (code == 13) { ...; return; }
+//                Saisie_cellule(GRD_x, code, "CHAINE", 10); });
+#include <QString>
+
+#include "foundation/widgets/grid_model.h"
+
+class QComboBox;
+
+namespace foundation {
+
+// --- Snapshot and change tests ---------------------------------------------------------------
+
+// The twin takes the grid's columns and every row's texts.
+void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle);
+// Copies one row into the twin, growing the twin when the row lies past its end.
+void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille& controle);
+// True when the row counts differ or a non-fixed cell (columns up to `derniere_colonne`, 0: the
+// last) differs from the twin's. Texts compare exactly.
+bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
+                     int derniere_colonne = 0);
+// True for a row the twin does not have (a new row), or whose cells (fixed columns included, up to
+// `derniere_colonne`, 0: the last) differ from the twin's.
+bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle,
+                    int derniere_colonne = 0);
+
+// --- Keystroke filter of an edited cell --------------------------------------------------------
+
+// Input types.
+inline const QString saisie_chaine = QStringLiteral("CHAINE");
+inline const QString saisie_reel = QStringLiteral("REEL");
+inline const QString saisie_entier = QStringLiteral("ENTIER");
+inline const QString saisie_non_signe = QStringLiteral("NONSIGNE");
+inline const QString saisie_date = QStringLiteral("DATE");
+inline const QString saisie_date_libre = QStringLiteral("DATELIBRE");
+
+struct Resultat_saisie {
+    QString texte;
+    bool bip = false;  // the key was refused: the bell sounds and the text stays
+};
+
+// The cell's text after one key. `code` is the key's character code (8 backspace, 32 space,
+// 5 Ctrl+E; 0, a key a handler refused, changes nothing). `taille` is w.d: w the longest text
+// (0: no limit, text cells only), d for "REEL" the number of decimals (8.3: 8 characters, 3
+// decimals). Pure: no sound.
+Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille);
+// Same, sounding the bell when the key is refused; gives the new text.
+QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille);
+// Applies the key to the grid's current cell.
+void Saisie_cellule(Modele_grille& grille, int code, const QString& type, double taille);
+// The number of decimals carried by a size w.d.
+int Decimales_taille(double taille);
+
+// --- Sorting -----------------------------------------------------------------------------------
+
+// Sorts rows `premiere_ligne` to `derniere_ligne` (0: row 1 (-1: row 0) to the last row) on
+// `colonne`, moving the cells of columns `premiere_colonne` to `derniere_colonne` (below 1: the
+// last). The column is compared as numbers when every non-empty cell is a number, else as dates
+// when every non-empty cell is a date, else as text (ascending: upper-cased; descending: exact).
+// With `couleurs` the cells' background colours move with them. With a `seconde_colonne`, runs of
+// equal texts in the sort column are then sorted ascending on that column.
+void Tri_grille(Modele_grille& grille, int colonne, bool descendant = false,
+                int premiere_colonne = 0, int derniere_colonne = 0, int premiere_ligne = 0,
+                int derniere_ligne = 0, bool couleurs = false, int seconde_colonne = 0);
+
+// --- Clipboard ---------------------------------------------------------------------------------
+
+// The text a copy puts on the clipboard: cells separated by tabs, each row ended by CR LF.
+// `tout`: the whole grid, else the rectangle from the current cell to the selection's end; rows
+// starting at row 0 leave out their last row. Hidden columns and rows (size 0) are left out
+// unless asked for.
+QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
+                            bool lignes_cachees);
+void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees = false,
+                         bool lignes_cachees = false);
+// Pastes tab- and line-separated text from the current cell, after emptying every non-fixed
+// cell; rows are added (and numbered in column 0) as needed; a tab skips hidden columns unless
+// `colonnes_cachees`.
+void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees = false);
+void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false);
+
+// --- Sizing and scrolling ------------------------------------------------------------------------
+
+// Fits the grid's width to its columns (up to `maximum` twips; 0: no limit), keeping its centre.
+// Nothing for a grid at the left edge of its window.
+void Ajuste_largeur_grille(Modele_grille& grille, int maximum = 0);
+// Fits the grid's height to its rows, at most `maximum` twips (0: no limit).
+void Ajuste_hauteur_grille(Modele_grille& grille, int maximum);
+// The cell under a point (twips, from the grid's edge): -1 before the first row or column.
+void Renvoie_cellule_souris(const Modele_grille& grille, int x, int y, int& ligne, int& colonne);
+// Scrolls one row at a time until the current row is visible.
+void Rend_ligne_visible(Modele_grille& grille);
+// Lets a drop-down list show up to `maximum` items (nothing when it holds fewer than 9).
+void Agrandit_liste_deroulante(QComboBox& liste, int maximum);
+
+}  // namespace foundation

@@ -1,0 +1,161 @@
+#include "foundation/widgets/text_input.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QRegularExpression>
+
+#include "foundation/widgets/keys.h"
+
+namespace foundation {
+
+namespace {
+
+// Shows the box's own password character instead of the style's bullet.
+class Style_mot_de_passe : public QProxyStyle {
+public:
+    explicit Style_mot_de_passe(QChar c) : caractere(c) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* retour) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return caractere.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, retour);
+    }
+
+private:
+    QChar caractere;
+};
+
+}  // namespace
+
+bool Texte_accepte(const QString& texte, Format_saisie format, double valeur_max) {
+    switch (format) {
+    case Format_saisie::Libre:
+        return true;
+    case Format_saisie::Entier: {
+        static const QRegularExpression entier(QStringLiteral("^[0-9]*$"));
+        if (!entier.match(texte).hasMatch()) return false;
+        break;
+    }
+    case Format_saisie::Decimal: {
+        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
+        if (!decimal.match(texte).hasMatch()) return false;
+        break;
+    }
+    case Format_saisie::Date: {
+        static const QRegularExpression date(QStringLiteral("^[0-9/]*$"));
+        return date.match(texte).hasMatch() && texte.count(QLatin1Char('/')) <= 2;
+    }
+    }
+    if (valeur_max > 0) {
+        bool ok = false;
+        const double v = texte.toDouble(&ok);
+        if (ok && v > valeur_max) return false;
+    }
+    return true;
+}
+
+Zone_saisie::Zone_saisie(QWidget* parent, const QString& nom) : QLineEdit(parent) {
+    if (!nom.isEmpty()) setObjectName(nom);
+    connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
+}
+
+// The limit holds for what the user types; a longer text set by the program is kept whole, so that
+// a stored value is never cut by showing it.
+void Zone_saisie::Fixe_longueur_max(int n) { longueur_max = std::max(n, 0); }
+
+void Zone_saisie::Fixe_caractere_mot_de_passe(QChar c) {
+    mot_de_passe = c;
+    if (c.isNull()) {
+        setEchoMode(QLineEdit::Normal);
+        return;
+    }
+    auto* style = new Style_mot_de_passe(c);
+    style->setParent(this);
+    setStyle(style);
+    setEchoMode(QLineEdit::Password);
+}
+
+// The text the box would hold with `ajout` typed over its selection, when the filters let it.
+bool Zone_saisie::Insere(const QString& ajout) {
+    QString resultat = text();
+    int position = cursorPosition();
+    if (hasSelectedText()) {
+        position = selectionStart();
+        resultat.remove(position, selectedText().size());
+    }
+    resultat.insert(position, ajout);
+    if ((longueur_max > 0 && resultat.size() > longueur_max) || !Texte_accepte(resultat, format, valeur_max)) {
+        QApplication::beep();
+        return false;
+    }
+    insert(ajout);
+    return true;
+}
+
+bool Zone_saisie::Tape(int code) {
+    Q_EMIT Touche_pressee(code);
+    return Applique(code);
+}
+
+bool Zone_saisie::Applique(int code) {
+    if (code == 0) return false;
+    switch (code) {
+    case touche_retour_arriere:
+        backspace();
+        return true;
+    case touche_entree:
+    case touche_echap:
+    case touche_tabulation:
+        return true;
+    case 1:  // Ctrl+A
+        selectAll();
+        return true;
+    case 3:
+        copy();
+        return true;
+    case 24:
+        if (echoMode() == QLineEdit::Normal) cut();
+        return true;
+    case 26:
+        undo();
+        return true;
+    case 22: {  // Ctrl+V: pasted text goes through the same filters
+        const QClipboard* presse_papier = QGuiApplication::clipboard();
+        QString texte = presse_papier ? presse_papier->text() : QString();
+        texte.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return texte.isEmpty() || Insere(texte);
+    }
+    default:
+        break;
+    }
+    if (code < 32) return false;
+    QChar caractere(code);
+    if (format == Format_saisie::Decimal && caractere == QLatin1Char(',')) caractere = QLatin1Char('.');
+    return Insere(QString(caractere));
+}
+
+void Zone_saisie::keyPressEvent(QKeyEvent* e) {
+    const int code = Code_caractere(*e);
+    if (code == 0 || code == touche_tabulation) {
+        QLineEdit::keyPressEvent(e);  // arrows, Delete, Home, End... and the focus chain
+        return;
+    }
+    int traite = code;
+    Q_EMIT Touche_pressee(traite);
+    if ((traite == touche_entree || traite == touche_echap) && traite == code) {
+        QLineEdit::keyPressEvent(e);  // lets the window's default or cancel button act
+        return;
+    }
+    Applique(traite);
+    e->accept();
+}
+
+void Zone_saisie::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason) Q_EMIT Focus_perdu();
+}
+
+}  // namespace foundation

@@ -1,0 +1,73 @@
+#include "foundation/widgets/window_helpers.h"
+
+#include <QEvent>
+#include <QRadioButton>
+
+namespace foundation {
+
+QString Nom_element(const QString& nom, int indice) {
+    return nom + QLatin1Char('_') + QString::number(indice);
+}
+
+namespace {
+
+// Keeps the name label at the window's lower left corner when the window changes size.
+class Suivi_titre_forme : public QObject {
+public:
+    Suivi_titre_forme(QWidget* fenetre, QLabel* etiquette) : QObject(fenetre), fenetre(fenetre), etiquette(etiquette) {
+        fenetre->installEventFilter(this);
+        Place();
+    }
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet == fenetre && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) Place();
+        return false;
+    }
+
+private:
+    void Place() {
+        etiquette->adjustSize();
+        etiquette->move(4, fenetre->height() - etiquette->height() - 2);
+        etiquette->raise();
+    }
+    QWidget* fenetre;
+    QLabel* etiquette;
+};
+
+}  // namespace
+
+QLabel* Ajoute_titre_forme(QWidget* fenetre) {
+    auto* etiquette = new QLabel(fenetre->objectName(), fenetre);
+    etiquette->setObjectName(QStringLiteral("ZLB_titre_forme"));
+    QFont police = etiquette->font();
+    police.setItalic(true);
+    police.setPointSizeF(std::max(police.pointSizeF() - 2, 6.0));
+    etiquette->setFont(police);
+    etiquette->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new Suivi_titre_forme(fenetre, etiquette);
+    return etiquette;
+}
+
+void Sur_clic(QAbstractButton* bouton, std::function<void()> traitement) {
+    QObject::connect(bouton, &QAbstractButton::clicked, bouton, [traitement = std::move(traitement)] { traitement(); });
+}
+
+void Coche(QAbstractButton* bouton, bool etat) {
+    if (qobject_cast<QRadioButton*>(bouton)) {
+        if (!etat) {
+            // An exclusive option cannot be cleared by setChecked alone.
+            const bool exclusive = bouton->autoExclusive();
+            bouton->setAutoExclusive(false);
+            bouton->setChecked(false);
+            bouton->setAutoExclusive(exclusive);
+            return;
+        }
+        bouton->setChecked(true);
+        Q_EMIT bouton->clicked(true);
+        return;
+    }
+    if (bouton->isChecked() == etat) return;
+    bouton->setChecked(etat);
+    Q_EMIT bouton->clicked(etat);
+}
+
+}  // namespace foundation

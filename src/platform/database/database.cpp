@@ -1,0 +1,411 @@
+#include "platform/database/database.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <vector>
+
+#include "platform/system/program_state.h"
+#include "platform/database/sqlite_oracle.h"
+
+namespace platform {
+
+Erreur_base::Erreur_base(long n, const QString& d)
+    : std::runtime_error(QStringLiteral("%1 : %2").arg(n).arg(d).toStdString()), numero(n), description(d) {}
+
+namespace {
+
+bool moteur_sqlite_absent = false;
+const Reinitialisation reinitialisation([] { moteur_sqlite_absent = false; });
+std::atomic<int> compteur_connexions{0};
+
+QString Nouveau_nom(const char* prefixe) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(prefixe)).arg(++compteur_connexions);
+}
+
+Erreur_base Erreur_de(const QSqlError& e, long defaut) {
+    bool ok = false;
+    // ODBC drivers may give several codes separated by ";": the first is the engine's.
+    long numero = e.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed().toLong(&ok);
+    if (!ok || numero == 0) numero = defaut;
+    QString description = e.databaseText().trimmed();
+    if (description.isEmpty()) description = e.driverText().trimmed();
+    return Erreur_base(numero, description);
+}
+
+class Resultat_qt;
+
+// What a connection and its result sets share: the Qt connection lives as long as one of them.
+struct Etat {
+    QString nom;
+    QSqlDatabase db;
+    std::vector<Resultat_qt*> resultats;
+    ~Etat() {
+        if (db.isValid()) db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nom);
+    }
+};
+
+class Resultat_qt final : public Resultat {
+public:
+    Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q) : etat(std::move(e)), requete(std::move(q)) {
+        etat->resultats.push_back(this);
+        enregistrement = requete.record();
+        fin = !requete.isSelect() || !requete.next();
+    }
+    ~Resultat_qt() override {
+        auto& v = etat->resultats;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+
+    bool Fin() const override { return fin; }
+    void Suivant() override {
+        if (fin) throw Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours."));
+        fin = !requete.next();
+        if (fin) {
+            const QSqlError e = requete.lastError();
+            if (e.isValid()) throw Erreur_de(e, 3021);
+        }
+    }
+    QVariant Valeur(const QString& champ) const override {
+        const int i = enregistrement.indexOf(champ);
+        if (i < 0)
+            throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(champ));
+        return Valeur(i);
+    }
+    QVariant Valeur(int index) const override {
+        if (index < 0 || index >= enregistrement.count())
+            throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(index));
+        if (fin) throw Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours."));
+        return requete.value(index);
+    }
+    bool A_champ(const QString& champ) const override { return enregistrement.indexOf(champ) >= 0; }
+    int Nb_champs() const override { return enregistrement.count(); }
+    QString Nom_champ(int index) const override { return enregistrement.fieldName(index); }
+    void Ferme() override {
+        requete.finish();
+        fin = true;
+    }
+
+private:
+    std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
+    QSqlQuery requete;
+    QSqlRecord enregistrement;
+    bool fin = true;
+};
+
+class Connexion_qt final : public Connexion {
+public:
+    Connexion_qt(std::shared_ptr<Etat> e, Moteur m, QString chemin_ou_chaine, Options_fichier o)
+        : etat(std::move(e)), moteur(m), source(std::move(chemin_ou_chaine)), options(std::move(o)) {
+        if (moteur == Moteur::Odbc) {
+            sgbd = Lit_nom_sgbd();
+            const QString s = sgbd.toLower();
+            octets_utf8 = s.contains(QLatin1String("mariadb")) || s.contains(QLatin1String("mysql"));
+        } else {
+            sgbd = QStringLiteral("SQLite");
+        }
+    }
+    ~Connexion_qt() override { Ferme(); }
+
+    Resultat_ptr Requete(const QString& sql) override { return Requete(sql, {}); }
+    long Execute(const QString& sql) override { return Execute(sql, {}); }
+
+    Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs) override {
+        QSqlQuery q = Lance(sql, valeurs);
+        return std::make_unique<Resultat_qt>(etat, std::move(q));
+    }
+    long Execute(const QString& sql, const QVariantList& valeurs) override {
+        QSqlQuery q = Lance(sql, valeurs);
+        const long n = q.numRowsAffected();
+        q.finish();
+        return n < 0 ? 0 : n;
+    }
+
+    void Debut_transaction() override {
+        Verifie_ouverte();
+        if (!etat->db.transaction()) throw Erreur_de(etat->db.lastError(), 3003);
+    }
+    void Valide_transaction() override {
+        Verifie_ouverte();
+        if (!etat->db.commit()) throw Erreur_de(etat->db.lastError(), 3034);
+    }
+    void Annule_transaction() override {
+        Verifie_ouverte();
+        if (!etat->db.rollback()) throw Erreur_de(etat->db.lastError(), 3034);
+    }
+
+    bool Ouverte() const override { return etat->db.isOpen(); }
+    void Ferme() override {
+        for (Resultat_qt* r : std::vector<Resultat_qt*>(etat->resultats)) r->Ferme();
+        if (etat->db.isOpen()) etat->db.close();
+    }
+
+    Moteur Moteur_base() const override { return moteur; }
+    QString Nom_sgbd() const override { return sgbd; }
+    QString Chemin_fichier() const override { return moteur == Moteur::Sqlite ? source : QString(); }
+    QString Description() const override {
+        return moteur == Moteur::Sqlite ? source : Masque_mot_de_passe(source);
+    }
+
+    void Declare_proprietaire(const QString& proprietaire) override {
+        if (!proprietaire.isEmpty() && !options.proprietaires.contains(proprietaire, Qt::CaseInsensitive))
+            options.proprietaires << proprietaire;
+    }
+
+    QStringList Tables() override {
+        Verifie_ouverte();
+        if (moteur == Moteur::Odbc) return etat->db.tables(QSql::Tables);
+        QStringList t;
+        auto r = Requete(QStringLiteral(
+            "SELECT name FROM main.sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+        for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
+        return t;
+    }
+    QStringList Colonnes(const QString& table) override {
+        Verifie_ouverte();
+        QStringList c;
+        if (moteur == Moteur::Sqlite) {
+            auto r = Requete(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main') ORDER BY cid"), {table});
+            for (; !r->Fin(); r->Suivant()) c << r->Valeur(0).toString();
+            return c;
+        }
+        // The drivers' catalogues differ (case, current database): ask the table itself.
+        auto r = Requete(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+        for (int i = 0; i < r->Nb_champs(); ++i) c << r->Nom_champ(i);
+        return c;
+    }
+
+private:
+    void Verifie_ouverte() const {
+        if (!etat->db.isOpen())
+            throw Erreur_base(erreurs_base::connexion_fermee,
+                              QStringLiteral("L'opération demandée n'est pas autorisée si l'objet est fermé."));
+    }
+
+    QSqlQuery Lance(const QString& sql, const QVariantList& valeurs) {
+        Verifie_ouverte();
+        const QString texte = moteur == Moteur::Sqlite ? oracle::Adapte_requete(sql, options.proprietaires) : sql;
+        QSqlQuery q(etat->db);
+        q.setForwardOnly(true);
+        bool ok;
+        if (valeurs.isEmpty()) {
+            ok = q.exec(texte);
+        } else {
+            ok = q.prepare(texte);
+            if (ok) {
+                for (const QVariant& v : valeurs) {
+                    // MariaDB's ODBC driver keeps the terminating NUL of bound wide texts: bind UTF-8.
+                    if (octets_utf8 && v.typeId() == QMetaType::QString)
+                        q.addBindValue(v.toString().toUtf8());
+                    else
+                        q.addBindValue(v);
+                }
+                ok = q.exec();
+            }
+        }
+        if (!ok) {
+            const QSqlError e = q.lastError();
+            q.finish();
+            throw Erreur_de(e, 3146);
+        }
+        return q;
+    }
+
+    QString Lit_nom_sgbd() const {
+        const QVariant h = etat->db.driver()->handle();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+            return QString();
+        SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.constData());
+        SQLCHAR nom[256] = {};
+        SQLSMALLINT longueur = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, nom, sizeof nom, &longueur))) return QString();
+        return QString::fromUtf8(reinterpret_cast<const char*>(nom));
+    }
+
+    std::shared_ptr<Etat> etat;
+    Moteur moteur;
+    QString source;
+    Options_fichier options;
+    QString sgbd;
+    bool octets_utf8 = false;
+};
+
+sqlite3* Poignee_sqlite(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// The dialect of the Oracle bases the embedded files stand in for (see database.h).
+void Prepare_dialecte_oracle(QSqlDatabase& db, const Options_fichier& options) {
+    sqlite3* h = Poignee_sqlite(db);
+    if (!h) throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le moteur SQLite n'est pas accessible."));
+    oracle::Enregistre_fonctions(h);
+    static const char* const instructions[] = {
+        "CREATE TEMP TABLE DUAL(DUMMY VARCHAR(1))",
+        "INSERT INTO temp.DUAL VALUES('X')",
+        "CREATE TEMP VIEW TAB AS SELECT upper(name) AS TNAME, "
+        "CASE type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END AS TABTYPE, NULL AS CLUSTERID "
+        "FROM main.sqlite_master WHERE type IN ('table', 'view') AND substr(name, 1, 7) <> 'sqlite_'",
+        "CREATE TEMP VIEW COL AS SELECT upper(m.name) AS TNAME, p.cid + 1 AS COLNO, upper(p.name) AS CNAME, "
+        "upper(trim(CASE WHEN instr(p.type, '(') > 0 THEN substr(p.type, 1, instr(p.type, '(') - 1) "
+        "ELSE p.type END)) AS COLTYPE, "
+        "CASE WHEN instr(p.type, '(') > 0 THEN CAST(substr(p.type, instr(p.type, '(') + 1) AS INTEGER) END AS WIDTH, "
+        "CASE WHEN instr(p.type, ',') > 0 THEN CAST(substr(p.type, instr(p.type, ',') + 1) AS INTEGER) END AS SCALE, "
+        "NULL AS PRECISION, CASE WHEN p.\"notnull\" THEN 'NOT NULL' ELSE 'NULL' END AS NULLS, "
+        "p.dflt_value AS DEFAULTVAL, NULL AS CHARACTER_SET_NAME "
+        "FROM main.sqlite_master m JOIN pragma_table_info(m.name, 'main') p "
+        "WHERE m.type IN ('table', 'view') AND substr(m.name, 1, 7) <> 'sqlite_'",
+    };
+    for (const char* sql : instructions) {
+        char* erreur = nullptr;
+        if (sqlite3_exec(h, sql, nullptr, nullptr, &erreur) != SQLITE_OK) {
+            const QString texte = QString::fromUtf8(erreur ? erreur : "");
+            sqlite3_free(erreur);
+            throw Erreur_base(erreurs_base::ouverture_impossible, texte);
+        }
+    }
+    if (options.substitut_oracle) sqlite3_exec(h, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, bool lecture_seule) {
+    Options_fichier o;
+    o.lecture_seule = lecture_seule;
+    return Ouvre_fichier(chemin, o);
+}
+
+Connexion_ptr Connexion::Cree_fichier(const QString& chemin) {
+    Options_fichier o;
+    o.creer = true;
+    return Ouvre_fichier(chemin, o);
+}
+
+Connexion_ptr Connexion::Ouvre_substitut_oracle(const QString& chemin, const QString& proprietaire) {
+    Options_fichier o;
+    o.creer = true;
+    o.substitut_oracle = true;
+    if (!proprietaire.isEmpty()) o.proprietaires << proprietaire;
+    return Ouvre_fichier(chemin, o);
+}
+
+Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fichier& options) {
+    const QString driver = QStringLiteral("QSQLITE");
+    if (moteur_sqlite_absent || !QSqlDatabase::isDriverAvailable(driver))
+        throw Erreur_base(erreurs_base::moteur_absent,
+                          QStringLiteral("Le composant ActiveX ne peut pas créer d'objet (pilote SQLite absent)."));
+    const QFileInfo info(chemin);
+    if (!info.exists() && !options.creer)
+        throw Erreur_base(erreurs_base::fichier_introuvable, QStringLiteral("Fichier '%1' introuvable.").arg(chemin));
+    if (info.exists() && !info.isFile())
+        throw Erreur_base(erreurs_base::ouverture_impossible,
+                          QStringLiteral("'%1' n'est pas un chemin d'accès valide.").arg(chemin));
+
+    auto etat = std::make_shared<Etat>();
+    etat->nom = Nouveau_nom("pirandel_sqlite");
+    etat->db = QSqlDatabase::addDatabase(driver, etat->nom);
+    if (!etat->db.isValid())
+        throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le pilote SQLite ne peut pas être chargé."));
+    etat->db.setDatabaseName(chemin);
+    if (options.lecture_seule) etat->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!etat->db.open()) {
+        const QSqlError e = etat->db.lastError();
+        throw Erreur_base(erreurs_base::ouverture_impossible,
+                          QStringLiteral("Impossible d'ouvrir la base '%1' : %2").arg(chemin, e.databaseText()));
+    }
+    // SQLite reads the file only when asked: the integrity check tells a database from anything else.
+    {
+        QSqlQuery q(etat->db);
+        QString probleme;
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+            probleme = q.lastError().databaseText();
+        else if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
+            probleme = q.value(0).toString();
+        q.finish();
+        if (!probleme.isNull())
+            throw Erreur_base(erreurs_base::pas_une_base,
+                              QStringLiteral("Format de base de données '%1' non reconnu : %2").arg(chemin, probleme));
+    }
+    Prepare_dialecte_oracle(etat->db, options);
+    return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Sqlite, chemin, options);
+}
+
+Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
+    const QString driver = QStringLiteral("QODBC");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le pilote ODBC ne peut pas être chargé."));
+    auto etat = std::make_shared<Etat>();
+    etat->nom = Nouveau_nom("pirandel_odbc");
+    etat->db = QSqlDatabase::addDatabase(driver, etat->nom);
+    if (!etat->db.isValid())
+        throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le pilote ODBC ne peut pas être chargé."));
+    // Qt puts "DSN=" before a text that names neither a driver nor a server (and takes a text
+    // holding ".dsn" for a file data source): give it what follows "DSN=".
+    QString pour_qt = chaine_connexion;
+    if (!pour_qt.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) &&
+        !pour_qt.contains(QLatin1String("SERVER="), Qt::CaseInsensitive) &&
+        pour_qt.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        pour_qt = pour_qt.mid(4);
+    // MariaDB's driver refuses, through Qt, a string that ends with ";".
+    while (pour_qt.endsWith(QLatin1Char(';')) || pour_qt.endsWith(QLatin1Char(' '))) pour_qt.chop(1);
+    etat->db.setDatabaseName(pour_qt);
+    etat->db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=20"));
+    if (!etat->db.open()) throw Erreur_de(etat->db.lastError(), erreurs_base::ouverture_impossible);
+    return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Odbc, chaine_connexion, Options_fichier{});
+}
+
+Connexion_ptr Connexion::Ouvre_source(const QString& source, const QString& utilisateur, const QString& mot_de_passe) {
+    const QFileInfo info(source);
+    if (!source.contains(QLatin1Char('=')) && info.isFile()) {
+        Options_fichier o;
+        o.substitut_oracle = true;
+        if (!utilisateur.isEmpty()) o.proprietaires << utilisateur;
+        return Ouvre_fichier(source, o);
+    }
+    QString chaine = source.contains(QLatin1Char('=')) ? source : QStringLiteral("DSN=") + Valeur_odbc(source);
+    if (!utilisateur.isEmpty() || !mot_de_passe.isEmpty()) {
+        if (!chaine.endsWith(QLatin1Char(';'))) chaine += QLatin1Char(';');
+        chaine += QStringLiteral("UID=") + Valeur_odbc(utilisateur) + QStringLiteral(";PWD=") + Valeur_odbc(mot_de_passe);
+    }
+    return Ouvre_odbc(chaine);
+}
+
+QString Valeur_odbc(const QString& valeur) {
+    if (!valeur.contains(QLatin1Char(';')) && !valeur.contains(QLatin1Char('{')) && !valeur.contains(QLatin1Char('}')))
+        return valeur;
+    QString v = valeur;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+QString Masque_mot_de_passe(const QString& chaine_connexion) {
+    // PWD=..., PASSWORD=..., "pwd = ..." up to the next ";" (or a braced value).
+    static const QRegularExpression motif(QStringLiteral(R"(((?:\bpwd|\bpassword)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString s = chaine_connexion;
+    s.replace(motif, QStringLiteral("\\1") + mot_de_passe_masque);
+    return s;
+}
+
+void Fixe_ecart_horloge_substitut(Connexion& base, qint64 secondes) {
+    base.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS HORLOGE_SERVEUR(DECALAGE_SECONDES INTEGER)"));
+    base.Execute(QStringLiteral("DELETE FROM HORLOGE_SERVEUR"));
+    base.Execute(QStringLiteral("INSERT INTO HORLOGE_SERVEUR(DECALAGE_SECONDES) VALUES (?)"), {secondes});
+}
+
+void Simule_moteur_sqlite_absent(bool absent) { moteur_sqlite_absent = absent; }
+
+}  // namespace platform

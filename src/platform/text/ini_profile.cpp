@@ -1,0 +1,124 @@
+#include "platform/text/ini_profile.h"
+
+#include <QFile>
+
+#include "platform/text/textfile.h"
+
+namespace platform {
+namespace {
+
+// The name of a section header line ("[SITE]" gives "SITE"), or a null text for any other line.
+QString Nom_section(const QString& ligne) {
+    const QString l = ligne.trimmed();
+    if (!l.startsWith(QLatin1Char('['))) return QString();
+    const qsizetype fin = l.indexOf(QLatin1Char(']'));
+    QString nom = (fin < 0 ? l.mid(1) : l.mid(1, fin - 1)).trimmed();
+    if (nom.isNull()) nom = QLatin1String("");
+    return nom;
+}
+
+bool Est_commentaire(const QString& ligne) { return ligne.trimmed().startsWith(QLatin1Char(';')); }
+
+// The key of a "key=value" line, or a null text.
+QString Nom_cle(const QString& ligne) {
+    if (Est_commentaire(ligne)) return QString();
+    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+    if (egal < 0) return QString();
+    QString cle = ligne.left(egal).trimmed();
+    if (cle.isNull()) cle = QLatin1String("");
+    return cle;
+}
+
+QString Valeur(const QString& ligne) {
+    QString v = ligne.mid(ligne.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (v.size() >= 2) {
+        const QChar q = v.front();
+        if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && v.back() == q) v = v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+
+QString Coupe(const QString& v) { return v.left(longueur_max_valeur_profil); }
+
+bool Egal(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+Fichier_profil::Fichier_profil(QString chemin) : chemin_(std::move(chemin)) {}
+
+bool Fichier_profil::Charge() {
+    lignes_.clear();
+    if (!QFile::exists(chemin_)) return true;
+    const auto lignes = Lit_lignes_windows(chemin_);
+    if (!lignes) return false;
+    lignes_ = *lignes;
+    return true;
+}
+
+bool Fichier_profil::Enregistre() const { return Ecrit_fichier_windows(chemin_, lignes_); }
+
+Fichier_profil::Position Fichier_profil::Cherche(const QString& section, const QString& cle) const {
+    Position p;
+    int i = 0;
+    for (; i < lignes_.size(); ++i) {
+        const QString nom = Nom_section(lignes_[i]);
+        if (!nom.isNull() && Egal(nom, section)) break;
+    }
+    if (i == lignes_.size()) return p;
+    p.section = i;
+    p.fin_section = i + 1;
+    for (int j = i + 1; j < lignes_.size(); ++j) {
+        const QString& ligne = lignes_[j];
+        if (!Nom_section(ligne).isNull()) break;
+        if (!ligne.trimmed().isEmpty()) p.fin_section = j + 1;
+        if (p.cle < 0) {
+            const QString nom = Nom_cle(ligne);
+            if (!nom.isNull() && Egal(nom, cle)) p.cle = j;
+        }
+    }
+    return p;
+}
+
+QString Fichier_profil::Lit(const QString& section, const QString& cle, const QString& defaut) const {
+    const Position p = Cherche(section, cle);
+    if (p.cle < 0) return Coupe(defaut);
+    return Coupe(Valeur(lignes_[p.cle]));
+}
+
+bool Fichier_profil::Contient(const QString& section, const QString& cle) const {
+    return Cherche(section, cle).cle >= 0;
+}
+
+void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
+    QString v = valeur;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const Position p = Cherche(section, cle);
+    if (p.cle >= 0) {
+        // The key keeps the spelling the file gives it.
+        lignes_[p.cle] = Nom_cle(lignes_[p.cle]) + QLatin1Char('=') + v;
+    } else if (p.section >= 0) {
+        lignes_.insert(p.fin_section, cle + QLatin1Char('=') + v);
+    } else {
+        lignes_.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lignes_.append(cle + QLatin1Char('=') + v);
+    }
+}
+
+QString Lit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
+                          const QString& defaut) {
+    Fichier_profil f(chemin);
+    if (!f.Charge()) return Coupe(defaut);
+    return f.Lit(section, cle, defaut);
+}
+
+bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
+                         const QString& valeur) {
+    Fichier_profil f(chemin);
+    if (!f.Charge()) return false;
+    f.Ecrit(section, cle, valeur);
+    return f.Enregistre();
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+Gestionnaire_messages& gestionnaire() {
+    static Gestionnaire_messages g;
+    return g;
+}
+bool silencieux = false;
+
+Reponse Boite_reelle(const Message& m) {
+    QMessageBox box;
+    box.setWindowTitle(m.titre);
+    box.setText(m.texte);
+    switch (m.icone) {
+        case Icone::Aucune: box.setIcon(QMessageBox::NoIcon); break;
+        case Icone::Information: box.setIcon(QMessageBox::Information); break;
+        case Icone::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
+        case Icone::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QPushButton* ok = nullptr;
+    QPushButton* oui = nullptr;
+    QPushButton* non = nullptr;
+    QPushButton* annuler = nullptr;
+    switch (m.boutons) {
+        case Boutons::Ok: ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+        case Boutons::OkAnnuler:
+            ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            annuler = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+            break;
+        case Boutons::OuiNon:
+            oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+            non = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+            break;
+        case Boutons::OuiNonAnnuler:
+            oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+            non = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+            annuler = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+            break;
+    }
+    if (annuler) box.setEscapeButton(annuler);
+    else if (non) box.setEscapeButton(non);
+    else box.setEscapeButton(ok);
+    box.exec();
+    QAbstractButton* clique = box.clickedButton();
+    if (clique && clique == oui) return Reponse::Oui;
+    if (clique && clique == non) return Reponse::Non;
+    if (clique && clique == annuler) return Reponse::Annuler;
+    if (!clique) return annuler ? Reponse::Annuler : (non ? Reponse::Non : Reponse::Ok);
+    return Reponse::Ok;
+}
+}  // namespace
+
+Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
+    Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
+    if (gestionnaire()) return gestionnaire()(m);
+    return Boite_reelle(m);
+}
+
+Reponse MsgBox_silencieux(const QString& texte, Boutons boutons, Icone icone, const QString& titre,
+                          Reponse reponse_silencieuse) {
+    if (silencieux) return reponse_silencieuse;
+    return MsgBox(texte, boutons, icone, titre);
+}
+
+void Fixe_messages_silencieux(bool s) { silencieux = s; }
+bool Messages_silencieux() { return silencieux; }
+
+void Fixe_gestionnaire_messages(Gestionnaire_messages g) { gestionnaire() = std::move(g); }
+
+}  // namespace platform

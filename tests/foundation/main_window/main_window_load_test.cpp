@@ -1,0 +1,112 @@
+#include <QCoreApplication>
+#include <QAction>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "foundation/startup/globals.h"
+#include "foundation/databases/connections.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/main_window/main_window_load.h"
+#include "foundation/main_window/window_registry.h"
+#include "platform/ui/application.h"
+#include "platform/system/single_instance.h"
+
+using namespace foundation;
+using platform::Reponse;
+
+namespace {
+// A start-up in the test's folder: the settings folder is given with -R.
+class Demarrage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nom_verrou_instance = QStringLiteral("pirandel-test-%1-%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    }
+    Issue_demarrage Lance(QStringList arguments) {
+        arguments.prepend(QStringLiteral("-R") + testsupport::Dossier_test());
+        return Charge_fenetre_principale(fenetre, arguments);
+    }
+    void Ini(const QByteArray& contenu) { testsupport::Ecrit_fichier(testsupport::Chemin("PIRANDEL.INI"), contenu); }
+    FRM_menuprin fenetre;
+};
+}  // namespace
+
+TEST_F(Demarrage, UneSecondeCopieEstRefuseeAvantLaLectureDuFichierIni) {
+    platform::Verrou_instance premiere(nom_verrou_instance);
+    ASSERT_TRUE(premiere.Acquiert());
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Fin);
+    ASSERT_EQ(testsupport::Messages::Affiches().size(), 1u);
+    const auto& m = testsupport::Messages::Affiches()[0];
+    EXPECT_EQ(m.texte, QStringLiteral("Cette application est déjà active!"));
+    EXPECT_EQ(m.titre, QStringLiteral("PIRANDEL"));
+    EXPECT_EQ(m.icone, platform::Icone::Critique);
+    // Only the work folder, read with the command line, reached the settings file.
+    EXPECT_FALSE(testsupport::Lit_fichier(testsupport::Chemin("PIRANDEL.INI")).contains("SOCIETE"));
+}
+
+TEST_F(Demarrage, BaseUsinesAbsenteEnModeAccess) {
+    Ini("[SITE]\r\nTYPE_BASE_USINES=ACCESS\r\nACTIVE_DIRECTORY=NON\r\nCHEMIN_BASE_USINES=" +
+        testsupport::Chemin("bases/").toUtf8() + "\r\n");
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Fin);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Impossible de trouver la bases usines ") + testsupport::Chemin("bases/") +
+                          QStringLiteral("USINES.MDB, je quitte...")});
+}
+
+TEST_F(Demarrage, FichierIniCorrompu) {
+    Ini("[SITE]\r\nTOLERANCE_ETIQUETTE=99999\r\n");
+    testsupport::Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    EXPECT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Fin);
+    const QString ini = testsupport::Dossier_test() + QStringLiteral("PIRANDEL.INI");
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{QStringLiteral("Le fichier '") + ini + QStringLiteral("' est corrompu !\nVérifiez avant de relancer."),
+                           QStringLiteral("Problème pour lire & ") + ini + QStringLiteral("\rImpossible de lancer cette application !")}));
+}
+
+TEST_F(Demarrage, SansEffetsPasDImagePasDeFonduEtUtilisateurIdentifie) {
+    platform::Verrou_instance premiere(nom_verrou_instance);
+    ASSERT_TRUE(premiere.Acquiert());
+    testsupport::Messages::Repondre(Reponse::Ok);
+    Lance({QStringLiteral("-T")});
+    EXPECT_FALSE(login_windows.isEmpty());
+    EXPECT_EQ(login_identifie, login_windows);
+    EXPECT_FALSE(fenetre.findChild<QTimer*>("TIM_transparence")->isActive());
+    EXPECT_DOUBLE_EQ(fenetre.windowOpacity(), 1.0);
+}
+
+TEST(DemarrageFormatDate, NormalisationDuFormatCourt) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"d/M/yyyy", "dd/MM/yyyy"},
+        {"yyyy-MM-dd", "yyyy-MM-dd"},
+        {"yy/MM/dd", "dd/MM/dddd"},
+        {"dd/MM/yy", "dd/MM/yyyy"},
+    };
+    for (const auto& [avant, apres] : cas) EXPECT_EQ(Normalise_format_date_court(QString::fromLatin1(avant)), QString::fromLatin1(apres)) << avant;
+}
+
+TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
+    Ini("[SITE]\r\nTYPE_BASE_USINES=ACCESS\r\nACTIVE_DIRECTORY=NON\r\n");
+    configuration_site.CHEMIN_BASE_USINES = testsupport::Dossier_test();
+    ASSERT_TRUE(Prepare_fichier_usines());
+    ASSERT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Continuer);
+    EXPECT_TRUE(fenetre.windowTitle().startsWith(QStringLiteral("Pirandel -  version ")) ||
+                fenetre.windowTitle().startsWith(QStringLiteral("Version ")));
+    ASSERT_TRUE(base_usines && base_usines->Ouverte());
+    // The patches brought the file to the current schema and the current user exists.
+    EXPECT_TRUE(base_usines->Tables().contains(QStringLiteral("UTILISATEUR"), Qt::CaseInsensitive));
+    EXPECT_GT(CODE_UTILISATEUR, 0);
+    Enregistre_fenetre(Fenetre_menu::Transfert, [](QWidget*) { ADD_FAILURE() << "transfert ouvert sans usine"; });
+    fenetre.Active();
+    EXPECT_EQ(nb_usines, 0);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    fenetre.findChild<QAction*>("MNU_transfert")->trigger();
+    ASSERT_FALSE(testsupport::Messages::Textes().isEmpty());
+    EXPECT_EQ(testsupport::Messages::Textes().last(), QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
+}

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "common/ftp_server.h"
+#include "common/testsupport.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/textfile.h"
+
+using namespace foundation;
+
+namespace {
+
+// Where the build puts the programs: build/src/app, seen from build/tests/foundation.
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+QString Journal() {
+    return platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")));
+}
+
+// The user's FTP work folder of a test (created by the requests themselves).
+QString Dossier_ftp() { return testsupport::Chemin("Ftp/"); }
+
+void Prepare_programme() {
+    repertoire_ftp = Dossier_ftp();
+    repertoire_programme = Dossier_programmes_construits();
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+}
+
+// A stand-in for the FTP transfer program, a shell script (run as given, without a shell).
+void Programme_factice(const QByteArray& script) {
+    const QString dossier = testsupport::Chemin("faux/");
+    QDir().mkpath(dossier);
+    const QString chemin = dossier + nom_programme_ftp;
+    testsupport::Ecrit_fichier(chemin, "#!/bin/sh\n" + script);
+    QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repertoire_programme = testsupport::Chemin("faux");
+}
+
+class Ftp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(serveur.Demarre());
+        ASSERT_TRUE(QFile::exists(Dossier_programmes_construits() + QStringLiteral("/ftp_transfert")))
+            << "ftp_transfert n'est pas construit";
+        Prepare_programme();
+    }
+    testsupport::Serveur_ftp serveur;
+};
+
+}  // namespace
+
+TEST(Ftp_adresse, Decoupe_adresse_ftp) {
+    struct Cas {
+        const char* adresse;
+        const char* utilisateur;
+        const char* mot_de_passe;
+        const char* hote;
+    };
+    const Cas cas[] = {
+        {"ftp://jean:secret@ftp.usine.fr", "jean", "secret", "ftp.usine.fr"},
+        {"ftp://jean:secret@ftp.usine.fr/dossier/sous", "jean", "secret", "ftp.usine.fr/dossier/sous"},
+        // The user may hold "@" and ":", the password "@" but no ":".
+        {"ftp://j@n:x:p@ss@ftp.usine.fr", "j@n:x", "p@ss", "ftp.usine.fr"},
+        {"ftp://ftp.usine.fr", "", "", "ftp.usine.fr"},
+        {"FTP:/ jean@h", "jean", "", "h"},
+    };
+    for (const Cas& c : cas) {
+        const Adresse_ftp a = Decoupe_adresse_ftp(QString::fromUtf8(c.adresse));
+        EXPECT_EQ(a.utilisateur, QString::fromUtf8(c.utilisateur)) << c.adresse;
+        EXPECT_EQ(a.mot_de_passe, QString::fromUtf8(c.mot_de_passe)) << c.adresse;
+        EXPECT_EQ(a.hote, QString::fromUtf8(c.hote)) << c.adresse;
+    }
+}
+
+TEST(Ftp_requete, Fichier_de_requete_et_valeurs_par_defaut) {
+    // The stand-in keeps a copy of each request it is given and succeeds.
+    Prepare_programme();
+    Programme_factice("cp \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\" \"$PIRANDEL_REPERTOIRE_FTP/../requete_vue.txt\"\n"
+                      "rm \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"\n"
+                      "printf 'A.TXT\\r\\n' > \"$PIRANDEL_REPERTOIRE_FTP/Dir_.txt\"\n");
+    configuration_site.FTP_SERVEUR_DEFAUT = QStringLiteral("ftp.defaut.example");
+    configuration_site.FTP_UTILISATEUR_DEFAUT = QStringLiteral("anonyme@defaut.example");
+    configuration_site.FTP_MOT_DE_PASSE_DEFAUT = QStringLiteral("mdp-du-site");
+    auto vue = [] { return testsupport::Lit_fichier(testsupport::Chemin("requete_vue.txt")); };
+    QStringList entrees;
+
+    EXPECT_TRUE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE", "hote.example/niveau1/niveau2", "", "u", "p", false));
+    EXPECT_EQ(vue(), QByteArray("PUT\r\n/local/F.RJE\r\nftp://u:p@hote.example/niveau1/niveau2/F.RJE\r\nend\r\n"));
+    EXPECT_TRUE(QFileInfo(Dossier_ftp()).isDir());
+    EXPECT_EQ(QFileInfo(Dossier_ftp()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    EXPECT_TRUE(Transfert_ftp("RECUP", "/F.RJE", "/local/é.RJE", "", "", "", "", true));
+    EXPECT_EQ(vue(), QByteArray("SGET\r\nftp://anonyme@defaut.example:mdp-du-site@ftp.defaut.example/F.RJE\r\n"
+                                "/local/\xe9.RJE\r\nend\r\n"));
+
+    EXPECT_TRUE(Supprime_fichier_ftp("/a/F.RJE", "h/d", "", "", "p2"));
+    EXPECT_EQ(vue(), QByteArray("DEL\r\nftp://anonyme@defaut.example:p2@h/d/a/F.RJE\r\nend\r\n"));
+
+    // The list and make-folder requests replace user and password together, only when no user is given.
+    EXPECT_TRUE(Liste_repertoire_ftp("/rep", entrees, "", "h", "", "", "donne", false));
+    EXPECT_EQ(vue(), QByteArray("DIR\r\nftp://anonyme@defaut.example:mdp-du-site@h/rep\r\nEND\r\n"));
+    EXPECT_EQ(entrees, QStringList{QStringLiteral("A.TXT")});
+    EXPECT_TRUE(Liste_repertoire_ftp("/rep", entrees, "", "h", "", "moi", "", true));
+    EXPECT_EQ(vue(), QByteArray("SDIR\r\nftp://moi:@h/rep\r\nEND\r\n"));
+
+    EXPECT_TRUE(Cree_repertoire_ftp("/nouveau", "h/d", "", "", "", true));
+    EXPECT_EQ(vue(), QByteArray("SMKDIR\r\nftp://anonyme@defaut.example:mdp-du-site@h/d/nouveau\r\nEND\r\n"));
+
+    // A value with a line break would slip a line of its own into the request: refused.
+    QFile::remove(testsupport::Chemin("requete_vue.txt"));
+    EXPECT_FALSE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE\r\nDEL", "h", "", "u", "p", false));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("requete_vue.txt")));
+
+    const QString journal = Journal();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Je lance Transfert_ftp(/local/F.RJE,/F.RJE)")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("ENVOI_FTP /local/F.RJE vers hote.example/niveau1/niveau2/F.RJE")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("RECUP_FTP ftp.defaut.example/F.RJE vers /local/é.RJE")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("mdp-du-site")));
+}
+
+TEST(Ftp_requete, Programme_absent_ou_trop_long) {
+    Prepare_programme();
+    repertoire_programme = testsupport::Chemin("vide");
+    QStringList entrees;
+    EXPECT_FALSE(Transfert_ftp("ENVOI", "/l", "/r", "h", "", "u", "secret-1", false));
+    EXPECT_FALSE(Supprime_fichier_ftp("/r", "h", "", "u", "secret-1"));
+    EXPECT_FALSE(Liste_repertoire_ftp("/", entrees, "", "h", "", "u", "secret-1", false));
+    EXPECT_FALSE(Cree_repertoire_ftp("/d", "h", "", "u", "secret-1", false));
+    // A request nobody carries out is not left lying with its password.
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Programme de transfert FTP introuvable : ") +
+                                   testsupport::Chemin("vide/ftp_transfert")));
+
+    // A run longer than FTP_DELAI_MAXIMAL is stopped and reported failed.
+    Programme_factice("exec sleep 30\n");
+    configuration_site.FTP_DELAI_MAXIMAL = 1;
+    QElapsedTimer chrono;
+    chrono.start();
+    EXPECT_FALSE(Transfert_ftp("ENVOI", "/l", "/r", "h", "", "u", "secret-1", false));
+    EXPECT_LT(chrono.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+    const QString journal = Journal();
+    EXPECT_TRUE(journal.contains(QStringLiteral("ne s'est pas terminé dans le délai de 1 s : il a été arrêté.")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Opération échouée...")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("secret-1")));
+}
+
+TEST_F(Ftp, Envoi_et_recuperation_dans_un_dossier_a_deux_niveaux) {
+    static const char brut[] = "Formule 1\r\n\x00\xff\xe9 fin";
+    const QByteArray contenu(brut, sizeof brut - 1);
+    testsupport::Ecrit_fichier(testsupport::Chemin("F 1.RJE"), contenu);
+    // What an earlier failure left must not spoil this transfer.
+    QDir().mkpath(Dossier_ftp());
+    testsupport::Ecrit_fichier(Dossier_ftp() + "Error.txt", "ancienne erreur\r\n");
+
+    const QString hote = serveur.Hote() + QStringLiteral("/niveau1/niveau2");
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F 1.RJE"), "/Usine é 1.RJE", hote, "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "niveau1/niveau2/Usine é 1.RJE"), contenu);
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "Error.txt"));
+
+    // Fetching over an existing local file replaces it.
+    testsupport::Ecrit_fichier(testsupport::Chemin("retour.RJE"), "ancien");
+    EXPECT_TRUE(Transfert_ftp("RECUP", "/Usine é 1.RJE", testsupport::Chemin("retour.RJE"), hote, "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("retour.RJE")), contenu);
+
+    // A missing remote file: failure, and the local file stays as it was.
+    EXPECT_FALSE(Transfert_ftp("RECUP", "/absent.RJE", testsupport::Chemin("retour.RJE"), hote, "",
+                               serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("retour.RJE")), contenu);
+    EXPECT_TRUE(QFile::exists(Dossier_ftp() + "Error.txt"));
+    EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList({"retour.RJE*"}), QStringList{"retour.RJE"});
+
+    const QString journal = Journal();
+    EXPECT_FALSE(journal.contains(serveur.Mot_de_passe()));
+    EXPECT_EQ(journal.count(QStringLiteral("Opération réussie...")), 2);
+    EXPECT_EQ(journal.count(QStringLiteral("Opération échouée...")), 1);
+}
+
+TEST_F(Ftp, Mauvais_mot_de_passe) {
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "x");
+    EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(), "",
+                               serveur.Utilisateur(), "mauvais-Secret", false));
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "F.RJE"));
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+    const QByteArray erreur = testsupport::Lit_fichier(Dossier_ftp() + "Error.txt");
+    EXPECT_TRUE(erreur.startsWith("\xc9" "chec de la requ\xeate PUT sur ftp://" + serveur.Hote().toLatin1() + "/F.RJE : "))
+        << erreur.toStdString();
+    EXPECT_FALSE(erreur.contains("mauvais-Secret"));
+    const QString journal = Journal();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Erreur FTP : ")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("mauvais-Secret")));
+
+    // The next transfer is judged on its own outcome.
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(), "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "F.RJE"), QByteArray("x"));
+}
+
+TEST_F(Ftp, Liste_avec_masque_suppression_et_creation_de_dossier) {
+    QDir().mkpath(serveur.Racine() + "liste");
+    for (const char* nom : {"A.TXT", "b.txt", "c.csv", "xyz_1.TXT", "TXT"})
+        testsupport::Ecrit_fichier(serveur.Racine() + "liste/" + nom, "x");
+    const QString u = serveur.Utilisateur(), p = serveur.Mot_de_passe(), h = serveur.Hote();
+
+    QStringList entrees{QStringLiteral("déjà là")};
+    ASSERT_TRUE(Liste_repertoire_ftp("/liste", entrees, "*.TXT", h, "", u, p, false));
+    EXPECT_EQ(entrees.takeFirst(), QStringLiteral("déjà là"));  // not cleared first
+    entrees.sort();
+    EXPECT_EQ(entrees, (QStringList{"A.TXT", "b.txt", "xyz_1.TXT"}));
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "Dir_.txt"));
+
+    entrees.clear();
+    ASSERT_TRUE(Liste_repertoire_ftp("/liste", entrees, "*_1.txt", h, "", u, p, false));
+    EXPECT_EQ(entrees, QStringList{"xyz_1.TXT"});
+    entrees.clear();
+    ASSERT_TRUE(Liste_repertoire_ftp("/liste/", entrees, "", h, "", u, p, false));
+    EXPECT_EQ(entrees.size(), 5);
+
+    // Deleting answers from the outcome, not from the request file being gone.
+    EXPECT_TRUE(Supprime_fichier_ftp("/liste/c.csv", h, "", u, p));
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "liste/c.csv"));
+    EXPECT_FALSE(Supprime_fichier_ftp("/liste/c.csv", h, "", u, p));
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+
+    EXPECT_TRUE(Cree_repertoire_ftp("/nouveau/sous", h, "", u, p, false));
+    EXPECT_TRUE(QFileInfo(serveur.Racine() + "nouveau/sous").isDir());
+    EXPECT_TRUE(Cree_repertoire_ftp("/nouveau/sous", h, "", u, p, false));  // already there
+
+    // A listing of a missing folder fails and leaves the entries alone.
+    entrees.clear();
+    EXPECT_FALSE(Liste_repertoire_ftp("/absent", entrees, "", h, "", u, p, false));
+    EXPECT_TRUE(entrees.isEmpty());
+}
+
+TEST_F(Ftp, Teste_ftp_envoie_puis_supprime_dans_le_dossier_de_l_adresse) {
+    REP_TEMP = testsupport::Chemin("temp/");
+    QDir().mkpath(REP_TEMP);
+    QDir().mkpath(serveur.Racine() + "depot");
+    Teste_ftp(QStringLiteral("ftp://") + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote() +
+              "/depot");
+    EXPECT_EQ(testsupport::Lit_fichier(REP_TEMP + "TEST_FTP.TXT"), QByteArray("TESTOK\r\n"));
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "depot/TEST_FTP.TXT"));
+    const QString journal = Journal();
+    EXPECT_TRUE(journal.contains(QStringLiteral("ENVOI_FTP ") + REP_TEMP + "TEST_FTP.TXT vers " + serveur.Hote() +
+                                 "/depot/TEST_FTP.TXT"));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Test FTP réussi sur ") + serveur.Hote() + "/depot"));
+}
+
+TEST(Ftp_securise, Requetes_S_en_FTPS_explicite_avec_certificat_verifie) {
+    testsupport::Serveur_ftp serveur(true);
+    ASSERT_TRUE(serveur.Demarre());
+    Prepare_programme();
+    const QString u = serveur.Utilisateur(), p = serveur.Mot_de_passe(), h = serveur.Hote();
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "formule\r\n");
+
+    // The server's certificate is checked: without its authority the request fails.
+    EXPECT_FALSE(Cree_repertoire_ftp("/depot/jour", h, "", u, p, true));
+    EXPECT_FALSE(QFileInfo(serveur.Racine() + "depot").exists());
+    EXPECT_TRUE(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt").contains("certificate"));
+
+    struct Certificats {
+        explicit Certificats(const QString& f) { qputenv("PIRANDEL_FTP_CERTIFICATS", f.toLocal8Bit()); }
+        ~Certificats() { qunsetenv("PIRANDEL_FTP_CERTIFICATS"); }
+    } certificats(serveur.Certificat());
+    EXPECT_TRUE(Cree_repertoire_ftp("/depot/jour", h, "", u, p, true));
+    EXPECT_TRUE(QFileInfo(serveur.Racine() + "depot/jour").isDir());
+    // Data connections are not exercised here: this test server cannot take the TLS handshake
+    // that libcurl opens on a data connection before its transfer command.
+}

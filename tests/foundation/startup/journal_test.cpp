@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "platform/system/clock.h"
+#include "platform/system/system_info.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include "platform/text/textfile.h"
+
+using namespace foundation;
+
+TEST(Journal, RienSansModeDebogage) {
+    repertoire_journal = testsupport::Chemin("absent/");
+    Ecrit_journal(QStringLiteral("texte"));
+    repertoire_journal = testsupport::Dossier_test();
+    Ecrit_journal(QStringLiteral("texte"));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+}
+
+TEST(Journal, EnTeteALaCreationPuisLignesDatees) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(8, 9, 10)));
+    Ecrit_journal(QStringLiteral("J'appelle <Ouverture_bases>"));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(8, 9, 11)));
+    Ecrit_journal(QStringLiteral("Séparateur décimal testé"));
+    const QByteArray attendu =
+        "\r\n---------------------------------------------\r\n\r\nSession du 05/03/2026 08:09:10\r\n\r\n"
+        "---------------------------------------------\r\n"
+        "05/03/2026 08:09:10 : J'appelle <Ouverture_bases>\r\n"
+        "05/03/2026 08:09:11 : S\xe9parateur d\xe9" "cimal test\xe9\r\n";
+    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")), attendu);
+}
+
+TEST(Journal, ModeVerbeuxMontreSansEcrire) {
+    mode_debogage = true;
+    mode_verbeux = true;
+    repertoire_journal = testsupport::Dossier_test();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Ecrit_journal(QStringLiteral("Fichier .ini lu"));
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Fichier .ini lu")});
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+}
+
+namespace {
+// The journal "Visu" and "Del" work on, and what the desktop was asked to open.
+struct Journal_affiche {
+    QStringList ouverts;
+    Journal_affiche() {
+        mode_debogage = true;
+        repertoire_journal = testsupport::Dossier_test();
+        platform::Fixe_ouvreur_documents([this](const QString& f) {
+            ouverts << f;
+            return true;
+        });
+    }
+};
+}  // namespace
+
+TEST(Journal, VisuOuvreLeJournalQuandIlExiste) {
+    Journal_affiche j;
+    Affiche_journal();
+    EXPECT_TRUE(j.ouverts.isEmpty());
+    Ecrit_journal(QStringLiteral("ligne"));
+    Affiche_journal();
+    EXPECT_EQ(j.ouverts, QStringList{testsupport::Chemin("Pirandel.err")});
+    // Without a journal folder yet, the work folder.
+    repertoire_journal.clear();
+    REP_TEMP = testsupport::Dossier_test();
+    EXPECT_EQ(Chemin_journal_affiche(), testsupport::Chemin("Pirandel.err"));
+}
+
+TEST(Journal, EffacementAccepteOuRefuse) {
+    Journal_affiche j;
+    Ecrit_journal(QStringLiteral("ligne"));
+    // No: the journal stays and is opened.
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    Efface_journal();
+    EXPECT_TRUE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+    EXPECT_EQ(j.ouverts.size(), 1);
+    // Yes: deleted, said so, nothing left to open; the next line starts a new header.
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    Efface_journal();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
+                           QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
+                           QStringLiteral("Journal effacé !")}));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
+    EXPECT_EQ(j.ouverts.size(), 1);
+    Ecrit_journal(QStringLiteral("après"));
+    EXPECT_TRUE(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")).contains("Session du "));
+    // No journal: no question.
+    QFile::remove(testsupport::Chemin("Pirandel.err"));
+    Efface_journal();
+    EXPECT_EQ(testsupport::Messages::Textes().size(), 3);
+}
+
+TEST(Journal, EffacementImpossibleAbandonneApresQuelquesEssais) {
+    Journal_affiche j;
+    // A folder in place of the file cannot be deleted as a file, even by the administrator.
+    QDir().mkpath(testsupport::Chemin("PIRANDEL.ERR/contenu"));
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    QElapsedTimer chrono;
+    chrono.start();
+    Efface_journal();
+    EXPECT_LT(chrono.elapsed(), 5000);
+    const QStringList textes = testsupport::Messages::Textes();
+    ASSERT_EQ(textes.size(), 2);
+    EXPECT_EQ(textes[1], QStringLiteral("Le journal de débogage ") + testsupport::Chemin("PIRANDEL.ERR") +
+                             QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."));
+    EXPECT_TRUE(QFileInfo::exists(testsupport::Chemin("PIRANDEL.ERR")));
+}

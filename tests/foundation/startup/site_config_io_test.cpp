@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/testsupport.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/startup/site_config_io.h"
+#include "platform/text/ini_profile.h"
+#include "platform/text/textfile.h"
+
+using namespace foundation;
+using platform::Reponse;
+
+namespace {
+
+class ConfigurationSite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", testsupport::Chemin("tmp").toUtf8());
+        QDir().mkpath(testsupport::Chemin("tmp"));
+        repertoire_ini = testsupport::Dossier_test();
+        NOM_IMPRIMANTE = QStringLiteral("PDF");
+        testsupport::Ecrit_fichier(testsupport::Chemin("USINES.MDB"), "base");
+    }
+    void TearDown() override {
+        if (tmpdir_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir_);
+    }
+    static QString Ini() { return testsupport::Chemin("PIRANDEL.INI"); }
+    static void Ecrit_ini(const QByteArray& lignes) { testsupport::Ecrit_fichier(Ini(), "[SITE]\r\n" + lignes); }
+    static QString Cle(const char* cle) { return platform::Lit_chaine_profil(Ini(), "SITE", QLatin1String(cle), "<absente>"); }
+    // A start: the command line reads the work folder, the start-up the whole section.
+    static Issue_fichier_ini Demarre() {
+        Lecture_repertoire_temporaire();
+        return Lecture_fichier_ini();
+    }
+
+private:
+    QByteArray tmpdir_;
+};
+
+}  // namespace
+
+TEST_F(ConfigurationSite, PremierPuisSecondDemarrage) {
+    testsupport::Ecrit_fichier(Ini(), "");
+    testsupport::Messages::Repondre(Reponse::Oui);
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Ce site est-il sous Active Directory ?")});
+
+    const QString ini = testsupport::Dossier_test();
+    const QString temp = testsupport::Chemin("tmp/pirandel/");
+    EXPECT_EQ(*platform::Lit_lignes_windows(Ini()),
+              (QStringList{"[SITE]", "REP_TEMP=" + temp, "SOCIETE=FERU-BRULVEN", "LOGO=", "PASSWORD=",
+                           "NOM_FORMULATEUR=Inconnu", "EMAIL_FORMULATEUR=", "REPERTOIRE_ORBEN=/mnt/ORBEN",
+                           "TYPE_BASE_USINES=ACCESS", "CHEMIN_BASE_USINES=" + ini, "PROVIDER=OO4O", "VERSION_ORACLE=9",
+                           "IMPRIMANTE_GENERIQUE=PDF", "IMPRIMANTE_GENERIQUE_A3=PDF", "WORD_PRESENT=OUI",
+                           "UTILISATION_WORD=OUI", "IMPRESSION_PDF=NON", "NOM_SITE=Inconnu", "TYPE_MESSAGERIE=NOTES",
+                           "ADRESSE_SMTP=localhost", "USINE_DEFAUT=", "FORMAT_DATE_ODBC=dd/mm/yyyy", "GESTION_ETIQ=OUI",
+                           "TYPE_CODE_BARRE=CODE39", "TOLERANCE_ETIQUETTE=1", "MAJ_DATE_PROD_ORBEN=OUI",
+                           "GESTION_MULTI_ETIQUETTES=OUI", "AIDE_POURCENTAGE=NON", "BOUTON_RAFRAICHIR=NON",
+                           "IMPRESSION_ZEDOVIV=NON", "RAFRAICHISSEMENT_AUTOMATIQUE=OUI", "FTP_DOS=NON",
+                           "CALCUL_DELAI_ATTENTE=NON", "ENVOI_SYSTEMATIQUE_RJE=OUI", "ESPECES_DANS_ORBEN=NON",
+                           "ALPHA=NON", "ENLEVER_POURCENTAGES=NON", "TRANSFERT_AUTOMATIQUE=NON", "ACTIVE_DIRECTORY=OUI"}));
+    EXPECT_TRUE(testsupport::Lit_fichier(Ini()).endsWith("ACTIVE_DIRECTORY=OUI\r\n"));
+    EXPECT_TRUE(QDir(temp).exists());
+
+    // The first start runs with the values held, not the ones written.
+    const auto& c = configuration_site;
+    EXPECT_EQ(c.PROVIDER, QStringLiteral("ORACLE"));
+    EXPECT_FALSE(c.GESTION_ETIQ);
+    EXPECT_FALSE(c.RAFRAICHISSEMENT_AUTOMATIQUE);
+    EXPECT_EQ(c.NOM_SITE, QStringLiteral("inconnu"));
+    EXPECT_EQ(c.REPERTOIRE_ORBEN, QStringLiteral("Inconnu"));
+    EXPECT_TRUE(c.base_usines_access);
+    EXPECT_TRUE(c.ACTIVE_DIRECTORY);
+    EXPECT_EQ(c.TOLERANCE_ETIQUETTE, 1);
+    EXPECT_EQ(REP_TEMP, temp);
+    EXPECT_EQ(repertoire_journal, temp);
+
+    // The second start reads what the first wrote, and asks nothing.
+    const QByteArray ecrit = testsupport::Lit_fichier(Ini());
+    configuration_site = Type_configuration_site{};
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    EXPECT_EQ(c.PROVIDER, QStringLiteral("OO4O"));
+    EXPECT_TRUE(c.GESTION_ETIQ);
+    EXPECT_TRUE(c.RAFRAICHISSEMENT_AUTOMATIQUE);
+    EXPECT_EQ(c.NOM_SITE, QStringLiteral("Inconnu"));
+    EXPECT_EQ(c.REPERTOIRE_ORBEN, QStringLiteral("/mnt/ORBEN"));
+    EXPECT_EQ(c.VERSION_ORACLE, 9);
+    EXPECT_EQ(c.IMPRIMANTE_GENERIQUE, QStringLiteral("PDF"));
+    EXPECT_EQ(testsupport::Lit_fichier(Ini()), ecrit);
+}
+
+TEST_F(ConfigurationSite, ValeursLues) {
+    Ecrit_ini("PASSWORD=secret\r\nTYPE_BASE_USINES=access\r\nNOM_FORMULATEUR=" + QByteArray(300, 'n') +
+              "\r\nVERSION_ORACLE=abc\r\nTOLERANCE_ETIQUETTE=-3\r\nADRESSE_SMTP=192.0.2.1\r\n"
+              "GESTION_ETIQ=oui\r\nIMPRESSION_ZEDOVIV=OUI\r\nCHEMIN_BASE_USINES=" +
+              testsupport::Dossier_test().toUtf8() + "\r\nACTIVE_DIRECTORY=non\r\n");
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    const auto& c = configuration_site;
+    EXPECT_EQ(c.PASSWORD, QStringLiteral("SECRET"));
+    EXPECT_TRUE(c.base_usines_access);
+    EXPECT_EQ(c.NOM_FORMULATEUR, QString(254, QLatin1Char('n')));
+    EXPECT_EQ(c.VERSION_ORACLE, 0);
+    EXPECT_EQ(c.TOLERANCE_ETIQUETTE, -3);
+    EXPECT_TRUE(c.GESTION_ETIQ);
+    EXPECT_FALSE(c.IMPRESSION_ZEDOVIV);
+    EXPECT_FALSE(c.ACTIVE_DIRECTORY);
+    // The retired SMTP server is replaced in memory and in the file.
+    EXPECT_EQ(c.ADRESSE_SMTP, QStringLiteral("localhost"));
+    EXPECT_EQ(Cle("ADRESSE_SMTP"), QStringLiteral("localhost"));
+}
+
+TEST_F(ConfigurationSite, NombreHorsLimitesCorrompu) {
+    Ecrit_ini("SOCIETE=ACME\r\nTOLERANCE_ETIQUETTE=99999\r\n");
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Echec);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Le fichier '") + testsupport::Dossier_test() +
+                          QStringLiteral("PIRANDEL.INI' est corrompu !\nVérifiez avant de relancer.")});
+    // What was read before the faulty key stays; what follows it is not read.
+    EXPECT_EQ(configuration_site.SOCIETE, QStringLiteral("ACME"));
+    EXPECT_FALSE(configuration_site.MAJ_DATE_PROD_ORBEN);
+    EXPECT_EQ(Cle("MAJ_DATE_PROD_ORBEN"), QStringLiteral("<absente>"));
+}
+
+TEST_F(ConfigurationSite, ValeurNumerique) {
+    struct Cas {
+        const char* texte;
+        std::optional<qint16> attendu;
+    };
+    for (const Cas& c : {Cas{"9", 9}, Cas{"12abc", 12}, Cas{"abc", 0}, Cas{"", 0}, Cas{" -3", -3}, Cas{"2.5", 2},
+                         Cas{"32767", 32767}, Cas{"-32768", -32768}, Cas{"32768", std::nullopt},
+                         Cas{"99999", std::nullopt}})
+        EXPECT_EQ(Valeur_entier_16(QString::fromUtf8(c.texte)), c.attendu) << c.texte;
+}
+
+TEST_F(ConfigurationSite, BaseAccessAbsenteTermineLeProgramme) {
+    QFile::remove(testsupport::Chemin("USINES.MDB"));
+    Ecrit_ini("ACTIVE_DIRECTORY=OUI\r\n");
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Fin_programme);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Impossible de trouver la bases usines ") + testsupport::Dossier_test() +
+                          QStringLiteral("USINES.MDB, je quitte...")});
+}
+
+TEST_F(ConfigurationSite, FichierImpossibleACreer) {
+    repertoire_ini = QStringLiteral("/proc/absent/");
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Echec);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Le fichier '/proc/absent/PIRANDEL.INI' est manquant !\nVérifiez avant de relancer.")});
+}
+
+TEST_F(ConfigurationSite, ModeSourceDeDonneesSansMotDePasseAuJournal) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    Ecrit_ini("TYPE_BASE_USINES=MYSQL\r\nPASSWORD=motsite\r\nACTIVE_DIRECTORY=\r\n");
+    testsupport::Messages::Repondre(Reponse::Non);
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    EXPECT_FALSE(configuration_site.base_usines_access);
+    EXPECT_EQ(configuration_site.DSN_USINES, QStringLiteral("USINES"));
+    EXPECT_EQ(Cle("DSN_USINES"), QStringLiteral("USINES"));
+    EXPECT_EQ(Cle("UID_USINES"), QString());
+    EXPECT_EQ(Cle("PWD_USINES"), QString());
+    EXPECT_EQ(Cle("ACTIVE_DIRECTORY"), QStringLiteral("NON"));
+
+    // A second start with a data-source password: neither password reaches the journal.
+    platform::Ecrit_chaine_profil(Ini(), "SITE", "PWD_USINES", "motbase");
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    EXPECT_EQ(configuration_site.PWD_USINES, QStringLiteral("motbase"));
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(Chemin_journal()));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Type base USINES : ORACLE ...")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("motsite"), Qt::CaseInsensitive));
+    EXPECT_FALSE(journal.contains(QStringLiteral("motbase"), Qt::CaseInsensitive));
+}
+
+TEST_F(ConfigurationSite, RepertoireTemporaire) {
+    // Missing: the default is written and created.
+    Lecture_repertoire_temporaire();
+    EXPECT_EQ(REP_TEMP, testsupport::Chemin("tmp/pirandel/"));
+    EXPECT_EQ(Cle("REP_TEMP"), REP_TEMP);
+    EXPECT_TRUE(QDir(REP_TEMP).exists());
+    // Typed without its final separator: it still names the folder; the file is left as typed.
+    platform::Ecrit_chaine_profil(Ini(), "SITE", "REP_TEMP", testsupport::Chemin("Travail"));
+    Lecture_repertoire_temporaire();
+    EXPECT_EQ(REP_TEMP, testsupport::Chemin("Travail/"));
+    EXPECT_EQ(repertoire_journal, REP_TEMP);
+    EXPECT_EQ(Cle("REP_TEMP"), testsupport::Chemin("Travail"));
+    EXPECT_TRUE(QDir(testsupport::Chemin("Travail")).exists());
+}
+
+TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
+    Ecrit_ini("; r\xe9glages\r\nPASSWORD=motsite\r\nPROVIDER=OO4O\r\nTOLERANCE_ETIQUETTE=2\r\nGESTION_ETIQ=OUI\r\n"
+              "ACTIVE_DIRECTORY=OUI\r\n");
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    EXPECT_TRUE(configuration_site.GESTION_ETIQ);
+    configuration_site.GESTION_ETIQ = false;
+    configuration_site.USINE_DEFAUT = QStringLiteral("  Usine 12  ");
+    ASSERT_TRUE(Ecrit_fichier_ini(QString()));
+    EXPECT_EQ(Cle("GESTION_ETIQ"), QStringLiteral("NON"));
+    EXPECT_EQ(Cle("USINE_DEFAUT"), QStringLiteral("Usine 12"));
+    // The keys the settings never save keep what the file holds, in their place.
+    const QStringList lignes = *platform::Lit_lignes_windows(Ini());
+    EXPECT_EQ(lignes.mid(0, 5), (QStringList{"[SITE]", "; réglages", "PASSWORD=motsite", "PROVIDER=OO4O", "TOLERANCE_ETIQUETTE=2"}));
+
+    configuration_site = Type_configuration_site{};
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    EXPECT_FALSE(configuration_site.GESTION_ETIQ);
+}
+
+TEST_F(ConfigurationSite, EnregistrementSansLeDossierPropreALUsine) {
+    Ecrit_ini("ACTIVE_DIRECTORY=OUI\r\n");
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    const QString site = testsupport::Chemin("tmp/pirandel/");
+    struct Cas {
+        QString rep_temp;
+        QString code;
+        QString attendu;
+    };
+    for (const Cas& c : {Cas{site + "TEMP12/", "12", site},       // factory 12 open
+                         Cas{site + "temp12/", "12", site},       // typed in lower case
+                         Cas{site, "", site},                     // no factory open
+                         Cas{site + "TEMP12/", "", site + "TEMP12/"},
+                         Cas{site + "usine12/", "12", site + "usine12/"},  // ends with the code only: kept
+                         Cas{site + "TEMP112/", "12", site + "TEMP112/"}}) {
+        REP_TEMP = c.rep_temp;
+        ASSERT_TRUE(Ecrit_fichier_ini(c.code));
+        EXPECT_EQ(Cle("REP_TEMP"), c.attendu) << c.rep_temp.toStdString();
+        EXPECT_EQ(REP_TEMP, c.attendu);
+    }
+    // Without argument, the factory open is asked for.
+    code_usine_orben_courant = [] { return QStringLiteral("7"); };
+    REP_TEMP = site + "TEMP7/";
+    const bool ecrit = Ecrit_fichier_ini();
+    code_usine_orben_courant = nullptr;
+    ASSERT_TRUE(ecrit);
+    EXPECT_EQ(Cle("REP_TEMP"), site);
+}
+
+TEST_F(ConfigurationSite, EnregistrementSansFichierContinue) {
+    configuration_site.SOCIETE = QStringLiteral("ACME");
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Ecrit_fichier_ini(QString()));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Le fichier '") + testsupport::Dossier_test() +
+                          QStringLiteral("PIRANDEL.INI' est manquant !\nVérifiez avant de relancer.")});
+    EXPECT_FALSE(QFile::exists(Ini()));
+}
+
+TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
+    Ecrit_ini("ACTIVE_DIRECTORY=NON\r\nFTP_SERVEUR_DEFAUT=ftp.site.test\r\nFTP_MOT_DE_PASSE_DEFAUT=s3cret\r\n"
+              "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n");
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    const auto& c = configuration_site;
+    EXPECT_EQ(c.FTP_SERVEUR_DEFAUT, QStringLiteral("ftp.site.test"));
+    EXPECT_EQ(c.FTP_MOT_DE_PASSE_DEFAUT, QStringLiteral("s3cret"));
+    EXPECT_EQ(c.FTP_DELAI_MAXIMAL, 45);
+    EXPECT_EQ(c.PILOTE_ODBC_MYSQL, QStringLiteral("MariaDB"));
+    // An empty or missing key keeps the built-in value, and none is written back.
+    EXPECT_EQ(c.FTP_UTILISATEUR_DEFAUT, Type_configuration_site{}.FTP_UTILISATEUR_DEFAUT);
+    EXPECT_EQ(c.PILOTE_ODBC_SQLSERVER, Type_configuration_site{}.PILOTE_ODBC_SQLSERVER);
+    EXPECT_EQ(Cle("PILOTE_ODBC_SQLSERVER"), QStringLiteral("<absente>"));
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "foundation/widgets/grid.h"
+
+using namespace foundation;
+
+namespace {
+
+// Types the keys one after the other from `depart`; a key given as "\b" is backspace (8),
+// "\x05" is Ctrl+E.
+struct Frappe {
+    QString texte;
+    int bips = 0;
+};
+
+Frappe Tape(const QString& type, double taille, const QString& touches, const QString& depart = {}) {
+    Frappe f{depart};
+    for (QChar ch : touches) {
+        const Resultat_saisie r = Applique_saisie(f.texte, ch.unicode(), type, taille);
+        f.texte = r.texte;
+        f.bips += r.bip ? 1 : 0;
+    }
+    return f;
+}
+
+struct Cas {
+    const char* nom;
+    QString type;
+    double taille;
+    const char* depart;
+    const char* touches;
+    const char* attendu;
+    int bips;
+};
+
+}  // namespace
+
+TEST(Saisie_cellule, TableDesCas) {
+    const Cas cas[] = {
+        // text cells
+        {"chaine limitee", saisie_chaine, 4, "", "abcde", "abcd", 1},
+        {"chaine sans limite", saisie_chaine, 0, "", "abcdefgh", "abcdefgh", 0},
+        {"chaine retour", saisie_chaine, 4, "ab", "\b\b\b", "", 0},
+        {"chaine espace ajoute un blanc", saisie_chaine, 10, "a", " ", "a ", 0},
+        {"chaine ctrl+E vide", saisie_chaine, 10, "abc", "\x05", "", 0},
+        // decimals, size 8.3
+        {"reel point insere apres quatre", saisie_reel, 8.3, "", "12345", "1234.5", 0},
+        {"reel point ignore quand deja la", saisie_reel, 8.3, "1234.5", ".", "1234.5", 0},
+        {"reel huitieme caractere refuse", saisie_reel, 8.3, "1234.5", "679", "1234.567", 1},
+        {"reel decimales limitees", saisie_reel, 8.3, "1.", "2345", "1.234", 1},
+        {"reel moins dans vide", saisie_reel, 8.3, "", "-", "-", 0},
+        {"reel moins sur zero", saisie_reel, 8.3, "0", "-", "-", 0},
+        {"reel moins apres chiffre", saisie_reel, 8.3, "", "5-", "5", 1},
+        {"reel point dans vide", saisie_reel, 8.3, "", ".", "0.", 0},
+        {"reel zero remplace", saisie_reel, 8.3, "0", "7", "7", 0},
+        {"reel moins zero", saisie_reel, 8.3, "-0", "7", "-7", 0},
+        {"reel retour enleve le point", saisie_reel, 8.3, "12.5", "\b", "12", 0},
+        {"reel retour vide donne zero", saisie_reel, 8.3, "5", "\b", "0", 0},
+        {"reel lettre", saisie_reel, 8.3, "1", "a", "1", 1},
+        {"reel espace bip et vide", saisie_reel, 8.3, "12", " ", "", 1},
+        {"reel sans decimales", saisie_reel, 3, "", "1234", "123", 1},
+        {"reel sans decimales point", saisie_reel, 3, "12", ".", "12", 1},
+        {"reel taille 5.2", saisie_reel, 5.2, "", "1234", "12.34", 0},
+        // whole numbers
+        {"entier longueur", saisie_entier, 3, "", "1234", "123", 1},
+        {"entier moins", saisie_entier, 3, "", "-12", "-12", 0},
+        {"entier moins apres chiffre", saisie_entier, 3, "1", "-", "1", 1},
+        {"entier lettre", saisie_entier, 3, "1", "x", "1", 1},
+        {"entier zero remplace", saisie_entier, 3, "0", "4", "4", 0},
+        {"entier retour vide donne zero", saisie_entier, 3, "4", "\b", "0", 0},
+        {"non signe lettre sans bip", saisie_non_signe, 3, "1", "x-", "1", 0},
+        {"non signe longueur", saisie_non_signe, 2, "", "123", "12", 1},
+        {"non signe espace vide", saisie_non_signe, 2, "12", " ", "", 0},
+        // dates
+        {"date complete", saisie_date, 10, "", "12032024", "12/03/2024", 0},
+        {"date premier chiffre 5", saisie_date, 10, "", "5", "05/", 0},
+        {"date mois 4", saisie_date, 10, "", "054", "05/04/", 0},
+        {"date barre apres un chiffre", saisie_date, 10, "", "5/", "05/", 0},
+        {"date barre apres zero", saisie_date, 10, "", "0/", "0", 0},
+        {"date barre mois", saisie_date, 10, "12/", "1/", "12/01/", 0},
+        {"date trop longue", saisie_date, 10, "12/03/2024", "5", "12/03/2024", 1},
+        {"date retour", saisie_date, 10, "12/03/", "\b", "12/03", 0},
+        {"date retour enleve la barre", saisie_date, 10, "12/0", "\b", "12", 0},
+        {"date chiffre apres retour", saisie_date, 10, "12", "0", "12/0", 0},
+        {"date libre chiffres", saisie_date_libre, 10, "", "123", "12", 1},
+        {"date libre barres", saisie_date_libre, 10, "", "12/3/2024", "12/03/2024", 0},
+        {"date libre troisieme barre", saisie_date_libre, 10, "12/03/", "/", "12/03/", 1},
+        {"inconnu seulement ctrl+E", QStringLiteral("AUTRE"), 10, "ab", "c", "ab", 0},
+        {"inconnu espace vide", QStringLiteral("AUTRE"), 10, "ab", " ", "", 0},
+    };
+    for (const Cas& c : cas) {
+        const Frappe f = Tape(c.type, c.taille, QString::fromLatin1(c.touches), QString::fromLatin1(c.depart));
+        EXPECT_EQ(f.texte, QString::fromLatin1(c.attendu)) << c.nom;
+        EXPECT_EQ(f.bips, c.bips) << c.nom;
+    }
+}
+
+TEST(Saisie_cellule, DecimalesDeLaTaille) {
+    EXPECT_EQ(Decimales_taille(8.3), 3);
+    EXPECT_EQ(Decimales_taille(8.25), 2);
+    EXPECT_EQ(Decimales_taille(5.2), 2);
+    EXPECT_EQ(Decimales_taille(8.1), 1);
+    EXPECT_EQ(Decimales_taille(10), 0);
+}
+
+TEST(Saisie_cellule, CleRefuseeNeChangeRien) {
+    EXPECT_EQ(Applique_saisie(QStringLiteral("ab"), 0, saisie_chaine, 10).texte, QStringLiteral("ab"));
+}
+
+TEST(Saisie_cellule, SurLaCelluleCouranteDeLaGrille) {
+    Modele_grille g(3, 3);
+    g.Fixe_cellule(2, 1);
+    g.Fixe_texte(2, 1, QStringLiteral("ab"));
+    Saisie_cellule(g, 'c', saisie_chaine, 10);
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("abc"));
+    Saisie_cellule(g, 'd', saisie_chaine, 3);  // refused: the bell, the text stays
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("abc"));
+}

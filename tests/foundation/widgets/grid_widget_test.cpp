@@ -1,0 +1,219 @@
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/keys.h"
+
+using namespace foundation;
+
+namespace {
+
+// The rights grid: "N°", hidden code, "USINE", "Ok".
+void Prepare(Grille& g) {
+    g.Fixe_nb_colonnes(4);
+    g.Fixe_nb_lignes(4);
+    const int largeurs[] = {600, 0, 2500, 300};
+    for (int c = 0; c < 4; ++c) g.Fixe_largeur_colonne(c, largeurs[c]);
+    g.Fixe_texte(0, 0, QStringLiteral("N°"));
+    g.Fixe_texte(0, 2, QStringLiteral("USINE"));
+    g.Fixe_texte(0, 3, QStringLiteral("Ok"));
+    const char* usines[] = {"NORD", "SUD", "EST"};
+    for (int l = 1; l < 4; ++l) {
+        g.Fixe_texte(l, 0, QString::number(l));
+        g.Fixe_texte(l, 1, QString::number(10 * l));
+        g.Fixe_texte(l, 2, QString::fromLatin1(usines[l - 1]));
+    }
+}
+
+// The text the table shows.
+QString Vu(const Grille& g, int l, int c) {
+    const QTableWidgetItem* i = g.item(l, c);
+    return i ? i->text() : QStringLiteral("<aucun>");
+}
+
+QPoint Centre(const Grille& g, int l, int c) {
+    return QPoint(g.columnViewportPosition(c) + g.columnWidth(c) / 2,
+                  g.rowViewportPosition(l) + g.rowHeight(l) / 2);
+}
+
+}  // namespace
+
+TEST(Grille, LaTableSuitLeModele) {
+    Grille g(nullptr, QStringLiteral("GRD_droit"));
+    Prepare(g);
+    EXPECT_EQ(g.objectName(), QStringLiteral("GRD_droit"));
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.columnCount(), 4);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_EQ(g.horizontalHeaderItem(3)->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(g.columnWidth(2), 2500 / 15);
+    EXPECT_EQ(Vu(g, 2, 2), QStringLiteral("SUD"));
+    g.Fixe_couleur_fond(2, 2, Qt::red);
+    EXPECT_EQ(g.item(2, 2)->background().color(), QColor(Qt::red));
+
+    g.Ajoute_ligne({QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("OUEST")});
+    EXPECT_EQ(Vu(g, 4, 2), QStringLiteral("OUEST"));
+    g.Supprime_ligne(1);
+    EXPECT_EQ(Vu(g, 1, 2), QStringLiteral("SUD"));
+
+    // While drawing is off the table waits; switching it on shows everything.
+    g.Fixe_redessin(false);
+    g.Fixe_texte(1, 2, QStringLiteral("CENTRE"));
+    EXPECT_EQ(Vu(g, 1, 2), QStringLiteral("SUD"));
+    g.Fixe_redessin(true);
+    EXPECT_EQ(Vu(g, 1, 2), QStringLiteral("CENTRE"));
+
+    Tri_grille(g, 2);
+    EXPECT_EQ(Vu(g, 1, 2), QStringLiteral("CENTRE"));
+    EXPECT_EQ(Vu(g, 3, 2), QStringLiteral("OUEST"));
+
+    // The twin can be a bare model.
+    Modele_grille controle;
+    Copie_grille_controle(g, controle);
+    EXPECT_FALSE(Grille_modifiee(g, controle));
+    g.Fixe_texte(2, 3, QStringLiteral("X"));
+    EXPECT_TRUE(Grille_modifiee(g, controle));
+}
+
+TEST(Grille, TouchesVersLaFenetre) {
+    Grille g;
+    Prepare(g);
+    g.Fixe_cellule(1, 2);
+    QList<int> touches_enfoncees;
+    QObject::connect(&g, &Grille::Touche_enfoncee, &g, [&](int& code, int majuscules) {
+        touches_enfoncees << code * 10 + majuscules;
+        if (code == touche_suppr) code = 0;
+    });
+    QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) { Saisie_cellule(g, code, saisie_chaine, 6); });
+
+    QTest::keyClicks(&g, QStringLiteral("Abc"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("NORDAb"));  // at most 6
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("NORDA"));
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(touches_enfoncees.last(), 460);
+
+    int copie = -1;
+    QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) { copie = code; });
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copie, 3);
+    EXPECT_EQ(touches_enfoncees.last(), 67 * 10 + majuscule_ctrl);
+
+    // Arrows move the current cell, which the model follows.
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Ligne(), 2);
+    EXPECT_EQ(g.Colonne(), 2);
+}
+
+TEST(Grille, SourisEtCelluleCourante) {
+    Grille g;
+    Prepare(g);
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy clics(&g, &Grille::Click);
+    int ligne = -2, colonne = -2;
+    QObject::connect(&g, &Grille::Souris_enfoncee, &g, [&](int bouton, int, int x, int y) {
+        EXPECT_EQ(bouton, 1);
+        Renvoie_cellule_souris(g, x, y, ligne, colonne);
+    });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 3, 3));
+    EXPECT_EQ(g.Ligne(), 3);
+    EXPECT_EQ(g.Colonne(), 3);
+    EXPECT_EQ(ligne, 3);
+    EXPECT_EQ(colonne, 3);
+    EXPECT_EQ(clics.count(), 1);
+
+    // The header row stays above the rows; a click on it reaches the window but moves nothing.
+    EXPECT_FALSE(g.horizontalHeader()->isHidden());
+    EXPECT_EQ(g.horizontalHeaderItem(2)->text(), QStringLiteral("USINE"));
+    EXPECT_TRUE(g.isRowHidden(0));
+    const QRect entete = g.Rectangle_cellule(0, 2);
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(g.horizontalHeader()->sectionViewportPosition(2) + 5, entete.height() / 2));
+    EXPECT_EQ(ligne, 0);
+    EXPECT_EQ(colonne, 2);
+    EXPECT_EQ(clics.count(), 2);
+    EXPECT_EQ(g.Ligne(), 3);
+    EXPECT_EQ(g.Colonne(), 3);
+
+    // Without a single fixed row, row 0 is a shaded cell row; a click on it makes row 1 current.
+    g.Fixe_lignes_fixes(2);
+    EXPECT_TRUE(g.horizontalHeader()->isHidden());
+    EXPECT_FALSE(g.isRowHidden(0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 0, 2));
+    EXPECT_EQ(ligne, 0);
+    EXPECT_EQ(g.Ligne(), 2);
+    EXPECT_EQ(g.Colonne(), 2);
+    g.Fixe_lignes_fixes(1);
+
+    // The selection by the program shows in the table, and the user's shows in the model.
+    g.Fixe_cellule(1, 2);
+    g.Fixe_selection(3, 3);
+    EXPECT_EQ(g.selectedItems().size(), 6);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 1, 2));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, Centre(g, 2, 3));
+    EXPECT_EQ(g.Ligne(), 1);
+    EXPECT_EQ(g.Colonne(), 2);
+    EXPECT_EQ(g.Ligne_selection(), 2);
+    EXPECT_EQ(g.Colonne_selection(), 3);
+    EXPECT_EQ(Texte_presse_papier(g, false, false, false), QStringLiteral("NORD\t\r\nSUD\t\r\n"));
+
+    const QRect r = g.Rectangle_cellule(2, 2);
+    EXPECT_EQ(r.width(), g.columnWidth(2));
+}
+
+TEST(Grille, GlisserDansUneColonne) {
+    Grille g;
+    Prepare(g);
+    g.Fixe_nb_lignes(7);
+    g.resize(400, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    // At the release the window reads where the drag started and where it ended.
+    int debut = -1, fin = -1;
+    QObject::connect(&g, &Grille::Souris_relachee, &g, [&](int, int, int, int) {
+        debut = g.Ligne();
+        fin = g.Ligne_selection();
+    });
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, Centre(g, 2, 3));
+    QTest::mouseMove(g.viewport(), Centre(g, 4, 3));
+    QTest::mouseMove(g.viewport(), Centre(g, 5, 3));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, Centre(g, 5, 3));
+    EXPECT_EQ(debut, 2);
+    EXPECT_EQ(fin, 5);
+    EXPECT_EQ(g.Colonne(), 3);
+    EXPECT_EQ(g.Colonne_selection(), 3);
+}
+
+TEST(Grille, BoiteFlottanteSurUneCellule) {
+    QWidget fenetre;
+    fenetre.resize(600, 300);
+    Grille g(&fenetre);
+    Prepare(g);
+    g.setGeometry(30, 20, 500, 200);
+    QWidget boite(&fenetre);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    Place_sur_cellule(&boite, g, 2, 2);
+    const QPoint coin = g.viewport()->mapTo(&fenetre, QPoint(g.columnViewportPosition(2), g.rowViewportPosition(2)));
+    EXPECT_EQ(boite.pos(), coin + QPoint(4, 2));
+    EXPECT_EQ(boite.width(), g.columnWidth(2) - 4);
+}
+
+TEST(Grille, PlacementEnTwips) {
+    QWidget fenetre;
+    fenetre.resize(800, 600);
+    Grille g(&fenetre);
+    Prepare(g);
+    g.Fixe_position(1500, 300);
+    g.Fixe_largeur(6000);
+    g.Fixe_hauteur(3000);
+    EXPECT_EQ(g.geometry(), QRect(100, 20, 400, 200));
+    EXPECT_EQ(g.Gauche(), 1500);
+    Ajuste_largeur_grille(g);
+    EXPECT_EQ(g.Largeur(), Pixels_en_twips(Twips_en_pixels(350 + 3400 + 10)));
+}

@@ -1,0 +1,119 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "foundation/widgets/text_input.h"
+
+using namespace foundation;
+
+TEST(Zone_saisie, TextesAcceptesSelonLeFormat) {
+    struct Cas {
+        const char* texte;
+        Format_saisie format;
+        double max;
+        bool accepte;
+    } cas[] = {
+        {"abc", Format_saisie::Libre, 0, true},
+        {"123", Format_saisie::Entier, 0, true},
+        {"12a", Format_saisie::Entier, 0, false},
+        {"-1", Format_saisie::Entier, 0, false},
+        {"150", Format_saisie::Entier, 100, false},
+        {"100", Format_saisie::Entier, 100, true},
+        {"-12.5", Format_saisie::Decimal, 0, true},
+        {"1.2.3", Format_saisie::Decimal, 0, false},
+        {"1-2", Format_saisie::Decimal, 0, false},
+        {"99.9", Format_saisie::Decimal, 99.5, false},
+        {"12/03/2024", Format_saisie::Date, 0, true},
+        {"12/03/20/24", Format_saisie::Date, 0, false},
+        {"12-03", Format_saisie::Date, 0, false},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Texte_accepte(QString::fromLatin1(c.texte), c.format, c.max), c.accepte) << c.texte;
+}
+
+TEST(Zone_saisie, FrappeFiltreeEtLongueurMax) {
+    Zone_saisie z(nullptr, QStringLiteral("TXT_nom"));
+    EXPECT_EQ(z.objectName(), QStringLiteral("TXT_nom"));
+    z.Fixe_longueur_max(5);
+    z.Fixe_format(Format_saisie::Entier);
+    z.Fixe_valeur_max(500);
+    QTest::keyClicks(&z, QStringLiteral("4x9"));
+    EXPECT_EQ(z.Texte(), QStringLiteral("49"));
+    QTest::keyClicks(&z, QStringLiteral("9"));  // 499 is fine
+    EXPECT_EQ(z.Texte(), QStringLiteral("499"));
+    QTest::keyClicks(&z, QStringLiteral("0"));  // 4990 is more than 500
+    EXPECT_EQ(z.Texte(), QStringLiteral("499"));
+    QTest::keyClick(&z, Qt::Key_Backspace);
+    EXPECT_EQ(z.Texte(), QStringLiteral("49"));
+
+    Zone_saisie d;
+    d.Fixe_format(Format_saisie::Decimal);
+    QTest::keyClicks(&d, QStringLiteral("-1,5.2"));  // a comma types the point; a second point is refused
+    EXPECT_EQ(d.Texte(), QStringLiteral("-1.52"));
+
+    Zone_saisie t;
+    t.Fixe_longueur_max(3);
+    QTest::keyClicks(&t, QStringLiteral("abcd"));
+    EXPECT_EQ(t.Texte(), QStringLiteral("abc"));
+    t.Fixe_texte(QStringLiteral("abcdef"));  // the program may set more; the user cannot type more
+    t.setCursorPosition(6);
+    QTest::keyClicks(&t, QStringLiteral("g"));
+    EXPECT_EQ(t.Texte(), QStringLiteral("abcdef"));
+
+    // Pasting goes through the same filters.
+    Zone_saisie p;
+    p.Fixe_format(Format_saisie::Entier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12ab"));
+    QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(p.Texte(), QString());
+    QGuiApplication::clipboard()->setText(QStringLiteral("1234"));
+    QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(p.Texte(), QStringLiteral("1234"));
+}
+
+TEST(Zone_saisie, ToucheRefuseeOuChangeeEtEvenements) {
+    Zone_saisie z;
+    z.Fixe_indice(2);
+    QList<int> codes;
+    QObject::connect(&z, &Zone_saisie::Touche_pressee, &z, [&](int& code) {
+        codes << code;
+        // Letters become capitals; digits and blanks are refused.
+        if (code >= 'a' && code <= 'z') code -= 32;
+        else if ((code >= '0' && code <= '9') || code == ' ') code = 0;
+    });
+    QSignalSpy changes(&z, &Zone_saisie::Change);
+    QTest::keyClicks(&z, QStringLiteral("a1 b."));
+    EXPECT_EQ(z.Texte(), QStringLiteral("AB."));
+    EXPECT_EQ(codes, (QList<int>{'a', '1', ' ', 'b', '.'}));
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(z.Indice(), 2);
+
+    z.Fixe_texte(QStringLiteral("xyz"));  // the program's change is a change too
+    EXPECT_EQ(changes.count(), 4);
+
+    QTest::keyClick(&z, Qt::Key_Return);
+    EXPECT_EQ(codes.last(), 13);
+    EXPECT_FALSE(z.Tape('7'));
+}
+
+TEST(Zone_saisie, MotDePasseEtPerteDuFocus) {
+    QWidget fenetre;
+    auto* z = new Zone_saisie(&fenetre, QStringLiteral("TXT_motpasse"));
+    auto* autre = new Zone_saisie(&fenetre, QStringLiteral("TXT_autre"));
+    autre->move(0, 40);
+    z->Fixe_caractere_mot_de_passe(QLatin1Char('*'));
+    EXPECT_EQ(z->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(z->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, z), int('*'));
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    QApplication::setActiveWindow(&fenetre);
+    QSignalSpy perdu(z, &Zone_saisie::Focus_perdu);
+    z->setFocus();
+    QTest::keyClicks(z, QStringLiteral("secret"));
+    EXPECT_EQ(z->Texte(), QStringLiteral("secret"));
+    autre->setFocus();
+    EXPECT_EQ(perdu.count(), 1);
+}

@@ -1,0 +1,269 @@
+// The database layer on its three real engines: SQLite files, SQLite through ODBC, MariaDB.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/mariadb_server.h"
+#include "common/odbc_sources.h"
+#include "common/testsupport.h"
+#include "platform/system/clock.h"
+#include "platform/database/database.h"
+
+using platform::Connexion;
+using platform::Erreur_base;
+namespace eb = platform::erreurs_base;
+
+namespace {
+
+const QString texte_accentue = QStringLiteral("é€");
+const QString texte_apostrophe = QStringLiteral("L'ISLE");
+
+long Numero_erreur(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Erreur_base& e) {
+        EXPECT_FALSE(e.description.isEmpty());
+        return e.numero;
+    }
+    return 0;
+}
+
+// The round trip every engine must pass: texts bound and written as literals, read back by name
+// (any case) and by position, walked forward to EOF.
+void Aller_retour(Connexion& c) {
+    c.Execute(QStringLiteral("CREATE TABLE VILLE (CODE INTEGER, NOM VARCHAR(40))"));
+    EXPECT_EQ(c.Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (?, ?)"), {1, texte_apostrophe}), 1);
+    c.Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (?, ?)"), {2, texte_accentue});
+    c.Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (3, 'L''ISLE')"));
+    c.Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (4, '") + texte_accentue + QStringLiteral("')"));
+
+    auto r = c.Requete(QStringLiteral("SELECT CODE, NOM FROM VILLE ORDER BY CODE"));
+    ASSERT_EQ(r->Nb_champs(), 2);
+    EXPECT_TRUE(r->A_champ(QStringLiteral("nom")));
+    EXPECT_FALSE(r->A_champ(QStringLiteral("ABSENT")));
+    QStringList noms;
+    QList<int> codes;
+    for (; !r->Fin(); r->Suivant()) {
+        noms << r->Valeur(QStringLiteral("Nom")).toString();
+        codes << r->Valeur(0).toInt();
+    }
+    EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(noms, (QStringList{texte_apostrophe, texte_accentue, texte_apostrophe, texte_accentue}));
+    EXPECT_EQ(Numero_erreur([&] { r->Valeur(0); }), 3021);
+    r->Ferme();
+
+    // Bound texts find the rows written as literals, and the other way round.
+    auto n = c.Requete(QStringLiteral("SELECT COUNT(*) AS N FROM VILLE WHERE NOM = ?"), {texte_apostrophe});
+    EXPECT_EQ(n->Valeur(QStringLiteral("n")).toInt(), 2);
+    auto m = c.Requete(QStringLiteral("SELECT COUNT(*) FROM VILLE WHERE NOM = '") + texte_accentue + "'");
+    EXPECT_EQ(m->Valeur(0).toInt(), 2);
+    auto champ = c.Requete(QStringLiteral("SELECT NOM FROM VILLE WHERE CODE = 1"));
+    EXPECT_EQ(Numero_erreur([&] { champ->Valeur(QStringLiteral("ABSENT")); }), 3265);
+
+    auto vide = c.Requete(QStringLiteral("SELECT NOM FROM VILLE WHERE CODE = 99"));
+    EXPECT_TRUE(vide->Fin());
+    EXPECT_TRUE(c.Tables().contains(QStringLiteral("VILLE"), Qt::CaseInsensitive));
+    EXPECT_EQ(c.Colonnes(QStringLiteral("VILLE")).join(',').toUpper(), QStringLiteral("CODE,NOM"));
+
+    c.Debut_transaction();
+    c.Execute(QStringLiteral("DELETE FROM VILLE"));
+    c.Annule_transaction();
+    EXPECT_EQ(c.Requete(QStringLiteral("SELECT COUNT(*) FROM VILLE"))->Valeur(0).toInt(), 4);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ SQLite files
+
+TEST(BaseFichier, AllerRetourEtErreurs) {
+    auto c = Connexion::Cree_fichier(testsupport::Chemin("usines.db"));
+    EXPECT_EQ(c->Moteur_base(), platform::Moteur::Sqlite);
+    EXPECT_EQ(c->Nom_sgbd(), QStringLiteral("SQLite"));
+    Aller_retour(*c);
+
+    try {
+        c->Execute(QStringLiteral("INSERT INTO ABSENTE VALUES (1)"));
+        FAIL() << "pas d'erreur";
+    } catch (const Erreur_base& e) {
+        EXPECT_EQ(e.numero, 1);  // SQLITE_ERROR
+        EXPECT_TRUE(e.description.contains(QStringLiteral("ABSENTE"))) << e.description.toStdString();
+    }
+    EXPECT_NE(Numero_erreur([&] { c->Requete(QStringLiteral("SELEC 1")); }), 0);
+
+    // A closed connection closes its result sets and refuses statements.
+    auto r = c->Requete(QStringLiteral("SELECT * FROM VILLE"));
+    c->Ferme();
+    EXPECT_FALSE(c->Ouverte());
+    EXPECT_TRUE(r->Fin());
+    EXPECT_EQ(Numero_erreur([&] { c->Execute(QStringLiteral("DELETE FROM VILLE")); }), eb::connexion_fermee);
+}
+
+TEST(BaseFichier, ConditionsDOuverture) {
+    const QString absent = testsupport::Chemin("absent.db");
+    EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(absent); }), eb::fichier_introuvable);
+    EXPECT_FALSE(QFile::exists(absent));
+
+    testsupport::Ecrit_fichier(testsupport::Chemin("texte.mdb"), QByteArray("Ceci n'est pas une base\r\n").repeated(100));
+    EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(testsupport::Chemin("texte.mdb")); }), eb::pas_une_base);
+
+    // A damaged page: SQLite opens the header but the integrity check fails.
+    const QString abimee = testsupport::Chemin("abimee.db");
+    {
+        auto c = Connexion::Cree_fichier(abimee);
+        c->Execute(QStringLiteral("CREATE TABLE T (A VARCHAR(200))"));
+        for (int i = 0; i < 200; ++i)
+            c->Execute(QStringLiteral("INSERT INTO T VALUES (?)"), {QString(150, QLatin1Char('a' + i % 26))});
+        c->Execute(QStringLiteral("CREATE INDEX IX ON T(A)"));
+    }
+    QByteArray octets = testsupport::Lit_fichier(abimee);
+    for (int i = 4096 * 2; i < 4096 * 4 && i < octets.size(); ++i) octets[i] = char(0x5A);
+    testsupport::Ecrit_fichier(abimee, octets);
+    EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(abimee); }), eb::pas_une_base);
+
+    platform::Simule_moteur_sqlite_absent(true);
+    EXPECT_EQ(Numero_erreur([&] { Connexion::Cree_fichier(testsupport::Chemin("x.db")); }), eb::moteur_absent);
+}
+
+TEST(BaseFichier, LectureSeule) {
+    const QString chemin = testsupport::Chemin("ro.db");
+    Connexion::Cree_fichier(chemin)->Execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    auto c = Connexion::Ouvre_fichier(chemin, true);
+    EXPECT_TRUE(c->Requete(QStringLiteral("SELECT * FROM T"))->Fin());
+    EXPECT_EQ(Numero_erreur([&] { c->Execute(QStringLiteral("INSERT INTO T VALUES (1)")); }), 8);  // SQLITE_READONLY
+}
+
+// ------------------------------------------------------------------ Oracle stand-in
+
+TEST(SubstitutOracle, FonctionsEtDictionnaire) {
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)));
+    auto c = Connexion::Ouvre_substitut_oracle(testsupport::Chemin("orben.db"), QStringLiteral("ORBEN"));
+    auto v = [&](const QString& expr) { return c->Requete(QStringLiteral("select ") + expr + " from DUAL")->Valeur(0); };
+
+    EXPECT_EQ(v("to_date('01/02/2026','DD/MM/YYYY')").toString(), QStringLiteral("2026-02-01 00:00:00"));
+    EXPECT_EQ(v("to_date('01/02/2026 13:04:05','DD/MM/YYYY HH24:MI:SS')").toString(),
+              QStringLiteral("2026-02-01 13:04:05"));
+    EXPECT_EQ(v("to_char(sysdate,'DD/MM/YYYY HH24:MI:SS')").toString(), QStringLiteral("09/03/2026 14:05:07"));
+    EXPECT_EQ(v("to_char(SYSDATE, 'YYYYMMDD')").toString(), QStringLiteral("20260309"));
+    EXPECT_EQ(v("to_char(12.5,'FM9990.00')").toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(v("to_number('12.25') * 2").toDouble(), 24.5);
+    EXPECT_EQ(v("nvl(NULL,'dflt')").toString(), QStringLiteral("dflt"));
+    EXPECT_EQ(v("decode(2,1,'un',2,'deux','autre')").toString(), QStringLiteral("deux"));
+    EXPECT_EQ(v("substr('ABCDEF',0,2)").toString(), QStringLiteral("AB"));
+    // A literal that happens to read "sysdate" stays a literal.
+    EXPECT_EQ(v("'sysdate'").toString(), QStringLiteral("sysdate"));
+    EXPECT_EQ(Numero_erreur([&] { v("to_date('31/02/2026','DD/MM/YYYY')"); }), 1);
+
+    // The owner's prefix names the file's own tables; the dictionary sees them in upper case.
+    c->Execute(QStringLiteral("create table ORBEN.Vestrim_suppl (Code_usine NUMBER(6), Nom VARCHAR2(40) NOT NULL, "
+                              "Date_maj DATE)"));
+    c->Execute(QStringLiteral("insert into ORBEN.VESTRIM_SUPPL values (12, 'Abc', sysdate)"));
+    EXPECT_EQ(c->Requete(QStringLiteral("select Date_maj from orben.VESTRIM_SUPPL"))->Valeur(0).toString(),
+              QStringLiteral("2026-03-09 14:05:07"));
+    auto tab = c->Requete(QStringLiteral("Select * from SYS.TAB where TNAME = 'VESTRIM_SUPPL'"));
+    ASSERT_FALSE(tab->Fin());
+    EXPECT_EQ(tab->Valeur(1).toString(), QStringLiteral("TABLE"));
+    EXPECT_TRUE(c->Requete(QStringLiteral("Select * from SYS.TAB where TNAME = 'DUAL'"))->Fin());
+    auto col = c->Requete(QStringLiteral("Select * from SYS.COL where TNAME = 'VESTRIM_SUPPL' and CNAME = 'NOM'"));
+    ASSERT_FALSE(col->Fin());
+    EXPECT_EQ(col->Valeur(QStringLiteral("COLTYPE")).toString(), QStringLiteral("VARCHAR2"));
+    EXPECT_EQ(col->Valeur(QStringLiteral("WIDTH")).toInt(), 40);
+    EXPECT_EQ(col->Valeur(QStringLiteral("NULLS")).toString(), QStringLiteral("NOT NULL"));
+    EXPECT_EQ(col->Valeur(QStringLiteral("COLNO")).toInt(), 2);
+
+    // LIKE tells the case, as Oracle does.
+    EXPECT_TRUE(c->Requete(QStringLiteral("select * from VESTRIM_SUPPL where NOM like 'ab%'"))->Fin());
+    EXPECT_FALSE(c->Requete(QStringLiteral("select * from VESTRIM_SUPPL where NOM like 'Ab%'"))->Fin());
+
+    // Another owner is not this schema.
+    EXPECT_NE(Numero_erreur([&] { c->Requete(QStringLiteral("select * from AUTRE.VESTRIM_SUPPL")); }), 0);
+    c->Declare_proprietaire(QStringLiteral("AUTRE"));
+    EXPECT_FALSE(c->Requete(QStringLiteral("select * from AUTRE.VESTRIM_SUPPL"))->Fin());
+}
+
+TEST(SubstitutOracle, HorlogeDuServeurReglable) {
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)));
+    const QString chemin = testsupport::Chemin("orben.db");
+    platform::Fixe_ecart_horloge_substitut(*Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN")), 90);
+    // Seen by any later connection to the same file, opened as a data source.
+    auto c = Connexion::Ouvre_source(chemin, QStringLiteral("ORBEN"), QStringLiteral("pw"));
+    EXPECT_EQ(c->Requete(QStringLiteral("select to_char(sysdate,'DD/MM/YYYY HH24:MI:SS') from DUAL"))->Valeur(0),
+              QStringLiteral("01/01/2027 00:00:30"));
+}
+
+// ------------------------------------------------------------------ ODBC
+
+TEST(BaseOdbc, SqliteSansFichierIni) {
+    const QString fichier = testsupport::Chemin("odbc.db");
+    auto c = Connexion::Ouvre_odbc(QStringLiteral("DRIVER=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=") +
+                                   fichier);
+    EXPECT_EQ(c->Moteur_base(), platform::Moteur::Odbc);
+    EXPECT_TRUE(c->Chemin_fichier().isEmpty());
+    Aller_retour(*c);
+    EXPECT_EQ(Numero_erreur([&] { c->Execute(QStringLiteral("INSERT INTO ABSENTE VALUES (1)")); }), 1);
+    c->Ferme();
+    // What went through ODBC is in the file.
+    auto f = Connexion::Ouvre_fichier(fichier);
+    EXPECT_EQ(f->Requete(QStringLiteral("SELECT NOM FROM VILLE WHERE CODE = 2"))->Valeur(0).toString(), texte_accentue);
+}
+
+TEST(BaseOdbc, SourceDeDonneesPrivee) {
+    const QString fichier = testsupport::Chemin("dsn.db");
+    testsupport::Ajoute_source_odbc(QStringLiteral("USINES_TEST"), testsupport::pilote_sqlite_odbc,
+                                    {{QStringLiteral("Database"), fichier}});
+    auto c = Connexion::Ouvre_source(QStringLiteral("USINES_TEST"), QStringLiteral("u"), QStringLiteral("secret"));
+    EXPECT_EQ(c->Description(), QStringLiteral("DSN=USINES_TEST;UID=u;PWD=****"));
+    c->Execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    c->Ferme();
+    EXPECT_TRUE(QFile::exists(fichier));
+    EXPECT_NE(Numero_erreur([] { Connexion::Ouvre_source(QStringLiteral("DSN_ABSENT"), QString(), QString()); }), 0);
+}
+
+TEST(BaseOdbc, MariaDB) {
+    auto& serveur = testsupport::Serveur_mariadb::Instance();
+    serveur.Cree_base(QStringLiteral("USINE"));
+    auto c = Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINE")));
+    EXPECT_TRUE(c->Nom_sgbd().contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive) ||
+                c->Nom_sgbd().contains(QStringLiteral("MySQL"), Qt::CaseInsensitive))
+        << c->Nom_sgbd().toStdString();
+    EXPECT_FALSE(c->Description().contains(serveur.Mot_de_passe()));
+    Aller_retour(*c);
+
+    // Bound texts are stored without a trailing NUL: check from outside the program.
+    EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT CODE, LENGTH(NOM), CHAR_LENGTH(NOM) FROM VILLE ORDER BY CODE"),
+                          QStringLiteral("USINE")),
+              QStringLiteral("1\t6\t6\n2\t5\t2\n3\t6\t6\n4\t5\t2\n"));
+    EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT COUNT(*) FROM VILLE WHERE NOM = 'L''ISLE'"), QStringLiteral("USINE")),
+              QStringLiteral("2\n"));
+
+    auto show = c->Requete(QStringLiteral("SHOW TABLES"));
+    ASSERT_FALSE(show->Fin());
+    EXPECT_EQ(show->Valeur(0).toString().toUpper(), QStringLiteral("VILLE"));
+    EXPECT_EQ(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT * FROM ABSENTE")); }), 1146);
+
+    // A string that ends with ";" opens too.
+    EXPECT_TRUE(Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINE")) + ";")->Ouverte());
+
+    // A wrong password: the open fails with the server's refusal.
+    QString mauvaise = serveur.Chaine_connexion(QStringLiteral("USINE"));
+    mauvaise.replace(serveur.Mot_de_passe(), QStringLiteral("faux"));
+    EXPECT_NE(Numero_erreur([&] { Connexion::Ouvre_odbc(mauvaise); }), 0);
+}
+
+// ------------------------------------------------------------------ helpers
+
+TEST(MotDePasse, MasqueDansLesChainesDeConnexion) {
+    const struct {
+        const char* chaine;
+        const char* masquee;
+    } cas[] = {
+        {"DSN=X;UID=u;PWD=secret", "DSN=X;UID=u;PWD=****"},
+        {"DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=a b;", "DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=****;"},
+        {"Provider=SQLOLEDB;Data Source=s;uid=u;pwd=x;database=b;", "Provider=SQLOLEDB;Data Source=s;uid=u;pwd=****;database=b;"},
+        {"Connect:= 'uid = u;pwd = x;database=b", "Connect:= 'uid = u;pwd = ****;database=b"},
+        {"DSN=X;Password={a;b}}c};UID=u", "DSN=X;Password=****;UID=u"},
+        {"DSN=X;UID=u", "DSN=X;UID=u"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(platform::Masque_mot_de_passe(QString::fromUtf8(c.chaine)), QString::fromUtf8(c.masquee)) << c.chaine;
+    EXPECT_EQ(platform::Valeur_odbc(QStringLiteral("a;b}")), QStringLiteral("{a;b}}}"));
+}

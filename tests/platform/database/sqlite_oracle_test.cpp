@@ -1,0 +1,67 @@
+// Oracle's date and number formats as the stand-ins of the formulation schema apply them.
+#include <gtest/gtest.h>
+
+#include "platform/system/clock.h"
+#include "platform/database/sqlite_oracle.h"
+
+using namespace platform::oracle;
+
+TEST(FormatsOracle, Nombres) {
+    const struct {
+        double valeur;
+        const char* format;
+        const char* attendu;
+    } cas[] = {
+        {12.5, "FM9990.00", "12.50"},   {0.5, "FM9990.00", "0.50"},   {0.5, "9.99", "  .50"},
+        {-3.14159, "FM990.000", "-3.142"}, {1234567, "FM9,999,999", "1,234,567"}, {42, "0000", " 0042"},
+        {42, "FM0000", "0042"},         {1.5, "FM999.99", "1.5"},     {12345, "999", "####"},
+        {7, "999", "   7"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Ecrit_nombre(c.valeur, QString::fromLatin1(c.format)), QString::fromLatin1(c.attendu))
+            << c.valeur << " " << c.format;
+    EXPECT_EQ(Ecrit_nombre(0.25), QStringLiteral(".25"));
+    EXPECT_EQ(Ecrit_nombre(-0.25), QStringLiteral("-.25"));
+    EXPECT_EQ(Ecrit_nombre(100), QStringLiteral("100"));
+}
+
+TEST(FormatsOracle, Dates) {
+    platform::Fixe_horloge(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    const QDateTime d(QDate(2026, 2, 3), QTime(14, 5, 9));
+    EXPECT_EQ(Ecrit_date(d, QStringLiteral("DD/MM/YYYY HH24:MI:SS")), QStringLiteral("03/02/2026 14:05:09"));
+    EXPECT_EQ(Ecrit_date(d, QStringLiteral("YYYYMMDD")), QStringLiteral("20260203"));
+    EXPECT_EQ(Ecrit_date(d, QStringLiteral("DD-MON-YY HH:MI AM")), QStringLiteral("03-FEB-26 02:05 PM"));
+    EXPECT_EQ(Ecrit_date(d, QStringLiteral("FMDD/MM \"le\" YYYY")), QStringLiteral("3/2 le 2026"));
+    EXPECT_EQ(Ecrit_date(d, QStringLiteral("FMDD/FMMM")), QStringLiteral("3/02"));  // a second FM turns it off
+
+    EXPECT_EQ(Lit_date(QStringLiteral("03/02/2026 14:05:09"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")), d);
+    EXPECT_EQ(Lit_date(QStringLiteral("3/2/2026"), QStringLiteral("DD/MM/YYYY")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    // The time may be left out of the text: Oracle stops at its end.
+    EXPECT_EQ(Lit_date(QStringLiteral("03/02/2026"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")),
+              QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(Lit_date(QStringLiteral("030226"), QStringLiteral("DDMMRR")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(Lit_date(QStringLiteral("03-FEB-2026"), QStringLiteral("DD-MON-YYYY")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_FALSE(Lit_date(QStringLiteral("31/02/2026"), QStringLiteral("DD/MM/YYYY")));
+    EXPECT_FALSE(Lit_date(QStringLiteral("03/02/2026 xx"), QStringLiteral("DD/MM/YYYY")));
+
+    EXPECT_EQ(Lit_date_iso(QStringLiteral("2026-02-03 14:05:09")), d);
+    EXPECT_EQ(Lit_date_iso(QStringLiteral("2026-02-03")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_FALSE(Lit_date_iso(QStringLiteral("03/02/2026")));
+}
+
+TEST(FormatsOracle, AdaptationDesRequetes) {
+    const QStringList proprietaires = {QStringLiteral("ORBEN")};
+    const struct {
+        const char* avant;
+        const char* apres;
+    } cas[] = {
+        {"select sysdate from DUAL", "select sysdate() from DUAL"},
+        {"select SYSDATE-1, sysdate () from DUAL", "select sysdate()-1, sysdate () from DUAL"},
+        {"select 'sysdate', \"sysdate\" from orben.SP", "select 'sysdate', \"sysdate\" from main.SP"},
+        {"select * from SYS.TAB where TNAME = 'ORBEN.X'", "select * from temp.TAB where TNAME = 'ORBEN.X'"},
+        {"select S.ORBEN from ORBEN.SP S -- sysdate\n", "select S.ORBEN from main.SP S -- sysdate\n"},
+        {"select MY_ORBEN.X from T", "select MY_ORBEN.X from T"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Adapte_requete(QString::fromUtf8(c.avant), proprietaires), QString::fromUtf8(c.apres)) << c.avant;
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/format.h"
+
+using namespace platform;
+
+namespace {
+struct Cas_nombre {
+    double valeur;
+    const char* masque;
+    const char* attendu;
+};
+}  // namespace
+
+TEST(Format, MasquesDeNombres) {
+    const Cas_nombre cas[] = {
+        {12.5, "0.000", "12.500"},
+        {3, "0.00", "3.00"},
+        {0.26, "0.0", "0.3"},
+        {0.125, "0.00", "0.13"},      // half away from zero
+        {2.675, "0.00", "2.68"},      // on the 15 significant digits, not the binary value
+        {-2.5, "0", "-3"},
+        {5.5, "00.000", "05.500"},
+        {100, "00.000", "100.000"},
+        {5, "##0.0000", "5.0000"},
+        {1234.5, "###0.0", "1234.5"},
+        {7, "000", "007"},
+        {1234, "000", "1234"},
+        {42, "####0", "42"},
+        {0, "####0", "0"},
+        {0.5, "#.00", ".50"},
+        {0, "#", ""},
+        {12, "0.###", "12."},         // the run time keeps the bare point
+        {12.25, "0.###", "12.25"},
+        {5, "0.0#", "5.0"},
+        {5.55, "0.0#", "5.55"},
+        {-0.001, "0.00", "-0.00"},    // the run time keeps the sign
+        {99.996, "0.00", "100.00"},
+        {1234567.891, "#,##0.00", "1 234 567.89"},
+        {0.256, "0.0%", "25.6%"},
+        {-5, "0.0;(0.0)", "(5.0)"},
+        {0, "0.0;(0.0);\"zéro\"", "zéro"},
+        {12, "\"N°\" 0", "N° 12"},
+        {1e20, "0", "100000000000000000000"},
+        {3.14159, "Fixed", "3.14"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Format_nombre(c.valeur, QString::fromUtf8(c.masque)), QString::fromUtf8(c.attendu))
+            << c.valeur << " " << c.masque;
+}
+
+TEST(Format, SeparateurDecimalDuProgramme) {
+    EXPECT_EQ(Format_nombre(1.1, QString()), "1.1");
+    parametres_regionaux.separateur_decimal = QStringLiteral(",");
+    EXPECT_EQ(Format_nombre(1.1, QString()), "1,1");
+    EXPECT_EQ(Format_nombre(2.5, "0.00"), "2,50");
+    EXPECT_EQ(CStr(0.5), "0,5");
+    EXPECT_EQ(Str(0.5), " .5");   // Str and Val ignore the settings
+    EXPECT_EQ(Val("1.5"), 1.5);
+    EXPECT_EQ(CDbl("1,5"), 1.5);
+    EXPECT_FALSE(CDbl("1.5").has_value());
+}
+
+TEST(Format, CStrEtStr) {
+    const struct {
+        double v;
+        const char* cstr;
+        const char* str;
+    } cas[] = {
+        {12, "12", " 12"},
+        {0.5, "0.5", " .5"},
+        {-0.5, "-0.5", "-.5"},
+        {12.25, "12.25", " 12.25"},
+        {1.0 / 3, "0.333333333333333", " .333333333333333"},
+        {123456789012345, "123456789012345", " 123456789012345"},
+        {1e15, "1E+15", " 1E+15"},
+        {0.0001, "0.0001", " .0001"},
+        {0.00001, "1E-05", " 1E-05"},
+        {4.4408920985006262e-16, "4.44089209850063E-16", " 4.44089209850063E-16"},
+        {-0.0, "0", " 0"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(CStr(c.v), c.cstr) << c.v;
+        EXPECT_EQ(Str(c.v), c.str) << c.v;
+    }
+    EXPECT_EQ(CStr_simple(0.1f), "0.1");
+    EXPECT_EQ(Str_simple(0.1f), " .1");
+    EXPECT_EQ(CStr(QVariant(42)), "42");
+    EXPECT_EQ(CStr(QVariant(true)), "True");
+    EXPECT_EQ(CStr(QVariant()), "");
+    EXPECT_EQ(CStr(QVariant(QDate(2024, 3, 5))), "05/03/2024");
+    EXPECT_EQ(CStr(QVariant(QTime(7, 5, 0))), "07:05:00");
+    EXPECT_EQ(CStr(QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 5, 0)))), "05/03/2024 07:05:00");
+}
+
+TEST(Format, Val) {
+    const struct {
+        const char* texte;
+        double attendu;
+    } cas[] = {
+        {"12", 12},        {" 1 2 3", 123},     {"12abc", 12},  {"1,5", 1},     {".5", 0.5},
+        {"-3.25", -3.25},  {"", 0},             {"abc", 0},     {"-", 0},       {"1e3", 1000},
+        {"2D2", 200},      {"1e", 1},           {"&H1F", 31},   {"&HFFFF", -1}, {"&O17", 15},
+        {"\t7\n", 7},      {"+4", 4},           {"0012", 12},
+    };
+    for (const auto& c : cas) EXPECT_DOUBLE_EQ(Val(c.texte), c.attendu) << c.texte;
+}
+
+TEST(Format, IsNumericEtCDbl) {
+    for (const char* oui : {"12", " 12 ", "-3.5", "+.5", "1e3", "5.", "&H10"})
+        EXPECT_TRUE(IsNumeric(QString(oui))) << oui;
+    for (const char* non : {"", " ", "abc", "12abc", "1.2.3", "-", ".", "1e", "1,5"})
+        EXPECT_FALSE(IsNumeric(QString(non))) << non;
+    EXPECT_TRUE(IsNumeric(QVariant(3)));
+    EXPECT_TRUE(IsNumeric(QVariant(2.5)));
+    EXPECT_FALSE(IsNumeric(QVariant()));
+    EXPECT_FALSE(IsNumeric(QVariant(QDate(2024, 1, 1))));
+    EXPECT_EQ(CDbl(" 2.5 "), 2.5);
+    EXPECT_FALSE(CDbl("2.5x").has_value());
+}
+
+TEST(Format, MasquesDeDates) {
+    const QDateTime m(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const struct {
+        const char* masque;
+        const char* attendu;
+    } cas[] = {
+        {"dd/mm/yyyy", "05/03/2024"},
+        {"DD/MM/YYYY", "05/03/2024"},
+        {"YYYY-MM-DD", "2024-03-05"},
+        {"yyyy/mm/dd", "2024/03/05"},
+        {"dd/mm/yy", "05/03/24"},
+        {"ddmmyy", "050324"},
+        {"yymmdd", "240305"},
+        {"ddmmyyhhmmss", "050324140709"},
+        {"ddmmyyhhmm", "0503241407"},
+        {"hh:mm", "14:07"},
+        {"hh:nn:ss", "14:07:09"},
+        {"dd/mm/yyyy hh:mm:ss", "05/03/2024 14:07:09"},
+        {"DD/MM/YYYY hh:mm:ss", "05/03/2024 14:07:09"},
+        {"yyyy-mm-ddThh:mm:ss", "2024-03-05T14:07:09"},
+        {"d/m/yy h:n:s", "5/3/24 14:7:9"},
+        {"dd-mmm-yy", "05-mars-24"},
+        {"dd mmm yyyy", "05 mars 2024"},
+        {"mmm yy", "mars 24"},
+        {"mmmm", "mars"},
+        {"dddd d mmmm", "mardi 5 mars"},
+        {"ddd", "mar."},
+        {"ddddd", "05/03/2024"},
+        {"dddddd", "mardi 5 mars 2024"},
+        {"ttttt", "14:07:09"},
+        {"c", "05/03/2024 14:07:09"},
+        {"w ww q y", "3 10 1 65"},
+        {"hh:nn AM/PM", "02:07 PM"},
+        {"\"le\" dd", "le 05"},
+        {"\\d\\d dd", "dd 05"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Format_date(m, QString::fromUtf8(c.masque)), QString::fromUtf8(c.attendu)) << c.masque;
+    EXPECT_EQ(Format_date(QDate(2024, 2, 1), "dd-mmm-yy"), QString::fromUtf8("01-févr.-24"));
+    EXPECT_EQ(Format_date(QDate(2024, 2, 1), "dd-mmm-yy", Langue_dates::Anglais), "01-Feb-24");
+    EXPECT_EQ(Format_date(QDate(2024, 2, 1), "hh:nn"), "00:00");
+}
+
+TEST(Format, TexteDateDefautSuitLeFormatCourtDuProgramme) {
+    const QDateTime m(QDate(2024, 3, 5), QTime(8, 9, 10));
+    EXPECT_EQ(Texte_date_defaut(m), "05/03/2024 08:09:10");
+    EXPECT_EQ(Texte_date_defaut(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05/03/2024");
+    EXPECT_EQ(Texte_date_defaut(QDateTime(Date_zero(), QTime(8, 9, 10))), "08:09:10");
+    EXPECT_EQ(Texte_date_defaut(Date_zero()), "00:00:00");
+    EXPECT_EQ(Texte_date_heure(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05/03/2024 00:00:00");
+    parametres_regionaux.format_date_court = QStringLiteral("yyyy-MM-dd");
+    EXPECT_EQ(Texte_date_defaut(m), "2024-03-05 08:09:10");
+    EXPECT_EQ(Format_date(m, "ddddd"), "2024-03-05");
+    parametres_regionaux.format_date_court = QStringLiteral("d/M/yyyy");
+    EXPECT_EQ(Texte_date_courte(QDate(2024, 3, 5)), "5/3/2024");
+    parametres_regionaux.format_date_court = QStringLiteral("dd/MM/dddd");
+    EXPECT_EQ(Texte_date_courte(QDate(2024, 3, 5)), "05/03/mardi");
+}
+
+TEST(Format, NumerosDeDates) {
+    EXPECT_EQ(Numero_date(QDateTime(Date_zero(), QTime(0, 0))), 0);
+    EXPECT_EQ(Numero_date(QDateTime(QDate(2024, 3, 5), QTime(12, 0))), 45356.5);
+    EXPECT_EQ(Date_du_numero(45356.5), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    EXPECT_EQ(Numero_date(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(Date_du_numero(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(Annee_fenetre(29), 2029);
+    EXPECT_EQ(Annee_fenetre(30), 1930);
+    EXPECT_EQ(Annee_fenetre(0), 2000);
+}
+
+TEST(Format, FonctionsDeTexte) {
+    EXPECT_EQ(Trim("  a b \t "), "a b \t");
+    EXPECT_EQ(LTrim("  a "), "a ");
+    EXPECT_EQ(RTrim("  a "), "  a");
+    EXPECT_EQ(Left("abc", 5), "abc");
+    EXPECT_EQ(Left("abc", -1), "");
+    EXPECT_EQ(Right("abc", 2), "bc");
+    EXPECT_EQ(Mid("abcdef", 2, 3), "bcd");
+    EXPECT_EQ(Mid("abcdef", 4), "def");
+    EXPECT_EQ(Mid("abc", 5, 2), "");
+    EXPECT_EQ(Mid("abc", 0, 2), "ab");
+}
+
+TEST(Format, FormatDeVariants) {
+    EXPECT_EQ(Format(QVariant(), "0.00"), "");
+    EXPECT_EQ(Format(QString("12.5"), "0.00"), "12.50");
+    EXPECT_EQ(Format(QString("abc"), "0.00"), "abc");
+    EXPECT_EQ(Format(QVariant(QDate(2024, 3, 5)), "dd/mm/yyyy"), "05/03/2024");
+    EXPECT_EQ(Format(QVariant(7), "000"), "007");
+    EXPECT_EQ(Format(QVariant(QTime(14, 7)), "hh:nn"), "14:07");
+    EXPECT_EQ(Format(QVariant(0.5)), "0.5");
+}
