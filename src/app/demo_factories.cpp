@@ -5,7 +5,6 @@
 
 #include "app/demo.h"
 
-#include "foundation/startup/system_services.h"
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
@@ -14,8 +13,9 @@
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_patches.h"
 #include "foundation/startup/site_config.h"
-#include "platform/system/clock.h"
+#include "foundation/startup/system_services.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 
 namespace app {
 namespace {

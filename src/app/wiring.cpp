@@ -4,21 +4,24 @@
 #include <QMetaObject>
 
 #include "foundation/main_window/about_window.h"
-#include "foundation/users/password_window.h"
 #include "foundation/main_window/printer_window.h"
-#include "foundation/own_database/repair_window.h"
-#include "foundation/users/rights_window.h"
 #include "foundation/main_window/settings_window.h"
-#include "foundation/users/users_window.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/own_database/repair_window.h"
+#include "foundation/users/password_window.h"
+#include "foundation/users/rights_window.h"
+#include "foundation/users/users_window.h"
 
 namespace app {
 
 void Termine_programme() {
-    QMetaObject::invokeMethod(qApp, [] {
-        QApplication::closeAllWindows();
-        QApplication::quit();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void Enregistre_fenetres() {
@@ -35,15 +38,16 @@ void Enregistre_fenetres() {
         foundation::FRM_reparation_base fenetre(parent);
         fenetre.exec();
     });
-    foundation::Enregistre_fenetre(Fenetre_menu::Utilisateurs, [](QWidget* parent) { foundation::Ouvre_utilisateurs(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::Utilisateurs,
+                                   [](QWidget* parent) { foundation::Ouvre_utilisateurs(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Droits, [](QWidget* parent) {
         foundation::FRM_droits fenetre(parent);
         fenetre.exec();
     });
-    foundation::Enregistre_fenetre(Fenetre_menu::A_propos, [](QWidget* parent) { foundation::Affiche_a_propos(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::A_propos,
+                                   [](QWidget* parent) { foundation::Affiche_a_propos(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {
-        if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme)
-            Termine_programme();
+        if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme) Termine_programme();
     });
 }
 

@@ -1,7 +1,7 @@
 // The run command's path: the demo's folder laid out, then the program started on it.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include "app/demo.h"
 #include "app/wiring.h"

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/startup/site_config.h"
@@ -17,8 +17,9 @@ using foundation::Fenetre_menu;
 
 TEST(Cablage, FenetresDuCadreEnregistrees) {
     app::Enregistre_fenetres();
-    for (Fenetre_menu f : {Fenetre_menu::Imprimante, Fenetre_menu::Demande_password, Fenetre_menu::Parametres, Fenetre_menu::A_propos,
-                           Fenetre_menu::Reparation_base, Fenetre_menu::Utilisateurs, Fenetre_menu::Droits})
+    for (Fenetre_menu f :
+         {Fenetre_menu::Imprimante, Fenetre_menu::Demande_password, Fenetre_menu::Parametres, Fenetre_menu::A_propos,
+          Fenetre_menu::Reparation_base, Fenetre_menu::Utilisateurs, Fenetre_menu::Droits})
         EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
 }
 

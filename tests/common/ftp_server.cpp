@@ -14,10 +14,11 @@ Serveur_ftp::Serveur_ftp(bool securise) : racine(Chemin(QStringLiteral("serveur_
                                    QStringLiteral("%PORT%"), racine, Utilisateur(), Mot_de_passe(), Chemin(QString())});
         return;
     }
-    demarre = serveur.Demarre(Python_systeme(), {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                                                 QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("%PORT%"),
-                                                 QStringLiteral("-w"), QStringLiteral("-d"), racine, QStringLiteral("-u"),
-                                                 Utilisateur(), QStringLiteral("-P"), Mot_de_passe()});
+    demarre =
+        serveur.Demarre(Python_systeme(), {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                                           QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("%PORT%"),
+                                           QStringLiteral("-w"), QStringLiteral("-d"), racine, QStringLiteral("-u"),
+                                           Utilisateur(), QStringLiteral("-P"), Mot_de_passe()});
 }
 
 }  // namespace testsupport

@@ -13,8 +13,8 @@ public:
     // with a certificate of its own for 127.0.0.1 (Certificat()).
     explicit Serveur_ftp(bool securise = false);
     bool Demarre() const { return demarre; }
-    QString Hote() const { return serveur.Hote(); }     // "127.0.0.1:port"
-    QString Racine() const { return racine; }            // the server's root on disk, ending with "/"
+    QString Hote() const { return serveur.Hote(); }  // "127.0.0.1:port"
+    QString Racine() const { return racine; }        // the server's root on disk, ending with "/"
     QString Certificat() const { return racine + QStringLiteral("../cert.pem"); }
     static QString Utilisateur() { return QStringLiteral("user"); }
     static QString Mot_de_passe() { return QStringLiteral("s3cret@Pw"); }

@@ -1,9 +1,9 @@
 #include "common/local_server.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 

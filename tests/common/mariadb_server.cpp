@@ -52,11 +52,12 @@ QString Lance(const QString& programme, const QStringList& arguments, int second
 void Copie_modele(const QString& donnees, const QStringList& options) {
     const QString version = Lance(Programme(QStringLiteral("mariadbd")), {QStringLiteral("--version")}, 60) +
                             QStringList(options).filter(QStringLiteral("--innodb")).join(' ');
-    const QString modele = QDir::tempPath() + QStringLiteral("/pirandel-mariadb-modele-%1-%2")
-                                                  .arg(getuid())
-                                                  .arg(QString::fromLatin1(QCryptographicHash::hash(
-                                                      version.toUtf8(),
-                                                      QCryptographicHash::Md5).toHex().left(12)));
+    const QString modele =
+        QDir::tempPath() +
+        QStringLiteral("/pirandel-mariadb-modele-%1-%2")
+            .arg(getuid())
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(version.toUtf8(), QCryptographicHash::Md5).toHex().left(12)));
     const QByteArray verrou = (modele + QStringLiteral(".lock")).toUtf8();
     const int fd = open(verrou.constData(), O_CREAT | O_RDWR, 0600);
     if (fd < 0) throw std::runtime_error("verrou du modèle MariaDB");
@@ -66,11 +67,10 @@ void Copie_modele(const QString& donnees, const QStringList& options) {
             std::error_code ec;
             std::filesystem::remove_all(modele.toStdString(), ec);
             QDir().mkpath(modele + QStringLiteral("/tmp"));
-            QStringList installation = {QStringLiteral("--no-defaults"),
-                                        QStringLiteral("--datadir=") + modele + QStringLiteral("/data"),
-                                        QStringLiteral("--user=root"),
-                                        QStringLiteral("--auth-root-authentication-method=normal"),
-                                        QStringLiteral("--skip-test-db")};
+            QStringList installation = {
+                QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + modele + QStringLiteral("/data"),
+                QStringLiteral("--user=root"), QStringLiteral("--auth-root-authentication-method=normal"),
+                QStringLiteral("--skip-test-db")};
             for (const QString& o : options)
                 if (!o.startsWith(QLatin1String("--tmpdir="))) installation << o;
             installation << QStringLiteral("--tmpdir=") + modele + QStringLiteral("/tmp");
@@ -218,8 +218,11 @@ void Serveur_mariadb::Cree_base(const QString& nom) {
 }
 
 QString Serveur_mariadb::Sql(const QString& sql, const QString& base) {
-    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + Socket(),
-                        QStringLiteral("-uroot"), QStringLiteral("--batch"), QStringLiteral("--skip-column-names"),
+    QStringList args = {QStringLiteral("--no-defaults"),
+                        QStringLiteral("--socket=") + Socket(),
+                        QStringLiteral("-uroot"),
+                        QStringLiteral("--batch"),
+                        QStringLiteral("--skip-column-names"),
                         QStringLiteral("--default-character-set=utf8mb4")};
     if (!base.isEmpty()) args << QStringLiteral("--database=") + base;
     return Lance(Programme(QStringLiteral("mariadb")), args, 60, sql.toUtf8());

@@ -45,9 +45,9 @@ Partie Separe(QByteArray brut) {
 }
 
 QByteArray Parametre(const QByteArray& valeur, const QByteArray& nom) {
-    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QString::fromLatin1(nom) +
-                                    QStringLiteral("\\s*=\\s*(\"([^\"]*)\"|[^;\\s]+)"),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("(?:^|;)\\s*") + QString::fromLatin1(nom) + QStringLiteral("\\s*=\\s*(\"([^\"]*)\"|[^;\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(QString::fromUtf8(valeur));
     if (!m.hasMatch()) return {};
     return (m.captured(2).isNull() ? m.captured(1) : m.captured(2)).toUtf8();
@@ -120,7 +120,8 @@ QString Decode_entete(const QByteArray& valeur) {
 Courriel_recu Lit_courriel(const QByteArray& brut) {
     Courriel_recu c;
     const Partie tout = Separe(brut);
-    for (auto it = tout.entetes.cbegin(); it != tout.entetes.cend(); ++it) c.entetes.insert(it.key(), Decode_entete(it.value()));
+    for (auto it = tout.entetes.cbegin(); it != tout.entetes.cend(); ++it)
+        c.entetes.insert(it.key(), Decode_entete(it.value()));
     const QByteArray type = tout.entetes.value("content-type");
     if (!type.toLower().startsWith("multipart/")) {
         c.type_corps = QString::fromUtf8(type);
@@ -152,16 +153,17 @@ Courriel_recu Lit_courriel(const QByteArray& brut) {
             continue;
         }
         c.pieces_jointes << Piece_jointe_recue{Decode_entete(nom), QString::fromUtf8(p.entetes.value("content-type")),
-                                              Decode_partie(p)};
+                                               Decode_partie(p)};
     }
     return c;
 }
 
 Serveur_smtp::Serveur_smtp() : dossier(Chemin(QStringLiteral("serveur_smtp/"))) {
     QDir().mkpath(dossier);
-    demarre = serveur.Demarre(Python_systeme(), {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                                                 QStringLiteral("-l"), QStringLiteral("127.0.0.1:%PORT%"), QStringLiteral("-c"),
-                                                 QStringLiteral("aiosmtpd.handlers.Mailbox"), dossier + QStringLiteral("boite")});
+    demarre = serveur.Demarre(
+        Python_systeme(), {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                           QStringLiteral("127.0.0.1:%PORT%"), QStringLiteral("-c"),
+                           QStringLiteral("aiosmtpd.handlers.Mailbox"), dossier + QStringLiteral("boite")});
 }
 
 QList<Courriel_recu> Serveur_smtp::Messages(int attendus, int delai_ms) const {

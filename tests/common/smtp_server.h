@@ -11,8 +11,8 @@
 namespace testsupport {
 
 struct Piece_jointe_recue {
-    QString nom;       // file name, RFC 2047 decoded
-    QString type;      // Content-Type
+    QString nom;   // file name, RFC 2047 decoded
+    QString type;  // Content-Type
     QByteArray contenu;
 };
 

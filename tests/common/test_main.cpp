@@ -1,8 +1,8 @@
 // Main of every test program: a headless QApplication, a private folder per test, a clean
 // program state and scripted message boxes.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"

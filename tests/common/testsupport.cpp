@@ -1,10 +1,10 @@
 #include "common/testsupport.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <gtest/gtest.h>
 
 namespace testsupport {
 namespace {
@@ -104,14 +104,16 @@ QString Sortie_outil(const QString& programme, const QStringList& arguments) {
 QString Texte_pdf(const QString& chemin, int page, bool mise_en_page) {
     QStringList arguments;
     if (mise_en_page) arguments << QStringLiteral("-layout");
-    if (page > 0) arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     arguments << chemin << QStringLiteral("-");
     return Sortie_outil(QStringLiteral("pdftotext"), arguments);
 }
 
 int Pages_pdf(const QString& chemin) {
     const QString info = Sortie_outil(QStringLiteral("pdfinfo"), {chemin});
-    const auto m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
+    const auto m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 

@@ -10,10 +10,10 @@ namespace ftp_transfert {
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; the five undefined bytes keep their own value.
-const char32_t table_80_9f[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char32_t table_80_9f[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void Ajoute_utf8(std::string& s, char32_t c) {
     if (c < 0x80) {
@@ -57,10 +57,19 @@ std::string Utf8_vers_windows(const std::string& texte) {
         const unsigned char o = static_cast<unsigned char>(texte[i]);
         char32_t c = 0;
         size_t n = 0;
-        if (o < 0x80) { c = o; n = 1; }
-        else if ((o & 0xE0) == 0xC0) { c = o & 0x1F; n = 2; }
-        else if ((o & 0xF0) == 0xE0) { c = o & 0x0F; n = 3; }
-        else if ((o & 0xF8) == 0xF0) { c = o & 0x07; n = 4; }
+        if (o < 0x80) {
+            c = o;
+            n = 1;
+        } else if ((o & 0xE0) == 0xC0) {
+            c = o & 0x1F;
+            n = 2;
+        } else if ((o & 0xF0) == 0xE0) {
+            c = o & 0x0F;
+            n = 3;
+        } else if ((o & 0xF8) == 0xF0) {
+            c = o & 0x07;
+            n = 4;
+        }
         bool valide = n > 0 && i + n <= texte.size();
         for (size_t k = 1; valide && k < n; ++k) {
             const unsigned char s = static_cast<unsigned char>(texte[i + k]);
@@ -169,7 +178,9 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
         url = lignes.size() > 1 ? lignes[1] : std::string();
         r.fichier_local = lignes.size() > 2 ? lignes[2] : std::string();
     } else if (op == "DEL" || op == "DIR" || op == "MKDIR") {
-        r.operation = op == "DEL" ? Operation::Suppression : op == "DIR" ? Operation::Liste : Operation::Creation_dossier;
+        r.operation = op == "DEL"   ? Operation::Suppression
+                      : op == "DIR" ? Operation::Liste
+                                    : Operation::Creation_dossier;
         nb_lignes = 2;
         url = lignes.size() > 1 ? lignes[1] : std::string();
     } else {

@@ -5,24 +5,23 @@
 #include <limits>
 #include <variant>
 
-#include "platform/text/format.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/text/format.h"
 
 namespace factories {
 namespace {
 
 using U = Type_configuration_usine;
-using Membre = std::variant<QString U::*, int16_t U::*, int32_t U::*, bool U::*, QDateTime U::*,
-                            Paire<QString> U::*, Paire<int16_t> U::*, Paire<bool> U::*>;
+using Membre = std::variant<QString U::*, int16_t U::*, int32_t U::*, bool U::*, QDateTime U::*, Paire<QString> U::*,
+                            Paire<int16_t> U::*, Paire<bool> U::*>;
 
 // Kind and pair-ness of each kind token of the list.
 constexpr Genre genre_Texte = Genre::Texte, genre_Entier = Genre::Entier, genre_Long = Genre::Long,
                 genre_Booleen = Genre::Booleen, genre_Date = Genre::Date, genre_Drapeau = Genre::Drapeau,
                 genre_Texte2 = Genre::Texte, genre_Entier2 = Genre::Entier, genre_Booleen2 = Genre::Booleen;
-constexpr bool paire_Texte = false, paire_Entier = false, paire_Long = false, paire_Booleen = false,
-               paire_Date = false, paire_Drapeau = false, paire_Texte2 = true, paire_Entier2 = true,
-               paire_Booleen2 = true;
+constexpr bool paire_Texte = false, paire_Entier = false, paire_Long = false, paire_Booleen = false, paire_Date = false,
+               paire_Drapeau = false, paire_Texte2 = true, paire_Entier2 = true, paire_Booleen2 = true;
 
 template <class T>
 struct Element {
@@ -67,9 +66,14 @@ struct Champ {
 
 const std::vector<Champ>& Champs() {
     static const std::vector<Champ> champs = {
-#define FACTORIES_CHAMP(nom, genre, table, nul, options)                                        \
-    Champ{#nom, genre_##genre, paire_##genre, Table_usine::table,                               \
-          En_variant(Nul<Element<genre_champ::genre>::type>(nul)), options, &U::nom},
+#define FACTORIES_CHAMP(nom, genre, table, nul, options)           \
+    Champ{#nom,                                                    \
+          genre_##genre,                                           \
+          paire_##genre,                                           \
+          Table_usine::table,                                      \
+          En_variant(Nul<Element<genre_champ::genre>::type>(nul)), \
+          options,                                                 \
+          &U::nom},
         FACTORIES_CHAMPS_USINE(FACTORIES_CHAMP)
 #undef FACTORIES_CHAMP
     };
@@ -111,11 +115,11 @@ const platform::Reinitialisation reinitialisation([] {
     nom_table_cor_mp_ast.clear();
     nom_table_cor_nu_ast.clear();
     repertoire_temporaire_usine.clear();
-    for (QString* t : {&table_suppl, &table_detail_suppl, &table_form_suppl, &table_form_suppl_arch, &table_form_min,
-                       &table_form_min_arch, &table_espece_suppl, &table_form_avec_rincage, &table_erreur_suppl,
-                       &table_erreur_cde_suppl, &table_erreur_cde_min, &table_message_erreur_suppl,
-                       &table_message_err_cde_suppl, &table_message_err_cde_min, &table_message_err_etiq_suppl,
-                       &table_message_err_etiq})
+    for (QString* t :
+         {&table_suppl, &table_detail_suppl, &table_form_suppl, &table_form_suppl_arch, &table_form_min,
+          &table_form_min_arch, &table_espece_suppl, &table_form_avec_rincage, &table_erreur_suppl,
+          &table_erreur_cde_suppl, &table_erreur_cde_min, &table_message_erreur_suppl, &table_message_err_cde_suppl,
+          &table_message_err_cde_min, &table_message_err_etiq_suppl, &table_message_err_etiq})
         t->clear();
 });
 
@@ -209,8 +213,7 @@ std::optional<int32_t> Entier_de(const QVariant& v, int32_t minimum, int32_t max
 bool Booleen_de(const QVariant& v) {
     if (v.isNull()) return false;
     switch (v.typeId()) {
-        case QMetaType::Bool:
-            return v.toBool();
+        case QMetaType::Bool: return v.toBool();
         case QMetaType::QByteArray: {
             // A BIT column of some drivers: raw bytes rather than digits.
             const QByteArray b = v.toByteArray();
@@ -222,8 +225,7 @@ bool Booleen_de(const QVariant& v) {
                 if (c != 0) return true;
             return false;
         }
-        default:
-            break;
+        default: break;
     }
     const QString t = v.toString().trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
@@ -245,10 +247,8 @@ std::optional<QDateTime> Date_de(const QVariant& v) {
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Double:
-        case QMetaType::Float:
-            return Date_zero().addMSecs(qint64(std::llround(v.toDouble() * 86400000.0)));
-        default:
-            break;
+        case QMetaType::Float: return Date_zero().addMSecs(qint64(std::llround(v.toDouble() * 86400000.0)));
+        default: break;
     }
     const QString t = v.toString().trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -256,8 +256,7 @@ std::optional<QDateTime> Date_de(const QVariant& v) {
         const QDateTime d = QDateTime::fromString(t, format);
         if (d.isValid()) return d;
     }
-    for (const char* format : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "dd/MM/yyyy hh:mm:ss",
-                               "dd/MM/yyyy"}) {
+    for (const char* format : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(format));
         if (d.isValid()) return d;
     }

@@ -22,8 +22,8 @@ struct Colonne_usine {
     QString colonne;  // column name
     Genre genre;
     Table_usine table;
-    int indice;       // 0 for a single field, 1 (bulk) or 2 (bag) for a pair
-    QVariant nul;     // what a Null column gives (also a missing column, but for the flags)
+    int indice;    // 0 for a single field, 1 (bulk) or 2 (bag) for a pair
+    QVariant nul;  // what a Null column gives (also a missing column, but for the flags)
     unsigned options;
     std::size_t rang;  // the field's rank in the record's list
 

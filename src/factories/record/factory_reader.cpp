@@ -8,11 +8,11 @@
 #include "factories/record/own_base.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
-#include "foundation/databases/query_runner.h"
 
 namespace factories {
 namespace {
@@ -21,10 +21,12 @@ using foundation::Ecrit_journal;
 
 // The columns whose names the editor's debug mode journals as they are read.
 bool Colonne_tracee(const QString& colonne) {
-    static const QStringList tracees = {
-        QStringLiteral("SUPPRESSION_FORM_TEXTE_ORIGINE"), QStringLiteral("SUPPRESSION_ETIQ_TEXTE_ORIGINE"),
-        QStringLiteral("NB_CAR_CODE_ETIQ"), QStringLiteral("CHEMIN_ORDO"), QStringLiteral("NOM_MASQUE_DEFAUT"),
-        QStringLiteral("ENVOI_AUTO_FICHIER_DOC")};
+    static const QStringList tracees = {QStringLiteral("SUPPRESSION_FORM_TEXTE_ORIGINE"),
+                                        QStringLiteral("SUPPRESSION_ETIQ_TEXTE_ORIGINE"),
+                                        QStringLiteral("NB_CAR_CODE_ETIQ"),
+                                        QStringLiteral("CHEMIN_ORDO"),
+                                        QStringLiteral("NOM_MASQUE_DEFAUT"),
+                                        QStringLiteral("ENVOI_AUTO_FICHIER_DOC")};
     return tracees.contains(colonne);
 }
 
@@ -40,9 +42,7 @@ void Lit_colonne(const Colonne_usine& c, const platform::Resultat& r, Type_confi
     const QVariant v = r.Valeur(c.colonne);
     if (v.isNull()) return;
     switch (c.genre) {
-        case Genre::Texte:
-            c.Affecte(u, v.toString());
-            break;
+        case Genre::Texte: c.Affecte(u, v.toString()); break;
         case Genre::Entier:
         case Genre::Drapeau:
             if (auto n = Entier_de(v, -32768, 32767)) c.Affecte(u, int(*n));
@@ -51,9 +51,7 @@ void Lit_colonne(const Colonne_usine& c, const platform::Resultat& r, Type_confi
             if (auto n = Entier_de(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
                 c.Affecte(u, int(*n));
             break;
-        case Genre::Booleen:
-            c.Affecte(u, Booleen_de(v));
-            break;
+        case Genre::Booleen: c.Affecte(u, Booleen_de(v)); break;
         case Genre::Date:
             if (auto d = Date_de(v)) c.Affecte(u, *d);
             break;
@@ -113,8 +111,8 @@ bool Lit_lignes_usine(platform::Connexion& base, int16_t code, bool trace_colonn
     // what Null columns give.
     platform::Resultat_ptr suite;
     try {
-        suite = Requete_journalisee(base, QStringLiteral("Select * from USINES_SUITE where CODE_USINE = ?"),
-                                    {int(code)});
+        suite =
+            Requete_journalisee(base, QStringLiteral("Select * from USINES_SUITE where CODE_USINE = ?"), {int(code)});
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("USINES_SUITE illisible : ") + e.description);
     }
@@ -267,7 +265,8 @@ bool Lit_destinations_sequences() {
     nb_destinations_sequences = 0;
     try {
         auto r = Requete_journalisee(
-            Base_propre(), QStringLiteral("Select * From DESTINATION_SEQUENCE where CODE_USINE = ? order by CODE_SEQUENCE"),
+            Base_propre(),
+            QStringLiteral("Select * From DESTINATION_SEQUENCE where CODE_USINE = ? order by CODE_SEQUENCE"),
             {int(CODE_USINE)});
         std::vector<Type_destination_sequence> lues;
         while (!r->Fin()) {
@@ -292,7 +291,8 @@ int16_t Lit_nutriments_usine() {
     Ecrit_journal(QStringLiteral("Début Lit_nutriments_usine"));
     liste_nutriments_usine.clear();
     auto r = Requete_journalisee(
-        Base_propre(), QStringLiteral("Select NOM_NUTRIMENT from NUTRIMENTS_USINE where CODE_USINE = ? order by NO_ORDRE"),
+        Base_propre(),
+        QStringLiteral("Select NOM_NUTRIMENT from NUTRIMENTS_USINE where CODE_USINE = ? order by NO_ORDRE"),
         {int(CODE_USINE)});
     while (!r->Fin()) {
         liste_nutriments_usine << r->Valeur(QStringLiteral("Nom_nutriment")).toString();
@@ -304,8 +304,9 @@ int16_t Lit_nutriments_usine() {
 }
 
 int16_t Compte_especes_usine(const QString& code) {
-    auto r = Requete_journalisee(Base_propre(), QStringLiteral("Select count(*) from ESPECE_USINE where CODE_USINE = ?"),
-                                 {qlonglong(Valeur_numerique(code))});
+    auto r =
+        Requete_journalisee(Base_propre(), QStringLiteral("Select count(*) from ESPECE_USINE where CODE_USINE = ?"),
+                            {qlonglong(Valeur_numerique(code))});
     const int16_t n = r->Fin() ? 0 : int16_t(r->Valeur(0).toInt());
     r->Ferme();
     return n;

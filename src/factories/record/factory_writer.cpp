@@ -23,12 +23,10 @@ QVariant Valeur_stockee(const Colonne_usine& c, const platform::Connexion& base)
             if (t.isEmpty() && (c.options & NUL)) return {};
             return t;
         }
-        case Genre::Booleen:
-            return int(Booleen_base(v.toBool()));
+        case Genre::Booleen: return int(Booleen_base(v.toBool()));
         case Genre::Entier:
         case Genre::Long:
-        case Genre::Drapeau:
-            return v.toInt();
+        case Genre::Drapeau: return v.toInt();
         case Genre::Date:
             // The embedded file holds dates as the texts its date functions read.
             if (base.Moteur_base() == platform::Moteur::Sqlite)
@@ -56,9 +54,9 @@ QString Marque(const QVariant& v, QVariantList& valeurs) {
 
 void Ecrit_ligne(platform::Connexion& base, Table_usine table, const QString& nom_table) {
     const auto colonnes = Colonnes_ecrites(table);
-    auto r = Requete_journalisee(base, QStringLiteral("Select count(*) from ") + nom_table +
-                                           QStringLiteral(" where CODE_USINE = ?"),
-                                 {int(CODE_USINE)});
+    auto r = Requete_journalisee(
+        base, QStringLiteral("Select count(*) from ") + nom_table + QStringLiteral(" where CODE_USINE = ?"),
+        {int(CODE_USINE)});
     const bool existe = !r->Fin() && r->Valeur(0).toInt() > 0;
     r->Ferme();
 
@@ -66,7 +64,8 @@ void Ecrit_ligne(platform::Connexion& base, Table_usine table, const QString& no
     QString sql;
     if (existe) {
         QStringList items;
-        for (const auto* c : colonnes) items << c->colonne + QStringLiteral(" = ") + Marque(Valeur_stockee(*c, base), valeurs);
+        for (const auto* c : colonnes)
+            items << c->colonne + QStringLiteral(" = ") + Marque(Valeur_stockee(*c, base), valeurs);
         sql = QStringLiteral("Update ") + nom_table + QStringLiteral(" set ") + items.join(QLatin1Char(',')) +
               QStringLiteral(" where CODE_USINE = ?");
         valeurs << int(CODE_USINE);
@@ -87,9 +86,9 @@ void Ecrit_nutriments(platform::Connexion& base) {
     Execute_journalise(base, QStringLiteral("Delete from NUTRIMENTS_USINE where CODE_USINE = ?"), {int(CODE_USINE)});
     const int n = std::min<int>(nb_nutriments_usine, liste_nutriments_usine.size());
     for (int i = 0; i < n; ++i)
-        Execute_journalise(base,
-                           QStringLiteral("Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(?,?,?)"),
-                           {int(CODE_USINE), liste_nutriments_usine[i], i + 1});
+        Execute_journalise(
+            base, QStringLiteral("Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(?,?,?)"),
+            {int(CODE_USINE), liste_nutriments_usine[i], i + 1});
 }
 
 void Ecrit_logos(platform::Connexion& base) {
@@ -97,11 +96,11 @@ void Ecrit_logos(platform::Connexion& base) {
     const int n = std::min<int>(NB_LOGOS_ESPECE, int(logos_espece.size()));
     for (int i = 0; i < n; ++i) {
         const auto& l = logos_espece[size_t(i)];
-        Execute_journalise(base,
-                           QStringLiteral("Insert into LOGO_ESPECE(CODE_USINE,CODE_ESPECE,NOM_LOGO,XPOURCENT,YPOURCENT,"
-                                          "LARGEUR,HAUTEUR) values(?,?,?,?,?,?,?)"),
-                           {int(CODE_USINE), l.code_espece, l.nom_logo, l.x_pourcent, l.y_pourcent, l.largeur,
-                            l.hauteur});
+        Execute_journalise(
+            base,
+            QStringLiteral("Insert into LOGO_ESPECE(CODE_USINE,CODE_ESPECE,NOM_LOGO,XPOURCENT,YPOURCENT,"
+                           "LARGEUR,HAUTEUR) values(?,?,?,?,?,?,?)"),
+            {int(CODE_USINE), l.code_espece, l.nom_logo, l.x_pourcent, l.y_pourcent, l.largeur, l.hauteur});
     }
 }
 
@@ -112,7 +111,9 @@ void Ecrit_sequences(platform::Connexion& base) {
     for (int i = 0; i < n; ++i) {
         const auto& d = destinations_sequences[size_t(i)];
         Execute_journalise(
-            base, QStringLiteral("Insert into DESTINATION_SEQUENCE(CODE_USINE,CODE_SEQUENCE,DESTINATION,EMAIL) values(?,?,?,?)"),
+            base,
+            QStringLiteral(
+                "Insert into DESTINATION_SEQUENCE(CODE_USINE,CODE_SEQUENCE,DESTINATION,EMAIL) values(?,?,?,?)"),
             {int(CODE_USINE), d.code_sequence, d.destination, int(Booleen_base(d.email))});
     }
 }
@@ -131,8 +132,7 @@ bool En_transaction(const std::function<void(platform::Connexion&)>& travail, co
         if (base) {
             try {
                 base->Annule_transaction();
-            } catch (const platform::Erreur_base&) {
-            }
+            } catch (const platform::Erreur_base&) {}
         }
         platform::MsgBox(echec + QStringLiteral("\nAucune modification n'a été enregistrée.\n\n") + e.description,
                          platform::Boutons::Ok, platform::Icone::Critique);

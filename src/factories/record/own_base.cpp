@@ -7,8 +7,8 @@
 namespace factories {
 
 platform::Connexion& Base_propre() {
-    const auto& base = foundation::configuration_site.base_usines_access ? foundation::base_usines
-                                                                          : foundation::connexion_usines;
+    const auto& base =
+        foundation::configuration_site.base_usines_access ? foundation::base_usines : foundation::connexion_usines;
     if (!base || !base->Ouverte())
         throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                     QStringLiteral("La base USINES n'est pas ouverte."));

@@ -2,15 +2,15 @@
 
 #include <map>
 
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "foundation/databases/query_runner.h"
 #include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
-#include "platform/system/clock.h"
-#include "platform/ui/messages.h"
 #include "platform/database/odbc_sources.h"
+#include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -100,15 +100,15 @@ QString Chaine_connexion_ado(const QString& serveur, const QString& uid, const Q
            QStringLiteral(";database=") + base + QStringLiteral(";");
 }
 
-bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, const QString& uid,
-                             const QString& pwd, const QString& base, bool reserve, bool mysql) {
+bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, const QString& uid, const QString& pwd,
+                             const QString& base, bool reserve, bool mysql) {
     Q_UNUSED(reserve);
     if (serveur.isEmpty()) return false;
     Ferme(connexion);
     try {
         Ecrit_journal(QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") + serveur +
-                      QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ") + uid + QStringLiteral(";pwd = ") +
-                      platform::mot_de_passe_masque + QStringLiteral(";database=") + base);
+                      QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ") + uid +
+                      QStringLiteral(";pwd = ") + platform::mot_de_passe_masque + QStringLiteral(";database=") + base);
         connexion = platform::Connexion::Ouvre_odbc(Chaine_connexion_ado(serveur, uid, pwd, base, mysql));
     } catch (const platform::Erreur_base&) {
         if (platform::Nom_executable() == QLatin1String("PIRANDEL"))
@@ -199,8 +199,9 @@ bool Cree_DSN_temporaire(const QString& genre, const QString& serveur, const QSt
         return true;
     }
     const QChar nul(0);
-    Ecrit_journal(QStringLiteral("Impossible de créer le DSN temporaire : SQLConfigDataSource(vbAPINull, ODBC_ADD_DSN, ") +
-                  pilote + QStringLiteral(",") + attributs.join(nul) + nul + QStringLiteral(")"));
+    Ecrit_journal(
+        QStringLiteral("Impossible de créer le DSN temporaire : SQLConfigDataSource(vbAPINull, ODBC_ADD_DSN, ") +
+        pilote + QStringLiteral(",") + attributs.join(nul) + nul + QStringLiteral(")"));
     return false;
 }
 

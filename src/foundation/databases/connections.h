@@ -28,19 +28,19 @@ inline Connexion_ptr base_usines;
 inline Connexion_ptr connexion_usines;
 
 // The factory's connections, opened when a factory is opened, released by Libere_connexions.
-inline Connexion_ptr OraDatabaseOrig;         // the formulation schema
-inline Connexion_ptr OraDatabaseOrigEtiq;     // the labels' source
-inline Connexion_ptr OraDatabaseOrigMp;       // the raw materials' source
-inline Connexion_ptr OraDatabaseDest;         // management destination
-inline Connexion_ptr AdoConnectionDest;       // management destination, MySQL or SQL Server form
-inline Connexion_ptr OraDatabaseDestUsine;    // factory destination
-inline Connexion_ptr AdoConnectionDestUsine;  // factory destination, MySQL or SQL Server form
+inline Connexion_ptr OraDatabaseOrig;                     // the formulation schema
+inline Connexion_ptr OraDatabaseOrigEtiq;                 // the labels' source
+inline Connexion_ptr OraDatabaseOrigMp;                   // the raw materials' source
+inline Connexion_ptr OraDatabaseDest;                     // management destination
+inline Connexion_ptr AdoConnectionDest;                   // management destination, MySQL or SQL Server form
+inline Connexion_ptr OraDatabaseDestUsine;                // factory destination
+inline Connexion_ptr AdoConnectionDestUsine;              // factory destination, MySQL or SQL Server form
 inline std::array<Connexion_ptr, 3> OraDatabaseDestEtiq;  // label destinations: 1 bulk, 2 bag (0 unused)
-inline Connexion_ptr OraDatabaseDestMp;        // raw-material destination
-inline Connexion_ptr OraDatabaseRecupUsine;    // factory production data
-inline Connexion_ptr AdoConnectionRecupUsine;  // factory production data, MySQL form
-inline Connexion_ptr OraDatabaseQirGescom;     // orders base
-inline Connexion_ptr OraDatabaseGescom;        // group management base
+inline Connexion_ptr OraDatabaseDestMp;                   // raw-material destination
+inline Connexion_ptr OraDatabaseRecupUsine;               // factory production data
+inline Connexion_ptr AdoConnectionRecupUsine;             // factory production data, MySQL form
+inline Connexion_ptr OraDatabaseQirGescom;                // orders base
+inline Connexion_ptr OraDatabaseGescom;                   // group management base
 
 // Seconds from the PC clock to the Oracle server clock, taken when a factory is opened.
 inline long ecart_heure_oracle = 0;
@@ -54,8 +54,8 @@ struct Parametres_connexion_usine {
     QString DSN_RECUP_USINE;     // the production base's server
     QString UID_RECUP_USINE;
     QString PWD_RECUP_USINE;
-    QString BASE_RECUP_USINE;    // its database
-    QString BASE_GESCOM;         // shown in the Oracle Objects journal line
+    QString BASE_RECUP_USINE;  // its database
+    QString BASE_GESCOM;       // shown in the Oracle Objects journal line
 };
 inline Parametres_connexion_usine parametres_connexion_usine;
 
@@ -68,8 +68,8 @@ bool Ouverture_base_oracle(Connexion_ptr& connexion, const QString& dsn, const Q
 
 // Opens `connexion` on the server `serveur` (a host, possibly followed by ";PORT=..."), database
 // `base`, in the MySQL form (`mysql`) or the SQL Server form. An empty server answers False at once.
-bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, const QString& uid,
-                             const QString& pwd, const QString& base, bool reserve, bool mysql);
+bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, const QString& uid, const QString& pwd,
+                             const QString& base, bool reserve, bool mysql);
 // The connection string Ouverture_connexion_ado opens.
 QString Chaine_connexion_ado(const QString& serveur, const QString& uid, const QString& pwd, const QString& base,
                              bool mysql);

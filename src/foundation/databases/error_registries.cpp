@@ -4,13 +4,13 @@
 #include <QStringList>
 
 #include "foundation/databases/connections.h"
-#include "foundation/services/date_helpers.h"
-#include "foundation/startup/globals.h"
-#include "foundation/startup/journal.h"
 #include "foundation/databases/maker_tables.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/startup/site_config.h"
+#include "foundation/services/date_helpers.h"
 #include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -76,8 +76,8 @@ QString Renvoie_nom_usine(long code_usine) {
     if (!base) return QString();
     try {
         platform::Resultat_ptr r;
-        Execute_requete(QStringLiteral("Select NOM_USINE from USINES where CODE_USINE = ") + QString::number(code_usine),
-                        base, &r);
+        Execute_requete(
+            QStringLiteral("Select NOM_USINE from USINES where CODE_USINE = ") + QString::number(code_usine), base, &r);
         QString nom;
         if (r && !r->Fin()) nom = r->Valeur(0).toString();
         if (r) r->Ferme();
@@ -139,7 +139,8 @@ void Inscrit_ligne_FENDRIKO(const platform::Connexion_ptr& base, const QString& 
                         QLatin1Char(',') + QString::number(no_erreur) + QLatin1Char(',') + QString::number(no_ligne) +
                         QLatin1Char(',') + Literal(texte) + QLatin1Char(')'),
                     base);
-    platform::Ajoute_lignes_windows(platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT"), {texte});
+    platform::Ajoute_lignes_windows(platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT"),
+                                    {texte});
 }
 
 void Purge_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString& appli, const QString& reference,
@@ -171,8 +172,7 @@ void Verifie_existence_tables_FENDRIKO(const platform::Connexion_ptr& base) {
           "No_ligne)"}) {
         try {
             Execute_requete(QString::fromLatin1(sql), base);
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
     }
 }
 
@@ -222,7 +222,8 @@ void Supprime_erreurs_commande(const QString& reference) {
 }
 
 void Supprime_erreurs_commande_mineral(const QString& reference) {
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_min + Condition("CODE_COMMANDE", reference));
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_min +
+                        Condition("CODE_COMMANDE", reference));
     Execute_formulation(QStringLiteral("Delete from ") + t::erreur_cde_min + Condition("CODE_COMMANDE", reference));
 }
 
@@ -237,10 +238,9 @@ void Supprime_messages_etiquette(const QString& code_gescom) {
 
 void Enregistre_erreur_etiquette(const QString& code_gescom) {
     Supprime_messages_etiquette(code_gescom);
-    const QString texte = platform::Texte_date_defaut(platform::Maintenant()) + QLatin1Char(' ') +
-                          parametres_tables_maker.NOM_USINE +
-                          QStringLiteral(" : ORBEN ne parvient pas à calculer cette étiquette : ") + code_gescom +
-                          QStringLiteral(" !");
+    const QString texte =
+        platform::Texte_date_defaut(platform::Maintenant()) + QLatin1Char(' ') + parametres_tables_maker.NOM_USINE +
+        QStringLiteral(" : ORBEN ne parvient pas à calculer cette étiquette : ") + code_gescom + QStringLiteral(" !");
     Execute_formulation(QStringLiteral("Insert into ") + t::message_err_etiq +
                         QStringLiteral("(Code_usine,Code_gescom,Texte) values(") + Site() + QLatin1Char(',') +
                         Literal(code_gescom) + QLatin1Char(',') + Literal(texte.left(longueur_ligne)) +
@@ -256,14 +256,14 @@ void Enregistre_erreur_etiquette_blanche(const QString& commande, const QString&
                           QStringLiteral(" n'a pas d'étiquette blanche !");
     Execute_formulation(QStringLiteral("Insert into ") + t::message_err_etiq_suppl +
                         QStringLiteral("(Code_usine,Code_commande,Texte) values(") + Site() + QLatin1Char(',') +
-                        Literal(reference) + QLatin1Char(',') + Literal(texte.left(longueur_ligne)) +
-                        QLatin1Char(')'));
+                        Literal(reference) + QLatin1Char(',') + Literal(texte.left(longueur_ligne)) + QLatin1Char(')'));
 }
 
 void Ecrit_journal_MOSKEVAR(const QString& texte, int genre, const QString& commande, const QString& ligne,
                             const QString& code_suppl) {
     const QString dossier = repertoire_journal.isEmpty() ? QDir::currentPath() : repertoire_journal;
-    const QString fichier = genre >= 1 && genre <= 3 ? QStringLiteral("MOSKEVAR_ERR.LOG") : QStringLiteral("MOSKEVAR.LOG");
+    const QString fichier =
+        genre >= 1 && genre <= 3 ? QStringLiteral("MOSKEVAR_ERR.LOG") : QStringLiteral("MOSKEVAR.LOG");
     platform::Ajoute_lignes_windows(
         platform::Avec_separateur_final(dossier) + fichier,
         {Renvoie_nom_usine(parametres_tables_maker.CODE_USINE),
@@ -291,8 +291,7 @@ void Ecrit_journal_MOSKEVAR(const QString& texte, int genre, const QString& comm
             table = t::message_err_cde_min;
             colonne = QStringLiteral("CODE_COMMANDE");
             break;
-        default:
-            return;
+        default: return;
     }
     const QStringList lignes = Lignes_message(texte);
     for (int i = 0; i < lignes.size(); ++i)

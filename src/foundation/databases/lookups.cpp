@@ -42,8 +42,9 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
     if (autre_base) {
         r = autre_base->Requete(requete);
     } else if (Mode_fichier()) {
-        if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                                      QStringLiteral("La base USINES n'est pas ouverte."));
+        if (!base_usines)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base USINES n'est pas ouverte."));
         r = base_usines->Requete(requete);
     } else {
         Execute_requete(requete, connexion_usines, &r);
@@ -57,8 +58,9 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
 std::vector<QVariant> Valeurs_base_usines(const QString& requete) {
     platform::Resultat_ptr r;
     if (Mode_fichier()) {
-        if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                                      QStringLiteral("La base USINES n'est pas ouverte."));
+        if (!base_usines)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base USINES n'est pas ouverte."));
         r = base_usines->Requete(requete);
     } else {
         Execute_requete(requete, connexion_usines, &r);
@@ -72,8 +74,9 @@ std::vector<QVariant> Valeurs_base_usines(const QString& requete) {
 
 void Execute_base_usines(const QString& requete) {
     if (Mode_fichier()) {
-        if (!base_usines) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                                      QStringLiteral("La base USINES n'est pas ouverte."));
+        if (!base_usines)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base USINES n'est pas ouverte."));
         base_usines->Execute(requete);
     } else {
         Execute_requete(requete, connexion_usines);

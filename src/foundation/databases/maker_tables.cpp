@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "foundation/databases/query_runner.h"
 #include "foundation/startup/site_config.h"
-#include "foundation/services/text_helpers.h"
-#include "platform/text/format.h"
 #include "platform/database/sqlite_oracle.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 
 namespace foundation {
@@ -57,8 +57,7 @@ const std::map<QString, Definition>& Definitions() {
           "Pourcentage Real",
           "IDX_FORM_AVEC_RINCAGE", "Code_usine, Code_formule"}},
         {t::form_suppl, {colonnes_form_suppl, "IDX_FORM_SUPPL", "Code_usine, Code_gescom"}},
-        {t::form_suppl_arch,
-         {colonnes_form_suppl, "IDX_FORM_SUPPL_ARCH", "Code_usine, Code_gescom, Date_creation"}},
+        {t::form_suppl_arch, {colonnes_form_suppl, "IDX_FORM_SUPPL_ARCH", "Code_usine, Code_gescom, Date_creation"}},
         {t::erreur_suppl,
          {"Code_usine Int, Code_suppl Varchar(10), Date_erreur Date", "IDX_ERREUR_SUPPL", "Code_usine, Code_suppl"}},
         {t::message_erreur_suppl,
@@ -68,8 +67,8 @@ const std::map<QString, Definition>& Definitions() {
          {"Code_usine Int, Code_commande Varchar(10), Date_erreur Date", "IDX_ERREUR_CDE_SUPPL",
           "Code_usine, Code_commande"}},
         {t::message_err_cde_suppl,
-         {"Code_usine Int, Code_commande Varchar(10), No_ligne Int, Texte Varchar(150)",
-          "IDX_MESSAGE_ERR_CDE_SUPPL", "Code_usine, Code_commande, No_ligne"}},
+         {"Code_usine Int, Code_commande Varchar(10), No_ligne Int, Texte Varchar(150)", "IDX_MESSAGE_ERR_CDE_SUPPL",
+          "Code_usine, Code_commande, No_ligne"}},
         {t::message_err_etiq_suppl,
          {"Code_usine Int, Code_commande Varchar(10), Texte Varchar(150)", "IDX_MESSAGE_ERR_ETIQ_SUPPL",
           "Code_usine, Code_commande"}},
@@ -80,8 +79,8 @@ const std::map<QString, Definition>& Definitions() {
          {"Code_usine Int, Code_commande Varchar(10), Date_erreur Date", "IDX_ERREUR_CDE_MIN",
           "Code_usine, Code_commande"}},
         {t::message_err_cde_min,
-         {"Code_usine Int, Code_commande Varchar(10), No_ligne Int, Texte Varchar(150)",
-          "IDX_MESSAGE_ERR_CDE_MIN", "Code_usine, Code_commande, No_ligne"}},
+         {"Code_usine Int, Code_commande Varchar(10), No_ligne Int, Texte Varchar(150)", "IDX_MESSAGE_ERR_CDE_MIN",
+          "Code_usine, Code_commande, No_ligne"}},
         {t::etiq_suppl_attente,
          {"Code_usine Int, Code_orben_base varchar(10), Code_gescom_base varchar(10), Code_supplementation "
           "Varchar(10), Nom_formule_supplementee varchar(250), Code_etiquette Varchar(15), Mineral Number, "
@@ -140,8 +139,7 @@ void Cree_table_sans_erreur(const platform::Connexion_ptr& base, const QString& 
     for (const QString& sql : Creation_table_maker(table)) {
         try {
             Execute(base, sql);
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
     }
 }
 
@@ -151,9 +149,7 @@ void Ajoute_colonne(const platform::Connexion_ptr& base, const QString& table, c
 
 // The own database that holds the older local tables: the file in the file mode, the data
 // source in the SQL mode.
-platform::Connexion_ptr Base_locale() {
-    return configuration_site.base_usines_access ? base_usines : connexion_usines;
-}
+platform::Connexion_ptr Base_locale() { return configuration_site.base_usines_access ? base_usines : connexion_usines; }
 
 // An older local table the own database does not have has nothing to move.
 bool Table_locale_existe(const platform::Connexion_ptr& locale, const QString& table) {
@@ -174,9 +170,7 @@ std::optional<QString> Numero_site(const QString& code) {
 bool Est_nul(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // A column the local table lacks reads as Null.
-QVariant Champ(const platform::Resultat& r, const QString& nom) {
-    return r.A_champ(nom) ? r.Valeur(nom) : QVariant();
-}
+QVariant Champ(const platform::Resultat& r, const QString& nom) { return r.A_champ(nom) ? r.Valeur(nom) : QVariant(); }
 
 QString Sql_texte(const QVariant& v) {
     if (!v.isValid()) return QStringLiteral("Null");  // a column the table lacks
@@ -227,9 +221,9 @@ QString Egalite(const QString& colonne, const QString& literal) {
 // ---- Moves of the older local tables ----------------------------------------------------------
 
 struct Colonne_migree {
-    QString cible;                                                       // column of the maker table
-    std::function<QString(const platform::Resultat&)> valeur;            // its literal
-    bool cle = false;                                                    // part of the unique index
+    QString cible;                                             // column of the maker table
+    std::function<QString(const platform::Resultat&)> valeur;  // its literal
+    bool cle = false;                                          // part of the unique index
 };
 
 struct Migration {
@@ -256,18 +250,17 @@ Colonne_migree Date(const QString& cible, const QString& source, bool cle = fals
 
 std::vector<Migration> Migrations(const QString& site) {
     const auto formule_supplementee = [&](const QString& locale, const QString& cible, bool date_cle) {
-        return Migration{locale,
-                         cible,
-                         {Site(site), Texte("Code_orben_base", "CODE_ORBEN_BASE"),
-                          Texte("Code_supplementation", "CODE_SUPPLEMENTATION"),
-                          Texte("Nom_formule_supplementee", "NOM_FORMULE_SUPPLEMENTEE"),
-                          Texte("Code_gescom", "CODE_GESCOM", true), Texte("Code_formule_usine", "CODE_FORMULE_USINE"),
-                          Date("Date_creation", "DATE_CREATION", date_cle), Booleen("Active", "ACTIVE"),
-                          Texte("Code_usine_base", "CODE_USINE_BASE"),
-                          Date("Date_derniere_commande", "DATE_DERNIERE_COMMANDE"),
-                          Texte("Code_gescom_base", "CODE_GESCOM_BASE"),
-                          Texte("Nom_formule_supplementee_usine", "NOM_FORMULE_SUPPLEMENTEE_USINE"),
-                          Texte("Code_etiquette", "CODE_ETIQUETTE")}};
+        return Migration{
+            locale,
+            cible,
+            {Site(site), Texte("Code_orben_base", "CODE_ORBEN_BASE"),
+             Texte("Code_supplementation", "CODE_SUPPLEMENTATION"),
+             Texte("Nom_formule_supplementee", "NOM_FORMULE_SUPPLEMENTEE"), Texte("Code_gescom", "CODE_GESCOM", true),
+             Texte("Code_formule_usine", "CODE_FORMULE_USINE"), Date("Date_creation", "DATE_CREATION", date_cle),
+             Booleen("Active", "ACTIVE"), Texte("Code_usine_base", "CODE_USINE_BASE"),
+             Date("Date_derniere_commande", "DATE_DERNIERE_COMMANDE"), Texte("Code_gescom_base", "CODE_GESCOM_BASE"),
+             Texte("Nom_formule_supplementee_usine", "NOM_FORMULE_SUPPLEMENTEE_USINE"),
+             Texte("Code_etiquette", "CODE_ETIQUETTE")}};
     };
     return {
         {"SUPPLEMENTATION",
@@ -301,7 +294,8 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
     if (!Table_locale_existe(locale, m.locale)) return;
     QStringList insertions, existences;
     {
-        auto r = Lit(locale, QStringLiteral("Select * from ") + m.locale + QStringLiteral(" where CODE_USINE = ") + site);
+        auto r =
+            Lit(locale, QStringLiteral("Select * from ") + m.locale + QStringLiteral(" where CODE_USINE = ") + site);
         if (!r) return;
         QStringList noms;
         for (const auto& c : m.colonnes) noms << c.cible;
@@ -329,8 +323,7 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
     } catch (...) {
         try {
             base->Annule_transaction();
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
         throw;
     }
     Execute(locale, QStringLiteral("Delete from ") + m.locale + QStringLiteral(" where Code_usine = ") + site);
@@ -346,12 +339,10 @@ void Copie_ou_abandon(const platform::Connexion_ptr& base, const QString& table,
     } catch (...) {
         try {
             base->Annule_transaction();
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
         try {
             Execute(base, QStringLiteral("Drop Table ") + table);
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
         throw;
     }
 }
@@ -379,14 +370,14 @@ QStringList Creation_table_maker(const QString& table) {
     const auto& d = Definitions().at(table);
     QStringList sql{QStringLiteral("Create table ") + table + QStringLiteral(" (") + d.colonnes + QLatin1Char(')')};
     if (!d.index.isEmpty())
-        sql << QStringLiteral("Create unique index ") + d.index + QStringLiteral(" on ") + table + QStringLiteral(" (") +
-                   d.colonnes_index + QLatin1Char(')');
+        sql << QStringLiteral("Create unique index ") + d.index + QStringLiteral(" on ") + table +
+                   QStringLiteral(" (") + d.colonnes_index + QLatin1Char(')');
     return sql;
 }
 
 bool Verifie_existence_table(const platform::Connexion_ptr& base, const QString& table) {
-    auto r = Lit(base, QStringLiteral("Select * from SYS.TAB where TNAME = '") + Double_apostrophes(table) +
-                           QLatin1Char('\''));
+    auto r = Lit(
+        base, QStringLiteral("Select * from SYS.TAB where TNAME = '") + Double_apostrophes(table) + QLatin1Char('\''));
     bool existe = false;
     if (r) {
         for (; !r->Fin() && !existe; r->Suivant()) existe = r->Valeur(1).toString() == QLatin1String("TABLE");
@@ -406,8 +397,8 @@ void Verifie_existence_tables_supplementation(const platform::Connexion_ptr& bas
     const auto& usine = parametres_tables_maker;
     if (sans_migration || (parametres_connexion_usine.TYPE_ORIGINE == QLatin1String("ORBEN") && usine.GESTION_SUPPL)) {
         if (Absente_du_dictionnaire(base, t::suppl))
-            for (const QString& table : {t::suppl, t::detail_suppl, t::espece_suppl, t::form_avec_rincage, t::form_suppl,
-                                         t::form_suppl_arch, t::erreur_suppl, t::message_erreur_suppl,
+            for (const QString& table : {t::suppl, t::detail_suppl, t::espece_suppl, t::form_avec_rincage,
+                                         t::form_suppl, t::form_suppl_arch, t::erreur_suppl, t::message_erreur_suppl,
                                          t::erreur_cde_suppl, t::message_err_cde_suppl, t::message_err_etiq_suppl})
                 Cree_table(base, table);
         if (!Verifie_existence_table(base, t::message_err_etiq)) Cree_table(base, t::message_err_etiq);
@@ -499,18 +490,20 @@ void Verifie_existence_table_echelle(const platform::Connexion_ptr& base) {
             for (; r && !r->Fin(); r->Suivant()) {
                 const auto site = Numero_site(Code_usine_orben(locale, Champ(*r, QStringLiteral("CODE_USINE")), sites));
                 if (!site) continue;
-                insertions << QStringLiteral("Insert into VESTRIM_ECHELLE_ETIQ(Code_usine,Code_etiquette,Echelle,"
-                                             "Couleur,Masque,Date_envoi,Langue) values (") +
+                insertions << QStringLiteral(
+                                  "Insert into VESTRIM_ECHELLE_ETIQ(Code_usine,Code_etiquette,Echelle,"
+                                  "Couleur,Masque,Date_envoi,Langue) values (") +
                                   *site + QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_ETIQUETTE"))) +
-                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("ECHELLE"))) + QLatin1Char(',') +
+                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("ECHELLE"))) +
+                                  QLatin1Char(',') +
                                   [&] {
                                       const QVariant c = Champ(*r, QStringLiteral("COULEUR"));
                                       return Est_nul(c) || c.toString().isEmpty() ? QStringLiteral("Null")
                                                                                   : Sql_texte(c);
                                   }() +
-                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("MASQUE"))) + QLatin1Char(',') +
-                                  Sql_date(Champ(*r, QStringLiteral("DATE_ENVOI"))) + QLatin1Char(',') +
-                                  Sql_texte(Champ(*r, QStringLiteral("LANGUE"))) + QLatin1Char(')');
+                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("MASQUE"))) +
+                                  QLatin1Char(',') + Sql_date(Champ(*r, QStringLiteral("DATE_ENVOI"))) +
+                                  QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("LANGUE"))) + QLatin1Char(')');
             }
             if (r) r->Ferme();
             if (!insertions.isEmpty())

@@ -17,7 +17,7 @@ namespace foundation {
 struct Parametres_tables_maker {
     QString CODE_USINE_ORBEN;  // the site number: the key of every maker table
     bool GESTION_SUPPL = false;
-    long CODE_USINE = 0;       // the own database's key
+    long CODE_USINE = 0;  // the own database's key
     QString NOM_USINE;
 };
 inline Parametres_tables_maker parametres_tables_maker;

@@ -59,7 +59,8 @@ bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, pla
         if (Reouverture_connexion_ado(cible)) return;
         const auto& p = parametres_connexion_usine;
         Ouverture_connexion_ado(cible, p.DSN_RECUP_USINE, p.UID_RECUP_USINE, p.PWD_RECUP_USINE, p.BASE_RECUP_USINE,
-                                false, p.FORMAT_RECUP_USINE == QLatin1String("MYSQL") || p.FORMAT_RECUP_USINE.isEmpty());
+                                false,
+                                p.FORMAT_RECUP_USINE == QLatin1String("MYSQL") || p.FORMAT_RECUP_USINE.isEmpty());
     };
 
     if (reconnecter) reconnecte();

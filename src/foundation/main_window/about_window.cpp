@@ -10,10 +10,10 @@
 #include <QShortcut>
 
 #include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 #include "platform/system/program_state.h"
+#include "platform/ui/application.h"
 
 namespace foundation {
 
@@ -101,12 +101,12 @@ A_propos::A_propos(QWidget* parent) : QDialog(parent) {
     ZLB_nom_appli->setFont(grande);
     ZLB_version_date = Etiquette(this, QStringLiteral("ZLB_version_date"), QString(), QRect(76, 42, 300, 20));
     Label2 = Etiquette(this, QStringLiteral("Label2"), QString(), QRect(24, 92, 440, 20));
-    Etiquette(this, QStringLiteral("ZLB_editeur"),
-              QStringLiteral("Transfert de formules et d'étiquettes"), QRect(24, 128, 440, 20));
-    Etiquette(this, QStringLiteral("ZLB_adresse"),
-              QStringLiteral("Service informatique de formulation"), QRect(24, 150, 440, 20));
-    Etiquette(this, QStringLiteral("ZLB_contact"),
-              QStringLiteral("Contact : votre administrateur Pirandel"), QRect(24, 172, 440, 20));
+    Etiquette(this, QStringLiteral("ZLB_editeur"), QStringLiteral("Transfert de formules et d'étiquettes"),
+              QRect(24, 128, 440, 20));
+    Etiquette(this, QStringLiteral("ZLB_adresse"), QStringLiteral("Service informatique de formulation"),
+              QRect(24, 150, 440, 20));
+    Etiquette(this, QStringLiteral("ZLB_contact"), QStringLiteral("Contact : votre administrateur Pirandel"),
+              QRect(24, 172, 440, 20));
     But_OK = new QPushButton(QStringLiteral("OK"), this);
     But_OK->setObjectName(QStringLiteral("But_OK"));
     But_OK->setGeometry(200, 208, 80, 28);

@@ -7,15 +7,15 @@
 #include <QPixmap>
 
 #include "foundation/databases/connections.h"
-#include "foundation/startup/globals.h"
-#include "foundation/own_database/own_database.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/startup/journal.h"
-#include "foundation/startup/system_services.h"
-#include "foundation/startup/site_config.h"
 #include "foundation/main_window/window_registry.h"
-#include "platform/ui/messages.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/startup/system_services.h"
 #include "platform/system/program_state.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -75,41 +75,52 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(centre);
 
     QMenuBar* barre = menuBar();
-    MNU_usines = Ajoute_menu_fenetre(nullptr, QStringLiteral("MNU_usines"), QStringLiteral("&Usines"), Fenetre_menu::Usines);
-    MNU_transfert = Ajoute_menu(nullptr, QStringLiteral("MNU_transfert"), QStringLiteral("&Transfert"),
-                                [this] { Transfert(); });
+    MNU_usines =
+        Ajoute_menu_fenetre(nullptr, QStringLiteral("MNU_usines"), QStringLiteral("&Usines"), Fenetre_menu::Usines);
+    MNU_transfert =
+        Ajoute_menu(nullptr, QStringLiteral("MNU_transfert"), QStringLiteral("&Transfert"), [this] { Transfert(); });
     menus_fenetres.push_back({MNU_transfert, Fenetre_menu::Transfert});
-    MNU_supplementations = Ajoute_menu(nullptr, QStringLiteral("MNU_supplementations"),
-                                       QStringLiteral("&Supplémentations"),
-                                       [this] { Ouvre(int(Fenetre_menu::Supplementation)); });
+    MNU_supplementations =
+        Ajoute_menu(nullptr, QStringLiteral("MNU_supplementations"), QStringLiteral("&Supplémentations"),
+                    [this] { Ouvre(int(Fenetre_menu::Supplementation)); });
     MNU_supplementations->setVisible(false);  // never shown
 
     MNU_options = barre->addMenu(QStringLiteral("&Options"));
     MNU_options->setObjectName(QStringLiteral("MNU_options"));
     MNU_options->menuAction()->setObjectName(QStringLiteral("MNU_options"));
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_compactage_base"), QStringLiteral("&Compactage de la base"), Fenetre_menu::Reparation_base);
-    MNU_utilisateurs = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_utilisateurs"), QStringLiteral("&Utilisateurs"), Fenetre_menu::Utilisateurs);
-    MNU_droits = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_droits"), QStringLiteral("&Droits"), Fenetre_menu::Droits);
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_recodif"), QStringLiteral("&Recodification (Spec, MP ou Gescom)"), Fenetre_menu::Recodif);
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_transfert_VESTRIM"), QStringLiteral("Transfert des tables VESTRIM"), Fenetre_menu::Transfert_VESTRIM);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_compactage_base"), QStringLiteral("&Compactage de la base"),
+                        Fenetre_menu::Reparation_base);
+    MNU_utilisateurs = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_utilisateurs"),
+                                           QStringLiteral("&Utilisateurs"), Fenetre_menu::Utilisateurs);
+    MNU_droits =
+        Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_droits"), QStringLiteral("&Droits"), Fenetre_menu::Droits);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_recodif"),
+                        QStringLiteral("&Recodification (Spec, MP ou Gescom)"), Fenetre_menu::Recodif);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_transfert_VESTRIM"),
+                        QStringLiteral("Transfert des tables VESTRIM"), Fenetre_menu::Transfert_VESTRIM);
     Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_especes"), QStringLiteral("&Especes"), Fenetre_menu::Especes);
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_commerciaux"), QStringLiteral("&Commerciaux"), Fenetre_menu::Commerciaux);
-    MNU_parametres = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_parametres"), QStringLiteral("Paramètres"), Fenetre_menu::Parametres);
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_imprimante"), QStringLiteral("Imprimante par défaut"), Fenetre_menu::Imprimante);
-    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_interdits"), QStringLiteral("Interdits"), Fenetre_menu::Interdits);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_commerciaux"), QStringLiteral("&Commerciaux"),
+                        Fenetre_menu::Commerciaux);
+    MNU_parametres = Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_parametres"), QStringLiteral("Paramètres"),
+                                         Fenetre_menu::Parametres);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_imprimante"), QStringLiteral("Imprimante par défaut"),
+                        Fenetre_menu::Imprimante);
+    Ajoute_menu_fenetre(MNU_options, QStringLiteral("MNU_interdits"), QStringLiteral("Interdits"),
+                        Fenetre_menu::Interdits);
     QMenu* debogage = MNU_options->addMenu(QStringLiteral("Debogage"));
     debogage->setObjectName(QStringLiteral("MNU_debogage"));
     debogage->menuAction()->setObjectName(QStringLiteral("MNU_debogage"));
-    MNU_mode_debogage = Ajoute_menu(debogage, QStringLiteral("MNU_mode_debogage"), QStringLiteral("Mode débogage"), [this] {
-        // The menu's own mark says whether the mode was on before the click.
-        if (mode_debogage) {
-            mode_debogage = false;
-            mode_verbeux = false;
-        } else {
-            mode_debogage = true;
-        }
-        Applique_debogage();
-    });
+    MNU_mode_debogage =
+        Ajoute_menu(debogage, QStringLiteral("MNU_mode_debogage"), QStringLiteral("Mode débogage"), [this] {
+            // The menu's own mark says whether the mode was on before the click.
+            if (mode_debogage) {
+                mode_debogage = false;
+                mode_verbeux = false;
+            } else {
+                mode_debogage = true;
+            }
+            Applique_debogage();
+        });
     MNU_mode_debogage->setCheckable(true);
     MNU_verbeux = Ajoute_menu(debogage, QStringLiteral("MNU_verbeux"), QStringLiteral("Mode verbeux"), [this] {
         mode_verbeux = !mode_verbeux;
@@ -231,8 +242,8 @@ void FRM_menuprin::Place_logo(int marge_droite, int marge_basse) {
 
 void FRM_menuprin::Active() {
     const bool admin = administrateur ? administrateur() : foundation::droits_administrateur;
-    const Aspect_menus a = Calcule_aspect_menus({mode_debogage, mode_verbeux,
-                                                 configuration_site.TRANSFERT_AUTOMATIQUE, mode_restreint, admin});
+    const Aspect_menus a = Calcule_aspect_menus(
+        {mode_debogage, mode_verbeux, configuration_site.TRANSFERT_AUTOMATIQUE, mode_restreint, admin});
     Applique_debogage();
 
     const QString logo = repertoire_programme + QLatin1Char('/') + configuration_site.LOGO + QStringLiteral(".JPG");

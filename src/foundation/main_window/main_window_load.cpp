@@ -4,22 +4,22 @@
 #include <QFileInfo>
 
 #include "foundation/main_window/about_window.h"
-#include "foundation/startup/command_line.h"
-#include "foundation/startup/system_folders.h"
-#include "foundation/startup/globals.h"
-#include "foundation/startup/journal.h"
 #include "foundation/main_window/main_window.h"
+#include "foundation/main_window/startup_window.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/own_database/schema_patches.h"
-#include "foundation/startup/system_services.h"
+#include "foundation/startup/command_line.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
-#include "foundation/main_window/startup_window.h"
-#include "platform/ui/application.h"
+#include "foundation/startup/system_folders.h"
+#include "foundation/startup/system_services.h"
+#include "platform/system/program_state.h"
 #include "platform/text/format.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
-#include "platform/system/program_state.h"
 
 namespace foundation {
 namespace {
@@ -81,13 +81,14 @@ QString Titre_fenetre_principale() {
     const QString fichier = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (QFileInfo(platform::Dossier_executable()) == QFileInfo(repertoire_programme)) {
         Ecrit_journal(QStringLiteral("Affichage de la version..."));
-        const QString titre =
-            QStringLiteral("Pirandel -  version ") + Version_programme() + QStringLiteral(" (") + date + QLatin1Char(')');
+        const QString titre = QStringLiteral("Pirandel -  version ") + Version_programme() + QStringLiteral(" (") +
+                              date + QLatin1Char(')');
         Ecrit_journal(titre);
         return titre;
     }
     if (QFileInfo::exists(QStringLiteral("/opt/") + fichier + QLatin1Char('/') + fichier))
-        return QStringLiteral("Pirandel - version ") + Version_programme() + QStringLiteral(" (") + date + QLatin1Char(')');
+        return QStringLiteral("Pirandel - version ") + Version_programme() + QStringLiteral(" (") + date +
+               QLatin1Char(')');
     Ecrit_journal(QStringLiteral("Affichage de la version..."));
     return QStringLiteral("Version ") + Version_programme();
 }
@@ -158,7 +159,8 @@ Issue_demarrage Initialise_application(FRM_menuprin& fenetre, const QStringList&
         case Issue_fichier_ini::Echec:
             platform::MsgBox(QStringLiteral("Problème pour lire & ") + repertoire_ini + QStringLiteral("PIRANDEL.INI") +
                              QLatin1Char('\r') + QStringLiteral("Impossible de lancer cette application !"));
-            Ecrit_journal(QStringLiteral("Impossible de lire le fichier ") + repertoire_ini + QStringLiteral("PIRANDEL.INI"));
+            Ecrit_journal(QStringLiteral("Impossible de lire le fichier ") + repertoire_ini +
+                          QStringLiteral("PIRANDEL.INI"));
             return Issue_demarrage::Fin;
         case Issue_fichier_ini::Fin_programme: return Issue_demarrage::Fin;
     }

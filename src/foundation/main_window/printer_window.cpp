@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "foundation/main_window/printer_choices.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
-#include "foundation/main_window/printer_choices.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -18,7 +18,8 @@ FRM_imprimante::FRM_imprimante(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    auto* consigne = new QLabel(QStringLiteral("Indiquez ici l'imprimante par défaut pour toutes les impressions de Pirandel"), this);
+    auto* consigne = new QLabel(
+        QStringLiteral("Indiquez ici l'imprimante par défaut pour toutes les impressions de Pirandel"), this);
     consigne->setObjectName(QStringLiteral("ZLB_consigne"));
     consigne->setStyleSheet(QStringLiteral("color: red"));
     consigne->setWordWrap(true);

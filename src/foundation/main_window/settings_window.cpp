@@ -8,17 +8,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "foundation/startup/system_folders.h"
-#include "foundation/startup/globals.h"
-#include "foundation/startup/journal.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/main_window/main_window.h"
-#include "foundation/own_database/own_database.h"
-#include "foundation/startup/site_config_io.h"
 #include "foundation/main_window/printer_choices.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config_io.h"
+#include "foundation/startup/system_folders.h"
 #include "foundation/widgets/window_helpers.h"
-#include "platform/ui/messages.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -102,13 +102,13 @@ bool Valide_parametres(Ecran_parametres& e, Type_configuration_site& c, QString&
     c.EMAIL_FORMULATEUR = e.email;
 
     switch (e.messagerie) {
-    case 0: c.TYPE_MESSAGERIE = QStringLiteral("NOTES"); break;
-    case 1: c.TYPE_MESSAGERIE = QStringLiteral("OUTLOOK"); break;
-    case 2:
-        c.TYPE_MESSAGERIE = QStringLiteral("SMTP");
-        c.ADRESSE_SMTP = e.adresse_smtp;
-        break;
-    default: break;
+        case 0: c.TYPE_MESSAGERIE = QStringLiteral("NOTES"); break;
+        case 1: c.TYPE_MESSAGERIE = QStringLiteral("OUTLOOK"); break;
+        case 2:
+            c.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+            c.ADRESSE_SMTP = e.adresse_smtp;
+            break;
+        default: break;
     }
 
     c.FORMAT_DATE_ODBC = e.format_date;
@@ -209,11 +209,11 @@ void FRM_parametres::Construit() {
     TXT_repertoire_ORBEN = Zone(FRA_orben, QStringLiteral("TXT_repertoire_ORBEN"));
     l_orben->addWidget(new QLabel(QStringLiteral("Répertoire ORBEN :"), FRA_orben), 0, 0);
     l_orben->addWidget(TXT_repertoire_ORBEN, 0, 1);
-    CHK_maj_dt_pd = Case(FRA_orben, "CHK_maj_dt_pd",
-                         QStringLiteral("Si ORBEN, Mise à jour automatique la date de mise en production"),
-                         QStringLiteral("Cette option fait passer une formule lors d'un transfert de l'état \"à produire\" "
-                                        "à l'état \"Produite\". C'est la seule façon de faire savoir ce changement d'état "
-                                        "à ORBEN si on n'est pas couplé avec BRELOX"));
+    CHK_maj_dt_pd = Case(
+        FRA_orben, "CHK_maj_dt_pd", QStringLiteral("Si ORBEN, Mise à jour automatique la date de mise en production"),
+        QStringLiteral("Cette option fait passer une formule lors d'un transfert de l'état \"à produire\" "
+                       "à l'état \"Produite\". C'est la seule façon de faire savoir ce changement d'état "
+                       "à ORBEN si on n'est pas couplé avec BRELOX"));
     l_orben->addWidget(CHK_maj_dt_pd, 1, 0, 1, 2);
     grille->addWidget(FRA_orben, ligne++, 0, 1, 2);
 
@@ -238,13 +238,13 @@ void FRM_parametres::Construit() {
     CHK_AUTOMATIQUE->setFont(gras);
     CHK_AUTOMATIQUE->setStyleSheet(QStringLiteral("color: red"));
     droite->addWidget(CHK_AUTOMATIQUE);
-    CHK_bouton_rafraichir = Case(this, "CHK_bouton_rafraichir",
-                                 QStringLiteral("Bouton <Rafraîchir> pour mettre à jour les infos"),
-                                 QStringLiteral("Si vous êtes sur un site distant de la formulation, cette option permet "
-                                                "de ne pas rafraichir les listes de produits sans cesse..."));
+    CHK_bouton_rafraichir =
+        Case(this, "CHK_bouton_rafraichir", QStringLiteral("Bouton <Rafraîchir> pour mettre à jour les infos"),
+             QStringLiteral("Si vous êtes sur un site distant de la formulation, cette option permet "
+                            "de ne pas rafraichir les listes de produits sans cesse..."));
     droite->addWidget(CHK_bouton_rafraichir);
-    CHK_rafraichissement_automatique = Case(this, "CHK_rafraichissement_automatique",
-                                            QStringLiteral("Rafraichissement automatique toutes les 10 mn"));
+    CHK_rafraichissement_automatique =
+        Case(this, "CHK_rafraichissement_automatique", QStringLiteral("Rafraichissement automatique toutes les 10 mn"));
     droite->addWidget(CHK_rafraichissement_automatique);
     const QString legendes_messagerie[3] = {QStringLiteral("Messagerie Notes"), QStringLiteral("Messagerie Outlook"),
                                             QStringLiteral("Messagerie SMTP")};
@@ -285,8 +285,10 @@ void FRM_parametres::Construit() {
     FRA_type_code_barre = new QGroupBox(QStringLiteral("Type de codes à barres"), this);
     FRA_type_code_barre->setObjectName(QStringLiteral("FRA_type_code_barre"));
     auto* l_cb = new QHBoxLayout(FRA_type_code_barre);
-    OPT_type_code_barre[0] = Option(FRA_type_code_barre, QStringLiteral("OPT_type_code_barre"), 0, QStringLiteral("Code 39"));
-    OPT_type_code_barre[1] = Option(FRA_type_code_barre, QStringLiteral("OPT_type_code_barre"), 1, QStringLiteral("Code 128"));
+    OPT_type_code_barre[0] =
+        Option(FRA_type_code_barre, QStringLiteral("OPT_type_code_barre"), 0, QStringLiteral("Code 39"));
+    OPT_type_code_barre[1] =
+        Option(FRA_type_code_barre, QStringLiteral("OPT_type_code_barre"), 1, QStringLiteral("Code 128"));
     l_cb->addWidget(OPT_type_code_barre[0]);
     l_cb->addWidget(OPT_type_code_barre[1]);
     FRA_type_code_barre->hide();
@@ -294,8 +296,9 @@ void FRM_parametres::Construit() {
     CHK_delai_attente = Case(this, "CHK_delai_attente", QStringLiteral("Calcul du délai d'attente"));
     CHK_delai_attente->hide();
     droite->addWidget(CHK_delai_attente);
-    CHK_envoi_RJE = Case(this, "CHK_envoi_RJE",
-                         QStringLiteral("Envoi systématique de fichiers RJE même si ça n'est pas le format de destination"));
+    CHK_envoi_RJE =
+        Case(this, "CHK_envoi_RJE",
+             QStringLiteral("Envoi systématique de fichiers RJE même si ça n'est pas le format de destination"));
     droite->addWidget(CHK_envoi_RJE);
     droite->addStretch();
 
@@ -353,8 +356,9 @@ void FRM_parametres::Construit() {
         if (CHK_word_present->isChecked()) {
             CHK_utilisation_word->setText(legende_word_present);
             if (!QFileInfo(platform::Chemin_sans_casse(repertoire_modeles, QStringLiteral("MODELE_RJE.DOC"))).isFile())
-                platform::MsgBox(QStringLiteral("Attention, il vous manque les modèles RJE et LLB, procurez vous les "
-                                                "auprès du service informatique !"));
+                platform::MsgBox(
+                    QStringLiteral("Attention, il vous manque les modèles RJE et LLB, procurez vous les "
+                                   "auprès du service informatique !"));
         } else {
             CHK_utilisation_word->setText(legende_word_absent);
         }
@@ -399,8 +403,10 @@ void FRM_parametres::Charge() {
 
     const QStringList usines = Noms_usines();
     CBX_usine->addItems(usines);
-    if (!c.USINE_DEFAUT.isEmpty()) CBX_usine->setEditText(usines.size() == 1 ? usines.first() : c.USINE_DEFAUT);
-    else CBX_usine->setEditText(QString());
+    if (!c.USINE_DEFAUT.isEmpty())
+        CBX_usine->setEditText(usines.size() == 1 ? usines.first() : c.USINE_DEFAUT);
+    else
+        CBX_usine->setEditText(QString());
 
     Coche(CHK_gestion_etiquettes, c.GESTION_ETIQ);
     Coche(CHK_especes_ORBEN, c.ESPECES_DANS_ORBEN);

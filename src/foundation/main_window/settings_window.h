@@ -48,8 +48,8 @@ struct Ecran_parametres {
 };
 
 // The three date formats of the options, in their order; option 3 is "Autre".
-inline const std::array<QString, 3> formats_date_options = {
-    QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"), QStringLiteral("YYYY-MM-DD")};
+inline const std::array<QString, 3> formats_date_options = {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
+                                                            QStringLiteral("YYYY-MM-DD")};
 // The option a date format selects (3 for any other value).
 int Option_format_date(const QString& format);
 

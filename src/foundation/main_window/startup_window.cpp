@@ -79,8 +79,7 @@ FRM_demarrage::FRM_demarrage(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       demarrage(demarrage_) {
     setObjectName(QStringLiteral("FRM_image"));
     setAttribute(Qt::WA_ShowWithoutActivating);

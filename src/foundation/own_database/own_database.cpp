@@ -7,22 +7,22 @@
 #include <cmath>
 
 #include "foundation/databases/connections.h"
-#include "foundation/databases/query_runner.h"
-#include "foundation/services/file_helpers.h"
-#include "foundation/startup/journal.h"
 #include "foundation/databases/lookups.h"
-#include "foundation/startup/globals.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/main_window/main_window.h"
+#include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
+#include "foundation/services/file_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/users/users_lookup.h"
-#include "foundation/main_window/window_registry.h"
-#include "platform/system/clock.h"
 #include "platform/database/database.h"
-#include "platform/ui/messages.h"
+#include "platform/system/clock.h"
 #include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 
@@ -114,7 +114,8 @@ void Verifie_tables_ouvertes(platform::Connexion& base) {
         {"NUTRIMENTS_QUAMBEL", "Tab_nutr_QUAMBEL"},
     };
     for (const auto& [table, nom] : tables) {
-        base.Requete(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE 1 = 0"))->Ferme();
+        base.Requete(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE 1 = 0"))
+            ->Ferme();
         Ecrit_journal(QString::fromLatin1(nom) + QStringLiteral(" ouvert..."));
     }
     Tab_echetiq_ouvert = fichier::Existe_table(base, QStringLiteral("ECHELLE_ETIQUETTE"));
@@ -158,7 +159,8 @@ void Sauvegarde_trois_jours() {
     const QString mdss = Chemin_fichier_base(QStringLiteral("USINES.MDSS"));
     if (Est_fichier(mds)) {
         if (!Copie_fichier(mds, mdss, true) || !QFile::remove(mds)) {
-            Ecrit_journal(QStringLiteral("Sauvegarde impossible : ") + mds + QStringLiteral(" n'a pas pu devenir ") + mdss);
+            Ecrit_journal(QStringLiteral("Sauvegarde impossible : ") + mds + QStringLiteral(" n'a pas pu devenir ") +
+                          mdss);
             return;
         }
     }
@@ -245,7 +247,8 @@ bool Prepare_fichier_usines() {
         if (!Cree_base_vide(modele)) return false;
     }
     if (!Copie_fichier(modele, usines, true))
-        throw platform::Erreur_base(3044, QStringLiteral("Impossible de copier ") + modele + QStringLiteral(" vers ") + usines);
+        throw platform::Erreur_base(
+            3044, QStringLiteral("Impossible de copier ") + modele + QStringLiteral(" vers ") + usines);
     return true;
 }
 
@@ -257,7 +260,8 @@ bool Ouverture_base_access() {
 bool Ouverture_base_access(QString& chemin) {
     if (chemin.isEmpty()) chemin = Chemin_usines();
     const bool fichier_propre = QFileInfo(chemin).absoluteFilePath() == QFileInfo(Chemin_usines()).absoluteFilePath();
-    if (fichier_propre && !Est_fichier(chemin) && QFileInfo::exists(Chemin_fichier_base(QStringLiteral("BASEVIDE.MDB"))))
+    if (fichier_propre && !Est_fichier(chemin) &&
+        QFileInfo::exists(Chemin_fichier_base(QStringLiteral("BASEVIDE.MDB"))))
         Prepare_fichier_usines();
     if (!Est_fichier(chemin)) return false;
 
@@ -293,8 +297,7 @@ void Fermeture_base_access() {
     Tab_echetiq_ouvert = false;
     try {
         if (base_usines) base_usines->Ferme();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     base_usines.reset();
 }
 

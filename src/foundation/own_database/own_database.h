@@ -84,11 +84,12 @@ inline const QString message_pilotes_access = QStringLiteral(
 inline const QString question_base_corrompue =
     QStringLiteral("Il est possible que la base soit corrompue ou endommagée, voulez-vous tenter de la réparer ?");
 inline const QString message_pas_lancer = QStringLiteral("Vous ne pouvez pas lancer cette application !");
-inline const QString message_relancer = QStringLiteral(
-    "Le programme va s'arrêter, relancez-le pour vérifier que la réparation s'est bien déroulée.");
+inline const QString message_relancer =
+    QStringLiteral("Le programme va s'arrêter, relancez-le pour vérifier que la réparation s'est bien déroulée.");
 inline const QString message_reparer_avant =
     QStringLiteral("Vous ne pouvez pas lancer cette application sans avoir préalablement réparé la base !");
-inline const QString question_reparation = QStringLiteral("Voulez-vous lancer la réparation et le compactage de la base ?");
+inline const QString question_reparation =
+    QStringLiteral("Voulez-vous lancer la réparation et le compactage de la base ?");
 inline const QString titre_base_endommagee = QStringLiteral("Base endommagée !");
 
 }  // namespace foundation

@@ -49,11 +49,11 @@ std::vector<Colonne> Construit_modele_usines() {
         c.push_back({QStringLiteral("UID_") + g, Type_colonne::Text, 20});
         c.push_back({QStringLiteral("PWD_") + g, Type_colonne::Text, 20});
     }
-    for (Colonne x : {T("DSN_QIR_GESCOM", 20), T("SERVEUR_QIR_GESCOM", 50), T("BASE_QIR_GESCOM", 20),
-                      T("UID_QIR_GESCOM", 20), T("PWD_QIR_GESCOM", 20), T("DRIVER_QIR_GESCOM", 20),
-                      T("CHEMIN_FORMAT", 50), T("CHEMIN_FORMAT_ETIQ", 50), T("CHEMIN_FICHIER_FORM", 50),
-                      T("NOM_FICHIER_FORM", 20), T("FORMAT_FICHIER_FORM", 15), T("CHEMIN_FICHIER_ETIQ", 50),
-                      T("NOM_FICHIER_ETIQ", 20), T("FORMAT_FICHIER_ETIQ", 15)})
+    for (Colonne x :
+         {T("DSN_QIR_GESCOM", 20), T("SERVEUR_QIR_GESCOM", 50), T("BASE_QIR_GESCOM", 20), T("UID_QIR_GESCOM", 20),
+          T("PWD_QIR_GESCOM", 20), T("DRIVER_QIR_GESCOM", 20), T("CHEMIN_FORMAT", 50), T("CHEMIN_FORMAT_ETIQ", 50),
+          T("CHEMIN_FICHIER_FORM", 50), T("NOM_FICHIER_FORM", 20), T("FORMAT_FICHIER_FORM", 15),
+          T("CHEMIN_FICHIER_ETIQ", 50), T("NOM_FICHIER_ETIQ", 20), T("FORMAT_FICHIER_ETIQ", 15)})
         c.push_back(x);
     for (const char* groupe : {"FORM_DEST", "FORM_DEST_USINE", "ETIQ_DEST"}) {
         const QString g = QString::fromLatin1(groupe);
@@ -69,59 +69,181 @@ std::vector<Colonne> Construit_modele_usines() {
 
 std::vector<Colonne> Construit_ajoutees_usines() {
     return {
-        B("ENVOI_EMAIL_CONF"), T("ADRESSE_CONF_1", 100), T("ADRESSE_CONF_2", 100),
-        B("ENVOI_EMAIL_CONF_USINE"), T("ADRESSE_CONF_USINE_1", 100), T("ADRESSE_CONF_USINE_2", 100),
-        B("ENVOI_EMAIL_CONF_ETIQ"), T("ADRESSE_CONF_ETIQ_1", 100), T("ADRESSE_CONF_ETIQ_2", 100),
-        I("MULTIPLICATION_POURCENT_MOVANE"), IG("NB_MAX_CAR_ETIQ"), T("FTP_FICHIER_FORM_DEST", 50),
-        T("FTP_FICHIER_FORM_DEST_USINE", 50), T("FTP_FICHIER_ETIQ_DEST", 50), T("TYPE_ORIGINE_MP", 50),
-        T("DSN_ORIGINE_MP", 30), T("BASE_ORIGINE_MP", 20), T("UID_ORIGINE_MP", 20), T("PWD_ORIGINE_MP", 20),
-        T("CHEMIN_FORMAT_MP", 50), T("CHEMIN_FICHIER_MP", 50), T("NOM_FICHIER_MP", 20),
-        T("FORMAT_FICHIER_MP", 20), T("TYPE_DEST_MP", 15), T("DSN_DEST_MP", 50), T("BASE_DEST_MP", 20),
-        T("UID_DEST_MP", 20), T("PWD_DEST_MP", 20), T("CHEMIN_FICHIER_MP_DEST", 50),
-        T("NOM_FICHIER_MP_DEST", 20), T("EMAIL_FICHIER_MP_DEST", 100), T("FORMAT_FICHIER_MP_DEST", 15),
-        B("ENVOI_EMAIL_CONF_MP"), T("ADRESSE_CONFIRM_MP_1", 100), T("ADRESSE_CONFIRM_MP_2", 100),
-        T("FTP_FICHIER_MP_DEST", 50), B("TABLES_CORRESPONDANCE"), T("CHEMIN_TABLES_COR", 50),
-        T("NOM_TABLE_COR_MP", 20), T("NOM_TABLE_COR_NU", 20), IG("NB_CAR_WUP"), B("RECUP_USINE"),
-        B("RECUP_AUTO_USINE"), D("DATE_RECUP_USINE"), T("FORMAT_DATE", 10), T("CHEMIN_RECUP_USINE", 50),
-        T("NOM_FICHIER_RECUP_USINE", 50), T("FORMAT_RECUP_USINE", 15), T("CHEMIN_ENVOI_USINE", 50),
-        B("ATTRIBUTION_MANUELLE_CUS"), T("ENTETE_CUS", 10), B("CODE_DANS_CUS"), B("CODE_USINE_DANS_CUS"),
-        IG("NB_CAR_CODE_DANS_CUS"), B("GAUCHE_CODE_DANS_CUS"), T("SEPARATEUR_CUS", 5),
-        B("CODE_SUPPL_DANS_CUS"), IG("NB_CAR_SUPPL_DANS_CUS"), B("GAUCHE_SUPPL_DANS_CUS"),
-        B("ATTRIBUTION_MANUELLE_CGS"), T("ENTETE_CGS", 10), B("CODE_DANS_CGS"), B("CODE_USINE_DANS_CGS"),
-        IG("NB_CAR_CODE_DANS_CGS"), B("GAUCHE_CODE_DANS_CGS"), T("SEPARATEUR_CGS", 5),
-        B("CODE_SUPPL_DANS_CGS"), IG("NB_CAR_SUPPL_DANS_CGS"), B("GAUCHE_SUPPL_DANS_CGS"),
-        B("SUPPRESSION_FICHIERS_USINE"), T("REPERTOIRE_ARCHIVE_USINE", 50), I("TOLERANCE_USINE"),
-        B("SUPPRESSION_FORM_TEXTE_ORIGINE"), B("SUPPRESSION_ETIQ_TEXTE_ORIGINE"), B("ENVOI_AUTO_FICHIER_DOC"),
-        T("NOM_MASQUE_DEFAUT", 50), B("USINE_EN_TONNES"), B("SAISIE_CODE_USINE"), T("DSN_RECUP_USINE", 50),
-        T("BASE_RECUP_USINE", 20), T("UID_RECUP_USINE", 20), T("PWD_RECUP_USINE", 20),
-        T("FORMAT_RECUP_TEXTE_USINE", 20), B("ENVOI_CODES_FORM_USINE"), B("ENVOI_CODES_MATIERES_USINE"),
-        B("ENVOI_CODES_FORM_GESTION"), B("ENVOI_CODES_MATIERES_GESTION"), I("LONGUEUR_CODE_FORM"),
-        T("NOM_RESPONSABLE", 30), I("MODE_CALCUL_SUPPL"), B("RECUP_FABRICATIONS_REELLES"), T("DSN_QIR", 50),
-        T("SERVEUR_QIR", 50), T("BASE_QIR", 20), T("UID_QIR", 20), T("PWD_QIR", 20), T("DRIVER_QIR", 20),
-        T("CODE_REGION", 2), B("TABLES_SUPPL_DANS_QIR"), B("CREATION_AUTO_ARTICLE_SQL"), B("ENVOI_SIMULTANE"),
-        D("DATE_DERNIERE_RECUP"), T("EMAIL_FORMULATEUR_USINE", 50), I("NB_DECIMALES_USINE"),
-        I("EXTRACTION_10001_10004"), I("LONGUEUR_SUFFIXE_CUS"), I("LONGUEUR_SUFFIXE_CGS"),
-        I("LONGUEUR_CODE_GESTION"), I("LONGUEUR_CODE_USINE"), I("MODE_ATTRIBUTION_NUS"), I("BASE_CUS"),
-        I("PLAFOND_CUS"), I("MODE_ATTRIBUTION_NGS"), I("BASE_CGS"), I("PLAFOND_CGS"), I("CODE_FM_COURANT"),
-        I("TYPE_BASE_BRULVEN"), IG("ENVOI_CODE_GESTION_BRULVEN"), B("IMPRESSION_FORM_PAYSAGE"),
-        T("IMPRESSION_FORM_TYPE", 5), B("IMPRESSION_FORM_ANALYSE"), B("MAJ_DATE_PROD"),
-        IG("POURCENTAGE_INCORPORATION"), B("GESTION_SUPPL"), B("DESCRIPTION_RENSEIGNEE"),
-        B("ENVOI_FICHIERS_DOC_USINE"), B("GESTION_SUPPL_FORM"), B("GESTION_SUPPL_ETIQ"),
-        I("ARCHIVAGE_FORM_SUPPL"), T("EMAIL_QUAMBEL", 50), I("QUANTITE_BATCH"), B("NOM_USINE_BASE_SUR_ORBEN"),
-        B("CODE_FORM_SUPPL_EGAL_ART"), IG("NB_CAR_CODE_ETIQ"), T("CHEMIN_ORDO", 100),
-        B("DIFF_DEST_ETIQ_VRAC_SAC"), B("DEST_ETIQ_SAC_SUR_VRAC"), T("TYPE_DEST_ETIQ_SAC", 15),
-        IG("NB_MAX_CAR_ETIQ_SAC"), T("DSN_DEST_ETIQ_SAC", 30), T("BASE_DEST_ETIQ_SAC", 20),
-        T("UID_DEST_ETIQ_SAC", 20), T("PWD_DEST_ETIQ_SAC", 20), T("CHEMIN_FICHIER_ETIQ_DEST_SAC", 50),
-        T("NOM_FICHIER_ETIQ_DEST_SAC", 20), T("FORMAT_FICHIER_ETIQ_DEST_SAC", 10),
-        B("ENVOI_EMAIL_CONF_ETIQ_SAC"), T("FTP_FICHIER_ETIQ_DEST_SAC", 50), T("ADRESSE_CONF_ETIQ_1_SAC", 100),
-        T("ADRESSE_CONF_ETIQ_2_SAC", 100), T("EMAIL_FICHIER_ETIQ_DEST_SAC", 100),
-        IG("EXTRACTION_10001_10004_SAC"), T("NO_AFFSA", 20), B("CALCUL_ETIQ_KELPO"), T("CHEMIN_TAVLIN", 100),
-        IG("TYPE_NOM_ETIQUETTE"), B("CODE_ADMIN_DANS_TABLE"), B("COMPATIBILITE_DANS_TABLE"),
-        B("ON_PASSE_LES_PARAGRAPHES"), B("ENVOI_FORMULES"), B("ENVOI_ETIQUETTES"), B("REMPLACE_PARAGRAPHES"),
-        B("ENVOI_XML"), T("ORIGINE_XML", 100), T("DESTINATION_XML", 100), B("ENVOI_SYSTEMATIQUE_LLB"),
-        B("CREATION_FORMULE_MINERALE"), I("BASE_FM"), I("PLAFOND_FM"), B("COMMENTAIRE_FORM_OBLIGATOIRE"),
-        B("COMMENTAIRE_ETIQ_OBLIGATOIRE"), B("PF_DANS_SUPPL"), B("ETIQ_VRAC_BRELOX"),
-        B("VERSION_DANS_NOM_ETIQUETTE"), B("VERSION_DANS_NOM_ETIQUETTE_SAC"),
+        B("ENVOI_EMAIL_CONF"),
+        T("ADRESSE_CONF_1", 100),
+        T("ADRESSE_CONF_2", 100),
+        B("ENVOI_EMAIL_CONF_USINE"),
+        T("ADRESSE_CONF_USINE_1", 100),
+        T("ADRESSE_CONF_USINE_2", 100),
+        B("ENVOI_EMAIL_CONF_ETIQ"),
+        T("ADRESSE_CONF_ETIQ_1", 100),
+        T("ADRESSE_CONF_ETIQ_2", 100),
+        I("MULTIPLICATION_POURCENT_MOVANE"),
+        IG("NB_MAX_CAR_ETIQ"),
+        T("FTP_FICHIER_FORM_DEST", 50),
+        T("FTP_FICHIER_FORM_DEST_USINE", 50),
+        T("FTP_FICHIER_ETIQ_DEST", 50),
+        T("TYPE_ORIGINE_MP", 50),
+        T("DSN_ORIGINE_MP", 30),
+        T("BASE_ORIGINE_MP", 20),
+        T("UID_ORIGINE_MP", 20),
+        T("PWD_ORIGINE_MP", 20),
+        T("CHEMIN_FORMAT_MP", 50),
+        T("CHEMIN_FICHIER_MP", 50),
+        T("NOM_FICHIER_MP", 20),
+        T("FORMAT_FICHIER_MP", 20),
+        T("TYPE_DEST_MP", 15),
+        T("DSN_DEST_MP", 50),
+        T("BASE_DEST_MP", 20),
+        T("UID_DEST_MP", 20),
+        T("PWD_DEST_MP", 20),
+        T("CHEMIN_FICHIER_MP_DEST", 50),
+        T("NOM_FICHIER_MP_DEST", 20),
+        T("EMAIL_FICHIER_MP_DEST", 100),
+        T("FORMAT_FICHIER_MP_DEST", 15),
+        B("ENVOI_EMAIL_CONF_MP"),
+        T("ADRESSE_CONFIRM_MP_1", 100),
+        T("ADRESSE_CONFIRM_MP_2", 100),
+        T("FTP_FICHIER_MP_DEST", 50),
+        B("TABLES_CORRESPONDANCE"),
+        T("CHEMIN_TABLES_COR", 50),
+        T("NOM_TABLE_COR_MP", 20),
+        T("NOM_TABLE_COR_NU", 20),
+        IG("NB_CAR_WUP"),
+        B("RECUP_USINE"),
+        B("RECUP_AUTO_USINE"),
+        D("DATE_RECUP_USINE"),
+        T("FORMAT_DATE", 10),
+        T("CHEMIN_RECUP_USINE", 50),
+        T("NOM_FICHIER_RECUP_USINE", 50),
+        T("FORMAT_RECUP_USINE", 15),
+        T("CHEMIN_ENVOI_USINE", 50),
+        B("ATTRIBUTION_MANUELLE_CUS"),
+        T("ENTETE_CUS", 10),
+        B("CODE_DANS_CUS"),
+        B("CODE_USINE_DANS_CUS"),
+        IG("NB_CAR_CODE_DANS_CUS"),
+        B("GAUCHE_CODE_DANS_CUS"),
+        T("SEPARATEUR_CUS", 5),
+        B("CODE_SUPPL_DANS_CUS"),
+        IG("NB_CAR_SUPPL_DANS_CUS"),
+        B("GAUCHE_SUPPL_DANS_CUS"),
+        B("ATTRIBUTION_MANUELLE_CGS"),
+        T("ENTETE_CGS", 10),
+        B("CODE_DANS_CGS"),
+        B("CODE_USINE_DANS_CGS"),
+        IG("NB_CAR_CODE_DANS_CGS"),
+        B("GAUCHE_CODE_DANS_CGS"),
+        T("SEPARATEUR_CGS", 5),
+        B("CODE_SUPPL_DANS_CGS"),
+        IG("NB_CAR_SUPPL_DANS_CGS"),
+        B("GAUCHE_SUPPL_DANS_CGS"),
+        B("SUPPRESSION_FICHIERS_USINE"),
+        T("REPERTOIRE_ARCHIVE_USINE", 50),
+        I("TOLERANCE_USINE"),
+        B("SUPPRESSION_FORM_TEXTE_ORIGINE"),
+        B("SUPPRESSION_ETIQ_TEXTE_ORIGINE"),
+        B("ENVOI_AUTO_FICHIER_DOC"),
+        T("NOM_MASQUE_DEFAUT", 50),
+        B("USINE_EN_TONNES"),
+        B("SAISIE_CODE_USINE"),
+        T("DSN_RECUP_USINE", 50),
+        T("BASE_RECUP_USINE", 20),
+        T("UID_RECUP_USINE", 20),
+        T("PWD_RECUP_USINE", 20),
+        T("FORMAT_RECUP_TEXTE_USINE", 20),
+        B("ENVOI_CODES_FORM_USINE"),
+        B("ENVOI_CODES_MATIERES_USINE"),
+        B("ENVOI_CODES_FORM_GESTION"),
+        B("ENVOI_CODES_MATIERES_GESTION"),
+        I("LONGUEUR_CODE_FORM"),
+        T("NOM_RESPONSABLE", 30),
+        I("MODE_CALCUL_SUPPL"),
+        B("RECUP_FABRICATIONS_REELLES"),
+        T("DSN_QIR", 50),
+        T("SERVEUR_QIR", 50),
+        T("BASE_QIR", 20),
+        T("UID_QIR", 20),
+        T("PWD_QIR", 20),
+        T("DRIVER_QIR", 20),
+        T("CODE_REGION", 2),
+        B("TABLES_SUPPL_DANS_QIR"),
+        B("CREATION_AUTO_ARTICLE_SQL"),
+        B("ENVOI_SIMULTANE"),
+        D("DATE_DERNIERE_RECUP"),
+        T("EMAIL_FORMULATEUR_USINE", 50),
+        I("NB_DECIMALES_USINE"),
+        I("EXTRACTION_10001_10004"),
+        I("LONGUEUR_SUFFIXE_CUS"),
+        I("LONGUEUR_SUFFIXE_CGS"),
+        I("LONGUEUR_CODE_GESTION"),
+        I("LONGUEUR_CODE_USINE"),
+        I("MODE_ATTRIBUTION_NUS"),
+        I("BASE_CUS"),
+        I("PLAFOND_CUS"),
+        I("MODE_ATTRIBUTION_NGS"),
+        I("BASE_CGS"),
+        I("PLAFOND_CGS"),
+        I("CODE_FM_COURANT"),
+        I("TYPE_BASE_BRULVEN"),
+        IG("ENVOI_CODE_GESTION_BRULVEN"),
+        B("IMPRESSION_FORM_PAYSAGE"),
+        T("IMPRESSION_FORM_TYPE", 5),
+        B("IMPRESSION_FORM_ANALYSE"),
+        B("MAJ_DATE_PROD"),
+        IG("POURCENTAGE_INCORPORATION"),
+        B("GESTION_SUPPL"),
+        B("DESCRIPTION_RENSEIGNEE"),
+        B("ENVOI_FICHIERS_DOC_USINE"),
+        B("GESTION_SUPPL_FORM"),
+        B("GESTION_SUPPL_ETIQ"),
+        I("ARCHIVAGE_FORM_SUPPL"),
+        T("EMAIL_QUAMBEL", 50),
+        I("QUANTITE_BATCH"),
+        B("NOM_USINE_BASE_SUR_ORBEN"),
+        B("CODE_FORM_SUPPL_EGAL_ART"),
+        IG("NB_CAR_CODE_ETIQ"),
+        T("CHEMIN_ORDO", 100),
+        B("DIFF_DEST_ETIQ_VRAC_SAC"),
+        B("DEST_ETIQ_SAC_SUR_VRAC"),
+        T("TYPE_DEST_ETIQ_SAC", 15),
+        IG("NB_MAX_CAR_ETIQ_SAC"),
+        T("DSN_DEST_ETIQ_SAC", 30),
+        T("BASE_DEST_ETIQ_SAC", 20),
+        T("UID_DEST_ETIQ_SAC", 20),
+        T("PWD_DEST_ETIQ_SAC", 20),
+        T("CHEMIN_FICHIER_ETIQ_DEST_SAC", 50),
+        T("NOM_FICHIER_ETIQ_DEST_SAC", 20),
+        T("FORMAT_FICHIER_ETIQ_DEST_SAC", 10),
+        B("ENVOI_EMAIL_CONF_ETIQ_SAC"),
+        T("FTP_FICHIER_ETIQ_DEST_SAC", 50),
+        T("ADRESSE_CONF_ETIQ_1_SAC", 100),
+        T("ADRESSE_CONF_ETIQ_2_SAC", 100),
+        T("EMAIL_FICHIER_ETIQ_DEST_SAC", 100),
+        IG("EXTRACTION_10001_10004_SAC"),
+        T("NO_AFFSA", 20),
+        B("CALCUL_ETIQ_KELPO"),
+        T("CHEMIN_TAVLIN", 100),
+        IG("TYPE_NOM_ETIQUETTE"),
+        B("CODE_ADMIN_DANS_TABLE"),
+        B("COMPATIBILITE_DANS_TABLE"),
+        B("ON_PASSE_LES_PARAGRAPHES"),
+        B("ENVOI_FORMULES"),
+        B("ENVOI_ETIQUETTES"),
+        B("REMPLACE_PARAGRAPHES"),
+        B("ENVOI_XML"),
+        T("ORIGINE_XML", 100),
+        T("DESTINATION_XML", 100),
+        B("ENVOI_SYSTEMATIQUE_LLB"),
+        B("CREATION_FORMULE_MINERALE"),
+        I("BASE_FM"),
+        I("PLAFOND_FM"),
+        B("COMMENTAIRE_FORM_OBLIGATOIRE"),
+        B("COMMENTAIRE_ETIQ_OBLIGATOIRE"),
+        B("PF_DANS_SUPPL"),
+        B("ETIQ_VRAC_BRELOX"),
+        B("VERSION_DANS_NOM_ETIQUETTE"),
+        B("VERSION_DANS_NOM_ETIQUETTE_SAC"),
     };
 }
 
@@ -156,11 +278,11 @@ std::vector<Table_schema> Construit_schema() {
     std::vector<Table_schema> t;
     t.push_back({QStringLiteral("USINES"), Construit_usines_final(), Cle({"CODE_USINE"})});
     t.push_back({QStringLiteral("USINES_SUITE"),
-                 {IN("CODE_USINE"), B("VEVAVOD"), T("NOM_VEVAVOD", 30), B("CORRESPONDANCE_SUPPL"),
-                  T("DSN_GESCOM", 20), T("BASE_GESCOM", 20), T("UID_GESCOM", 20), T("PWD_GESCOM", 20),
-                  B("ETIQUETTES_SUR_CONDITIONNEMENT"), T("CONDITIONNEMENT_ETIQUETTES", 30),
-                  B("ETIQUETTES_SUR_SERV"), T("SERV_ETIQUETTES", 30), T("CODE_SITE_ORIG_SUPPL", 10),
-                  T("CODE_SITE_DEST_SUPPL", 10), T("CODE_USINE_SUPPL", 10), I("CODE_USINE_FABRICATION")},
+                 {IN("CODE_USINE"), B("VEVAVOD"), T("NOM_VEVAVOD", 30), B("CORRESPONDANCE_SUPPL"), T("DSN_GESCOM", 20),
+                  T("BASE_GESCOM", 20), T("UID_GESCOM", 20), T("PWD_GESCOM", 20), B("ETIQUETTES_SUR_CONDITIONNEMENT"),
+                  T("CONDITIONNEMENT_ETIQUETTES", 30), B("ETIQUETTES_SUR_SERV"), T("SERV_ETIQUETTES", 30),
+                  T("CODE_SITE_ORIG_SUPPL", 10), T("CODE_SITE_DEST_SUPPL", 10), T("CODE_USINE_SUPPL", 10),
+                  I("CODE_USINE_FABRICATION")},
                  Cle({"CODE_USINE"})});
     t.push_back({QStringLiteral("LOGO_ESPECE"),
                  {I("CODE_USINE"), T("CODE_ESPECE", 10), T("NOM_LOGO", 50), R("XPOURCENT"), R("YPOURCENT"),
@@ -169,31 +291,34 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("DESTINATION_SEQUENCE"),
                  {I("CODE_USINE"), T("CODE_SEQUENCE", 10), T("DESTINATION", 50), B("EMAIL")},
                  Cle({"CODE_USINE", "CODE_SEQUENCE"})});
-    t.push_back({QStringLiteral("NUTRIMENTS_USINE"), {I("CODE_USINE"), T("NOM_NUTRIMENT", 40), I("NO_ORDRE")},
+    t.push_back({QStringLiteral("NUTRIMENTS_USINE"),
+                 {I("CODE_USINE"), T("NOM_NUTRIMENT", 40), I("NO_ORDRE")},
                  Cle({"CODE_USINE", "NOM_NUTRIMENT"})});
-    t.push_back({QStringLiteral("SEQ_QUAMBERIO"), {I("CODE_USINE"), T("SEQUENCE", 20)},
-                 Cle({"CODE_USINE", "SEQUENCE"})});
+    t.push_back(
+        {QStringLiteral("SEQ_QUAMBERIO"), {I("CODE_USINE"), T("SEQUENCE", 20)}, Cle({"CODE_USINE", "SEQUENCE"})});
     t.push_back({QStringLiteral("INFOS_BASE"), {D("DATE_SAUVEGARDE")}, {}});
     t.push_back({QStringLiteral("UTILISATEUR"),
                  {IN("CODE_UTILISATEUR"), TN("LOGIN", 50), B("ADMIN"), T("NOM", 50), T("EMAIL", 50)},
                  Cle({"CODE_UTILISATEUR"})});
-    t.push_back({QStringLiteral("DROIT_UTILISATEUR"), {IN("CODE_USINE"), IN("CODE_UTILISATEUR")},
+    t.push_back({QStringLiteral("DROIT_UTILISATEUR"),
+                 {IN("CODE_USINE"), IN("CODE_UTILISATEUR")},
                  Cle({"CODE_USINE", "CODE_UTILISATEUR"})});
     t.push_back({QStringLiteral("ESPECES"), {T("CODE_ESPECE", 10), T("NOM_ESPECE", 50)}, Cle({"CODE_ESPECE"})});
-    t.push_back({QStringLiteral("ESPECES_ORBEN"), {T("CODE_ESPECE", 10), T("NOM_ESPECE", 50), T("CODE_GESCOM", 10)},
+    t.push_back({QStringLiteral("ESPECES_ORBEN"),
+                 {T("CODE_ESPECE", 10), T("NOM_ESPECE", 50), T("CODE_GESCOM", 10)},
                  Cle({"CODE_ESPECE"})});
-    t.push_back({QStringLiteral("ESPECE_USINE"), {I("CODE_USINE"), T("CODE_ESPECE", 10)},
-                 Cle({"CODE_USINE", "CODE_ESPECE"})});
-    t.push_back({QStringLiteral("INTERDITS"), {T("CODE_INTERDIT", 50), T("TEXTE_INTERDIT", 255)},
-                 Cle({"CODE_INTERDIT"})});
+    t.push_back(
+        {QStringLiteral("ESPECE_USINE"), {I("CODE_USINE"), T("CODE_ESPECE", 10)}, Cle({"CODE_USINE", "CODE_ESPECE"})});
+    t.push_back(
+        {QStringLiteral("INTERDITS"), {T("CODE_INTERDIT", 50), T("TEXTE_INTERDIT", 255)}, Cle({"CODE_INTERDIT"})});
     t.push_back({QStringLiteral("MASQUE"),
-                 {I("CODE_USINE"), I("NO_MASQUE"), T("NOM_MASQUE", 50), R("XPOURCENT"), R("YPOURCENT"),
-                  R("LARGEUR"), R("HAUTEUR"), R("RAPPORTXY")},
+                 {I("CODE_USINE"), I("NO_MASQUE"), T("NOM_MASQUE", 50), R("XPOURCENT"), R("YPOURCENT"), R("LARGEUR"),
+                  R("HAUTEUR"), R("RAPPORTXY")},
                  Cle({"CODE_USINE", "NO_MASQUE"})});
     t.push_back({QStringLiteral("MASQUE_TEXTE"),
                  {I("CODE_USINE"), I("NO_MASQUE"), I("NO_TEXTE"), R("XPOURCENT"), R("YPOURCENT"), R("LARGEUR"),
-                  R("HAUTEUR"), V("TEXTE", 200), V("POLICE", 35), R("TAILLE"), B("GRAS"), B("ITALIQUE"),
-                  B("SOULIGNE"), I("ANGLE"), B("CODE_BARRE"), I("TYPE_CODE_BARRE")},
+                  R("HAUTEUR"), V("TEXTE", 200), V("POLICE", 35), R("TAILLE"), B("GRAS"), B("ITALIQUE"), B("SOULIGNE"),
+                  I("ANGLE"), B("CODE_BARRE"), I("TYPE_CODE_BARRE")},
                  Cle({"CODE_USINE", "NO_MASQUE", "NO_TEXTE"})});
     t.push_back({QStringLiteral("MASQUE_LOGO"),
                  {I("CODE_USINE"), I("NO_MASQUE"), I("NO_LOGO"), R("XPOURCENT"), R("YPOURCENT"), R("LARGEUR"),
@@ -210,55 +335,60 @@ std::vector<Table_schema> Construit_schema() {
                  {I("CODE_USINE"), T("CODE_SEQUENCE", 10), I("CODE_COMMERCIAL")},
                  Cle({"CODE_USINE", "CODE_SEQUENCE", "CODE_COMMERCIAL"})});
     t.push_back({QStringLiteral("DESTINATAIRE_XML"), {I("CODE_USINE"), T("EMAIL_DESTINATAIRE", 100)}, {}});
-    t.push_back({QStringLiteral("MATIERES_PREMIERES_QUAMBEL"), {I("CODE_USINE"), T("CODE_MP", 10)},
+    t.push_back({QStringLiteral("MATIERES_PREMIERES_QUAMBEL"),
+                 {I("CODE_USINE"), T("CODE_MP", 10)},
                  Cle({"CODE_USINE", "CODE_MP"})});
-    t.push_back({QStringLiteral("NUTRIMENTS_QUAMBEL"), {I("CODE_USINE"), T("CODE_NUTRIMENT", 10)},
+    t.push_back({QStringLiteral("NUTRIMENTS_QUAMBEL"),
+                 {I("CODE_USINE"), T("CODE_NUTRIMENT", 10)},
                  Cle({"CODE_USINE", "CODE_NUTRIMENT"})});
     t.push_back({QStringLiteral("SUPPLEMENTATION"),
                  {I("CODE_USINE"), T("CODE_SUPPLEMENTATION", 10), T("NOM_SUPPLEMENTATION", 50), D("DATE_CREATION"),
                   B("MEDICAMENTEUSE"), B("NEGOCE")},
                  Cle({"CODE_USINE", "CODE_SUPPLEMENTATION"})});
-    t.push_back({QStringLiteral("DETAIL_SUPPLEMENTATION"),
-                 {I("CODE_USINE"), T("CODE_SUPPLEMENTATION", 10), T("CODE_MP", 10), R("POURCENTAGE_MP"),
-                  T("NOM_MP", 50)},
-                 Cle({"CODE_USINE", "CODE_SUPPLEMENTATION", "CODE_MP"})});
+    t.push_back(
+        {QStringLiteral("DETAIL_SUPPLEMENTATION"),
+         {I("CODE_USINE"), T("CODE_SUPPLEMENTATION", 10), T("CODE_MP", 10), R("POURCENTAGE_MP"), T("NOM_MP", 50)},
+         Cle({"CODE_USINE", "CODE_SUPPLEMENTATION", "CODE_MP"})});
     t.push_back({QStringLiteral("FORMULE_SUPPLEMENTEE"),
                  {I("CODE_USINE"), T("CODE_ORBEN_BASE", 10), T("CODE_SUPPLEMENTATION", 10),
                   T("NOM_FORMULE_SUPPLEMENTEE", 50), T("CODE_GESCOM", 10), T("CODE_FORMULE_USINE", 10),
                   D("DATE_CREATION"), T("NOM_FORMULE_SUPPLEMENTEE_USINE", 50), T("CODE_ETIQUETTE", 15)},
                  Cle({"CODE_USINE", "CODE_ORBEN_BASE", "CODE_SUPPLEMENTATION"})});
-    t.push_back({QStringLiteral("FORMULE_SUPPLEMENTEE_ARCHIVEE"),
-                 {I("CODE_USINE"), T("CODE_ORBEN_BASE", 10), T("CODE_SUPPLEMENTATION", 10),
-                  T("NOM_FORMULE_SUPPLEMENTEE", 50), T("CODE_GESCOM", 10), T("CODE_FORMULE_USINE", 10),
-                  D("DATE_CREATION"), B("ACTIVE"), T("CODE_USINE_BASE", 10), T("CODE_GESCOM_BASE", 10),
-                  T("NOM_FORMULE_SUPPLEMENTEE_USINE", 50), T("CODE_ETIQUETTE", 15)},
-                 Cle({"CODE_USINE", "CODE_GESCOM", "DATE_CREATION"})});
+    t.push_back(
+        {QStringLiteral("FORMULE_SUPPLEMENTEE_ARCHIVEE"),
+         {I("CODE_USINE"), T("CODE_ORBEN_BASE", 10), T("CODE_SUPPLEMENTATION", 10), T("NOM_FORMULE_SUPPLEMENTEE", 50),
+          T("CODE_GESCOM", 10), T("CODE_FORMULE_USINE", 10), D("DATE_CREATION"), B("ACTIVE"), T("CODE_USINE_BASE", 10),
+          T("CODE_GESCOM_BASE", 10), T("NOM_FORMULE_SUPPLEMENTEE_USINE", 50), T("CODE_ETIQUETTE", 15)},
+         Cle({"CODE_USINE", "CODE_GESCOM", "DATE_CREATION"})});
     t.push_back({QStringLiteral("ESPECE_SUPPLEMENTATION"),
                  {I("CODE_USINE"), T("CODE_SUPPLEMENTATION", 10), T("CODE_ESPECE", 10)},
                  Cle({"CODE_USINE", "CODE_SUPPLEMENTATION", "CODE_ESPECE"})});
     t.push_back({QStringLiteral("FORMULE_AVEC_RINCAGE"),
-                 {I("CODE_USINE"), T("CODE_FORMULE", 10), T("CODE_MP", 10), T("CODE_MP_SUBST", 10),
-                  R("POURCENTAGE")},
+                 {I("CODE_USINE"), T("CODE_FORMULE", 10), T("CODE_MP", 10), T("CODE_MP_SUBST", 10), R("POURCENTAGE")},
                  Cle({"CODE_USINE", "CODE_FORMULE"})});
-    t.push_back({QStringLiteral("ERREUR_SUPPL"), {I("CODE_USINE"), T("CODE_SUPPL", 10), D("DATE_ERREUR")},
+    t.push_back({QStringLiteral("ERREUR_SUPPL"),
+                 {I("CODE_USINE"), T("CODE_SUPPL", 10), D("DATE_ERREUR")},
                  Cle({"CODE_USINE", "CODE_SUPPL"})});
     t.push_back({QStringLiteral("MESSAGE_ERREUR_SUPPL"),
                  {I("CODE_USINE"), T("CODE_SUPPL", 10), IG("NO_LIGNE"), T("TEXTE", 150)},
                  Cle({"CODE_USINE", "CODE_SUPPL", "NO_LIGNE"})});
-    t.push_back({QStringLiteral("ERREUR_CDE_SUPPL"), {I("CODE_USINE"), T("CODE_COMMANDE", 10), D("DATE_ERREUR")},
+    t.push_back({QStringLiteral("ERREUR_CDE_SUPPL"),
+                 {I("CODE_USINE"), T("CODE_COMMANDE", 10), D("DATE_ERREUR")},
                  Cle({"CODE_USINE", "CODE_COMMANDE"})});
     t.push_back({QStringLiteral("MESSAGE_ERREUR_CDE_SUPPL"),
                  {I("CODE_USINE"), T("CODE_COMMANDE", 10), IG("NO_LIGNE"), T("TEXTE", 150)},
                  Cle({"CODE_USINE", "CODE_COMMANDE", "NO_LIGNE"})});
     t.push_back({QStringLiteral("MESSAGE_ERREUR_ETIQ_SUPPL"),
-                 {I("CODE_USINE"), T("CODE_COMMANDE", 10), T("TEXTE", 150)}, Cle({"CODE_USINE", "CODE_COMMANDE"})});
-    t.push_back({QStringLiteral("MESSAGE_ERREUR_ETIQ"), {I("CODE_USINE"), T("CODE_GESCOM", 10), T("TEXTE", 150)},
+                 {I("CODE_USINE"), T("CODE_COMMANDE", 10), T("TEXTE", 150)},
+                 Cle({"CODE_USINE", "CODE_COMMANDE"})});
+    t.push_back({QStringLiteral("MESSAGE_ERREUR_ETIQ"),
+                 {I("CODE_USINE"), T("CODE_GESCOM", 10), T("TEXTE", 150)},
                  Cle({"CODE_USINE", "CODE_GESCOM"})});
     for (const char* nom : {"TRACE", "BILAN_TRACE"})
-        t.push_back({QString::fromLatin1(nom),
-                     {D("TRACE_DATE"), T("TRACE_PROGRAMME", 30), T("TRACE_SOURCE", 30), I("TRACE_ENREG"),
-                      T("TRACE_USINE", 30)},
-                     Cle({"TRACE_DATE", "TRACE_USINE"})});
+        t.push_back(
+            {QString::fromLatin1(nom),
+             {D("TRACE_DATE"), T("TRACE_PROGRAMME", 30), T("TRACE_SOURCE", 30), I("TRACE_ENREG"), T("TRACE_USINE", 30)},
+             Cle({"TRACE_DATE", "TRACE_USINE"})});
     t.push_back({QStringLiteral("TRACE_ERREUR"),
                  {D("TRACE_ERREUR_DATE"), T("TRACE_ERREUR_SOURCE", 255), T("TRACE_ERREUR_DESCRIPTION", 255),
                   T("TRACE_ERREUR_NUMBER", 10), T("TRACE_ERREUR_SQL", 255), T("TRACE_ERREUR_PROGRAMME", 30),
@@ -318,15 +448,15 @@ QStringList Table_schema::Noms() const {
 QString Type_declare(const Colonne& c, Dialecte dialecte) {
     const bool fichier = dialecte == Dialecte::Fichier;
     switch (c.type) {
-    case Type_colonne::Bit: return fichier ? QStringLiteral("Bit") : QStringLiteral("SMALLINT");
-    case Type_colonne::Int: return fichier ? QStringLiteral("Int") : QStringLiteral("INTEGER");
-    case Type_colonne::Integer: return fichier ? QStringLiteral("Integer") : QStringLiteral("INTEGER");
-    case Type_colonne::Real: return fichier ? QStringLiteral("Real") : QStringLiteral("REAL");
-    case Type_colonne::Datetime: return fichier ? QStringLiteral("Datetime") : QStringLiteral("DATETIME");
-    case Type_colonne::Text:
-        return (fichier ? QStringLiteral("Text(%1)") : QStringLiteral("VARCHAR(%1)")).arg(c.taille);
-    case Type_colonne::Varchar:
-        return (fichier ? QStringLiteral("varchar(%1)") : QStringLiteral("VARCHAR(%1)")).arg(c.taille);
+        case Type_colonne::Bit: return fichier ? QStringLiteral("Bit") : QStringLiteral("SMALLINT");
+        case Type_colonne::Int: return fichier ? QStringLiteral("Int") : QStringLiteral("INTEGER");
+        case Type_colonne::Integer: return fichier ? QStringLiteral("Integer") : QStringLiteral("INTEGER");
+        case Type_colonne::Real: return fichier ? QStringLiteral("Real") : QStringLiteral("REAL");
+        case Type_colonne::Datetime: return fichier ? QStringLiteral("Datetime") : QStringLiteral("DATETIME");
+        case Type_colonne::Text:
+            return (fichier ? QStringLiteral("Text(%1)") : QStringLiteral("VARCHAR(%1)")).arg(c.taille);
+        case Type_colonne::Varchar:
+            return (fichier ? QStringLiteral("varchar(%1)") : QStringLiteral("VARCHAR(%1)")).arg(c.taille);
     }
     return QString();
 }
@@ -435,11 +565,11 @@ const std::vector<Espece_par_defaut>& Especes_par_defaut() {
 }
 
 const QStringList& Nutriments_par_defaut() {
-    static const QStringList n = {
-        QStringLiteral("HUMIDITE GPF %"), QStringLiteral("PROTEINE"),  QStringLiteral("MAT.GRASSE"),
-        QStringLiteral("APTITUDE GRANULATION"), QStringLiteral("CALCIUM"), QStringLiteral("SODIUM"),
-        QStringLiteral("CELLULOSE"), QStringLiteral("PHOS TOT"), QStringLiteral("SUCRES"),
-        QStringLiteral("DENSITE")};
+    static const QStringList n = {QStringLiteral("HUMIDITE GPF %"), QStringLiteral("PROTEINE"),
+                                  QStringLiteral("MAT.GRASSE"),     QStringLiteral("APTITUDE GRANULATION"),
+                                  QStringLiteral("CALCIUM"),        QStringLiteral("SODIUM"),
+                                  QStringLiteral("CELLULOSE"),      QStringLiteral("PHOS TOT"),
+                                  QStringLiteral("SUCRES"),         QStringLiteral("DENSITE")};
     return n;
 }
 
@@ -492,7 +622,8 @@ QString Creation_table_source(const Table_schema& t, bool limite_ligne) {
     QStringList decl;
     for (const Colonne& c : t.colonnes) {
         const bool texte = c.type == Type_colonne::Text || c.type == Type_colonne::Varchar;
-        QString d = texte && !t.cle.contains(c.nom) ? c.nom + QStringLiteral(" TEXT") : Declaration_colonne(c, Dialecte::Sql);
+        QString d =
+            texte && !t.cle.contains(c.nom) ? c.nom + QStringLiteral(" TEXT") : Declaration_colonne(c, Dialecte::Sql);
         if (texte && c.non_nul && !t.cle.contains(c.nom)) d += QStringLiteral(" NOT NULL");
         decl << d;
     }

@@ -49,8 +49,7 @@ QString Declaration_colonne(const Colonne& colonne, Dialecte dialecte);
 QString Nom_cle_primaire(const QString& table);
 
 // "CREATE TABLE ..." for the given columns (every column of the table when empty).
-QString Creation_table(const Table_schema& table, Dialecte dialecte,
-                       const std::vector<Colonne>& colonnes = {});
+QString Creation_table(const Table_schema& table, Dialecte dialecte, const std::vector<Colonne>& colonnes = {});
 // "CREATE UNIQUE INDEX ..." of the table's key on `cle` (the table's own key when empty).
 QString Creation_cle(const QString& table, const QStringList& cle);
 
@@ -78,10 +77,10 @@ struct Espece_par_defaut {
     QString code;
     QString nom;
 };
-const std::vector<Espece_par_defaut>& Especes_par_defaut();     // ESPECES, when it is empty
-const QStringList& Nutriments_par_defaut();                      // NUTRIMENTS_USINE, NO_ORDRE 1 to 10
-const QStringList& Sequences_quamberio_par_defaut();             // SEQ_QUAMBERIO, per site number
-QString Nom_vevavod(const QString& site);                        // USINES_SUITE: "" = no VEVAVOD
+const std::vector<Espece_par_defaut>& Especes_par_defaut();  // ESPECES, when it is empty
+const QStringList& Nutriments_par_defaut();                  // NUTRIMENTS_USINE, NO_ORDRE 1 to 10
+const QStringList& Sequences_quamberio_par_defaut();         // SEQ_QUAMBERIO, per site number
+QString Nom_vevavod(const QString& site);                    // USINES_SUITE: "" = no VEVAVOD
 
 // Writes the template file (an embedded database) at `chemin`, through a temporary file, so that
 // a failure never leaves a half-made template. False when it cannot be written.

@@ -104,34 +104,34 @@ int16_t Code_type(const QString& type_declare) {
 
 int16_t Taille(const QString& type_declare) {
     switch (Code_type(type_declare)) {
-    case types_champ::booleen:
-    case types_champ::octet: return 1;
-    case types_champ::entier_court: return 2;
-    case types_champ::entier_long:
-    case types_champ::reel_simple: return 4;
-    case types_champ::monetaire:
-    case types_champ::reel_double:
-    case types_champ::date: return 8;
-    case types_champ::texte: {
-        static const QRegularExpression taille(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-        const auto m = taille.match(type_declare);
-        return m.hasMatch() ? static_cast<int16_t>(m.captured(1).toInt()) : 255;
-    }
-    default: return 0;
+        case types_champ::booleen:
+        case types_champ::octet: return 1;
+        case types_champ::entier_court: return 2;
+        case types_champ::entier_long:
+        case types_champ::reel_simple: return 4;
+        case types_champ::monetaire:
+        case types_champ::reel_double:
+        case types_champ::date: return 8;
+        case types_champ::texte: {
+            static const QRegularExpression taille(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+            const auto m = taille.match(type_declare);
+            return m.hasMatch() ? static_cast<int16_t>(m.captured(1).toInt()) : 255;
+        }
+        default: return 0;
     }
 }
 
 bool A_cle_primaire(platform::Connexion& base, const QString& table) {
-    auto r = base.Requete(QStringLiteral("SELECT \"unique\" FROM pragma_index_list(?, 'main') WHERE upper(name) = upper(?)"),
-                          {table, QStringLiteral("PrimaryKey_") + table.toUpper()});
+    auto r =
+        base.Requete(QStringLiteral("SELECT \"unique\" FROM pragma_index_list(?, 'main') WHERE upper(name) = upper(?)"),
+                     {table, QStringLiteral("PrimaryKey_") + table.toUpper()});
     return !r->Fin() && r->Valeur(0).toInt() != 0;
 }
 
 void Change_type_colonne(platform::Connexion& base, const QString& table, const QString& champ,
                          const QString& type_declare) {
     const QString nom = Nom_reel(base, table);
-    if (nom.isEmpty())
-        throw platform::Erreur_base(3265, QStringLiteral("Table introuvable : %1").arg(table));
+    if (nom.isEmpty()) throw platform::Erreur_base(3265, QStringLiteral("Table introuvable : %1").arg(table));
     const std::vector<Info_colonne> colonnes = Infos(base, nom);
     QStringList declarations, noms;
     bool trouvee = false;
@@ -147,13 +147,13 @@ void Change_type_colonne(platform::Connexion& base, const QString& table, const 
         declarations << d;
         noms << Entre_guillemets(c.nom);
     }
-    if (!trouvee)
-        throw platform::Erreur_base(3265, QStringLiteral("Champ introuvable : %1.%2").arg(table, champ));
+    if (!trouvee) throw platform::Erreur_base(3265, QStringLiteral("Champ introuvable : %1.%2").arg(table, champ));
 
     QStringList index;
     {
         auto r = base.Requete(
-            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+            QStringLiteral(
+                "SELECT sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
             {nom});
         for (; !r->Fin(); r->Suivant()) index << r->Valeur(0).toString();
     }
@@ -165,15 +165,15 @@ void Change_type_colonne(platform::Connexion& base, const QString& table, const 
         base.Execute(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
                          .arg(Entre_guillemets(provisoire), noms.join(','), Entre_guillemets(nom)));
         base.Execute(QStringLiteral("DROP TABLE ") + Entre_guillemets(nom));
-        base.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Entre_guillemets(provisoire), Entre_guillemets(nom)));
+        base.Execute(
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Entre_guillemets(provisoire), Entre_guillemets(nom)));
         for (const QString& i : index) base.Execute(i);
         base.Execute(QStringLiteral("RELEASE reconstruction"));
     } catch (...) {
         try {
             base.Execute(QStringLiteral("ROLLBACK TO reconstruction"));
             base.Execute(QStringLiteral("RELEASE reconstruction"));
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }

@@ -6,13 +6,13 @@
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/startup/journal.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
-#include "platform/ui/application.h"
-#include "platform/system/clock.h"
+#include "foundation/startup/journal.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
@@ -98,7 +98,8 @@ public:
         Sql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + champ);
     }
     void Remplit(const QString& table, const QString& champ, const QString& valeur, const QString& condition = {}) {
-        QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + champ + QStringLiteral(" = ") + valeur;
+        QString sql =
+            QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + champ + QStringLiteral(" = ") + valeur;
         if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
         Sql(sql);
     }
@@ -128,8 +129,7 @@ void Patch(const QString& quoi, const std::function<void()>& travail) {
         try {
             base_patchee->Execute(QStringLiteral("ROLLBACK TO patch"));
             base_patchee->Execute(QStringLiteral("RELEASE patch"));
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     base_patchee->Execute(QStringLiteral("RELEASE patch"));
@@ -190,9 +190,10 @@ void Reconstruit_cle_echelle(Patcheur& p) {
     p.Sql(Creation_cle(table, Table_du_schema(table)->cle));
     auto valeur = [](const QVariant& v) { return v.isNull() || v.toString().isEmpty() ? QVariant() : v; };
     auto ajoute = [&](const std::vector<QVariant>& l, const QString& langue) {
-        if (p.Compte(QStringLiteral("SELECT count(*) FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = %1 AND CODE_ETIQUETTE = %2 "
-                                    "AND LANGUE = %3")
-                         .arg(QString::number(l[0].toLongLong()), Texte_sql(l[1].toString()), Texte_sql(langue))) > 0)
+        if (p.Compte(
+                QStringLiteral("SELECT count(*) FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = %1 AND CODE_ETIQUETTE = %2 "
+                               "AND LANGUE = %3")
+                    .arg(QString::number(l[0].toLongLong()), Texte_sql(l[1].toString()), Texte_sql(langue))) > 0)
             return;
         p.Sql(QStringLiteral("INSERT INTO ECHELLE_ETIQUETTE(CODE_USINE,CODE_ETIQUETTE,LANGUE,ECHELLE,COULEUR,MASQUE,"
                              "DATE_ENVOI) VALUES(?,?,?,?,?,?,?)"),
@@ -209,9 +210,8 @@ void Premiers_patches(Patcheur& p) {
     if (Existe_champ_access(USINES, QStringLiteral("ADRESSE_CONFIRMATION_1")))
         Patch(QStringLiteral("des nouveaux noms de champs"), [&] { Renomme_anciennes_colonnes(p); });
     if (p.Manque(USINES, QStringLiteral("ENVOI_EMAIL_CONF")))
-        Patch(QStringLiteral("ENVOI_EMAIL_CONF"), [&] {
-            p.Ajoute_usines(QStringLiteral("ENVOI_EMAIL_CONF"), QStringLiteral("ADRESSE_CONF_ETIQ_2"));
-        });
+        Patch(QStringLiteral("ENVOI_EMAIL_CONF"),
+              [&] { p.Ajoute_usines(QStringLiteral("ENVOI_EMAIL_CONF"), QStringLiteral("ADRESSE_CONF_ETIQ_2")); });
     const QString movane = QStringLiteral("MULTIPLICATION_POURCENT_MOVANE");
     if (Type_champ_access(USINES, movane) == types_champ::booleen) {
         Patch(movane, [&] {
@@ -236,13 +236,11 @@ void Premiers_patches(Patcheur& p) {
             p.Ajoute_usines(QStringLiteral("FTP_FICHIER_FORM_DEST"), QStringLiteral("FTP_FICHIER_ETIQ_DEST"));
         });
     if (p.Manque(USINES, QStringLiteral("TYPE_ORIGINE_MP")))
-        Patch(QStringLiteral("TYPE_ORIGINE_MP"), [&] {
-            p.Ajoute_usines(QStringLiteral("TYPE_ORIGINE_MP"), QStringLiteral("FTP_FICHIER_MP_DEST"));
-        });
+        Patch(QStringLiteral("TYPE_ORIGINE_MP"),
+              [&] { p.Ajoute_usines(QStringLiteral("TYPE_ORIGINE_MP"), QStringLiteral("FTP_FICHIER_MP_DEST")); });
     if (p.Manque(USINES, QStringLiteral("TABLES_CORRESPONDANCE")))
-        Patch(QStringLiteral("TABLES_CORRESPONDANCE"), [&] {
-            p.Ajoute_usines(QStringLiteral("TABLES_CORRESPONDANCE"), QStringLiteral("NOM_TABLE_COR_NU"));
-        });
+        Patch(QStringLiteral("TABLES_CORRESPONDANCE"),
+              [&] { p.Ajoute_usines(QStringLiteral("TABLES_CORRESPONDANCE"), QStringLiteral("NOM_TABLE_COR_NU")); });
     if (p.Manque(USINES, QStringLiteral("NB_CAR_WUP")))
         Patch(QStringLiteral("NB_CAR_WUP"), [&] {
             p.Ajoute(USINES, QStringLiteral("NB_CAR_WUP"));
@@ -273,9 +271,8 @@ void Premiers_patches(Patcheur& p) {
         Patch(QStringLiteral("ATTRIBUTION_MANUELLE_CGS"),
               [&] { p.Ajoute(USINES, QStringLiteral("ATTRIBUTION_MANUELLE_CGS")); });
     if (p.Manque(USINES, QStringLiteral("ENTETE_CGS")))
-        Patch(QStringLiteral("ENTETE_CGS"), [&] {
-            p.Ajoute_usines(QStringLiteral("ENTETE_CGS"), QStringLiteral("GAUCHE_SUPPL_DANS_CGS"));
-        });
+        Patch(QStringLiteral("ENTETE_CGS"),
+              [&] { p.Ajoute_usines(QStringLiteral("ENTETE_CGS"), QStringLiteral("GAUCHE_SUPPL_DANS_CGS")); });
     if (Existe_champ_access(USINES, QStringLiteral("CHEMIN_LOGO1")))
         Patch(QStringLiteral("suppression des logos"), [&] {
             for (const char* prefixe : {"CHEMIN_LOGO", "XPOURCENT_LOGO", "YPOURCENT_LOGO", "TAILLE_LOGO"})
@@ -351,8 +348,8 @@ void Premiers_patches(Patcheur& p) {
         });
     if (p.Manque(QStringLiteral("MASQUE"), QStringLiteral("XPOURCENT")))
         Patch(QStringLiteral("XPOURCENT de MASQUE"), [&] {
-            for (const QString& c : {QStringLiteral("XPOURCENT"), QStringLiteral("YPOURCENT"), QStringLiteral("LARGEUR"),
-                                    QStringLiteral("HAUTEUR")})
+            for (const QString& c : {QStringLiteral("XPOURCENT"), QStringLiteral("YPOURCENT"),
+                                     QStringLiteral("LARGEUR"), QStringLiteral("HAUTEUR")})
                 p.Ajoute(QStringLiteral("MASQUE"), c);
         });
     if (p.Manque(QStringLiteral("MASQUE_TEXTE"), QStringLiteral("CODE_BARRE")))
@@ -413,9 +410,8 @@ void Premiers_patches(Patcheur& p) {
                 p.Remplit(USINES, c, vrai);
             });
     if (p.Manque(USINES, QStringLiteral("DSN_RECUP_USINE")))
-        Patch(QStringLiteral("DSN_RECUP_USINE"), [&] {
-            p.Ajoute_usines(QStringLiteral("DSN_RECUP_USINE"), QStringLiteral("PWD_RECUP_USINE"));
-        });
+        Patch(QStringLiteral("DSN_RECUP_USINE"),
+              [&] { p.Ajoute_usines(QStringLiteral("DSN_RECUP_USINE"), QStringLiteral("PWD_RECUP_USINE")); });
     if (p.Manque(USINES, QStringLiteral("FORMAT_RECUP_TEXTE_USINE")))
         Patch(QStringLiteral("FORMAT_RECUP_TEXTE_USINE"),
               [&] { p.Ajoute(USINES, QStringLiteral("FORMAT_RECUP_TEXTE_USINE")); });
@@ -457,19 +453,22 @@ void Premiers_patches(Patcheur& p) {
             p.Cree(QStringLiteral("FORMULE_SUPPLEMENTEE"), QStringLiteral("DATE_CREATION"));
         });
     if (p.Manque(QStringLiteral("DETAIL_SUPPLEMENTATION"), QStringLiteral("NOM_MP")))
-        Patch(QStringLiteral("NOM_MP"), [&] { p.Ajoute(QStringLiteral("DETAIL_SUPPLEMENTATION"), QStringLiteral("NOM_MP")); });
+        Patch(QStringLiteral("NOM_MP"),
+              [&] { p.Ajoute(QStringLiteral("DETAIL_SUPPLEMENTATION"), QStringLiteral("NOM_MP")); });
     if (p.Manque(QStringLiteral("SUPPLEMENTATION"), QStringLiteral("MEDICAMENTEUSE")))
         Patch(QStringLiteral("MEDICAMENTEUSE"),
               [&] { p.Ajoute(QStringLiteral("SUPPLEMENTATION"), QStringLiteral("MEDICAMENTEUSE")); });
     for (const QString& c : {QStringLiteral("MODE_CALCUL_SUPPL"), QStringLiteral("RECUP_FABRICATIONS_REELLES")})
         if (p.Manque(USINES, c)) Patch(c, [&] { p.Ajoute(USINES, c); });
     if (p.Manque(USINES, QStringLiteral("DSN_QIR")))
-        Patch(QStringLiteral("DSN_QIR"), [&] { p.Ajoute_usines(QStringLiteral("DSN_QIR"), QStringLiteral("DRIVER_QIR")); });
+        Patch(QStringLiteral("DSN_QIR"),
+              [&] { p.Ajoute_usines(QStringLiteral("DSN_QIR"), QStringLiteral("DRIVER_QIR")); });
     if (p.Manque(USINES, QStringLiteral("CODE_REGION")))
         Patch(QStringLiteral("CODE_REGION"), [&] { p.Ajoute(USINES, QStringLiteral("CODE_REGION")); });
     if (p.Manque_table(QStringLiteral("TRACE")))
         Patch(QStringLiteral("TABLES TRACE"), [&] {
-            for (const QString& t : {QStringLiteral("TRACE"), QStringLiteral("BILAN_TRACE"), QStringLiteral("TRACE_ERREUR")})
+            for (const QString& t :
+                 {QStringLiteral("TRACE"), QStringLiteral("BILAN_TRACE"), QStringLiteral("TRACE_ERREUR")})
                 p.Cree(t);
         });
     for (const QString& c : {QStringLiteral("TABLES_SUPPL_DANS_QIR"), QStringLiteral("CREATION_AUTO_ARTICLE_SQL")})
@@ -496,7 +495,8 @@ void Premiers_patches(Patcheur& p) {
             p.Remplit(USINES, QStringLiteral("DATE_DERNIERE_RECUP"), Date_sql(platform::Maintenant()));
         });
     if (p.Manque(USINES, QStringLiteral("EMAIL_FORMULATEUR_USINE")))
-        Patch(QStringLiteral("EMAIL_FORMULATEUR_USINE"), [&] { p.Ajoute(USINES, QStringLiteral("EMAIL_FORMULATEUR_USINE")); });
+        Patch(QStringLiteral("EMAIL_FORMULATEUR_USINE"),
+              [&] { p.Ajoute(USINES, QStringLiteral("EMAIL_FORMULATEUR_USINE")); });
 }
 
 // Site numbers in a condition: "CODE_USINE_ORBEN IN ('18','601')".
@@ -561,9 +561,8 @@ void Derniers_patches(Patcheur& p) {
             p.Runner(QStringLiteral("UPDATE USINES SET LONGUEUR_CODE_USINE = 0"));
         });
     if (p.Manque(USINES, QStringLiteral("MODE_ATTRIBUTION_NUS")))
-        Patch(QStringLiteral("MODE_ATTRIBUTION_NUS"), [&] {
-            p.Ajoute_usines(QStringLiteral("MODE_ATTRIBUTION_NUS"), QStringLiteral("PLAFOND_CGS"));
-        });
+        Patch(QStringLiteral("MODE_ATTRIBUTION_NUS"),
+              [&] { p.Ajoute_usines(QStringLiteral("MODE_ATTRIBUTION_NUS"), QStringLiteral("PLAFOND_CGS")); });
     if (p.Manque(USINES, QStringLiteral("CODE_FM_COURANT")))
         Patch(QStringLiteral("CODE_FM_COURANT"), [&] { p.Ajoute(USINES, QStringLiteral("CODE_FM_COURANT")); });
     if (p.Manque(USINES, QStringLiteral("TYPE_BASE_BRULVEN")))
@@ -623,7 +622,8 @@ void Derniers_patches(Patcheur& p) {
                     const QString code = QString::number(l[0].toLongLong());
                     const QStringList& nutriments = Nutriments_par_defaut();
                     for (int i = 0; i < nutriments.size(); ++i)
-                        p.Runner(QStringLiteral("Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(%1,%2,%3)")
+                        p.Runner(QStringLiteral(
+                                     "Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(%1,%2,%3)")
                                      .arg(code, Texte_sql(nutriments[i]), QString::number(i + 1)));
                 }
             });
@@ -631,15 +631,17 @@ void Derniers_patches(Patcheur& p) {
     if (p.Manque(USINES, QStringLiteral("QUANTITE_BATCH")))
         Patch(QStringLiteral("QUANTITE_BATCH"), [&] { p.Ajoute(USINES, QStringLiteral("QUANTITE_BATCH")); });
     for (const QString& t : {QStringLiteral("ERREUR_SUPPL"), QStringLiteral("MESSAGE_ERREUR_SUPPL"),
-                            QStringLiteral("ERREUR_CDE_SUPPL"), QStringLiteral("MESSAGE_ERREUR_CDE_SUPPL"),
-                            QStringLiteral("MESSAGE_ERREUR_ETIQ_SUPPL"), QStringLiteral("MESSAGE_ERREUR_ETIQ")})
+                             QStringLiteral("ERREUR_CDE_SUPPL"), QStringLiteral("MESSAGE_ERREUR_CDE_SUPPL"),
+                             QStringLiteral("MESSAGE_ERREUR_ETIQ_SUPPL"), QStringLiteral("MESSAGE_ERREUR_ETIQ")})
         if (p.Manque_table(t)) Patch(QStringLiteral("TABLE ") + t, [&] { p.Cree(t); });
     if (p.Manque(QStringLiteral("FORMULE_SUPPLEMENTEE"), QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE")))
         Patch(QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE"), [&] {
-            for (const QString& t : {QStringLiteral("FORMULE_SUPPLEMENTEE"), QStringLiteral("FORMULE_SUPPLEMENTEE_ARCHIVEE")}) {
+            for (const QString& t :
+                 {QStringLiteral("FORMULE_SUPPLEMENTEE"), QStringLiteral("FORMULE_SUPPLEMENTEE_ARCHIVEE")}) {
                 if (!p.Manque(t, QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE"))) continue;
                 p.Ajoute(t, QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE"));
-                p.Remplit(t, QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE"), QStringLiteral("NOM_FORMULE_SUPPLEMENTEE"));
+                p.Remplit(t, QStringLiteral("NOM_FORMULE_SUPPLEMENTEE_USINE"),
+                          QStringLiteral("NOM_FORMULE_SUPPLEMENTEE"));
             }
         });
     if (p.Manque(USINES, QStringLiteral("NOM_USINE_BASE_SUR_ORBEN")))
@@ -668,12 +670,13 @@ void Derniers_patches(Patcheur& p) {
         if (p.Manque(USINES, c)) Patch(c, [&] { p.Ajoute(USINES, c); });
     if (p.Manque(USINES, QStringLiteral("TYPE_DEST_ETIQ_SAC")))
         Patch(QStringLiteral("TYPE_DEST_ETIQ_SAC"), [&] {
-            const auto colonnes =
-                Colonnes_ajoutees_entre(QStringLiteral("DIFF_DEST_ETIQ_VRAC_SAC"), QStringLiteral("EXTRACTION_10001_10004_SAC"));
+            const auto colonnes = Colonnes_ajoutees_entre(QStringLiteral("DIFF_DEST_ETIQ_VRAC_SAC"),
+                                                          QStringLiteral("EXTRACTION_10001_10004_SAC"));
             for (const Colonne& c : colonnes) p.Ajoute(USINES, c);
             // The bag labels start with the settings of the bulk labels.
             for (const Colonne& c : colonnes) {
-                if (!c.nom.endsWith(QLatin1String("_SAC")) || c.nom == QLatin1String("DIFF_DEST_ETIQ_VRAC_SAC")) continue;
+                if (!c.nom.endsWith(QLatin1String("_SAC")) || c.nom == QLatin1String("DIFF_DEST_ETIQ_VRAC_SAC"))
+                    continue;
                 p.Remplit(USINES, c.nom, c.nom.left(c.nom.size() - 4));
             }
             p.Remplit(USINES, QStringLiteral("DIFF_DEST_ETIQ_VRAC_SAC"), faux);
@@ -682,10 +685,10 @@ void Derniers_patches(Patcheur& p) {
     if (p.Manque(USINES, QStringLiteral("EMAIL_FICHIER_ETIQ_DEST_SAC")))
         Patch(QStringLiteral("EMAIL_FICHIER_ETIQ_DEST_SAC"), [&] {
             p.reprise = true;
-            for (const QString& c : {QStringLiteral("ENVOI_EMAIL_CONF_ETIQ_SAC"), QStringLiteral("FTP_FICHIER_ETIQ_DEST_SAC"),
-                                    QStringLiteral("ADRESSE_CONF_ETIQ_1_SAC"), QStringLiteral("ADRESSE_CONF_ETIQ_2_SAC"),
-                                    QStringLiteral("EMAIL_FICHIER_ETIQ_DEST_SAC"),
-                                    QStringLiteral("EXTRACTION_10001_10004_SAC")}) {
+            for (const QString& c :
+                 {QStringLiteral("ENVOI_EMAIL_CONF_ETIQ_SAC"), QStringLiteral("FTP_FICHIER_ETIQ_DEST_SAC"),
+                  QStringLiteral("ADRESSE_CONF_ETIQ_1_SAC"), QStringLiteral("ADRESSE_CONF_ETIQ_2_SAC"),
+                  QStringLiteral("EMAIL_FICHIER_ETIQ_DEST_SAC"), QStringLiteral("EXTRACTION_10001_10004_SAC")}) {
                 if (Existe_champ_access(USINES, c)) continue;
                 p.Ajoute(USINES, c);
                 p.Remplit(USINES, c, c.left(c.size() - 4));
@@ -699,7 +702,7 @@ void Derniers_patches(Patcheur& p) {
             p.Ajoute(USINES, QStringLiteral("CHEMIN_TAVLIN"));
         });
     for (const QString& c : {QStringLiteral("TYPE_NOM_ETIQUETTE"), QStringLiteral("CODE_ADMIN_DANS_TABLE"),
-                            QStringLiteral("COMPATIBILITE_DANS_TABLE"), QStringLiteral("ON_PASSE_LES_PARAGRAPHES")})
+                             QStringLiteral("COMPATIBILITE_DANS_TABLE"), QStringLiteral("ON_PASSE_LES_PARAGRAPHES")})
         if (p.Manque(USINES, c)) Patch(c, [&] { p.Ajoute(USINES, c); });
     if (p.Manque(USINES, QStringLiteral("ENVOI_FORMULES")))
         Patch(QStringLiteral("ENVOI_FORMULES"), [&] {
@@ -715,8 +718,10 @@ void Derniers_patches(Patcheur& p) {
         });
     if (Taille_champ_access(USINES, QStringLiteral("DSN_RECUP_USINE")) == 20)
         Patch(QStringLiteral("DSN_RECUP_USINE à 50"), [&] {
-            p.Protege([] { Modifie_champ_texte_access(QStringLiteral("USINES"), QStringLiteral("DSN_RECUP_USINE"), 50); });
-            p.Protege([] { Modifie_champ_texte_access(QStringLiteral("USINES"), QStringLiteral("DSN_DEST_USINE"), 50); });
+            p.Protege(
+                [] { Modifie_champ_texte_access(QStringLiteral("USINES"), QStringLiteral("DSN_RECUP_USINE"), 50); });
+            p.Protege(
+                [] { Modifie_champ_texte_access(QStringLiteral("USINES"), QStringLiteral("DSN_DEST_USINE"), 50); });
         });
     const std::vector<std::pair<const char*, std::vector<const char*>>> anciens_groupes = {
         {"DSN_QIR_FALDIN",
@@ -758,12 +763,15 @@ void Derniers_patches(Patcheur& p) {
             p.Remplit(USINES, QStringLiteral("ENVOI_SYSTEMATIQUE_LLB"), vrai);
         });
     if (p.Manque(USINES, QStringLiteral("CREATION_FORMULE_MINERALE")))
-        Patch(QStringLiteral("CREATION_FORMULE_MINERALE"), [&] { p.Ajoute(USINES, QStringLiteral("CREATION_FORMULE_MINERALE")); });
+        Patch(QStringLiteral("CREATION_FORMULE_MINERALE"),
+              [&] { p.Ajoute(USINES, QStringLiteral("CREATION_FORMULE_MINERALE")); });
     if (p.Manque(USINES, QStringLiteral("BASE_FM")))
-        Patch(QStringLiteral("BASE_FM"), [&] { p.Ajoute_usines(QStringLiteral("BASE_FM"), QStringLiteral("PLAFOND_FM")); });
+        Patch(QStringLiteral("BASE_FM"),
+              [&] { p.Ajoute_usines(QStringLiteral("BASE_FM"), QStringLiteral("PLAFOND_FM")); });
     if (p.Manque(USINES, QStringLiteral("COMMENTAIRE_FORM_OBLIGATOIRE")))
         Patch(QStringLiteral("COMMENTAIRE_FORM_OBLIGATOIRE"), [&] {
-            p.Ajoute_usines(QStringLiteral("COMMENTAIRE_FORM_OBLIGATOIRE"), QStringLiteral("COMMENTAIRE_ETIQ_OBLIGATOIRE"));
+            p.Ajoute_usines(QStringLiteral("COMMENTAIRE_FORM_OBLIGATOIRE"),
+                            QStringLiteral("COMMENTAIRE_ETIQ_OBLIGATOIRE"));
         });
     if (p.Manque_table(QStringLiteral("USINES_SUITE")))
         Patch(QStringLiteral("TABLE USINES_SUITE"), [&] {
@@ -806,7 +814,8 @@ void Derniers_patches(Patcheur& p) {
         });
     if (p.Manque(USINES, QStringLiteral("VERSION_DANS_NOM_ETIQUETTE")))
         Patch(QStringLiteral("VERSION_DANS_NOM_ETIQUETTE"), [&] {
-            p.Ajoute_usines(QStringLiteral("VERSION_DANS_NOM_ETIQUETTE"), QStringLiteral("VERSION_DANS_NOM_ETIQUETTE_SAC"));
+            p.Ajoute_usines(QStringLiteral("VERSION_DANS_NOM_ETIQUETTE"),
+                            QStringLiteral("VERSION_DANS_NOM_ETIQUETTE_SAC"));
         });
 }
 

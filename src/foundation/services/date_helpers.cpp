@@ -2,15 +2,14 @@
 
 #include <QStringList>
 
-#include "foundation/startup/site_config.h"
 #include "foundation/services/text_helpers.h"
+#include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
 
 namespace foundation {
 namespace {
 
-const QStringList mois_oracle = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const QStringList mois_oracle = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const QStringList mois_longs = {"JANVIER", "FEVRIER", "MARS",      "AVRIL",   "MAI",      "JUIN",
                                 "JUILLET", "AOUT",    "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE"};
 const QStringList mois_courts = {"JANV", "FEVR", "MARS", "AVRIL", "MAI", "JUIN",
@@ -63,9 +62,7 @@ QDate Convertit_date_oracle(const QString& texte) {
 
 QString Renvoie_nom_mois(int16_t mois) { return mois >= 1 && mois <= 12 ? mois_longs.at(mois - 1) : QString(); }
 
-QString Renvoie_nom_mois_court(int16_t mois) {
-    return mois >= 1 && mois <= 12 ? mois_courts.at(mois - 1) : QString();
-}
+QString Renvoie_nom_mois_court(int16_t mois) { return mois >= 1 && mois <= 12 ? mois_courts.at(mois - 1) : QString(); }
 
 int16_t Renvoie_numero_mois(const QString& nom) { return int16_t(mois_longs.indexOf(nom.toUpper()) + 1); }
 
@@ -102,8 +99,6 @@ int Nombre_semaines(int annee) {
     return Numero_semaine(Premier_lundi(annee + 1).addDays(-1), annee_semaine);
 }
 
-int Est_annee_bissextile(int annee) {
-    return (annee % 400 == 0 || (annee % 4 == 0 && annee % 100 != 0)) ? 1 : 0;
-}
+int Est_annee_bissextile(int annee) { return (annee % 400 == 0 || (annee % 4 == 0 && annee % 100 != 0)) ? 1 : 0; }
 
 }  // namespace foundation

@@ -109,17 +109,20 @@ bool Envoi_reussi(const QString& code_etiquette, const QStringList& fichiers_en_
 
 bool Est_unite_mesure(const QString& unite) {
     static const QSet<QString> unites = {
-        "TGU/g", "EPU/g", "IFP/g", "FBG/g", "FXU/g", "UTI/mg", "U/g", "MJ/kg", "% de MG", "...", "degréC",
-        "EPU/kg", "EXU/kg", "FBG/kg", "FTU/kg", "FXU/kg", "FYT/kg", "IFP/kg", "IU/kg", "PPU", "TXU/Kg", "U/kg",
-        "UFC/g", "UFC/kg", "UI/kg", "Mg cantha", "g/cm3", "g/kg", "kcal/kg", "kilo", "mg/kg", "%", "p.mille",
-        "ppb", "aucune", "centimètre", "Minute", "ng/kg", "germes/g", "Mois", "bar", "Tonne", "Mg n / g / Min",
-        "FTU/g", "10E6UFC/kg", "Mg", "mic mol / g", "pg/kg", "G/L", "mEQ/kg", "% acide", "1000 Sac", "grammes",
-        "quintal", "Semaines", "kg / Tonne", "ug/100g", "Kcal/kg MO", "Ampère", "g/kg de MS", "mgKOH/gfat",
-        "% DE MS", "pg/g", "mionUFC", "Note", "Tonne/Heur", "millimètre", "ml/g MS", "g/kg MO", "litre",
-        "seconde", "%DE MS", "spores/g", "mg/100g", "TOURS/MIN", "Ceralpha/g", "TGU / kg", "kg/hl", "TIU/G",
-        "ppm", "Jours", "giod/100g", "kcal/100g", "kg/l", "µg/kg", "ug/kg", "Mg/g", "FYT/g", "Centipoise",
-        "PROT/kg", "Prot/g", "TXU/g", "IU/g"
-    };
+        "TGU/g",          "EPU/g",      "IFP/g",      "FBG/g",      "FXU/g",       "UTI/mg",     "U/g",
+        "MJ/kg",          "% de MG",    "...",        "degréC",     "EPU/kg",      "EXU/kg",     "FBG/kg",
+        "FTU/kg",         "FXU/kg",     "FYT/kg",     "IFP/kg",     "IU/kg",       "PPU",        "TXU/Kg",
+        "U/kg",           "UFC/g",      "UFC/kg",     "UI/kg",      "Mg cantha",   "g/cm3",      "g/kg",
+        "kcal/kg",        "kilo",       "mg/kg",      "%",          "p.mille",     "ppb",        "aucune",
+        "centimètre",     "Minute",     "ng/kg",      "germes/g",   "Mois",        "bar",        "Tonne",
+        "Mg n / g / Min", "FTU/g",      "10E6UFC/kg", "Mg",         "mic mol / g", "pg/kg",      "G/L",
+        "mEQ/kg",         "% acide",    "1000 Sac",   "grammes",    "quintal",     "Semaines",   "kg / Tonne",
+        "ug/100g",        "Kcal/kg MO", "Ampère",     "g/kg de MS", "mgKOH/gfat",  "% DE MS",    "pg/g",
+        "mionUFC",        "Note",       "Tonne/Heur", "millimètre", "ml/g MS",     "g/kg MO",    "litre",
+        "seconde",        "%DE MS",     "spores/g",   "mg/100g",    "TOURS/MIN",   "Ceralpha/g", "TGU / kg",
+        "kg/hl",          "TIU/G",      "ppm",        "Jours",      "giod/100g",   "kcal/100g",  "kg/l",
+        "µg/kg",          "ug/kg",      "Mg/g",       "FYT/g",      "Centipoise",  "PROT/kg",    "Prot/g",
+        "TXU/g",          "IU/g"};
     return unite.isEmpty() || unites.contains(unite);
 }
 

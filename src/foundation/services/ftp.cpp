@@ -95,7 +95,8 @@ bool Execute_requete(const QStringList& lignes) {
         Supprime(requete);
         return false;
     }
-    const int delai = configuration_site.FTP_DELAI_MAXIMAL > 0 ? configuration_site.FTP_DELAI_MAXIMAL : delai_par_defaut;
+    const int delai =
+        configuration_site.FTP_DELAI_MAXIMAL > 0 ? configuration_site.FTP_DELAI_MAXIMAL : delai_par_defaut;
     const platform::Resultat_processus r =
         platform::Execute_et_attend(programme, {}, delai, {{variable_repertoire_ftp, dossier}});
     if (r.fin != platform::Fin_processus::Termine) {
@@ -125,9 +126,7 @@ QString Chemin_programme_ftp() {
     return dossier + QLatin1Char('/') + nom_programme_ftp;
 }
 
-QString Repertoire_ftp_par_defaut() {
-    return QDir::homePath() + QStringLiteral("/.local/share/Ftp/");
-}
+QString Repertoire_ftp_par_defaut() { return QDir::homePath() + QStringLiteral("/.local/share/Ftp/"); }
 
 Adresse_ftp Decoupe_adresse_ftp(const QString& adresse) {
     Adresse_ftp a;
@@ -148,18 +147,21 @@ Adresse_ftp Decoupe_adresse_ftp(const QString& adresse) {
 bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
                    const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise) {
     Q_UNUSED(reserve);
-    Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination + QLatin1Char(')'));
+    Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination +
+                  QLatin1Char(')'));
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
     Cree_dossier_ftp();
     QStringList lignes;
     if (sens == QLatin1String("ENVOI")) {
         lignes << (securise ? QStringLiteral("SPUT") : QStringLiteral("PUT")) << source << Url(p, destination)
                << QStringLiteral("end");
-        Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier + destination);
+        Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier +
+                      destination);
     } else {
         lignes << (securise ? QStringLiteral("SGET") : QStringLiteral("GET")) << Url(p, source) << destination
                << QStringLiteral("end");
-        Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") + destination);
+        Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") +
+                      destination);
     }
     if (Execute_requete(lignes)) {
         Ecrit_journal(QStringLiteral("Opération réussie..."));
@@ -183,8 +185,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
     Q_UNUSED(reserve);
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, true);
     Cree_dossier_ftp();
-    if (!Execute_requete({securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant),
-                          QStringLiteral("END")}))
+    if (!Execute_requete(
+            {securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant), QStringLiteral("END")}))
         return false;
     const QString chemin_liste = Dossier_ftp() + QStringLiteral("Dir_.txt");
     const auto lignes = platform::Lit_lignes_windows(chemin_liste);
@@ -198,14 +200,14 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
     return true;
 }
 
-bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port,
-                         const QString& utilisateur, const QString& mot_de_passe, bool securise) {
+bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port, const QString& utilisateur,
+                         const QString& mot_de_passe, bool securise) {
     Q_UNUSED(port);  // "21" when empty; the request does not carry it
     Parametres p = Prepare(QString(), utilisateur, mot_de_passe, true);
     p.hote = hote.isEmpty() ? configuration_site.FTP_SERVEUR_DEFAUT : hote;  // not split here
     Cree_dossier_ftp();
-    return Execute_requete({securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier),
-                            QStringLiteral("END")});
+    return Execute_requete(
+        {securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier), QStringLiteral("END")});
 }
 
 void Teste_ftp(const QString& adresse) {

@@ -54,8 +54,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
                           const QString& mot_de_passe, bool securise);
 
 // Creates the remote folder (every missing level). The port is not part of the request.
-bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port,
-                         const QString& utilisateur, const QString& mot_de_passe, bool securise);
+bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port, const QString& utilisateur,
+                         const QString& mot_de_passe, bool securise);
 
 // Sends "TEST_FTP.TXT" (one line "TESTOK") from REP_TEMP to the address and deletes it there;
 // the outcome goes to the journal.

@@ -5,10 +5,10 @@
 
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
-#include "platform/text/format.h"
-#include "platform/system/clock.h"
-#include "platform/ui/messages.h"
 #include "platform/network/smtp.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -40,8 +40,8 @@ QString Nom_messagerie(Messagerie m) {
 // The SMTP server must be known before anything is composed; when it is not, the user is told once.
 bool Serveur_smtp_configure(Resultat_courriel& resultat, const QString& sujet) {
     if (!configuration_site.ADRESSE_SMTP.trimmed().isEmpty()) return true;
-    const QString texte = QStringLiteral("Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"") +
-                          sujet + QStringLiteral("\" n'a pas été envoyé.");
+    const QString texte = QStringLiteral("Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"") + sujet +
+                          QStringLiteral("\" n'a pas été envoyé.");
     Ecrit_journal(texte);
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
     resultat.erreurs << texte;
@@ -96,9 +96,12 @@ QString Corps_rapport(Messagerie m, const Rapport_envoi& r, const Usine_courriel
         const QString n = QString::number(r.nb_elements);
         if (r.formules) {
             if (r.nb_elements == 1) {
-                corps += (smtp ? QStringLiteral("1 formule envoyee : ") : QStringLiteral("1 formule envoyée : ")) + CRLF;
+                corps +=
+                    (smtp ? QStringLiteral("1 formule envoyee : ") : QStringLiteral("1 formule envoyée : ")) + CRLF;
             } else {
-                corps += n + (smtp ? QStringLiteral(" formules envoyees : ") : QStringLiteral(" formules envoyées : ")) + CRLF;
+                corps += n +
+                         (smtp ? QStringLiteral(" formules envoyees : ") : QStringLiteral(" formules envoyées : ")) +
+                         CRLF;
                 if (r.numero_serie_envoi != 0)
                     corps += (m == Messagerie::Outlook ? QStringLiteral("Numéro de série : ")
                                                        : QStringLiteral(" Numéro de série : ")) +
@@ -106,9 +109,11 @@ QString Corps_rapport(Messagerie m, const Rapport_envoi& r, const Usine_courriel
             }
         } else if (r.nb_elements == 1) {
             if (m == Messagerie::Notes) corps += usine.NOM_USINE + QStringLiteral(" : ");
-            corps += QStringLiteral("1 étiquette envoyée pour le site de ") + usine.NOM_USINE + QStringLiteral(" : ") + CRLF;
+            corps +=
+                QStringLiteral("1 étiquette envoyée pour le site de ") + usine.NOM_USINE + QStringLiteral(" : ") + CRLF;
         } else {
-            corps += n + QStringLiteral(" étiquettes envoyées pour le site de ") + usine.NOM_USINE + QStringLiteral(" : ") + CRLF;
+            corps += n + QStringLiteral(" étiquettes envoyées pour le site de ") + usine.NOM_USINE +
+                     QStringLiteral(" : ") + CRLF;
         }
     }
 
@@ -139,7 +144,8 @@ QString Corps_rapport(Messagerie m, const Rapport_envoi& r, const Usine_courriel
             corps += r.lignes_elements.value(i);
             if (r.medicamenteux.value(i) != 0) corps += QStringLiteral(" (Médicamenteuse)");
             const QString raison = r.raisons.value(i);
-            if (m != Messagerie::Outlook && !raison.isEmpty()) corps += QStringLiteral(" (") + raison + QLatin1Char(')');
+            if (m != Messagerie::Outlook && !raison.isEmpty())
+                corps += QStringLiteral(" (") + raison + QLatin1Char(')');
             if (espece) corps += QStringLiteral(", Espèce :        ");
             if (!dernier) corps += QStringLiteral(", ");
             corps += CRLF;
@@ -192,7 +198,8 @@ Resultat_courriel Envoi_courriel_notes(const Rapport_envoi& rapport, const Usine
     if (virgule >= 0) destinataires << rapport.destinataires.mid(virgule + 1);
     for (QString& d : destinataires) {
         if (!Est_moi(d)) continue;
-        d = !usine.EMAIL_FORMULATEUR_USINE.isEmpty() ? usine.EMAIL_FORMULATEUR_USINE : configuration_site.EMAIL_FORMULATEUR;
+        d = !usine.EMAIL_FORMULATEUR_USINE.isEmpty() ? usine.EMAIL_FORMULATEUR_USINE
+                                                     : configuration_site.EMAIL_FORMULATEUR;
     }
     if (destinataires.value(0).isEmpty() && destinataires.value(1).isEmpty()) {
         Conclut(resultat, 0);
@@ -222,7 +229,8 @@ Resultat_courriel Envoi_courriel_notes(const Rapport_envoi& rapport, const Usine
         Ecrit_journal(QStringLiteral("Avant envoi Notes..."));
         const auto r = Envoie(c, resultat);
         if (!r.envoye) {
-            Ecrit_journal(Ligne_non_envoye(QStringLiteral("Message non envoyé en NOTES à "), d, r.code_erreur, r.erreur));
+            Ecrit_journal(
+                Ligne_non_envoye(QStringLiteral("Message non envoyé en NOTES à "), d, r.code_erreur, r.erreur));
             continue;
         }
         ++nb_envoyes;
@@ -242,8 +250,12 @@ Resultat_courriel Envoi_courriel_outlook(const Rapport_envoi& rapport, const Usi
     if (Est_moi(a)) a = configuration_site.EMAIL_FORMULATEUR;
     if (Est_moi(cc)) cc = configuration_site.EMAIL_FORMULATEUR;
     if (virgule < 0 && Est_moi(liste)) std::swap(a, cc);  // a lone "MOI" goes in Cc
-    platform::Courriel c{Expediteur_courriel(usine), Adresses(a), Adresses(cc), rapport.sujet,
-                         Corps_rapport(Messagerie::Outlook, rapport, usine), rapport.fichiers_joints};
+    platform::Courriel c{Expediteur_courriel(usine),
+                         Adresses(a),
+                         Adresses(cc),
+                         rapport.sujet,
+                         Corps_rapport(Messagerie::Outlook, rapport, usine),
+                         rapport.fichiers_joints};
     if (c.destinataires.isEmpty() && c.copies.isEmpty()) {
         Conclut(resultat, 0);
         return resultat;
@@ -252,7 +264,8 @@ Resultat_courriel Envoi_courriel_outlook(const Rapport_envoi& rapport, const Usi
     Journal_relais(Messagerie::Outlook);
     const auto r = Envoie(c, resultat);
     if (!r.envoye)
-        Ecrit_journal(Ligne_non_envoye(QStringLiteral("Message non envoyé par Outlook à "), liste, r.code_erreur, r.erreur));
+        Ecrit_journal(
+            Ligne_non_envoye(QStringLiteral("Message non envoyé par Outlook à "), liste, r.code_erreur, r.erreur));
     Conclut(resultat, r.envoye ? 1 : 0);
     return resultat;
 }
@@ -312,9 +325,9 @@ Resultat_courriel Envoi_courriel_simple(const QString& sujet, const QString& des
         m = Messagerie::Smtp;
         prefixe = QStringLiteral("Message non envoyé en SMTP à ");
     } else {
-        const QString texte = QStringLiteral("Le type de messagerie \"") + type +
-                              QStringLiteral("\" est inconnu : le courriel \"") + sujet +
-                              QStringLiteral("\" n'a pas été envoyé.\nTYPE_MESSAGERIE doit valoir NOTES, OUTLOOK ou SMTP.");
+        const QString texte =
+            QStringLiteral("Le type de messagerie \"") + type + QStringLiteral("\" est inconnu : le courriel \"") +
+            sujet + QStringLiteral("\" n'a pas été envoyé.\nTYPE_MESSAGERIE doit valoir NOTES, OUTLOOK ou SMTP.");
         Ecrit_journal(texte);
         platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
         resultat.erreurs << texte;

@@ -25,8 +25,6 @@ bool Lance_et_attend(const QString& programme, const QStringList& arguments, int
     return false;
 }
 
-void Termine_processus(const QString& nom) {
-    platform::Termine_processus_nommes(nom);
-}
+void Termine_processus(const QString& nom) { platform::Termine_processus_nommes(nom); }
 
 }  // namespace foundation

@@ -8,10 +8,10 @@
 
 #include "foundation/services/text_helpers.h"
 #include "platform/system/clock.h"
-#include "platform/text/format.h"
-#include "platform/ui/printing.h"
 #include "platform/system/program_state.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 
 namespace foundation {
 namespace {
@@ -32,7 +32,7 @@ bool Est_formate(const QVariant& v, const QString& format) {
 
 double Largeur_reference() {
     return orientation_tableau.compare(QLatin1String("PAYSAGE"), Qt::CaseInsensitive) == 0 ? largeur_paysage
-                                                                                              : largeur_portrait;
+                                                                                           : largeur_portrait;
 }
 
 void Police(double taille, bool gras = false) {
@@ -119,9 +119,7 @@ void Regles_colonnes(const Geometrie& g, const std::vector<int>& colonnes, int b
     platform::Trace_ligne(0, y_haut, 0, y_bas, platform::trait_epais);
 }
 
-QString Texte_page(const Page& p) {
-    return QStringLiteral(" -Page %1/%2-").arg(p.numero).arg(p.total);
-}
+QString Texte_page(const Page& p) { return QStringLiteral(" -Page %1/%2-").arg(p.numero).arg(p.total); }
 
 // The title block; gives where the table starts.
 double Imprime_titres(const Page& p) {
@@ -342,7 +340,8 @@ bool Exporte_tableau(int lignes, int colonnes) {
         const QString libelle = libelles_lignes[r];
         QString ligne = libelle + QStringLiteral(" ") + tab;
         if (!libelle.isEmpty())
-            for (int j = 1; j <= colonnes; ++j) ligne += Texte_cellule(cellules_tableau(j, r), formats_colonnes[j]) + tab;
+            for (int j = 1; j <= colonnes; ++j)
+                ligne += Texte_cellule(cellules_tableau(j, r), formats_colonnes[j]) + tab;
         sortie << ligne;
     }
     return ajout_export_tableau ? platform::Ajoute_lignes_windows(fichier_export_tableau, sortie)
@@ -358,9 +357,9 @@ void Dessine_rectangle(double x1, double y1, double x2, double y2, double epaiss
     platform::Trace_ligne(x2, y1, x1, y1, epaisseur);
 }
 
-int Imprime_texte_oriente(const QString& texte, double y, double x, const QString& police, double taille,
-                          bool italique, int poids, bool souligne, bool barre, int orientation,
-                          const QString& cible, QPaintDevice* image) {
+int Imprime_texte_oriente(const QString& texte, double y, double x, const QString& police, double taille, bool italique,
+                          int poids, bool souligne, bool barre, int orientation, const QString& cible,
+                          QPaintDevice* image) {
     const bool imprimante = cible.isEmpty() || cible.compare(QLatin1String("PRINTER"), Qt::CaseInsensitive) == 0;
     if (!imprimante && !image) return 0;
     if (!imprimante) platform::Dessine_sur(image);

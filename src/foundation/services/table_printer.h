@@ -104,9 +104,9 @@ void Dessine_rectangle(double x1, double y1, double x2, double y2, double epaiss
 // Writes a text turned by `orientation` tenths of a degree at (x, y) millimetres, on the printer
 // (target empty or "PRINTER") or on `image`. Gives the font height it used: -(vertical dots per
 // inch × size) / 85.
-int Imprime_texte_oriente(const QString& texte, double y, double x, const QString& police, double taille,
-                          bool italique, int poids, bool souligne, bool barre, int orientation,
-                          const QString& cible = QString(), QPaintDevice* image = nullptr);
+int Imprime_texte_oriente(const QString& texte, double y, double x, const QString& police, double taille, bool italique,
+                          int poids, bool souligne, bool barre, int orientation, const QString& cible = QString(),
+                          QPaintDevice* image = nullptr);
 // The printer's print quality (dots per inch) and its ratio to 300.
 inline int qualite_impression = 0;
 inline double ratio_qualite_impression = 0;

@@ -13,15 +13,11 @@ bool Est_nul(const QVariant& v) { return !v.isValid() || v.isNull(); }
 // Str of a value that holds a number (integers exactly, singles with 7 digits).
 QString Texte_str(const QVariant& v) {
     switch (v.metaType().id()) {
-        case QMetaType::Double:
-            return platform::Str(v.toDouble());
-        case QMetaType::Float:
-            return platform::Str_simple(v.toFloat());
+        case QMetaType::Double: return platform::Str(v.toDouble());
+        case QMetaType::Float: return platform::Str_simple(v.toFloat());
         case QMetaType::ULongLong:
-        case QMetaType::ULong:
-            return QLatin1Char(' ') + QString::number(v.toULongLong());
-        default:
-            return platform::Str(v.toLongLong());
+        case QMetaType::ULong: return QLatin1Char(' ') + QString::number(v.toULongLong());
+        default: return platform::Str(v.toLongLong());
     }
 }
 
@@ -99,18 +95,32 @@ QString Supprime_accents(const QString& texte) {
     QString r = texte;
     for (QChar& c : r) {
         switch (c.unicode()) {
-            case 0x00EE: case 0x00EF:                              // î ï
-                c = QLatin1Char('i'); break;
-            case 0x00E9: case 0x00EA: case 0x00EB: case 0x00E8:    // é ê ë è
-                c = QLatin1Char('e'); break;
-            case 0x00F6: case 0x00F4: case 0x00B0:                 // ö ô °
-                c = QLatin1Char('o'); break;
-            case 0x00F9: case 0x00FB: case 0x00FC:                 // ù û ü
-                c = QLatin1Char('u'); break;
-            case 0x00E2: case 0x00E4: case 0x00E0:                 // â ä à
-                c = QLatin1Char('a'); break;
-            default:
+            case 0x00EE:
+            case 0x00EF:  // î ï
+                c = QLatin1Char('i');
                 break;
+            case 0x00E9:
+            case 0x00EA:
+            case 0x00EB:
+            case 0x00E8:  // é ê ë è
+                c = QLatin1Char('e');
+                break;
+            case 0x00F6:
+            case 0x00F4:
+            case 0x00B0:  // ö ô °
+                c = QLatin1Char('o');
+                break;
+            case 0x00F9:
+            case 0x00FB:
+            case 0x00FC:  // ù û ü
+                c = QLatin1Char('u');
+                break;
+            case 0x00E2:
+            case 0x00E4:
+            case 0x00E0:  // â ä à
+                c = QLatin1Char('a');
+                break;
+            default: break;
         }
     }
     return r;
@@ -121,9 +131,7 @@ QString Formate_majuscule_initiale(const QString& texte) {
     return texte.left(1).toUpper() + texte.mid(1).toLower();
 }
 
-bool Est_separateur(const QString& caractere) {
-    return QStringLiteral(";:-.,)]} +").contains(caractere);
-}
+bool Est_separateur(const QString& caractere) { return QStringLiteral(";:-.,)]} +").contains(caractere); }
 
 int Decoupe_chaine(const QString& texte, QStringList& parties, const QString& separateur) {
     const QString sep = separateur.isEmpty() ? QStringLiteral("\t") : separateur;

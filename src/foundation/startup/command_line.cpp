@@ -41,9 +41,9 @@ QStringList Decoupe_ligne_commande(const QString& texte) {
         while (i < n && texte[i] == QLatin1Char(' ')) ++i;
         if (i >= n) break;
         qsizetype fin = texte.indexOf(QLatin1Char(' '), i);
-        const bool imprimante_entre_guillemets = n - i >= 3 &&
-                                                 (texte[i] == QLatin1Char('-') || texte[i] == QLatin1Char('/')) &&
-                                                 texte[i + 1].toUpper() == QLatin1Char('I') && texte[i + 2] == QLatin1Char('"');
+        const bool imprimante_entre_guillemets =
+            n - i >= 3 && (texte[i] == QLatin1Char('-') || texte[i] == QLatin1Char('/')) &&
+            texte[i + 1].toUpper() == QLatin1Char('I') && texte[i + 2] == QLatin1Char('"');
         if (imprimante_entre_guillemets) {
             const qsizetype guillemet = texte.indexOf(QLatin1Char('"'), i + 3);
             fin = guillemet < 0 ? n : guillemet + 1;
@@ -64,21 +64,21 @@ Options_ligne_commande Interprete_ligne_commande(const QStringList& arguments) {
         const char lettre = option[1].toLatin1();
         const QString valeur = argument.mid(2);
         switch (lettre) {
-        case 'U': o.usine = valeur; break;
-        case 'I': o.imprimante = Sans_guillemets(valeur); break;
-        case 'R': o.ini = Normalise_dossier_ligne_commande(valeur); break;
-        case 'M': o.modeles = Normalise_dossier_ligne_commande(valeur); break;
-        case 'S': o.top = Normalise_dossier_ligne_commande(valeur); break;
-        case 'D': o.debogage = true; break;
-        case 'V':
-            o.debogage = true;
-            o.verbeux = true;
-            break;
-        case 'T': o.sans_effets = true; break;
-        case 'L': o.restreint = true; break;
-        case 'E': o.etiquette = valeur; return o;
-        case '0': break;
-        default: return o;  // -F, -A and anything unknown end the options
+            case 'U': o.usine = valeur; break;
+            case 'I': o.imprimante = Sans_guillemets(valeur); break;
+            case 'R': o.ini = Normalise_dossier_ligne_commande(valeur); break;
+            case 'M': o.modeles = Normalise_dossier_ligne_commande(valeur); break;
+            case 'S': o.top = Normalise_dossier_ligne_commande(valeur); break;
+            case 'D': o.debogage = true; break;
+            case 'V':
+                o.debogage = true;
+                o.verbeux = true;
+                break;
+            case 'T': o.sans_effets = true; break;
+            case 'L': o.restreint = true; break;
+            case 'E': o.etiquette = valeur; return o;
+            case '0': break;
+            default: return o;  // -F, -A and anything unknown end the options
         }
     }
     return o;
@@ -130,7 +130,8 @@ Issue_ligne_commande Lecture_ligne_commande(const QStringList& arguments) {
         }
     }
     if (mode_debogage)
-        platform::MsgBox(QStringLiteral("Mode débogage activé, journal dans ") + repertoire_journal + QStringLiteral("..."));
+        platform::MsgBox(QStringLiteral("Mode débogage activé, journal dans ") + repertoire_journal +
+                         QStringLiteral("..."));
     return Issue_ligne_commande::Continuer;
 }
 

@@ -5,12 +5,12 @@
 #include <QThread>
 
 #include "foundation/startup/globals.h"
-#include "platform/ui/application.h"
 #include "platform/system/clock.h"
-#include "platform/text/format.h"
-#include "platform/ui/messages.h"
 #include "platform/system/system_info.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 
@@ -77,9 +77,10 @@ void Efface_journal() {
             QFile::remove(chemin);
         }
         if (QFileInfo::exists(chemin))
-            platform::MsgBox(QStringLiteral("Le journal de débogage ") + chemin +
-                                 QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."),
-                             platform::Boutons::Ok, platform::Icone::Exclamation);
+            platform::MsgBox(
+                QStringLiteral("Le journal de débogage ") + chemin +
+                    QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."),
+                platform::Boutons::Ok, platform::Icone::Exclamation);
         else
             platform::MsgBox(QStringLiteral("Journal effacé !"));
     }

@@ -7,10 +7,10 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
-#include "platform/ui/messages.h"
-#include "platform/text/ini_profile.h"
 #include "platform/system/program_state.h"
+#include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -100,9 +100,11 @@ bool Lecture_etiquett_ini() {
     e.UID_FERU = l.Lit("SERVEUR", QStringLiteral("UID_FERU"), inconnu);
     e.PWD_FERU = l.Lit("SERVEUR", QStringLiteral("PWD_FERU"), inconnu);
 
-    const QString confirmation = l.Ecrit_defaut("SITE", QStringLiteral("CONFIRMATION_IMPRIMANTE"), QStringLiteral("NON"));
+    const QString confirmation =
+        l.Ecrit_defaut("SITE", QStringLiteral("CONFIRMATION_IMPRIMANTE"), QStringLiteral("NON"));
     e.CONFIRMATION_IMPRIMANTE = Oui_exact(confirmation);
-    Ecrit_journal(QStringLiteral("Confirmation de l'imprimante à chaque impression : ") + confirmation + QStringLiteral(" ..."));
+    Ecrit_journal(QStringLiteral("Confirmation de l'imprimante à chaque impression : ") + confirmation +
+                  QStringLiteral(" ..."));
 
     e.IMPRIMANTE_GENERIQUE = l.Lit("IMPRIMANTE", QStringLiteral("IMPRIMANTE_GENERIQUE"));
     e.IMPRIMANTE_JET_ENCRE = l.Lit("IMPRIMANTE", QStringLiteral("IMPRIMANTE_JET_ENCRE"));

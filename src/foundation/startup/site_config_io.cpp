@@ -11,9 +11,9 @@
 #include "foundation/startup/label_station_config.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
-#include "platform/ui/messages.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
@@ -150,9 +150,11 @@ Issue_fichier_ini Lecture_fichier_ini() {
     c.SOCIETE = s.Texte(QStringLiteral("SOCIETE"), QStringLiteral("FERU-BRULVEN"), QStringLiteral("FERU-BRULVEN"));
     c.LOGO = s.Texte(QStringLiteral("LOGO"), QString(), QString());
     c.PASSWORD = s.Texte(QStringLiteral("PASSWORD"), QString(), QString()).toUpper();
-    c.NOM_FORMULATEUR = s.Texte(QStringLiteral("NOM_FORMULATEUR"), QStringLiteral("Inconnu"), QStringLiteral("Inconnu"));
+    c.NOM_FORMULATEUR =
+        s.Texte(QStringLiteral("NOM_FORMULATEUR"), QStringLiteral("Inconnu"), QStringLiteral("Inconnu"));
     c.EMAIL_FORMULATEUR = s.Texte(QStringLiteral("EMAIL_FORMULATEUR"), QString(), QString());
-    c.REPERTOIRE_ORBEN = s.Texte(QStringLiteral("REPERTOIRE_ORBEN"), QStringLiteral("Inconnu"), QStringLiteral("/mnt/ORBEN"));
+    c.REPERTOIRE_ORBEN =
+        s.Texte(QStringLiteral("REPERTOIRE_ORBEN"), QStringLiteral("Inconnu"), QStringLiteral("/mnt/ORBEN"));
     Ecrit_journal(QStringLiteral("Repertoire ORBEN : ") + c.REPERTOIRE_ORBEN + QStringLiteral(" ..."));
 
     c.base_usines_access =
@@ -196,27 +198,33 @@ Issue_fichier_ini Lecture_fichier_ini() {
         c.USINE_DEFAUT = v;
     else
         s.Ecrit(QStringLiteral("USINE_DEFAUT"), QString());
-    c.FORMAT_DATE_ODBC = s.Texte(QStringLiteral("FORMAT_DATE_ODBC"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd/mm/yyyy"));
+    c.FORMAT_DATE_ODBC =
+        s.Texte(QStringLiteral("FORMAT_DATE_ODBC"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd/mm/yyyy"));
     c.GESTION_ETIQ = s.Interrupteur(QStringLiteral("GESTION_ETIQ"), false, QStringLiteral("OUI"));
-    c.TYPE_CODE_BARRE = s.Texte(QStringLiteral("TYPE_CODE_BARRE"), QStringLiteral("CODE39"), QStringLiteral("CODE39")).toUpper();
+    c.TYPE_CODE_BARRE =
+        s.Texte(QStringLiteral("TYPE_CODE_BARRE"), QStringLiteral("CODE39"), QStringLiteral("CODE39")).toUpper();
 
     const qint16 tolerance =
         configuration_etiquette.IMPRIMANTE_JET_ENCRE.startsWith(QLatin1String("NOVEXX")) ? qint16(-3) : qint16(1);
     if (!s.Entier(QStringLiteral("TOLERANCE_ETIQUETTE"), c.TOLERANCE_ETIQUETTE, tolerance)) return corrompu();
 
     c.MAJ_DATE_PROD_ORBEN = s.Interrupteur(QStringLiteral("MAJ_DATE_PROD_ORBEN"), true, QStringLiteral("OUI"));
-    c.GESTION_MULTI_ETIQUETTES = s.Interrupteur(QStringLiteral("GESTION_MULTI_ETIQUETTES"), true, QStringLiteral("OUI"));
-    Ecrit_journal(QStringLiteral("GESTION_MULTI_ETIQUETTES : ") + Oui_non(c.GESTION_MULTI_ETIQUETTES) + QStringLiteral(" ..."));
+    c.GESTION_MULTI_ETIQUETTES =
+        s.Interrupteur(QStringLiteral("GESTION_MULTI_ETIQUETTES"), true, QStringLiteral("OUI"));
+    Ecrit_journal(QStringLiteral("GESTION_MULTI_ETIQUETTES : ") + Oui_non(c.GESTION_MULTI_ETIQUETTES) +
+                  QStringLiteral(" ..."));
     c.AIDE_POURCENTAGE = s.Interrupteur(QStringLiteral("AIDE_POURCENTAGE"), false, QStringLiteral("NON"));
     s.Interrupteur_garde(QStringLiteral("BOUTON_RAFRAICHIR"), c.BOUTON_RAFRAICHIR, QStringLiteral("NON"));
     s.Interrupteur(QStringLiteral("IMPRESSION_ZEDOVIV"), false, QStringLiteral("NON"));
     c.IMPRESSION_ZEDOVIV = false;  // never in force, whatever the file says
-    s.Interrupteur_garde(QStringLiteral("RAFRAICHISSEMENT_AUTOMATIQUE"), c.RAFRAICHISSEMENT_AUTOMATIQUE, QStringLiteral("OUI"));
+    s.Interrupteur_garde(QStringLiteral("RAFRAICHISSEMENT_AUTOMATIQUE"), c.RAFRAICHISSEMENT_AUTOMATIQUE,
+                         QStringLiteral("OUI"));
     c.FTP_DOS = s.Interrupteur(QStringLiteral("FTP_DOS"), false, QStringLiteral("NON"));
     c.CALCUL_DELAI_ATTENTE = s.Interrupteur(QStringLiteral("CALCUL_DELAI_ATTENTE"), false, QStringLiteral("NON"));
     Ecrit_journal(QStringLiteral("CALCUL_DELAI_ATTENTE : ") + Oui_non(c.CALCUL_DELAI_ATTENTE) + QStringLiteral(" ..."));
     c.ENVOI_SYSTEMATIQUE_RJE = s.Interrupteur(QStringLiteral("ENVOI_SYSTEMATIQUE_RJE"), true, QStringLiteral("OUI"));
-    Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_RJE : ") + Oui_non(c.ENVOI_SYSTEMATIQUE_RJE) + QStringLiteral(" ..."));
+    Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_RJE : ") + Oui_non(c.ENVOI_SYSTEMATIQUE_RJE) +
+                  QStringLiteral(" ..."));
     s.Interrupteur_garde(QStringLiteral("ESPECES_DANS_ORBEN"), c.ESPECES_DANS_ORBEN, QStringLiteral("NON"));
     s.Interrupteur_garde(QStringLiteral("ALPHA"), c.ALPHA, QStringLiteral("NON"));
     s.Interrupteur_garde(QStringLiteral("ENLEVER_POURCENTAGES"), c.ENLEVER_POURCENTAGES, QStringLiteral("NON"));
@@ -238,9 +246,9 @@ Issue_fichier_ini Lecture_fichier_ini() {
     if (const QString v = s.Lit(QStringLiteral("ACTIVE_DIRECTORY")); !v.isEmpty()) {
         c.ACTIVE_DIRECTORY = Est_oui(v);
     } else {
-        c.ACTIVE_DIRECTORY = platform::MsgBox(QStringLiteral("Ce site est-il sous Active Directory ?"),
-                                              platform::Boutons::OuiNon, platform::Icone::Question) ==
-                             platform::Reponse::Oui;
+        c.ACTIVE_DIRECTORY =
+            platform::MsgBox(QStringLiteral("Ce site est-il sous Active Directory ?"), platform::Boutons::OuiNon,
+                             platform::Icone::Question) == platform::Reponse::Oui;
         s.Ecrit(QStringLiteral("ACTIVE_DIRECTORY"), Oui_non(c.ACTIVE_DIRECTORY));
     }
     Lecture_reglages_linux(s);

@@ -5,17 +5,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "foundation/widgets/keys.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
 
-bool Password_termine_programme() {
-    return platform::Nom_executable().toUpper() == nom_executable_programme;
-}
+bool Password_termine_programme() { return platform::Nom_executable().toUpper() == nom_executable_programme; }
 
 Controle_mot_de_passe Controle_password(QString& saisie) {
     saisie = saisie.toUpper().trimmed();
@@ -99,15 +97,15 @@ void FRM_demande_password::OK() {
     const Controle_mot_de_passe controle = Controle_password(saisie);
     TXT_motpasse->setText(saisie);
     switch (controle) {
-    case Controle_mot_de_passe::Vide: return;
-    case Controle_mot_de_passe::Incorrect:
-        issue = Password_termine_programme() ? Issue_mot_de_passe::Fin_programme : Issue_mot_de_passe::Refuse;
-        reject();
-        return;
-    case Controle_mot_de_passe::Correct:
-        issue = Issue_mot_de_passe::Accepte;
-        accept();
-        return;
+        case Controle_mot_de_passe::Vide: return;
+        case Controle_mot_de_passe::Incorrect:
+            issue = Password_termine_programme() ? Issue_mot_de_passe::Fin_programme : Issue_mot_de_passe::Refuse;
+            reject();
+            return;
+        case Controle_mot_de_passe::Correct:
+            issue = Issue_mot_de_passe::Accepte;
+            accept();
+            return;
     }
 }
 

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "foundation/users/users_lookup.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
-#include "foundation/users/users_lookup.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -50,7 +50,8 @@ void Marque_droits(Modele_grille& g, const std::vector<int>& usines) {
 
 void Bascule_droit(Modele_grille& g, int ligne) {
     if (ligne < 1 || ligne >= g.Nb_lignes()) return;
-    g.Fixe_texte(ligne, colonne_droit_ok, g.Texte(ligne, colonne_droit_ok) == QLatin1String("X") ? QString() : QStringLiteral("X"));
+    g.Fixe_texte(ligne, colonne_droit_ok,
+                 g.Texte(ligne, colonne_droit_ok) == QLatin1String("X") ? QString() : QStringLiteral("X"));
 }
 
 void Coche_tous_droits(Modele_grille& g, bool coche) {
@@ -60,7 +61,8 @@ void Coche_tous_droits(Modele_grille& g, bool coche) {
 std::vector<int> Usines_cochees(const Modele_grille& g) {
     std::vector<int> usines;
     for (int l = 1; l < g.Nb_lignes(); ++l)
-        if (g.Texte(l, colonne_droit_ok) == QLatin1String("X")) usines.push_back(g.Texte(l, colonne_droit_code).toInt());
+        if (g.Texte(l, colonne_droit_ok) == QLatin1String("X"))
+            usines.push_back(g.Texte(l, colonne_droit_code).toInt());
     return usines;
 }
 
@@ -186,8 +188,8 @@ void FRM_droits::Valider() {
 
 bool FRM_droits::Abandon() {
     if (Grille_modifiee(*GRD_droit, GRD_controle) &&
-        platform::MsgBox(QStringLiteral("Voulez-vous abandonner les changements effectués ?"), platform::Boutons::OuiNon,
-                         platform::Icone::Question) == platform::Reponse::Non)
+        platform::MsgBox(QStringLiteral("Voulez-vous abandonner les changements effectués ?"),
+                         platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Non)
         return false;
     BUT_quitter->setText(QStringLiteral("&Quitter"));
     FRA_droits->hide();
@@ -198,8 +200,10 @@ bool FRM_droits::Abandon() {
 }
 
 void FRM_droits::Quitter() {
-    if (edition) Abandon();
-    else accept();
+    if (edition)
+        Abandon();
+    else
+        accept();
 }
 
 void FRM_droits::keyPressEvent(QKeyEvent* e) {

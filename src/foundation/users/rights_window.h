@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <vector>
 
+#include "foundation/users/users_rights.h"
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
-#include "foundation/users/users_rights.h"
 
 namespace foundation {
 

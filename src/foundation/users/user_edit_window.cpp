@@ -18,8 +18,9 @@ FRM_ajout_utilisateur::FRM_ajout_utilisateur(QWidget* parent) : QDialog(parent) 
     TXT_login->Fixe_longueur_max(20);
     TXT_nom = new Zone_saisie(this, QStringLiteral("TXT_nom"));
     TXT_nom->Fixe_longueur_max(50);
-    TXT_nom->setToolTip(QStringLiteral("Tapez ici un nom permettant de repérer facilement l'utilisateur "
-                                       "(Prénom suivi du nom par éxemple...)"));
+    TXT_nom->setToolTip(
+        QStringLiteral("Tapez ici un nom permettant de repérer facilement l'utilisateur "
+                       "(Prénom suivi du nom par éxemple...)"));
     TXT_email = new Zone_saisie(this, QStringLiteral("TXT_email"));
     TXT_email->Fixe_longueur_max(255);
     TXT_code = new Zone_saisie(this, QStringLiteral("TXT_code"));

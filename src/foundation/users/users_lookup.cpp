@@ -1,11 +1,11 @@
 #include "foundation/users/users_lookup.h"
 
 #include "foundation/databases/connections.h"
-#include "foundation/databases/query_runner.h"
-#include "foundation/startup/journal.h"
 #include "foundation/databases/lookups.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 
@@ -19,7 +19,8 @@ void Verifie_existence_table_droits() {
             if (Existe_table_access(nom)) continue;
             const Table_schema& t = *Table_du_schema(nom);
             // The first form of the users table: its name and e-mail come with the schema patches.
-            const auto colonnes = nom == QLatin1String("UTILISATEUR") ? t.Colonnes_jusqua(QStringLiteral("ADMIN")) : t.colonnes;
+            const auto colonnes =
+                nom == QLatin1String("UTILISATEUR") ? t.Colonnes_jusqua(QStringLiteral("ADMIN")) : t.colonnes;
             base_usines->Execute(Creation_table(t, Dialecte::Fichier, colonnes));
             base_usines->Execute(Creation_cle(t.nom, t.cle));
         }

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "foundation/databases/connections.h"
-#include "foundation/startup/journal.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
+#include "foundation/startup/journal.h"
 #include "platform/database/database.h"
 
 namespace foundation {
@@ -31,8 +31,10 @@ platform::Resultat_ptr Requete(const QString& sql) {
 }
 
 void Execute(const QString& sql) {
-    if (Base_fichier_active()) Base().Execute(sql);
-    else Execute_requete(sql, connexion_usines);
+    if (Base_fichier_active())
+        Base().Execute(sql);
+    else
+        Execute_requete(sql, connexion_usines);
 }
 
 // Runs `travail` as one transaction: a failure leaves the tables as they were.
@@ -45,8 +47,7 @@ void En_transaction(const std::function<void()>& travail) {
     } catch (...) {
         try {
             base.Annule_transaction();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }
@@ -65,7 +66,8 @@ Utilisateur Ligne_utilisateur(const platform::Resultat& r) {
 }  // namespace
 
 bool Usine_autorisee(int code_usine, int code_utilisateur) {
-    Ecrit_journal(QStringLiteral("Vérifie que l'usine ") + QString::number(code_usine) + QStringLiteral(" est autorisée..."));
+    Ecrit_journal(QStringLiteral("Vérifie que l'usine ") + QString::number(code_usine) +
+                  QStringLiteral(" est autorisée..."));
     bool autorisee = false;
     try {
         auto r = Requete(QStringLiteral("Select * from DROIT_UTILISATEUR where Code_utilisateur = ") +
@@ -136,8 +138,7 @@ QStringList Lit_logins() {
 std::vector<Usine_nommee> Lit_usines_par_nom() {
     std::vector<Usine_nommee> usines;
     auto r = Requete(QStringLiteral("Select CODE_USINE,NOM_USINE from USINES order by NOM_USINE"));
-    for (; r && !r->Fin(); r->Suivant())
-        usines.push_back({r->Valeur(0).toString().toInt(), Texte(r->Valeur(1))});
+    for (; r && !r->Fin(); r->Suivant()) usines.push_back({r->Valeur(0).toString().toInt(), Texte(r->Valeur(1))});
     return usines;
 }
 

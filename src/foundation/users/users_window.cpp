@@ -99,8 +99,8 @@ void FRM_utilisateurs::Active() {
         platform::MsgBox(QStringLiteral("Impossible de lire les utilisateurs : ") + QString::fromUtf8(e.what()));
     }
     const bool entrees = LST_utilisateurs->count() > 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{TXT_rechercher, LST_utilisateurs, BUT_modifier, BUT_supprimer,
-                                                      BUT_imprimer})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TXT_rechercher, LST_utilisateurs, BUT_modifier, BUT_supprimer, BUT_imprimer})
         w->setVisible(entrees);
     rafraichir = false;
     if (index_a_reselectionner >= 0 && index_a_reselectionner < LST_utilisateurs->count())
@@ -132,17 +132,20 @@ void FRM_utilisateurs::Modifier() {
 void FRM_utilisateurs::Supprimer() {
     std::vector<int> codes;
     for (int i = 0; i < LST_utilisateurs->count(); ++i)
-        if (LST_utilisateurs->item(i)->isSelected()) codes.push_back(LST_utilisateurs->item(i)->data(Qt::UserRole).toInt());
+        if (LST_utilisateurs->item(i)->isSelected())
+            codes.push_back(LST_utilisateurs->item(i)->data(Qt::UserRole).toInt());
     if (codes.empty()) return;
     const bool un = codes.size() == 1;
     const auto oui = [](const QString& question) {
-        return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
+        return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) ==
+               platform::Reponse::Oui;
     };
     if (!oui(un ? QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer cet utilisateur ?")
                 : QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer ces utilisateurs ?")))
         return;
-    if (!oui(un ? QStringLiteral("Cet utilisateur sera définitivement supprimé, voulez vous vraiment faire cela ?")
-                : QStringLiteral("Ces utilisateurs seront définitivement supprimés, voulez vous vraiment faire cela ?")))
+    if (!oui(
+            un ? QStringLiteral("Cet utilisateur sera définitivement supprimé, voulez vous vraiment faire cela ?")
+               : QStringLiteral("Ces utilisateurs seront définitivement supprimés, voulez vous vraiment faire cela ?")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool fait = true;

@@ -42,8 +42,10 @@ Resultat_saisie Reel(QString t, int code, int w, int d) {
         return {t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.')};
     }
     if (t.size() >= w || !Chiffre(code)) return {t, true};
-    if (t == QLatin1String("0")) t.clear();
-    else if (t == QLatin1String("-0")) t = QStringLiteral("-");
+    if (t == QLatin1String("0"))
+        t.clear();
+    else if (t == QLatin1String("-0"))
+        t = QStringLiteral("-");
     const QChar chiffre(code);
     const int point = t.indexOf(QLatin1Char('.'));
     if (point >= 0) {
@@ -65,8 +67,10 @@ Resultat_saisie Entier(QString t, int code, int w, bool signe) {
     }
     if (signe && code == '-' && (t == QLatin1String("0") || t.isEmpty())) return {QStringLiteral("-")};
     if (!Chiffre(code)) return {t, signe};  // unsigned cells ignore it silently
-    if (t == QLatin1String("0")) t.clear();
-    else if (t == QLatin1String("-0")) t = QStringLiteral("-");
+    if (t == QLatin1String("0"))
+        t.clear();
+    else if (t == QLatin1String("-0"))
+        t = QStringLiteral("-");
     if (t.size() < w) return {t + QChar(code)};
     return {t, true};
 }
@@ -132,12 +136,18 @@ Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& t
     const int w = int(std::floor(taille));
     const int d = Decimales_taille(taille);
     Resultat_saisie r{texte};
-    if (type == saisie_chaine) r = Chaine(texte, code, w);
-    else if (type == saisie_reel) r = Reel(texte, code, w, d);
-    else if (type == saisie_entier) r = Entier(texte, code, w, true);
-    else if (type == saisie_non_signe) r = Entier(texte, code, w, false);
-    else if (type == saisie_date) r = Date(texte, code, w);
-    else if (type == saisie_date_libre) r = Date_libre(texte, code, w);
+    if (type == saisie_chaine)
+        r = Chaine(texte, code, w);
+    else if (type == saisie_reel)
+        r = Reel(texte, code, w, d);
+    else if (type == saisie_entier)
+        r = Entier(texte, code, w, true);
+    else if (type == saisie_non_signe)
+        r = Entier(texte, code, w, false);
+    else if (type == saisie_date)
+        r = Date(texte, code, w);
+    else if (type == saisie_date_libre)
+        r = Date_libre(texte, code, w);
     if ((code == touche_espace && type != saisie_chaine) || code == touche_vide) r.texte.clear();
     return r;
 }

@@ -26,8 +26,7 @@ void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille&
     for (int c = 0; c < grille.Nb_colonnes(); ++c) controle.Fixe_texte(ligne, c, grille.Texte(ligne, c));
 }
 
-bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
-                     int derniere_colonne) {
+bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle, int derniere_colonne) {
     if (grille.Nb_lignes() != controle.Nb_lignes()) return true;
     const int derniere = derniere_colonne == 0 ? grille.Derniere_colonne() : derniere_colonne;
     // A cell the twin lacks (columns added after the snapshot) counts as empty there.
@@ -37,8 +36,7 @@ bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
     return false;
 }
 
-bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle,
-                    int derniere_colonne) {
+bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle, int derniere_colonne) {
     if (ligne >= controle.Nb_lignes()) return true;
     const int derniere = derniere_colonne == 0 ? grille.Derniere_colonne() : derniere_colonne;
     for (int c = 0; c <= derniere; ++c)
@@ -61,7 +59,7 @@ std::optional<double> Nombre(const QString& texte) {
 // ISO form.
 std::optional<double> Date(const QString& texte) {
     const QString t = texte.trimmed();
-    static const char* const formats[] = {"d/M/yyyy H:m:s", "d/M/yyyy H:m", "d/M/yyyy",
+    static const char* const formats[] = {"d/M/yyyy H:m:s", "d/M/yyyy H:m",   "d/M/yyyy",
                                           "d/M/yy",         "yyyy-M-d H:m:s", "yyyy-M-d"};
     for (const char* f : formats) {
         const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
@@ -93,33 +91,34 @@ bool Apres(const Modele_grille& g, int colonne, Genre_tri genre, bool descendant
     const QString ta = g.Texte(a, colonne), tb = g.Texte(b, colonne);
     int cmp = 0;
     switch (genre) {
-    case Genre_tri::Nombres: {
-        const double va = ta.isEmpty() ? 0 : Nombre(ta).value_or(0);
-        const double vb = tb.isEmpty() ? 0 : Nombre(tb).value_or(0);
-        cmp = va < vb ? -1 : (va > vb ? 1 : 0);
-        break;
-    }
-    case Genre_tri::Dates: {
-        const double va = ta.isEmpty() ? 0 : Date(ta).value_or(0);
-        const double vb = tb.isEmpty() ? 0 : Date(tb).value_or(0);
-        cmp = va < vb ? -1 : (va > vb ? 1 : 0);
-        break;
-    }
-    case Genre_tri::Textes:
-        cmp = descendant ? QString::compare(ta, tb, Qt::CaseSensitive)
-                         : QString::compare(ta.toUpper(), tb.toUpper(), Qt::CaseSensitive);
-        break;
+        case Genre_tri::Nombres: {
+            const double va = ta.isEmpty() ? 0 : Nombre(ta).value_or(0);
+            const double vb = tb.isEmpty() ? 0 : Nombre(tb).value_or(0);
+            cmp = va < vb ? -1 : (va > vb ? 1 : 0);
+            break;
+        }
+        case Genre_tri::Dates: {
+            const double va = ta.isEmpty() ? 0 : Date(ta).value_or(0);
+            const double vb = tb.isEmpty() ? 0 : Date(tb).value_or(0);
+            cmp = va < vb ? -1 : (va > vb ? 1 : 0);
+            break;
+        }
+        case Genre_tri::Textes:
+            cmp = descendant ? QString::compare(ta, tb, Qt::CaseSensitive)
+                             : QString::compare(ta.toUpper(), tb.toUpper(), Qt::CaseSensitive);
+            break;
     }
     return descendant ? cmp < 0 : cmp > 0;
 }
 
 }  // namespace
 
-void Tri_grille(Modele_grille& grille, int colonne, bool descendant, int premiere_colonne,
-                int derniere_colonne, int premiere_ligne, int derniere_ligne, bool couleurs,
-                int seconde_colonne) {
-    if (premiere_ligne == 0) premiere_ligne = 1;
-    else if (premiere_ligne == -1) premiere_ligne = 0;
+void Tri_grille(Modele_grille& grille, int colonne, bool descendant, int premiere_colonne, int derniere_colonne,
+                int premiere_ligne, int derniere_ligne, bool couleurs, int seconde_colonne) {
+    if (premiere_ligne == 0)
+        premiere_ligne = 1;
+    else if (premiere_ligne == -1)
+        premiere_ligne = 0;
     if (derniere_ligne == 0) derniere_ligne = grille.Derniere_ligne();
     if (derniere_colonne < 1) derniere_colonne = grille.Derniere_colonne();
     derniere_ligne = std::min(derniere_ligne, grille.Derniere_ligne());
@@ -152,11 +151,9 @@ void Tri_grille(Modele_grille& grille, int colonne, bool descendant, int premier
         int debut = std::max(premiere_ligne, 1);
         while (debut <= derniere_ligne) {
             int fin = debut;
-            while (fin + 1 <= derniere_ligne && grille.Texte(fin + 1, colonne) == grille.Texte(debut, colonne))
-                ++fin;
+            while (fin + 1 <= derniere_ligne && grille.Texte(fin + 1, colonne) == grille.Texte(debut, colonne)) ++fin;
             if (fin > debut)
-                Tri_grille(grille, seconde_colonne, false, premiere_colonne, derniere_colonne, debut,
-                           fin, couleurs, 0);
+                Tri_grille(grille, seconde_colonne, false, premiere_colonne, derniere_colonne, debut, fin, couleurs, 0);
             debut = fin + 1;
         }
     }
@@ -165,8 +162,7 @@ void Tri_grille(Modele_grille& grille, int colonne, bool descendant, int premier
 
 // --- Clipboard ---------------------------------------------------------------------------------
 
-QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
-                            bool lignes_cachees) {
+QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees, bool lignes_cachees) {
     int l1, l2, c1, c2;
     if (tout) {
         l1 = 0;
@@ -195,8 +191,7 @@ QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonne
     return texte;
 }
 
-void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
-                         bool lignes_cachees) {
+void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees, bool lignes_cachees) {
     const QString texte = Texte_presse_papier(grille, tout, colonnes_cachees, lignes_cachees);
     QClipboard* presse_papier = QGuiApplication::clipboard();
     bool ok = presse_papier != nullptr;

@@ -27,12 +27,10 @@ void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle)
 void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille& controle);
 // True when the row counts differ or a non-fixed cell (columns up to `derniere_colonne`, 0: the
 // last) differs from the twin's. Texts compare exactly.
-bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
-                     int derniere_colonne = 0);
+bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle, int derniere_colonne = 0);
 // True for a row the twin does not have (a new row), or whose cells (fixed columns included, up to
 // `derniere_colonne`, 0: the last) differ from the twin's.
-bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle,
-                    int derniere_colonne = 0);
+bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle, int derniere_colonne = 0);
 
 // --- Keystroke filter of an edited cell --------------------------------------------------------
 
@@ -69,9 +67,9 @@ int Decimales_taille(double taille);
 // when every non-empty cell is a date, else as text (ascending: upper-cased; descending: exact).
 // With `couleurs` the cells' background colours move with them. With a `seconde_colonne`, runs of
 // equal texts in the sort column are then sorted ascending on that column.
-void Tri_grille(Modele_grille& grille, int colonne, bool descendant = false,
-                int premiere_colonne = 0, int derniere_colonne = 0, int premiere_ligne = 0,
-                int derniere_ligne = 0, bool couleurs = false, int seconde_colonne = 0);
+void Tri_grille(Modele_grille& grille, int colonne, bool descendant = false, int premiere_colonne = 0,
+                int derniere_colonne = 0, int premiere_ligne = 0, int derniere_ligne = 0, bool couleurs = false,
+                int seconde_colonne = 0);
 
 // --- Clipboard ---------------------------------------------------------------------------------
 
@@ -79,8 +77,7 @@ void Tri_grille(Modele_grille& grille, int colonne, bool descendant = false,
 // `tout`: the whole grid, else the rectangle from the current cell to the selection's end; rows
 // starting at row 0 leave out their last row. Hidden columns and rows (size 0) are left out
 // unless asked for.
-QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees,
-                            bool lignes_cachees);
+QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees, bool lignes_cachees);
 void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees = false,
                          bool lignes_cachees = false);
 // Pastes tab- and line-separated text from the current cell, after emptying every non-fixed

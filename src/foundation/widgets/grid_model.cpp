@@ -139,8 +139,7 @@ void Modele_grille::Fixe_alignement_colonne(int colonne, int alignement) {
     Sur_structure_changee();
 }
 
-void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne,
-                                   bool couleurs) {
+void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne, bool couleurs) {
     if (l1 == l2 || l1 < 0 || l2 < 0 || l1 >= Nb_lignes() || l2 >= Nb_lignes()) return;
     premiere_colonne = std::max(premiere_colonne, 0);
     derniere_colonne = std::min(derniere_colonne, nb_colonnes - 1);

@@ -43,15 +43,15 @@ constexpr int Pixels_en_twips(int pixels) { return pixels * twips_par_pixel; }
 
 struct Cellule_grille {
     QString texte;
-    QColor fond;      // invalid: the grid's default
-    QColor couleur;   // text colour; invalid: default
+    QColor fond;         // invalid: the grid's default
+    QColor couleur;      // text colour; invalid: default
     int alignement = 0;  // Qt::Alignment flags; 0: the column's
 };
 
 class Modele_grille {
 public:
-    static constexpr int largeur_defaut = 960;   // twips
-    static constexpr int hauteur_defaut = 255;   // twips
+    static constexpr int largeur_defaut = 960;  // twips
+    static constexpr int hauteur_defaut = 255;  // twips
 
     Modele_grille(int lignes = 2, int colonnes = 2);
     virtual ~Modele_grille() = default;
@@ -129,9 +129,9 @@ public:
 protected:
     // Hooks for a view drawing the model; nothing happens in the bare model.
     virtual void Sur_cellule_changee(int, int) {}
-    virtual void Sur_structure_changee() {}      // anything: redraw it all
-    virtual void Sur_dimensions_changees() {}    // row/column counts or fixed rows/columns
-    virtual void Sur_tailles_changees() {}       // widths and heights
+    virtual void Sur_structure_changee() {}    // anything: redraw it all
+    virtual void Sur_dimensions_changees() {}  // row/column counts or fixed rows/columns
+    virtual void Sur_tailles_changees() {}     // widths and heights
     virtual void Sur_courant_change() {}
     // Lets a view set the current cell and selection it already shows, without being told back.
     void Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel);

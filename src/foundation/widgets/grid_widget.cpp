@@ -64,7 +64,8 @@ void Grille::Dessine_cellule(int ligne, int colonne) {
     element->setForeground(cellule->couleur.isValid() ? QBrush(cellule->couleur) : QBrush());
     int alignement = Alignement(ligne, colonne);
     if (alignement == 0) alignement = Qt::AlignLeft;
-    const Qt::Alignment a = Qt::Alignment(alignement) | (alignement & Qt::AlignVertical_Mask ? Qt::Alignment() : Qt::AlignVCenter);
+    const Qt::Alignment a =
+        Qt::Alignment(alignement) | (alignement & Qt::AlignVertical_Mask ? Qt::Alignment() : Qt::AlignVCenter);
     element->setTextAlignment(a);
     if (ligne == 0 && Entete_fige()) {
         QTableWidgetItem* entete = horizontalHeaderItem(colonne);
@@ -80,7 +81,9 @@ void Grille::Dessine_cellule(int ligne, int colonne) {
 
 bool Grille::Entete_fige() const { return Lignes_fixes() == 1 && Nb_lignes() >= 1; }
 
-int Grille::Hauteur_entete() const { return Entete_fige() && !horizontalHeader()->isHidden() ? horizontalHeader()->height() : 0; }
+int Grille::Hauteur_entete() const {
+    return Entete_fige() && !horizontalHeader()->isHidden() ? horizontalHeader()->height() : 0;
+}
 
 void Grille::Sur_cellule_changee(int ligne, int colonne) {
     if (!Redessin()) return;
@@ -133,8 +136,7 @@ void Grille::Sur_dimensions_changees() {
     setColumnCount(Nb_colonnes());
     // Only the cells the table did not have yet.
     for (int l = 0; l < Nb_lignes(); ++l)
-        for (int c = (l < lignes_dessinees ? colonnes_dessinees : 0); c < Nb_colonnes(); ++c)
-            Dessine_cellule(l, c);
+        for (int c = (l < lignes_dessinees ? colonnes_dessinees : 0); c < Nb_colonnes(); ++c) Dessine_cellule(l, c);
     lignes_dessinees = Nb_lignes();
     colonnes_dessinees = Nb_colonnes();
     Applique_tailles();
@@ -207,14 +209,18 @@ void Grille::Fixe_position(int gauche_twips, int haut_twips) {
 
 void Grille::Fixe_largeur(int twips) {
     const int px = Twips_en_pixels(twips);
-    if (parentWidget() && parentWidget()->layout()) setFixedWidth(px);
-    else resize(px, height());
+    if (parentWidget() && parentWidget()->layout())
+        setFixedWidth(px);
+    else
+        resize(px, height());
 }
 
 void Grille::Fixe_hauteur(int twips) {
     const int px = Twips_en_pixels(twips);
-    if (parentWidget() && parentWidget()->layout()) setFixedHeight(px);
-    else resize(width(), px);
+    if (parentWidget() && parentWidget()->layout())
+        setFixedHeight(px);
+    else
+        resize(width(), px);
 }
 
 int Grille::Position_colonne(int colonne) const {
@@ -252,8 +258,7 @@ QRect Grille::Rectangle_cellule(int ligne, int colonne) const {
         if (parentWidget()) r.moveTopLeft(entete->viewport()->mapTo(parentWidget(), r.topLeft()));
         return r;
     }
-    QRect r(columnViewportPosition(colonne), rowViewportPosition(ligne), columnWidth(colonne),
-            rowHeight(ligne));
+    QRect r(columnViewportPosition(colonne), rowViewportPosition(ligne), columnWidth(colonne), rowHeight(ligne));
     if (parentWidget()) r.moveTopLeft(viewport()->mapTo(parentWidget(), r.topLeft()));
     return r;
 }
@@ -276,13 +281,17 @@ void Grille::keyPressEvent(QKeyEvent* e) {
         return;
     }
     switch (e->key()) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-    case Qt::Key_Tab: case Qt::Key_Backtab:
-        QTableWidget::keyPressEvent(e);
-        break;
-    default:
-        e->ignore();
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: QTableWidget::keyPressEvent(e); break;
+        default: e->ignore();
     }
 }
 
@@ -309,15 +318,15 @@ bool Grille::eventFilter(QObject* objet, QEvent* e) {
 void Grille::mousePressEvent(QMouseEvent* e) {
     QTableWidget::mousePressEvent(e);
     const QPoint p = e->position().toPoint() + QPoint(0, Hauteur_entete());
-    Q_EMIT Souris_enfoncee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()),
-                           Pixels_en_twips(p.x()), Pixels_en_twips(p.y()));
+    Q_EMIT Souris_enfoncee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()), Pixels_en_twips(p.x()),
+                           Pixels_en_twips(p.y()));
 }
 
 void Grille::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
     const QPoint p = e->position().toPoint();
-    Q_EMIT Souris_relachee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()),
-                           Pixels_en_twips(p.x()), Pixels_en_twips(p.y() + Hauteur_entete()));
+    Q_EMIT Souris_relachee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()), Pixels_en_twips(p.x()),
+                           Pixels_en_twips(p.y() + Hauteur_entete()));
     if (e->button() == Qt::LeftButton && viewport()->rect().contains(p)) Q_EMIT Click();
 }
 

@@ -83,8 +83,7 @@ private:
     void Vue_selection_changee();
 
     bool synchronisation = false;  // the model is pushing its state to the table
-    int lignes_dessinees = 0, colonnes_dessinees = 0, lignes_fixes_dessinees = -1,
-        colonnes_fixes_dessinees = -1;
+    int lignes_dessinees = 0, colonnes_dessinees = 0, lignes_fixes_dessinees = -1, colonnes_fixes_dessinees = -1;
 };
 
 // Places a floating edit box over a cell, as the comment and correspondence windows do: 70 twips

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "foundation/widgets/grid_model.h"  // twips
 #include "foundation/startup/system_services.h"
+#include "foundation/widgets/grid_model.h"  // twips
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/pause.h"
 
@@ -70,16 +70,14 @@ void FRM_message::Prepare(const QString& texte, int style, const QString& titre,
 
     QStringList legendes;
     switch (style) {
-    case style_oui_non_abandon:
-        legendes = {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Abandon")};
-        break;
-    case style_oui_non:
-        legendes = {QStringLiteral("Oui"), QStringLiteral("Non")};
-        break;
-    default:
-        // Styles 0 and 1; any other style also gets its "OK", or the window could never close.
-        legendes = {QStringLiteral("OK")};
-        break;
+        case style_oui_non_abandon:
+            legendes = {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Abandon")};
+            break;
+        case style_oui_non: legendes = {QStringLiteral("Oui"), QStringLiteral("Non")}; break;
+        default:
+            // Styles 0 and 1; any other style also gets its "OK", or the window could never close.
+            legendes = {QStringLiteral("OK")};
+            break;
     }
 
     // Widths in twips, as the window was designed.
@@ -105,9 +103,12 @@ void FRM_message::Prepare(const QString& texte, int style, const QString& titre,
 
     const int w = largeur_bouton, milieu = largeur / 2;
     QList<int> gauches;
-    if (nombre == 1) gauches = {milieu - w / 2};
-    else if (nombre == 2) gauches = {milieu - w - 50, milieu + 50};
-    else gauches = {milieu - 3 * w / 2 - 100, milieu - w / 2, milieu + w / 2 + 100};
+    if (nombre == 1)
+        gauches = {milieu - w / 2};
+    else if (nombre == 2)
+        gauches = {milieu - w - 50, milieu + 50};
+    else
+        gauches = {milieu - 3 * w / 2 - 100, milieu - w / 2, milieu + w / 2 + 100};
     for (int i = 0; i < int(BUT_command.size()); ++i) BUT_command[i]->setVisible(i < nombre);
     for (int i = 0; i < nombre; ++i) {
         QPushButton* b = Bouton(i);

@@ -11,7 +11,7 @@ class QPushButton;
 namespace foundation {
 
 // Styles and answers (the run time's numbers).
-constexpr int style_ok = 0;          // 1 also gives one "OK"
+constexpr int style_ok = 0;  // 1 also gives one "OK"
 constexpr int style_oui_non_abandon = 3;
 constexpr int style_oui_non = 4;
 constexpr int reponse_ok = 0;

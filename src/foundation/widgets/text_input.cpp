@@ -32,22 +32,21 @@ private:
 
 bool Texte_accepte(const QString& texte, Format_saisie format, double valeur_max) {
     switch (format) {
-    case Format_saisie::Libre:
-        return true;
-    case Format_saisie::Entier: {
-        static const QRegularExpression entier(QStringLiteral("^[0-9]*$"));
-        if (!entier.match(texte).hasMatch()) return false;
-        break;
-    }
-    case Format_saisie::Decimal: {
-        static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
-        if (!decimal.match(texte).hasMatch()) return false;
-        break;
-    }
-    case Format_saisie::Date: {
-        static const QRegularExpression date(QStringLiteral("^[0-9/]*$"));
-        return date.match(texte).hasMatch() && texte.count(QLatin1Char('/')) <= 2;
-    }
+        case Format_saisie::Libre: return true;
+        case Format_saisie::Entier: {
+            static const QRegularExpression entier(QStringLiteral("^[0-9]*$"));
+            if (!entier.match(texte).hasMatch()) return false;
+            break;
+        }
+        case Format_saisie::Decimal: {
+            static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
+            if (!decimal.match(texte).hasMatch()) return false;
+            break;
+        }
+        case Format_saisie::Date: {
+            static const QRegularExpression date(QStringLiteral("^[0-9/]*$"));
+            return date.match(texte).hasMatch() && texte.count(QLatin1Char('/')) <= 2;
+        }
     }
     if (valeur_max > 0) {
         bool ok = false;
@@ -103,33 +102,25 @@ bool Zone_saisie::Tape(int code) {
 bool Zone_saisie::Applique(int code) {
     if (code == 0) return false;
     switch (code) {
-    case touche_retour_arriere:
-        backspace();
-        return true;
-    case touche_entree:
-    case touche_echap:
-    case touche_tabulation:
-        return true;
-    case 1:  // Ctrl+A
-        selectAll();
-        return true;
-    case 3:
-        copy();
-        return true;
-    case 24:
-        if (echoMode() == QLineEdit::Normal) cut();
-        return true;
-    case 26:
-        undo();
-        return true;
-    case 22: {  // Ctrl+V: pasted text goes through the same filters
-        const QClipboard* presse_papier = QGuiApplication::clipboard();
-        QString texte = presse_papier ? presse_papier->text() : QString();
-        texte.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return texte.isEmpty() || Insere(texte);
-    }
-    default:
-        break;
+        case touche_retour_arriere: backspace(); return true;
+        case touche_entree:
+        case touche_echap:
+        case touche_tabulation: return true;
+        case 1:  // Ctrl+A
+            selectAll();
+            return true;
+        case 3: copy(); return true;
+        case 24:
+            if (echoMode() == QLineEdit::Normal) cut();
+            return true;
+        case 26: undo(); return true;
+        case 22: {  // Ctrl+V: pasted text goes through the same filters
+            const QClipboard* presse_papier = QGuiApplication::clipboard();
+            QString texte = presse_papier ? presse_papier->text() : QString();
+            texte.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return texte.isEmpty() || Insere(texte);
+        }
+        default: break;
     }
     if (code < 32) return false;
     QChar caractere(code);

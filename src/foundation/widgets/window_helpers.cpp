@@ -5,9 +5,7 @@
 
 namespace foundation {
 
-QString Nom_element(const QString& nom, int indice) {
-    return nom + QLatin1Char('_') + QString::number(indice);
-}
+QString Nom_element(const QString& nom, int indice) { return nom + QLatin1Char('_') + QString::number(indice); }
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/system/program_state.h"
 #include "platform/database/sqlite_oracle.h"
+#include "platform/system/program_state.h"
 
 namespace platform {
 
@@ -80,8 +80,7 @@ public:
     }
     QVariant Valeur(const QString& champ) const override {
         const int i = enregistrement.indexOf(champ);
-        if (i < 0)
-            throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(champ));
+        if (i < 0) throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(champ));
         return Valeur(i);
     }
     QVariant Valeur(int index) const override {
@@ -155,9 +154,7 @@ public:
     Moteur Moteur_base() const override { return moteur; }
     QString Nom_sgbd() const override { return sgbd; }
     QString Chemin_fichier() const override { return moteur == Moteur::Sqlite ? source : QString(); }
-    QString Description() const override {
-        return moteur == Moteur::Sqlite ? source : Masque_mot_de_passe(source);
-    }
+    QString Description() const override { return moteur == Moteur::Sqlite ? source : Masque_mot_de_passe(source); }
 
     void Declare_proprietaire(const QString& proprietaire) override {
         if (!proprietaire.isEmpty() && !options.proprietaires.contains(proprietaire, Qt::CaseInsensitive))
@@ -378,7 +375,8 @@ Connexion_ptr Connexion::Ouvre_source(const QString& source, const QString& util
     QString chaine = source.contains(QLatin1Char('=')) ? source : QStringLiteral("DSN=") + Valeur_odbc(source);
     if (!utilisateur.isEmpty() || !mot_de_passe.isEmpty()) {
         if (!chaine.endsWith(QLatin1Char(';'))) chaine += QLatin1Char(';');
-        chaine += QStringLiteral("UID=") + Valeur_odbc(utilisateur) + QStringLiteral(";PWD=") + Valeur_odbc(mot_de_passe);
+        chaine +=
+            QStringLiteral("UID=") + Valeur_odbc(utilisateur) + QStringLiteral(";PWD=") + Valeur_odbc(mot_de_passe);
     }
     return Ouvre_odbc(chaine);
 }

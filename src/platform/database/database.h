@@ -30,8 +30,8 @@ public:
 
 // Error numbers the callers test, whatever the engine.
 namespace erreurs_base {
-inline constexpr long moteur_absent = 429;        // the engine's driver cannot be loaded
-inline constexpr long pas_une_base = 3343;        // not a database / failed integrity check
+inline constexpr long moteur_absent = 429;  // the engine's driver cannot be loaded
+inline constexpr long pas_une_base = 3343;  // not a database / failed integrity check
 inline constexpr long ouverture_impossible = 3044;
 inline constexpr long fichier_introuvable = 3024;  // the base file does not exist
 inline constexpr long connexion_fermee = 3704;     // a statement on a connection that is not open

@@ -14,8 +14,24 @@ namespace {
 // ---------------------------------------------------------------- date formats
 
 enum class Element {
-    Litteral, Annee4, Annee2, AnneeRR, Mois, MoisCourt, MoisLong, Jour, JourAnnee, JourSemaine,
-    JourCourt, JourLong, Heure24, Heure12, Minute, Seconde, Meridien, Fm
+    Litteral,
+    Annee4,
+    Annee2,
+    AnneeRR,
+    Mois,
+    MoisCourt,
+    MoisLong,
+    Jour,
+    JourAnnee,
+    JourSemaine,
+    JourCourt,
+    JourLong,
+    Heure24,
+    Heure12,
+    Minute,
+    Seconde,
+    Meridien,
+    Fm
 };
 
 struct Jeton {
@@ -30,13 +46,12 @@ struct Motif {
 
 // Longest first, so that "MONTH" is not read as "MON" + "TH".
 const Motif motifs[] = {
-    {"YYYY", Element::Annee4}, {"RRRR", Element::Annee4}, {"MONTH", Element::MoisLong},
-    {"HH24", Element::Heure24}, {"HH12", Element::Heure12}, {"DDD", Element::JourAnnee},
-    {"DAY", Element::JourLong}, {"MON", Element::MoisCourt}, {"YY", Element::Annee2},
-    {"RR", Element::AnneeRR},   {"MM", Element::Mois},      {"DD", Element::Jour},
-    {"DY", Element::JourCourt}, {"HH", Element::Heure12},   {"MI", Element::Minute},
-    {"SS", Element::Seconde},   {"AM", Element::Meridien},  {"PM", Element::Meridien},
-    {"FM", Element::Fm},        {"FX", Element::Litteral},  {"D", Element::JourSemaine},
+    {"YYYY", Element::Annee4},   {"RRRR", Element::Annee4},   {"MONTH", Element::MoisLong}, {"HH24", Element::Heure24},
+    {"HH12", Element::Heure12},  {"DDD", Element::JourAnnee}, {"DAY", Element::JourLong},   {"MON", Element::MoisCourt},
+    {"YY", Element::Annee2},     {"RR", Element::AnneeRR},    {"MM", Element::Mois},        {"DD", Element::Jour},
+    {"DY", Element::JourCourt},  {"HH", Element::Heure12},    {"MI", Element::Minute},      {"SS", Element::Seconde},
+    {"AM", Element::Meridien},   {"PM", Element::Meridien},   {"FM", Element::Fm},          {"FX", Element::Litteral},
+    {"D", Element::JourSemaine},
 };
 
 std::vector<Jeton> Decoupe_format(const QString& format) {
@@ -382,8 +397,8 @@ QString Adapte_requete(const QString& sql, const QStringList& proprietaires) {
 }
 
 std::optional<QDateTime> Lit_date_iso(const QString& texte) {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?\s*$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?\s*$)"));
     const auto m = iso.match(texte);
     if (!m.hasMatch()) return std::nullopt;
     const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -404,74 +419,56 @@ std::optional<QDateTime> Lit_date(const QString& texte, const QString& format) {
     for (const Jeton& j : Decoupe_format(format)) {
         bool ok = true;
         switch (j.element) {
-        case Element::Fm:
-            break;
-        case Element::Litteral:
-            for (const QChar c : j.texte) {
-                if (pos < t.size() && (t[pos].toUpper() == c.toUpper() || (!t[pos].isLetterOrNumber() && !c.isLetterOrNumber())))
-                    ++pos;
+            case Element::Fm: break;
+            case Element::Litteral:
+                for (const QChar c : j.texte) {
+                    if (pos < t.size() &&
+                        (t[pos].toUpper() == c.toUpper() || (!t[pos].isLetterOrNumber() && !c.isLetterOrNumber())))
+                        ++pos;
+                }
+                break;
+            case Element::Annee4: annee = Lit_entier(t, pos, 4, ok); break;
+            case Element::Annee2: annee = aujourdhui.year() / 100 * 100 + Lit_entier(t, pos, 2, ok); break;
+            case Element::AnneeRR: {
+                const int a = Lit_entier(t, pos, 4, ok);
+                annee = a >= 100 ? a : (a < 50 ? 2000 + a : 1900 + a);
+                break;
             }
-            break;
-        case Element::Annee4:
-            annee = Lit_entier(t, pos, 4, ok);
-            break;
-        case Element::Annee2:
-            annee = aujourdhui.year() / 100 * 100 + Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::AnneeRR: {
-            const int a = Lit_entier(t, pos, 4, ok);
-            annee = a >= 100 ? a : (a < 50 ? 2000 + a : 1900 + a);
-            break;
-        }
-        case Element::Mois:
-            mois = Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::MoisCourt:
-        case Element::MoisLong: {
-            ok = false;
-            for (int m = 0; m < 12 && !ok; ++m) {
-                const QString nom = QLatin1String(noms_mois[m]);
-                for (const QString& essai : {nom, nom.left(3)}) {
-                    if (t.mid(pos, essai.size()).compare(essai, Qt::CaseInsensitive) == 0) {
-                        mois = m + 1;
-                        pos += essai.size();
-                        ok = true;
-                        break;
+            case Element::Mois: mois = Lit_entier(t, pos, 2, ok); break;
+            case Element::MoisCourt:
+            case Element::MoisLong: {
+                ok = false;
+                for (int m = 0; m < 12 && !ok; ++m) {
+                    const QString nom = QLatin1String(noms_mois[m]);
+                    for (const QString& essai : {nom, nom.left(3)}) {
+                        if (t.mid(pos, essai.size()).compare(essai, Qt::CaseInsensitive) == 0) {
+                            mois = m + 1;
+                            pos += essai.size();
+                            ok = true;
+                            break;
+                        }
                     }
                 }
+                break;
             }
-            break;
-        }
-        case Element::Jour:
-            jour = Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::JourAnnee:
-            jour_annee = Lit_entier(t, pos, 3, ok);
-            break;
-        case Element::JourSemaine:
-            Lit_entier(t, pos, 1, ok);
-            break;
-        case Element::JourCourt:
-        case Element::JourLong:
-            while (pos < t.size() && t[pos].isLetter()) ++pos;
-            break;
-        case Element::Heure24:
-            heure = Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::Heure12:
-            heure = Lit_entier(t, pos, 2, ok);
-            meridien = true;
-            break;
-        case Element::Minute:
-            minute = Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::Seconde:
-            seconde = Lit_entier(t, pos, 2, ok);
-            break;
-        case Element::Meridien:
-            if (t.mid(pos, 2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0) pm = true;
-            pos = std::min<int>(pos + 2, t.size());
-            break;
+            case Element::Jour: jour = Lit_entier(t, pos, 2, ok); break;
+            case Element::JourAnnee: jour_annee = Lit_entier(t, pos, 3, ok); break;
+            case Element::JourSemaine: Lit_entier(t, pos, 1, ok); break;
+            case Element::JourCourt:
+            case Element::JourLong:
+                while (pos < t.size() && t[pos].isLetter()) ++pos;
+                break;
+            case Element::Heure24: heure = Lit_entier(t, pos, 2, ok); break;
+            case Element::Heure12:
+                heure = Lit_entier(t, pos, 2, ok);
+                meridien = true;
+                break;
+            case Element::Minute: minute = Lit_entier(t, pos, 2, ok); break;
+            case Element::Seconde: seconde = Lit_entier(t, pos, 2, ok); break;
+            case Element::Meridien:
+                if (t.mid(pos, 2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0) pm = true;
+                pos = std::min<int>(pos + 2, t.size());
+                break;
         }
         if (!ok) {
             // Oracle stops at the end of the text: the rest of the format keeps its defaults.
@@ -501,24 +498,24 @@ QString Ecrit_date(const QDateTime& date, const QString& format) {
     auto nom = [&](const QString& n, int largeur) { return fm ? n : n.leftJustified(largeur); };
     for (const Jeton& j : Decoupe_format(format)) {
         switch (j.element) {
-        case Element::Fm: fm = !fm; break;
-        case Element::Litteral: s += j.texte; break;
-        case Element::Annee4: s += nombre(d.year(), 4); break;
-        case Element::Annee2:
-        case Element::AnneeRR: s += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0')); break;
-        case Element::Mois: s += nombre(d.month(), 2); break;
-        case Element::MoisCourt: s += QString::fromLatin1(noms_mois[d.month() - 1]).left(3); break;
-        case Element::MoisLong: s += nom(QString::fromLatin1(noms_mois[d.month() - 1]), 9); break;
-        case Element::Jour: s += nombre(d.day(), 2); break;
-        case Element::JourAnnee: s += nombre(d.dayOfYear(), 3); break;
-        case Element::JourSemaine: s += QString::number(d.dayOfWeek() % 7 + 1); break;
-        case Element::JourCourt: s += QString::fromLatin1(noms_jours[d.dayOfWeek() - 1]).left(3); break;
-        case Element::JourLong: s += nom(QString::fromLatin1(noms_jours[d.dayOfWeek() - 1]), 9); break;
-        case Element::Heure24: s += nombre(h.hour(), 2); break;
-        case Element::Heure12: s += nombre(h.hour() % 12 == 0 ? 12 : h.hour() % 12, 2); break;
-        case Element::Minute: s += nombre(h.minute(), 2); break;
-        case Element::Seconde: s += nombre(h.second(), 2); break;
-        case Element::Meridien: s += h.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
+            case Element::Fm: fm = !fm; break;
+            case Element::Litteral: s += j.texte; break;
+            case Element::Annee4: s += nombre(d.year(), 4); break;
+            case Element::Annee2:
+            case Element::AnneeRR: s += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0')); break;
+            case Element::Mois: s += nombre(d.month(), 2); break;
+            case Element::MoisCourt: s += QString::fromLatin1(noms_mois[d.month() - 1]).left(3); break;
+            case Element::MoisLong: s += nom(QString::fromLatin1(noms_mois[d.month() - 1]), 9); break;
+            case Element::Jour: s += nombre(d.day(), 2); break;
+            case Element::JourAnnee: s += nombre(d.dayOfYear(), 3); break;
+            case Element::JourSemaine: s += QString::number(d.dayOfWeek() % 7 + 1); break;
+            case Element::JourCourt: s += QString::fromLatin1(noms_jours[d.dayOfWeek() - 1]).left(3); break;
+            case Element::JourLong: s += nom(QString::fromLatin1(noms_jours[d.dayOfWeek() - 1]), 9); break;
+            case Element::Heure24: s += nombre(h.hour(), 2); break;
+            case Element::Heure12: s += nombre(h.hour() % 12 == 0 ? 12 : h.hour() % 12, 2); break;
+            case Element::Minute: s += nombre(h.minute(), 2); break;
+            case Element::Seconde: s += nombre(h.second(), 2); break;
+            case Element::Meridien: s += h.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
         }
     }
     return s;

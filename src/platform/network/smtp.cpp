@@ -1,10 +1,10 @@
 #include "platform/network/smtp.h"
 
+#include <curl/curl.h>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
@@ -45,9 +45,7 @@ QString Url_serveur(const QString& serveur) {
     return QStringLiteral("smtp://") + s;
 }
 
-QByteArray Adresse_enveloppe(const QString& adresse) {
-    return "<" + adresse.trimmed().toUtf8() + ">";
-}
+QByteArray Adresse_enveloppe(const QString& adresse) { return "<" + adresse.trimmed().toUtf8() + ">"; }
 
 QByteArray Date_rfc2822(const QDateTime& instant) {
     // Day and month names in English whatever the system's language, as the format requires.
@@ -93,10 +91,8 @@ bool Erreur_de_connexion(CURLcode code) {
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_SSL_CONNECT_ERROR:
-            return true;
-        default:
-            return false;
+        case CURLE_SSL_CONNECT_ERROR: return true;
+        default: return false;
     }
 }
 
@@ -176,8 +172,7 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
         lignes_entete << "Cc: " + Sans_saut_de_ligne(courriel.copies.join(QStringLiteral(", "))).toUtf8();
     lignes_entete << "Subject: " + Encode_entete(courriel.sujet);
     std::unique_ptr<curl_slist, Liberation_curl> entetes;
-    for (const QByteArray& l : lignes_entete)
-        entetes.reset(curl_slist_append(entetes.release(), l.constData()));
+    for (const QByteArray& l : lignes_entete) entetes.reset(curl_slist_append(entetes.release(), l.constData()));
     curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, entetes.get());
 
     std::unique_ptr<curl_mime, Liberation_curl> mime(curl_mime_init(c.get()));

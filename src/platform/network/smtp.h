@@ -6,20 +6,20 @@
 namespace platform {
 
 struct Courriel {
-    QString expediteur;           // one address
-    QStringList destinataires;    // To
-    QStringList copies;           // Cc
+    QString expediteur;         // one address
+    QStringList destinataires;  // To
+    QStringList copies;         // Cc
     QString sujet;
-    QString corps;                // plain text, lines ended by CR LF
-    QStringList pieces_jointes;   // full paths; each must exist
+    QString corps;               // plain text, lines ended by CR LF
+    QStringList pieces_jointes;  // full paths; each must exist
 };
 
 struct Resultat_smtp {
     bool envoye = false;
     // The server could not be reached or the connection broke: later messages to it would fail too.
     bool serveur_injoignable = false;
-    int code_erreur = 0;          // libcurl's code, 0 when sent
-    QString erreur;               // French text of the failure
+    int code_erreur = 0;  // libcurl's code, 0 when sent
+    QString erreur;       // French text of the failure
 };
 
 // Sends `courriel` through `serveur` ("host" or "host:port"; port 25 when absent), without

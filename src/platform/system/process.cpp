@@ -12,8 +12,8 @@
 
 namespace platform {
 
-Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments,
-                                     int delai_secondes, const QMap<QString, QString>& environnement) {
+Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments, int delai_secondes,
+                                     const QMap<QString, QString>& environnement) {
     Resultat_processus resultat;
     QProcess processus;
     processus.setProgram(programme);
@@ -27,8 +27,8 @@ Resultat_processus Execute_et_attend(const QString& programme, const QStringList
     processus.start();
     if (!processus.waitForStarted(30000)) {
         resultat.fin = Fin_processus::Non_demarre;
-        resultat.erreur = QStringLiteral("Le programme ") + programme +
-                          QStringLiteral(" n'a pas pu être lancé (") + processus.errorString() + QStringLiteral(")");
+        resultat.erreur = QStringLiteral("Le programme ") + programme + QStringLiteral(" n'a pas pu être lancé (") +
+                          processus.errorString() + QStringLiteral(")");
         processus.kill();
         processus.waitForFinished(5000);
         return resultat;
@@ -38,8 +38,8 @@ Resultat_processus Execute_et_attend(const QString& programme, const QStringList
     if (!processus.waitForFinished(delai_ms)) {
         resultat.fin = Fin_processus::Delai_depasse;
         resultat.erreur = QStringLiteral("Le programme ") + programme +
-                          QStringLiteral(" ne s'est pas terminé dans le délai de ") +
-                          QString::number(delai_secondes) + QStringLiteral(" s : il a été arrêté.");
+                          QStringLiteral(" ne s'est pas terminé dans le délai de ") + QString::number(delai_secondes) +
+                          QStringLiteral(" s : il a été arrêté.");
         processus.kill();
         processus.waitForFinished(5000);
         return resultat;
@@ -54,9 +54,7 @@ Resultat_processus Execute_et_attend(const QString& programme, const QStringList
     return resultat;
 }
 
-QStringList Decoupe_ligne_commande(const QString& ligne) {
-    return QProcess::splitCommand(ligne);
-}
+QStringList Decoupe_ligne_commande(const QString& ligne) { return QProcess::splitCommand(ligne); }
 
 void Termine_processus_nommes(const QString& nom) {
     if (nom.isEmpty() || nom.contains(QLatin1Char('/'))) return;

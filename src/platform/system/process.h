@@ -22,8 +22,7 @@ struct Resultat_processus {
 // Starts `programme` with its arguments (no shell: nothing in them is interpreted), with the
 // variables of `environnement` added to the program's own environment, and waits for it at most
 // `delai_secondes` (0: no limit). A program still running at the end of the time is ended.
-Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments,
-                                     int delai_secondes,
+Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments, int delai_secondes,
                                      const QMap<QString, QString>& environnement = {});
 
 // Splits a command line into the program and its arguments, as a shell would split words

@@ -1,10 +1,10 @@
 #include "platform/system/single_instance.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace platform {
 

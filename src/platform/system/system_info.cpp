@@ -1,5 +1,7 @@
 #include "platform/system/system_info.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,8 +10,6 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "platform/system/program_state.h"
 
@@ -33,11 +33,11 @@ QString Utilisateur_systeme() {
 QString Dossier_standard_systeme(Dossier_standard dossier) {
     QStandardPaths::StandardLocation l = QStandardPaths::DocumentsLocation;
     switch (dossier) {
-    case Dossier_standard::Bureau: l = QStandardPaths::DesktopLocation; break;
-    case Dossier_standard::Documents: l = QStandardPaths::DocumentsLocation; break;
-    case Dossier_standard::Musique: l = QStandardPaths::MusicLocation; break;
-    case Dossier_standard::Videos: l = QStandardPaths::MoviesLocation; break;
-    case Dossier_standard::Images: l = QStandardPaths::PicturesLocation; break;
+        case Dossier_standard::Bureau: l = QStandardPaths::DesktopLocation; break;
+        case Dossier_standard::Documents: l = QStandardPaths::DocumentsLocation; break;
+        case Dossier_standard::Musique: l = QStandardPaths::MusicLocation; break;
+        case Dossier_standard::Videos: l = QStandardPaths::MoviesLocation; break;
+        case Dossier_standard::Images: l = QStandardPaths::PicturesLocation; break;
     }
     QString d = QStandardPaths::writableLocation(l);
     while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);

@@ -58,11 +58,17 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
     const int n = texte.size();
     if (texte.at(i) == QLatin1Char('+') || texte.at(i) == QLatin1Char('-')) normalise += texte.at(i++);
     int chiffres = 0;
-    while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) { normalise += texte.at(i++); ++chiffres; }
+    while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) {
+        normalise += texte.at(i++);
+        ++chiffres;
+    }
     if (i < n && !sep.isEmpty() && texte.mid(i, sep.size()) == sep) {
         normalise += QLatin1Char('.');
         i += sep.size();
-        while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) { normalise += texte.at(i++); ++chiffres; }
+        while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) {
+            normalise += texte.at(i++);
+            ++chiffres;
+        }
     }
     if (chiffres == 0) return std::nullopt;
     if (i < n && QStringLiteral("EeDd").contains(texte.at(i))) {
@@ -70,7 +76,10 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
         ++i;
         if (i < n && (texte.at(i) == QLatin1Char('+') || texte.at(i) == QLatin1Char('-'))) normalise += texte.at(i++);
         int exposant = 0;
-        while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) { normalise += texte.at(i++); ++exposant; }
+        while (i < n && texte.at(i).isDigit() && texte.at(i).unicode() < 128) {
+            normalise += texte.at(i++);
+            ++exposant;
+        }
         if (exposant == 0) return std::nullopt;
     }
     if (i != n) return std::nullopt;
@@ -98,7 +107,10 @@ void Chiffres_arrondis(double valeur, int decimales, QString& entiers, QString& 
     // Digit string D with the point after position (exposant + 1).
     int point = exposant + 1;
     QString d = mantisse;
-    if (a == 0.0) { d = QStringLiteral("0"); point = 1; }
+    if (a == 0.0) {
+        d = QStringLiteral("0");
+        point = 1;
+    }
     if (point <= 0) {
         d = QString(-point, QLatin1Char('0')) + d;
         point = 0;
@@ -176,7 +188,10 @@ QString Applique_section(double valeur, const QString& masque) {
 
     std::size_t index_point = jetons.size();
     for (std::size_t k = 0; k < jetons.size(); ++k)
-        if (jetons[k].genre == Genre::Point) { index_point = k; break; }
+        if (jetons[k].genre == Genre::Point) {
+            index_point = k;
+            break;
+        }
 
     // Integer places, decimal places, grouping.
     std::vector<std::size_t> places_entieres, places_decimales;
@@ -208,7 +223,10 @@ QString Applique_section(double valeur, const QString& masque) {
     const int n = int(places_entieres.size());
     int minimum = 0;
     for (int k = 0; k < n; ++k)
-        if (jetons[places_entieres[k]].genre == Genre::Zero) { minimum = n - k; break; }
+        if (jetons[places_entieres[k]].genre == Genre::Zero) {
+            minimum = n - k;
+            break;
+        }
     if (entiers.size() < minimum) entiers = QString(minimum - entiers.size(), QLatin1Char('0')) + entiers;
     if (groupement) {
         QString g;
@@ -243,18 +261,16 @@ QString Applique_section(double valeur, const QString& masque) {
         const Jeton& j = jetons[k];
         switch (j.genre) {
             case Genre::Zero:
-            case Genre::Diese:
-                resultat += texte_place[k];
-                break;
+            case Genre::Diese: resultat += texte_place[k]; break;
             case Genre::Point:
-                if (!entiers_ecrits) { resultat += entiers; entiers_ecrits = true; }
+                if (!entiers_ecrits) {
+                    resultat += entiers;
+                    entiers_ecrits = true;
+                }
                 resultat += parametres_regionaux.separateur_decimal;
                 break;
-            case Genre::Virgule:
-                break;
-            case Genre::Litteral:
-                resultat += j.texte;
-                break;
+            case Genre::Virgule: break;
+            case Genre::Litteral: resultat += j.texte; break;
         }
     }
     if (!entiers_ecrits && !places_decimales.empty()) resultat.prepend(entiers);
@@ -301,12 +317,9 @@ bool Est_type_date(const QVariant& v) {
 // A date, a date and time, or a time (a time is a moment of the zero date, as in the run time).
 QDateTime Moment(const QVariant& v) {
     switch (v.metaType().id()) {
-        case QMetaType::QDate:
-            return QDateTime(v.toDate(), QTime(0, 0));
-        case QMetaType::QTime:
-            return QDateTime(Date_zero(), v.toTime());
-        default:
-            return v.toDateTime();
+        case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+        case QMetaType::QTime: return QDateTime(Date_zero(), v.toTime());
+        default: return v.toDateTime();
     }
 }
 
@@ -373,10 +386,8 @@ bool Est_type_nombre(const QVariant& v) {
         case QMetaType::ULong:
         case QMetaType::Char:
         case QMetaType::SChar:
-        case QMetaType::UChar:
-            return true;
-        default:
-            return false;
+        case QMetaType::UChar: return true;
+        default: return false;
     }
 }
 
@@ -398,8 +409,10 @@ QString Str(double valeur) {
     if (!std::isfinite(valeur)) return QString();
     if (valeur == 0) valeur = 0.0;  // no "-0"
     QString t = Texte_G(valeur, 15);
-    if (t.startsWith(QLatin1String("0."))) t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0."))) t.remove(1, 1);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
     return valeur < 0 ? t : QLatin1Char(' ') + t;
 }
 
@@ -407,8 +420,10 @@ QString Str_simple(float valeur) {
     if (!std::isfinite(valeur)) return QString();
     if (valeur == 0) valeur = 0.0f;
     QString t = Texte_G(double(valeur), 7);
-    if (t.startsWith(QLatin1String("0."))) t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0."))) t.remove(1, 1);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
     return valeur < 0 ? t : QLatin1Char(' ') + t;
 }
 
@@ -439,10 +454,16 @@ double Val(const QString& texte) {
     int i = 0;
     if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) n += s.at(i++);
     int chiffres = 0;
-    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { n += s.at(i++); ++chiffres; }
+    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
+        n += s.at(i++);
+        ++chiffres;
+    }
     if (i < s.size() && s.at(i) == QLatin1Char('.')) {
         n += s.at(i++);
-        while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) { n += s.at(i++); ++chiffres; }
+        while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
+            n += s.at(i++);
+            ++chiffres;
+        }
     }
     if (chiffres == 0) return 0;
     if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
@@ -450,7 +471,10 @@ double Val(const QString& texte) {
         int j = i + 1;
         if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) e += s.at(j++);
         int ce = 0;
-        while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) { e += s.at(j++); ++ce; }
+        while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) {
+            e += s.at(j++);
+            ++ce;
+        }
         if (ce > 0) n += e;
     }
     bool ok = false;

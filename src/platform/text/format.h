@@ -46,8 +46,7 @@ enum class Langue_dates { Francais, Anglais };
 // Format(valeur, masque): a number (or a text that reads as one) through a number mask, a date
 // through a date mask, Null as the empty text, any other text unchanged. An empty mask gives the
 // run time's default text (CStr).
-QString Format(const QVariant& valeur, const QString& masque = QString(),
-               Langue_dates langue = Langue_dates::Francais);
+QString Format(const QVariant& valeur, const QString& masque = QString(), Langue_dates langue = Langue_dates::Francais);
 
 // Number masks: "0" and "#" digit places, "." the decimal point (written as the decimal
 // separator), "," between digit places for thousands grouping, "%" (value times 100), literal
@@ -66,8 +65,7 @@ QString Format_nombre(double valeur, const QString& masque = QString());
 // year) yy yyyy, h hh, n nn, s ss, ttttt (long time), c (date and time as CStr gives them),
 // AM/PM am/pm A/P a/p (12-hour clock), "/" the date separator, ":" the time separator, text in
 // double quotes or after a backslash; any other character is written as it stands.
-QString Format_date(const QDateTime& moment, const QString& masque,
-                    Langue_dates langue = Langue_dates::Francais);
+QString Format_date(const QDateTime& moment, const QString& masque, Langue_dates langue = Langue_dates::Francais);
 QString Format_date(const QDate& jour, const QString& masque, Langue_dates langue = Langue_dates::Francais);
 
 // ---------------------------------------------------------------------------------------------

@@ -8,12 +8,11 @@
 namespace platform {
 namespace {
 
-const QStringList mois_courts_fr = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
-                                    "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+const QStringList mois_courts_fr = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                    "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
 const QStringList mois_longs_fr = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                    "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
-const QStringList mois_courts_en = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const QStringList mois_courts_en = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const QStringList mois_longs_en = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 // Sunday first.
@@ -24,13 +23,13 @@ const QStringList jours_longs_en = {"Sunday", "Monday", "Tuesday", "Wednesday", 
 
 QString Nom_mois(int mois, bool long_, Langue_dates langue) {
     const QStringList& l = langue == Langue_dates::Anglais ? (long_ ? mois_longs_en : mois_courts_en)
-                                                            : (long_ ? mois_longs_fr : mois_courts_fr);
+                                                           : (long_ ? mois_longs_fr : mois_courts_fr);
     return mois >= 1 && mois <= 12 ? l.at(mois - 1) : QString();
 }
 
 QString Nom_jour(const QDate& d, bool long_, Langue_dates langue) {
     const QStringList& l = langue == Langue_dates::Anglais ? (long_ ? jours_longs_en : jours_courts_en)
-                                                            : (long_ ? jours_longs_fr : jours_courts_fr);
+                                                           : (long_ ? jours_longs_fr : jours_courts_fr);
     return l.at(d.dayOfWeek() % 7);
 }
 
@@ -51,34 +50,31 @@ QString Applique_image_windows(const QDate& d, const QTime& t, const QString& im
         while (i + n < image.size() && image.at(i + n) == c) ++n;
         switch (c.unicode()) {
             case 'd':
-                r += n == 1 ? QString::number(d.day()) : n == 2 ? Deux(d.day()) : Nom_jour(d, n >= 4, Langue_dates::Francais);
+                r += n == 1   ? QString::number(d.day())
+                     : n == 2 ? Deux(d.day())
+                              : Nom_jour(d, n >= 4, Langue_dates::Francais);
                 break;
             case 'M':
-                r += n == 1 ? QString::number(d.month()) : n == 2 ? Deux(d.month()) : Nom_mois(d.month(), n >= 4, Langue_dates::Francais);
+                r += n == 1   ? QString::number(d.month())
+                     : n == 2 ? Deux(d.month())
+                              : Nom_mois(d.month(), n >= 4, Langue_dates::Francais);
                 break;
             case 'y':
-                r += n == 1 ? QString::number(d.year() % 100) : n == 2 ? Deux(d.year() % 100) : QString::number(d.year());
+                r += n == 1   ? QString::number(d.year() % 100)
+                     : n == 2 ? Deux(d.year() % 100)
+                              : QString::number(d.year());
                 break;
-            case 'g':
-                break;  // era: nothing under the French settings
-            case 'H':
-                r += n == 1 ? QString::number(t.hour()) : Deux(t.hour());
-                break;
+            case 'g': break;  // era: nothing under the French settings
+            case 'H': r += n == 1 ? QString::number(t.hour()) : Deux(t.hour()); break;
             case 'h': {
                 const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
                 r += n == 1 ? QString::number(h) : Deux(h);
                 break;
             }
-            case 'm':
-                r += n == 1 ? QString::number(t.minute()) : Deux(t.minute());
-                break;
-            case 's':
-                r += n == 1 ? QString::number(t.second()) : Deux(t.second());
-                break;
-            case 't':
-                break;  // AM/PM designators: none under the French settings
-            default:
-                r += QString(n, c);
+            case 'm': r += n == 1 ? QString::number(t.minute()) : Deux(t.minute()); break;
+            case 's': r += n == 1 ? QString::number(t.second()) : Deux(t.second()); break;
+            case 't': break;  // AM/PM designators: none under the French settings
+            default: r += QString(n, c);
         }
         i += n;
     }
@@ -86,10 +82,35 @@ QString Applique_image_windows(const QDate& d, const QTime& t, const QString& im
 }
 
 enum class Jeton_date {
-    Litteral, Jour, Jour2, JourCourt, JourLong, DateCourte, DateLongue, JourSemaine, Semaine,
-    Mois, Mois2, MoisCourt, MoisLong, Trimestre, JourAnnee, Annee2, Annee4,
-    Heure, Heure2, Minute, Minute2, Seconde, Seconde2, HeureLongue, DateDefaut,
-    AmPm, AmPmMin, AP, APMin
+    Litteral,
+    Jour,
+    Jour2,
+    JourCourt,
+    JourLong,
+    DateCourte,
+    DateLongue,
+    JourSemaine,
+    Semaine,
+    Mois,
+    Mois2,
+    MoisCourt,
+    MoisLong,
+    Trimestre,
+    JourAnnee,
+    Annee2,
+    Annee4,
+    Heure,
+    Heure2,
+    Minute,
+    Minute2,
+    Seconde,
+    Seconde2,
+    HeureLongue,
+    DateDefaut,
+    AmPm,
+    AmPmMin,
+    AP,
+    APMin
 };
 struct Element {
     Jeton_date jeton;
@@ -113,26 +134,52 @@ std::vector<Element> Analyse_masque_date(const QString& m) {
             i += 2;
             continue;
         }
-        if (c == QLatin1Char('/')) { litteral(parametres_regionaux.separateur_date); ++i; continue; }
-        if (c == QLatin1Char(':')) { litteral(parametres_regionaux.separateur_heure); ++i; continue; }
-        if (m.mid(i, 5) == QLatin1String("AM/PM")) { e.push_back({Jeton_date::AmPm, {}}); i += 5; continue; }
-        if (m.mid(i, 5) == QLatin1String("am/pm")) { e.push_back({Jeton_date::AmPmMin, {}}); i += 5; continue; }
-        if (m.mid(i, 3) == QLatin1String("A/P")) { e.push_back({Jeton_date::AP, {}}); i += 3; continue; }
-        if (m.mid(i, 3) == QLatin1String("a/p")) { e.push_back({Jeton_date::APMin, {}}); i += 3; continue; }
+        if (c == QLatin1Char('/')) {
+            litteral(parametres_regionaux.separateur_date);
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            litteral(parametres_regionaux.separateur_heure);
+            ++i;
+            continue;
+        }
+        if (m.mid(i, 5) == QLatin1String("AM/PM")) {
+            e.push_back({Jeton_date::AmPm, {}});
+            i += 5;
+            continue;
+        }
+        if (m.mid(i, 5) == QLatin1String("am/pm")) {
+            e.push_back({Jeton_date::AmPmMin, {}});
+            i += 5;
+            continue;
+        }
+        if (m.mid(i, 3) == QLatin1String("A/P")) {
+            e.push_back({Jeton_date::AP, {}});
+            i += 3;
+            continue;
+        }
+        if (m.mid(i, 3) == QLatin1String("a/p")) {
+            e.push_back({Jeton_date::APMin, {}});
+            i += 3;
+            continue;
+        }
         int n = 1;
         while (i + n < m.size() && m.at(i + n).toLower() == b) ++n;
         switch (b.unicode()) {
             case 'd': {
-                static const Jeton_date j[] = {Jeton_date::Jour, Jeton_date::Jour2, Jeton_date::JourCourt,
+                static const Jeton_date j[] = {Jeton_date::Jour,     Jeton_date::Jour2,      Jeton_date::JourCourt,
                                                Jeton_date::JourLong, Jeton_date::DateCourte, Jeton_date::DateLongue};
                 e.push_back({j[std::min(n, 6) - 1], {}});
                 break;
             }
             case 'w':
-                for (int k = 0; k < n; k += 2) e.push_back({n - k >= 2 ? Jeton_date::Semaine : Jeton_date::JourSemaine, {}});
+                for (int k = 0; k < n; k += 2)
+                    e.push_back({n - k >= 2 ? Jeton_date::Semaine : Jeton_date::JourSemaine, {}});
                 break;
             case 'm': {
-                static const Jeton_date j[] = {Jeton_date::Mois, Jeton_date::Mois2, Jeton_date::MoisCourt, Jeton_date::MoisLong};
+                static const Jeton_date j[] = {Jeton_date::Mois, Jeton_date::Mois2, Jeton_date::MoisCourt,
+                                               Jeton_date::MoisLong};
                 e.push_back({j[std::min(n, 4) - 1], {}});
                 break;
             }
@@ -140,29 +187,29 @@ std::vector<Element> Analyse_masque_date(const QString& m) {
                 for (int k = 0; k < n; ++k) e.push_back({Jeton_date::Trimestre, {}});
                 break;
             case 'y':
-                if (n == 1) e.push_back({Jeton_date::JourAnnee, {}});
-                else if (n == 2) e.push_back({Jeton_date::Annee2, {}});
-                else if (n == 3) { e.push_back({Jeton_date::Annee2, {}}); e.push_back({Jeton_date::JourAnnee, {}}); }
-                else e.push_back({Jeton_date::Annee4, {}});
+                if (n == 1)
+                    e.push_back({Jeton_date::JourAnnee, {}});
+                else if (n == 2)
+                    e.push_back({Jeton_date::Annee2, {}});
+                else if (n == 3) {
+                    e.push_back({Jeton_date::Annee2, {}});
+                    e.push_back({Jeton_date::JourAnnee, {}});
+                } else
+                    e.push_back({Jeton_date::Annee4, {}});
                 break;
-            case 'h':
-                e.push_back({n == 1 ? Jeton_date::Heure : Jeton_date::Heure2, {}});
-                break;
-            case 'n':
-                e.push_back({n == 1 ? Jeton_date::Minute : Jeton_date::Minute2, {}});
-                break;
-            case 's':
-                e.push_back({n == 1 ? Jeton_date::Seconde : Jeton_date::Seconde2, {}});
-                break;
+            case 'h': e.push_back({n == 1 ? Jeton_date::Heure : Jeton_date::Heure2, {}}); break;
+            case 'n': e.push_back({n == 1 ? Jeton_date::Minute : Jeton_date::Minute2, {}}); break;
+            case 's': e.push_back({n == 1 ? Jeton_date::Seconde : Jeton_date::Seconde2, {}}); break;
             case 't':
-                if (n == 5) e.push_back({Jeton_date::HeureLongue, {}});
-                else litteral(m.mid(i, n));
+                if (n == 5)
+                    e.push_back({Jeton_date::HeureLongue, {}});
+                else
+                    litteral(m.mid(i, n));
                 break;
             case 'c':
                 for (int k = 0; k < n; ++k) e.push_back({Jeton_date::DateDefaut, {}});
                 break;
-            default:
-                litteral(m.mid(i, n));
+            default: litteral(m.mid(i, n));
         }
         i += n;
     }
@@ -210,8 +257,9 @@ QString Format_date(const QDateTime& moment, const QString& masque, Langue_dates
             case Jeton_date::JourLong: r += Nom_jour(d, true, langue); break;
             case Jeton_date::DateCourte: r += Texte_date_courte(d); break;
             case Jeton_date::DateLongue:
-                r += langue == Langue_dates::Anglais ? Format_date(moment, QStringLiteral("dddd, mmmm dd, yyyy"), langue)
-                                                     : Format_date(moment, QStringLiteral("dddd d mmmm yyyy"), langue);
+                r += langue == Langue_dates::Anglais
+                         ? Format_date(moment, QStringLiteral("dddd, mmmm dd, yyyy"), langue)
+                         : Format_date(moment, QStringLiteral("dddd d mmmm yyyy"), langue);
                 break;
             case Jeton_date::JourSemaine: r += QString::number(d.dayOfWeek() % 7 + 1); break;
             case Jeton_date::Semaine: r += QString::number(Semaine_dimanche(d)); break;

@@ -106,15 +106,13 @@ void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QSt
     }
 }
 
-QString Lit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
-                          const QString& defaut) {
+QString Lit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& defaut) {
     Fichier_profil f(chemin);
     if (!f.Charge()) return Coupe(defaut);
     return f.Lit(section, cle, defaut);
 }
 
-bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
-                         const QString& valeur) {
+bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& valeur) {
     Fichier_profil f(chemin);
     if (!f.Charge()) return false;
     f.Ecrit(section, cle, valeur);

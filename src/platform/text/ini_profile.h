@@ -51,7 +51,6 @@ QString Lit_chaine_profil(const QString& chemin, const QString& section, const Q
                           const QString& defaut = QString());
 // One write, as WritePrivateProfileString: creates the file (not its folder), the section and the
 // key as needed and keeps the rest. False when the file cannot be read or written.
-bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
-                         const QString& valeur);
+bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
 
 }  // namespace platform

@@ -43,9 +43,12 @@ Reponse Boite_reelle(const Message& m) {
             annuler = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
             break;
     }
-    if (annuler) box.setEscapeButton(annuler);
-    else if (non) box.setEscapeButton(non);
-    else box.setEscapeButton(ok);
+    if (annuler)
+        box.setEscapeButton(annuler);
+    else if (non)
+        box.setEscapeButton(non);
+    else
+        box.setEscapeButton(ok);
     box.exec();
     QAbstractButton* clique = box.clickedButton();
     if (clique && clique == oui) return Reponse::Oui;

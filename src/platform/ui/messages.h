@@ -26,9 +26,8 @@ Reponse MsgBox(const QString& texte, Boutons boutons = Boutons::Ok, Icone icone 
 
 // Same, but in the unattended mode (see messages_silencieux) nothing is shown and the answer is
 // `reponse_silencieuse`.
-Reponse MsgBox_silencieux(const QString& texte, Boutons boutons = Boutons::Ok,
-                          Icone icone = Icone::Aucune, const QString& titre = QString(),
-                          Reponse reponse_silencieuse = Reponse::Ok);
+Reponse MsgBox_silencieux(const QString& texte, Boutons boutons = Boutons::Ok, Icone icone = Icone::Aucune,
+                          const QString& titre = QString(), Reponse reponse_silencieuse = Reponse::Ok);
 
 // Unattended mode: set by the main window when the automatic transfer mode is on.
 void Fixe_messages_silencieux(bool silencieux);

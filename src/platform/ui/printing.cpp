@@ -82,11 +82,10 @@ void Oublie_printer() {
 
 QString Fichier_automatique() {
     const QString dossier = QDir(Dossier_pdf()).absolutePath() + QLatin1Char('/');
-    const QString base = QStringLiteral("Impression ") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd HHmmss"));
+    const QString base =
+        QStringLiteral("Impression ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd HHmmss"));
     QString chemin = dossier + base + QStringLiteral(".pdf");
-    for (int i = 2; QFile::exists(chemin); ++i)
-        chemin = dossier + base + QStringLiteral(" (%1).pdf").arg(i);
+    for (int i = 2; QFile::exists(chemin); ++i) chemin = dossier + base + QStringLiteral(" (%1).pdf").arg(i);
     return chemin;
 }
 
@@ -278,9 +277,7 @@ double Hauteur_texte(const QString& texte) {
     return lignes * Metriques().height() / Points_par_mm_y();
 }
 
-double Largeur_texte(const QString& texte) {
-    return Metriques().horizontalAdvance(texte) / Points_par_mm_x();
-}
+double Largeur_texte(const QString& texte) { return Metriques().horizontalAdvance(texte) / Points_par_mm_x(); }
 
 double Position_x() { return etat().x; }
 double Position_y() { return etat().y; }

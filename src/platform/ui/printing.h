@@ -81,8 +81,7 @@ void Imprime_texte_tourne(double x, double y, const QString& texte, double angle
 inline constexpr double trait_fin = 0.1;
 inline constexpr double trait_epais = 0.3;
 void Trace_ligne(double x1, double y1, double x2, double y2, double epaisseur = trait_fin);
-void Trace_rectangle(double x1, double y1, double x2, double y2, double epaisseur = trait_fin,
-                     bool plein = false);
+void Trace_rectangle(double x1, double y1, double x2, double y2, double epaisseur = trait_fin, bool plein = false);
 void Imprime_image(double x, double y, double largeur, double hauteur, const QImage& image);
 
 // Ends the page and starts the next one.

@@ -90,13 +90,13 @@ TEST(ConversionsUsine, EntierArrondiAuPairEtBornes) {
 }
 
 TEST(ConversionsUsine, BooleenTolerant) {
-    for (const QVariant& vrai : {QVariant(true), QVariant(1), QVariant(-1), QVariant(QStringLiteral("True")),
-                                 QVariant(QStringLiteral("true")), QVariant(QStringLiteral("-1")),
-                                 QVariant(QByteArray("\x01", 1)), QVariant(2.0)})
+    for (const QVariant& vrai :
+         {QVariant(true), QVariant(1), QVariant(-1), QVariant(QStringLiteral("True")), QVariant(QStringLiteral("true")),
+          QVariant(QStringLiteral("-1")), QVariant(QByteArray("\x01", 1)), QVariant(2.0)})
         EXPECT_TRUE(Booleen_de(vrai)) << vrai.toString().toStdString();
-    for (const QVariant& faux : {QVariant(false), QVariant(0), QVariant(QStringLiteral("False")),
-                                 QVariant(QStringLiteral("0")), QVariant(QByteArray("\x00", 1)), QVariant(),
-                                 QVariant(QStringLiteral(""))})
+    for (const QVariant& faux :
+         {QVariant(false), QVariant(0), QVariant(QStringLiteral("False")), QVariant(QStringLiteral("0")),
+          QVariant(QByteArray("\x00", 1)), QVariant(), QVariant(QStringLiteral(""))})
         EXPECT_FALSE(Booleen_de(faux)) << faux.toString().toStdString();
 }
 
@@ -119,8 +119,7 @@ TEST(ConversionsUsine, Dates) {
 // creates, and every column of the schema has a field, but those that no field feeds.
 TEST(ChampsUsine, MemesColonnesQueLeSchema) {
     QStringList usines, suite;
-    for (const auto& c : Colonnes_usine())
-        (c.table == Table_usine::USINES ? usines : suite) << c.colonne;
+    for (const auto& c : Colonnes_usine()) (c.table == Table_usine::USINES ? usines : suite) << c.colonne;
     const auto manquantes = [](const QStringList& record, const QStringList& schema) {
         QStringList m;
         for (const QString& c : record)
@@ -132,12 +131,12 @@ TEST(ChampsUsine, MemesColonnesQueLeSchema) {
     EXPECT_EQ(manquantes(suite, foundation::Colonnes_usines_suite()), QStringList());
     // The key, the responsible's name that no one fills, the current mineral code, and the other
     // family of the "QIR" group and of the raw-material addresses, left as the schema has them.
-    EXPECT_EQ(manquantes(foundation::Colonnes_usines(), usines),
-              (QStringList{QStringLiteral("ADRESSE_CONFIRM_MP_1"), QStringLiteral("ADRESSE_CONFIRM_MP_2"),
-                           QStringLiteral("BASE_QIR_GESCOM"), QStringLiteral("CODE_FM_COURANT"),
-                           QStringLiteral("CODE_USINE"), QStringLiteral("DRIVER_QIR_GESCOM"),
-                           QStringLiteral("DSN_QIR_GESCOM"), QStringLiteral("NOM_RESPONSABLE"),
-                           QStringLiteral("PWD_QIR_GESCOM"), QStringLiteral("SERVEUR_QIR_GESCOM"),
-                           QStringLiteral("UID_QIR_GESCOM")}));
+    EXPECT_EQ(
+        manquantes(foundation::Colonnes_usines(), usines),
+        (QStringList{QStringLiteral("ADRESSE_CONFIRM_MP_1"), QStringLiteral("ADRESSE_CONFIRM_MP_2"),
+                     QStringLiteral("BASE_QIR_GESCOM"), QStringLiteral("CODE_FM_COURANT"), QStringLiteral("CODE_USINE"),
+                     QStringLiteral("DRIVER_QIR_GESCOM"), QStringLiteral("DSN_QIR_GESCOM"),
+                     QStringLiteral("NOM_RESPONSABLE"), QStringLiteral("PWD_QIR_GESCOM"),
+                     QStringLiteral("SERVEUR_QIR_GESCOM"), QStringLiteral("UID_QIR_GESCOM")}));
     EXPECT_EQ(manquantes(foundation::Colonnes_usines_suite(), suite), QStringList{QStringLiteral("CODE_USINE")});
 }

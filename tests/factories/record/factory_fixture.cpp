@@ -6,10 +6,10 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_fields.h"
 #include "foundation/databases/connections.h"
-#include "foundation/startup/globals.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_patches.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/textfile.h"
 
@@ -27,12 +27,9 @@ QString Code_texte(int n) {
 
 std::string Nom_mode(const ::testing::TestParamInfo<Mode>& info) {
     switch (info.param) {
-        case Mode::Fichier:
-            return "Fichier";
-        case Mode::Sql_sqlite:
-            return "SqlSqlite";
-        case Mode::Sql_mariadb:
-            return "SqlMariaDB";
+        case Mode::Fichier: return "Fichier";
+        case Mode::Sql_sqlite: return "SqlSqlite";
+        case Mode::Sql_mariadb: return "SqlMariaDB";
     }
     return "?";
 }
@@ -43,8 +40,9 @@ platform::Connexion_ptr Prepare_base(Mode mode) {
     site.CHEMIN_BASE_USINES = dossier;
     foundation::repertoire_ini = dossier;
     QDir().mkpath(dossier + QStringLiteral("TEMP"));
-    platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"),
-                                    {QStringLiteral("[SITE]"), QStringLiteral("REP_TEMP=") + dossier + QStringLiteral("TEMP/")});
+    platform::Ecrit_fichier_windows(
+        dossier + QStringLiteral("PIRANDEL.INI"),
+        {QStringLiteral("[SITE]"), QStringLiteral("REP_TEMP=") + dossier + QStringLiteral("TEMP/")});
     platform::Connexion_ptr base;
     switch (mode) {
         case Mode::Fichier:
@@ -84,24 +82,12 @@ Type_configuration_usine Usine_complete(int variante) {
     for (const auto& c : Colonnes_usine()) {
         const int k = n++ + variante * 401;  // odd: every Boolean flips
         switch (c.genre) {
-            case Genre::Texte:
-                c.Affecte(u, Code_texte(k));
-                break;
-            case Genre::Entier:
-                c.Affecte(u, 100 + k);
-                break;
-            case Genre::Long:
-                c.Affecte(u, 100000 + k);
-                break;
-            case Genre::Drapeau:
-                c.Affecte(u, k % 2);
-                break;
-            case Genre::Booleen:
-                c.Affecte(u, k % 2 == 0);
-                break;
-            case Genre::Date:
-                c.Affecte(u, QDateTime(QDate(2026, 3, 1 + variante), QTime(12, 30)));
-                break;
+            case Genre::Texte: c.Affecte(u, Code_texte(k)); break;
+            case Genre::Entier: c.Affecte(u, 100 + k); break;
+            case Genre::Long: c.Affecte(u, 100000 + k); break;
+            case Genre::Drapeau: c.Affecte(u, k % 2); break;
+            case Genre::Booleen: c.Affecte(u, k % 2 == 0); break;
+            case Genre::Date: c.Affecte(u, QDateTime(QDate(2026, 3, 1 + variante), QTime(12, 30))); break;
         }
     }
     u.NOM_USINE = variante ? QStringLiteral("L'ISLE") : QStringLiteral("SAINT-MALO");

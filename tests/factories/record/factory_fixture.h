@@ -1,8 +1,8 @@
 #pragma once
 // The own database of the factory tests, in each of its modes: the embedded file of the file mode,
 // and the SQL mode through ODBC on a SQLite file and on a real MariaDB server.
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 
 #include "factories/record/factory_record.h"
 #include "platform/database/database.h"

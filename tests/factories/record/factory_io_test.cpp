@@ -9,9 +9,9 @@
 #include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_fields.h"
+#include "factories/record/factory_fixture.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_writer.h"
-#include "factories/record/factory_fixture.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
@@ -67,7 +67,8 @@ TEST_P(EcritureLecture, ChaqueChampRevientTelQuelAvecSesListes) {
         EXPECT_EQ(nb_destinations_sequences, int(sequences.size()));
     }
     // Nutrients in list order.
-    EXPECT_EQ(Stocke(QStringLiteral("select NO_ORDRE from NUTRIMENTS_USINE where CODE_USINE = 7")), QStringLiteral("1"));
+    EXPECT_EQ(Stocke(QStringLiteral("select NO_ORDRE from NUTRIMENTS_USINE where CODE_USINE = 7")),
+              QStringLiteral("1"));
     EXPECT_EQ(Stocke(QStringLiteral("select count(*) from USINES")), QStringLiteral("1"));
 }
 
@@ -109,7 +110,8 @@ TEST_P(EcritureLecture, BooleensSousUneSeuleFormeParMode) {
     EXPECT_EQ(Booleen_base(true), vrai.toInt());
     EXPECT_EQ(Booleen_base(false), 0);
     for (const char* colonne : {"ENVOI_FORMULES", "ENVOI_SIMULTANE", "VERSION_DANS_NOM_ETIQUETTE_SAC"})
-        EXPECT_EQ(Stocke(QStringLiteral("select %1 from USINES where CODE_USINE = 4").arg(QLatin1String(colonne))), vrai)
+        EXPECT_EQ(Stocke(QStringLiteral("select %1 from USINES where CODE_USINE = 4").arg(QLatin1String(colonne))),
+                  vrai)
             << colonne;
     EXPECT_EQ(Stocke(QStringLiteral("select VEVAVOD from USINES_SUITE where CODE_USINE = 4")), vrai);
     EXPECT_EQ(Stocke(QStringLiteral("select ENVOI_ETIQUETTES from USINES where CODE_USINE = 4")), QStringLiteral("0"));
@@ -122,8 +124,9 @@ TEST_P(EcritureLecture, BooleensSousUneSeuleFormeParMode) {
 }
 
 TEST_P(EcritureLecture, LecteurTolerantAuxFormesDesBooleens) {
-    base->Execute(QStringLiteral("insert into USINES(CODE_USINE, NOM_USINE, ENVOI_FORMULES, ENVOI_ETIQUETTES, "
-                                 "ENVOI_SIMULTANE, MAJ_DATE_PROD) values (5, 'X', 1, -1, 0, 2)"));
+    base->Execute(
+        QStringLiteral("insert into USINES(CODE_USINE, NOM_USINE, ENVOI_FORMULES, ENVOI_ETIQUETTES, "
+                       "ENVOI_SIMULTANE, MAJ_DATE_PROD) values (5, 'X', 1, -1, 0, 2)"));
     usine.ENVOI_SIMULTANE = true;
     ASSERT_TRUE(Lit_usine(5));
     EXPECT_TRUE(usine.ENVOI_FORMULES);
@@ -135,14 +138,15 @@ TEST_P(EcritureLecture, LecteurTolerantAuxFormesDesBooleens) {
 TEST_P(EcritureLecture, ViderUnReglageMatieresEfface) {
     auto u = testusine::Usine_complete(0);
     Ecrit(u, 6);
-    EXPECT_NE(Stocke(QStringLiteral("select TYPE_ORIGINE_MP from USINES where CODE_USINE = 6")), QStringLiteral("NULL"));
+    EXPECT_NE(Stocke(QStringLiteral("select TYPE_ORIGINE_MP from USINES where CODE_USINE = 6")),
+              QStringLiteral("NULL"));
     u.TYPE_ORIGINE_MP.clear();
     u.NOM_TABLE_COR_NU.clear();
     u.ADRESSE_CONF_MP_2.clear();
     Ecrit(u, 6);
     for (const char* colonne : {"TYPE_ORIGINE_MP", "NOM_TABLE_COR_NU", "ADRESSE_CONF_MP_2"}) {
-        const QString sql =
-            QStringLiteral("select count(*) from USINES where CODE_USINE = 6 and %1 is null").arg(QLatin1String(colonne));
+        const QString sql = QStringLiteral("select count(*) from USINES where CODE_USINE = 6 and %1 is null")
+                                .arg(QLatin1String(colonne));
         EXPECT_EQ(Stocke(sql), QStringLiteral("1")) << colonne;
     }
     usine = testusine::Usine_complete(1);
@@ -166,8 +170,10 @@ TEST_P(EcritureLecture, EchecAnnuleToutLEnregistrement) {
     EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(
         QStringLiteral("Impossible d'enregistrer l'usine NOUVEAU NOM !\nAucune modification n'a été enregistrée.")))
         << testsupport::Messages::Textes()[0].toStdString();
-    EXPECT_EQ(Stocke(QStringLiteral("select NOM_USINE from USINES where CODE_USINE = 8")), QStringLiteral("SAINT-MALO"));
-    EXPECT_EQ(Stocke(QStringLiteral("select count(*) from NUTRIMENTS_USINE where CODE_USINE = 8")), QStringLiteral("3"));
+    EXPECT_EQ(Stocke(QStringLiteral("select NOM_USINE from USINES where CODE_USINE = 8")),
+              QStringLiteral("SAINT-MALO"));
+    EXPECT_EQ(Stocke(QStringLiteral("select count(*) from NUTRIMENTS_USINE where CODE_USINE = 8")),
+              QStringLiteral("3"));
     EXPECT_EQ(Stocke(QStringLiteral("select count(*) from LOGO_ESPECE where CODE_USINE = 8")), QStringLiteral("2"));
 }
 

@@ -6,9 +6,9 @@
 
 #include "common/testsupport.h"
 #include "factories/record/factory_fields.h"
+#include "factories/record/factory_fixture.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_writer.h"
-#include "factories/record/factory_fixture.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -46,8 +46,8 @@ TEST_F(LectureUsine, BaseAncienneSansLesDrapeauxDeCodes) {
     EXPECT_EQ(usine.ENVOI_CODES_MATIERES_USINE, 1);
     EXPECT_EQ(usine.ENVOI_CODES_FORM_GESTION, 1);
     EXPECT_EQ(usine.ENVOI_CODES_MATIERES_GESTION, 1);
-    EXPECT_EQ(usine.NB_CAR_WUP, 4);           // a defaulted field takes its default
-    EXPECT_EQ(usine.TYPE_DEST, QString());    // nothing of the previous factory stays
+    EXPECT_EQ(usine.NB_CAR_WUP, 4);         // a defaulted field takes its default
+    EXPECT_EQ(usine.TYPE_DEST, QString());  // nothing of the previous factory stays
 }
 
 TEST_F(LectureUsine, ValeursDerivees) {
@@ -81,9 +81,9 @@ TEST_F(LectureUsine, FormatDeRecuperationParDefaut) {
         const char* format_dest;
         const char* attendu;
     };
-    for (const Cas& c : {Cas{"FTP", "WUP", "WUP"}, Cas{"EMAIL", "LIM", "LIM"}, Cas{"TEXTE", "CSV", "FRMM"},
-                         Cas{"AGROELEC", "", "QIR"}, Cas{"FERU", "", "QIR"}, Cas{"NUTRICIEL", "", "MOVANE"},
-                         Cas{"BRULVEN", "WUP", "FRMM"}}) {
+    for (const Cas& c :
+         {Cas{"FTP", "WUP", "WUP"}, Cas{"EMAIL", "LIM", "LIM"}, Cas{"TEXTE", "CSV", "FRMM"}, Cas{"AGROELEC", "", "QIR"},
+          Cas{"FERU", "", "QIR"}, Cas{"NUTRICIEL", "", "MOVANE"}, Cas{"BRULVEN", "WUP", "FRMM"}}) {
         base->Execute(QStringLiteral("delete from USINES"));
         Insere(QStringLiteral("CODE_USINE, TYPE_DEST_USINE, FORMAT_FICHIER_FORM_DEST_USINE"),
                QStringLiteral("1, '%1', '%2'").arg(QLatin1String(c.type_dest), QLatin1String(c.format_dest)));
@@ -111,8 +111,9 @@ TEST_F(LectureUsine, RepertoireDeTravailDeLUsine) {
     ASSERT_TRUE(Lit_usine(1));
     EXPECT_EQ(foundation::REP_TEMP, site + QStringLiteral("TEMP21/"));
     // A site folder that already ends with the site number is kept.
-    platform::Ecrit_fichier_windows(testsupport::Chemin("PIRANDEL.INI"),
-                                    {QStringLiteral("[SITE]"), QStringLiteral("REP_TEMP=") + site + QStringLiteral("TEMP21/")});
+    platform::Ecrit_fichier_windows(
+        testsupport::Chemin("PIRANDEL.INI"),
+        {QStringLiteral("[SITE]"), QStringLiteral("REP_TEMP=") + site + QStringLiteral("TEMP21/")});
     ASSERT_TRUE(Lit_usine(1));
     EXPECT_EQ(foundation::REP_TEMP, site + QStringLiteral("TEMP21/"));
 }
@@ -122,19 +123,21 @@ TEST_F(LectureUsine, AutreBaseLueEnLectureSeule) {
     const QString autre = testsupport::Chemin("AUTRE.MDB");
     {
         auto a = platform::Connexion::Cree_fichier(autre);
-        a->Execute(QStringLiteral("create table USINES (CODE_USINE integer primary key, NOM_USINE varchar(50), "
-                                  "TYPE_DEST varchar(20))"));
+        a->Execute(
+            QStringLiteral("create table USINES (CODE_USINE integer primary key, NOM_USINE varchar(50), "
+                           "TYPE_DEST varchar(20))"));
         a->Execute(QStringLiteral("insert into USINES values (2, 'VENUE D''AILLEURS', 'FTP')"));
         a->Ferme();
     }
     const QDateTime modifiee = QFileInfo(autre).lastModified();
     Insere(QStringLiteral("CODE_USINE, NOM_USINE"), QStringLiteral("2, 'D''ICI'"));
-    base->Execute(QStringLiteral("insert into LOGO_ESPECE(CODE_USINE, CODE_ESPECE, NOM_LOGO) values (2, 'A', 'a.bmp')"));
+    base->Execute(
+        QStringLiteral("insert into LOGO_ESPECE(CODE_USINE, CODE_ESPECE, NOM_LOGO) values (2, 'A', 'a.bmp')"));
 
     ASSERT_TRUE(Lit_usine(2, false, autre));
     EXPECT_EQ(usine.NOM_USINE, QStringLiteral("VENUE D'AILLEURS"));
     EXPECT_EQ(usine.TYPE_DEST, QStringLiteral("FTP"));
-    EXPECT_EQ(NB_LOGOS_ESPECE, 1);  // the companion lists come from the own database
+    EXPECT_EQ(NB_LOGOS_ESPECE, 1);             // the companion lists come from the own database
     EXPECT_EQ(foundation::base_usines, base);  // the own database is still the one in use
     EXPECT_EQ(QFileInfo(autre).lastModified(), modifiee);
     // A missing file: nothing read.
@@ -155,8 +158,9 @@ TEST_F(LectureUsine, SequencesIllisiblesCoupentLEnvoiAutomatique) {
     EXPECT_TRUE(destinations_sequences[0].email);
 
     base->Execute(QStringLiteral("drop table DESTINATION_SEQUENCE"));
-    base->Execute(QStringLiteral("create table DESTINATION_SEQUENCE (CODE_USINE integer, CODE_SEQUENCE varchar(10), "
-                                 "DESTINATION varchar(50))"));
+    base->Execute(
+        QStringLiteral("create table DESTINATION_SEQUENCE (CODE_USINE integer, CODE_SEQUENCE varchar(10), "
+                       "DESTINATION varchar(50))"));
     base->Execute(QStringLiteral("insert into DESTINATION_SEQUENCE values (1, 'GENE', '/srv/')"));
     ASSERT_TRUE(Lit_usine(1));
     EXPECT_FALSE(usine.ENVOI_AUTO_FICHIER_DOC);
@@ -176,9 +180,9 @@ TEST_F(LectureUsine, ColonnesTraceesAuJournal) {
         if (Colonne_par_nom(texte)) tracees << texte;
     }
     EXPECT_EQ(tracees, (QStringList{QStringLiteral("SUPPRESSION_FORM_TEXTE_ORIGINE"),
-                                    QStringLiteral("SUPPRESSION_ETIQ_TEXTE_ORIGINE"), QStringLiteral("NB_CAR_CODE_ETIQ"),
-                                    QStringLiteral("CHEMIN_ORDO"), QStringLiteral("NOM_MASQUE_DEFAUT"),
-                                    QStringLiteral("ENVOI_AUTO_FICHIER_DOC")}));
+                                    QStringLiteral("SUPPRESSION_ETIQ_TEXTE_ORIGINE"),
+                                    QStringLiteral("NB_CAR_CODE_ETIQ"), QStringLiteral("CHEMIN_ORDO"),
+                                    QStringLiteral("NOM_MASQUE_DEFAUT"), QStringLiteral("ENVOI_AUTO_FICHIER_DOC")}));
     EXPECT_TRUE(journal.contains(QStringLiteral("Debut Lit_usine(1)")));
     EXPECT_TRUE(journal.contains(QStringLiteral("Fin Lit_usine(1)")));
 }
@@ -196,11 +200,13 @@ namespace {
 
 TEST_F(LectureUsine, CodesDuSystemeDAlimentationExterieur) {
     auto formulation = platform::Connexion::Cree_fichier(testsupport::Chemin("formulation.db"));
-    formulation->Execute(QStringLiteral("create table VESTRIM_FORMULE_QUAMBEL (CODE_USINE integer, CODE_FORMULE varchar(10))"));
+    formulation->Execute(
+        QStringLiteral("create table VESTRIM_FORMULE_QUAMBEL (CODE_USINE integer, CODE_FORMULE varchar(10))"));
     formulation->Execute(QStringLiteral("create table VESTRIM_MP_QUAMBEL (CODE_USINE integer, CODE_MP varchar(10))"));
     formulation->Execute(
         QStringLiteral("create table VESTRIM_NUTRIMENT_QUAMBEL (CODE_USINE integer, CODE_NUTRIMENT varchar(10))"));
-    formulation->Execute(QStringLiteral("insert into VESTRIM_FORMULE_QUAMBEL values (21, 'F1'), (21, 'F2'), (22, 'F3')"));
+    formulation->Execute(
+        QStringLiteral("insert into VESTRIM_FORMULE_QUAMBEL values (21, 'F1'), (21, 'F2'), (22, 'F3')"));
     formulation->Execute(QStringLiteral("insert into VESTRIM_MP_QUAMBEL values (21, 'M1')"));
     foundation::OraDatabaseOrig = formulation;
     usine.CODE_USINE_ORBEN = QStringLiteral("21");

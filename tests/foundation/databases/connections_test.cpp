@@ -5,14 +5,14 @@
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "foundation/databases/query_runner.h"
 #include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
-#include "platform/system/clock.h"
 #include "platform/database/odbc_sources.h"
+#include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 using platform::Connexion;
@@ -56,7 +56,8 @@ TEST(OuvertureBaseOracle, SourceVideRienNiMessageNiJournal) {
     EXPECT_EQ(OraDatabaseOrig, avant);
     EXPECT_TRUE(avant->Ouverte());
     Connexion_ptr ado = avant;
-    EXPECT_FALSE(Ouverture_connexion_ado(ado, QString(), QStringLiteral("u"), QStringLiteral("p"), QString(), false, true));
+    EXPECT_FALSE(
+        Ouverture_connexion_ado(ado, QString(), QStringLiteral("u"), QStringLiteral("p"), QString(), false, true));
     EXPECT_TRUE(ado->Ouverte());
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
     EXPECT_TRUE(Lignes_journal().isEmpty());
@@ -76,7 +77,8 @@ TEST(OuvertureBaseOracle, OuvreLeSubstitutEtSonProprietaire) {
         if (configuration_site.PROVIDER == QLatin1String("OO4O"))
             attendu << QStringLiteral("Lien oo4o créé !")
                     << QStringLiteral("Avant d'ouvrir : ") + chemin +
-                           QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ORBEN;pwd = ****;database=GESCOM");
+                           QStringLiteral(
+                               ", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ORBEN;pwd = ****;database=GESCOM");
         attendu << QStringLiteral("Après ouverture");
         EXPECT_EQ(Textes_journal(), attendu) << provider;
     }
@@ -93,7 +95,8 @@ TEST(OuvertureBaseOracle, EchecMessageEtJournal) {
     testsupport::Messages::Repondre(Reponse::Ok);
     EXPECT_FALSE(Ouverture_base_oracle(OraDatabaseOrig, dsn, QStringLiteral("u"), QStringLiteral("s3cret")));
     EXPECT_EQ(OraDatabaseOrig, nullptr);
-    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{message_oracle.arg(QStringLiteral("DRIVER={Absent};PWD=****"))});
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{message_oracle.arg(QStringLiteral("DRIVER={Absent};PWD=****"))});
 
     // Silent: no box and no journal line.
     testsupport::Messages::Efface();
@@ -117,19 +120,22 @@ TEST(OuvertureBaseOracle, EchecMessageEtJournal) {
 TEST(OuvertureBaseOracle, AutreExecutableJournalAuLieuDuMessage) {
     // Under another executable's name the failure shows no box (its text goes to the journal).
     platform::Fixe_nom_executable(QStringLiteral("VIZAROZ"));
-    EXPECT_FALSE(Ouverture_base_oracle(OraDatabaseOrig, QStringLiteral("DSN_ABSENT"), QStringLiteral("u"),
-                                       QStringLiteral("p")));
+    EXPECT_FALSE(
+        Ouverture_base_oracle(OraDatabaseOrig, QStringLiteral("DSN_ABSENT"), QStringLiteral("u"), QStringLiteral("p")));
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
 }
 
 TEST(OuvertureConnexionAdo, ChaineDeConnexionEtMotDePasseMasque) {
-    EXPECT_EQ(Chaine_connexion_ado(QStringLiteral("srv"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"), true),
+    EXPECT_EQ(Chaine_connexion_ado(QStringLiteral("srv"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"),
+                                   true),
               QStringLiteral("DRIVER={MariaDB Unicode};SERVER=srv; DATABASE=b; UID=u;PWD=p;"));
-    EXPECT_EQ(Chaine_connexion_ado(QStringLiteral("srv"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"), false),
+    EXPECT_EQ(Chaine_connexion_ado(QStringLiteral("srv"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"),
+                                   false),
               QStringLiteral("DRIVER={FreeTDS};SERVER=srv;uid=u;pwd=p;database=b;"));
     configuration_site.PILOTE_ODBC_MYSQL = QStringLiteral("MySQL ODBC 8.0 Unicode Driver");
-    EXPECT_TRUE(Chaine_connexion_ado(QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"), true)
-                    .startsWith(QStringLiteral("DRIVER={MySQL ODBC 8.0 Unicode Driver};SERVER=s;")));
+    EXPECT_TRUE(
+        Chaine_connexion_ado(QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("b"), true)
+            .startsWith(QStringLiteral("DRIVER={MySQL ODBC 8.0 Unicode Driver};SERVER=s;")));
 
     Mode_debogage();
     platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
@@ -138,9 +144,10 @@ TEST(OuvertureConnexionAdo, ChaineDeConnexionEtMotDePasseMasque) {
     EXPECT_FALSE(Ouverture_connexion_ado(AdoConnectionDest, serveur, QStringLiteral("u"), QStringLiteral("s3cret"),
                                          QStringLiteral("GESTION"), false, true));
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{message_oracle.arg(serveur)});
-    EXPECT_EQ(Textes_journal(),
-              QStringList{QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") + serveur +
-                          QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = u;pwd = ****;database=GESTION")});
+    EXPECT_EQ(
+        Textes_journal(),
+        QStringList{QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") + serveur +
+                    QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = u;pwd = ****;database=GESTION")});
 }
 
 TEST(OuvertureConnexionAdo, MariaDBAvecLaChaineMySQL) {
@@ -151,7 +158,8 @@ TEST(OuvertureConnexionAdo, MariaDBAvecLaChaineMySQL) {
                                         serveur.Mot_de_passe(), QStringLiteral("GESTION"), false, true));
     Execute_requete(QStringLiteral("CREATE TABLE ARTICLE (CODE VARCHAR(20))"), AdoConnectionDest);
     Execute_requete(QStringLiteral("INSERT INTO ARTICLE VALUES ('L''ISLE')"), AdoConnectionDest);
-    EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT LENGTH(CODE) FROM ARTICLE"), QStringLiteral("GESTION")), QStringLiteral("6\n"));
+    EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT LENGTH(CODE) FROM ARTICLE"), QStringLiteral("GESTION")),
+              QStringLiteral("6\n"));
     EXPECT_FALSE(AdoConnectionDest->Description().contains(serveur.Mot_de_passe()));
     EXPECT_FALSE(Lignes_journal().join('\n').contains(serveur.Mot_de_passe()));
     EXPECT_EQ(Textes_journal().value(1), QStringLiteral("Après ouverture"));
@@ -180,10 +188,10 @@ TEST(LibereConnexions, GardeLaBaseDesUsines) {
     const QString chemin = Base_orben();
     auto ouvre = [&] { return Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN")); };
     connexion_usines = ouvre();
-    Connexion_ptr* liberees[] = {&OraDatabaseOrig,        &OraDatabaseDest,      &OraDatabaseDestUsine,
-                                 &OraDatabaseOrigEtiq,    &OraDatabaseDestEtiq[1], &OraDatabaseDestEtiq[2],
-                                 &OraDatabaseOrigMp,      &OraDatabaseDestMp,    &OraDatabaseRecupUsine,
-                                 &OraDatabaseQirGescom,   &OraDatabaseGescom};
+    Connexion_ptr* liberees[] = {&OraDatabaseOrig,      &OraDatabaseDest,        &OraDatabaseDestUsine,
+                                 &OraDatabaseOrigEtiq,  &OraDatabaseDestEtiq[1], &OraDatabaseDestEtiq[2],
+                                 &OraDatabaseOrigMp,    &OraDatabaseDestMp,      &OraDatabaseRecupUsine,
+                                 &OraDatabaseQirGescom, &OraDatabaseGescom};
     for (auto* v : liberees) *v = ouvre();
     AdoConnectionDest = ouvre();
     AdoConnectionDestUsine = ouvre();
@@ -225,11 +233,12 @@ TEST(DsnTemporaire, CreeRemplaceEtSupprime) {
     QString autre = testsupport::pilote_sqlite_odbc;
     ASSERT_TRUE(Cree_DSN_temporaire(QStringLiteral("ORACLE"), QStringLiteral("srv2"), QStringLiteral("TEMPO"), autre));
     const QStringList attributs = platform::Attributs_source_odbc_utilisateur(QStringLiteral("TEMPO"));
-    EXPECT_TRUE(attributs.contains(QStringLiteral("SERVER=srv2"), Qt::CaseInsensitive)) << attributs.join(' ').toStdString();
+    EXPECT_TRUE(attributs.contains(QStringLiteral("SERVER=srv2"), Qt::CaseInsensitive))
+        << attributs.join(' ').toStdString();
     EXPECT_FALSE(attributs.contains(QStringLiteral("SERVER=srv1"), Qt::CaseInsensitive));
-    EXPECT_EQ(Textes_journal().mid(0, 3), (QStringList{QStringLiteral("Création du DSN temporaire..."),
-                                                       QStringLiteral("MariaDB Unicode"),
-                                                       QStringLiteral("DSN temporaire créé.")}));
+    EXPECT_EQ(Textes_journal().mid(0, 3),
+              (QStringList{QStringLiteral("Création du DSN temporaire..."), QStringLiteral("MariaDB Unicode"),
+                           QStringLiteral("DSN temporaire créé.")}));
     EXPECT_TRUE(Supprime_DSN(QStringLiteral("ORACLE"), QStringLiteral("TEMPO")));
     EXPECT_TRUE(platform::Attributs_source_odbc_utilisateur(QStringLiteral("TEMPO")).isEmpty());
     EXPECT_FALSE(Supprime_DSN(QStringLiteral("ORACLE"), QStringLiteral("TEMPO")));

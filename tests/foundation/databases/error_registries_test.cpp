@@ -3,11 +3,11 @@
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/error_registries.h"
-#include "foundation/startup/globals.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
-#include "platform/system/clock.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 
 using namespace foundation;
 using platform::Connexion_ptr;
@@ -23,7 +23,8 @@ protected:
 
     void SetUp() override {
         orben = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("orben.db"), QStringLiteral("ORBEN"));
-        commandes = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("gescom.db"), QStringLiteral("QIR"));
+        commandes =
+            platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("gescom.db"), QStringLiteral("QIR"));
         locale = platform::Connexion::Cree_fichier(testsupport::Chemin("usines.db"));
         locale->Execute("Create table USINES (CODE_USINE Int, NOM_USINE Text, CODE_USINE_ORBEN Text)");
         locale->Execute("Insert into USINES values (5, 'Usine d''Hérouville', '266')");
@@ -41,16 +42,17 @@ protected:
         Verifie_existence_tables_supplementation(orben, true);
         Verifie_existence_tables_FENDRIKO(commandes);
     }
-
 };
 
 }  // namespace
 
 TEST_F(Registres, FendrikoMessagesDecoupesEtEtats) {
     const QString longue(200, QLatin1Char('x'));
-    const QString texte = QStringLiteral("L'étiquette manque\r\n") + longue + QStringLiteral("\r\nun\nseul\r\n\r\nfin\r\n");
+    const QString texte =
+        QStringLiteral("L'étiquette manque\r\n") + longue + QStringLiteral("\r\nun\nseul\r\n\r\nfin\r\n");
     EXPECT_TRUE(Inscrit_erreur_FENDRIKO(commandes, "ETIQ'UETTE", "C'12/2", texte, 7));
-    EXPECT_EQ(Lignes(commandes, "Select * from FENDRIKO"), QStringList{"266|ETIQ'UETTE|C'12/2|7|2026-03-05 00:00:00|0"});
+    EXPECT_EQ(Lignes(commandes, "Select * from FENDRIKO"),
+              QStringList{"266|ETIQ'UETTE|C'12/2|7|2026-03-05 00:00:00|0"});
     EXPECT_EQ(Lignes(commandes, "Select No_ligne, Texte from FENDRIKO_MESSAGE order by No_ligne"),
               (QStringList{"1|L'étiquette manque", "2|" + QString(150, 'x'), "3|un\nseul", "4|", "5|fin"}));
     EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("FENDRIKO.TXT")),

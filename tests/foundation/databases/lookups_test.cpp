@@ -1,18 +1,18 @@
 // The lookups in the own database, in the file mode and in the SQL mode (a data source reached
 // through ODBC: SQLite's driver and a real MariaDB), and the opening of the SQL mode.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 #include "common/mariadb_server.h"
 #include "common/odbc_sources.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/own_database/own_database.h"
+#include "foundation/own_database/own_db_fixture.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_patches.h"
 #include "foundation/users/users_lookup.h"
-#include "foundation/own_database/own_db_fixture.h"
 
 using namespace foundation;
 using namespace owndb_test;
@@ -128,7 +128,8 @@ TEST(Recherches, ModeSqlSourceIntrouvable) {
     testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_FALSE(Ouverture_bases());
     EXPECT_EQ(testsupport::Messages::Textes().size(), 2);
-    EXPECT_TRUE(testsupport::Messages::Textes().back().startsWith("Impossible d'ouvrir le DSN SOURCE_QUI_N_EXISTE_PAS"));
+    EXPECT_TRUE(
+        testsupport::Messages::Textes().back().startsWith("Impossible d'ouvrir le DSN SOURCE_QUI_N_EXISTE_PAS"));
     EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList({"USINES*", "BASEVIDE*"}), QStringList());
 }
 

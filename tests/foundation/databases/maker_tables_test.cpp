@@ -1,10 +1,10 @@
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
-#include "foundation/startup/globals.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
@@ -67,46 +67,57 @@ protected:
     }
 
     void Cree_tables_locales() {
-        for (const char* sql : {
-                 // Older forms: SUPPLEMENTATION has no NEGOCE, FORMULE_SUPPLEMENTEE no CODE_ETIQUETTE.
-                 "Create table SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, NOM_SUPPLEMENTATION Text, "
-                 "DATE_CREATION DateTime, MEDICAMENTEUSE Int)",
-                 "Create table DETAIL_SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, CODE_MP Text, "
-                 "POURCENTAGE_MP Double, NOM_MP Text)",
-                 "Create table ESPECE_SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, CODE_ESPECE Text)",
-                 "Create table FORMULE_SUPPLEMENTEE (CODE_USINE Int, CODE_ORBEN_BASE Text, CODE_SUPPLEMENTATION Text, "
-                 "NOM_FORMULE_SUPPLEMENTEE Text, CODE_GESCOM Text, CODE_FORMULE_USINE Text, DATE_CREATION DateTime, "
-                 "ACTIVE Int, CODE_USINE_BASE Text, DATE_DERNIERE_COMMANDE DateTime, CODE_GESCOM_BASE Text, "
-                 "NOM_FORMULE_SUPPLEMENTEE_USINE Text)",
-                 "Create table FORMULE_SUPPLEMENTEE_ARCHIVEE (CODE_USINE Int, CODE_ORBEN_BASE Text, "
-                 "CODE_SUPPLEMENTATION Text, NOM_FORMULE_SUPPLEMENTEE Text, CODE_GESCOM Text, CODE_FORMULE_USINE Text, "
-                 "DATE_CREATION DateTime, ACTIVE Int, CODE_USINE_BASE Text, DATE_DERNIERE_COMMANDE DateTime, "
-                 "CODE_GESCOM_BASE Text, NOM_FORMULE_SUPPLEMENTEE_USINE Text, CODE_ETIQUETTE Text)",
-                 "Create table FORMULE_AVEC_RINCAGE (CODE_USINE Int, CODE_FORMULE Text, CODE_MP Text, CODE_MP_SUBST Text, "
-                 "POURCENTAGE Double)",
-                 "Insert into SUPPLEMENTATION values (266, 'S1', 'Vitamine d''été', '2024-03-05 00:00:00', -1)",
-                 "Insert into SUPPLEMENTATION values (266, 'S2', 'Sans date', Null, 0)",
-                 "Insert into SUPPLEMENTATION values (300, 'S9', 'Autre usine', Null, 0)",
-                 "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP1', 2.5, 'Maïs')",
-                 "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP2', 0.125, 'Blé')",
-                 "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP3', 1, 'Orge')",
-                 "Insert into ESPECE_SUPPLEMENTATION values (266, 'S1', 'BOV')",
-                 "Insert into FORMULE_SUPPLEMENTEE values (266, '1001', 'S1', 'Formule l''été', 'G1', 'F1', "
-                 "'2024-03-05 14:30:00', 1, 'B1', Null, 'GB1', 'Usine')",
-                 "Insert into FORMULE_SUPPLEMENTEE_ARCHIVEE values (266, '1001', 'S1', 'Formule l''été', 'G1', 'F1', "
-                 "'2023-01-02 00:00:00', 0, 'B1', '2023-06-07 00:00:00', 'GB1', 'Usine', 'E1')",
-                 "Insert into FORMULE_AVEC_RINCAGE values (266, '2002', 'MP1', 'MP9', 0.5)",
-             })
+        for (
+            const char* sql : {
+                // Older forms: SUPPLEMENTATION has no NEGOCE, FORMULE_SUPPLEMENTEE no CODE_ETIQUETTE.
+                "Create table SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, NOM_SUPPLEMENTATION Text, "
+                "DATE_CREATION DateTime, MEDICAMENTEUSE Int)",
+                "Create table DETAIL_SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, CODE_MP Text, "
+                "POURCENTAGE_MP Double, NOM_MP Text)",
+                "Create table ESPECE_SUPPLEMENTATION (CODE_USINE Int, CODE_SUPPLEMENTATION Text, CODE_ESPECE Text)",
+                "Create table FORMULE_SUPPLEMENTEE (CODE_USINE Int, CODE_ORBEN_BASE Text, CODE_SUPPLEMENTATION Text, "
+                "NOM_FORMULE_SUPPLEMENTEE Text, CODE_GESCOM Text, CODE_FORMULE_USINE Text, DATE_CREATION DateTime, "
+                "ACTIVE Int, CODE_USINE_BASE Text, DATE_DERNIERE_COMMANDE DateTime, CODE_GESCOM_BASE Text, "
+                "NOM_FORMULE_SUPPLEMENTEE_USINE Text)",
+                "Create table FORMULE_SUPPLEMENTEE_ARCHIVEE (CODE_USINE Int, CODE_ORBEN_BASE Text, "
+                "CODE_SUPPLEMENTATION Text, NOM_FORMULE_SUPPLEMENTEE Text, CODE_GESCOM Text, CODE_FORMULE_USINE Text, "
+                "DATE_CREATION DateTime, ACTIVE Int, CODE_USINE_BASE Text, DATE_DERNIERE_COMMANDE DateTime, "
+                "CODE_GESCOM_BASE Text, NOM_FORMULE_SUPPLEMENTEE_USINE Text, CODE_ETIQUETTE Text)",
+                "Create table FORMULE_AVEC_RINCAGE (CODE_USINE Int, CODE_FORMULE Text, CODE_MP Text, CODE_MP_SUBST Text, "
+                "POURCENTAGE Double)",
+                "Insert into SUPPLEMENTATION values (266, 'S1', 'Vitamine d''été', '2024-03-05 00:00:00', -1)",
+                "Insert into SUPPLEMENTATION values (266, 'S2', 'Sans date', Null, 0)",
+                "Insert into SUPPLEMENTATION values (300, 'S9', 'Autre usine', Null, 0)",
+                "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP1', 2.5, 'Maïs')",
+                "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP2', 0.125, 'Blé')",
+                "Insert into DETAIL_SUPPLEMENTATION values (266, 'S1', 'MP3', 1, 'Orge')",
+                "Insert into ESPECE_SUPPLEMENTATION values (266, 'S1', 'BOV')",
+                "Insert into FORMULE_SUPPLEMENTEE values (266, '1001', 'S1', 'Formule l''été', 'G1', 'F1', "
+                "'2024-03-05 14:30:00', 1, 'B1', Null, 'GB1', 'Usine')",
+                "Insert into FORMULE_SUPPLEMENTEE_ARCHIVEE values (266, '1001', 'S1', 'Formule l''été', 'G1', 'F1', "
+                "'2023-01-02 00:00:00', 0, 'B1', '2023-06-07 00:00:00', 'GB1', 'Usine', 'E1')",
+                "Insert into FORMULE_AVEC_RINCAGE values (266, '2002', 'MP1', 'MP9', 0.5)",
+            })
             locale->Execute(QString::fromUtf8(sql));
     }
 };
 
 const QStringList tables_supplementation = {
-    "VESTRIM_DEDUCTION",           "VESTRIM_DETAIL_SUPPL",           "VESTRIM_ERREUR_CDE_MIN",
-    "VESTRIM_ERREUR_CDE_SUPPL",    "VESTRIM_ERREUR_SUPPL",           "VESTRIM_ESPECE_SUPPL",
-    "VESTRIM_ETIQ_SUPPL_ATTENTE",  "VESTRIM_FORM_AVEC_RINCAGE",      "VESTRIM_FORM_SUPPL",
-    "VESTRIM_FORM_SUPPL_ARCH",     "VESTRIM_MESSAGE_ERREUR_SUPPL",   "VESTRIM_MESSAGE_ERR_CDE_MIN",
-    "VESTRIM_MESSAGE_ERR_CDE_SUPPL", "VESTRIM_MESSAGE_ERR_ETIQ",     "VESTRIM_MESSAGE_ERR_ETIQ_SUPPL",
+    "VESTRIM_DEDUCTION",
+    "VESTRIM_DETAIL_SUPPL",
+    "VESTRIM_ERREUR_CDE_MIN",
+    "VESTRIM_ERREUR_CDE_SUPPL",
+    "VESTRIM_ERREUR_SUPPL",
+    "VESTRIM_ESPECE_SUPPL",
+    "VESTRIM_ETIQ_SUPPL_ATTENTE",
+    "VESTRIM_FORM_AVEC_RINCAGE",
+    "VESTRIM_FORM_SUPPL",
+    "VESTRIM_FORM_SUPPL_ARCH",
+    "VESTRIM_MESSAGE_ERREUR_SUPPL",
+    "VESTRIM_MESSAGE_ERR_CDE_MIN",
+    "VESTRIM_MESSAGE_ERR_CDE_SUPPL",
+    "VESTRIM_MESSAGE_ERR_ETIQ",
+    "VESTRIM_MESSAGE_ERR_ETIQ_SUPPL",
     "VESTRIM_SUPPL",
 };
 
@@ -120,23 +131,34 @@ TEST_F(TablesMaker, CreeesSurUnSchemaVidePuisRienNeChange) {
     Verifie_existence_tables_mineraux(orben);
 
     QStringList attendues = tables_supplementation;
-    attendues << "VESTRIM_ECHELLE_ETIQ" << "VESTRIM_FORMULE_PARASITE" << "VESTRIM_FORMULE_QUAMBEL"
-              << "VESTRIM_FORM_MIN" << "VESTRIM_FORM_MIN_ARCH" << "VESTRIM_MP_QUAMBEL" << "VESTRIM_NUTRIMENT_QUAMBEL";
+    attendues << "VESTRIM_ECHELLE_ETIQ"
+              << "VESTRIM_FORMULE_PARASITE"
+              << "VESTRIM_FORMULE_QUAMBEL"
+              << "VESTRIM_FORM_MIN"
+              << "VESTRIM_FORM_MIN_ARCH"
+              << "VESTRIM_MP_QUAMBEL"
+              << "VESTRIM_NUTRIMENT_QUAMBEL";
     attendues.sort();
     EXPECT_EQ(Tables(orben), attendues);
     // The later columns, and the unique indexes.
-    for (const auto& [table, colonne] : std::vector<std::pair<QString, QString>>{
-             {"VESTRIM_FORM_SUPPL", "NOM_GESCOM_BASE"},       {"VESTRIM_FORM_SUPPL_ARCH", "NOM_ORBEN_BASE"},
-             {"VESTRIM_FORM_SUPPL", "VERSION_ORBEN_ETIQ"},    {"VESTRIM_FORM_SUPPL_ARCH", "VERSION_ORBEN_ETIQ"},
-             {"VESTRIM_FORM_SUPPL", "date_archivage"},        {"VESTRIM_ETIQ_SUPPL_ATTENTE", "VERSION_ETIQUETTE"},
-             {"VESTRIM_ECHELLE_ETIQ", "ENVOI_COMMERCIAUX"},   {"VESTRIM_FORM_MIN_ARCH", "DATE_ARCHIVAGE"}})
+    for (const auto& [table, colonne] :
+         std::vector<std::pair<QString, QString>>{{"VESTRIM_FORM_SUPPL", "NOM_GESCOM_BASE"},
+                                                  {"VESTRIM_FORM_SUPPL_ARCH", "NOM_ORBEN_BASE"},
+                                                  {"VESTRIM_FORM_SUPPL", "VERSION_ORBEN_ETIQ"},
+                                                  {"VESTRIM_FORM_SUPPL_ARCH", "VERSION_ORBEN_ETIQ"},
+                                                  {"VESTRIM_FORM_SUPPL", "date_archivage"},
+                                                  {"VESTRIM_ETIQ_SUPPL_ATTENTE", "VERSION_ETIQUETTE"},
+                                                  {"VESTRIM_ECHELLE_ETIQ", "ENVOI_COMMERCIAUX"},
+                                                  {"VESTRIM_FORM_MIN_ARCH", "DATE_ARCHIVAGE"}})
         EXPECT_TRUE(Colonne(table, colonne)) << table.toStdString() << "." << colonne.toStdString();
     EXPECT_FALSE(Colonne("VESTRIM_FORM_MIN", "CODE_MINERAL_3"));
-    EXPECT_THROW(orben->Execute("Insert into VESTRIM_ETIQ_SUPPL_ATTENTE (Code_usine, Code_etiquette, Version_etiquette) "
-                                "values (266, 'E1', 1), (266, 'E1', 1)"),
-                 platform::Erreur_base);
-    orben->Execute("Insert into VESTRIM_ETIQ_SUPPL_ATTENTE (Code_usine, Code_etiquette, Version_etiquette) "
-                   "values (266, 'E1', 1), (266, 'E1', 2)");
+    EXPECT_THROW(
+        orben->Execute("Insert into VESTRIM_ETIQ_SUPPL_ATTENTE (Code_usine, Code_etiquette, Version_etiquette) "
+                       "values (266, 'E1', 1), (266, 'E1', 1)"),
+        platform::Erreur_base);
+    orben->Execute(
+        "Insert into VESTRIM_ETIQ_SUPPL_ATTENTE (Code_usine, Code_etiquette, Version_etiquette) "
+        "values (266, 'E1', 1), (266, 'E1', 2)");
 
     // A second run only reads the dictionary.
     const QString avant = Schema(orben);
@@ -184,13 +206,15 @@ TEST_F(TablesMaker, MigrationDesTablesLocales) {
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_DETAIL_SUPPL order by Code_mp"),
               (QStringList{"266|S1|MP1|2.5|Maïs", "266|S1|MP2|0.125|Blé", "266|S1|MP3|1|Orge"}));
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ESPECE_SUPPL"), QStringList{"266|S1|BOV"});
-    EXPECT_EQ(Lignes(orben, "Select Code_usine, Code_orben_base, Code_supplementation, Nom_formule_supplementee, "
-                            "Code_gescom, Code_formule_usine, Date_creation, Active, Code_usine_base, "
-                            "Date_derniere_commande, Code_gescom_base, Nom_formule_supplementee_usine, Code_etiquette "
-                            "from VESTRIM_FORM_SUPPL"),
+    EXPECT_EQ(Lignes(orben,
+                     "Select Code_usine, Code_orben_base, Code_supplementation, Nom_formule_supplementee, "
+                     "Code_gescom, Code_formule_usine, Date_creation, Active, Code_usine_base, "
+                     "Date_derniere_commande, Code_gescom_base, Nom_formule_supplementee_usine, Code_etiquette "
+                     "from VESTRIM_FORM_SUPPL"),
               QStringList{"266|1001|S1|Formule l'été|G1|F1|2024-03-05 14:30:00|1|B1|<null>|GB1|Usine|<null>"});
-    EXPECT_EQ(Lignes(orben, "Select Nom_formule_supplementee, Date_creation, Active, Date_derniere_commande, "
-                            "Code_etiquette from VESTRIM_FORM_SUPPL_ARCH"),
+    EXPECT_EQ(Lignes(orben,
+                     "Select Nom_formule_supplementee, Date_creation, Active, Date_derniere_commande, "
+                     "Code_etiquette from VESTRIM_FORM_SUPPL_ARCH"),
               QStringList{"Formule l'été|2023-01-02 00:00:00|0|2023-06-07 00:00:00|E1"});
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_FORM_AVEC_RINCAGE"), QStringList{"266|2002|MP1|MP9|0.5"});
 
@@ -206,8 +230,9 @@ TEST_F(TablesMaker, MigrationRepriseApresEchec) {
     Cree_tables_locales();
 
     // 1. An insert refused half-way through a table: none of that table's rows stays behind.
-    orben->Execute("Create trigger refus before insert on VESTRIM_DETAIL_SUPPL when NEW.Code_mp = 'MP3' "
-                   "begin select raise(abort, 'refusé'); end");
+    orben->Execute(
+        "Create trigger refus before insert on VESTRIM_DETAIL_SUPPL when NEW.Code_mp = 'MP3' "
+        "begin select raise(abort, 'refusé'); end");
     EXPECT_THROW(Verifie_existence_tables_supplementation(orben, false), platform::Erreur_base);
     EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_SUPPL"), QStringList{"2"});
     EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_DETAIL_SUPPL"), QStringList{"0"});
@@ -216,8 +241,9 @@ TEST_F(TablesMaker, MigrationRepriseApresEchec) {
     orben->Execute("Drop trigger refus");
 
     // 2. The local delete refused after the rows were copied: the copy is done, the local rows stay.
-    locale->Execute("Create trigger garde before delete on ESPECE_SUPPLEMENTATION "
-                    "begin select raise(abort, 'verrouillé'); end");
+    locale->Execute(
+        "Create trigger garde before delete on ESPECE_SUPPLEMENTATION "
+        "begin select raise(abort, 'verrouillé'); end");
     EXPECT_THROW(Verifie_existence_tables_supplementation(orben, false), platform::Erreur_base);
     EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_DETAIL_SUPPL"), QStringList{"3"});
     EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_ESPECE_SUPPL"), QStringList{"1"});
@@ -267,8 +293,9 @@ TEST_F(TablesMaker, CopiesQuambelEtEchelles) {
 
 TEST_F(TablesMaker, EchellesDejaDansLeSchemaEtCopieEchouee) {
     // The older table in the Oracle schema itself: moved whole, then dropped.
-    orben->Execute("Create table ECHELLE_ETIQUETTE (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
-                   "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2))");
+    orben->Execute(
+        "Create table ECHELLE_ETIQUETTE (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
+        "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2))");
     orben->Execute("Insert into ECHELLE_ETIQUETTE values (266, 'E1', 90, 'BLEU', 1, Null, 'FR')");
     Verifie_existence_table_echelle(orben);
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ECHELLE_ETIQ"), QStringList{"266|E1|90|BLEU|1|<null>|FR|1"});

@@ -4,12 +4,12 @@
 #include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "foundation/databases/query_runner.h"
 #include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 using platform::Connexion;
@@ -25,11 +25,11 @@ Connexion_ptr Base_nommee(const QString& nom) {
     return c;
 }
 
-QString Nom_lu(const Resultat_ptr& r) { return r ? r->Valeur(QStringLiteral("NOM")).toString() : QStringLiteral("<rien>"); }
-
-QStringList Lignes_journal() {
-    return platform::Lit_lignes_windows(Chemin_journal()).value_or(QStringList());
+QString Nom_lu(const Resultat_ptr& r) {
+    return r ? r->Valeur(QStringLiteral("NOM")).toString() : QStringLiteral("<rien>");
 }
+
+QStringList Lignes_journal() { return platform::Lit_lignes_windows(Chemin_journal()).value_or(QStringList()); }
 
 void Mode_debogage() {
     mode_debogage = true;
@@ -96,7 +96,9 @@ TEST(ExecuteRequete, ChoixDeLaConnexion) {
 TEST(ExecuteRequete, EcrituresSansConnexionSelonLeMode) {
     connexion_usines = Base_nommee(QStringLiteral("USINES"));
     base_usines = Base_nommee(QStringLiteral("FICHIER"));
-    auto lu = [](const Connexion_ptr& c) { return c->Requete(QStringLiteral("SELECT NOM FROM T"))->Valeur(0).toString(); };
+    auto lu = [](const Connexion_ptr& c) {
+        return c->Requete(QStringLiteral("SELECT NOM FROM T"))->Valeur(0).toString();
+    };
 
     configuration_site.base_usines_access = true;
     Execute_requete(QStringLiteral("UPDATE T SET NOM = 'modifié'"));

@@ -1,18 +1,18 @@
-#include <QCoreApplication>
-#include <QAction>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include "common/testsupport.h"
-#include "foundation/startup/globals.h"
 #include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
-#include "foundation/own_database/own_database.h"
-#include "foundation/startup/site_config.h"
 #include "foundation/main_window/main_window_load.h"
 #include "foundation/main_window/window_registry.h"
-#include "platform/ui/application.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 #include "platform/system/single_instance.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 using platform::Reponse;
@@ -66,8 +66,10 @@ TEST_F(Demarrage, FichierIniCorrompu) {
     EXPECT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Fin);
     const QString ini = testsupport::Dossier_test() + QStringLiteral("PIRANDEL.INI");
     EXPECT_EQ(testsupport::Messages::Textes(),
-              (QStringList{QStringLiteral("Le fichier '") + ini + QStringLiteral("' est corrompu !\nVérifiez avant de relancer."),
-                           QStringLiteral("Problème pour lire & ") + ini + QStringLiteral("\rImpossible de lancer cette application !")}));
+              (QStringList{QStringLiteral("Le fichier '") + ini +
+                               QStringLiteral("' est corrompu !\nVérifiez avant de relancer."),
+                           QStringLiteral("Problème pour lire & ") + ini +
+                               QStringLiteral("\rImpossible de lancer cette application !")}));
 }
 
 TEST_F(Demarrage, SansEffetsPasDImagePasDeFonduEtUtilisateurIdentifie) {
@@ -88,7 +90,8 @@ TEST(DemarrageFormatDate, NormalisationDuFormatCourt) {
         {"yy/MM/dd", "dd/MM/dddd"},
         {"dd/MM/yy", "dd/MM/yyyy"},
     };
-    for (const auto& [avant, apres] : cas) EXPECT_EQ(Normalise_format_date_court(QString::fromLatin1(avant)), QString::fromLatin1(apres)) << avant;
+    for (const auto& [avant, apres] : cas)
+        EXPECT_EQ(Normalise_format_date_court(QString::fromLatin1(avant)), QString::fromLatin1(apres)) << avant;
 }
 
 TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
@@ -108,5 +111,6 @@ TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     fenetre.findChild<QAction*>("MNU_transfert")->trigger();
     ASSERT_FALSE(testsupport::Messages::Textes().isEmpty());
-    EXPECT_EQ(testsupport::Messages::Textes().last(), QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
+    EXPECT_EQ(testsupport::Messages::Textes().last(),
+              QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
 }

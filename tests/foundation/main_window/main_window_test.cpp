@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
-#include "foundation/startup/globals.h"
-#include "foundation/own_database/own_database.h"
 #include "foundation/main_window/main_window.h"
-#include "foundation/startup/site_config.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 
 using namespace foundation;
 

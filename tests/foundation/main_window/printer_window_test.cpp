@@ -1,17 +1,17 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "foundation/startup/globals.h"
-#include "foundation/main_window/printer_window.h"
-#include "foundation/startup/site_config.h"
-#include "platform/ui/printing.h"
-#include "platform/text/ini_profile.h"
 #include "common/window_driver.h"
+#include "foundation/main_window/printer_window.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/ini_profile.h"
+#include "platform/ui/printing.h"
 
 using namespace foundation;
 using testsupport::Controle;

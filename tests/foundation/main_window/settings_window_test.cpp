@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -7,19 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "foundation/startup/system_folders.h"
+#include "common/window_driver.h"
 #include "foundation/main_window/main_window.h"
+#include "foundation/main_window/settings_window.h"
 #include "foundation/own_database/own_database.h"
+#include "foundation/own_database/own_db_fixture.h"
 #include "foundation/own_database/repair_window.h"
 #include "foundation/own_database/schema_patches.h"
-#include "foundation/main_window/settings_window.h"
 #include "foundation/startup/site_config_io.h"
+#include "foundation/startup/system_folders.h"
 #include "foundation/widgets/window_helpers.h"
-#include "foundation/own_database/own_db_fixture.h"
 #include "platform/text/ini_profile.h"
-#include "common/window_driver.h"
 
 using namespace foundation;
 using namespace owndb_test;
@@ -51,7 +51,8 @@ void Site(const QStringList& usines) {
     ASSERT_TRUE(Ouverture_bases());
     int code = 1;
     for (const QString& u : usines)
-        base_usines->Execute(QStringLiteral("INSERT INTO USINES(CODE_USINE, NOM_USINE) VALUES (%1, '%2')").arg(code++).arg(u));
+        base_usines->Execute(
+            QStringLiteral("INSERT INTO USINES(CODE_USINE, NOM_USINE) VALUES (%1, '%2')").arg(code++).arg(u));
     repertoire_ini = testsupport::Dossier_test();
     testsupport::Ecrit_fichier(Ini(), "[SITE]\r\nREP_TEMP=" + testsupport::Chemin("travail/").toUtf8() + "\r\n");
     repertoire_modeles = testsupport::Chemin("modeles/");
@@ -90,7 +91,9 @@ TEST(Parametres, ControlesDeValider) {
     };
     const Refus refus[] = {
         {[](Ecran_parametres& e) { e.nom_site = "  "; }, {Reponse::Ok}, {"Le nom du site est obligatoire !"}},
-        {[](Ecran_parametres& e) { e.qui_suis_je = ""; }, {Reponse::Ok}, {"L'identité du formulateur est obligatoire !"}},
+        {[](Ecran_parametres& e) { e.qui_suis_je = ""; },
+         {Reponse::Ok},
+         {"L'identité du formulateur est obligatoire !"}},
         {[](Ecran_parametres& e) { e.format_date = ""; }, {Reponse::Ok}, {"Vous devez indiquer le format de date !"}},
         {[](Ecran_parametres& e) { e.format_date = "yyyymmdd"; },
          {Reponse::Non, Reponse::Ok},
@@ -212,8 +215,10 @@ TEST(Parametres, AutreFormatVideEtReglesDeLEcran) {
     // The program ticking "Word present" runs its rule: the models are missing.
     testsupport::Messages::Repondre(Reponse::Ok);
     FRM_parametres f;
-    EXPECT_EQ(testsupport::Messages::Textes(),
-              QStringList{"Attention, il vous manque les modèles RJE et LLB, procurez vous les auprès du service informatique !"});
+    EXPECT_EQ(
+        testsupport::Messages::Textes(),
+        QStringList{
+            "Attention, il vous manque les modèles RJE et LLB, procurez vous les auprès du service informatique !"});
     EXPECT_TRUE(Element<QRadioButton>(&f, "OPT_format_date", 3)->isChecked());
     EXPECT_EQ(Controle<QLineEdit>(&f, "TXT_format_date")->text(), QStringLiteral("dd.mm.yyyy"));
     EXPECT_FALSE(Controle<QLineEdit>(&f, "TXT_format_date")->isHidden());
@@ -221,7 +226,8 @@ TEST(Parametres, AutreFormatVideEtReglesDeLEcran) {
     EXPECT_FALSE(Controle<QGroupBox>(&f, "FRA_type_code_barre")->isHidden());
     EXPECT_FALSE(Controle<QCheckBox>(&f, "CHK_delai_attente")->isHidden());
     EXPECT_FALSE(Controle<QGroupBox>(&f, "FRA_pdf_rtf")->isHidden());
-    EXPECT_EQ(Controle<QCheckBox>(&f, "CHK_utilisation_word")->text(), QStringLiteral("Utilisation des transferts DOC"));
+    EXPECT_EQ(Controle<QCheckBox>(&f, "CHK_utilisation_word")->text(),
+              QStringLiteral("Utilisation des transferts DOC"));
     EXPECT_TRUE(Element<QRadioButton>(&f, "OPT_pdf_rtf", 1)->isChecked());
     EXPECT_FALSE(Controle<QComboBox>(&f, "CBX_imprimante")->isEnabled());  // not an administrator
     EXPECT_EQ(Controle<QComboBox>(&f, "CBX_usine")->currentText(), QString());

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -5,17 +6,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/main_window/about_window.h"
-#include "foundation/widgets/message_window.h"
-#include "foundation/startup/site_config.h"
 #include "foundation/main_window/startup_window.h"
-#include "platform/ui/application.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/widgets/message_window.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 #include "platform/system/system_info.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 
@@ -133,7 +133,8 @@ TEST(A_propos, TextesEtChargementUnique) {
     Dans_la_fenetre_modale([](QWidget* w) {
         EXPECT_EQ(w->objectName(), QStringLiteral("A_propos"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("A propos de ..."));
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Réalisé pour Aliments du Val"));
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                  QStringLiteral("Réalisé pour Aliments du Val"));
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("ZLB_nom_appli"))->text(), QStringLiteral("PIRANDEL"));
         // The test program stands for the executable: found in the program's folder, with its date.
         const QString date = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toString("dd/MM/yyyy");
@@ -153,7 +154,8 @@ TEST(A_propos, TextesEtChargementUnique) {
     configuration_site.SOCIETE = QStringLiteral("Autre");
     platform::Fixe_nom_executable(QStringLiteral("Pirandel2"));
     Dans_la_fenetre_modale([](QWidget* w) {
-        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("Réalisé pour Aliments du Val"));
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                  QStringLiteral("Réalisé pour Aliments du Val"));
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("ZLB_nom_appli"))->text(), QStringLiteral("PIRANDEL2"));
         QTest::keyClick(w, Qt::Key_Return);  // OK is the default button
     });

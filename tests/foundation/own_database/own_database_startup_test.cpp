@@ -1,12 +1,12 @@
 // The start-up's own-database step on real files: the patches and the opening, or the end.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "foundation/main_window/main_window.h"
-#include "foundation/own_database/own_database.h"
-#include "foundation/own_database/schema_patches.h"
 #include "foundation/main_window/main_window_load.h"
+#include "foundation/own_database/own_database.h"
 #include "foundation/own_database/own_db_fixture.h"
+#include "foundation/own_database/schema_patches.h"
 
 using namespace foundation;
 using platform::Reponse;
@@ -26,7 +26,8 @@ protected:
                                        testsupport::Dossier_test().toUtf8() + "\r\n");
     }
     Issue_demarrage Lance() {
-        return Charge_fenetre_principale(fenetre, {QStringLiteral("-R") + testsupport::Dossier_test(), QStringLiteral("-T")});
+        return Charge_fenetre_principale(fenetre,
+                                         {QStringLiteral("-R") + testsupport::Dossier_test(), QStringLiteral("-T")});
     }
     FRM_menuprin fenetre;
 };

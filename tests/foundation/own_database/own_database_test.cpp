@@ -1,15 +1,15 @@
 // The opening of the own database on real files: first start, daily copy, three-day backups,
 // damaged files (repair or restore), the repair report, the Windows user's account.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include "foundation/main_window/main_window.h"
-#include "foundation/own_database/own_database.h"
-#include "foundation/own_database/schema_patches.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/own_database/own_database.h"
 #include "foundation/own_database/own_db_fixture.h"
+#include "foundation/own_database/schema_patches.h"
 #include "platform/system/clock.h"
 
 using namespace foundation;
@@ -37,8 +37,8 @@ void Prepare_base_avec_usines(const QStringList& usines) {
 }
 
 QStringList Fichiers_usines() {
-    return QDir(testsupport::Dossier_test()).entryList({"USINES*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                       QDir::Name);
+    return QDir(testsupport::Dossier_test())
+        .entryList({"USINES*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void Enregistre_reparation() {
@@ -115,8 +115,9 @@ TEST(OuvertureBases, SauvegardeTousLesTroisJoursSurDeuxGenerations) {
 
     auto marque = [](const char* nom) {
         auto base = Ouvre();
-        base->Execute("INSERT INTO COMMERCIAL(CODE_COMMERCIAL, NOM_COMMERCIAL) VALUES((SELECT count(*) + 1 FROM COMMERCIAL), ?)",
-                      {QString::fromLatin1(nom)});
+        base->Execute(
+            "INSERT INTO COMMERCIAL(CODE_COMMERCIAL, NOM_COMMERCIAL) VALUES((SELECT count(*) + 1 FROM COMMERCIAL), ?)",
+            {QString::fromLatin1(nom)});
         base->Ferme();
     };
 
@@ -193,15 +194,16 @@ TEST(OuvertureBases, UnFichierCorrompuProposeLaReparation) {
     };
     const QByteArray corrompu(5000, 'x');
     for (const Cas& cas : {Cas{Reponse::Non, false, {message_pas_lancer}},
-                           Cas{Reponse::Oui, true,
-                               {Texte_rapport_reparation(5000, 5000), message_relancer}},
+                           Cas{Reponse::Oui, true, {Texte_rapport_reparation(5000, 5000), message_relancer}},
                            Cas{Reponse::Oui, false, {message_reparer_avant}}}) {
         Site_fichier();
         testsupport::Messages::Efface();
         fin_programme_demandee = false;
         testsupport::Ecrit_fichier(Chemin_usines(), corrompu);
-        if (cas.reparer) Enregistre_reparation();
-        else Enregistre_fenetre(Fenetre_menu::Reparation_base, [](QWidget*) {});
+        if (cas.reparer)
+            Enregistre_reparation();
+        else
+            Enregistre_fenetre(Fenetre_menu::Reparation_base, [](QWidget*) {});
         testsupport::Messages::Repondre(cas.reponse);
         for (int i = 0; i < cas.suite.size(); ++i) testsupport::Messages::Repondre(Reponse::Ok);
 
@@ -251,8 +253,9 @@ TEST(OuvertureBases, SansRienARestaurerLOuvertureEchoueAvecUnMessage) {
         if (reponse == Reponse::Oui) {
             EXPECT_EQ(textes[1], Texte_rapport_reparation(0, 0));
         }
-        EXPECT_EQ(textes.back(), QStringLiteral("La base ") + Chemin_usines() +
-                                     QStringLiteral(" n'a pu être ni réparée ni restaurée, le programme va s'arrêter."));
+        EXPECT_EQ(textes.back(),
+                  QStringLiteral("La base ") + Chemin_usines() +
+                      QStringLiteral(" n'a pu être ni réparée ni restaurée, le programme va s'arrêter."));
         EXPECT_FALSE(QFileInfo(Chemin("USINES.MDS")).exists());
     }
 }
@@ -265,7 +268,8 @@ TEST(OuvertureBases, ReparationEtCompactageAvecSesTaillesEnKo) {
     Site_fichier();
     ASSERT_TRUE(Demarre());
     base_usines->Execute("CREATE TABLE VRAC(T Text(255))");
-    for (int i = 0; i < 400; ++i) base_usines->Execute("INSERT INTO VRAC VALUES(?)", {QString(1000, QChar('a' + i % 26))});
+    for (int i = 0; i < 400; ++i)
+        base_usines->Execute("INSERT INTO VRAC VALUES(?)", {QString(1000, QChar('a' + i % 26))});
     base_usines->Execute("DELETE FROM VRAC");
     Fermeture_base_access();
     const qint64 avant = QFileInfo(Chemin_usines()).size();
@@ -281,8 +285,8 @@ TEST(OuvertureBases, ReparationEtCompactageAvecSesTaillesEnKo) {
     EXPECT_EQ(r.taille_apres, QFileInfo(Chemin_usines()).size());
     EXPECT_LT(r.taille_apres, avant / 2);
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{Texte_rapport_reparation(avant, r.taille_apres)});
-    EXPECT_EQ(processus, (QStringList{"REPARATION BASE USINE\r\nVEUILLEZ PATIENTER ...\r\n",
-                                      "REPARATION BASE USINE TERMINEE !"}));
+    EXPECT_EQ(processus,
+              (QStringList{"REPARATION BASE USINE\r\nVEUILLEZ PATIENTER ...\r\n", "REPARATION BASE USINE TERMINEE !"}));
     // The file as it was is the new backup; the generation before it is left alone.
     EXPECT_EQ(testsupport::Lit_fichier(Chemin("USINES.MDS")), fichier_avant);
     EXPECT_EQ(testsupport::Lit_fichier(Chemin("USINES.MDSS")), QByteArray("génération précédente"));
@@ -305,8 +309,9 @@ TEST(OuvertureBases, UnNouveauLoginRecoitLeCodeSuivantEtLesDroitsDesUsines) {
     EXPECT_EQ(CODE_UTILISATEUR, 6);
     EXPECT_FALSE(droits_administrateur);
     EXPECT_EQ(nb_usines, 3);
-    EXPECT_EQ(Lignes(*base_usines, "SELECT CODE_UTILISATEUR, LOGIN, ADMIN, NOM FROM UTILISATEUR WHERE CODE_UTILISATEUR = 6"),
-              QStringList{"6|l'ouvrier|0|<null>"});
+    EXPECT_EQ(
+        Lignes(*base_usines, "SELECT CODE_UTILISATEUR, LOGIN, ADMIN, NOM FROM UTILISATEUR WHERE CODE_UTILISATEUR = 6"),
+        QStringList{"6|l'ouvrier|0|<null>"});
     EXPECT_EQ(Lignes(*base_usines, "SELECT CODE_USINE FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR = 6 ORDER BY 1"),
               (QStringList{"1", "2", "3"}));
 

@@ -7,11 +7,11 @@
 
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
-#include "foundation/startup/globals.h"
 #include "foundation/own_database/own_schema.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
 #include "platform/database/database.h"
+#include "platform/ui/application.h"
 
 namespace owndb_test {
 
@@ -56,7 +56,8 @@ inline QStringList Colonnes_attendues(const std::vector<foundation::Colonne>& co
 inline QStringList Empreinte(const QString& chemin = Chemin_usines()) {
     auto base = Ouvre(chemin);
     QStringList e;
-    for (const QString& objet : Lignes(*base, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))) {
+    for (const QString& objet :
+         Lignes(*base, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))) {
         e << objet;
         const QStringList parties = objet.split(QLatin1Char('|'));
         if (parties[0] == QLatin1String("table"))

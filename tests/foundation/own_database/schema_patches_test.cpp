@@ -1,13 +1,13 @@
 // The schema patches on real embedded files: a first start from nothing, an older file brought
 // forward, an up-to-date file left as it is, and the schema helpers they rely on.
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "foundation/own_database/own_database.h"
+#include "foundation/own_database/own_db_fixture.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
 #include "foundation/own_database/schema_patches.h"
-#include "foundation/own_database/own_db_fixture.h"
 #include "platform/system/clock.h"
 
 using namespace foundation;
@@ -50,8 +50,9 @@ TEST(Patches, PremierDemarrageSansFichierFaitLeModeleEtAmeneAuSchemaComplet) {
               QStringLiteral("Text(30)"));
     EXPECT_EQ(Valeur(*base, "SELECT type FROM pragma_table_info('USINES') WHERE name = 'DSN_DEST'"),
               QStringLiteral("Text(50)"));
-    EXPECT_EQ(Valeur(*base, "SELECT type FROM pragma_table_info('USINES') WHERE name = 'MULTIPLICATION_POURCENT_MOVANE'"),
-              QStringLiteral("INT"));
+    EXPECT_EQ(
+        Valeur(*base, "SELECT type FROM pragma_table_info('USINES') WHERE name = 'MULTIPLICATION_POURCENT_MOVANE'"),
+        QStringLiteral("INT"));
     // The rows the program puts in.
     EXPECT_EQ(Lignes(*base, "SELECT DATE_SAUVEGARDE FROM INFOS_BASE"), QStringList{"1900-01-01 00:00:00"});
     const QStringList especes = Lignes(*base, "SELECT CODE_ESPECE, NOM_ESPECE FROM ESPECES ORDER BY CODE_ESPECE");
@@ -83,16 +84,26 @@ TEST(Patches, UnAncienFichierEstAmeneAuSchemaAvecLesValeursDeRemplissage) {
             if (x.nom == QLatin1String("DSN_DEST_USINE")) x.taille = 20;
             colonnes << Declaration_colonne(x, Dialecte::Fichier);
         }
-        colonnes << "ENVOI_EMAIL_CONFIRMATION Bit" << "ADRESSE_CONFIRMATION_1 Text(50)" << "ADRESSE_CONFIRMATION_2 Text(50)"
-                 << "ENVOI_EMAIL_CONFIRMATION_USINE Bit" << "ADRESSE_CONFIRMATION_USINE_1 Text(50)"
-                 << "ADRESSE_CONFIRMATION_USINE_2 Text(50)" << "ENVOI_EMAIL_CONFIRMATION_ETIQUETTES Bit"
-                 << "ADRESSE_CONFIRMATION_ETIQUETTES_1 Text(50)" << "ADRESSE_CONFIRMATION_ETIQUETTES_2 Text(50)"
+        colonnes << "ENVOI_EMAIL_CONFIRMATION Bit"
+                 << "ADRESSE_CONFIRMATION_1 Text(50)"
+                 << "ADRESSE_CONFIRMATION_2 Text(50)"
+                 << "ENVOI_EMAIL_CONFIRMATION_USINE Bit"
+                 << "ADRESSE_CONFIRMATION_USINE_1 Text(50)"
+                 << "ADRESSE_CONFIRMATION_USINE_2 Text(50)"
+                 << "ENVOI_EMAIL_CONFIRMATION_ETIQUETTES Bit"
+                 << "ADRESSE_CONFIRMATION_ETIQUETTES_1 Text(50)"
+                 << "ADRESSE_CONFIRMATION_ETIQUETTES_2 Text(50)"
                  << "MULTIPLICATION_POURCENT_MOVANE Bit";
         for (const char* p : {"CHEMIN_LOGO", "XPOURCENT_LOGO", "YPOURCENT_LOGO", "TAILLE_LOGO"})
             for (int i = 1; i <= 4; ++i) colonnes << QString::fromLatin1(p) + QString::number(i) + " Text(50)";
-        colonnes << "CHEMIN_RECUP_USINE Text(50)" << "NOM_FICHIER_RECUP_USINE Text(50)" << "DSN_RECUP_USINE Text(20)"
-                 << "BASE_RECUP_USINE Text(20)" << "UID_RECUP_USINE Text(20)" << "PWD_RECUP_USINE Text(20)"
-                 << "IP_CONNEXION Text(20)" << "CONNEXION_PERMANENTE Bit";
+        colonnes << "CHEMIN_RECUP_USINE Text(50)"
+                 << "NOM_FICHIER_RECUP_USINE Text(50)"
+                 << "DSN_RECUP_USINE Text(20)"
+                 << "BASE_RECUP_USINE Text(20)"
+                 << "UID_RECUP_USINE Text(20)"
+                 << "PWD_RECUP_USINE Text(20)"
+                 << "IP_CONNEXION Text(20)"
+                 << "CONNEXION_PERMANENTE Bit";
         base->Execute("CREATE TABLE USINES(" + colonnes.join(',') + ")");
         base->Execute(Creation_cle("USINES", {"CODE_USINE"}));
         for (const Table_schema& t : Tables_modele())
@@ -108,15 +119,18 @@ TEST(Patches, UnAncienFichierEstAmeneAuSchemaAvecLesValeursDeRemplissage) {
         base->Execute(insertion, {2, "Usine d'Ouest", "40", "DOSSIER", "b@x.fr", "", 0, "/recup/b/", "DSNB"});
         base->Execute(insertion, {3, "Usine C", "142", QVariant(), QVariant(), QVariant(), -1, QVariant(), QVariant()});
         base->Execute(insertion, {4, "Usine D", "18", QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant()});
-        base->Execute(insertion, {5, "Usine E", QVariant(), QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant()});
+        base->Execute(insertion,
+                      {5, "Usine E", QVariant(), QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant()});
         base->Execute("CREATE TABLE NUTRIMENTS_USINE(CODE_USINE Int, CODE_NUTRIMENT Text(10))");
         base->Execute("INSERT INTO NUTRIMENTS_USINE VALUES(1, 'N1')");
         base->Execute("CREATE TABLE ESPECES(CODE_ESPECE Text(10), NOM_ESPECE Text(50))");
         base->Execute("INSERT INTO ESPECES VALUES('Z', 'ZEBU')");
-        base->Execute("CREATE TABLE LOGO_ESPECE(CODE_USINE Int, CODE_ESPECE Text(10), NOM_LOGO Text(50), "
-                      "XPOURCENT Real, YPOURCENT Real, TAILLE Real)");
-        base->Execute("CREATE TABLE ECHELLE_ETIQUETTE(CODE_USINE Int, CODE_ETIQUETTE Text(15), ECHELLE Int, "
-                      "COULEUR Text(10), MASQUE Int, DATE_ENVOI Datetime, LANGUE Text(2))");
+        base->Execute(
+            "CREATE TABLE LOGO_ESPECE(CODE_USINE Int, CODE_ESPECE Text(10), NOM_LOGO Text(50), "
+            "XPOURCENT Real, YPOURCENT Real, TAILLE Real)");
+        base->Execute(
+            "CREATE TABLE ECHELLE_ETIQUETTE(CODE_USINE Int, CODE_ETIQUETTE Text(15), ECHELLE Int, "
+            "COULEUR Text(10), MASQUE Int, DATE_ENVOI Datetime, LANGUE Text(2))");
         base->Execute("INSERT INTO ECHELLE_ETIQUETTE VALUES(1, 'E1', 90, 'BLEUE', 0, NULL, 'FR')");
         base->Execute("INSERT INTO ECHELLE_ETIQUETTE VALUES(1, 'E1', 80, 'ROUGE', 0, NULL, 'FR')");
         base->Execute("INSERT INTO ECHELLE_ETIQUETTE VALUES(1, 'E1', 70, 'VERTE', 0, NULL, NULL)");
@@ -138,21 +152,25 @@ TEST(Patches, UnAncienFichierEstAmeneAuSchemaAvecLesValeursDeRemplissage) {
         return Lignes(*base, QStringLiteral("SELECT %1 FROM USINES ORDER BY CODE_USINE").arg(QLatin1String(colonnes)));
     };
     // Renamed columns keep their values; the Boolean multiplier becomes 100 or 1.
-    EXPECT_EQ(usine("ADRESSE_CONF_1, ADRESSE_CONF_ETIQ_1, MULTIPLICATION_POURCENT_MOVANE"),
-              (QStringList{"a@x.fr|e@x.fr|100", "b@x.fr||1", "<null>|<null>|100", "<null>|<null>|1", "<null>|<null>|1"}));
+    EXPECT_EQ(
+        usine("ADRESSE_CONF_1, ADRESSE_CONF_ETIQ_1, MULTIPLICATION_POURCENT_MOVANE"),
+        (QStringList{"a@x.fr|e@x.fr|100", "b@x.fr||1", "<null>|<null>|100", "<null>|<null>|1", "<null>|<null>|1"}));
     EXPECT_EQ(usine("NB_MAX_CAR_ETIQ, NB_CAR_WUP, FORMAT_DATE, TOLERANCE_USINE, LONGUEUR_CODE_FORM").front(),
               QStringLiteral("1000|4|dd/mm/yyyy|1|6"));
-    EXPECT_EQ(usine("DATE_RECUP_USINE, DATE_DERNIERE_RECUP").front(), QStringLiteral("2026-03-09 00:00:00|2026-03-10 09:30:00"));
+    EXPECT_EQ(usine("DATE_RECUP_USINE, DATE_DERNIERE_RECUP").front(),
+              QStringLiteral("2026-03-09 00:00:00|2026-03-10 09:30:00"));
     EXPECT_EQ(usine("REPERTOIRE_ARCHIVE_USINE").front(), QStringLiteral("/recup/a/"));
     EXPECT_EQ(usine("USINE_EN_TONNES, SAISIE_CODE_USINE, SUPPRESSION_FICHIERS_USINE, ATTRIBUTION_MANUELLE_CGS").front(),
               QStringLiteral("-1|-1|0|0"));
     // Values that depend on the site number.
-    EXPECT_EQ(usine("CODE_USINE_ORBEN, NB_DECIMALES_USINE, TYPE_BASE_BRULVEN, ENVOI_CODE_GESTION_BRULVEN, GESTION_SUPPL, "
-                    "GESTION_SUPPL_FORM, GESTION_SUPPL_ETIQ"),
-              (QStringList{"21|3|1|0|-1|-1|-1", "40|2|1|1|0|0|0", "142|3|1|1|0|0|0", "18|3|2|1|0|0|0",
-                           "<null>|3|1|1|0|0|0"}));
-    EXPECT_EQ(usine("EXTRACTION_10001_10004, LONGUEUR_SUFFIXE_CUS, LONGUEUR_CODE_USINE, POURCENTAGE_INCORPORATION").front(),
-              QStringLiteral("3|2|0|20"));
+    EXPECT_EQ(
+        usine("CODE_USINE_ORBEN, NB_DECIMALES_USINE, TYPE_BASE_BRULVEN, ENVOI_CODE_GESTION_BRULVEN, GESTION_SUPPL, "
+              "GESTION_SUPPL_FORM, GESTION_SUPPL_ETIQ"),
+        (QStringList{"21|3|1|0|-1|-1|-1", "40|2|1|1|0|0|0", "142|3|1|1|0|0|0", "18|3|2|1|0|0|0",
+                     "<null>|3|1|1|0|0|0"}));
+    EXPECT_EQ(
+        usine("EXTRACTION_10001_10004, LONGUEUR_SUFFIXE_CUS, LONGUEUR_CODE_USINE, POURCENTAGE_INCORPORATION").front(),
+        QStringLiteral("3|2|0|20"));
     EXPECT_EQ(usine("MAJ_DATE_PROD, IMPRESSION_FORM_PAYSAGE, IMPRESSION_FORM_TYPE, IMPRESSION_FORM_ANALYSE, "
                     "ENVOI_FORMULES, ENVOI_ETIQUETTES, ENVOI_SYSTEMATIQUE_LLB, ENVOI_XML")
                   .front(),
@@ -164,15 +182,18 @@ TEST(Patches, UnAncienFichierEstAmeneAuSchemaAvecLesValeursDeRemplissage) {
                            "<null>|<null>|1000|3|0", "<null>|<null>|1000|3|0"}));
     EXPECT_EQ(usine("DSN_RECUP_USINE").front(), QStringLiteral("DSNA"));
     for (const char* c : {"DSN_RECUP_USINE", "DSN_DEST_USINE"})
-        EXPECT_EQ(Valeur(*base, QStringLiteral("SELECT type FROM pragma_table_info('USINES') WHERE name = '%1'").arg(c)),
-                  QStringLiteral("Text(50)"));
+        EXPECT_EQ(
+            Valeur(*base, QStringLiteral("SELECT type FROM pragma_table_info('USINES') WHERE name = '%1'").arg(c)),
+            QStringLiteral("Text(50)"));
 
     // Default rows of the tables made for the factories there are.
     EXPECT_EQ(Lignes(*base, "SELECT CODE_USINE, VEVAVOD, NOM_VEVAVOD FROM USINES_SUITE ORDER BY CODE_USINE"),
               (QStringList{"1|0|", "2|0|", "3|-1|DUNVERAC", "4|0|", "5|0|"}));
     EXPECT_EQ(Valeur(*base, "SELECT count(*) FROM NUTRIMENTS_USINE"), QStringLiteral("50"));
-    EXPECT_EQ(Lignes(*base, "SELECT NO_ORDRE, NOM_NUTRIMENT FROM NUTRIMENTS_USINE WHERE CODE_USINE = 2 ORDER BY NO_ORDRE").mid(0, 2),
-              (QStringList{"1|HUMIDITE GPF %", "2|PROTEINE"}));
+    EXPECT_EQ(
+        Lignes(*base, "SELECT NO_ORDRE, NOM_NUTRIMENT FROM NUTRIMENTS_USINE WHERE CODE_USINE = 2 ORDER BY NO_ORDRE")
+            .mid(0, 2),
+        (QStringList{"1|HUMIDITE GPF %", "2|PROTEINE"}));
     EXPECT_FALSE(fichier::Existe_champ(*base, "NUTRIMENTS_USINE", "CODE_NUTRIMENT"));
     EXPECT_EQ(Lignes(*base, "SELECT CODE_USINE, SEQUENCE FROM SEQ_QUAMBERIO WHERE CODE_USINE = 142 ORDER BY SEQUENCE"),
               (QStringList{"142|ETIQ", "142|GENE", "142|RUM", "142|TOTX"}));
@@ -180,8 +201,9 @@ TEST(Patches, UnAncienFichierEstAmeneAuSchemaAvecLesValeursDeRemplissage) {
     EXPECT_EQ(Lignes(*base, "SELECT CODE_ESPECE FROM ESPECES"), QStringList{"Z"});  // a filled table stays as it is
     // The label scales get their key: the first row read of each key stays, no language means French.
     EXPECT_TRUE(fichier::A_cle_primaire(*base, "ECHELLE_ETIQUETTE"));
-    EXPECT_EQ(Lignes(*base, "SELECT CODE_ETIQUETTE, LANGUE, ECHELLE, COULEUR, MASQUE FROM ECHELLE_ETIQUETTE ORDER BY 1"),
-              (QStringList{"E1|FR|90|BLEUE|0", "E2|FR|60|<null>|<null>"}));
+    EXPECT_EQ(
+        Lignes(*base, "SELECT CODE_ETIQUETTE, LANGUE, ECHELLE, COULEUR, MASQUE FROM ECHELLE_ETIQUETTE ORDER BY 1"),
+        (QStringList{"E1|FR|90|BLEUE|0", "E2|FR|60|<null>|<null>"}));
     EXPECT_EQ(Colonnes_declarees(*base, "LOGO_ESPECE"), Colonnes_attendues(Table_du_schema("LOGO_ESPECE")->colonnes));
     EXPECT_TRUE(fichier::Existe_champ(*base, "UTILISATEUR", "EMAIL"));
     base->Ferme();
@@ -199,7 +221,8 @@ TEST(Patches, UnBooleenEXTRACTIONVraiDevientTroisEtUnFauxZero) {
         // A file of the versions that added the column as a Boolean.
         base->Execute("ALTER TABLE USINES DROP COLUMN EXTRACTION_10001_10004");
         base->Execute("ALTER TABLE USINES ADD COLUMN EXTRACTION_10001_10004 Bit");
-        base->Execute("INSERT INTO USINES(CODE_USINE, NOM_USINE, EXTRACTION_10001_10004) VALUES(1, 'A', -1), (2, 'B', 0)");
+        base->Execute(
+            "INSERT INTO USINES(CODE_USINE, NOM_USINE, EXTRACTION_10001_10004) VALUES(1, 'A', -1), (2, 'B', 0)");
         base->Ferme();
     }
     ASSERT_TRUE(Applique_patches());
@@ -215,7 +238,8 @@ TEST(Patches, UnAutreNomDeProgrammeCreeLesEchellesDEtiquettes) {
     platform::Fixe_nom_executable(QStringLiteral("VIZAROZ"));
     ASSERT_TRUE(Applique_patches());
     auto base = Ouvre();
-    EXPECT_EQ(Colonnes_declarees(*base, "ECHELLE_ETIQUETTE"), Colonnes_attendues(Table_du_schema("ECHELLE_ETIQUETTE")->colonnes));
+    EXPECT_EQ(Colonnes_declarees(*base, "ECHELLE_ETIQUETTE"),
+              Colonnes_attendues(Table_du_schema("ECHELLE_ETIQUETTE")->colonnes));
     EXPECT_EQ(Valeur(*base, "SELECT group_concat(name) FROM pragma_index_info('PrimaryKey_ECHELLE_ETIQUETTE')"),
               QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE"));
 }

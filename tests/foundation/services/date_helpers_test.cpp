@@ -18,8 +18,7 @@ TEST(DatesSql, FormateToDateSuitLeFormatDuSite) {
     configuration_site.FORMAT_DATE_ODBC = "mm/dd/yyyy";
     EXPECT_EQ(Formate_to_date(d), "to_date('03/05/2024','mm/dd/yyyy')");
     configuration_site.FORMAT_DATE_ODBC = "dd/mm/yyyy hh:nn:ss";
-    EXPECT_EQ(Formate_to_date(QDateTime(d, QTime(14, 30, 5))),
-              "to_date('05/03/2024 14:30:05','dd/mm/yyyy hh:nn:ss')");
+    EXPECT_EQ(Formate_to_date(QDateTime(d, QTime(14, 30, 5))), "to_date('05/03/2024 14:30:05','dd/mm/yyyy hh:nn:ss')");
     // An apostrophe in the setting cannot end the SQL literal.
     configuration_site.FORMAT_DATE_ODBC = "dd/mm/yyyy'x";
     EXPECT_EQ(Formate_to_date(d), "to_date('05/03/2024''x','dd/mm/yyyy''x')");
@@ -35,15 +34,15 @@ TEST(DatesOracle, FormateEtConvertit) {
         QDate attendu;
     } cas[] = {
         {"05-MAR-24", QDate(2024, 3, 5)},
-        {"05-MAR-2024", QDate(2024, 3, 5)},   // only the last two characters are the year
+        {"05-MAR-2024", QDate(2024, 3, 5)},  // only the last two characters are the year
         {"31-DEC-99", QDate(1999, 12, 31)},
-        {"01-JAN-29", QDate(2029, 1, 1)},     // hundred-year window 1930-2029
+        {"01-JAN-29", QDate(2029, 1, 1)},  // hundred-year window 1930-2029
         {"01-JAN-30", QDate(1930, 1, 1)},
         {"29-FEB-24", QDate(2024, 2, 29)},
         {"31-FEB-24", platform::Date_zero()},
         {"05-XYZ-24", platform::Date_zero()},
-        {"05-mar-24", platform::Date_zero()}, // abbreviations are exact capitals
-        {"5-MAR-24", platform::Date_zero()},  // the digit and the hyphen make the day
+        {"05-mar-24", platform::Date_zero()},  // abbreviations are exact capitals
+        {"5-MAR-24", platform::Date_zero()},   // the digit and the hyphen make the day
         {"", platform::Date_zero()},
         {"00-MAR-24", platform::Date_zero()},
     };
@@ -74,20 +73,11 @@ TEST(Semaines, AutourDesChangementsDAnnee) {
         int semaine;
         int annee;
     } cas[] = {
-        {QDate(2014, 12, 28), 52, 2014},
-        {QDate(2014, 12, 29), 1, 2015},   // 1 January 2015 was a Thursday
-        {QDate(2015, 1, 1), 1, 2015},
-        {QDate(2015, 12, 31), 53, 2015},
-        {QDate(2016, 1, 1), 53, 2015},
-        {QDate(2016, 1, 3), 53, 2015},
-        {QDate(2016, 1, 4), 1, 2016},
-        {QDate(2018, 1, 1), 1, 2018},     // a Monday
-        {QDate(2020, 12, 31), 53, 2020},
-        {QDate(2021, 1, 3), 53, 2020},
-        {QDate(2024, 1, 1), 1, 2024},
-        {QDate(2024, 12, 30), 1, 2025},
-        {QDate(2027, 1, 1), 53, 2026},
-        {QDate(2022, 1, 2), 52, 2021},
+        {QDate(2014, 12, 28), 52, 2014}, {QDate(2014, 12, 29), 1, 2015},  // 1 January 2015 was a Thursday
+        {QDate(2015, 1, 1), 1, 2015},    {QDate(2015, 12, 31), 53, 2015}, {QDate(2016, 1, 1), 53, 2015},
+        {QDate(2016, 1, 3), 53, 2015},   {QDate(2016, 1, 4), 1, 2016},    {QDate(2018, 1, 1), 1, 2018},  // a Monday
+        {QDate(2020, 12, 31), 53, 2020}, {QDate(2021, 1, 3), 53, 2020},   {QDate(2024, 1, 1), 1, 2024},
+        {QDate(2024, 12, 30), 1, 2025},  {QDate(2027, 1, 1), 53, 2026},   {QDate(2022, 1, 2), 52, 2021},
     };
     for (const auto& c : cas) {
         int annee = 0;
@@ -113,7 +103,7 @@ TEST(Semaines, BornesEtNombre) {
     Bornes_semaine(53, 2015, lundi, dimanche);
     EXPECT_EQ(lundi, QDate(2015, 12, 28));
     EXPECT_EQ(dimanche, QDate(2016, 1, 3));
-    Bornes_semaine(1, 2016, lundi, dimanche);   // 1 January 2016 was a Friday
+    Bornes_semaine(1, 2016, lundi, dimanche);  // 1 January 2016 was a Friday
     EXPECT_EQ(lundi, QDate(2016, 1, 4));
     EXPECT_EQ(dimanche, QDate(2016, 1, 10));
     Bornes_semaine(10, 2024, lundi, dimanche);

@@ -24,7 +24,7 @@ TEST(Chemins, ExistenceEtAttributs) {
     EXPECT_TRUE(a & ATTRIBUT_ARCHIVE);
     EXPECT_FALSE(Verifie_existence_chemin(Chemin("absent.txt"), a));
     EXPECT_EQ(a, ATTRIBUTS_INVALIDES);
-    EXPECT_FALSE(Verifie_existence_chemin(Chemin("*.txt"), a));   // no wildcards
+    EXPECT_FALSE(Verifie_existence_chemin(Chemin("*.txt"), a));  // no wildcards
     EXPECT_FALSE(Verifie_existence_chemin(QString(), a));
 }
 
@@ -43,7 +43,7 @@ TEST(Copies, GardeLaDateEtRespecteLEcrasement) {
     EXPECT_EQ(QFileInfo(cible).lastModified().toSecsSinceEpoch(), hier.toSecsSinceEpoch());
 
     testsupport::Ecrit_fichier(cible, "ancien");
-    EXPECT_FALSE(Copie_fichier(source, cible, false));   // exists, no overwrite
+    EXPECT_FALSE(Copie_fichier(source, cible, false));  // exists, no overwrite
     EXPECT_EQ(testsupport::Lit_fichier(cible), "ancien");
     EXPECT_TRUE(Copie_fichier(source, cible, true));
     EXPECT_EQ(QFileInfo(cible).size(), QFileInfo(source).size());
@@ -70,7 +70,7 @@ TEST(Repertoires, CreeLesParentsEtDitSIlExiste) {
     QDir().mkpath(Chemin("un"));
     EXPECT_TRUE(Cree_repertoire(Chemin("un/deux/trois")));
     EXPECT_TRUE(QFileInfo(Chemin("un/deux/trois")).isDir());
-    EXPECT_TRUE(Cree_repertoire(Chemin("un/deux/trois/")));     // already there
+    EXPECT_TRUE(Cree_repertoire(Chemin("un/deux/trois/")));  // already there
     EXPECT_TRUE(Cree_repertoire(Chemin("quatre/cinq/")));
     EXPECT_TRUE(QFileInfo(Chemin("quatre/cinq")).isDir());
     // Not created: the answer says so.
@@ -82,7 +82,7 @@ TEST(Repertoires, CreeLesParentsEtDitSIlExiste) {
 
     Cree_repertoire_recursif(Chemin("Ftp/a/b"));
     EXPECT_TRUE(QFileInfo(Chemin("Ftp/a/b")).isDir());
-    Cree_repertoire_recursif(Chemin("Ftp/a/b"));   // already there: nothing happens
+    Cree_repertoire_recursif(Chemin("Ftp/a/b"));  // already there: nothing happens
     Cree_repertoire_recursif(QStringLiteral("/proc/pirandel_absent/a"));
 }
 
@@ -102,13 +102,13 @@ TEST(Corbeille, EnvoieLesFichiersALaCorbeille) {
     EXPECT_FALSE(QFile::exists(Chemin("travail/ETIQ.XML")));
     EXPECT_TRUE(QFile::exists(Chemin("donnees/Trash/files/ETIQ.XML")));
 
-    Supprime_fichier(Chemin("travail/*.LLS"));   // files only, any case
+    Supprime_fichier(Chemin("travail/*.LLS"));  // files only, any case
     EXPECT_FALSE(QFile::exists(Chemin("travail/A.LLS")));
     EXPECT_FALSE(QFile::exists(Chemin("travail/B.lls")));
     EXPECT_TRUE(QFile::exists(Chemin("travail/C.LLB")));
     EXPECT_TRUE(QFileInfo(Chemin("travail/D.LLS")).isDir());
 
-    Supprime_fichier(Chemin("travail/absent.txt"));   // nothing to do, no complaint
+    Supprime_fichier(Chemin("travail/absent.txt"));  // nothing to do, no complaint
     if (ancien.isNull())
         qunsetenv("XDG_DATA_HOME");
     else
@@ -122,13 +122,10 @@ TEST(Etiquettes, EnvoiReussiSeulementSansEchec) {
         const char* code;
         bool reussi;
     } cas[] = {
-        {"12345", false},   // its file failed
-        {"777", false},     // its file with a version
-        {"888", false},     // its file with a language
-        {"999", true},
-        {"1234", true},
-        {"123456", true},
-        {"777_3", false},
+        {"12345", false},  // its file failed
+        {"777", false},    // its file with a version
+        {"888", false},    // its file with a language
+        {"999", true},    {"1234", true}, {"123456", true}, {"777_3", false},
     };
     for (const auto& c : cas) EXPECT_EQ(Envoi_reussi(c.code, echecs), c.reussi) << c.code;
     // A combined file that failed carried every label of the sending.

@@ -23,9 +23,7 @@ QString Dossier_programmes_construits() {
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
 }
 
-QString Journal() {
-    return platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")));
-}
+QString Journal() { return platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err"))); }
 
 // The user's FTP work folder of a test (created by the requests themselves).
 QString Dossier_ftp() { return testsupport::Chemin("Ftp/"); }
@@ -86,9 +84,10 @@ TEST(Ftp_adresse, Decoupe_adresse_ftp) {
 TEST(Ftp_requete, Fichier_de_requete_et_valeurs_par_defaut) {
     // The stand-in keeps a copy of each request it is given and succeeds.
     Prepare_programme();
-    Programme_factice("cp \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\" \"$PIRANDEL_REPERTOIRE_FTP/../requete_vue.txt\"\n"
-                      "rm \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"\n"
-                      "printf 'A.TXT\\r\\n' > \"$PIRANDEL_REPERTOIRE_FTP/Dir_.txt\"\n");
+    Programme_factice(
+        "cp \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\" \"$PIRANDEL_REPERTOIRE_FTP/../requete_vue.txt\"\n"
+        "rm \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"\n"
+        "printf 'A.TXT\\r\\n' > \"$PIRANDEL_REPERTOIRE_FTP/Dir_.txt\"\n");
     configuration_site.FTP_SERVEUR_DEFAUT = QStringLiteral("ftp.defaut.example");
     configuration_site.FTP_UTILISATEUR_DEFAUT = QStringLiteral("anonyme@defaut.example");
     configuration_site.FTP_MOT_DE_PASSE_DEFAUT = QStringLiteral("mdp-du-site");
@@ -197,7 +196,10 @@ TEST_F(Ftp, Mauvais_mot_de_passe) {
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "F.RJE"));
     EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
     const QByteArray erreur = testsupport::Lit_fichier(Dossier_ftp() + "Error.txt");
-    EXPECT_TRUE(erreur.startsWith("\xc9" "chec de la requ\xeate PUT sur ftp://" + serveur.Hote().toLatin1() + "/F.RJE : "))
+    EXPECT_TRUE(
+        erreur.startsWith("\xc9"
+                          "chec de la requ\xeate PUT sur ftp://" +
+                          serveur.Hote().toLatin1() + "/F.RJE : "))
         << erreur.toStdString();
     EXPECT_FALSE(erreur.contains("mauvais-Secret"));
     const QString journal = Journal();

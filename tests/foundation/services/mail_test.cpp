@@ -5,9 +5,9 @@
 
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
+#include "foundation/services/mail.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "foundation/services/mail.h"
 #include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
@@ -24,9 +24,7 @@ QByteArray Octets_aleatoires(qsizetype taille, quint32 graine) {
     return b;
 }
 
-QString Journal() {
-    return platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")));
-}
+QString Journal() { return platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err"))); }
 
 // The body as received: the mailbox stores lines ended by "\n".
 QString En_lignes_unix(QString texte) { return texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
@@ -67,10 +65,10 @@ TEST(Courriel_adresses, Verifie_adresses_courriel) {
     };
     const Cas cas[] = {
         {"jean@usine.fr", true},
-        {"jean@abcd.f", true},              // four characters after "@", a "." among them
-        {"jean@a.f", false},                // three characters after "@"
-        {"jean.dupont@usinefr", false},     // the only "." before "@"
-        {"jeanusine.fr", false},            // no "@"
+        {"jean@abcd.f", true},           // four characters after "@", a "." among them
+        {"jean@a.f", false},             // three characters after "@"
+        {"jean.dupont@usinefr", false},  // the only "." before "@"
+        {"jeanusine.fr", false},         // no "@"
         {"a@usine.fr,b@usine.fr", true},
         {"a@usine.fr,b@usine.fr,", true},   // judged on the entries before the final comma
         {"a@usine.fr,,b@usine.fr", false},  // an empty entry
@@ -78,8 +76,7 @@ TEST(Courriel_adresses, Verifie_adresses_courriel) {
         {"", false},
         {"   ", false},
     };
-    for (const Cas& c : cas)
-        EXPECT_EQ(Verifie_adresses_courriel(QString::fromUtf8(c.liste)), c.attendu) << c.liste;
+    for (const Cas& c : cas) EXPECT_EQ(Verifie_adresses_courriel(QString::fromUtf8(c.liste)), c.attendu) << c.liste;
 }
 
 TEST(Courriel_pieces_jointes, Groupes_de_cinq_millions_d_octets) {
@@ -108,8 +105,8 @@ TEST_F(Courriel, Rapport_de_formules_en_SMTP_par_groupes_de_pieces_jointes) {
     testsupport::Ecrit_fichier(testsupport::Chemin("C.TXT"), contenu_c);
     Rapport_envoi r = Rapport_formules();
     r.destinataires = QStringLiteral("usine@nord.example,MOI");
-    r.fichiers_joints = {testsupport::Chemin("A.RJE"), testsupport::Chemin("absent.TXT"), testsupport::Chemin("B été.PDF"),
-                         testsupport::Chemin("C.TXT")};
+    r.fichiers_joints = {testsupport::Chemin("A.RJE"), testsupport::Chemin("absent.TXT"),
+                         testsupport::Chemin("B été.PDF"), testsupport::Chemin("C.TXT")};
     const Usine_courriel usine{QString(), QStringLiteral("Usine Nord"), QStringLiteral("38")};
 
     const Resultat_courriel resultat = Envoi_courriel(r, usine);
@@ -117,15 +114,15 @@ TEST_F(Courriel, Rapport_de_formules_en_SMTP_par_groupes_de_pieces_jointes) {
 
     const QList<Courriel_recu> recus = smtp.Messages(4);
     ASSERT_EQ(recus.size(), 4);
-    const QString corps_attendu = En_lignes_unix(QStringLiteral(
-        "Le 05/03/2026\r\n\r\n"
-        "Envoi de la semaine\r\n\r\n"
-        "3 formules envoyees : \r\n"
-        " Numéro de série : 12\r\n"
-        "2 formules envoyees pour raison :  Nouvelle formule\r\n\r\n"
-        "1001 Aliment porc (Médicamenteuse) (Nouvelle formule), Espèce :        , \r\n"
-        "1002 Aliment volaille, Espèce :        , \r\n"
-        "1003 Aliment veau (Nouvelle formule), Espèce :        \r\n"));
+    const QString corps_attendu =
+        En_lignes_unix(QStringLiteral("Le 05/03/2026\r\n\r\n"
+                                      "Envoi de la semaine\r\n\r\n"
+                                      "3 formules envoyees : \r\n"
+                                      " Numéro de série : 12\r\n"
+                                      "2 formules envoyees pour raison :  Nouvelle formule\r\n\r\n"
+                                      "1001 Aliment porc (Médicamenteuse) (Nouvelle formule), Espèce :        , \r\n"
+                                      "1002 Aliment volaille, Espèce :        , \r\n"
+                                      "1003 Aliment veau (Nouvelle formule), Espèce :        \r\n"));
     QMap<QString, int> par_destinataire;
     for (const Courriel_recu& m : recus) {
         const QString a = m.Entete("To");
@@ -169,9 +166,8 @@ TEST_F(Courriel, Rapport_SMTP_MOI_sans_adresse_et_expediteur_de_l_usine) {
     EXPECT_TRUE(resultat.envoye) << resultat.Message().toStdString();
     auto recus = smtp.Messages(2);
     ASSERT_EQ(recus.size(), 2);
-    std::sort(recus.begin(), recus.end(), [](const Courriel_recu& x, const Courriel_recu& y) {
-        return x.Entete("To") < y.Entete("To");
-    });
+    std::sort(recus.begin(), recus.end(),
+              [](const Courriel_recu& x, const Courriel_recu& y) { return x.Entete("To") < y.Entete("To"); });
     EXPECT_EQ(recus[0].Entete("To"), QStringLiteral("MOI"));
     EXPECT_EQ(recus[1].Entete("To"), QStringLiteral("a@usine.example"));
     EXPECT_EQ(recus[1].Entete("From"), QStringLiteral("chef@usine.example"));
@@ -196,9 +192,8 @@ TEST_F(Courriel, Rapport_d_etiquettes_par_Notes_passe_par_SMTP) {
     EXPECT_TRUE(Envoi_courriel(r, usine).envoye);
     auto recus = smtp.Messages(2);
     ASSERT_EQ(recus.size(), 2);
-    std::sort(recus.begin(), recus.end(), [](const Courriel_recu& x, const Courriel_recu& y) {
-        return x.Entete("To") < y.Entete("To");
-    });
+    std::sort(recus.begin(), recus.end(),
+              [](const Courriel_recu& x, const Courriel_recu& y) { return x.Entete("To") < y.Entete("To"); });
     // Split at the first comma only: the rest of the list is the second recipient.
     EXPECT_EQ(recus[0].Entete("To"), QStringLiteral("a@usine.example"));
     EXPECT_EQ(recus[1].Entete("To"), QStringLiteral("b@usine.example, c@usine.example"));
@@ -213,8 +208,8 @@ TEST_F(Courriel, Rapport_d_etiquettes_par_Notes_passe_par_SMTP) {
     }
     const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QStringLiteral("Adresse_d'envoi : a@usine.example,b@usine.example,c@usine.example")));
-    EXPECT_TRUE(journal.contains(QStringLiteral("Messagerie NOTES absente sous Linux : message transmis au serveur SMTP ") +
-                                 smtp.Adresse()));
+    EXPECT_TRUE(journal.contains(
+        QStringLiteral("Messagerie NOTES absente sous Linux : message transmis au serveur SMTP ") + smtp.Adresse()));
     EXPECT_EQ(journal.count(QStringLiteral("Après envoi Notes...")), 2);
 }
 
@@ -228,7 +223,8 @@ TEST_F(Courriel, Notes_piece_jointe_absente_abandonne_le_document) {
     const auto resultat = Envoi_courriel(r);
     EXPECT_FALSE(resultat.envoye);
     EXPECT_EQ(testsupport::Messages::Textes(),
-              QStringList{QStringLiteral("Le fichier joint ") + testsupport::Chemin("absent.RJE") + QStringLiteral(" n'existe pas !")});
+              QStringList{QStringLiteral("Le fichier joint ") + testsupport::Chemin("absent.RJE") +
+                          QStringLiteral(" n'existe pas !")});
     EXPECT_TRUE(smtp.Messages(1, 300).isEmpty());
 }
 
@@ -248,7 +244,8 @@ TEST_F(Courriel, Outlook_un_seul_message_MOI_seul_en_copie) {
     EXPECT_EQ(recus[0].Entete("Cc"), QStringLiteral("formulateur@site.example"));
     EXPECT_EQ(recus[0].Entete("X-RcptTo"), QStringLiteral("formulateur@site.example"));
     // No reasons in Outlook's item list; the comment line is always there.
-    EXPECT_EQ(recus[0].corps, QStringLiteral("Le 05/03/2026\n\n2 formules envoyées : \nNuméro de série : 3\nF1, \nF2\n"));
+    EXPECT_EQ(recus[0].corps,
+              QStringLiteral("Le 05/03/2026\n\n2 formules envoyées : \nNuméro de série : 3\nF1, \nF2\n"));
 
     r.destinataires = QStringLiteral("a@usine.example,b@usine.example,MOI");
     EXPECT_TRUE(Envoi_courriel(r).envoye);
@@ -301,7 +298,8 @@ TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
          "TYPE_MESSAGERIE doit valoir NOTES, OUTLOOK ou SMTP."},
         {"SMTP", "", "Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"Sujet\" n'a pas été envoyé."},
         {"NOTES", " ", "Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"Sujet\" n'a pas été envoyé."},
-        {"OUTLOOK", "", "Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"Sujet\" n'a pas été envoyé."},
+        {"OUTLOOK", "",
+         "Aucun serveur SMTP n'est configuré (ADRESSE_SMTP) : le courriel \"Sujet\" n'a pas été envoyé."},
     };
     for (const Cas& c : cas) {
         configuration_site.TYPE_MESSAGERIE = QString::fromUtf8(c.type);
@@ -313,7 +311,8 @@ TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
             testsupport::Messages::Efface();
             testsupport::Messages::Repondre(platform::Reponse::Ok);
             const Resultat_courriel resultat =
-                simple ? Envoi_courriel_simple(r.sujet, r.destinataires, QStringLiteral("corps"), {}) : Envoi_courriel(r);
+                simple ? Envoi_courriel_simple(r.sujet, r.destinataires, QStringLiteral("corps"), {})
+                       : Envoi_courriel(r);
             EXPECT_FALSE(resultat.envoye) << c.type;
             EXPECT_EQ(resultat.Message(), QString::fromUtf8(c.message));
             EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)}) << c.type << simple;
@@ -339,7 +338,9 @@ TEST(Courriel_configuration, Serveur_injoignable_abandonne_les_autres_envois_du_
     const Resultat_courriel resultat = Envoi_courriel(r);
     EXPECT_FALSE(resultat.envoye);
     ASSERT_EQ(resultat.erreurs.size(), 2);  // one attempt per recipient, not one per part
-    EXPECT_TRUE(resultat.erreurs[0].startsWith(QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") +
-                                               configuration_site.ADRESSE_SMTP));
-    EXPECT_EQ(Journal().count(QStringLiteral("Message non envoyé en SMTP à a@usine.example,b@usine.example ! (erreur 7 ")), 2);
+    EXPECT_TRUE(resultat.erreurs[0].startsWith(
+        QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") + configuration_site.ADRESSE_SMTP));
+    EXPECT_EQ(
+        Journal().count(QStringLiteral("Message non envoyé en SMTP à a@usine.example,b@usine.example ! (erreur 7 ")),
+        2);
 }

@@ -10,8 +10,8 @@
 #include <signal.h>
 
 #include "common/testsupport.h"
-#include "foundation/startup/globals.h"
 #include "foundation/services/processes.h"
+#include "foundation/startup/globals.h"
 
 using namespace foundation;
 

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/services/table_printer.h"
 #include "platform/system/clock.h"
-#include "platform/ui/printing.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 
 using namespace foundation;
 
@@ -210,9 +210,11 @@ TEST(Tableau, ExportTexteOctetPourOctet) {
     export_fichier_tableau = true;
     ASSERT_TRUE(Imprime_tableau(3, 4));
     const QByteArray attendu =
-        "ESP\xc8" "CES\r\n"
+        "ESP\xc8"
+        "CES\r\n"
         "Usine d'H\xe9rouville\r\n"
-        "N\xb0\tCode\tLibell\xe9\tTaux\tMasqu\xe9" "e\t\r\n"
+        "N\xb0\tCode\tLibell\xe9\tTaux\tMasqu\xe9"
+        "e\t\r\n"
         "1 \t12\tBovins \xe9t\xe9\t12.5  \tcach\xe9\t\r\n"
         "2 \t7\t\t10    \t3.25\t\r\n"
         " \t\r\n";
@@ -237,10 +239,18 @@ TEST(Tableau, FormatsDesCellules) {
         const char* texte;
     };
     const Cas cas[] = {
-        {12.5, "0.000", "12.5  "},   {3, "0.00", "3   "},   {7, "0", "7"},
-        {0.26, "0.0", "0.3"},        {10, "0.0", "10  "},   {QStringLiteral("4.5"), "0.00", "4.5 "},
-        {0.00001, "0.00000", "0.00001"}, {2.5, "0.0000", "2.5   "}, {2.5, "#,##0", ""},
-        {QStringLiteral("ABC"), "0.00", "ABC"}, {3.25, "", "3.25"}, {QVariant(), "0.0", ""},
+        {12.5, "0.000", "12.5  "},
+        {3, "0.00", "3   "},
+        {7, "0", "7"},
+        {0.26, "0.0", "0.3"},
+        {10, "0.0", "10  "},
+        {QStringLiteral("4.5"), "0.00", "4.5 "},
+        {0.00001, "0.00000", "0.00001"},
+        {2.5, "0.0000", "2.5   "},
+        {2.5, "#,##0", ""},
+        {QStringLiteral("ABC"), "0.00", "ABC"},
+        {3.25, "", "3.25"},
+        {QVariant(), "0.0", ""},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Texte_cellule(c.valeur, QString::fromLatin1(c.format)), QString::fromUtf8(c.texte))

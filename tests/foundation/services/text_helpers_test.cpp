@@ -18,18 +18,18 @@ struct Cas_cadre {
 
 TEST(Cadres, GaucheEtDroite) {
     const Cas_cadre cas[] = {
-        {QString("ABCDEF"), 4, {}, "ABCD", "ABCD"},            // both cut the end
+        {QString("ABCDEF"), 4, {}, "ABCD", "ABCD"},  // both cut the end
         {QString("AB"), 4, {}, "AB  ", "  AB"},
         {QString("ABCD"), 4, {}, "ABCD", "ABCD"},
         {42, 6, "0", "420000", "000042"},
-        {42, 6, "0x", "420000", "000042"},                     // first character only
+        {42, 6, "0x", "420000", "000042"},  // first character only
         {0.5, 5, {}, ".5   ", "  0.5"},
         {-0.5, 5, {}, "-.5  ", " -0.5"},
         {12.25, 7, {}, "12.25  ", "  12.25"},
         {12, 4, {}, "12  ", "  12"},
         {QVariant(), 3, {}, "   ", "   "},
         {QVariant(), 3, "*", "***", "***"},
-        {QString(" 7 "), 5, {}, " 7   ", "   7 "},             // texts are not trimmed
+        {QString(" 7 "), 5, {}, " 7   ", "   7 "},  // texts are not trimmed
         {QString("12"), 4, "0", "1200", "0012"},
         {QString("abc"), 0, {}, "", ""},
         {QString("abc"), -2, {}, "", ""},
@@ -44,7 +44,7 @@ TEST(Cadres, GaucheEtDroite) {
 TEST(Cadres, Centre) {
     EXPECT_EQ(Centre_texte(QString("AB"), 7), "   AB  ");
     EXPECT_EQ(Centre_texte(QString("AB"), 6), "  AB  ");
-    EXPECT_EQ(Centre_texte(12, 7), "   12  ");        // " 12" centred in 7
+    EXPECT_EQ(Centre_texte(12, 7), "   12  ");  // " 12" centred in 7
     EXPECT_EQ(Centre_texte(QString("12"), 4), "  12");
     EXPECT_EQ(Centre_texte(QString("ABCDEF"), 3), "ABC");
     EXPECT_EQ(Centre_texte(QVariant(), 2), "  ");
@@ -74,7 +74,8 @@ TEST(FormateDecimales, ZerosFinauxEnBlancs) {
         {12.5, "#0.00", ""},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(Formate_decimales(c.valeur, c.format), c.attendu) << c.valeur.toString().toStdString() << " " << c.format;
+        EXPECT_EQ(Formate_decimales(c.valeur, c.format), c.attendu)
+            << c.valeur.toString().toStdString() << " " << c.format;
 }
 
 TEST(TexteSql, ApostrophesEtVirgules) {
@@ -123,12 +124,8 @@ TEST(Textes, DecoupeMasqueFichier) {
         const char* extension;
         bool etoile;
     } cas[] = {
-        {"NOM.TXT", "NOM", "TXT", false},
-        {"*.*", "", "", true},
-        {"A.B.C", "A", "B.C", false},
-        {"FABR*.DAT", "FABR", "DAT", true},
-        {"RM", "RM", "", false},
-        {"", "", "", false},
+        {"NOM.TXT", "NOM", "TXT", false},   {"*.*", "", "", true},   {"A.B.C", "A", "B.C", false},
+        {"FABR*.DAT", "FABR", "DAT", true}, {"RM", "RM", "", false}, {"", "", "", false},
     };
     for (const auto& c : cas) {
         QString prefixe = "x", extension = "y";

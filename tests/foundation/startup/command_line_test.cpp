@@ -5,8 +5,8 @@
 #include "common/testsupport.h"
 #include "foundation/startup/command_line.h"
 #include "foundation/startup/globals.h"
-#include "platform/ui/application.h"
 #include "platform/text/ini_profile.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 
@@ -70,8 +70,8 @@ TEST(LigneCommande, TableDesCas) {
 
 TEST(LigneCommande, ArgumentsDuSysteme) {
     // The shell has taken the quotes off: each argument is whole, blanks included.
-    const auto o = Interprete_ligne_commande({QStringLiteral("-IHP LaserJet 4"), QStringLiteral("-R/home/x/Mes paramètres"),
-                                              QStringLiteral("-D")});
+    const auto o = Interprete_ligne_commande(
+        {QStringLiteral("-IHP LaserJet 4"), QStringLiteral("-R/home/x/Mes paramètres"), QStringLiteral("-D")});
     EXPECT_EQ(o.imprimante, QStringLiteral("HP LaserJet 4"));
     EXPECT_EQ(o.ini, QStringLiteral("/home/x/Mes paramètres/"));
     EXPECT_TRUE(o.debogage);
@@ -81,7 +81,8 @@ TEST(LigneCommande, ArgumentsDuSysteme) {
 TEST(LigneCommande, DossiersParDefautEtRepertoireTemporaire) {
     Prepare_programme();
     const QString programme = testsupport::Chemin("prog");
-    testsupport::Ecrit_fichier(programme + "/PIRANDEL.INI", "[SITE]\r\nREP_TEMP=" + testsupport::Chemin("travail/").toUtf8() + "\r\n");
+    testsupport::Ecrit_fichier(programme + "/PIRANDEL.INI",
+                               "[SITE]\r\nREP_TEMP=" + testsupport::Chemin("travail/").toUtf8() + "\r\n");
     EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-U12")}), Issue_ligne_commande::Continuer);
     EXPECT_EQ(repertoire_ini, programme + "/");
     EXPECT_EQ(repertoire_modeles, programme + "/");
@@ -114,12 +115,13 @@ TEST(LigneCommande, ModeVerbeuxMontreDeuxMessages) {
     EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-V"), QStringLiteral("-R") + testsupport::Dossier_test()}),
               Issue_ligne_commande::Continuer);
     // In verbose mode the journal's lines come as boxes too.
-    EXPECT_EQ(testsupport::Messages::Textes(),
-              (QStringList{QStringLiteral("Mode débogage activé ..."), QStringLiteral("Avant Lecture_repertoire_temporaire"),
-                           QStringLiteral("Après Lecture_repertoire_temporaire"),
-                           QStringLiteral("Rep_top = ") + testsupport::Chemin("prog/"),
-                           QStringLiteral("Mode débogage activé, journal dans ") + testsupport::Chemin("travail/") +
-                               QStringLiteral("...")}));
+    EXPECT_EQ(
+        testsupport::Messages::Textes(),
+        (QStringList{QStringLiteral("Mode débogage activé ..."), QStringLiteral("Avant Lecture_repertoire_temporaire"),
+                     QStringLiteral("Après Lecture_repertoire_temporaire"),
+                     QStringLiteral("Rep_top = ") + testsupport::Chemin("prog/"),
+                     QStringLiteral("Mode débogage activé, journal dans ") + testsupport::Chemin("travail/") +
+                         QStringLiteral("...")}));
     EXPECT_TRUE(mode_debogage);
     EXPECT_TRUE(mode_verbeux);
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_info.h"
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include "platform/text/textfile.h"
 
 using namespace foundation;
@@ -31,7 +31,8 @@ TEST(Journal, EnTeteALaCreationPuisLignesDatees) {
         "\r\n---------------------------------------------\r\n\r\nSession du 05/03/2026 08:09:10\r\n\r\n"
         "---------------------------------------------\r\n"
         "05/03/2026 08:09:10 : J'appelle <Ouverture_bases>\r\n"
-        "05/03/2026 08:09:11 : S\xe9parateur d\xe9" "cimal test\xe9\r\n";
+        "05/03/2026 08:09:11 : S\xe9parateur d\xe9"
+        "cimal test\xe9\r\n";
     EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")), attendu);
 }
 
@@ -109,7 +110,8 @@ TEST(Journal, EffacementImpossibleAbandonneApresQuelquesEssais) {
     EXPECT_LT(chrono.elapsed(), 5000);
     const QStringList textes = testsupport::Messages::Textes();
     ASSERT_EQ(textes.size(), 2);
-    EXPECT_EQ(textes[1], QStringLiteral("Le journal de débogage ") + testsupport::Chemin("PIRANDEL.ERR") +
-                             QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."));
+    EXPECT_EQ(textes[1],
+              QStringLiteral("Le journal de débogage ") + testsupport::Chemin("PIRANDEL.ERR") +
+                  QStringLiteral(" n'a pas pu être effacé : il est peut-être ouvert par un autre programme."));
     EXPECT_TRUE(QFileInfo::exists(testsupport::Chemin("PIRANDEL.ERR")));
 }

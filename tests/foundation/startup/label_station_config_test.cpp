@@ -12,17 +12,19 @@ using namespace foundation;
 namespace {
 QString Vevavuvu() { return testsupport::Chemin("VEVAVUVU.INI"); }
 QString Cle(const char* section, const char* cle) {
-    return platform::Lit_chaine_profil(Vevavuvu(), QLatin1String(section), QLatin1String(cle), QStringLiteral("<absente>"));
+    return platform::Lit_chaine_profil(Vevavuvu(), QLatin1String(section), QLatin1String(cle),
+                                       QStringLiteral("<absente>"));
 }
 }  // namespace
 
 TEST(PosteEtiquettes, LectureAvecDefautsEcrits) {
     repertoire_ini = testsupport::Dossier_test();
-    testsupport::Ecrit_fichier(Vevavuvu(),
-                               "[Site]\r\nNom_site=Usine\r\n[Etiquette]\r\nTRI_ETIQUETTE_NOM=OUI\r\nSUPPRESSION_ETIQUETTES=oui\r\n"
-                               "[IMPRIMANTE]\r\nIMPRIMANTE_JET_ENCRE=NOVEXX 64\r\nHAUTEUR_JET_ENCRE=120\r\n"
-                               "[Chemins]\r\nPays1=France\r\nChemin_pays1=/fr/\r\nPays2=Belgique\r\nPays4=Perdu\r\n"
-                               "[Polices]\r\nPolice3=Arial\r\nTaille3=12\r\n");
+    testsupport::Ecrit_fichier(
+        Vevavuvu(),
+        "[Site]\r\nNom_site=Usine\r\n[Etiquette]\r\nTRI_ETIQUETTE_NOM=OUI\r\nSUPPRESSION_ETIQUETTES=oui\r\n"
+        "[IMPRIMANTE]\r\nIMPRIMANTE_JET_ENCRE=NOVEXX 64\r\nHAUTEUR_JET_ENCRE=120\r\n"
+        "[Chemins]\r\nPays1=France\r\nChemin_pays1=/fr/\r\nPays2=Belgique\r\nPays4=Perdu\r\n"
+        "[Polices]\r\nPolice3=Arial\r\nTaille3=12\r\n");
     ASSERT_TRUE(Lecture_etiquett_ini());
     const auto& e = configuration_etiquette;
     EXPECT_EQ(e.Nom_site, QStringLiteral("Usine"));
@@ -63,8 +65,10 @@ TEST(PosteEtiquettes, FichierManquantOuCorrompu) {
     testsupport::Ecrit_fichier(Vevavuvu(), "[IMPRIMANTE]\r\nLARGEUR_JET_ENCRE=70000\r\n");
     EXPECT_FALSE(Lecture_etiquett_ini());
     EXPECT_EQ(testsupport::Messages::Textes(),
-              (QStringList{QStringLiteral("Le fichier '") + Vevavuvu() + QStringLiteral(" est manquant !\nVérifiez avant de relancer."),
-                           QStringLiteral("Le fichier '") + Vevavuvu() + QStringLiteral(" est corrompu !\nVérifiez avant de relancer.")}));
+              (QStringList{QStringLiteral("Le fichier '") + Vevavuvu() +
+                               QStringLiteral(" est manquant !\nVérifiez avant de relancer."),
+                           QStringLiteral("Le fichier '") + Vevavuvu() +
+                               QStringLiteral(" est corrompu !\nVérifiez avant de relancer.")}));
 }
 
 TEST(PosteEtiquettes, Ecriture) {
@@ -87,5 +91,6 @@ TEST(PosteEtiquettes, Ecriture) {
     EXPECT_EQ(Cle("Chemins", "Chemin_pays1"), QStringLiteral("/fr/"));
     EXPECT_EQ(platform::Lit_chaine_profil(testsupport::Chemin("PIRANDEL.INI"), "SITE", "TOLERANCE_ETIQUETTE"),
               QStringLiteral("4"));
-    EXPECT_EQ(platform::Lit_chaine_profil(testsupport::Chemin("PIRANDEL.INI"), "SITE", "SOCIETE"), QStringLiteral("ACME"));
+    EXPECT_EQ(platform::Lit_chaine_profil(testsupport::Chemin("PIRANDEL.INI"), "SITE", "SOCIETE"),
+              QStringLiteral("ACME"));
 }

@@ -33,7 +33,9 @@ protected:
     }
     static QString Ini() { return testsupport::Chemin("PIRANDEL.INI"); }
     static void Ecrit_ini(const QByteArray& lignes) { testsupport::Ecrit_fichier(Ini(), "[SITE]\r\n" + lignes); }
-    static QString Cle(const char* cle) { return platform::Lit_chaine_profil(Ini(), "SITE", QLatin1String(cle), "<absente>"); }
+    static QString Cle(const char* cle) {
+        return platform::Lit_chaine_profil(Ini(), "SITE", QLatin1String(cle), "<absente>");
+    }
     // A start: the command line reads the work folder, the start-up the whole section.
     static Issue_fichier_ini Demarre() {
         Lecture_repertoire_temporaire();
@@ -54,18 +56,45 @@ TEST_F(ConfigurationSite, PremierPuisSecondDemarrage) {
 
     const QString ini = testsupport::Dossier_test();
     const QString temp = testsupport::Chemin("tmp/pirandel/");
-    EXPECT_EQ(*platform::Lit_lignes_windows(Ini()),
-              (QStringList{"[SITE]", "REP_TEMP=" + temp, "SOCIETE=FERU-BRULVEN", "LOGO=", "PASSWORD=",
-                           "NOM_FORMULATEUR=Inconnu", "EMAIL_FORMULATEUR=", "REPERTOIRE_ORBEN=/mnt/ORBEN",
-                           "TYPE_BASE_USINES=ACCESS", "CHEMIN_BASE_USINES=" + ini, "PROVIDER=OO4O", "VERSION_ORACLE=9",
-                           "IMPRIMANTE_GENERIQUE=PDF", "IMPRIMANTE_GENERIQUE_A3=PDF", "WORD_PRESENT=OUI",
-                           "UTILISATION_WORD=OUI", "IMPRESSION_PDF=NON", "NOM_SITE=Inconnu", "TYPE_MESSAGERIE=NOTES",
-                           "ADRESSE_SMTP=localhost", "USINE_DEFAUT=", "FORMAT_DATE_ODBC=dd/mm/yyyy", "GESTION_ETIQ=OUI",
-                           "TYPE_CODE_BARRE=CODE39", "TOLERANCE_ETIQUETTE=1", "MAJ_DATE_PROD_ORBEN=OUI",
-                           "GESTION_MULTI_ETIQUETTES=OUI", "AIDE_POURCENTAGE=NON", "BOUTON_RAFRAICHIR=NON",
-                           "IMPRESSION_ZEDOVIV=NON", "RAFRAICHISSEMENT_AUTOMATIQUE=OUI", "FTP_DOS=NON",
-                           "CALCUL_DELAI_ATTENTE=NON", "ENVOI_SYSTEMATIQUE_RJE=OUI", "ESPECES_DANS_ORBEN=NON",
-                           "ALPHA=NON", "ENLEVER_POURCENTAGES=NON", "TRANSFERT_AUTOMATIQUE=NON", "ACTIVE_DIRECTORY=OUI"}));
+    EXPECT_EQ(*platform::Lit_lignes_windows(Ini()), (QStringList{"[SITE]",
+                                                                 "REP_TEMP=" + temp,
+                                                                 "SOCIETE=FERU-BRULVEN",
+                                                                 "LOGO=",
+                                                                 "PASSWORD=",
+                                                                 "NOM_FORMULATEUR=Inconnu",
+                                                                 "EMAIL_FORMULATEUR=",
+                                                                 "REPERTOIRE_ORBEN=/mnt/ORBEN",
+                                                                 "TYPE_BASE_USINES=ACCESS",
+                                                                 "CHEMIN_BASE_USINES=" + ini,
+                                                                 "PROVIDER=OO4O",
+                                                                 "VERSION_ORACLE=9",
+                                                                 "IMPRIMANTE_GENERIQUE=PDF",
+                                                                 "IMPRIMANTE_GENERIQUE_A3=PDF",
+                                                                 "WORD_PRESENT=OUI",
+                                                                 "UTILISATION_WORD=OUI",
+                                                                 "IMPRESSION_PDF=NON",
+                                                                 "NOM_SITE=Inconnu",
+                                                                 "TYPE_MESSAGERIE=NOTES",
+                                                                 "ADRESSE_SMTP=localhost",
+                                                                 "USINE_DEFAUT=",
+                                                                 "FORMAT_DATE_ODBC=dd/mm/yyyy",
+                                                                 "GESTION_ETIQ=OUI",
+                                                                 "TYPE_CODE_BARRE=CODE39",
+                                                                 "TOLERANCE_ETIQUETTE=1",
+                                                                 "MAJ_DATE_PROD_ORBEN=OUI",
+                                                                 "GESTION_MULTI_ETIQUETTES=OUI",
+                                                                 "AIDE_POURCENTAGE=NON",
+                                                                 "BOUTON_RAFRAICHIR=NON",
+                                                                 "IMPRESSION_ZEDOVIV=NON",
+                                                                 "RAFRAICHISSEMENT_AUTOMATIQUE=OUI",
+                                                                 "FTP_DOS=NON",
+                                                                 "CALCUL_DELAI_ATTENTE=NON",
+                                                                 "ENVOI_SYSTEMATIQUE_RJE=OUI",
+                                                                 "ESPECES_DANS_ORBEN=NON",
+                                                                 "ALPHA=NON",
+                                                                 "ENLEVER_POURCENTAGES=NON",
+                                                                 "TRANSFERT_AUTOMATIQUE=NON",
+                                                                 "ACTIVE_DIRECTORY=OUI"}));
     EXPECT_TRUE(testsupport::Lit_fichier(Ini()).endsWith("ACTIVE_DIRECTORY=OUI\r\n"));
     EXPECT_TRUE(QDir(temp).exists());
 
@@ -134,9 +163,9 @@ TEST_F(ConfigurationSite, ValeurNumerique) {
         const char* texte;
         std::optional<qint16> attendu;
     };
-    for (const Cas& c : {Cas{"9", 9}, Cas{"12abc", 12}, Cas{"abc", 0}, Cas{"", 0}, Cas{" -3", -3}, Cas{"2.5", 2},
-                         Cas{"32767", 32767}, Cas{"-32768", -32768}, Cas{"32768", std::nullopt},
-                         Cas{"99999", std::nullopt}})
+    for (const Cas& c :
+         {Cas{"9", 9}, Cas{"12abc", 12}, Cas{"abc", 0}, Cas{"", 0}, Cas{" -3", -3}, Cas{"2.5", 2}, Cas{"32767", 32767},
+          Cas{"-32768", -32768}, Cas{"32768", std::nullopt}, Cas{"99999", std::nullopt}})
         EXPECT_EQ(Valeur_entier_16(QString::fromUtf8(c.texte)), c.attendu) << c.texte;
 }
 
@@ -155,7 +184,8 @@ TEST_F(ConfigurationSite, FichierImpossibleACreer) {
     testsupport::Messages::Repondre(Reponse::Ok);
     EXPECT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Echec);
     EXPECT_EQ(testsupport::Messages::Textes(),
-              QStringList{QStringLiteral("Le fichier '/proc/absent/PIRANDEL.INI' est manquant !\nVérifiez avant de relancer.")});
+              QStringList{QStringLiteral(
+                  "Le fichier '/proc/absent/PIRANDEL.INI' est manquant !\nVérifiez avant de relancer.")});
 }
 
 TEST_F(ConfigurationSite, ModeSourceDeDonneesSansMotDePasseAuJournal) {
@@ -197,8 +227,9 @@ TEST_F(ConfigurationSite, RepertoireTemporaire) {
 }
 
 TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
-    Ecrit_ini("; r\xe9glages\r\nPASSWORD=motsite\r\nPROVIDER=OO4O\r\nTOLERANCE_ETIQUETTE=2\r\nGESTION_ETIQ=OUI\r\n"
-              "ACTIVE_DIRECTORY=OUI\r\n");
+    Ecrit_ini(
+        "; r\xe9glages\r\nPASSWORD=motsite\r\nPROVIDER=OO4O\r\nTOLERANCE_ETIQUETTE=2\r\nGESTION_ETIQ=OUI\r\n"
+        "ACTIVE_DIRECTORY=OUI\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
     EXPECT_TRUE(configuration_site.GESTION_ETIQ);
     configuration_site.GESTION_ETIQ = false;
@@ -208,7 +239,8 @@ TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
     EXPECT_EQ(Cle("USINE_DEFAUT"), QStringLiteral("Usine 12"));
     // The keys the settings never save keep what the file holds, in their place.
     const QStringList lignes = *platform::Lit_lignes_windows(Ini());
-    EXPECT_EQ(lignes.mid(0, 5), (QStringList{"[SITE]", "; réglages", "PASSWORD=motsite", "PROVIDER=OO4O", "TOLERANCE_ETIQUETTE=2"}));
+    EXPECT_EQ(lignes.mid(0, 5),
+              (QStringList{"[SITE]", "; réglages", "PASSWORD=motsite", "PROVIDER=OO4O", "TOLERANCE_ETIQUETTE=2"}));
 
     configuration_site = Type_configuration_site{};
     ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
@@ -224,9 +256,9 @@ TEST_F(ConfigurationSite, EnregistrementSansLeDossierPropreALUsine) {
         QString code;
         QString attendu;
     };
-    for (const Cas& c : {Cas{site + "TEMP12/", "12", site},       // factory 12 open
-                         Cas{site + "temp12/", "12", site},       // typed in lower case
-                         Cas{site, "", site},                     // no factory open
+    for (const Cas& c : {Cas{site + "TEMP12/", "12", site},  // factory 12 open
+                         Cas{site + "temp12/", "12", site},  // typed in lower case
+                         Cas{site, "", site},                // no factory open
                          Cas{site + "TEMP12/", "", site + "TEMP12/"},
                          Cas{site + "usine12/", "12", site + "usine12/"},  // ends with the code only: kept
                          Cas{site + "TEMP112/", "12", site + "TEMP112/"}}) {
@@ -255,8 +287,9 @@ TEST_F(ConfigurationSite, EnregistrementSansFichierContinue) {
 }
 
 TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
-    Ecrit_ini("ACTIVE_DIRECTORY=NON\r\nFTP_SERVEUR_DEFAUT=ftp.site.test\r\nFTP_MOT_DE_PASSE_DEFAUT=s3cret\r\n"
-              "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n");
+    Ecrit_ini(
+        "ACTIVE_DIRECTORY=NON\r\nFTP_SERVEUR_DEFAUT=ftp.site.test\r\nFTP_MOT_DE_PASSE_DEFAUT=s3cret\r\n"
+        "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
     const auto& c = configuration_site;
     EXPECT_EQ(c.FTP_SERVEUR_DEFAUT, QStringLiteral("ftp.site.test"));

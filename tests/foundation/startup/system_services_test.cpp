@@ -4,11 +4,11 @@
 #include <QWidget>
 
 #include "common/testsupport.h"
-#include "foundation/startup/system_folders.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/system_folders.h"
 #include "foundation/startup/system_services.h"
-#include "platform/ui/application.h"
 #include "platform/text/format.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 
@@ -40,12 +40,12 @@ TEST(ServicesSysteme, NomsDesVersions) {
         const char* produit;
         const char* attendu;
     };
-    for (const Cas& c : {Cas{0, 3, 1, "", "Win32s on Windows 3.1"}, Cas{1, 4, 0, "", "Windows 95"},
-                         Cas{1, 4, 90, "", "Windows Me"}, Cas{1, 4, 10, "", "Windows 98"},
-                         Cas{2, 4, 0, "", "Windows NT 4.0"}, Cas{2, 5, 1, "", "Windows XP"}, Cas{2, 6, 0, "", "VISTA"},
-                         Cas{2, 6, 2, "Windows 8.1", "Windows 8.1"}, Cas{2, 6, 2, "Windows 8 Pro", "Windows 10"},
-                         Cas{2, 6, 2, "", "Windows 10"}, Cas{2, 5, 3, "", "Windows NT"}, Cas{2, 6, 3, "", "Windows NT"},
-                         Cas{2, 10, 0, "", "Windows NT"}, Cas{3, 1, 0, "", ""}})
+    for (const Cas& c :
+         {Cas{0, 3, 1, "", "Win32s on Windows 3.1"}, Cas{1, 4, 0, "", "Windows 95"}, Cas{1, 4, 90, "", "Windows Me"},
+          Cas{1, 4, 10, "", "Windows 98"}, Cas{2, 4, 0, "", "Windows NT 4.0"}, Cas{2, 5, 1, "", "Windows XP"},
+          Cas{2, 6, 0, "", "VISTA"}, Cas{2, 6, 2, "Windows 8.1", "Windows 8.1"},
+          Cas{2, 6, 2, "Windows 8 Pro", "Windows 10"}, Cas{2, 6, 2, "", "Windows 10"}, Cas{2, 5, 3, "", "Windows NT"},
+          Cas{2, 6, 3, "", "Windows NT"}, Cas{2, 10, 0, "", "Windows NT"}, Cas{3, 1, 0, "", ""}})
         EXPECT_EQ(Nom_version_windows(c.plateforme, c.majeur, c.mineur, QString::fromUtf8(c.produit)),
                   QString::fromUtf8(c.attendu))
             << c.plateforme << " " << c.majeur << "." << c.mineur;

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
-#include "foundation/users/password_window.h"
-#include "foundation/startup/site_config.h"
-#include "platform/ui/application.h"
 #include "common/window_driver.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/users/password_window.h"
+#include "platform/ui/application.h"
 
 using namespace foundation;
 using testsupport::Controle;
@@ -20,9 +20,12 @@ Issue_mot_de_passe Saisit(const QString& touches, bool abandon = false, bool ent
         auto* zone = Controle<QLineEdit>(w, "TXT_motpasse");
         QTest::keyClicks(zone, touches);
         vu = zone->text();
-        if (abandon) Controle<QPushButton>(w, "BUT_abandon")->click();
-        else if (entree) QTest::keyClick(zone, Qt::Key_Return);
-        else Controle<QPushButton>(w, "BUT_OK")->click();
+        if (abandon)
+            Controle<QPushButton>(w, "BUT_abandon")->click();
+        else if (entree)
+            QTest::keyClick(zone, Qt::Key_Return);
+        else
+            Controle<QPushButton>(w, "BUT_OK")->click();
     });
     testsupport::Garde_fou();
     const Issue_mot_de_passe issue = Demande_password();

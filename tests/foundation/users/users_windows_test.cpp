@@ -1,22 +1,22 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/odbc_sources.h"
-#include "foundation/widgets/grid_widget.h"
+#include "common/window_driver.h"
 #include "foundation/own_database/own_database.h"
+#include "foundation/own_database/own_db_fixture.h"
 #include "foundation/own_database/own_schema.h"
-#include "foundation/users/rights_window.h"
 #include "foundation/own_database/schema_patches.h"
+#include "foundation/users/rights_window.h"
 #include "foundation/users/user_edit_window.h"
 #include "foundation/users/users_rights.h"
 #include "foundation/users/users_window.h"
-#include "foundation/own_database/own_db_fixture.h"
-#include "common/window_driver.h"
+#include "foundation/widgets/grid_widget.h"
 
 using namespace foundation;
 using namespace owndb_test;
@@ -28,9 +28,10 @@ namespace {
 // Three factories and four users besides the Windows user (code 1, every right).
 void Remplit(platform::Connexion& base) {
     base.Execute("INSERT INTO USINES(CODE_USINE, NOM_USINE) VALUES (10, 'NORD'), (20, 'SUD'), (30, 'EST')");
-    base.Execute("INSERT INTO UTILISATEUR(CODE_UTILISATEUR, LOGIN, NOM, EMAIL) VALUES "
-                 "(2, 'pmartin', 'MARTIN', 'p@x.fr'), (3, 'adurand', 'DURAND', NULL), "
-                 "(4, 'bdurand', 'DURAND', 'b@x.fr'), (5, 'cbernard', 'BERNARD', '')");
+    base.Execute(
+        "INSERT INTO UTILISATEUR(CODE_UTILISATEUR, LOGIN, NOM, EMAIL) VALUES "
+        "(2, 'pmartin', 'MARTIN', 'p@x.fr'), (3, 'adurand', 'DURAND', NULL), "
+        "(4, 'bdurand', 'DURAND', 'b@x.fr'), (5, 'cbernard', 'BERNARD', '')");
     base.Execute("INSERT INTO DROIT_UTILISATEUR(CODE_USINE, CODE_UTILISATEUR) VALUES (10, 2), (30, 2), (20, 3)");
 }
 
@@ -94,10 +95,13 @@ TEST(Utilisateurs, ModeSqlPasseParLaSource) {
     Supprime_utilisateurs({2, 4});
     Ecrit_droits_utilisateur(5, {20});
     auto verification = platform::Connexion::Ouvre_odbc("DSN=USINES_UTIL_SQLITE");
-    EXPECT_EQ(Lignes(*verification, "SELECT CODE_UTILISATEUR || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR ORDER BY 1"),
-              (QStringList{"1|<null>", "3|O'NEIL", "5|BERNARD"}));
+    EXPECT_EQ(
+        Lignes(*verification, "SELECT CODE_UTILISATEUR || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR ORDER BY 1"),
+        (QStringList{"1|<null>", "3|O'NEIL", "5|BERNARD"}));
     EXPECT_EQ(Valeur(*verification, "SELECT count(*) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR IN (2, 4)"), "0");
-    EXPECT_EQ(Valeur(*verification, "SELECT group_concat(CODE_USINE) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR = 5"), "20");
+    EXPECT_EQ(
+        Valeur(*verification, "SELECT group_concat(CODE_USINE) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR = 5"),
+        "20");
     verification->Ferme();
 }
 
@@ -179,7 +183,8 @@ TEST(Utilisateurs, ModificationEtUniciteDuNom) {
     QStringList vus;
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
         auto* nom = Controle<QLineEdit>(w, "TXT_nom");
-        vus << Controle<QLineEdit>(w, "TXT_login")->text() << nom->text() << Controle<QLineEdit>(w, "TXT_email")->text();
+        vus << Controle<QLineEdit>(w, "TXT_login")->text() << nom->text()
+            << Controle<QLineEdit>(w, "TXT_email")->text();
         EXPECT_TRUE(Controle<QLineEdit>(w, "TXT_code")->isHidden());
         // Another user's name (in lower case) is refused, the name of its own login is not.
         nom->setText(QStringLiteral(" durand "));
@@ -198,8 +203,9 @@ TEST(Utilisateurs, ModificationEtUniciteDuNom) {
     EXPECT_EQ(vus, (QStringList{"pmartin", "MARTIN", "p@x.fr", "DURAND"}));
     EXPECT_EQ(testsupport::Messages::Textes(),
               (QStringList{"Ce nom existe déjà pour un autre utilisateur !", "Le nom est obligatoire !"}));
-    EXPECT_EQ(Valeur(*base_usines, "SELECT LOGIN || '|' || NOM || '|' || EMAIL FROM UTILISATEUR WHERE CODE_UTILISATEUR = 2"),
-              QStringLiteral("pmartin|PMARTIN L'ANCIEN|o'p@x.fr"));
+    EXPECT_EQ(
+        Valeur(*base_usines, "SELECT LOGIN || '|' || NOM || '|' || EMAIL FROM UTILISATEUR WHERE CODE_UTILISATEUR = 2"),
+        QStringLiteral("pmartin|PMARTIN L'ANCIEN|o'p@x.fr"));
     // The list is read again and the entry reselected.
     EXPECT_EQ(liste->currentItem()->text(), QStringLiteral("PMARTIN L'ANCIEN - (pmartin)"));
 }
@@ -213,10 +219,12 @@ TEST(Utilisateurs, SousUnAutreNomLaListeDemandeLeMotDePasse) {
         QTest::keyClicks(Controle<QLineEdit>(w, "TXT_motpasse"), "zz");
         Controle<QPushButton>(w, "BUT_OK")->click();
         // Should the list open anyway, close it.
-        testsupport::Sur_fenetre_modale([&](QWidget* w2) {
-            liste_ouverte = w2->objectName() == QLatin1String("FRM_utilisateurs");
-            static_cast<QDialog*>(w2)->reject();
-        }, 20);
+        testsupport::Sur_fenetre_modale(
+            [&](QWidget* w2) {
+                liste_ouverte = w2->objectName() == QLatin1String("FRM_utilisateurs");
+                static_cast<QDialog*>(w2)->reject();
+            },
+            20);
     });
     testsupport::Garde_fou();
     testsupport::Messages::Repondre(Reponse::Ok);
@@ -248,11 +256,13 @@ TEST(Droits, GrilleTousAucuneEtValider) {
     EXPECT_FALSE(Controle<QGroupBox>(&f, "FRA_droits")->isHidden());
     EXPECT_FALSE(Controle<QGroupBox>(&f, "FRA_utilisateur")->isEnabled());
     EXPECT_EQ(quitter->text(), QStringLiteral("&Abandon"));
-    EXPECT_EQ((QStringList{grille->Texte(1, 3), grille->Texte(2, 3), grille->Texte(3, 3)}), (QStringList{"X", "X", ""}));
+    EXPECT_EQ((QStringList{grille->Texte(1, 3), grille->Texte(2, 3), grille->Texte(3, 3)}),
+              (QStringList{"X", "X", ""}));
 
     // Valider without a change writes nothing (the rows keep their order in the table).
-    base_usines->Execute("CREATE TRIGGER compte AFTER DELETE ON DROIT_UTILISATEUR BEGIN "
-                         "INSERT INTO INFOS_BASE(DATE_SAUVEGARDE) VALUES ('ecrit'); END");
+    base_usines->Execute(
+        "CREATE TRIGGER compte AFTER DELETE ON DROIT_UTILISATEUR BEGIN "
+        "INSERT INTO INFOS_BASE(DATE_SAUVEGARDE) VALUES ('ecrit'); END");
     const QString avant = Valeur(*base_usines, "SELECT count(*) FROM INFOS_BASE");
     Controle<QPushButton>(&f, "BUT_valider")->click();
     EXPECT_EQ(Valeur(*base_usines, "SELECT count(*) FROM INFOS_BASE"), avant);

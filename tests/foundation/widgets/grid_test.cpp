@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <gtest/gtest.h>
 
 #include "common/testsupport.h"
 #include "foundation/widgets/grid.h"

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
@@ -35,8 +35,7 @@ QString Vu(const Grille& g, int l, int c) {
 }
 
 QPoint Centre(const Grille& g, int l, int c) {
-    return QPoint(g.columnViewportPosition(c) + g.columnWidth(c) / 2,
-                  g.rowViewportPosition(l) + g.rowHeight(l) / 2);
+    return QPoint(g.columnViewportPosition(c) + g.columnWidth(c) / 2, g.rowViewportPosition(l) + g.rowHeight(l) / 2);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/widgets/text_input.h"
 
@@ -16,18 +16,12 @@ TEST(Zone_saisie, TextesAcceptesSelonLeFormat) {
         double max;
         bool accepte;
     } cas[] = {
-        {"abc", Format_saisie::Libre, 0, true},
-        {"123", Format_saisie::Entier, 0, true},
-        {"12a", Format_saisie::Entier, 0, false},
-        {"-1", Format_saisie::Entier, 0, false},
-        {"150", Format_saisie::Entier, 100, false},
-        {"100", Format_saisie::Entier, 100, true},
-        {"-12.5", Format_saisie::Decimal, 0, true},
-        {"1.2.3", Format_saisie::Decimal, 0, false},
-        {"1-2", Format_saisie::Decimal, 0, false},
-        {"99.9", Format_saisie::Decimal, 99.5, false},
-        {"12/03/2024", Format_saisie::Date, 0, true},
-        {"12/03/20/24", Format_saisie::Date, 0, false},
+        {"abc", Format_saisie::Libre, 0, true},       {"123", Format_saisie::Entier, 0, true},
+        {"12a", Format_saisie::Entier, 0, false},     {"-1", Format_saisie::Entier, 0, false},
+        {"150", Format_saisie::Entier, 100, false},   {"100", Format_saisie::Entier, 100, true},
+        {"-12.5", Format_saisie::Decimal, 0, true},   {"1.2.3", Format_saisie::Decimal, 0, false},
+        {"1-2", Format_saisie::Decimal, 0, false},    {"99.9", Format_saisie::Decimal, 99.5, false},
+        {"12/03/2024", Format_saisie::Date, 0, true}, {"12/03/20/24", Format_saisie::Date, 0, false},
         {"12-03", Format_saisie::Date, 0, false},
     };
     for (const Cas& c : cas)
@@ -81,8 +75,10 @@ TEST(Zone_saisie, ToucheRefuseeOuChangeeEtEvenements) {
     QObject::connect(&z, &Zone_saisie::Touche_pressee, &z, [&](int& code) {
         codes << code;
         // Letters become capitals; digits and blanks are refused.
-        if (code >= 'a' && code <= 'z') code -= 32;
-        else if ((code >= '0' && code <= '9') || code == ' ') code = 0;
+        if (code >= 'a' && code <= 'z')
+            code -= 32;
+        else if ((code >= '0' && code <= '9') || code == ' ')
+            code = 0;
     });
     QSignalSpy changes(&z, &Zone_saisie::Change);
     QTest::keyClicks(&z, QStringLiteral("a1 b."));

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "foundation/widgets/window_helpers.h"
 

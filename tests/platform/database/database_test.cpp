@@ -6,8 +6,8 @@
 #include "common/mariadb_server.h"
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
-#include "platform/system/clock.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 
 using platform::Connexion;
 using platform::Erreur_base;
@@ -103,7 +103,8 @@ TEST(BaseFichier, ConditionsDOuverture) {
     EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(absent); }), eb::fichier_introuvable);
     EXPECT_FALSE(QFile::exists(absent));
 
-    testsupport::Ecrit_fichier(testsupport::Chemin("texte.mdb"), QByteArray("Ceci n'est pas une base\r\n").repeated(100));
+    testsupport::Ecrit_fichier(testsupport::Chemin("texte.mdb"),
+                               QByteArray("Ceci n'est pas une base\r\n").repeated(100));
     EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(testsupport::Chemin("texte.mdb")); }), eb::pas_une_base);
 
     // A damaged page: SQLite opens the header but the integrity check fails.
@@ -137,7 +138,9 @@ TEST(BaseFichier, LectureSeule) {
 TEST(SubstitutOracle, FonctionsEtDictionnaire) {
     platform::Fixe_horloge(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)));
     auto c = Connexion::Ouvre_substitut_oracle(testsupport::Chemin("orben.db"), QStringLiteral("ORBEN"));
-    auto v = [&](const QString& expr) { return c->Requete(QStringLiteral("select ") + expr + " from DUAL")->Valeur(0); };
+    auto v = [&](const QString& expr) {
+        return c->Requete(QStringLiteral("select ") + expr + " from DUAL")->Valeur(0);
+    };
 
     EXPECT_EQ(v("to_date('01/02/2026','DD/MM/YYYY')").toString(), QStringLiteral("2026-02-01 00:00:00"));
     EXPECT_EQ(v("to_date('01/02/2026 13:04:05','DD/MM/YYYY HH24:MI:SS')").toString(),
@@ -154,8 +157,9 @@ TEST(SubstitutOracle, FonctionsEtDictionnaire) {
     EXPECT_EQ(Numero_erreur([&] { v("to_date('31/02/2026','DD/MM/YYYY')"); }), 1);
 
     // The owner's prefix names the file's own tables; the dictionary sees them in upper case.
-    c->Execute(QStringLiteral("create table ORBEN.Vestrim_suppl (Code_usine NUMBER(6), Nom VARCHAR2(40) NOT NULL, "
-                              "Date_maj DATE)"));
+    c->Execute(
+        QStringLiteral("create table ORBEN.Vestrim_suppl (Code_usine NUMBER(6), Nom VARCHAR2(40) NOT NULL, "
+                       "Date_maj DATE)"));
     c->Execute(QStringLiteral("insert into ORBEN.VESTRIM_SUPPL values (12, 'Abc', sysdate)"));
     EXPECT_EQ(c->Requete(QStringLiteral("select Date_maj from orben.VESTRIM_SUPPL"))->Valeur(0).toString(),
               QStringLiteral("2026-03-09 14:05:07"));
@@ -257,8 +261,10 @@ TEST(MotDePasse, MasqueDansLesChainesDeConnexion) {
         const char* masquee;
     } cas[] = {
         {"DSN=X;UID=u;PWD=secret", "DSN=X;UID=u;PWD=****"},
-        {"DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=a b;", "DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=****;"},
-        {"Provider=SQLOLEDB;Data Source=s;uid=u;pwd=x;database=b;", "Provider=SQLOLEDB;Data Source=s;uid=u;pwd=****;database=b;"},
+        {"DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=a b;",
+         "DRIVER={MariaDB Unicode};SERVER=s; DATABASE=b; UID=u;PWD=****;"},
+        {"Provider=SQLOLEDB;Data Source=s;uid=u;pwd=x;database=b;",
+         "Provider=SQLOLEDB;Data Source=s;uid=u;pwd=****;database=b;"},
         {"Connect:= 'uid = u;pwd = x;database=b", "Connect:= 'uid = u;pwd = ****;database=b"},
         {"DSN=X;Password={a;b}}c};UID=u", "DSN=X;Password=****;UID=u"},
         {"DSN=X;UID=u", "DSN=X;UID=u"},

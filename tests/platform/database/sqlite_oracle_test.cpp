@@ -1,8 +1,8 @@
 // Oracle's date and number formats as the stand-ins of the formulation schema apply them.
 #include <gtest/gtest.h>
 
-#include "platform/system/clock.h"
 #include "platform/database/sqlite_oracle.h"
+#include "platform/system/clock.h"
 
 using namespace platform::oracle;
 
@@ -12,9 +12,15 @@ TEST(FormatsOracle, Nombres) {
         const char* format;
         const char* attendu;
     } cas[] = {
-        {12.5, "FM9990.00", "12.50"},   {0.5, "FM9990.00", "0.50"},   {0.5, "9.99", "  .50"},
-        {-3.14159, "FM990.000", "-3.142"}, {1234567, "FM9,999,999", "1,234,567"}, {42, "0000", " 0042"},
-        {42, "FM0000", "0042"},         {1.5, "FM999.99", "1.5"},     {12345, "999", "####"},
+        {12.5, "FM9990.00", "12.50"},
+        {0.5, "FM9990.00", "0.50"},
+        {0.5, "9.99", "  .50"},
+        {-3.14159, "FM990.000", "-3.142"},
+        {1234567, "FM9,999,999", "1,234,567"},
+        {42, "0000", " 0042"},
+        {42, "FM0000", "0042"},
+        {1.5, "FM999.99", "1.5"},
+        {12345, "999", "####"},
         {7, "999", "   7"},
     };
     for (const auto& c : cas)
@@ -35,12 +41,14 @@ TEST(FormatsOracle, Dates) {
     EXPECT_EQ(Ecrit_date(d, QStringLiteral("FMDD/FMMM")), QStringLiteral("3/02"));  // a second FM turns it off
 
     EXPECT_EQ(Lit_date(QStringLiteral("03/02/2026 14:05:09"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")), d);
-    EXPECT_EQ(Lit_date(QStringLiteral("3/2/2026"), QStringLiteral("DD/MM/YYYY")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(Lit_date(QStringLiteral("3/2/2026"), QStringLiteral("DD/MM/YYYY")),
+              QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
     // The time may be left out of the text: Oracle stops at its end.
     EXPECT_EQ(Lit_date(QStringLiteral("03/02/2026"), QStringLiteral("DD/MM/YYYY HH24:MI:SS")),
               QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
     EXPECT_EQ(Lit_date(QStringLiteral("030226"), QStringLiteral("DDMMRR")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
-    EXPECT_EQ(Lit_date(QStringLiteral("03-FEB-2026"), QStringLiteral("DD-MON-YYYY")), QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(Lit_date(QStringLiteral("03-FEB-2026"), QStringLiteral("DD-MON-YYYY")),
+              QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
     EXPECT_FALSE(Lit_date(QStringLiteral("31/02/2026"), QStringLiteral("DD/MM/YYYY")));
     EXPECT_FALSE(Lit_date(QStringLiteral("03/02/2026 xx"), QStringLiteral("DD/MM/YYYY")));
 

@@ -17,8 +17,8 @@ TEST(Format, MasquesDeNombres) {
         {12.5, "0.000", "12.500"},
         {3, "0.00", "3.00"},
         {0.26, "0.0", "0.3"},
-        {0.125, "0.00", "0.13"},      // half away from zero
-        {2.675, "0.00", "2.68"},      // on the 15 significant digits, not the binary value
+        {0.125, "0.00", "0.13"},  // half away from zero
+        {2.675, "0.00", "2.68"},  // on the 15 significant digits, not the binary value
         {-2.5, "0", "-3"},
         {5.5, "00.000", "05.500"},
         {100, "00.000", "100.000"},
@@ -30,11 +30,11 @@ TEST(Format, MasquesDeNombres) {
         {0, "####0", "0"},
         {0.5, "#.00", ".50"},
         {0, "#", ""},
-        {12, "0.###", "12."},         // the run time keeps the bare point
+        {12, "0.###", "12."},  // the run time keeps the bare point
         {12.25, "0.###", "12.25"},
         {5, "0.0#", "5.0"},
         {5.55, "0.0#", "5.55"},
-        {-0.001, "0.00", "-0.00"},    // the run time keeps the sign
+        {-0.001, "0.00", "-0.00"},  // the run time keeps the sign
         {99.996, "0.00", "100.00"},
         {1234567.891, "#,##0.00", "1 234 567.89"},
         {0.256, "0.0%", "25.6%"},
@@ -55,7 +55,7 @@ TEST(Format, SeparateurDecimalDuProgramme) {
     EXPECT_EQ(Format_nombre(1.1, QString()), "1,1");
     EXPECT_EQ(Format_nombre(2.5, "0.00"), "2,50");
     EXPECT_EQ(CStr(0.5), "0,5");
-    EXPECT_EQ(Str(0.5), " .5");   // Str and Val ignore the settings
+    EXPECT_EQ(Str(0.5), " .5");  // Str and Val ignore the settings
     EXPECT_EQ(Val("1.5"), 1.5);
     EXPECT_EQ(CDbl("1,5"), 1.5);
     EXPECT_FALSE(CDbl("1.5").has_value());
@@ -98,10 +98,9 @@ TEST(Format, Val) {
         const char* texte;
         double attendu;
     } cas[] = {
-        {"12", 12},        {" 1 2 3", 123},     {"12abc", 12},  {"1,5", 1},     {".5", 0.5},
-        {"-3.25", -3.25},  {"", 0},             {"abc", 0},     {"-", 0},       {"1e3", 1000},
-        {"2D2", 200},      {"1e", 1},           {"&H1F", 31},   {"&HFFFF", -1}, {"&O17", 15},
-        {"\t7\n", 7},      {"+4", 4},           {"0012", 12},
+        {"12", 12},   {" 1 2 3", 123}, {"12abc", 12}, {"1,5", 1},    {".5", 0.5},  {"-3.25", -3.25},
+        {"", 0},      {"abc", 0},      {"-", 0},      {"1e3", 1000}, {"2D2", 200}, {"1e", 1},
+        {"&H1F", 31}, {"&HFFFF", -1},  {"&O17", 15},  {"\t7\n", 7},  {"+4", 4},    {"0012", 12},
     };
     for (const auto& c : cas) EXPECT_DOUBLE_EQ(Val(c.texte), c.attendu) << c.texte;
 }

@@ -27,13 +27,13 @@ TEST(ProfilIni, LectureSansCasseEtValeurs) {
         const char* cle;
         const char* attendu;
     };
-    for (const Cas& c : {Cas{"SITE", "SOCIETE", "FERU-BRULVEN"}, Cas{"site", "societe", "FERU-BRULVEN"},
-                         Cas{"autre", "SOCIETE", "autre"}, Cas{"SITE", "LOGO", ""},
-                         Cas{"SITE", "IMPRIMANTE", "HP LaserJet 4"}, Cas{"SITE", "ABSENTE", "défaut"},
-                         Cas{"ABSENTE", "SOCIETE", "défaut"}}) {
-        EXPECT_EQ(Lit_chaine_profil(chemin, QString::fromUtf8(c.section), QString::fromUtf8(c.cle),
-                                    QStringLiteral("défaut")),
-                  QString::fromUtf8(c.attendu))
+    for (const Cas& c :
+         {Cas{"SITE", "SOCIETE", "FERU-BRULVEN"}, Cas{"site", "societe", "FERU-BRULVEN"},
+          Cas{"autre", "SOCIETE", "autre"}, Cas{"SITE", "LOGO", ""}, Cas{"SITE", "IMPRIMANTE", "HP LaserJet 4"},
+          Cas{"SITE", "ABSENTE", "défaut"}, Cas{"ABSENTE", "SOCIETE", "défaut"}}) {
+        EXPECT_EQ(
+            Lit_chaine_profil(chemin, QString::fromUtf8(c.section), QString::fromUtf8(c.cle), QStringLiteral("défaut")),
+            QString::fromUtf8(c.attendu))
             << c.section << "/" << c.cle;
     }
     EXPECT_EQ(Lit_chaine_profil(testsupport::Chemin("absent.ini"), QStringLiteral("SITE"), QStringLiteral("X"),
@@ -55,23 +55,26 @@ TEST(ProfilIni, EcritureGardeLesAutresLignesEtLeurOrdre) {
     testsupport::Ecrit_fichier(chemin, fichier_site);
     // An existing key keeps its place and its spelling; a new key ends its section; a new
     // section ends the file. Nothing is escaped.
-    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("SOCIETE"), QStringLiteral("Société \"A\"")));
-    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("site"), QStringLiteral("REP_TEMP"), QStringLiteral("C:\\TEMP\\")));
-    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("Nouvelle"), QStringLiteral("CLE"), QStringLiteral("a=b;c")));
-    EXPECT_EQ(testsupport::Lit_fichier(chemin),
-              QByteArray("; configuration du site\r\n"
-                         "[Site]\r\n"
-                         "Societe=Soci\xe9t\xe9 \"A\"\r\n"
-                         "Logo=\r\n"
-                         "Imprimante=\"HP LaserJet 4\"\r\n"
-                         "REP_TEMP=C:\\TEMP\\\r\n"
-                         "\r\n"
-                         "[AUTRE]\r\n"
-                         "societe=autre\r\n"
-                         "[Nouvelle]\r\n"
-                         "CLE=a=b;c\r\n"));
+    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("SOCIETE"),
+                                    QStringLiteral("Société \"A\"")));
+    ASSERT_TRUE(
+        Ecrit_chaine_profil(chemin, QStringLiteral("site"), QStringLiteral("REP_TEMP"), QStringLiteral("C:\\TEMP\\")));
+    ASSERT_TRUE(
+        Ecrit_chaine_profil(chemin, QStringLiteral("Nouvelle"), QStringLiteral("CLE"), QStringLiteral("a=b;c")));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("; configuration du site\r\n"
+                                                           "[Site]\r\n"
+                                                           "Societe=Soci\xe9t\xe9 \"A\"\r\n"
+                                                           "Logo=\r\n"
+                                                           "Imprimante=\"HP LaserJet 4\"\r\n"
+                                                           "REP_TEMP=C:\\TEMP\\\r\n"
+                                                           "\r\n"
+                                                           "[AUTRE]\r\n"
+                                                           "societe=autre\r\n"
+                                                           "[Nouvelle]\r\n"
+                                                           "CLE=a=b;c\r\n"));
     EXPECT_EQ(Lit_chaine_profil(chemin, QStringLiteral("NOUVELLE"), QStringLiteral("cle")), QStringLiteral("a=b;c"));
-    EXPECT_EQ(Lit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("SOCIETE")), QStringLiteral("Société \"A\""));
+    EXPECT_EQ(Lit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("SOCIETE")),
+              QStringLiteral("Société \"A\""));
 }
 
 TEST(ProfilIni, FichierCreeALEcritureMaisPasSonDossier) {
@@ -80,13 +83,15 @@ TEST(ProfilIni, FichierCreeALEcritureMaisPasSonDossier) {
     EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("[SITE]\r\nSOCIETE=X\r\n"));
 
     const QString sans_dossier = testsupport::Chemin("absent/neuf.ini");
-    EXPECT_FALSE(Ecrit_chaine_profil(sans_dossier, QStringLiteral("SITE"), QStringLiteral("SOCIETE"), QStringLiteral("X")));
+    EXPECT_FALSE(
+        Ecrit_chaine_profil(sans_dossier, QStringLiteral("SITE"), QStringLiteral("SOCIETE"), QStringLiteral("X")));
     EXPECT_FALSE(QFile::exists(sans_dossier));
 }
 
 TEST(ProfilIni, UnSautDeLigneNeCreePasDeCle) {
     const QString chemin = testsupport::Chemin("PIRANDEL.INI");
-    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("LOGO"), QStringLiteral("a\r\nPASSWORD=x")));
+    ASSERT_TRUE(
+        Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("LOGO"), QStringLiteral("a\r\nPASSWORD=x")));
     EXPECT_EQ(Lit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("PASSWORD"), QStringLiteral("aucun")),
               QStringLiteral("aucun"));
 }
