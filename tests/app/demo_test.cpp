@@ -8,6 +8,7 @@
 #include "common/testsupport.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
+#include "foundation/own_database/own_database.h"
 
 using namespace foundation;
 

@@ -20,7 +20,6 @@
 namespace foundation {
 namespace {
 const platform::Reinitialisation reinitialisation([] {
-    nb_usines = 0;
     FRM_menuprin::compte_usines = nullptr;
     FRM_menuprin::administrateur = nullptr;
 });
@@ -28,38 +27,6 @@ const platform::Reinitialisation reinitialisation([] {
 // Twips of the original layout, at 15 twips a pixel.
 constexpr int Pixels(int twips) { return twips / 15; }
 }  // namespace
-
-int Compte_usines_base() {
-    try {
-        platform::Resultat_ptr r;
-        if (configuration_site.base_usines_access) {
-            if (!base_usines) return -1;
-            r = base_usines->Requete(QStringLiteral("Select Count(*) from USINES"));
-        } else {
-            if (!connexion_usines) return -1;
-            Execute_requete(QStringLiteral("Select Count(*) from USINES"), connexion_usines, &r);
-        }
-        if (!r || r->Fin()) return -1;
-        return r->Valeur(0).toInt();
-    } catch (const platform::Erreur_base& e) {
-        Ecrit_journal(QStringLiteral("Comptage des usines impossible : ") + e.description);
-        return -1;
-    }
-}
-
-Aspect_menus Calcule_aspect_menus(const Etat_menus& e) {
-    Aspect_menus a;
-    a.mode_debogage_coche = e.mode_debogage;
-    a.verbeux_actif = e.mode_debogage;
-    a.verbeux_coche = e.mode_debogage && e.mode_verbeux;
-    a.boutons_debogage_visibles = e.mode_debogage;
-    a.transfert_visible = !e.transfert_automatique;
-    a.fenetre_cachee = e.transfert_automatique;
-    a.usines_actif = !e.mode_restreint;
-    a.options_actif = !e.mode_restreint;
-    a.menus_administrateur_visibles = e.administrateur;
-    return a;
-}
 
 FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FRM_menuprin"));
@@ -288,7 +255,6 @@ void FRM_menuprin::Active() {
     MNU_parametres->setVisible(a.menus_administrateur_visibles);
     MNU_utilisateurs->setVisible(a.menus_administrateur_visibles);
 
-    nb_usines = 0;
     const int n = compte_usines ? compte_usines() : Compte_usines_base();
     if (n > 0) nb_usines = n;
 }

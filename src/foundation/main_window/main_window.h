@@ -13,38 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/main_window/menus.h"
 #include "foundation/main_window/window_registry.h"
 
 namespace foundation {
-
-// The number of factories of the own database, as last counted by the main window.
-inline int nb_usines = 0;
-
-// What the main window's activation reads, gathered so the menu rules can be checked without a window.
-struct Etat_menus {
-    bool mode_debogage = false;
-    bool mode_verbeux = false;
-    bool transfert_automatique = false;
-    bool mode_restreint = false;
-    bool administrateur = false;
-};
-
-// What the menus look like for a given state.
-struct Aspect_menus {
-    bool mode_debogage_coche = false;
-    bool verbeux_actif = false;
-    bool verbeux_coche = false;
-    bool boutons_debogage_visibles = false;
-    bool transfert_visible = true;
-    bool usines_actif = true;
-    bool options_actif = true;
-    bool menus_administrateur_visibles = false;  // Droits, Paramètres, Utilisateurs
-    bool fenetre_cachee = false;
-};
-Aspect_menus Calcule_aspect_menus(const Etat_menus& etat);
-
-// "Select Count(*) from USINES" on the own database of either mode; -1 when it cannot be read.
-int Compte_usines_base();
 
 class FRM_menuprin : public QMainWindow {
     Q_OBJECT

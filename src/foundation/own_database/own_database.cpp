@@ -9,7 +9,6 @@
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/main_window/main_window.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
@@ -36,6 +35,7 @@ const platform::Reinitialisation reinitialisation([] {
     fin_programme_demandee = false;
     reparation_effectuee = false;
     taille_ecran = nullptr;
+    nb_usines = 0;
 });
 
 // While the repair reopens the file, a file that is still not a database asks nothing more.
@@ -209,6 +209,24 @@ bool Echec_source() {
 }
 
 }  // namespace
+
+int Compte_usines_base() {
+    try {
+        platform::Resultat_ptr r;
+        if (configuration_site.base_usines_access) {
+            if (!base_usines) return -1;
+            r = base_usines->Requete(QStringLiteral("Select Count(*) from USINES"));
+        } else {
+            if (!connexion_usines) return -1;
+            Execute_requete(QStringLiteral("Select Count(*) from USINES"), connexion_usines, &r);
+        }
+        if (!r || r->Fin()) return -1;
+        return r->Valeur(0).toInt();
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Comptage des usines impossible : ") + e.description);
+        return -1;
+    }
+}
 
 QString Chemin_fichier_base(const QString& nom) {
     return platform::Chemin_sans_casse(platform::Avec_separateur_final(configuration_site.CHEMIN_BASE_USINES), nom);

@@ -18,6 +18,12 @@
 
 namespace foundation {
 
+// The number of factories of the own database, as last counted.
+inline int nb_usines = 0;
+
+// "Select Count(*) from USINES" on the own database of either mode; -1 when it cannot be read.
+int Compte_usines_base();
+
 // The current user, found or created from login_windows at each opening.
 inline int16_t CODE_UTILISATEUR = 0;
 inline bool droits_administrateur = false;
