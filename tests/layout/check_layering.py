@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Checks the layering of the sources from their #include lines.
+
+- A subsystem includes only platform and the subsystems built before it; platform includes only
+  itself; src/app/ may include everything.
+- Window headers (files whose name holds "_window") are included only by window files and by src/app/.
+- Only platform reaches Qt SQL, libcurl, SQLite, ODBC and the operating system's headers.
+
+Usage: check_layering.py <folder holding src/>   Prints each breach; exits 1 when there is one.
+"""
+import pathlib
+import re
+import sys
+
+ORDER = ["platform", "foundation", "factories", "formula", "formats", "transfer", "labels",
+         "label_delivery", "supplementation", "production", "app"]
+SYSTEM_HEADERS = re.compile(
+    r"^(QSql\w*|QtSql/.*|curl/.*|sqlite3\.h|sql\.h|sqlext\.h|odbcinst\.h|unistd\.h|sys/.*|pwd\.h|"
+    r"fcntl\.h|signal\.h|dirent\.h|windows\.h)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def is_window(path: str) -> bool:
+    return "_window" in pathlib.PurePosixPath(path).name
+
+
+def breaches(root: pathlib.Path):
+    src = root / "src"
+    for f in sorted(src.rglob("*")):
+        if f.suffix not in (".h", ".cpp") or not f.is_file():
+            continue
+        rel = f.relative_to(src).as_posix()
+        layer = rel.split("/", 1)[0]
+        if layer not in ORDER:
+            continue
+        rank = ORDER.index(layer)
+        for n, line in enumerate(f.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            kind, target = m.groups()
+            where = f"src/{rel}:{n}"
+            if kind == "<":
+                if layer != "platform" and SYSTEM_HEADERS.match(target):
+                    yield f"{where}: <{target}> is reached through platform only"
+                continue
+            other = target.split("/", 1)[0]
+            if other not in ORDER:
+                continue
+            if ORDER.index(other) > rank:
+                yield f"{where}: {layer} includes \"{target}\" of a later layer ({other})"
+            if is_window(target) and not is_window(rel) and layer != "app":
+                yield f"{where}: \"{target}\" is a window header, included outside a window or src/app/"
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    found = list(breaches(pathlib.Path(argv[1])))
+    for b in found:
+        print(b)
+    print(f"{len(found)} breach(es) of the layering" if found else "layering respected")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
