@@ -6,6 +6,7 @@
 #include "factories/record/factory_record.h"
 #include "factories/record/own_base.h"
 #include "foundation/startup/site_config.h"
+#include "platform/database/transaction.h"
 #include "platform/ui/messages.h"
 
 namespace factories {
@@ -121,19 +122,13 @@ void Ecrit_sequences(platform::Connexion& base) {
 // Runs `travail` in one transaction on the own database. On failure: rolled back, `echec`
 // followed by the engine's reason shown, False.
 bool En_transaction(const std::function<void(platform::Connexion&)>& travail, const QString& echec) {
-    platform::Connexion* base = nullptr;
     try {
-        base = &Base_propre();
-        base->Debut_transaction();
-        travail(*base);
-        base->Valide_transaction();
+        platform::Connexion& base = Base_propre();
+        platform::Transaction transaction(base);
+        travail(base);
+        transaction.Valide();
         return true;
     } catch (const platform::Erreur_base& e) {
-        if (base) {
-            try {
-                base->Annule_transaction();
-            } catch (const platform::Erreur_base&) {}
-        }
         platform::MsgBox(echec + QStringLiteral("\nAucune modification n'a été enregistrée.\n\n") + e.description,
                          platform::Boutons::Ok, platform::Icone::Critique);
         return false;

@@ -4,6 +4,7 @@
 
 #include "foundation/databases/connections.h"
 #include "platform/database/database.h"
+#include "platform/database/transaction.h"
 
 namespace foundation {
 
@@ -159,23 +160,15 @@ void Change_type_colonne(platform::Connexion& base, const QString& table, const 
     }
     const QString provisoire = QStringLiteral("reconstruction_") + nom;
     // A savepoint, so that the rebuild also runs inside a transaction already open.
-    base.Execute(QStringLiteral("SAVEPOINT reconstruction"));
-    try {
-        base.Execute(QStringLiteral("CREATE TABLE %1(%2)").arg(Entre_guillemets(provisoire), declarations.join(',')));
-        base.Execute(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
-                         .arg(Entre_guillemets(provisoire), noms.join(','), Entre_guillemets(nom)));
-        base.Execute(QStringLiteral("DROP TABLE ") + Entre_guillemets(nom));
-        base.Execute(
-            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Entre_guillemets(provisoire), Entre_guillemets(nom)));
-        for (const QString& i : index) base.Execute(i);
-        base.Execute(QStringLiteral("RELEASE reconstruction"));
-    } catch (...) {
-        try {
-            base.Execute(QStringLiteral("ROLLBACK TO reconstruction"));
-            base.Execute(QStringLiteral("RELEASE reconstruction"));
-        } catch (...) {}
-        throw;
-    }
+    platform::Point_de_sauvegarde point(base);
+    base.Execute(QStringLiteral("CREATE TABLE %1(%2)").arg(Entre_guillemets(provisoire), declarations.join(',')));
+    base.Execute(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
+                     .arg(Entre_guillemets(provisoire), noms.join(','), Entre_guillemets(nom)));
+    base.Execute(QStringLiteral("DROP TABLE ") + Entre_guillemets(nom));
+    base.Execute(
+        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Entre_guillemets(provisoire), Entre_guillemets(nom)));
+    for (const QString& i : index) base.Execute(i);
+    point.Valide();
 }
 
 }  // namespace fichier

@@ -11,6 +11,7 @@
 #include "foundation/own_database/schema_helpers.h"
 #include "foundation/startup/journal.h"
 #include "platform/database/database.h"
+#include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
@@ -122,17 +123,9 @@ platform::Connexion* base_patchee = nullptr;
 // Runs one patch between its two journal lines.
 void Patch(const QString& quoi, const std::function<void()>& travail) {
     Ecrit_journal(QStringLiteral("Avant création ") + quoi);
-    base_patchee->Execute(QStringLiteral("SAVEPOINT patch"));
-    try {
-        travail();
-    } catch (...) {
-        try {
-            base_patchee->Execute(QStringLiteral("ROLLBACK TO patch"));
-            base_patchee->Execute(QStringLiteral("RELEASE patch"));
-        } catch (...) {}
-        throw;
-    }
-    base_patchee->Execute(QStringLiteral("RELEASE patch"));
+    platform::Point_de_sauvegarde point(*base_patchee);
+    travail();
+    point.Valide();
     Ecrit_journal(QStringLiteral("Après création ") + quoi);
 }
 

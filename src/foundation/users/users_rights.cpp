@@ -7,6 +7,7 @@
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
 #include "platform/database/database.h"
+#include "platform/database/transaction.h"
 
 namespace foundation {
 namespace {
@@ -39,17 +40,9 @@ void Execute(const QString& sql) {
 
 // Runs `travail` as one transaction: a failure leaves the tables as they were.
 void En_transaction(const std::function<void()>& travail) {
-    platform::Connexion& base = Base();
-    base.Debut_transaction();
-    try {
-        travail();
-        base.Valide_transaction();
-    } catch (...) {
-        try {
-            base.Annule_transaction();
-        } catch (...) {}
-        throw;
-    }
+    platform::Transaction transaction(Base());
+    travail();
+    transaction.Valide();
 }
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }

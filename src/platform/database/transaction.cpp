@@ -1,0 +1,52 @@
+#include "platform/database/transaction.h"
+
+#include <atomic>
+
+namespace platform {
+
+Transaction::Transaction(Connexion& b) : base(b) { base.Debut_transaction(); }
+
+Transaction::~Transaction() {
+    if (validee) return;
+    try {
+        base.Annule_transaction();
+    } catch (...) {}
+}
+
+void Transaction::Valide() {
+    base.Valide_transaction();
+    validee = true;
+}
+
+namespace {
+std::atomic<long> compteur_points{0};
+
+// Oracle keeps a savepoint until the transaction ends and has no statement to release it.
+bool Sans_liberation(const Connexion& base) {
+    return base.Nom_sgbd().contains(QLatin1String("Oracle"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+Point_de_sauvegarde::Point_de_sauvegarde(Connexion& b)
+    : base(b), nom(QStringLiteral("point_%1").arg(++compteur_points)) {
+    base.Execute(QStringLiteral("SAVEPOINT ") + nom);
+}
+
+Point_de_sauvegarde::~Point_de_sauvegarde() {
+    if (valide) return;
+    try {
+        base.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
+        Libere();
+    } catch (...) {}
+}
+
+void Point_de_sauvegarde::Valide() {
+    Libere();
+    valide = true;
+}
+
+void Point_de_sauvegarde::Libere() {
+    if (!Sans_liberation(base)) base.Execute(QStringLiteral("RELEASE SAVEPOINT ") + nom);
+}
+
+}  // namespace platform
