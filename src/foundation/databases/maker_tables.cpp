@@ -12,6 +12,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/sqlite_oracle.h"
+#include "platform/database/transaction.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 
@@ -212,16 +213,20 @@ QString Sql_date(const QVariant& v) {
     return QStringLiteral("TO_DATE('") + texte + QStringLiteral("','dd/mm/yyyy hh24:mi:ss')");
 }
 
-// The test of a key column, as it reads a literal (Null compares with "is Null").
+// The test of a column against a literal: Null compares with "is Null", and the empty text also
+// finds Null, which is what Oracle stores for it.
 QString Egalite(const QString& colonne, const QString& literal) {
-    return literal == QLatin1String("Null") ? colonne + QStringLiteral(" is Null")
-                                            : colonne + QStringLiteral(" = ") + literal;
+    if (literal == QLatin1String("Null")) return colonne + QStringLiteral(" is Null");
+    if (literal == QLatin1String("''"))
+        return QStringLiteral("(") + colonne + QStringLiteral(" = '' or ") + colonne + QStringLiteral(" is Null)");
+    return colonne + QStringLiteral(" = ") + literal;
 }
 
 // ---- Moves of the older local tables ----------------------------------------------------------
 
 struct Colonne_migree {
     QString cible;                                             // column of the maker table
+    QString source;                                            // column of the local table
     std::function<QString(const platform::Resultat&)> valeur;  // its literal
     bool cle = false;                                          // part of the unique index
 };
@@ -233,19 +238,20 @@ struct Migration {
 };
 
 Colonne_migree Site(const QString& site) {
-    return {QStringLiteral("Code_usine"), [site](const platform::Resultat&) { return site; }, true};
+    return {QStringLiteral("Code_usine"), QStringLiteral("CODE_USINE"),
+            [site](const platform::Resultat&) { return site; }, true};
 }
 Colonne_migree Texte(const QString& cible, const QString& source, bool cle = false) {
-    return {cible, [source](const platform::Resultat& r) { return Sql_texte(Champ(r, source)); }, cle};
+    return {cible, source, [source](const platform::Resultat& r) { return Sql_texte(Champ(r, source)); }, cle};
 }
 Colonne_migree Nombre(const QString& cible, const QString& source) {
-    return {cible, [source](const platform::Resultat& r) { return Sql_nombre(Champ(r, source)); }, false};
+    return {cible, source, [source](const platform::Resultat& r) { return Sql_nombre(Champ(r, source)); }, false};
 }
 Colonne_migree Booleen(const QString& cible, const QString& source) {
-    return {cible, [source](const platform::Resultat& r) { return Sql_booleen(Champ(r, source)); }, false};
+    return {cible, source, [source](const platform::Resultat& r) { return Sql_booleen(Champ(r, source)); }, false};
 }
 Colonne_migree Date(const QString& cible, const QString& source, bool cle = false) {
-    return {cible, [source](const platform::Resultat& r) { return Sql_date(Champ(r, source)); }, cle};
+    return {cible, source, [source](const platform::Resultat& r) { return Sql_date(Champ(r, source)); }, cle};
 }
 
 std::vector<Migration> Migrations(const QString& site) {
@@ -285,14 +291,28 @@ std::vector<Migration> Migrations(const QString& site) {
     };
 }
 
-// Moves the factory's rows of one local table. The inserts run in one transaction, so that a
-// failure leaves none of them behind; a row whose key is already in the maker table (a move that
-// stopped between its commit and the local delete) is not inserted again. The local rows are
-// deleted only once the maker table holds them all.
+// One local row on its way: how it is written into the maker table, how the maker table tells
+// whether it already holds that key or that very row, and how the local row itself is deleted.
+struct Ligne_migree {
+    QString insertion;
+    QString cle_presente;
+    QString ligne_presente;
+    QString suppression;
+    QVariantList valeurs_locales;
+    QString cle;  // for the journal
+};
+
+// Moves the factory's rows of one local table, all or nothing: the inserts into the maker table
+// and the deletes of the local rows copied run in one transaction on each side, the maker side
+// committed first, so that a failure anywhere leaves both tables as they were (or, when only the
+// local commit fails, the rows in both places, which the next move recognises).
+// A local row whose key the maker table already holds is not written: when the maker row is the
+// same (an earlier move that stopped before the local delete), the local row goes; when it
+// differs, the local row stays and the journal says so, since deleting it would lose it.
 void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& locale, const Migration& m,
            const QString& site) {
     if (!Table_locale_existe(locale, m.locale)) return;
-    QStringList insertions, existences;
+    std::vector<Ligne_migree> lignes;
     {
         auto r =
             Lit(locale, QStringLiteral("Select * from ") + m.locale + QStringLiteral(" where CODE_USINE = ") + site);
@@ -300,46 +320,67 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
         QStringList noms;
         for (const auto& c : m.colonnes) noms << c.cible;
         while (!r->Fin()) {
-            QStringList valeurs, cles;
+            Ligne_migree ligne;
+            QStringList valeurs, cles, egalites, conditions_locales;
             for (const auto& c : m.colonnes) {
                 valeurs << c.valeur(*r);
-                if (c.cle) cles << Egalite(c.cible, valeurs.last());
+                egalites << Egalite(c.cible, valeurs.last());
+                if (c.cle) cles << egalites.last();
+                // The local row is found again by the values it was read with, bound as read.
+                if (!r->A_champ(c.source)) continue;
+                const QVariant v = r->Valeur(c.source);
+                if (Est_nul(v)) {
+                    conditions_locales << c.source + QStringLiteral(" is Null");
+                } else {
+                    conditions_locales << c.source + QStringLiteral(" = ?");
+                    ligne.valeurs_locales << v;
+                }
             }
-            insertions << QStringLiteral("Insert into ") + m.cible + QLatin1Char('(') + noms.join(QLatin1Char(',')) +
-                              QStringLiteral(") values (") + valeurs.join(QLatin1Char(',')) + QLatin1Char(')');
-            existences << QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ") +
-                              cles.join(QStringLiteral(" and "));
+            ligne.insertion = QStringLiteral("Insert into ") + m.cible + QLatin1Char('(') +
+                              noms.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                              valeurs.join(QLatin1Char(',')) + QLatin1Char(')');
+            ligne.cle = cles.join(QStringLiteral(" and "));
+            ligne.cle_presente = QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ") + ligne.cle;
+            ligne.ligne_presente = QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ") +
+                                   egalites.join(QStringLiteral(" and "));
+            ligne.suppression = QStringLiteral("Delete from ") + m.locale + QStringLiteral(" where ") +
+                                conditions_locales.join(QStringLiteral(" and "));
+            lignes.push_back(std::move(ligne));
             r->Suivant();
         }
         r->Ferme();
     }
-    if (insertions.isEmpty()) return;
+    if (lignes.empty()) return;
 
-    base->Debut_transaction();
-    try {
-        for (int i = 0; i < insertions.size(); ++i)
-            if (!A_des_lignes(base, existences[i])) Execute(base, insertions[i]);
-        base->Valide_transaction();
-    } catch (...) {
-        try {
-            base->Annule_transaction();
-        } catch (const platform::Erreur_base&) {}
-        throw;
+    platform::Transaction transaction_cible(*base);
+    std::optional<platform::Transaction> transaction_locale;
+    if (locale != base) transaction_locale.emplace(*locale);
+    for (const Ligne_migree& ligne : lignes) {
+        bool copiee = true;
+        if (!A_des_lignes(base, ligne.cle_presente))
+            Execute(base, ligne.insertion);
+        else
+            copiee = A_des_lignes(base, ligne.ligne_presente);
+        if (copiee) {
+            Ecrit_journal(QStringLiteral("Requète     : ") + ligne.suppression);
+            locale->Execute(ligne.suppression, ligne.valeurs_locales);
+        } else {
+            Ecrit_journal(QStringLiteral("Ligne de ") + m.locale + QStringLiteral(" gardée : ") + m.cible +
+                          QStringLiteral(" a déjà une autre ligne où ") + ligne.cle);
+        }
     }
-    Execute(locale, QStringLiteral("Delete from ") + m.locale + QStringLiteral(" where Code_usine = ") + site);
+    transaction_cible.Valide();
+    if (transaction_locale) transaction_locale->Valide();
 }
 
 // Runs a copy into a maker table just created; when it fails, the copied rows are undone and the
 // table dropped, so that the next check creates and fills it again.
 void Copie_ou_abandon(const platform::Connexion_ptr& base, const QString& table, const std::function<void()>& copie) {
-    base->Debut_transaction();
     try {
+        platform::Transaction transaction(*base);
         copie();
-        base->Valide_transaction();
+        transaction.Valide();
     } catch (...) {
-        try {
-            base->Annule_transaction();
-        } catch (const platform::Erreur_base&) {}
         try {
             Execute(base, QStringLiteral("Drop Table ") + table);
         } catch (const platform::Erreur_base&) {}
@@ -447,25 +488,36 @@ void Verifie_existence_tables_QUAMBEL(const platform::Connexion_ptr& base) {
         for (const QString& table : {t::formule_quambel, t::mp_quambel, t::nutriment_quambel})
             Cree_table_sans_erreur(base, table);
         if (const auto locale = Base_locale()) {
+            // The local rows are keyed by the own factory key, the maker tables by the site number:
+            // a row of a factory without one has no place there.
             QStringList insertions;
+            std::map<QString, QString> sites;
+            const auto site_de = [&](const platform::Resultat& r) {
+                return Numero_site(Code_usine_orben(locale, Champ(r, QStringLiteral("CODE_USINE")), sites));
+            };
             platform::Resultat_ptr r;
             if (Table_locale_existe(locale, QStringLiteral("MATIERES_PREMIERES_QUAMBEL")))
                 r = Lit(locale, QStringLiteral("Select * from MATIERES_PREMIERES_QUAMBEL"));
-            for (; r && !r->Fin(); r->Suivant())
-                insertions << QStringLiteral("Insert into VESTRIM_MP_QUAMBEL(Code_usine,Code_mp) values(") +
-                                  Sql_nombre(Champ(*r, QStringLiteral("CODE_USINE"))) + QLatin1Char(',') +
-                                  Sql_texte(Champ(*r, QStringLiteral("CODE_MP"))) + QLatin1Char(')');
+            for (; r && !r->Fin(); r->Suivant()) {
+                const auto site = site_de(*r);
+                if (!site) continue;
+                insertions << QStringLiteral("Insert into VESTRIM_MP_QUAMBEL(Code_usine,Code_mp) values(") + *site +
+                                  QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_MP"))) + QLatin1Char(')');
+            }
             if (r) r->Ferme();
             r.reset();
             if (Table_locale_existe(locale, QStringLiteral("NUTRIMENTS_QUAMBEL")))
                 r = Lit(locale, QStringLiteral("Select * from NUTRIMENTS_QUAMBEL"));
-            for (; r && !r->Fin(); r->Suivant())
+            for (; r && !r->Fin(); r->Suivant()) {
+                const auto site = site_de(*r);
+                if (!site) continue;
                 insertions << QStringLiteral(
                                   "Insert into VESTRIM_NUTRIMENT_QUAMBEL(Code_usine,Code_nutriment,Multiplicateur) "
                                   "values(") +
-                                  Sql_nombre(Champ(*r, QStringLiteral("CODE_USINE"))) + QLatin1Char(',') +
-                                  Sql_texte(Champ(*r, QStringLiteral("CODE_NUTRIMENT"))) + QLatin1Char(',') +
-                                  Sql_nombre(Champ(*r, QStringLiteral("MULTIPLICATEUR"))) + QLatin1Char(')');
+                                  *site + QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_NUTRIMENT"))) +
+                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("MULTIPLICATEUR"))) +
+                                  QLatin1Char(')');
+            }
             if (r) r->Ferme();
             if (!insertions.isEmpty())
                 Copie_ou_abandon(base, t::mp_quambel, [&] {
@@ -480,8 +532,13 @@ void Verifie_existence_table_echelle(const platform::Connexion_ptr& base) {
     if (!Verifie_existence_table(base, t::echelle_etiq)) {
         Cree_table_sans_erreur(base, t::echelle_etiq);
         if (!Absente_du_dictionnaire(base, QStringLiteral("ECHELLE_ETIQUETTE"))) {
-            Execute(base, QStringLiteral("Insert into VESTRIM_ECHELLE_ETIQ select * from ECHELLE_ETIQUETTE"));
-            Execute(base, QStringLiteral("Drop Table ECHELLE_ETIQUETTE"));
+            // The older table goes only with the copy; a failure of either drops the new table and
+            // keeps the older one, so that the next check moves it again. (Oracle commits the copy
+            // before the Drop: a Drop that fails still ends with the new table dropped.)
+            Copie_ou_abandon(base, t::echelle_etiq, [&] {
+                Execute(base, QStringLiteral("Insert into VESTRIM_ECHELLE_ETIQ select * from ECHELLE_ETIQUETTE"));
+                Execute(base, QStringLiteral("Drop Table ECHELLE_ETIQUETTE"));
+            });
         } else if (const auto locale = Base_locale();
                    locale && Table_locale_existe(locale, QStringLiteral("ECHELLE_ETIQUETTE"))) {
             QStringList insertions;

@@ -3,8 +3,10 @@
 // supplemented formulas, label scales, rinse and parasite formulas, errors, feed management.
 // The checks create what is missing on the connection they are given, add the columns later
 // versions need, and move the current factory's rows of the older local tables (own database)
-// into them. Every statement goes through Execute_requete; a failing statement stops the check
-// and reaches the caller as platform::Erreur_base, except where a check says it ignores errors.
+// into them. Every statement goes through Execute_requete (the deletes of moved local rows, which
+// bind the values read, are journaled the same way); a failing statement stops the check and
+// reaches the caller as platform::Erreur_base, except where a check says it ignores errors. Each
+// move and copy is all or nothing: a failure leaves the maker and the local tables as they were.
 #include <QString>
 #include <QStringList>
 

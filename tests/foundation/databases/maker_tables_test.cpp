@@ -240,13 +240,14 @@ TEST_F(TablesMaker, MigrationRepriseApresEchec) {
     EXPECT_EQ(Lignes(locale, "Select count(*) from SUPPLEMENTATION"), QStringList{"1"});
     orben->Execute("Drop trigger refus");
 
-    // 2. The local delete refused after the rows were copied: the copy is done, the local rows stay.
+    // 2. The local delete refused: the copy into the maker table is undone with it.
     locale->Execute(
         "Create trigger garde before delete on ESPECE_SUPPLEMENTATION "
         "begin select raise(abort, 'verrouillé'); end");
     EXPECT_THROW(Verifie_existence_tables_supplementation(orben, false), platform::Erreur_base);
     EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_DETAIL_SUPPL"), QStringList{"3"});
-    EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_ESPECE_SUPPL"), QStringList{"1"});
+    EXPECT_EQ(Lignes(locale, "Select count(*) from DETAIL_SUPPLEMENTATION"), QStringList{"0"});
+    EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_ESPECE_SUPPL"), QStringList{"0"});
     EXPECT_EQ(Lignes(locale, "Select count(*) from ESPECE_SUPPLEMENTATION"), QStringList{"1"});
     locale->Execute("Drop trigger garde");
 
@@ -261,12 +262,48 @@ TEST_F(TablesMaker, MigrationRepriseApresEchec) {
     EXPECT_EQ(Lignes(locale, "Select count(*) from FORMULE_AVEC_RINCAGE"), QStringList{"0"});
 }
 
+TEST_F(TablesMaker, MigrationGardeLesLignesQueLaTableMakerNaPasPrises) {
+    Verifie_existence_tables_supplementation(orben, true);
+    Cree_tables_locales();
+    // The maker table already holds another formula under the key G1, and the species row exactly
+    // as an earlier move that stopped before its local delete left it.
+    orben->Execute(
+        "Insert into VESTRIM_FORM_SUPPL (Code_usine, Code_orben_base, Code_supplementation, Code_gescom) "
+        "values (266, '7777', 'S7', 'G1')");
+    orben->Execute("Insert into VESTRIM_ESPECE_SUPPL values (266, 'S1', 'BOV')");
+    // Two local formulas share the key G2: the maker table takes the first only.
+    locale->Execute(
+        "Insert into FORMULE_SUPPLEMENTEE values (266, '1002', 'S1', 'Deux', 'G2', 'F2', Null, 1, Null, Null, "
+        "Null, Null), (266, '1003', 'S2', 'Trois', 'G2', 'F3', Null, 0, Null, Null, Null, Null), "
+        "(266, '1004', 'S2', 'Quatre', 'G4', 'F4', Null, 0, Null, Null, Null, Null)");
+
+    Verifie_existence_tables_supplementation(orben, false);
+
+    EXPECT_EQ(Lignes(orben,
+                     "Select Code_orben_base, Code_supplementation, Code_gescom from VESTRIM_FORM_SUPPL "
+                     "order by Code_gescom"),
+              (QStringList{"7777|S7|G1", "1002|S1|G2", "1004|S2|G4"}));
+    // What the maker table did not take stays in the own database; what it took is gone from it.
+    EXPECT_EQ(Lignes(locale, "Select CODE_ORBEN_BASE, CODE_GESCOM from FORMULE_SUPPLEMENTEE order by CODE_ORBEN_BASE"),
+              (QStringList{"1001|G1", "1003|G2"}));
+    EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ESPECE_SUPPL"), QStringList{"266|S1|BOV"});
+    EXPECT_EQ(Lignes(locale, "Select count(*) from ESPECE_SUPPLEMENTATION"), QStringList{"0"});
+    const auto journal = platform::Lit_lignes_windows(testsupport::Chemin("Pirandel.err"));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->filter(QStringLiteral("Ligne de FORMULE_SUPPLEMENTEE gardée")).size(), 2);
+
+    // The next opening leaves them where they are, and writes nothing twice.
+    Verifie_existence_tables_supplementation(orben, false);
+    EXPECT_EQ(Lignes(orben, "Select count(*) from VESTRIM_FORM_SUPPL"), QStringList{"3"});
+    EXPECT_EQ(Lignes(locale, "Select count(*) from FORMULE_SUPPLEMENTEE"), QStringList{"2"});
+}
+
 TEST_F(TablesMaker, CopiesQuambelEtEchelles) {
     for (const char* sql : {
              "Create table USINES (CODE_USINE Int, NOM_USINE Text, CODE_USINE_ORBEN Text)",
-             "Insert into USINES values (5, 'Hérouville', '266'), (6, 'Sans site', Null)",
+             "Insert into USINES values (5, 'Hérouville', '266'), (6, 'Sans site', Null), (7, 'Caen', ' 0300 ')",
              "Create table MATIERES_PREMIERES_QUAMBEL (CODE_USINE Int, CODE_MP Text)",
-             "Insert into MATIERES_PREMIERES_QUAMBEL values (5, 'M''1'), (6, 'M2')",
+             "Insert into MATIERES_PREMIERES_QUAMBEL values (5, 'M''1'), (6, 'M2'), (7, 'M3')",
              "Create table NUTRIMENTS_QUAMBEL (CODE_USINE Int, CODE_NUTRIMENT Text, MULTIPLICATEUR Double)",
              "Insert into NUTRIMENTS_QUAMBEL values (5, 'N1', 1.5), (5, 'N2', Null)",
              "Create table ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE Text, ECHELLE Int, COULEUR Text, "
@@ -278,9 +315,11 @@ TEST_F(TablesMaker, CopiesQuambelEtEchelles) {
         locale->Execute(QString::fromUtf8(sql));
     Verifie_existence_tables_QUAMBEL(orben);
     Verifie_existence_table_echelle(orben);
-    EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_MP_QUAMBEL order by Code_mp"), (QStringList{"5|M'1", "6|M2"}));
+    // Keyed by the site number, as the readers select them; a factory without one is left out.
+    EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_MP_QUAMBEL order by Code_mp"), (QStringList{"266|M'1", "300|M3"}));
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_NUTRIMENT_QUAMBEL order by Code_nutriment"),
-              (QStringList{"5|N1|1.5", "5|N2|<null>"}));
+              (QStringList{"266|N1|1.5", "266|N2|<null>"}));
+    EXPECT_EQ(Lignes(locale, "Select count(*) from MATIERES_PREMIERES_QUAMBEL"), QStringList{"3"});
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ECHELLE_ETIQ order by Code_etiquette"),
               (QStringList{"266|E'1|90|ROUGE|2|2024-03-05 10:11:12|FR|1", "266|E2|<null>|<null>|<null>|<null>|EN|1"}));
     // The local tables stay; a second check copies nothing more.
@@ -299,6 +338,24 @@ TEST_F(TablesMaker, EchellesDejaDansLeSchemaEtCopieEchouee) {
     orben->Execute("Insert into ECHELLE_ETIQUETTE values (266, 'E1', 90, 'BLEU', 1, Null, 'FR')");
     Verifie_existence_table_echelle(orben);
     EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ECHELLE_ETIQ"), QStringList{"266|E1|90|BLEU|1|<null>|FR|1"});
+    EXPECT_FALSE(Verifie_existence_table(orben, "ECHELLE_ETIQUETTE"));
+
+    // The move in the schema fails (two rows of one key): the older table stays whole and the new
+    // one is not left behind empty, so that the next check, once the rows are put right, moves them.
+    orben->Execute("Drop table VESTRIM_ECHELLE_ETIQ");
+    orben->Execute(
+        "Create table ECHELLE_ETIQUETTE (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
+        "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2))");
+    orben->Execute(
+        "Insert into ECHELLE_ETIQUETTE values (266, 'E1', 90, 'BLEU', 1, Null, 'FR'), "
+        "(266, 'E1', 95, 'VERT', 1, Null, 'FR'), (266, 'E2', 80, 'ROSE', 0, Null, 'EN')");
+    EXPECT_THROW(Verifie_existence_table_echelle(orben), platform::Erreur_base);
+    EXPECT_FALSE(Verifie_existence_table(orben, "VESTRIM_ECHELLE_ETIQ"));
+    EXPECT_EQ(Lignes(orben, "Select count(*) from ECHELLE_ETIQUETTE"), QStringList{"3"});
+    orben->Execute("Delete from ECHELLE_ETIQUETTE where Echelle = 95");
+    Verifie_existence_table_echelle(orben);
+    EXPECT_EQ(Lignes(orben, "Select * from VESTRIM_ECHELLE_ETIQ order by Code_etiquette"),
+              (QStringList{"266|E1|90|BLEU|1|<null>|FR|1", "266|E2|80|ROSE|0|<null>|EN|1"}));
     EXPECT_FALSE(Verifie_existence_table(orben, "ECHELLE_ETIQUETTE"));
 
     // A copy from the own database that fails leaves no half-filled table: the next check starts again.
