@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "app/demo_formulation.h"
 #include "platform/text/textfile.h"
 
 namespace app {
@@ -27,6 +28,9 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         return false;
     }
     if (!Cree_usines_demo(dossier, erreur)) return false;
+    // The formulation base the demo factories read their formulas from (their DSN_ORIGINE).
+    if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), Echelle_formulation{}, 20261214, erreur))
+        return false;
     return true;
 }
 

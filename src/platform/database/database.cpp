@@ -193,7 +193,12 @@ private:
 
     QSqlQuery Lance(const QString& sql, const QVariantList& valeurs) {
         Verifie_ouverte();
-        const QString texte = moteur == Moteur::Sqlite ? oracle::Adapte_requete(sql, options.proprietaires) : sql;
+        QString texte = sql;
+        if (moteur == Moteur::Sqlite) {
+            if (options.substitut_oracle)
+                if (const auto bloc = oracle::Traduit_bloc_plsql(sql)) texte = *bloc;
+            texte = oracle::Adapte_requete(texte, options.proprietaires);
+        }
         QSqlQuery q(etat->db);
         q.setForwardOnly(true);
         bool ok;

@@ -325,6 +325,41 @@ void Enregistre_fonctions(sqlite3* base) {
     Enregistre(base, "substr", 3, f_substr);
 }
 
+// The formulation schema's package that sets a version's production date:
+//   Declare RC number;begin RC := OWNER.pck_st_pfo.f_dt_pd_set(formula,version[,date]);end;
+// On a stand-in it becomes the update the package makes: the version's DT_PD set to the date given,
+// or to the server's date without one.
+std::optional<QString> Traduit_bloc_plsql(const QString& sql) {
+    static const QRegularExpression bloc(
+        QStringLiteral(
+            R"(^\s*declare\s+rc\s+number\s*;\s*begin\s+rc\s*:=\s*(?:\w+\.)?pck_st_pfo\.f_dt_pd_set\s*\((.*)\)\s*;\s*end\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = bloc.match(sql);
+    if (!m.hasMatch()) return std::nullopt;
+    // The arguments, split at the commas outside literals and parentheses.
+    const QString liste = m.captured(1);
+    QStringList arguments;
+    QString courant;
+    int profondeur = 0;
+    bool litteral = false;
+    for (const QChar c : liste) {
+        if (c == QLatin1Char('\'')) litteral = !litteral;
+        if (!litteral && c == QLatin1Char('(')) ++profondeur;
+        if (!litteral && c == QLatin1Char(')')) --profondeur;
+        if (!litteral && profondeur == 0 && c == QLatin1Char(',')) {
+            arguments << courant.trimmed();
+            courant.clear();
+            continue;
+        }
+        courant += c;
+    }
+    arguments << courant.trimmed();
+    if (arguments.size() < 2 || arguments.size() > 3 || litteral || profondeur != 0) return std::nullopt;
+    const QString date = arguments.size() == 3 ? arguments[2] : QStringLiteral("sysdate");
+    return QStringLiteral("UPDATE ST_PFO SET DT_PD = %1 WHERE SP_NR = %2 AND VE_NR = %3")
+        .arg(date, arguments[0], arguments[1]);
+}
+
 QString Adapte_requete(const QString& sql, const QStringList& proprietaires) {
     QString sortie;
     sortie.reserve(sql.size() + 16);

@@ -18,6 +18,10 @@ void Enregistre_fonctions(sqlite3* base);
 // left alone.
 QString Adapte_requete(const QString& sql, const QStringList& proprietaires);
 
+// The formulation schema's production-date block (pck_st_pfo.f_dt_pd_set) as the update it makes on
+// a stand-in; nothing for any other statement.
+std::optional<QString> Traduit_bloc_plsql(const QString& sql);
+
 // Oracle date formats ("DD/MM/YYYY HH24:MI:SS"): reading and writing.
 std::optional<QDateTime> Lit_date(const QString& texte, const QString& format);
 QString Ecrit_date(const QDateTime& date, const QString& format);

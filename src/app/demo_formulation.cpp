@@ -1,0 +1,332 @@
+#include "app/demo_formulation.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "formula/formulation/formulation_schema.h"
+#include "platform/database/database.h"
+
+namespace app {
+namespace {
+
+const QStringList noms_matieres = {"BLE TENDRE",
+                                   "ORGE",
+                                   "MAIS",
+                                   "TRITICALE",
+                                   "AVOINE",
+                                   "SON DE BLE",
+                                   "REMOULAGE",
+                                   "TOURTEAU DE SOJA 48",
+                                   "TOURTEAU DE COLZA",
+                                   "TOURTEAU DE TOURNESOL",
+                                   "POIS",
+                                   "FEVEROLE",
+                                   "PULPE DE BETTERAVE",
+                                   "MELASSE DE CANNE",
+                                   "HUILE DE COLZA",
+                                   "GRAISSE ANIMALE",
+                                   "CARBONATE DE CALCIUM",
+                                   "PHOSPHATE BICALCIQUE",
+                                   "SEL",
+                                   "BICARBONATE DE SODIUM",
+                                   "L-LYSINE HCL",
+                                   "DL-METHIONINE",
+                                   "L-THREONINE",
+                                   "L-TRYPTOPHANE",
+                                   "PREMIX TRUIE",
+                                   "PREMIX PORCELET",
+                                   "PREMIX VOLAILLE",
+                                   "PREMIX BOVIN",
+                                   "OXYDE DE MAGNESIUM",
+                                   "DRECHES DE BLE",
+                                   "GLUTEN FEED",
+                                   "CORN GLUTEN MEAL",
+                                   "LUZERNE DESHYDRATEE",
+                                   "ECORCES DE SOJA",
+                                   "LACTOSERUM",
+                                   "FARINE BASSE",
+                                   "MAIS GRAIN HUMIDE",
+                                   "ORGE DE BRASSERIE",
+                                   "LIN EXTRUDE",
+                                   "UREE"};
+
+const QStringList noms_nutriments = {"MATIERE SECHE",
+                                     "PROTEINE BRUTE",
+                                     "MATIERE GRASSE",
+                                     "CELLULOSE BRUTE",
+                                     "CENDRES BRUTES",
+                                     "AMIDON",
+                                     "SUCRES",
+                                     "CALCIUM",
+                                     "PHOSPHORE TOTAL",
+                                     "PHOSPHORE DIGESTIBLE",
+                                     "SODIUM",
+                                     "CHLORE",
+                                     "POTASSIUM",
+                                     "MAGNESIUM",
+                                     "LYSINE",
+                                     "METHIONINE",
+                                     "METH+CYST",
+                                     "THREONINE",
+                                     "TRYPTOPHANE",
+                                     "VALINE",
+                                     "ISOLEUCINE",
+                                     "ENERGIE NETTE PORC",
+                                     "ENERGIE METAB VOLAILLE",
+                                     "UFL",
+                                     "UFV",
+                                     "PDIN",
+                                     "PDIE",
+                                     "CUIVRE",
+                                     "ZINC",
+                                     "FER",
+                                     "MANGANESE",
+                                     "IODE",
+                                     "SELENIUM",
+                                     "VITAMINE A",
+                                     "VITAMINE D3",
+                                     "VITAMINE E",
+                                     "VITAMINE B1",
+                                     "BIOTINE",
+                                     "PHYTASE",
+                                     "CHOLINE"};
+
+struct Aliment {
+    const char* nom;
+    const char* court;
+};
+const Aliment aliments[] = {
+    {"TRUIE GESTANTE", "TG"},      {"TRUIE ALLAITANTE", "TA"},     {"PORCELET 1ER AGE", "P1"},
+    {"PORCELET 2EME AGE", "P2"},   {"PORC CROISSANCE", "PC"},      {"PORC FINITION", "PF"},
+    {"POULET DEMARRAGE", "PD"},    {"POULET CROISSANCE", "PCR"},   {"POULET FINITION", "PFI"},
+    {"PONDEUSE PHASE 1", "PO1"},   {"PONDEUSE PHASE 2", "PO2"},    {"DINDE DEMARRAGE", "DD"},
+    {"DINDE FINITION", "DF"},      {"CANARD PRET A GAVER", "CG"},  {"VACHE LAITIERE 18", "VL18"},
+    {"VACHE LAITIERE 22", "VL22"}, {"VEAU ELEVAGE", "VE"},         {"TAURILLON FINITION", "TF"},
+    {"BREBIS LACTATION", "BL"},    {"AGNEAU ENGRAISSEMENT", "AE"}, {"LAPIN ENGRAISSEMENT", "LE"},
+    {"CHEVAL ENTRETIEN", "CE"},    {"CHEVRE LAITIERE", "CL"},      {"PINTADE CROISSANCE", "PI"},
+    {"CAILLE PONTE", "CP"}};
+const char* presentations[] = {"FARINE", "GRANULE 3MM", "GRANULE 4MM", "MIETTES", "GRANULE 2.5MM", "CUBE"};
+
+struct Raison {
+    int nr;
+    const char* code;
+    const char* libelle;  // nullptr: no French description
+};
+const Raison raisons[] = {{1, "PRIX", "Variation des prix des matières premières"},
+                          {2, "NUTR", "Ajustement nutritionnel"},
+                          {3, "REGL", "Evolution réglementaire"},
+                          {4, "QUAL", "Qualité des matières premières"},
+                          {5, "ESSAI", nullptr}};
+
+QString Date_iso(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+class Generateur {
+public:
+    Generateur(platform::Connexion& base, const Echelle_formulation& e, uint32_t graine)
+        : base(base), e(e), hasard(graine) {}
+
+    void Remplit() {
+        Sites();
+        Nutriments();
+        Matieres();
+        Raisons();
+        for (int i = 0; i < e.formules; ++i) Formule(i);
+    }
+
+private:
+    int Entre(int a, int b) { return a + int(hasard.bounded(uint32_t(b - a + 1))); }
+    bool Chance(int pourcent) { return int(hasard.bounded(100u)) < pourcent; }
+    void Ligne(const char* table, const char* colonnes, const QVariantList& valeurs) {
+        QStringList marques;
+        for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+        base.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(QLatin1String(table), QLatin1String(colonnes), marques.join(QLatin1Char(','))),
+                     valeurs);
+    }
+
+    void Sites() {
+        const QStringList noms = {"SAINT-MALO", "L'ISLE", "BREST", "VANNES", "LAVAL", "QUIMPER"};
+        for (int i = 0; i < e.sites.size(); ++i) {
+            const QString nom = noms.value(i, QStringLiteral("SITE ") + e.sites[i]);
+            // Some sites carry a description, others only their name.
+            Ligne("SY", "NR,NM,DESCR",
+                  {e.sites[i].toInt(), nom, i % 2 == 0 ? QVariant(QStringLiteral("Usine de ") + nom) : QVariant()});
+            Ligne("PL", "NR,NM", {i + 1, nom + QStringLiteral(" - presse ") + QString::number(i + 1)});
+        }
+    }
+
+    void Nutriments() {
+        for (int i = 0; i < e.nutriments; ++i) {
+            const QString nom =
+                i < noms_nutriments.size() ? noms_nutriments[i] : QStringLiteral("NUTRIMENT %1").arg(i + 1);
+            Ligne("NU", "NR,NM,CODE,SEQ,LA,QL", {i + 1, nom, QStringLiteral("N%1").arg(i + 1), i + 1, 1, 0});
+            Ligne("NU_TAAL", "NR,TAAL_CODE,DESCR", {i + 1, QStringLiteral("FR"), nom.toLower()});
+        }
+    }
+
+    void Matieres() {
+        for (int i = 0; i < e.matieres; ++i) {
+            const int nr = 1001 + i;
+            const QString base_nom = noms_matieres[i % noms_matieres.size()];
+            const int serie = i / noms_matieres.size();
+            const QString nom =
+                serie == 0 ? base_nom
+                           : base_nom + (serie == 1 ? QStringLiteral(" BIO") : QStringLiteral(" LOT %1").arg(serie));
+            Ligne("GS", "NR,NM,CODE,DT_UPD,LA",
+                  {nr, nom, QStringLiteral("MP%1").arg(nr), QStringLiteral("2026-01-05 00:00:00"), 1});
+            if (!Chance(10))  // a few raw materials have no French description: their name stands
+                Ligne("GS_TAAL", "GS_NR,TAAL_CODE,NM,DESCR",
+                      {nr, QStringLiteral("FR"), nom, nom.left(1) + nom.mid(1).toLower()});
+            for (const QString& site : e.sites) {
+                // Administrative codes in the forms the sites use: factory code alone, factory and
+                // management codes, or four fields.
+                const QString usine = QStringLiteral("M%1%2").arg(site).arg(i + 1, 3, 10, QLatin1Char('0'));
+                const QString gestion = QStringLiteral("G%1").arg(nr);
+                const int forme = i % 5;
+                const QString code = forme == 0   ? usine
+                                     : forme == 4 ? usine + QLatin1Char(',') + gestion + QStringLiteral(",C3,C4")
+                                                  : usine + QLatin1Char(',') + gestion;
+                Ligne("SY_GS", "SY_NR,GS_NR,CODE_ADM,DOSAGE_MIN", {site.toInt(), nr, code, double(Entre(0, 20))});
+            }
+        }
+    }
+
+    void Raisons() {
+        for (const Raison& r : raisons) {
+            Ligne("ET_REASON", "NR,CODE", {r.nr, QLatin1String(r.code)});
+            if (r.libelle)
+                Ligne("ET_REASON_TAAL", "ET_REASON_NR,TAAL_CODE,DESCR",
+                      {r.nr, QStringLiteral("FR"), QString::fromUtf8(r.libelle)});
+        }
+    }
+
+    void Formule(int i) {
+        const int nr = 10001 + i;
+        const QString site = e.sites[i % e.sites.size()];
+        const Aliment& a = aliments[(i / e.sites.size()) % std::size(aliments)];
+        const char* presentation =
+            presentations[(i / (e.sites.size() * std::size(aliments))) % std::size(presentations)];
+        const QString nom = QLatin1String(a.nom) + QLatin1Char(' ') + QLatin1String(presentation);
+        const QString court = QLatin1String(a.court) + QLatin1Char('-') + QString::number(i);
+        const QString code_usine = QStringLiteral("F%1%2").arg(site).arg(i, 4, 10, QLatin1Char('0'));
+        const QString code_gestion = QStringLiteral("A%1").arg(nr);
+        const int forme = i % 7;
+        const QString code_adm =
+            forme == 0   ? code_usine
+            : forme == 5 ? code_usine + QLatin1Char(',') + code_gestion + QStringLiteral(",COMP") + QString::number(i)
+            : forme == 6 ? code_usine + QLatin1Char(',') + code_gestion + QStringLiteral(",,L")
+                         : code_usine + QLatin1Char(',') + code_gestion;
+        const int batch = i % 23 == 0 ? 40000 : (i % 3 + 4) * 1000;
+        Ligne("SP", "NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,BATCHQ",
+              {nr, site.toInt(), court, code_adm, QStringLiteral("K%1").arg(nr), i % 11 == 0 ? 0 : 1,
+               QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4, 0,
+               std::round(Entre(18000, 42000)) / 100.0, std::round(Entre(20000, 48000)) / 100.0, batch});
+        // A few formulas have a blank description: the short name stands for them.
+        Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM",
+              {nr, QStringLiteral("FR"), i % 13 == 0 ? QStringLiteral("  ") : nom, court});
+        if (i % 9 == 0)
+            Ligne("COR_OBJ", "COR_TYPE_NR,COR_NR,CODE_INT1,CODE_EXT1",
+                  {21, site.toInt(), QString::number(nr), code_usine});
+
+        const int versions = Entre(1, e.versions_max);
+        QDateTime production = QDateTime(QDate(2026, 12, 1), QTime(6, 0)).addDays(-Entre(0, 60) - 90 * versions);
+        for (int v = 1; v <= versions; ++v) {
+            const int interne = v * 10 + (i % 3);  // internal numbers differ from the displayed ones
+            const int affichee = v;
+            QVariant dt_pd;
+            const bool derniere = v == versions;
+            if (derniere && i % 5 == 1) {
+                dt_pd = QVariant();  // the newest version validated, not produced yet
+            } else if (v == 1 && i % 17 == 0) {
+                dt_pd = QStringLiteral("2000-01-01 00:00:00");  // recorded as produced without a production
+            } else {
+                dt_pd = Date_iso(production);
+                production = production.addDays(Entre(30, 90));
+            }
+            const QDateTime validation = QDateTime(QDate(2024, 1, 1), QTime()).addDays(Entre(0, 700));
+            const int raison = Chance(60) ? Entre(1, 5) : 0;
+            Ligne("ST_PFO", "SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD,KOMM,KOMM2,ET_REASON_NR",
+                  {nr, interne, affichee, site.toInt(), Date_iso(validation), dt_pd,
+                   Chance(30) ? QVariant(QStringLiteral("Version %1 : ajustement\r\ndes minéraux").arg(affichee))
+                              : QVariant(),
+                   QVariant(), raison ? QVariant(raison) : QVariant()});
+            Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, i % e.sites.size() + 1});
+            Composition(nr, interne, site.toInt());
+            Analyses(nr, interne);
+        }
+    }
+
+    void Composition(int nr, int interne, int site) {
+        const int n = std::min(Entre(e.lignes_min, e.lignes_max), e.matieres);
+        QList<int> matieres;
+        while (matieres.size() < n) {
+            const int m = 1001 + Entre(0, e.matieres - 1);
+            if (!matieres.contains(m)) matieres << m;
+        }
+        // Shares in thousandths of a percent adding up to exactly 100 %.
+        QList<int> parts;
+        int reste = 100000;
+        for (int k = 0; k < n; ++k) {
+            const int part = k == n - 1 ? reste : std::max(1, int(reste * (0.2 + 0.4 * hasard.generateDouble())));
+            const int borne = reste - (n - 1 - k);
+            parts << std::min(part, borne);
+            reste -= parts.back();
+        }
+        for (int k = 0; k < n; ++k)
+            Ligne("ST_PFO_GS", "SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL",
+                  {nr, interne, matieres[k], matieres[k], site, parts[k] / 1000.0});
+    }
+
+    void Analyses(int nr, int interne) {
+        const int n = Entre(std::min(e.nutriments_min, e.nutriments), e.nutriments);
+        for (int k = 1; k <= n; ++k)
+            Ligne("ST_PFO_NU", "SP_NR,VE_NR,NU_NR,AANDEEL",
+                  {nr, interne, k, std::round(hasard.generateDouble() * 100000) / 1000.0});
+    }
+
+    platform::Connexion& base;
+    const Echelle_formulation& e;
+    QRandomGenerator hasard;
+};
+
+}  // namespace
+
+Echelle_formulation Echelle_banc_essai() {
+    Echelle_formulation e;
+    e.formules = 1000;
+    e.versions_max = 1;
+    e.lignes_min = e.lignes_max = 100;
+    e.matieres = 120;
+    e.nutriments = e.nutriments_min = 300;
+    return e;
+}
+
+bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& echelle, uint32_t graine,
+                           QString& erreur) {
+    const QString temporaire = chemin + QStringLiteral(".tmp");
+    QFile::remove(temporaire);
+    try {
+        {
+            auto base = platform::Connexion::Ouvre_substitut_oracle(temporaire, QStringLiteral("ORBEN"));
+            formula::Cree_schema_formulation(*base);
+            base->Debut_transaction();
+            Generateur(*base, echelle, graine).Remplit();
+            base->Valide_transaction();
+            base->Ferme();
+        }
+        QFile::remove(chemin);
+        if (!QFile::rename(temporaire, chemin)) {
+            erreur = QStringLiteral("la base ") + chemin + QStringLiteral(" ne peut être écrite");
+            return false;
+        }
+        return true;
+    } catch (const platform::Erreur_base& e) {
+        QFile::remove(temporaire);
+        erreur = QStringLiteral("la base de formulation ne peut être créée : ") + e.description;
+        return false;
+    }
+}
+
+}  // namespace app

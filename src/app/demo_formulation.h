@@ -1,0 +1,29 @@
+#pragma once
+// The demo's formulation base: a stand-in of the formulation schema with a believable feed mill's
+// formulas, raw materials and nutrients for the demo factories' sites, made by code from a seed.
+// The same generator at a larger scale makes the formula road's benchmark base.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace app {
+
+struct Echelle_formulation {
+    int formules = 150;    // formulas, spread over the sites
+    int versions_max = 4;  // versions per formula: 1 to this
+    int lignes_min = 6;    // ingredient lines per version
+    int lignes_max = 12;
+    int matieres = 80;    // raw materials
+    int nutriments = 40;  // nutrients, each version carrying 15 to all of them
+    int nutriments_min = 15;
+    QStringList sites = {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("30")};
+};
+
+// The benchmark's scale: 1,000 formulas of 100 lines and 300 nutrients, one version each.
+Echelle_formulation Echelle_banc_essai();
+
+// Writes the base at `chemin` (replaced when it exists) through a temporary file. False with
+// `erreur` set when it cannot be made.
+bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& echelle, uint32_t graine, QString& erreur);
+
+}  // namespace app

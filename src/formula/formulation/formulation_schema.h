@@ -1,0 +1,36 @@
+#pragma once
+// The formulation system's schema as this program relies on it, as data: the tables it reads and
+// writes, with the columns it uses and their keys. A stand-in of the schema (an embedded file that
+// the database layer opens with the Oracle functions) is made from it for the tests and the demo.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace platform {
+class Connexion;
+}
+
+namespace formula {
+
+enum class Type_formulation { Nombre, Decimal, Texte, Date };
+
+struct Colonne_formulation {
+    QString nom;
+    Type_formulation type = Type_formulation::Texte;
+};
+
+struct Table_formulation {
+    QString nom;
+    std::vector<Colonne_formulation> colonnes;
+    QStringList cle;
+};
+
+const std::vector<Table_formulation>& Tables_formulation();
+const Table_formulation* Table_formulation_nommee(const QString& nom);
+
+// Creates every table of the schema that `base` does not have yet, with its key. The base turns an
+// empty text into Null on every text column, as Oracle does, so that "is Null" tests read the same
+// on the stand-in.
+void Cree_schema_formulation(platform::Connexion& base);
+
+}  // namespace formula

@@ -1,0 +1,48 @@
+#pragma once
+// Small lookups into the formulation schema: a number to a name, a name or an outside code to a
+// number. Each runs one statement on the formulation connection and answers its default ("", 0)
+// both when no row matches and when the statement does not run.
+#include <QString>
+#include <cstdint>
+
+namespace formula {
+
+// The French description of a formula (SP_TAAL.DESCR trimmed); "" when it is blank, when there is
+// no row, or at once for an empty text or a number whose value is 0.
+QString Renvoie_description_formule(const QString& numero);
+// The system's (site's) DESCR as stored when it has text, else its NM trimmed.
+QString Renvoie_nom_systeme(int32_t systeme);
+// The first system whose name begins with `nom` (trimmed); 0 when none.
+int32_t Renvoie_numero_systeme(const QString& nom);
+// The production plant of a version (FO.PL_NR); 0 when none.
+int32_t Renvoie_numero_usine_production(int32_t formule, int32_t version_interne);
+// The plant's name as stored.
+QString Renvoie_nom_usine_production(int32_t usine);
+// The first nutrient whose name begins with `nom` (not trimmed); 0 when none.
+int32_t Renvoie_code_nutriment_ORBEN(const QString& nom);
+// The French description of the version's reason; `code` receives the reason's code. A version
+// without a reason, or whose reason has no French description, gives "" and an empty code; a
+// statement that does not run gives "" and leaves `code` as it was.
+QString Renvoie_raison_version(int32_t formule, int32_t version_interne, QString& code);
+
+// The formulation raw material (GS_NR, as text) of a factory raw-material code: the code itself
+// when the factory sends its own raw-material codes; else the first raw material of the factory's
+// site whose administrative codes, cleaned, are the code or begin with it before a comma; "0" when
+// none.
+QString Renvoie_mp_par_code_usine(const QString& code);
+// A raw material's description in a language ("FR" when empty): GS_TAAL.DESCR trimmed, or, without
+// that language's row, GS.NM trimmed; "" when neither.
+QString Renvoie_description_mp(int32_t numero, const QString& langue = QString());
+// The formulation formula (SP.NR, as text) of a factory formula code, on the site `site` (the
+// current factory's when empty): through the correspondence table (type 21) when the factory keeps
+// its codes there, the code itself when it sends its own formula codes, else the first formula of
+// the site whose first administrative code is the code. `toutes`: every formula, most active first;
+// otherwise only active ones (LA = 1), newest first. `version_affichee` not 0: only formulas with a
+// version of that displayed number. "" when none.
+QString Renvoie_formule_par_code_usine(const QString& code, bool toutes = false, int32_t version_affichee = 0,
+                                       const QString& site = QString());
+
+// The letters, digits and commas of an administrative code, in order.
+QString Nettoie_code_administratif(const QString& code);
+
+}  // namespace formula

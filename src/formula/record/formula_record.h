@@ -1,0 +1,93 @@
+#pragma once
+// The formula record: one version of one formula as the program carries it from the formulation
+// base to the management systems and the factories. Records are plain values: copying one copies
+// every field, texts and line arrays included.
+//
+// Lines and nutrients are numbered from 1 (element 0 is never a line), without gaps, up to
+// `nb_lignes` and `nb_nutriments`; the arrays have room for 100 lines and 300 nutrients and a filler
+// never puts more: Ajoute_ligne and Ajoute_nutriment refuse past the bound.
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace formula {
+
+inline constexpr int nb_max_lignes = 100;
+inline constexpr int nb_max_nutriments = 300;
+
+// One ingredient line.
+struct Type_ligne_mp {
+    double pourcentage = 0;       // share in the formula, in percent
+    int32_t numero_mp = 0;        // basis raw material (GS_NR_BASIS), or the added component
+    int32_t numero_mp_ligne = 0;  // raw material as formulated (GS_NR)
+    QString nom_mp{};
+    double dosage_min = 0;  // minimum dosage divided by the batch size
+    QString code_gestion_mp{};
+    QString code_usine_mp{};
+    QString code_mp_3{};
+    QString code_mp_4{};
+    double quantite_batch = 0;  // kilograms in one batch
+    bool operator==(const Type_ligne_mp&) const = default;
+};
+
+// One nutrient value (also one analysis of a raw material).
+struct Type_nutriment {
+    int32_t numero_nutriment = 0;
+    QString nom_nutriment{};
+    double valeur = 0;
+    bool operator==(const Type_nutriment&) const = default;
+};
+
+// The date the formulation base's missing dates read as.
+QDateTime Date_absente();
+
+struct Type_formule {
+    int32_t numero = 0;
+    QString nom{};
+    QString nom_court{};
+    int16_t indice_version = 0;
+    QString systeme{};
+    QString code_gestion{};
+    QString code_usine{};
+    QString code_usine_base{};
+    QString code_supplementation{};
+    QString code_compatibilite{};
+    QString code_label{};
+    QString nom_site_production{};
+    QDateTime date_validation = Date_absente();
+    QDateTime date_production = Date_absente();
+    double prix_revient = 0;
+    double prix_vente = 0;
+    int16_t taille_batch = 0;
+    int16_t nb_lignes = 0;
+    std::array<Type_ligne_mp, nb_max_lignes + 1> lignes{};
+    double total = 0;
+    int16_t nb_nutriments = 0;
+    std::array<Type_nutriment, nb_max_nutriments + 1> nutriments{};
+    int32_t version_interne = 0;
+    QString code_raison{};
+    QString libelle_raison{};
+    QString commentaire{};
+    QString commentaire_2{};
+    bool operator==(const Type_formule&) const = default;
+};
+
+// Appends a line (numbered nb_lignes + 1). False, and the record unchanged, when it already holds
+// 100 lines.
+bool Ajoute_ligne(Type_formule& formule, const Type_ligne_mp& ligne);
+// Appends a nutrient. False, and the record unchanged, when it already holds 300 nutrients.
+bool Ajoute_nutriment(Type_formule& formule, const Type_nutriment& nutriment);
+
+// Kilograms of a share of a batch, rounded half up to the hundredth.
+double Quantite_batch(double pourcentage, int taille_batch);
+
+// Brings a formula to 100 %: when `total` differs from 100, adds 100 - total to line `ligne`'s
+// percentage and rounds its kilograms to the hundredth. `total` itself is left as it was. A line
+// number outside 1..nb_lignes changes nothing.
+void Reporte_reste_sur_ligne(Type_formule& formule, int ligne);
+
+// A comment as the record carries it: each CR LF pair written as the eight characters "<CR><LF>".
+QString Commentaire_sur_une_ligne(const QString& texte);
+
+}  // namespace formula
