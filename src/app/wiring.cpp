@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "factories/list/factory_list_window.h"
 #include "foundation/main_window/about_window.h"
 #include "foundation/main_window/printer_window.h"
 #include "foundation/main_window/settings_window.h"
@@ -26,6 +27,7 @@ void Termine_programme() {
 
 void Enregistre_fenetres() {
     using foundation::Fenetre_menu;
+    foundation::Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget* parent) { factories::Ouvre_usines(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Imprimante, [](QWidget* parent) {
         foundation::FRM_imprimante fenetre(parent);
         fenetre.exec();
