@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "factories/list/factory_list_window.h"
+#include "formats/xml_recipients/xml_recipients_window.h"
 #include "foundation/main_window/about_window.h"
 #include "foundation/main_window/printer_window.h"
 #include "foundation/main_window/settings_window.h"
@@ -28,6 +29,10 @@ void Termine_programme() {
 void Enregistre_fenetres() {
     using foundation::Fenetre_menu;
     foundation::Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget* parent) { factories::Ouvre_usines(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::Destinations_XML, [](QWidget* parent) {
+        formats::FRM_destinations_XML fenetre(parent);
+        fenetre.exec();
+    });
     foundation::Enregistre_fenetre(Fenetre_menu::Imprimante, [](QWidget* parent) {
         foundation::FRM_imprimante fenetre(parent);
         fenetre.exec();

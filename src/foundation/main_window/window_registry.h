@@ -1,6 +1,7 @@
 #pragma once
-// The main window's menus open windows of later subsystems; those subsystems register their
-// windows here (the application's wiring does it at start-up), so the frame never links upward.
+// The main window's menus, and windows such as the factory editor, open windows of later
+// subsystems; those subsystems register their windows here (the application's wiring does it at
+// start-up), so that no subsystem links upward.
 #include <QWidget>
 #include <functional>
 
@@ -23,6 +24,13 @@ enum class Fenetre_menu {
     A_propos,
     Tables_cor,
     Demande_password,
+    // Opened from the factory editor.
+    Destinations_XML,
+    Editeur_masque,
+    Parametrage_etiquettes,
+    Parametrage_calculs_suppl,
+    Commentaires_interdits,
+    Rincages,
 };
 
 // Opens the window modally over `parent`.
