@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "platform/system/clock.h"
-#include "platform/system/program_state.h"
 #include "platform/text/format.h"
 
 namespace factories {
@@ -95,33 +94,6 @@ QString Colonne_de_champ(const QString& champ) {
 }
 
 const Champ& Champ_de(const Colonne_usine& c) { return Champs()[c.rang]; }
-
-// The record, its lists and its derived values back to their launch values.
-const platform::Reinitialisation reinitialisation([] {
-    usine = Type_configuration_usine{};
-    CODE_USINE = 0;
-    logos_espece.clear();
-    NB_LOGOS_ESPECE = 0;
-    destinations_sequences.clear();
-    nb_destinations_sequences = 0;
-    liste_nutriments_usine.clear();
-    nb_nutriments_usine = 0;
-    codes_formules_quambel.clear();
-    codes_mp_quambel.clear();
-    codes_nutriments_quambel.clear();
-    nb_especes_usine = 0;
-    Formulation.clear();
-    ftp_dos_usine = false;
-    nom_table_cor_mp_ast.clear();
-    nom_table_cor_nu_ast.clear();
-    repertoire_temporaire_usine.clear();
-    for (QString* t :
-         {&table_suppl, &table_detail_suppl, &table_form_suppl, &table_form_suppl_arch, &table_form_min,
-          &table_form_min_arch, &table_espece_suppl, &table_form_avec_rincage, &table_erreur_suppl,
-          &table_erreur_cde_suppl, &table_erreur_cde_min, &table_message_erreur_suppl, &table_message_err_cde_suppl,
-          &table_message_err_cde_min, &table_message_err_etiq_suppl, &table_message_err_etiq})
-        t->clear();
-});
 
 }  // namespace
 

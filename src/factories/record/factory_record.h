@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/system/program_state.h"
+
 namespace factories {
 
 // Two values of one setting: [1] for bulk labels, [2] for bag labels.
@@ -311,13 +313,14 @@ struct Type_configuration_usine {
     bool operator==(const Type_configuration_usine&) const = default;
 };
 
-// The record in force (program-wide). At launch every text is empty, every number 0, every
-// Boolean False.
-inline Type_configuration_usine usine;
-
-// The factory's key in the own database; the callers of Lit_usine set it before the read, and the
-// writer uses it as the row key.
-inline int16_t CODE_USINE = 0;
+// usine: the record in force. At launch every text is empty, every number 0, every Boolean
+// False.
+// CODE_USINE: the factory's key in the own database; the callers of Lit_usine set it before the
+// read, and the writer uses it as the row key.
+#define FACTORIES_USINE(X)                 \
+    X(Type_configuration_usine, usine, {}) \
+    X(int16_t, CODE_USINE, 0)
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_USINE)
 
 // Companion lists. Positions 1..n of the system's vocabulary are elements 0..n-1; each count
 // beside its list is kept equal to the list's size by the readers, and the writer writes the
@@ -339,43 +342,53 @@ struct Type_destination_sequence {
     bool operator==(const Type_destination_sequence&) const = default;
 };
 
-inline std::vector<Type_logo_espece> logos_espece;
-inline int16_t NB_LOGOS_ESPECE = 0;
-inline std::vector<Type_destination_sequence> destinations_sequences;
-inline int16_t nb_destinations_sequences = 0;
-inline QStringList liste_nutriments_usine;
-inline int16_t nb_nutriments_usine = 0;
-// Code lists of the outside feed system, read on demand (their readers return the counts).
-inline QStringList codes_formules_quambel;
-inline QStringList codes_mp_quambel;
-inline QStringList codes_nutriments_quambel;
-// The number of the factory's ESPECE_USINE rows; set by the callers of Compte_especes_usine.
-inline int16_t nb_especes_usine = 0;
+// codes_formules_quambel, codes_mp_quambel, codes_nutriments_quambel: code lists of the outside
+// feed system, read on demand (their readers return the counts).
+// nb_especes_usine: the number of the factory's ESPECE_USINE rows; set by the callers of
+// Compte_especes_usine.
+#define FACTORIES_LISTES_USINE(X)                                         \
+    X(std::vector<Type_logo_espece>, logos_espece, {})                    \
+    X(int16_t, NB_LOGOS_ESPECE, 0)                                        \
+    X(std::vector<Type_destination_sequence>, destinations_sequences, {}) \
+    X(int16_t, nb_destinations_sequences, 0)                              \
+    X(QStringList, liste_nutriments_usine, {})                            \
+    X(int16_t, nb_nutriments_usine, 0)                                    \
+    X(QStringList, codes_formules_quambel, {})                            \
+    X(QStringList, codes_mp_quambel, {})                                  \
+    X(QStringList, codes_nutriments_quambel, {})                          \
+    X(int16_t, nb_especes_usine, 0)
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_LISTES_USINE)
 
-// Values derived by each read.
-inline QString Formulation;         // TYPE_ORIGINE
-inline bool ftp_dos_usine = false;  // the site's FTP_DOS
-inline QString nom_table_cor_mp_ast;
-inline QString nom_table_cor_nu_ast;
-inline QString repertoire_temporaire_usine;  // the factory's work folder (also put in REP_TEMP)
+// Values derived by each read: Formulation (TYPE_ORIGINE), ftp_dos_usine (the site's FTP_DOS),
+// the correspondence tables' names, and repertoire_temporaire_usine, the factory's work folder
+// (also put in REP_TEMP).
+#define FACTORIES_VALEURS_DERIVEES(X)    \
+    X(QString, Formulation, {})          \
+    X(bool, ftp_dos_usine, false)        \
+    X(QString, nom_table_cor_mp_ast, {}) \
+    X(QString, nom_table_cor_nu_ast, {}) \
+    X(QString, repertoire_temporaire_usine, {})
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_VALEURS_DERIVEES)
 
 // Names of the maker tables of supplementation in the formulation schema; set when the factory's
 // formulas come from the formulation system ("ORBEN"), left as they were otherwise.
-inline QString table_suppl;
-inline QString table_detail_suppl;
-inline QString table_form_suppl;
-inline QString table_form_suppl_arch;
-inline QString table_form_min;
-inline QString table_form_min_arch;
-inline QString table_espece_suppl;
-inline QString table_form_avec_rincage;
-inline QString table_erreur_suppl;
-inline QString table_erreur_cde_suppl;
-inline QString table_erreur_cde_min;
-inline QString table_message_erreur_suppl;
-inline QString table_message_err_cde_suppl;
-inline QString table_message_err_cde_min;
-inline QString table_message_err_etiq_suppl;
-inline QString table_message_err_etiq;
+#define FACTORIES_TABLES_MAKER(X)                \
+    X(QString, table_suppl, {})                  \
+    X(QString, table_detail_suppl, {})           \
+    X(QString, table_form_suppl, {})             \
+    X(QString, table_form_suppl_arch, {})        \
+    X(QString, table_form_min, {})               \
+    X(QString, table_form_min_arch, {})          \
+    X(QString, table_espece_suppl, {})           \
+    X(QString, table_form_avec_rincage, {})      \
+    X(QString, table_erreur_suppl, {})           \
+    X(QString, table_erreur_cde_suppl, {})       \
+    X(QString, table_erreur_cde_min, {})         \
+    X(QString, table_message_erreur_suppl, {})   \
+    X(QString, table_message_err_cde_suppl, {})  \
+    X(QString, table_message_err_cde_min, {})    \
+    X(QString, table_message_err_etiq_suppl, {}) \
+    X(QString, table_message_err_etiq, {})
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_TABLES_MAKER)
 
 }  // namespace factories

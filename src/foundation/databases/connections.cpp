@@ -26,17 +26,7 @@ std::map<const platform::Connexion*, Ouverture_ado>& ouvertures_ado() {
     return m;
 }
 
-const platform::Reinitialisation reinitialisation([] {
-    Libere_connexions();
-    AdoConnectionDest.reset();
-    AdoConnectionDestUsine.reset();
-    AdoConnectionRecupUsine.reset();
-    connexion_usines.reset();
-    base_usines.reset();
-    ecart_heure_oracle = 0;
-    parametres_connexion_usine = Parametres_connexion_usine{};
-    ouvertures_ado().clear();
-});
+const platform::Reinitialisation reinitialisation([] { ouvertures_ado().clear(); });
 
 void Ferme(Connexion_ptr& connexion) {
     if (!connexion) return;

@@ -16,34 +16,11 @@
 #include <array>
 
 #include "platform/database/database.h"
+#include "platform/system/program_state.h"
 
 namespace foundation {
 
 using platform::Connexion_ptr;
-
-// The own database: the file of the file mode (`base_usines_access`), opened by the own-database
-// code, and the data source of the SQL mode, opened by Ouverture_DSN_usines. Both stay open for
-// the whole run.
-inline Connexion_ptr base_usines;
-inline Connexion_ptr connexion_usines;
-
-// The factory's connections, opened when a factory is opened, released by Libere_connexions.
-inline Connexion_ptr OraDatabaseOrig;                     // the formulation schema
-inline Connexion_ptr OraDatabaseOrigEtiq;                 // the labels' source
-inline Connexion_ptr OraDatabaseOrigMp;                   // the raw materials' source
-inline Connexion_ptr OraDatabaseDest;                     // management destination
-inline Connexion_ptr AdoConnectionDest;                   // management destination, MySQL or SQL Server form
-inline Connexion_ptr OraDatabaseDestUsine;                // factory destination
-inline Connexion_ptr AdoConnectionDestUsine;              // factory destination, MySQL or SQL Server form
-inline std::array<Connexion_ptr, 3> OraDatabaseDestEtiq;  // label destinations: 1 bulk, 2 bag (0 unused)
-inline Connexion_ptr OraDatabaseDestMp;                   // raw-material destination
-inline Connexion_ptr OraDatabaseRecupUsine;               // factory production data
-inline Connexion_ptr AdoConnectionRecupUsine;             // factory production data, MySQL form
-inline Connexion_ptr OraDatabaseQirGescom;                // orders base
-inline Connexion_ptr OraDatabaseGescom;                   // group management base
-
-// Seconds from the PC clock to the Oracle server clock, taken when a factory is opened.
-inline long ecart_heure_oracle = 0;
 
 // What the connections and the query runner read of the current factory record. The factory
 // layer copies these fields from the record it reads (Lit_usine) and after it changes them; the
@@ -56,8 +33,45 @@ struct Parametres_connexion_usine {
     QString PWD_RECUP_USINE;
     QString BASE_RECUP_USINE;  // its database
     QString BASE_GESCOM;       // shown in the Oracle Objects journal line
+    bool operator==(const Parametres_connexion_usine&) const = default;
 };
-inline Parametres_connexion_usine parametres_connexion_usine;
+
+using Connexions_etiquettes = std::array<Connexion_ptr, 3>;
+
+// base_usines, connexion_usines: the own database, the file of the file mode
+// (`base_usines_access`), opened by the own-database code, and the data source of the SQL mode,
+// opened by Ouverture_DSN_usines. Both stay open for the whole run.
+// OraDatabaseOrig ... OraDatabaseGescom: the factory's connections, opened when a factory is
+// opened, released by Libere_connexions:
+//  - OraDatabaseOrig: the formulation schema; OraDatabaseOrigEtiq: the labels' source;
+//    OraDatabaseOrigMp: the raw materials' source;
+//  - OraDatabaseDest, AdoConnectionDest: the management destination (Ado: the MySQL or SQL Server
+//    form); OraDatabaseDestUsine, AdoConnectionDestUsine: the factory destination;
+//  - OraDatabaseDestEtiq: the label destinations, 1 bulk, 2 bag (0 unused); OraDatabaseDestMp: the
+//    raw-material destination;
+//  - OraDatabaseRecupUsine, AdoConnectionRecupUsine: the factory production data (Ado: the MySQL
+//    form); OraDatabaseQirGescom: the orders base; OraDatabaseGescom: the group management base.
+// ecart_heure_oracle: seconds from the PC clock to the Oracle server clock, taken when a factory
+// is opened.
+#define FOUNDATION_CONNEXIONS(X)                      \
+    X(Connexion_ptr, base_usines, {})                 \
+    X(Connexion_ptr, connexion_usines, {})            \
+    X(Connexion_ptr, OraDatabaseOrig, {})             \
+    X(Connexion_ptr, OraDatabaseOrigEtiq, {})         \
+    X(Connexion_ptr, OraDatabaseOrigMp, {})           \
+    X(Connexion_ptr, OraDatabaseDest, {})             \
+    X(Connexion_ptr, AdoConnectionDest, {})           \
+    X(Connexion_ptr, OraDatabaseDestUsine, {})        \
+    X(Connexion_ptr, AdoConnectionDestUsine, {})      \
+    X(Connexions_etiquettes, OraDatabaseDestEtiq, {}) \
+    X(Connexion_ptr, OraDatabaseDestMp, {})           \
+    X(Connexion_ptr, OraDatabaseRecupUsine, {})       \
+    X(Connexion_ptr, AdoConnectionRecupUsine, {})     \
+    X(Connexion_ptr, OraDatabaseQirGescom, {})        \
+    X(Connexion_ptr, OraDatabaseGescom, {})           \
+    X(long, ecart_heure_oracle, 0)                    \
+    X(Parametres_connexion_usine, parametres_connexion_usine, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_CONNEXIONS)
 
 // Opens `connexion` on the data source `dsn` as user `uid` (see above). An empty `dsn` answers False
 // at once and leaves `connexion` as it was. Otherwise what `connexion` held is closed first. A

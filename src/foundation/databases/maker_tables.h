@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "platform/database/database.h"
+#include "platform/system/program_state.h"
 
 namespace foundation {
 
@@ -21,8 +22,10 @@ struct Parametres_tables_maker {
     bool GESTION_SUPPL = false;
     long CODE_USINE = 0;  // the own database's key
     QString NOM_USINE;
+    bool operator==(const Parametres_tables_maker&) const = default;
 };
-inline Parametres_tables_maker parametres_tables_maker;
+#define FOUNDATION_TABLES_MAKER(X) X(Parametres_tables_maker, parametres_tables_maker, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_TABLES_MAKER)
 
 // The maker tables' names (the factory reader's table-name variables hold the same names).
 namespace tables_maker {

@@ -44,11 +44,7 @@ void Ferme_images_demarrage() {
     fenetre_demarrage.reset();
 }
 
-const platform::Reinitialisation reinitialisation([] {
-    verrou_instance.reset();
-    nom_verrou_instance = QStringLiteral("pirandel");
-    Ferme_images_demarrage();
-});
+const platform::Reinitialisation reinitialisation(Ferme_images_demarrage);
 
 // The own database: in the file mode the patches first (they open and close USINES.MDB
 // themselves), then the opening with its backups; in the SQL mode the data source alone.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/system/program_state.h"
 #include "platform/system/single_instance.h"
 
 namespace foundation {
@@ -16,10 +17,13 @@ class FRM_menuprin;
 
 enum class Issue_demarrage { Continuer, Fin };
 
-// The lock that refuses a second copy; held from the start-up until the program ends.
-inline std::unique_ptr<platform::Verrou_instance> verrou_instance;
-// The lock's name (tests give each run its own).
-inline QString nom_verrou_instance = QStringLiteral("pirandel");
+// verrou_instance: the lock that refuses a second copy; held from the start-up until the program
+// ends (putting it back releases it).
+// nom_verrou_instance: the lock's name (tests give each run its own).
+#define FOUNDATION_VERROU_INSTANCE(X)                                  \
+    X(std::unique_ptr<platform::Verrou_instance>, verrou_instance, {}) \
+    X(QString, nom_verrou_instance, QStringLiteral("pirandel"))
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_VERROU_INSTANCE)
 
 // The main window's Load: the printers, the development folder, the sequence, the caption.
 Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringList& arguments);

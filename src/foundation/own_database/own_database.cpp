@@ -19,24 +19,12 @@
 #include "foundation/users/users_lookup.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
-#include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
 
 namespace {
-
-const platform::Reinitialisation reinitialisation([] {
-    CODE_UTILISATEUR = 0;
-    droits_administrateur = false;
-    DATE_SAUVEGARDE = QDate();
-    Tab_echetiq_ouvert = false;
-    fin_programme_demandee = false;
-    reparation_effectuee = false;
-    taille_ecran = nullptr;
-    nb_usines = 0;
-});
 
 // While the repair reopens the file, a file that is still not a database asks nothing more.
 bool en_reparation = false;

@@ -16,29 +16,38 @@
 #include <functional>
 #include <optional>
 
-namespace foundation {
+#include "platform/system/program_state.h"
 
-// The number of factories of the own database, as last counted.
-inline int nb_usines = 0;
+namespace foundation {
 
 // "Select Count(*) from USINES" on the own database of either mode; -1 when it cannot be read.
 int Compte_usines_base();
 
-// The current user, found or created from login_windows at each opening.
-inline int16_t CODE_UTILISATEUR = 0;
-inline bool droits_administrateur = false;
-// The date of the last three-day backup, read from INFOS_BASE.
-inline QDate DATE_SAUVEGARDE;
-// The label-scale table ECHELLE_ETIQUETTE is there (its table is used only then).
-inline bool Tab_echetiq_ouvert = false;
-// Set when a failure of the own database must end the program (its messages have been shown):
-// the caller stops what it was doing and the program quits.
-inline bool fin_programme_demandee = false;
-// Set by each repair that ran (Repare_et_compacte_base), so that the caller of the repair window
-// knows whether it was used.
-inline bool reparation_effectuee = false;
-// The screen's size as the opening checks it (tests may impose one); empty: the primary screen.
-inline std::function<QSize()> taille_ecran;
+// nb_usines: the number of factories of the own database, as last counted.
+// CODE_UTILISATEUR, droits_administrateur: the current user, found or created from login_windows
+// at each opening.
+// DATE_SAUVEGARDE: the date of the last three-day backup, read from INFOS_BASE.
+// Tab_echetiq_ouvert: the label-scale table ECHELLE_ETIQUETTE is there (its table is used only
+// then).
+// fin_programme_demandee: set when a failure of the own database must end the program (its
+// messages have been shown): the caller stops what it was doing and the program quits.
+// reparation_effectuee: set by each repair that ran (Repare_et_compacte_base), so that the caller
+// of the repair window knows whether it was used.
+// taille_ecran: the screen's size as the opening checks it (tests may impose one); empty: the
+// primary screen.
+#define FOUNDATION_BASE_PROPRE(X)          \
+    X(int, nb_usines, 0)                   \
+    X(int16_t, CODE_UTILISATEUR, 0)        \
+    X(bool, droits_administrateur, false)  \
+    X(QDate, DATE_SAUVEGARDE, {})          \
+    X(bool, Tab_echetiq_ouvert, false)     \
+    X(bool, fin_programme_demandee, false) \
+    X(bool, reparation_effectuee, false)   \
+    X(std::function<QSize()>, taille_ecran, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_BASE_PROPRE)
+
+// "Select Count(*) from USINES" on the own database of either mode; -1 when it cannot be read.
+int Compte_usines_base();
 
 // The path of a file of the own database's folder (CHEMIN_BASE_USINES): "USINES.MDB", ...
 QString Chemin_fichier_base(const QString& nom);

@@ -230,43 +230,9 @@ double Imprime_page_tableau(const Page& p, int lignes) {
     return bas;
 }
 
-void Reinitialise() {
-    Initialise_tableau();
-    qualite_impression = 0;
-    ratio_qualite_impression = 0;
-}
-
-const platform::Reinitialisation reinitialisation(Reinitialise);
-
 }  // namespace
 
-void Initialise_tableau() {
-    titres_tableau.Efface();
-    nb_titres_tableau = 0;
-    entetes_colonnes.Efface();
-    nb_lignes_entetes = 1;
-    libelles_lignes.Efface();
-    cellules_tableau.Efface();
-    largeurs_colonnes.Efface();
-    formats_colonnes.Efface();
-    libelles_totaux.Efface();
-    cellules_totaux.Efface();
-    nb_lignes_totaux = 0;
-    lignes_par_page = 50;
-    colonnes_par_page = 10;
-    bandes_tableau = 1;
-    taille_police_tableau = 10;
-    interligne_tableau = 0;
-    quadrillage_tableau = false;
-    orientation_tableau = QStringLiteral("PORTRAIT");
-    impression_titres_tableau = true;
-    impression_entetes_tableau = true;
-    fin_document_tableau = true;
-    export_fichier_tableau = false;
-    fichier_export_tableau.clear();
-    ajout_export_tableau = false;
-    page_tableau = 0;
-}
+void Initialise_tableau() { PIRANDEL_REMET_VARIABLES(FOUNDATION_TABLEAU); }
 
 QString Texte_cellule(const QVariant& valeur, const QString& format) {
     if (Est_vide(valeur)) return QString();

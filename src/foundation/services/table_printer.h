@@ -11,6 +11,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/system/program_state.h"
+
 class QPaintDevice;
 
 namespace foundation {
@@ -25,6 +27,7 @@ public:
         return it == valeurs_.end() ? T{} : it->second;
     }
     void Efface() { valeurs_.clear(); }
+    bool operator==(const Tableau_1d&) const = default;
 
 private:
     std::map<int, T> valeurs_;
@@ -39,49 +42,52 @@ public:
         return it == valeurs_.end() ? T{} : it->second;
     }
     void Efface() { valeurs_.clear(); }
+    bool operator==(const Tableau_2d&) const = default;
 
 private:
     std::map<std::pair<int, int>, T> valeurs_;
 };
 
-// 1 title (printed upper-cased, bold, centred); 2 to 4 subtitles; 5 header of the row-label
-// column (empty: no row-label column).
-inline Tableau_1d<QString> titres_tableau;
-inline int nb_titres_tableau = 0;
-// (column, header line)
-inline Tableau_2d<QString> entetes_colonnes;
-inline int nb_lignes_entetes = 1;
-// By row; printed bold. A row with an empty label prints as an empty separator line.
-inline Tableau_1d<QString> libelles_lignes;
-// (column, row); an invalid QVariant is a null cell.
-inline Tableau_2d<QVariant> cellules_tableau;
-// Millimetres; 0 hides a column (it still goes into the text export).
-inline Tableau_1d<int> largeurs_colonnes;
-// "0", "0.0" ... "0.00000"; empty: cells as they are.
-inline Tableau_1d<QString> formats_colonnes;
-inline Tableau_1d<QString> libelles_totaux;
-// (column, total line)
-inline Tableau_2d<QVariant> cellules_totaux;
-inline int nb_lignes_totaux = 0;
-inline int lignes_par_page = 50;
-inline int colonnes_par_page = 10;
-inline int bandes_tableau = 1;
-inline int taille_police_tableau = 10;
-// Extra height of a line in millimetres; 0: 2 with grid lines, else 1.
-inline int interligne_tableau = 0;
-inline bool quadrillage_tableau = false;
-inline QString orientation_tableau = QStringLiteral("PORTRAIT");
-inline bool impression_titres_tableau = true;
-inline bool impression_entetes_tableau = true;
-inline bool fin_document_tableau = true;
-inline bool export_fichier_tableau = false;
-inline QString fichier_export_tableau;
-inline bool ajout_export_tableau = false;
+// titres_tableau: 1 title (printed upper-cased, bold, centred); 2 to 4 subtitles; 5 header of the
+// row-label column (empty: no row-label column).
+// entetes_colonnes: (column, header line).
+// libelles_lignes: by row; printed bold. A row with an empty label prints as an empty separator
+// line.
+// cellules_tableau: (column, row); an invalid QVariant is a null cell.
+// largeurs_colonnes: millimetres; 0 hides a column (it still goes into the text export).
+// formats_colonnes: "0", "0.0" ... "0.00000"; empty: cells as they are.
+// cellules_totaux: (column, total line).
+// interligne_tableau: extra height of a line in millimetres; 0: 2 with grid lines, else 1.
+// page_tableau: pages printed by the last Imprime_tableau.
+#define FOUNDATION_TABLEAU(X)                                   \
+    X(Tableau_1d<QString>, titres_tableau, {})                  \
+    X(int, nb_titres_tableau, 0)                                \
+    X(Tableau_2d<QString>, entetes_colonnes, {})                \
+    X(int, nb_lignes_entetes, 1)                                \
+    X(Tableau_1d<QString>, libelles_lignes, {})                 \
+    X(Tableau_2d<QVariant>, cellules_tableau, {})               \
+    X(Tableau_1d<int>, largeurs_colonnes, {})                   \
+    X(Tableau_1d<QString>, formats_colonnes, {})                \
+    X(Tableau_1d<QString>, libelles_totaux, {})                 \
+    X(Tableau_2d<QVariant>, cellules_totaux, {})                \
+    X(int, nb_lignes_totaux, 0)                                 \
+    X(int, lignes_par_page, 50)                                 \
+    X(int, colonnes_par_page, 10)                               \
+    X(int, bandes_tableau, 1)                                   \
+    X(int, taille_police_tableau, 10)                           \
+    X(int, interligne_tableau, 0)                               \
+    X(bool, quadrillage_tableau, false)                         \
+    X(QString, orientation_tableau, QStringLiteral("PORTRAIT")) \
+    X(bool, impression_titres_tableau, true)                    \
+    X(bool, impression_entetes_tableau, true)                   \
+    X(bool, fin_document_tableau, true)                         \
+    X(bool, export_fichier_tableau, false)                      \
+    X(QString, fichier_export_tableau, {})                      \
+    X(bool, ajout_export_tableau, false)                        \
+    X(int, page_tableau, 0)
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_TABLEAU)
 
-// Pages printed by the last Imprime_tableau.
-inline int page_tableau = 0;
-
-// Puts every variable above back to its default and erases the arrays.
+// Puts every variable of FOUNDATION_TABLEAU back to its launch value (the arrays erased).
 void Initialise_tableau();
 
 // Prints the table of that many rows and columns on the current printer, or writes the export
@@ -108,8 +114,10 @@ int Imprime_texte_oriente(const QString& texte, double y, double x, const QStrin
                           int poids, bool souligne, bool barre, int orientation, const QString& cible = QString(),
                           QPaintDevice* image = nullptr);
 // The printer's print quality (dots per inch) and its ratio to 300.
-inline int qualite_impression = 0;
-inline double ratio_qualite_impression = 0;
+#define FOUNDATION_QUALITE_IMPRESSION(X) \
+    X(int, qualite_impression, 0)        \
+    X(double, ratio_qualite_impression, 0)
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_QUALITE_IMPRESSION)
 void Lit_qualite_impression();
 // 1 portrait, 2 landscape.
 int Renvoie_orientation_imprimante();

@@ -3,37 +3,36 @@
 // Folder values end with "/" (except repertoire_programme, which has no final separator).
 #include <QString>
 
+#include "platform/system/program_state.h"
+
 namespace foundation {
 
-// Set by the start-up sequence.
-inline bool aucune_imprimante = false;
-inline bool mode_developpement = false;
-inline bool word_deja_ouvert = false;
-inline QString repertoire_windows;
-inline QString repertoire_installation;
-inline QString repertoire_ftp;
-inline QString login_windows;
-inline QString login_identifie;
-inline QString NOM_IMPRIMANTE;
-
-// Set by the command line.
-inline QString repertoire_ini;
-inline QString repertoire_modeles;
-inline QString repertoire_programme;
-inline QString repertoire_top;
-inline QString usine_ligne_commande;
-inline QString imprimante_ligne_commande;
-inline bool mode_debogage = false;
-inline bool mode_verbeux = false;
-inline bool mode_sans_effets = false;
-inline bool mode_restreint = false;
-
-// Set by the site configuration reader: the work folder (the factory's own while a factory is
-// open) and the journal folder.
-inline QString REP_TEMP;
-inline QString repertoire_journal;
-
-// Puts every variable above back to its launch value.
-void Reinitialise_globales();
+// Set by the start-up sequence: aucune_imprimante ... NOM_IMPRIMANTE.
+// Set by the command line: repertoire_ini ... mode_restreint.
+// Set by the site configuration reader: the work folder REP_TEMP (the factory's own while a
+// factory is open) and the journal folder.
+#define FOUNDATION_GLOBALS(X)                 \
+    X(bool, aucune_imprimante, false)         \
+    X(bool, mode_developpement, false)        \
+    X(bool, word_deja_ouvert, false)          \
+    X(QString, repertoire_windows, {})        \
+    X(QString, repertoire_installation, {})   \
+    X(QString, repertoire_ftp, {})            \
+    X(QString, login_windows, {})             \
+    X(QString, login_identifie, {})           \
+    X(QString, NOM_IMPRIMANTE, {})            \
+    X(QString, repertoire_ini, {})            \
+    X(QString, repertoire_modeles, {})        \
+    X(QString, repertoire_programme, {})      \
+    X(QString, repertoire_top, {})            \
+    X(QString, usine_ligne_commande, {})      \
+    X(QString, imprimante_ligne_commande, {}) \
+    X(bool, mode_debogage, false)             \
+    X(bool, mode_verbeux, false)              \
+    X(bool, mode_sans_effets, false)          \
+    X(bool, mode_restreint, false)            \
+    X(QString, REP_TEMP, {})                  \
+    X(QString, repertoire_journal, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_GLOBALS)
 
 }  // namespace foundation

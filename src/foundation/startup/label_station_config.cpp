@@ -7,15 +7,12 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
-#include "platform/system/program_state.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
 namespace {
-
-const platform::Reinitialisation reinitialisation([] { configuration_etiquette = Type_configuration_etiquette{}; });
 
 QString Message(const QString& etat) {
     return QStringLiteral("Le fichier '") + Chemin_fichier_etiquette_ini() + QStringLiteral(" est ") + etat +

@@ -4,17 +4,21 @@
 #include <QString>
 #include <QVector>
 
+#include "platform/system/program_state.h"
+
 namespace foundation {
 
 struct Type_pays_etiquette {
     QString Pays;
     QString Chemin_pays;
+    bool operator==(const Type_pays_etiquette&) const = default;
 };
 
 struct Type_police_etiquette {
     QString Police;
     QString Taille;
     QString Gras;
+    bool operator==(const Type_police_etiquette&) const = default;
 };
 
 struct Type_configuration_etiquette {
@@ -58,9 +62,11 @@ struct Type_configuration_etiquette {
     QVector<Type_pays_etiquette> pays;  // Pays1/Chemin_pays1, Pays2/... up to the first empty name
     // [Polices]: Police1/Taille1/Gras1 to Police9/...
     Type_police_etiquette polices[9];
+    bool operator==(const Type_configuration_etiquette&) const = default;
 };
 
-inline Type_configuration_etiquette configuration_etiquette;
+#define FOUNDATION_CONFIGURATION_ETIQUETTE(X) X(Type_configuration_etiquette, configuration_etiquette, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_CONFIGURATION_ETIQUETTE)
 
 // VEVAVUVU.INI in repertoire_ini.
 QString Chemin_fichier_etiquette_ini();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/system/program_state.h"
+
 namespace foundation {
 
 struct Type_configuration_site {
@@ -63,9 +65,12 @@ struct Type_configuration_site {
     QString PILOTE_ODBC_MYSQL = QStringLiteral("MariaDB Unicode");
     QString PILOTE_ODBC_SQLSERVER = QStringLiteral("FreeTDS");
     QString PILOTE_ODBC_ORACLE = QStringLiteral("Oracle 19 ODBC driver");
+
+    bool operator==(const Type_configuration_site&) const = default;
 };
 
-// The site configuration in force (program-wide; reset to launch values between tests).
-inline Type_configuration_site configuration_site;
+// The site configuration in force.
+#define FOUNDATION_CONFIGURATION_SITE(X) X(Type_configuration_site, configuration_site, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_CONFIGURATION_SITE)
 
 }  // namespace foundation

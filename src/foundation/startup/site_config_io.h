@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/system/program_state.h"
+
 namespace foundation {
 
 // The SMTP server when none is configured, and the retired server address that is replaced by it
@@ -32,8 +34,9 @@ Issue_fichier_ini Lecture_fichier_ini();
 bool Ecrit_fichier_ini();
 bool Ecrit_fichier_ini(const QString& code_usine_orben);
 // The CODE_USINE_ORBEN of the factory open in the transfer window ("" when none); set by the
-// factory configuration when it is built in.
-inline std::function<QString()> code_usine_orben_courant;
+// factory configuration when it reads a factory.
+#define FOUNDATION_USINE_COURANTE(X) X(std::function<QString()>, code_usine_orben_courant, {})
+PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_USINE_COURANTE)
 
 // Reads REP_TEMP (writing its default when missing), creates the folder, points the journal at it.
 void Lecture_repertoire_temporaire();

@@ -25,8 +25,8 @@ Erreur_base::Erreur_base(long n, const QString& d)
 
 namespace {
 
-bool moteur_sqlite_absent = false;
-const Reinitialisation reinitialisation([] { moteur_sqlite_absent = false; });
+#define PLATFORM_MOTEUR_SQLITE(X) X(bool, moteur_sqlite_absent, false)
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_MOTEUR_SQLITE)
 std::atomic<int> compteur_connexions{0};
 
 QString Nouveau_nom(const char* prefixe) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 namespace {
-std::function<void(int)> attente_remplacee;
-const Reinitialisation reinitialisation([] { attente_remplacee = nullptr; });
+#define PLATFORM_ATTENTE(X) X(std::function<void(int)>, attente_remplacee, {})
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_ATTENTE)
 }  // namespace
 
 void Attente(int millisecondes) {

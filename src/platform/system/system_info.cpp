@@ -16,8 +16,8 @@
 namespace platform {
 namespace {
 
-std::function<bool(const QString&)> ouvreur;
-const Reinitialisation reinitialisation([] { ouvreur = nullptr; });
+#define PLATFORM_OUVREUR(X) X(std::function<bool(const QString&)>, ouvreur, {})
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_OUVREUR)
 
 }  // namespace
 

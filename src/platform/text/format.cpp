@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/system/program_state.h"
-
 namespace platform {
 namespace {
-
-const Reinitialisation reinitialisation([] { parametres_regionaux = Type_parametres_regionaux{}; });
 
 // printf-style "%.<precision>G": the run time's CStr writes its digits this way.
 QString Texte_G(double valeur, int precision) {

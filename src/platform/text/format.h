@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "platform/system/program_state.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------------------------------------
@@ -30,10 +32,13 @@ struct Type_parametres_regionaux {
     QString separateur_heure = QStringLiteral(":");
     // Thousands grouping of the "#,##0" masks (French: a blank).
     QString separateur_milliers = QStringLiteral(" ");
+
+    bool operator==(const Type_parametres_regionaux&) const = default;
 };
 
-// The settings in force (reset to the launch values between tests).
-inline Type_parametres_regionaux parametres_regionaux;
+// The settings in force.
+#define PLATFORM_PARAMETRES_REGIONAUX(X) X(Type_parametres_regionaux, parametres_regionaux, {})
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_PARAMETRES_REGIONAUX)
 
 // ---------------------------------------------------------------------------------------------
 // Format.

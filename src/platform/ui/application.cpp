@@ -7,12 +7,10 @@
 
 namespace platform {
 namespace {
-QString nom_fixe;
-QString dossier_fixe;
-const Reinitialisation reinitialisation([] {
-    nom_fixe.clear();
-    dossier_fixe.clear();
-});
+#define PLATFORM_EXECUTABLE(X) \
+    X(QString, nom_fixe, {})   \
+    X(QString, dossier_fixe, {})
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_EXECUTABLE)
 }  // namespace
 
 QString Nom_executable() {
