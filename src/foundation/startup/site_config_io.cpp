@@ -276,6 +276,16 @@ void Ecrit_dsn_usines() {
     s.Ecrit(QStringLiteral("PWD_USINES"), c.PWD_USINES);
 }
 
+bool Prepare_repertoire_temporaire_defaut() {
+    QString raison;
+    if (platform::Prepare_dossier_prive(Repertoire_temporaire_defaut(), &raison)) return true;
+    platform::MsgBox(raison + QStringLiteral("\nLe dossier de travail doit appartenir à l'utilisateur seul : ") +
+                         QStringLiteral("supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
+                         Chemin_fichier_ini() + QLatin1Char('.'),
+                     platform::Boutons::Ok, platform::Icone::Critique);
+    return false;
+}
+
 bool Lecture_repertoire_temporaire() {
     Ecrit_journal(QStringLiteral("Avant Lecture_repertoire_temporaire"));
     const QString cle = QStringLiteral("REP_TEMP");
@@ -287,19 +297,12 @@ bool Lecture_repertoire_temporaire() {
         const QString absente = QStringLiteral("<absente>");
         if (platform::Lit_chaine_profil(Chemin_fichier_ini(), section_site, cle, absente) == absente)
             s.Ecrit(cle, QString());
-        const QString dossier = Repertoire_temporaire_defaut();
-        QString raison;
-        if (!platform::Prepare_dossier_prive(dossier, &raison)) {
+        if (!Prepare_repertoire_temporaire_defaut()) {
             REP_TEMP.clear();
             repertoire_journal.clear();
-            platform::MsgBox(raison +
-                                 QStringLiteral("\nLe dossier de travail doit appartenir à l'utilisateur seul : ") +
-                                 QStringLiteral("supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
-                                 Chemin_fichier_ini() + QLatin1Char('.'),
-                             platform::Boutons::Ok, platform::Icone::Critique);
             return false;
         }
-        REP_TEMP = dossier;
+        REP_TEMP = Repertoire_temporaire_defaut();
     } else {
         // File names are appended to the folder directly: a value typed without its final
         // separator still names the folder.

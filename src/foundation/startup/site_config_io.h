@@ -36,10 +36,13 @@ bool Ecrit_fichier_ini(const QString& code_usine_orben);
 // factory configuration when it is built in.
 inline std::function<QString()> code_usine_orben_courant;
 
+// Makes Repertoire_temporaire_defaut() ready as the user's alone (platform::Prepare_dossier_prive);
+// when it is refused, a message says why and the answer is false.
+bool Prepare_repertoire_temporaire_defaut();
+
 // Reads REP_TEMP, creates the folder, points the journal at it. A missing key is written empty;
-// an empty one stands for Repertoire_temporaire_defaut(), which must be the user's alone
-// (platform::Prepare_dossier_prive): when it is refused, a message says why, REP_TEMP and the
-// journal folder are left empty and the result is false. A folder the site names is its own
+// an empty one stands for Repertoire_temporaire_defaut(), made ready as above: when it is
+// refused, REP_TEMP and the journal folder are left empty and the result is false. A folder the site names is its own
 // choice and is only created.
 bool Lecture_repertoire_temporaire();
 
