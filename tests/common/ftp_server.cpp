@@ -14,6 +14,16 @@ Serveur_ftp::Serveur_ftp(bool securise) : racine(Chemin(QStringLiteral("serveur_
                                    QStringLiteral("%PORT%"), racine, Utilisateur(), Mot_de_passe(), Chemin(QString())});
         return;
     }
+    Demarre_simple();
+}
+
+Serveur_ftp::Serveur_ftp(const QString& nom, const QString& u, const QString& p)
+    : racine(Chemin(nom + QLatin1Char('/'))), utilisateur(u), mot_de_passe(p) {
+    QDir().mkpath(racine);
+    Demarre_simple();
+}
+
+void Serveur_ftp::Demarre_simple() {
     demarre =
         serveur.Demarre(Python_systeme(), {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
                                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("%PORT%"),

@@ -12,16 +12,22 @@ public:
     // `securise`: the server requires explicit TLS (AUTH TLS) on control and data connections,
     // with a certificate of its own for 127.0.0.1 (Certificat()).
     explicit Serveur_ftp(bool securise = false);
+    // A plain server of its own root folder `nom`/ in the test's folder, whose one user is given.
+    Serveur_ftp(const QString& nom, const QString& utilisateur, const QString& mot_de_passe);
     bool Demarre() const { return demarre; }
     QString Hote() const { return serveur.Hote(); }  // "127.0.0.1:port"
     QString Racine() const { return racine; }        // the server's root on disk, ending with "/"
     QString Certificat() const { return racine + QStringLiteral("../cert.pem"); }
-    static QString Utilisateur() { return QStringLiteral("user"); }
-    static QString Mot_de_passe() { return QStringLiteral("s3cret@Pw"); }
+    QString Utilisateur() const { return utilisateur; }
+    QString Mot_de_passe() const { return mot_de_passe; }
 
 private:
+    void Demarre_simple();
+
     Serveur_local serveur;
     QString racine;
+    QString utilisateur = QStringLiteral("user");
+    QString mot_de_passe = QStringLiteral("s3cret@Pw");
     bool demarre = false;
 };
 

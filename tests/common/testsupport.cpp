@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <sys/stat.h>
+
 namespace testsupport {
 namespace {
 QString dossier_courant;
@@ -74,6 +76,12 @@ QByteArray Lit_fichier(const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+int Mode_fichier(const QString& chemin) {
+    struct stat etat {};
+    if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0) return -1;
+    return static_cast<int>(etat.st_mode & 07777);
 }
 
 int Port_libre() {

@@ -42,6 +42,32 @@ inline QStringList Lignes(const platform::Connexion_ptr& base, const QString& sq
 void Ecrit_fichier(const QString& chemin, const QByteArray& contenu);
 QByteArray Lit_fichier(const QString& chemin);
 
+// The permission bits of a file or folder (a link's own, not its target's), as 0600 reads; -1
+// when there is nothing under that name.
+int Mode_fichier(const QString& chemin);
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class Variable_environnement {
+public:
+    Variable_environnement(const char* nom, const QByteArray& valeur)
+        : nom_(nom), avant_(qgetenv(nom)), existait_(qEnvironmentVariableIsSet(nom)) {
+        qputenv(nom, valeur);
+    }
+    ~Variable_environnement() {
+        if (existait_)
+            qputenv(nom_, avant_);
+        else
+            qunsetenv(nom_);
+    }
+    Variable_environnement(const Variable_environnement&) = delete;
+    Variable_environnement& operator=(const Variable_environnement&) = delete;
+
+private:
+    const char* nom_;
+    QByteArray avant_;
+    bool existait_;
+};
+
 // A free TCP port on 127.0.0.1.
 int Port_libre();
 

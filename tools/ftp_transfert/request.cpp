@@ -1,5 +1,9 @@
 #include "request.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -111,45 +115,78 @@ bool Lit_lignes(const std::string& chemin, std::vector<std::string>& lignes) {
     return true;
 }
 
-bool Ecrit_lignes(const std::string& chemin, const std::vector<std::string>& lignes) {
-    const std::string temporaire = chemin + ".tmp";
-    {
-        std::ofstream f(temporaire, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
-        for (const std::string& l : lignes) f << Utf8_vers_windows(l) << "\r\n";
-        f.flush();
-        if (!f) {
-            std::remove(temporaire.c_str());
-            return false;
-        }
+FILE* Cree_temporaire(const std::string& chemin, std::string& temporaire, bool prive) {
+    // A name of its own, made by mkstemp: never an existing file, never a symbolic link that
+    // someone planted under a fixed name.
+    std::string modele = chemin + ".XXXXXX";
+    const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (!prive) {
+        // The mode an ordinary new file gets; mkstemp makes it 0600.
+        const mode_t masque = ::umask(0);
+        ::umask(masque);
+        ::fchmod(fd, 0666 & ~masque);
     }
-    if (std::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(modele.c_str());
+        return nullptr;
+    }
+    temporaire = modele;
+    return f;
+}
+
+bool Ecrit_lignes(const std::string& chemin, const std::vector<std::string>& lignes) {
+    std::string temporaire;
+    FILE* f = Cree_temporaire(chemin, temporaire, true);
+    if (!f) return false;
+    std::string contenu;
+    for (const std::string& l : lignes) contenu += Utf8_vers_windows(l) + "\r\n";
+    const bool ecrit = std::fwrite(contenu.data(), 1, contenu.size(), f) == contenu.size();
+    if (std::fclose(f) != 0 || !ecrit || std::rename(temporaire.c_str(), chemin.c_str()) != 0) {
         std::remove(temporaire.c_str());
         return false;
     }
     return true;
 }
 
+std::string Decode_pourcent(const std::string& texte) {
+    const auto valeur = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string r;
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '%' && i + 2 < texte.size() && valeur(texte[i + 1]) >= 0 && valeur(texte[i + 2]) >= 0) {
+            r += static_cast<char>(valeur(texte[i + 1]) * 16 + valeur(texte[i + 2]));
+            i += 2;
+        } else {
+            r += texte[i];
+        }
+    }
+    return r;
+}
+
 Adresse Decoupe_url(const std::string& url) {
     Adresse a;
     // The scheme "ftp://" is six characters; they are dropped whatever they are.
     const std::string reste = url.size() > 6 ? url.substr(6) : std::string();
-    const size_t arobase = reste.rfind('@');
-    std::string hote_et_chemin = reste;
+    // User, password and path come percent-encoded: the first "/" ends the host part, whatever
+    // the remote name holds, and inside it the last "@" ends the credentials, the first ":" the user.
+    const size_t barre = reste.find('/');
+    const std::string autorite = reste.substr(0, barre);
+    if (barre != std::string::npos) a.chemin = Decode_pourcent(reste.substr(barre));
+    const size_t arobase = autorite.rfind('@');
+    a.hote = arobase == std::string::npos ? autorite : autorite.substr(arobase + 1);
     if (arobase != std::string::npos) {
-        const std::string identite = reste.substr(0, arobase);
-        hote_et_chemin = reste.substr(arobase + 1);
-        const size_t deux_points = identite.rfind(':');
-        if (deux_points == std::string::npos) {
-            a.utilisateur = identite;
-        } else {
-            a.utilisateur = identite.substr(0, deux_points);
-            a.mot_de_passe = identite.substr(deux_points + 1);
-        }
+        const std::string identite = autorite.substr(0, arobase);
+        const size_t deux_points = identite.find(':');
+        a.utilisateur = Decode_pourcent(identite.substr(0, deux_points));
+        if (deux_points != std::string::npos) a.mot_de_passe = Decode_pourcent(identite.substr(deux_points + 1));
     }
-    const size_t barre = hote_et_chemin.find('/');
-    a.hote = hote_et_chemin.substr(0, barre);
-    if (barre != std::string::npos) a.chemin = hote_et_chemin.substr(barre);
     return a;
 }
 
@@ -204,10 +241,11 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
         erreur = "La requête " + r.nom_operation + " ne nomme aucun fichier local.";
         return false;
     }
-    // A line break inside a name would end the FTP command and start another one.
+    // A line break inside a name would end the FTP command and start another one; a NUL would
+    // cut the name short.
     for (const std::string* s : {&r.adresse.chemin, &r.adresse.utilisateur, &r.adresse.mot_de_passe, &r.adresse.hote}) {
-        if (s->find_first_of("\r\n") != std::string::npos) {
-            erreur = "L'adresse de la requête " + r.nom_operation + " contient un saut de ligne.";
+        if (s->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            erreur = "L'adresse de la requête " + r.nom_operation + " contient un saut de ligne ou un caractère nul.";
             return false;
         }
     }

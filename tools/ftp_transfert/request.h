@@ -1,6 +1,7 @@
 #pragma once
 // The request file "requete.txt" and its result files, as Pirandel writes and reads them:
 // Windows-1252 text, lines ended by CR LF.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@ namespace ftp_transfert {
 
 enum class Operation { Envoi, Recuperation, Suppression, Liste, Creation_dossier };
 
-// A request URL "ftp://user:password@host[:port][/path]", split as Pirandel splits FTP addresses:
-// the last "@" ends the credentials, the last ":" of the credentials ends the user.
+// A request URL "ftp://user:password@host[:port][/path]", user, password and path
+// percent-encoded by Pirandel: the first "/" ends the host part, in which the last "@" ends the
+// credentials and the first ":" the user; the three parts are then decoded.
 struct Adresse {
     std::string utilisateur;
     std::string mot_de_passe;
@@ -29,6 +31,8 @@ struct Requete {
 // request, false with the French reason in `erreur`.
 bool Analyse_requete(const std::vector<std::string>& lignes, Requete& requete, std::string& erreur);
 Adresse Decoupe_url(const std::string& url);
+// "%XX" turned back into its byte; a "%" not followed by two hexadecimal digits is kept.
+std::string Decode_pourcent(const std::string& texte);
 
 // Windows-1252 <-> UTF-8.
 std::string Windows_vers_utf8(const std::string& octets);
@@ -36,7 +40,13 @@ std::string Utf8_vers_windows(const std::string& texte);
 
 // The lines of a file (CR LF or LF), converted from Windows-1252. False when it cannot be read.
 bool Lit_lignes(const std::string& chemin, std::vector<std::string>& lignes);
-// Writes lines in Windows-1252 with CR LF, through a temporary file renamed over the target.
+// Writes lines in Windows-1252 with CR LF, through a temporary file renamed over the target; the
+// file is the user's alone (mode 0600).
 bool Ecrit_lignes(const std::string& chemin, const std::vector<std::string>& lignes);
+
+// Opens a new temporary file beside `chemin` under a name of its own ("<chemin>.XXXXXX", given
+// back in `temporaire`), created by mkstemp so that no file or link already there is written
+// through. Mode 0600 when `prive`, else the usual mode of a new file. nullptr when it cannot be made.
+FILE* Cree_temporaire(const std::string& chemin, std::string& temporaire, bool prive);
 
 }  // namespace ftp_transfert

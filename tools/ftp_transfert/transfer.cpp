@@ -113,8 +113,8 @@ bool Envoie(const Requete& r, Session& s, std::string& erreur) {
 
 bool Recupere(const Requete& r, Session& s, std::string& erreur) {
     // Into a temporary file first: a failed transfer never replaces a good local file.
-    const std::string temporaire = r.fichier_local + ".ftp_transfert.tmp";
-    std::unique_ptr<FILE, Liberation> f(std::fopen(temporaire.c_str(), "wb"));
+    std::string temporaire;
+    std::unique_ptr<FILE, Liberation> f(Cree_temporaire(r.fichier_local, temporaire, false));
     if (!f) {
         erreur = "Le fichier local " + r.fichier_local + " ne peut pas être écrit.";
         return false;

@@ -140,9 +140,10 @@ bool Valide_parametres(Ecran_parametres& e, Type_configuration_site& c, QString&
     if (e.type_code_barre == 0) c.TYPE_CODE_BARRE = QStringLiteral("CODE39");
     if (e.type_code_barre == 1) c.TYPE_CODE_BARRE = QStringLiteral("CODE128");
 
-    // An empty work folder falls back on the system's temporary folder, the root every user may
-    // write into.
-    rep_temp = Dossier_saisi(e.rep_temp, platform::Avec_separateur_final(QDir::tempPath()));
+    // An empty work folder falls back on the user's private folder of the temporary folder, never
+    // on the temporary folder itself, which every user may write into.
+    rep_temp = Dossier_saisi(e.rep_temp, Repertoire_temporaire_defaut());
+    if (rep_temp == Repertoire_temporaire_defaut() && !Prepare_repertoire_temporaire_defaut()) return false;
 
     bool ajoute = false;
     c.REPERTOIRE_ORBEN = Dossier_saisi(e.repertoire_orben, Dossier_racine_defaut(), &ajoute);

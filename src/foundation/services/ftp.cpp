@@ -8,6 +8,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/private_folder.h"
 #include "platform/system/process.h"
 #include "platform/text/textfile.h"
 
@@ -45,9 +46,15 @@ Parametres Prepare(const QString& hote, const QString& utilisateur, const QStrin
     return p;
 }
 
+// User, password and path are percent-encoded (UTF-8): an "@", ":" or "/" of theirs would
+// otherwise move the places where the transfer program splits the URL, and a remote name holding
+// "@" would send the credentials to the host written after it.
 QString Url(const Parametres& p, const QString& chemin) {
-    return QStringLiteral("ftp://") + p.utilisateur + QLatin1Char(':') + p.mot_de_passe + QLatin1Char('@') + p.hote +
-           p.dossier + chemin;
+    const auto code = [](const QString& texte, const QByteArray& garde = {}) {
+        return QString::fromLatin1(texte.toUtf8().toPercentEncoding(garde));
+    };
+    return QStringLiteral("ftp://") + code(p.utilisateur) + QLatin1Char(':') + code(p.mot_de_passe) + QLatin1Char('@') +
+           p.hote + code(p.dossier + chemin, "/");
 }
 
 QString Dossier_ftp() {
@@ -58,13 +65,13 @@ void Supprime(const QString& chemin) {
     if (QFileInfo::exists(chemin)) QFile::remove(chemin);
 }
 
+// The request holds the FTP password: the folder is the user's alone from its creation on (the
+// request itself checks it again before anything is written).
 void Cree_dossier_ftp() {
     const QString dossier = Dossier_ftp();
     if (QFileInfo(dossier).isDir()) return;
     Ecrit_journal(QStringLiteral("Je crée le répertoire ") + dossier);
-    QDir().mkpath(dossier);
-    // The request holds the FTP password: the folder is the user's alone.
-    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::Prepare_dossier_prive(dossier);
 }
 
 // Writes the request, runs the FTP transfer program and answers from how it ended and from
@@ -79,15 +86,18 @@ bool Execute_requete(const QStringList& lignes) {
         }
     }
     const QString dossier = Dossier_ftp();
+    if (QString raison; !platform::Prepare_dossier_prive(dossier, &raison)) {
+        Ecrit_journal(QStringLiteral("Requête FTP refusée : ") + raison);
+        return false;
+    }
     const QString requete = dossier + QStringLiteral("requete.txt");
     const QString erreur = dossier + QStringLiteral("Error.txt");
     Supprime(erreur);
     Supprime(dossier + QStringLiteral("Dir_.txt"));
-    if (!platform::Ecrit_fichier_windows(requete, lignes)) {
+    if (!platform::Ecrit_fichier_windows_prive(requete, lignes)) {
         Ecrit_journal(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
         return false;
     }
-    QFile::setPermissions(requete, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString programme = Chemin_programme_ftp();
     if (!QFileInfo(programme).isFile()) {

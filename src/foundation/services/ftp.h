@@ -10,8 +10,10 @@
 //   delete:      DEL, URL, "end"
 //   list:        DIR|SDIR, URL, "END"
 //   make folder: MKDIR|SMKDIR, URL, "END"
-// where URL is "ftp://" user ":" password "@" host folder remote-path. The "S" forms ask for an
-// explicit FTPS connection.
+// where URL is "ftp://" user ":" password "@" host folder remote-path, user, password and
+// folder remote-path percent-encoded (UTF-8; "/" kept in the path). The "S" forms ask for an
+// explicit FTPS connection. The work folder is the user's alone (mode 0700) and the request,
+// which holds the password, is created with mode 0600.
 #include <QString>
 #include <QStringList>
 

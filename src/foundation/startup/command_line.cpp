@@ -119,7 +119,8 @@ Issue_ligne_commande Lecture_ligne_commande(const QStringList& arguments) {
         return Issue_ligne_commande::Quitter;
     }
 
-    Lecture_repertoire_temporaire();
+    // A work folder refused as not the user's own has been reported: nothing is written there.
+    if (!Lecture_repertoire_temporaire()) return Issue_ligne_commande::Quitter;
 
     if (repertoire_top.isEmpty()) {
         if (!Dossier_de_developpement()) {

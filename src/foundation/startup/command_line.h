@@ -14,7 +14,7 @@ namespace foundation {
 
 enum class Issue_ligne_commande {
     Continuer,  // go on with the start-up
-    Quitter     // the program ends here (option -E)
+    Quitter     // the program ends here (option -E, or a work folder refused as not the user's own)
 };
 
 // What the arguments ask for, read in order up to the first that is not an option (or -F, -A).

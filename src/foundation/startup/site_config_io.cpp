@@ -10,6 +10,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/label_station_config.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/private_folder.h"
 #include "platform/text/format.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
@@ -94,9 +95,7 @@ std::optional<qint16> Valeur_entier_16(const QString& texte) {
     return static_cast<qint16>(arrondi);
 }
 
-QString Repertoire_temporaire_defaut() {
-    return platform::Avec_separateur_final(QDir::tempPath()) + QStringLiteral("pirandel/");
-}
+QString Repertoire_temporaire_defaut() { return platform::Dossier_temporaire_prive(QStringLiteral("pirandel")); }
 
 QString Chemin_fichier_ini() { return platform::Chemin_sans_casse(repertoire_ini, QStringLiteral("PIRANDEL.INI")); }
 
@@ -277,17 +276,43 @@ void Ecrit_dsn_usines() {
     s.Ecrit(QStringLiteral("PWD_USINES"), c.PWD_USINES);
 }
 
-void Lecture_repertoire_temporaire() {
+bool Prepare_repertoire_temporaire_defaut() {
+    QString raison;
+    if (platform::Prepare_dossier_prive(Repertoire_temporaire_defaut(), &raison)) return true;
+    platform::MsgBox(raison + QStringLiteral("\nLe dossier de travail doit appartenir à l'utilisateur seul : ") +
+                         QStringLiteral("supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
+                         Chemin_fichier_ini() + QLatin1Char('.'),
+                     platform::Boutons::Ok, platform::Icone::Critique);
+    return false;
+}
+
+bool Lecture_repertoire_temporaire() {
     Ecrit_journal(QStringLiteral("Avant Lecture_repertoire_temporaire"));
+    const QString cle = QStringLiteral("REP_TEMP");
     const Section_site s(Chemin_fichier_ini());
-    REP_TEMP = s.Texte(QStringLiteral("REP_TEMP"), Repertoire_temporaire_defaut(), Repertoire_temporaire_defaut());
-    // File names are appended to the folder directly: a value typed without its final separator
-    // still names the folder.
-    REP_TEMP = platform::Avec_separateur_final(REP_TEMP);
-    const QString dossier = REP_TEMP.left(REP_TEMP.size() - 1);
-    if (!dossier.isEmpty() && !QFileInfo(dossier).isDir()) QDir().mkpath(dossier);
+    const QString valeur = s.Lit(cle);
+    // The default differs from one user to the next: the file holds it as an empty value, so
+    // that each user of a shared PIRANDEL.INI gets a private folder of their own.
+    if (valeur.isEmpty()) {
+        const QString absente = QStringLiteral("<absente>");
+        if (platform::Lit_chaine_profil(Chemin_fichier_ini(), section_site, cle, absente) == absente)
+            s.Ecrit(cle, QString());
+        if (!Prepare_repertoire_temporaire_defaut()) {
+            REP_TEMP.clear();
+            repertoire_journal.clear();
+            return false;
+        }
+        REP_TEMP = Repertoire_temporaire_defaut();
+    } else {
+        // File names are appended to the folder directly: a value typed without its final
+        // separator still names the folder.
+        REP_TEMP = platform::Avec_separateur_final(valeur);
+        const QString dossier = REP_TEMP.left(REP_TEMP.size() - 1);
+        if (!dossier.isEmpty() && !QFileInfo(dossier).isDir()) QDir().mkpath(dossier);
+    }
     repertoire_journal = REP_TEMP;
     Ecrit_journal(QStringLiteral("Après Lecture_repertoire_temporaire"));
+    return true;
 }
 
 bool Ecrit_fichier_ini() {
@@ -320,7 +345,8 @@ bool Ecrit_fichier_ini(const QString& code_usine_orben) {
     ecrit("NOM_SITE", c.NOM_SITE);
     ecrit("REPERTOIRE_ORBEN", c.REPERTOIRE_ORBEN);
     ecrit("FORMAT_DATE_ODBC", c.FORMAT_DATE_ODBC);
-    ecrit("REP_TEMP", REP_TEMP);
+    // The user's private default stays an empty value: it is another folder for each user.
+    ecrit("REP_TEMP", REP_TEMP == Repertoire_temporaire_defaut() ? QString() : REP_TEMP);
     ecrit("CHEMIN_BASE_USINES", c.CHEMIN_BASE_USINES);
     ecrit("GESTION_ETIQ", Oui_non(c.GESTION_ETIQ));  // "NON" too, or switching it off would be lost
     ecrit("TYPE_CODE_BARRE", c.TYPE_CODE_BARRE);

@@ -13,7 +13,8 @@ namespace foundation {
 inline const QString adresse_smtp_defaut = QStringLiteral("localhost");
 inline const QString adresse_smtp_obsolete = QStringLiteral("192.0.2.1");
 
-// The work folder when none is configured: "pirandel/" in the system's temporary folder.
+// The work folder when none is configured: the user's private folder "pirandel-<user id>/" in
+// the system's temporary folder.
 QString Repertoire_temporaire_defaut();
 
 // PIRANDEL.INI in repertoire_ini (an existing file is found whatever the case of its name).
@@ -38,8 +39,15 @@ bool Ecrit_fichier_ini(const QString& code_usine_orben);
 #define FOUNDATION_USINE_COURANTE(X) X(std::function<QString()>, code_usine_orben_courant, {})
 PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_USINE_COURANTE)
 
-// Reads REP_TEMP (writing its default when missing), creates the folder, points the journal at it.
-void Lecture_repertoire_temporaire();
+// Makes Repertoire_temporaire_defaut() ready as the user's alone (platform::Prepare_dossier_prive);
+// when it is refused, a message says why and the answer is false.
+bool Prepare_repertoire_temporaire_defaut();
+
+// Reads REP_TEMP, creates the folder, points the journal at it. A missing key is written empty;
+// an empty one stands for Repertoire_temporaire_defaut(), made ready as above: when it is
+// refused, REP_TEMP and the journal folder are left empty and the result is false. A folder the site names is its own
+// choice and is only created.
+bool Lecture_repertoire_temporaire();
 
 // The three keys of the data-source mode, read and written as the reader and the writer do.
 void Lecture_dsn_usines();

@@ -5,6 +5,7 @@
 
 #include "foundation/startup/globals.h"
 #include "foundation/startup/system_services.h"
+#include "platform/system/private_folder.h"
 #include "platform/ui/application.h"
 
 namespace foundation {
@@ -22,7 +23,8 @@ QString Determine_repertoire_ftp() {
     const QString documents = Renvoie_dossier_special(5);
     const QString profil = documents.left(documents.lastIndexOf(QLatin1Char('/')) + 1);
     const QString ftp = profil + QStringLiteral(".local/share/Ftp/");
-    if (!QFileInfo(ftp).isDir()) QDir().mkpath(ftp);
+    // It receives the requests, which hold FTP passwords: the user's alone (mode 0700).
+    platform::Prepare_dossier_prive(ftp);
     return ftp;
 }
 

@@ -4,7 +4,7 @@
 //   repertoire_installation "/opt/pirandel" when it exists (an installed copy), else the parent
 //                           of the program's folder (a copy run from where it was built)
 //   repertoire_ftp          the FTP program's work folder beside the user's documents:
-//                           <documents' parent>/.local/share/Ftp/, created when missing
+//                           <documents' parent>/.local/share/Ftp/, created when missing (mode 0700)
 #include <QString>
 
 namespace foundation {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +47,34 @@ QString Url_serveur(const QString& serveur) {
 }
 
 QByteArray Adresse_enveloppe(const QString& adresse) { return "<" + adresse.trimmed().toUtf8() + ">"; }
+
+bool Caractere_de_controle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
+// An envelope address goes into a command line of its own ("RCPT TO:<...>"): a line break in it
+// would end that command and slip others in (another recipient, another message).
+QString Adresse_avec_controle(const Courriel& courriel) {
+    QStringList adresses{courriel.expediteur};
+    adresses << courriel.destinataires << courriel.copies;
+    for (const QString& a : adresses)
+        if (std::any_of(a.cbegin(), a.cend(), Caractere_de_controle)) return a;
+    return QString();
+}
+
+// The address as it can be shown: each control character spelt out.
+QString Adresse_lisible(const QString& adresse) {
+    QString r;
+    for (QChar c : adresse) {
+        if (c == QLatin1Char('\r'))
+            r += QStringLiteral("<CR>");
+        else if (c == QLatin1Char('\n'))
+            r += QStringLiteral("<LF>");
+        else if (Caractere_de_controle(c))
+            r += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
 
 QByteArray Date_rfc2822(const QDateTime& instant) {
     // Day and month names in English whatever the system's language, as the format requires.
@@ -130,6 +159,12 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
     }
     if (courriel.destinataires.isEmpty() && courriel.copies.isEmpty()) {
         resultat.erreur = QStringLiteral("Le message n'a aucun destinataire.");
+        return resultat;
+    }
+    if (const QString a = Adresse_avec_controle(courriel); !a.isEmpty()) {
+        resultat.erreur = QStringLiteral("L'adresse \"") + Adresse_lisible(a) +
+                          QStringLiteral("\" contient un caractère de contrôle (retour à la ligne...) : ") +
+                          QStringLiteral("le message n'a pas été envoyé.");
         return resultat;
     }
     for (const QString& chemin : courriel.pieces_jointes) {

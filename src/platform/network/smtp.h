@@ -25,7 +25,8 @@ struct Resultat_smtp {
 // Sends `courriel` through `serveur` ("host" or "host:port"; port 25 when absent), without
 // authentication. Adds the Date and Message-ID headers, encodes the subject and attachment names
 // as RFC 2047 words when they are not plain ASCII, the body in UTF-8 quoted-printable and the
-// attachments in base64. `delai_secondes` bounds the whole exchange.
+// attachments in base64. `delai_secondes` bounds the whole exchange. A sender or recipient
+// address holding a control character (a line break...) is refused: nothing is sent.
 Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int delai_secondes = 120);
 
 // RFC 2047 form of a header text ("=?UTF-8?B?...?="), the text itself when it is plain ASCII.

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -64,6 +65,11 @@ void Termine_processus_nommes(const QString& nom) {
         bool ok = false;
         const qint64 pid = p.toLongLong(&ok);
         if (!ok || pid == moi) continue;
+        // Only the user's own processes: the owner of /proc/<pid> is the process's user.
+        struct stat etat {};
+        if (::stat(QFile::encodeName(QStringLiteral("/proc/") + p).constData(), &etat) != 0 ||
+            etat.st_uid != ::getuid())
+            continue;
         // The executable itself, or the name the program was started under (argv[0]).
         const QString executable = QFileInfo(QStringLiteral("/proc/") + p + QStringLiteral("/exe")).symLinkTarget();
         QString nom_lance;

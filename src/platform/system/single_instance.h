@@ -15,6 +15,8 @@ public:
 
     // True when this process now holds the lock; false when another copy holds it.
     bool Acquiert();
+    // The lock file: in the user's runtime folder, else in the user's private folder of the
+    // temporary folder (Dossier_temporaire_prive); empty when neither can be had.
     QString Chemin() const { return chemin; }
 
 private:

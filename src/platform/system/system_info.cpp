@@ -22,10 +22,8 @@ PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_OUVREUR)
 }  // namespace
 
 QString Utilisateur_systeme() {
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        const QString v = qEnvironmentVariable(variable);
-        if (!v.isEmpty()) return v;
-    }
+    // Never from the environment ($USER, $LOGNAME): whoever starts the program sets those, and
+    // the login decides the rights.
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return QString();
 }

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// The logged-on user's name: $USER, else $LOGNAME, else the account of the process (getpwuid);
-// empty when none can be had.
+// The logged-on user's name: the account of the process in the system's user database
+// (getpwuid of the real user id); empty when it has none.
 QString Utilisateur_systeme();
 
 // The user's standard folders (no final separator); empty when the desktop does not know one.

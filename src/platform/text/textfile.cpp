@@ -1,10 +1,14 @@
 #include "platform/text/textfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -27,13 +31,27 @@ QByteArray Lignes_crlf(const QStringList& lignes) {
     }
     return b;
 }
+
+bool Ecrit_tout(int fd, const QByteArray& b) {
+    qsizetype ecrit = 0;
+    while (ecrit < b.size()) {
+        const ssize_t n = ::write(fd, b.constData() + ecrit, static_cast<size_t>(b.size() - ecrit));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        ecrit += n;
+    }
+    return true;
+}
 }  // namespace
 
 bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // O_NOFOLLOW: a symbolic link in place of the file is refused, not written through.
+    const int fd =
+        ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     const QByteArray b = Lignes_crlf(lignes);
-    return f.write(b) == b.size();
+    const bool ecrit = Ecrit_tout(fd, b);
+    return ::close(fd) == 0 && ecrit;
 }
 
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
@@ -48,6 +66,21 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
 
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes) {
     return Ecrit_fichier_octets(chemin, Lignes_crlf(lignes));
+}
+
+bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes) {
+    // mkstemp makes a new file (never an existing one, never through a link) with mode 0600.
+    QByteArray modele = QFile::encodeName(chemin) + ".XXXXXX";
+    const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const QByteArray b = Lignes_crlf(lignes);
+    const bool ecrit = Ecrit_tout(fd, b);
+    const bool ferme = ::close(fd) == 0;
+    if (!ferme || !ecrit || ::rename(modele.constData(), QFile::encodeName(chemin).constData()) != 0) {
+        ::unlink(modele.constData());
+        return false;
+    }
+    return true;
 }
 
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin) {

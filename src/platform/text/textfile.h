@@ -12,13 +12,18 @@ QByteArray Encode_windows(const QString& texte);
 QString Decode_windows(const QByteArray& octets);
 
 // Appends lines (each followed by CR LF) to a file, creating it when missing. False when the
-// file cannot be opened or written.
+// file cannot be opened or written, and when the path names a symbolic link: in a folder others
+// can write in, a link planted under the file's name would make the program append to a file of
+// the planter's choosing.
 bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
 
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
 // leaves a half-written file in place of a good one.
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// The same for a file that holds a secret (a password): readable and writable by the user alone
+// (mode 0600) from the moment it exists.
+bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes);
 
 // Reads a file's lines (CR LF or LF). std::nullopt when it cannot be read.
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin);

@@ -2,12 +2,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/window_driver.h"
 #include "foundation/main_window/main_window.h"
@@ -121,14 +125,29 @@ TEST(Parametres, ControlesDeValider) {
     }
     EXPECT_EQ(testsupport::Messages::Textes().size(), 1);
 
-    // Folders: empty boxes give the roots, a missing final separator is added.
+    // Folders: empty boxes give the roots, a missing final separator is added. The work folder's
+    // root is the user's private folder of the temporary folder, made ready, not the temporary
+    // folder every user writes into.
     testsupport::Messages::Efface();
+    const QString tmp = testsupport::Chemin("tmp");
+    QDir().mkpath(tmp);
+    testsupport::Variable_environnement tmpdir("TMPDIR", tmp.toUtf8());
+    const QString prive = tmp + QStringLiteral("/pirandel-") + QString::number(getuid()) + QLatin1Char('/');
     e = Ecran_valide();
     e.rep_temp = QStringLiteral("  ");
     e.repertoire_orben = QString();
     e.chemin_usines = QString();
     EXPECT_TRUE(Valide_parametres(e, c, rep));
-    EXPECT_EQ(rep, QDir::tempPath() + QLatin1Char('/'));
+    EXPECT_EQ(rep, prive);
+    EXPECT_EQ(testsupport::Mode_fichier(prive), 0700);
+    // Open to others' writing, it is refused with the reason.
+    ::chmod(QFile::encodeName(prive).constData(), 0777);
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Valide_parametres(e, c, rep));
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Le dossier ") + prive.chopped(1) +
+                                                              QStringLiteral(" est ouvert en écriture")));
+    testsupport::Messages::Efface();
     EXPECT_EQ(c.REPERTOIRE_ORBEN, QStringLiteral("/"));
     EXPECT_EQ(c.CHEMIN_BASE_USINES, Dossier_base_usines_defaut());
     e.rep_temp = QStringLiteral(" /data/temp ");

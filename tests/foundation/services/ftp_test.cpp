@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include "common/ftp_server.h"
 #include "common/testsupport.h"
 #include "foundation/services/ftp.h"
@@ -86,6 +88,7 @@ TEST(Ftp_requete, Fichier_de_requete_et_valeurs_par_defaut) {
     Prepare_programme();
     Programme_factice(
         "cp \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\" \"$PIRANDEL_REPERTOIRE_FTP/../requete_vue.txt\"\n"
+        "stat -c %a \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\" > \"$PIRANDEL_REPERTOIRE_FTP/../mode_vu.txt\"\n"
         "rm \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"\n"
         "printf 'A.TXT\\r\\n' > \"$PIRANDEL_REPERTOIRE_FTP/Dir_.txt\"\n");
     configuration_site.FTP_SERVEUR_DEFAUT = QStringLiteral("ftp.defaut.example");
@@ -96,29 +99,38 @@ TEST(Ftp_requete, Fichier_de_requete_et_valeurs_par_defaut) {
 
     EXPECT_TRUE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE", "hote.example/niveau1/niveau2", "", "u", "p", false));
     EXPECT_EQ(vue(), QByteArray("PUT\r\n/local/F.RJE\r\nftp://u:p@hote.example/niveau1/niveau2/F.RJE\r\nend\r\n"));
-    EXPECT_TRUE(QFileInfo(Dossier_ftp()).isDir());
-    EXPECT_EQ(QFileInfo(Dossier_ftp()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    // The folder and the request, which holds a password, are the user's alone.
+    EXPECT_EQ(testsupport::Mode_fichier(Dossier_ftp()), 0700);
+    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("mode_vu.txt")), QByteArray("600\n"));
 
     EXPECT_TRUE(Transfert_ftp("RECUP", "/F.RJE", "/local/é.RJE", "", "", "", "", true));
-    EXPECT_EQ(vue(), QByteArray("SGET\r\nftp://anonyme@defaut.example:mdp-du-site@ftp.defaut.example/F.RJE\r\n"
+    // User, password and path are percent-encoded; the local path is not part of the URL.
+    EXPECT_EQ(vue(), QByteArray("SGET\r\nftp://anonyme%40defaut.example:mdp-du-site@ftp.defaut.example/F.RJE\r\n"
                                 "/local/\xe9.RJE\r\nend\r\n"));
 
     EXPECT_TRUE(Supprime_fichier_ftp("/a/F.RJE", "h/d", "", "", "p2"));
-    EXPECT_EQ(vue(), QByteArray("DEL\r\nftp://anonyme@defaut.example:p2@h/d/a/F.RJE\r\nend\r\n"));
+    EXPECT_EQ(vue(), QByteArray("DEL\r\nftp://anonyme%40defaut.example:p2@h/d/a/F.RJE\r\nend\r\n"));
 
     // The list and make-folder requests replace user and password together, only when no user is given.
     EXPECT_TRUE(Liste_repertoire_ftp("/rep", entrees, "", "h", "", "", "donne", false));
-    EXPECT_EQ(vue(), QByteArray("DIR\r\nftp://anonyme@defaut.example:mdp-du-site@h/rep\r\nEND\r\n"));
+    EXPECT_EQ(vue(), QByteArray("DIR\r\nftp://anonyme%40defaut.example:mdp-du-site@h/rep\r\nEND\r\n"));
     EXPECT_EQ(entrees, QStringList{QStringLiteral("A.TXT")});
     EXPECT_TRUE(Liste_repertoire_ftp("/rep", entrees, "", "h", "", "moi", "", true));
     EXPECT_EQ(vue(), QByteArray("SDIR\r\nftp://moi:@h/rep\r\nEND\r\n"));
 
     EXPECT_TRUE(Cree_repertoire_ftp("/nouveau", "h/d", "", "", "", true));
-    EXPECT_EQ(vue(), QByteArray("SMKDIR\r\nftp://anonyme@defaut.example:mdp-du-site@h/d/nouveau\r\nEND\r\n"));
+    EXPECT_EQ(vue(), QByteArray("SMKDIR\r\nftp://anonyme%40defaut.example:mdp-du-site@h/d/nouveau\r\nEND\r\n"));
 
-    // A value with a line break would slip a line of its own into the request: refused.
+    EXPECT_TRUE(Transfert_ftp("ENVOI", "/l", "/é @:%/x y.RJE", "h/d", "", "j@n:x", "p:w@/d%", false));
+    EXPECT_EQ(vue(), QByteArray("PUT\r\n/l\r\nftp://j%40n%3Ax:p%3Aw%40%2Fd%25@h/d/%C3%A9%20%40%3A%25/x%20y.RJE\r\n"
+                                "end\r\n"));
+
+    // A line break in a part of the URL stays inside its line, encoded (the transfer program
+    // refuses it); in a local path it would slip a line of its own into the request: refused.
+    EXPECT_TRUE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE\r\nDEL", "h", "", "u", "p", false));
+    EXPECT_EQ(vue(), QByteArray("PUT\r\n/local/F.RJE\r\nftp://u:p@h/F.RJE%0D%0ADEL\r\nend\r\n"));
     QFile::remove(testsupport::Chemin("requete_vue.txt"));
-    EXPECT_FALSE(Transfert_ftp("ENVOI", "/local/F.RJE", "/F.RJE\r\nDEL", "h", "", "u", "p", false));
+    EXPECT_FALSE(Transfert_ftp("RECUP", "/F.RJE", "/local/F.RJE\r\nDEL", "h", "", "u", "p", false));
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("requete_vue.txt")));
 
     const QString journal = Journal();
@@ -260,6 +272,57 @@ TEST_F(Ftp, Teste_ftp_envoie_puis_supprime_dans_le_dossier_de_l_adresse) {
     EXPECT_TRUE(journal.contains(QStringLiteral("ENVOI_FTP ") + REP_TEMP + "TEST_FTP.TXT vers " + serveur.Hote() +
                                  "/depot/TEST_FTP.TXT"));
     EXPECT_TRUE(journal.contains(QStringLiteral("Test FTP réussi sur ") + serveur.Hote() + "/depot"));
+}
+
+TEST_F(Ftp, Arobase_et_deux_points_des_noms_et_identifiants_vont_au_bon_serveur) {
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "formule");
+    // A remote name holding "@" and another server's address: the file goes to the server of the
+    // request, under that very name, and the other server sees nothing, credentials included.
+    testsupport::Serveur_ftp autre(QStringLiteral("autre_ftp"), serveur.Utilisateur(), serveur.Mot_de_passe());
+    ASSERT_TRUE(autre.Demarre());
+    const QString dossier = QStringLiteral("depot@") + autre.Hote();
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/" + dossier + "/F.RJE", serveur.Hote(), "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + dossier + "/F.RJE"), QByteArray("formule"));
+    EXPECT_TRUE(QDir(autre.Racine()).isEmpty());
+    EXPECT_TRUE(Transfert_ftp("RECUP", "/" + dossier + "/F.RJE", testsupport::Chemin("retour.RJE"), serveur.Hote(), "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("retour.RJE")), QByteArray("formule"));
+
+    // A user holding "@" and ":", a password holding ":", "@", "/" and "%": each reaches the server whole.
+    const QString u = QStringLiteral("j@n:dupont"), p = QStringLiteral("mot:de@passe/%41:");
+    testsupport::Serveur_ftp compte(QStringLiteral("compte_ftp"), u, p);
+    ASSERT_TRUE(compte.Demarre());
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/G.RJE", compte.Hote(), "", u, p, false));
+    EXPECT_EQ(testsupport::Lit_fichier(compte.Racine() + "G.RJE"), QByteArray("formule"));
+    QStringList entrees;
+    EXPECT_TRUE(Liste_repertoire_ftp("/", entrees, "*.RJE", compte.Hote(), "", u, p, false));
+    EXPECT_EQ(entrees, QStringList{QStringLiteral("G.RJE")});
+    EXPECT_TRUE(Supprime_fichier_ftp("/G.RJE", compte.Hote(), "", u, p));
+    EXPECT_FALSE(QFile::exists(compte.Racine() + "G.RJE"));
+    // Decoded, a line break would end the FTP command and start another: the program refuses it.
+    EXPECT_FALSE(
+        Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/H.RJE\r\nDELE G.RJE", compte.Hote(), "", u, p, false));
+    EXPECT_TRUE(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt").contains("contient un saut de ligne"));
+    // Split where the password's ":" used to split it, the login fails.
+    EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/G.RJE", compte.Hote(), "",
+                               QStringLiteral("j@n:dupont:mot"), QStringLiteral("de@passe/%41:"), false));
+}
+
+TEST(Ftp_requete, Dossier_de_travail_reserve_a_l_utilisateur) {
+    Prepare_programme();
+    Programme_factice("rm \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"\n");
+    // Made with the usual mode by an earlier copy: repaired before the request is written.
+    QDir().mkpath(Dossier_ftp());
+    ::chmod(QFile::encodeName(Dossier_ftp()).constData(), 0755);
+    EXPECT_TRUE(Supprime_fichier_ftp("/F.RJE", "h", "", "u", "secret-1"));
+    EXPECT_EQ(testsupport::Mode_fichier(Dossier_ftp()), 0700);
+    // Open to others' writing: no request is written there.
+    ::chmod(QFile::encodeName(Dossier_ftp()).constData(), 0777);
+    EXPECT_FALSE(Supprime_fichier_ftp("/F.RJE", "h", "", "u", "secret-1"));
+    EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Requête FTP refusée : Le dossier ") + Dossier_ftp().chopped(1) +
+                                   QStringLiteral(" est ouvert en écriture à d'autres utilisateurs.")));
 }
 
 TEST(Ftp_securise, Requetes_S_en_FTPS_explicite_avec_certificat_verifie) {

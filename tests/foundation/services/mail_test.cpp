@@ -344,3 +344,47 @@ TEST(Courriel_configuration, Serveur_injoignable_abandonne_les_autres_envois_du_
         Journal().count(QStringLiteral("Message non envoyé en SMTP à a@usine.example,b@usine.example ! (erreur 7 ")),
         2);
 }
+
+TEST_F(Courriel, Adresse_avec_saut_de_ligne_refusee_sans_rien_envoyer_au_destinataire_ajoute) {
+    // A recipient that closes its own address and starts another command line: the server would
+    // take the second line as one more recipient.
+    const QString injectee = QStringLiteral("a@usine.example>\r\nRCPT TO:<pirate@ailleurs.example");
+    const QString refus = QStringLiteral(
+        "L'adresse \"a@usine.example><CR><LF>RCPT TO:<pirate@ailleurs.example\" contient un caractère de contrôle "
+        "(retour à la ligne...) : le message n'a pas été envoyé.");
+    struct Cas {
+        const char* messagerie;
+        bool simple;
+    };
+    int attendus = 0;
+    for (const Cas& c : {Cas{"SMTP", false}, Cas{"NOTES", false}, Cas{"OUTLOOK", false}, Cas{"SMTP", true}}) {
+        SCOPED_TRACE(std::string(c.messagerie) + (c.simple ? " simple" : ""));
+        configuration_site.TYPE_MESSAGERIE = QString::fromLatin1(c.messagerie);
+        Rapport_envoi r;
+        r.sujet = QStringLiteral("S");
+        // Notes and Outlook keep the rest of the list as one entry: the good address goes first.
+        r.destinataires = QStringLiteral("b@usine.example,") + injectee;
+        const Resultat_courriel resultat =
+            c.simple ? Envoi_courriel_simple(r.sujet, r.destinataires, QStringLiteral("x"), {}) : Envoi_courriel(r);
+        EXPECT_FALSE(resultat.envoye);
+        EXPECT_TRUE(resultat.erreurs.contains(refus)) << resultat.Message().toStdString();
+        // Outlook sends one message to the whole list: it is refused whole.
+        if (QLatin1String(c.messagerie) != QLatin1String("OUTLOOK") || c.simple) ++attendus;
+    }
+    // A sender's address is refused the same way.
+    configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    configuration_site.EMAIL_FORMULATEUR = QStringLiteral("moi@site.example>\nRCPT TO:<pirate@ailleurs.example");
+    const Resultat_courriel expediteur =
+        Envoi_courriel_simple(QStringLiteral("S"), QStringLiteral("b@usine.example"), QStringLiteral("x"), {});
+    EXPECT_FALSE(expediteur.envoye);
+    EXPECT_EQ(expediteur.Message(),
+              QStringLiteral("L'adresse \"moi@site.example><LF>RCPT TO:<pirate@ailleurs.example\" "
+                             "contient un caractère de contrôle (retour à la ligne...) : le "
+                             "message n'a pas été envoyé."));
+
+    // Only the good recipient got anything, never the address slipped in.
+    const QList<Courriel_recu> recus = smtp.Messages(attendus + 1, 1500);
+    ASSERT_EQ(recus.size(), attendus);
+    for (const Courriel_recu& m : recus) EXPECT_EQ(m.Entete("X-RcptTo"), QStringLiteral("b@usine.example"));
+    EXPECT_TRUE(Journal().contains(refus));
+}

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "common/testsupport.h"
 #include "foundation/services/processes.h"
@@ -59,4 +60,46 @@ TEST(Processus, Termine_processus_par_nom) {
     const bool fini = !vivant();
     if (!fini) ::kill(static_cast<pid_t>(pid), SIGKILL);
     EXPECT_TRUE(fini);
+}
+
+TEST(Processus, Termine_processus_laisse_ceux_des_autres_utilisateurs) {
+    // Another user's program needs the right to start one under that user.
+    if (::getuid() != 0) GTEST_SKIP() << "il faut être root pour lancer un programme d'un autre utilisateur";
+    const QString nom = QStringLiteral("pirandel_autre_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    // The same name, once for nobody and once for this user.
+    auto lance = [&nom](const QStringList& avant) {
+        qint64 pid = 0;
+        QStringList arguments = avant;
+        arguments << QStringLiteral("/bin/bash") << QStringLiteral("-c")
+                  << QStringLiteral("exec -a %1 /bin/sleep 30").arg(nom);
+        EXPECT_TRUE(QProcess::startDetached(arguments.takeFirst(), arguments, QString(), &pid));
+        return pid;
+    };
+    const qint64 autre =
+        lance({QStringLiteral("/usr/bin/setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+               QStringLiteral("--clear-groups"), QStringLiteral("--")});
+    const qint64 mien = lance({});
+    auto vivant = [](qint64 pid) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        return !f.readAll().contains(") Z ");
+    };
+    // Both are running under the name before anything is ended.
+    QElapsedTimer chrono;
+    chrono.start();
+    auto nom_lance = [](qint64 pid) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().split('\0').value(0)) : QString();
+    };
+    while ((nom_lance(autre) != nom || nom_lance(mien) != nom) && chrono.elapsed() < 5000) QThread::msleep(20);
+    ASSERT_EQ(nom_lance(autre), nom);
+    ASSERT_EQ(nom_lance(mien), nom);
+
+    Termine_processus(nom);
+    chrono.restart();
+    while (vivant(mien) && chrono.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_FALSE(vivant(mien));
+    QThread::msleep(200);
+    EXPECT_TRUE(vivant(autre));
+    for (qint64 pid : {autre, mien}) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }

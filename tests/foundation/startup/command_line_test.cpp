@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/testsupport.h"
 #include "foundation/startup/command_line.h"
@@ -144,4 +148,22 @@ TEST(LigneCommande, OptionEtiquetteTermineLeProgrammeSansLireLaConfiguration) {
     EXPECT_FALSE(mode_debogage);
     EXPECT_TRUE(REP_TEMP.isEmpty());  // the work folder was not read
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("prog/PIRANDEL.INI")));
+}
+
+TEST(LigneCommande, DossierDeTravailDUnAutreTermineLeProgramme) {
+    Prepare_programme();
+    testsupport::Ecrit_fichier(testsupport::Chemin("prog/PIRANDEL.INI"), "[SITE]\r\nREP_TEMP=\r\n");
+    testsupport::Variable_environnement tmp("TMPDIR", testsupport::Chemin("tmp").toUtf8());
+    // The user's default folder, open to everyone's writing.
+    const QString prive = testsupport::Chemin("tmp/pirandel-") + QString::number(getuid());
+    QDir().mkpath(prive);
+    ::chmod(QFile::encodeName(prive).constData(), 0777);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-D")}), Issue_ligne_commande::Quitter);
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Le dossier ") + prive +
+                                                              QStringLiteral(" est ouvert en écriture")));
+    EXPECT_TRUE(REP_TEMP.isEmpty());
+    // Nothing was written into it.
+    EXPECT_TRUE(QDir(prive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }

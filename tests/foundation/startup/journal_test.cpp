@@ -36,6 +36,23 @@ TEST(Journal, EnTeteALaCreationPuisLignesDatees) {
     EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")), attendu);
 }
 
+TEST(Journal, LienSymboliqueALaPlaceDuJournalNonSuivi) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    // A link planted under the journal's name, to a file of someone else's choosing.
+    const QString cible = testsupport::Chemin("ailleurs/cible.txt");
+    QDir().mkpath(testsupport::Chemin("ailleurs"));
+    testsupport::Ecrit_fichier(cible, "intact");
+    ASSERT_TRUE(QFile::link(cible, testsupport::Chemin("Pirandel.err")));
+    Ecrit_journal(QStringLiteral("ligne"));
+    EXPECT_EQ(testsupport::Lit_fichier(cible), QByteArray("intact"));
+    // A link to a file yet to be made does not make it either.
+    QFile::remove(testsupport::Chemin("Pirandel.err"));
+    ASSERT_TRUE(QFile::link(testsupport::Chemin("ailleurs/nouveau.txt"), testsupport::Chemin("Pirandel.err")));
+    Ecrit_journal(QStringLiteral("ligne"));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("ailleurs/nouveau.txt")));
+}
+
 TEST(Journal, ModeVerbeuxMontreSansEcrire) {
     mode_debogage = true;
     mode_verbeux = true;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -32,6 +35,10 @@ protected:
             qputenv("TMPDIR", tmpdir_);
     }
     static QString Ini() { return testsupport::Chemin("PIRANDEL.INI"); }
+    // The user's private default work folder in the test's temporary folder.
+    static QString Dossier_prive() {
+        return testsupport::Chemin("tmp/pirandel-") + QString::number(getuid()) + QLatin1Char('/');
+    }
     static void Ecrit_ini(const QByteArray& lignes) { testsupport::Ecrit_fichier(Ini(), "[SITE]\r\n" + lignes); }
     static QString Cle(const char* cle) {
         return platform::Lit_chaine_profil(Ini(), "SITE", QLatin1String(cle), "<absente>");
@@ -55,9 +62,9 @@ TEST_F(ConfigurationSite, PremierPuisSecondDemarrage) {
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Ce site est-il sous Active Directory ?")});
 
     const QString ini = testsupport::Dossier_test();
-    const QString temp = testsupport::Chemin("tmp/pirandel/");
+    const QString temp = Dossier_prive();
     EXPECT_EQ(*platform::Lit_lignes_windows(Ini()), (QStringList{"[SITE]",
-                                                                 "REP_TEMP=" + temp,
+                                                                 "REP_TEMP=",
                                                                  "SOCIETE=FERU-BRULVEN",
                                                                  "LOGO=",
                                                                  "PASSWORD=",
@@ -212,18 +219,62 @@ TEST_F(ConfigurationSite, ModeSourceDeDonneesSansMotDePasseAuJournal) {
 }
 
 TEST_F(ConfigurationSite, RepertoireTemporaire) {
-    // Missing: the default is written and created.
-    Lecture_repertoire_temporaire();
-    EXPECT_EQ(REP_TEMP, testsupport::Chemin("tmp/pirandel/"));
-    EXPECT_EQ(Cle("REP_TEMP"), REP_TEMP);
-    EXPECT_TRUE(QDir(REP_TEMP).exists());
+    // Missing: the key is written empty, which stands for the user's private folder, made 0700.
+    EXPECT_TRUE(Lecture_repertoire_temporaire());
+    EXPECT_EQ(REP_TEMP, Dossier_prive());
+    EXPECT_EQ(repertoire_journal, REP_TEMP);
+    EXPECT_EQ(Cle("REP_TEMP"), QString());
+    EXPECT_EQ(testsupport::Mode_fichier(REP_TEMP), 0700);
+    // Saved, the private folder stays an empty value: another user of the file gets their own.
+    testsupport::Messages::Repondre(Reponse::Oui);
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    ASSERT_TRUE(Ecrit_fichier_ini(QString()));
+    EXPECT_EQ(Cle("REP_TEMP"), QString());
     // Typed without its final separator: it still names the folder; the file is left as typed.
     platform::Ecrit_chaine_profil(Ini(), "SITE", "REP_TEMP", testsupport::Chemin("Travail"));
-    Lecture_repertoire_temporaire();
+    EXPECT_TRUE(Lecture_repertoire_temporaire());
     EXPECT_EQ(REP_TEMP, testsupport::Chemin("Travail/"));
     EXPECT_EQ(repertoire_journal, REP_TEMP);
     EXPECT_EQ(Cle("REP_TEMP"), testsupport::Chemin("Travail"));
     EXPECT_TRUE(QDir(testsupport::Chemin("Travail")).exists());
+}
+
+TEST_F(ConfigurationSite, DossierDeTravailParDefautReserveALUtilisateur) {
+    Ecrit_ini("REP_TEMP=\r\n");
+    // Left readable by others (made with the usual mode): repaired.
+    const QString prive = Dossier_prive();
+    QDir().mkpath(prive);
+    ::chmod(QFile::encodeName(prive).constData(), 0755);
+    EXPECT_TRUE(Lecture_repertoire_temporaire());
+    EXPECT_EQ(testsupport::Mode_fichier(prive), 0700);
+
+    // Open to others' writing: they may have put files or links there. Refused with a message;
+    // nothing points at it, and the folder is left as it was.
+    ::chmod(QFile::encodeName(prive).constData(), 0777);
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Lecture_repertoire_temporaire());
+    EXPECT_TRUE(REP_TEMP.isEmpty());
+    EXPECT_TRUE(repertoire_journal.isEmpty());
+    EXPECT_EQ(testsupport::Mode_fichier(prive), 0777);
+    ASSERT_EQ(testsupport::Messages::Affiches().size(), 1u);
+    EXPECT_EQ(testsupport::Messages::Affiches()[0].icone, platform::Icone::Critique);
+    EXPECT_EQ(testsupport::Messages::Textes()[0],
+              QStringLiteral("Le dossier ") + prive.chopped(1) +
+                  QStringLiteral(" est ouvert en écriture à d'autres utilisateurs.\nLe dossier de travail doit "
+                                 "appartenir à l'utilisateur seul : supprimez-le, ou indiquez-en un autre (REP_TEMP) "
+                                 "dans ") +
+                  Ini() + QLatin1Char('.'));
+    ::chmod(QFile::encodeName(prive).constData(), 0700);
+
+    // Another user's, made before this user's first start: refused the same way.
+    if (getuid() != 0) return;  // only root can give a folder away
+    ASSERT_EQ(::chown(QFile::encodeName(prive).constData(), 65534, 65534), 0);
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Lecture_repertoire_temporaire());
+    EXPECT_TRUE(REP_TEMP.isEmpty());
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].contains(QStringLiteral(" appartient à un autre utilisateur (")));
 }
 
 TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
@@ -250,7 +301,7 @@ TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
 TEST_F(ConfigurationSite, EnregistrementSansLeDossierPropreALUsine) {
     Ecrit_ini("ACTIVE_DIRECTORY=OUI\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
-    const QString site = testsupport::Chemin("tmp/pirandel/");
+    const QString site = testsupport::Chemin("site/");
     struct Cas {
         QString rep_temp;
         QString code;

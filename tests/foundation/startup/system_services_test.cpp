@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QWidget>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/system_folders.h"
@@ -12,27 +15,7 @@
 
 using namespace foundation;
 
-namespace {
-// Sets an environment variable for the length of a test.
-class Variable_environnement {
-public:
-    Variable_environnement(const char* nom, const QByteArray& valeur)
-        : nom_(nom), avant_(qgetenv(nom)), existait_(qEnvironmentVariableIsSet(nom)) {
-        qputenv(nom, valeur);
-    }
-    ~Variable_environnement() {
-        if (existait_)
-            qputenv(nom_, avant_);
-        else
-            qunsetenv(nom_);
-    }
-
-private:
-    const char* nom_;
-    QByteArray avant_;
-    bool existait_;
-};
-}  // namespace
+using testsupport::Variable_environnement;
 
 TEST(ServicesSysteme, NomsDesVersions) {
     struct Cas {
@@ -54,14 +37,20 @@ TEST(ServicesSysteme, NomsDesVersions) {
 }
 
 TEST(ServicesSysteme, UtilisateurEtDossiersSpeciaux) {
-    {
-        Variable_environnement u("USER", "formulateur");
-        EXPECT_EQ(Renvoie_utilisateur_reseau(), QStringLiteral("formulateur"));
+    // The account of the process, from the system's user database: the environment, which whoever
+    // starts the program chooses, does not make someone else of the user.
+    const passwd* compte = getpwuid(getuid());
+    ASSERT_NE(compte, nullptr);
+    const QString login = QString::fromLocal8Bit(compte->pw_name);
+    EXPECT_EQ(Renvoie_utilisateur_reseau(), login);
+    for (const QByteArray& autre : {QByteArray("administrateur"), QByteArray()}) {
+        Variable_environnement u("USER", autre);
+        Variable_environnement l("LOGNAME", autre);
+        EXPECT_EQ(Renvoie_utilisateur_reseau(), login) << autre.toStdString();
     }
     {
-        Variable_environnement u("USER", "");
-        Variable_environnement l("LOGNAME", "");
-        EXPECT_FALSE(Renvoie_utilisateur_reseau().isEmpty());  // the process's account
+        Variable_environnement l("LOGNAME", "administrateur");
+        EXPECT_EQ(Renvoie_utilisateur_reseau(), login);
     }
     Variable_environnement home("HOME", testsupport::Chemin("maison").toUtf8());
     Variable_environnement xdg("XDG_CONFIG_HOME", testsupport::Chemin("maison/.config").toUtf8());
@@ -69,15 +58,17 @@ TEST(ServicesSysteme, UtilisateurEtDossiersSpeciaux) {
     EXPECT_EQ(Renvoie_dossier_special(15), QString());
     EXPECT_EQ(Renvoie_dossier_special(99), QString());
 
-    // The FTP work folder sits beside the documents, and is created.
+    // The FTP work folder sits beside the documents, and is created the user's alone: the
+    // requests it receives hold passwords.
     EXPECT_EQ(Determine_repertoire_ftp(), testsupport::Chemin("maison/.local/share/Ftp/"));
-    EXPECT_TRUE(QDir(testsupport::Chemin("maison/.local/share/Ftp")).exists());
+    EXPECT_EQ(testsupport::Mode_fichier(testsupport::Chemin("maison/.local/share/Ftp")), 0700);
 }
 
 TEST(ServicesSysteme, DossiersDuSysteme) {
     platform::Fixe_dossier_executable(testsupport::Chemin("pirandel/bin"));
-    if (!QDir(dossier_installation_systeme).exists())
+    if (!QDir(dossier_installation_systeme).exists()) {
         EXPECT_EQ(Determine_repertoire_installation(), testsupport::Chemin("pirandel"));
+    }
     EXPECT_EQ(Determine_repertoire_windows(), QStringLiteral("/etc/"));
 }
 

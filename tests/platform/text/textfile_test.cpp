@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "common/testsupport.h"
 #include "platform/text/textfile.h"
 
@@ -16,4 +20,41 @@ TEST(FichierTexte, RechercheSansCasse) {
               testsupport::Chemin("PIRANDEL.ERR"));
     EXPECT_EQ(platform::Chemin_sans_casse(testsupport::Dossier_test(), QStringLiteral("Absent.txt")),
               testsupport::Chemin("Absent.txt"));
+}
+
+TEST(FichierTexte, AjoutSansSuivreUnLienSymbolique) {
+    const QString chemin = testsupport::Chemin("journal.txt");
+    ASSERT_TRUE(platform::Ajoute_lignes_windows(chemin, {QStringLiteral("un")}));
+    ASSERT_TRUE(platform::Ajoute_lignes_windows(chemin, {QStringLiteral("deux")}));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("un\r\ndeux\r\n"));
+
+    // A link planted under the file's name is refused: its target is neither written nor created.
+    const QString cible = testsupport::Chemin("cible.txt");
+    testsupport::Ecrit_fichier(cible, "intact");
+    ASSERT_TRUE(QFile::link(cible, testsupport::Chemin("lien.txt")));
+    EXPECT_FALSE(platform::Ajoute_lignes_windows(testsupport::Chemin("lien.txt"), {QStringLiteral("ajout")}));
+    EXPECT_EQ(testsupport::Lit_fichier(cible), QByteArray("intact"));
+    ASSERT_TRUE(QFile::link(testsupport::Chemin("absente.txt"), testsupport::Chemin("lien_vide.txt")));
+    EXPECT_FALSE(platform::Ajoute_lignes_windows(testsupport::Chemin("lien_vide.txt"), {QStringLiteral("ajout")}));
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("absente.txt")));
+}
+
+TEST(FichierTexte, FichierPriveDesSaCreation) {
+    const QString chemin = testsupport::Chemin("requete.txt");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows_prive(chemin, {QStringLiteral("PUT"), QStringLiteral("é")}));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("PUT\r\n\xe9\r\n"));
+    EXPECT_EQ(testsupport::Mode_fichier(chemin), 0600);
+
+    // Rewritten over a link, the link is replaced: what it pointed to stays as it was.
+    const QString cible = testsupport::Chemin("cible.txt");
+    testsupport::Ecrit_fichier(cible, "intact");
+    QFile::remove(chemin);
+    ASSERT_TRUE(QFile::link(cible, chemin));
+    ASSERT_TRUE(platform::Ecrit_fichier_windows_prive(chemin, {QStringLiteral("DEL")}));
+    EXPECT_FALSE(QFileInfo(chemin).isSymLink());
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("DEL\r\n"));
+    EXPECT_EQ(testsupport::Lit_fichier(cible), QByteArray("intact"));
+    // No temporary file is left beside it; a missing folder is a failure.
+    EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList({"requete.txt*"}), QStringList{"requete.txt"});
+    EXPECT_FALSE(platform::Ecrit_fichier_windows_prive(testsupport::Chemin("absent/requete.txt"), {}));
 }
