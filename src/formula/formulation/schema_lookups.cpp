@@ -1,6 +1,5 @@
 #include "formula/formulation/schema_lookups.h"
 
-#include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/format.h"
@@ -12,8 +11,6 @@ namespace {
 // typed or read as text.
 QString Nombre(const QString& texte) { return QString::number(qint64(platform::Val(texte))); }
 
-QString Site_courant() { return factories::usine.CODE_USINE_ORBEN.trimmed(); }
-
 // The first value of the first row, as text; nothing when the statement did not run or found no row.
 std::optional<QString> Premiere_valeur(const QString& requete) {
     auto r = Lit_formulation(requete);
@@ -22,13 +19,6 @@ std::optional<QString> Premiere_valeur(const QString& requete) {
 }
 
 }  // namespace
-
-QString Nettoie_code_administratif(const QString& code) {
-    QString r;
-    for (const QChar c : code)
-        if (c.isLetterOrNumber() || c == QLatin1Char(',')) r += c;
-    return r;
-}
 
 QString Renvoie_description_formule(const QString& numero) {
     if (numero.trimmed().isEmpty() || platform::Val(numero) == 0) return {};
@@ -94,20 +84,6 @@ QString Renvoie_raison_version(int32_t formule, int32_t version_interne, QString
     return Texte(r->Valeur(0));
 }
 
-QString Renvoie_mp_par_code_usine(const QString& code) {
-    if (factories::usine.ENVOI_CODES_MATIERES_USINE) return code;
-    auto r = Lit_formulation(QStringLiteral("Select GS_NR, CODE_ADM from ") + Table_orben(QStringLiteral("SY_GS")) +
-                             QStringLiteral(" where SY_NR = ") + Litteral(Site_courant()) +
-                             QStringLiteral(" and CODE_ADM like ") + Litteral(code + QLatin1Char('%')));
-    if (!r) return QStringLiteral("0");
-    for (; !r->Fin(); r->Suivant()) {
-        const QString nettoye = Nettoie_code_administratif(Texte(r->Valeur(QStringLiteral("CODE_ADM"))));
-        if (nettoye == code || nettoye.section(QLatin1Char(','), 0, 0) == code)
-            return QString::number(qint64(platform::Val(Texte(r->Valeur(QStringLiteral("GS_NR"))))));
-    }
-    return QStringLiteral("0");
-}
-
 QString Renvoie_description_mp(int32_t numero, const QString& langue) {
     const QString taal = langue.trimmed().isEmpty() ? QStringLiteral("FR") : langue.trimmed();
     if (auto r = Lit_formulation(QStringLiteral("Select DESCR from ") + Table_orben(QStringLiteral("GS_TAAL")) +
@@ -119,39 +95,6 @@ QString Renvoie_description_mp(int32_t numero, const QString& langue) {
                            QStringLiteral(" where NR = ") + QString::number(numero))
         .value_or(QString())
         .trimmed();
-}
-
-QString Renvoie_formule_par_code_usine(const QString& code, bool toutes, int32_t version_affichee,
-                                       const QString& site) {
-    const QString systeme = site.trimmed().isEmpty() ? Site_courant() : site.trimmed();
-    const QString versions =
-        version_affichee == 0 ? QString()
-                              : QStringLiteral(" and exists (select 1 from ") + Table_orben(QStringLiteral("ST_PFO")) +
-                                    QStringLiteral(" P where P.SP_NR = SP.NR and P.VE_NR_TOON = ") +
-                                    QString::number(version_affichee) + QLatin1Char(')');
-    if (factories::usine.CODE_ADMIN_DANS_TABLE) {
-        return Premiere_valeur(QStringLiteral("Select SP.NR from ") + Table_orben(QStringLiteral("COR_OBJ")) +
-                               QStringLiteral(" C, ") + Table_orben(QStringLiteral("SP")) +
-                               QStringLiteral(" SP where C.COR_TYPE_NR = 21 and C.CODE_EXT1 = ") + Litteral(code) +
-                               QStringLiteral(" and C.COR_NR = ") + Litteral(systeme) +
-                               QStringLiteral(" and SP.SY_NR = C.COR_NR and SP.NR = to_number(C.CODE_INT1)") + versions)
-            .value_or(QString());
-    }
-    if (factories::usine.ENVOI_CODES_FORM_USINE) return code;
-    auto r = Lit_formulation(
-        QStringLiteral("Select SP.CODE_ADM, SP.NR from ") + Table_orben(QStringLiteral("SP")) +
-        QStringLiteral(" SP where SP.SY_NR = ") + Litteral(systeme) + QStringLiteral(" and (SP.CODE_ADM like ") +
-        Litteral(code + QLatin1Char('%')) + QStringLiteral(" or SP.CODE_ADM like ") +
-        Litteral(QStringLiteral("%,") + code + QLatin1Char('%')) + QLatin1Char(')') + versions +
-        (toutes ? QStringLiteral(" order by SP.LA desc") : QStringLiteral(" and SP.LA = 1 order by SP.DT_CRE desc")));
-    if (!r) return {};
-    for (; !r->Fin(); r->Suivant()) {
-        QString nettoye = Nettoie_code_administratif(Texte(r->Valeur(0)));
-        if (nettoye.startsWith(QLatin1Char(','))) nettoye.remove(0, 1);
-        if (nettoye.section(QLatin1Char(','), 0, 0) == code.trimmed())
-            return QString::number(qint64(platform::Val(Texte(r->Valeur(1)))));
-    }
-    return {};
 }
 
 }  // namespace formula

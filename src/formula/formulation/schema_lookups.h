@@ -5,6 +5,9 @@
 #include <QString>
 #include <cstdint>
 
+// The matches between numbers and administrative codes, and the cleaning of codes.
+#include "formula/codes/administrative_codes.h"
+
 namespace formula {
 
 // The French description of a formula (SP_TAAL.DESCR trimmed); "" when it is blank, when there is
@@ -25,24 +28,7 @@ int32_t Renvoie_code_nutriment_ORBEN(const QString& nom);
 // statement that does not run gives "" and leaves `code` as it was.
 QString Renvoie_raison_version(int32_t formule, int32_t version_interne, QString& code);
 
-// The formulation raw material (GS_NR, as text) of a factory raw-material code: the code itself
-// when the factory sends its own raw-material codes; else the first raw material of the factory's
-// site whose administrative codes, cleaned, are the code or begin with it before a comma; "0" when
-// none.
-QString Renvoie_mp_par_code_usine(const QString& code);
 // A raw material's description in a language ("FR" when empty): GS_TAAL.DESCR trimmed, or, without
 // that language's row, GS.NM trimmed; "" when neither.
 QString Renvoie_description_mp(int32_t numero, const QString& langue = QString());
-// The formulation formula (SP.NR, as text) of a factory formula code, on the site `site` (the
-// current factory's when empty): through the correspondence table (type 21) when the factory keeps
-// its codes there, the code itself when it sends its own formula codes, else the first formula of
-// the site whose first administrative code is the code. `toutes`: every formula, most active first;
-// otherwise only active ones (LA = 1), newest first. `version_affichee` not 0: only formulas with a
-// version of that displayed number. "" when none.
-QString Renvoie_formule_par_code_usine(const QString& code, bool toutes = false, int32_t version_affichee = 0,
-                                       const QString& site = QString());
-
-// The letters, digits and commas of an administrative code, in order.
-QString Nettoie_code_administratif(const QString& code);
-
 }  // namespace formula
