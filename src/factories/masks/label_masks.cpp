@@ -5,17 +5,9 @@
 #include "factories/record/own_base.h"
 #include "foundation/startup/journal.h"
 #include "platform/database/transaction.h"
-#include "platform/system/program_state.h"
 
 namespace factories {
 namespace {
-
-const platform::Reinitialisation reinitialisation([] {
-    masques.clear();
-    masque_courant = {};
-    textes_masque.clear();
-    logos_masque.clear();
-});
 
 double Reel(const platform::Resultat& r, const char* colonne) {
     const QString c = QString::fromLatin1(colonne);

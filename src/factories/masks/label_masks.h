@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/system/program_state.h"
+
 namespace factories {
 
 struct Type_masque {
@@ -48,11 +50,18 @@ struct Type_logo_masque {
     bool operator==(const Type_logo_masque&) const = default;
 };
 
-// One factory's masks in name order (a mask created by the editor is appended at the end).
-inline std::vector<Type_masque> masques;
-inline Type_masque masque_courant;
-inline std::vector<Type_texte_masque> textes_masque;
-inline std::vector<Type_logo_masque> logos_masque;
+using Masques = std::vector<Type_masque>;
+using Textes_masque = std::vector<Type_texte_masque>;
+using Logos_masque = std::vector<Type_logo_masque>;
+
+// One factory's masks in name order (a mask created by the editor is appended at the end), and the
+// mask being edited or printed with its texts and logos.
+#define FACTORIES_MASQUES(X)            \
+    X(Masques, masques, {})             \
+    X(Type_masque, masque_courant, {})  \
+    X(Textes_masque, textes_masque, {}) \
+    X(Logos_masque, logos_masque, {})
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_MASQUES)
 
 // Readers. Lit_masques fills `masques`; the others the current mask. A failing statement is journaled
 // and leaves what was read so far (Lit_zone_masque: `masque_courant` unchanged when there is no row).

@@ -84,7 +84,7 @@ void FRM_destinations_XML::Fin_edition(bool abandon) {
 }
 
 void FRM_destinations_XML::Touche(int& code) {
-    code = 0;  // the typed key itself is not entered
+    code = 0;            // the typed key itself is not entered
     Fin_edition(false);  // an edit still open ends with what was typed
     if (GRD_email->Colonne() != 1 || GRD_email->Ligne() < 1) return;
     const int ligne = GRD_email->Ligne();
