@@ -255,6 +255,53 @@ private:
             Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, i % e.sites.size() + 1});
             Composition(nr, interne, site.toInt());
             Analyses(nr, interne);
+            if (derniere && i < e.etiquettes) Etiquette(nr, interne, nom, code_usine);
+        }
+    }
+
+    // A stored label of the newest version: its identity sections (name, code, barcode), the
+    // regulatory lines, the label version's user text and the request that produced it.
+    void Etiquette(int nr, int interne, const QString& nom, const QString& code) {
+        const int etiquette = 500000 + nr;
+        const QString maj = QStringLiteral("2026-11-%1 10:00:00").arg(nr % 28 + 1, 2, 10, QLatin1Char('0'));
+        Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {nr, 1, nom, maj});
+        Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {nr, 1, etiquette, QStringLiteral("FR")});
+        Ligne("LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
+              {nr, 1, QStringLiteral("FR"), 10008, QStringLiteral("C")});
+        Ligne("ST_LBL", "NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR",
+              {etiquette, nr, 1, 1, QStringLiteral("FR"), maj, 1, interne, interne, 1});
+        Ligne("LBL_REQ", "NR,ST_LBL_NR", {etiquette, etiquette});
+        Ligne("LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {etiquette, QStringLiteral("DESCR"), nom});
+        Ligne("LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {etiquette, QStringLiteral("NR"), code});
+        struct Texte_etiquette {
+            int section;
+            QString texte;
+            double valeur;
+            const char* unite;
+        };
+        const std::vector<Texte_etiquette> lignes = {
+            {10001, nom, 0, ""},
+            {10004, code, 0, ""},
+            {10006, QStringLiteral("3760%1").arg(nr, 9, 10, QLatin1Char('0')), 0, ""},
+            {20001, QStringLiteral("Aliment complet"), 0, ""},
+            {20002, QStringLiteral("Constituants analytiques :"), 0, ""},
+            {20003, QStringLiteral("Protéine brute"), std::round(Entre(1400, 2200) / 10.0) / 10.0, "%"},
+            {20003, QStringLiteral("Matières grasses brutes"), std::round(Entre(250, 600) / 10.0) / 10.0, "%"},
+            {20003, QStringLiteral("Cellulose brute"), std::round(Entre(300, 700) / 10.0) / 10.0, "%"},
+            {20003, QStringLiteral("Cendres brutes"), std::round(Entre(450, 750) / 10.0) / 10.0, "%"},
+            {20004, QStringLiteral("Composition : blé, orge, tourteau de soja, maïs, carbonate de calcium, sel."), 0,
+             ""},
+            {20005, QStringLiteral("Mode d'emploi : distribuer à volonté, eau propre en permanence."), 0, ""},
+        };
+        int position = 0;
+        for (const Texte_etiquette& l : lignes) {
+            ++position;
+            Ligne("ST_LBL_LN",
+                  "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,VAL,EH,FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,"
+                  "FT_ISUNDERLINE,FT_ISSTRIKEOUT,ALN_TYPE_NR,TRIM_BLANKS,SAME_LN,COMMA,CONCAT,WIDTH_MM",
+                  {etiquette, position, position, l.section, l.texte, l.valeur, QLatin1String(l.unite),
+                   QStringLiteral("Arial"), l.section == 10001 ? 12.0 : 8.0, l.section < 20000 ? 1 : 0, 0, 0, 0, 0, 1,
+                   0, 0, 0, 90.0});
         }
     }
 
@@ -300,6 +347,7 @@ Echelle_formulation Echelle_banc_essai() {
     e.lignes_min = e.lignes_max = 100;
     e.matieres = 120;
     e.nutriments = e.nutriments_min = 300;
+    e.etiquettes = 0;
     return e;
 }
 

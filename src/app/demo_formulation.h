@@ -16,6 +16,7 @@ struct Echelle_formulation {
     int matieres = 80;    // raw materials
     int nutriments = 40;  // nutrients, each version carrying 15 to all of them
     int nutriments_min = 15;
+    int etiquettes = 30;  // the first formulas have a stored label for their newest version
     QStringList sites = {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("30")};
 };
 
