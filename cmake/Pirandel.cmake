@@ -17,6 +17,8 @@ function(pirandel_tests name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # programs/ holds the helpers the tests start as separate processes, built on their own.
+  list(FILTER sources EXCLUDE REGEX "/programs/")
   if(NOT sources)
     return()
   endif()

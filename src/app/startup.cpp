@@ -3,12 +3,15 @@
 #include <QApplication>
 
 #include "app/wiring.h"
+#include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
 
 namespace app {
 
-int Lance_programme(QApplication& application) {
+namespace {
+// Runs the program proper; whatever way it ends, its connections are closed afterwards by the caller.
+int Execute_programme(QApplication& application) {
     Enregistre_fenetres();
     foundation::FRM_menuprin fenetre;
     QStringList arguments = application.arguments();
@@ -17,6 +20,15 @@ int Lance_programme(QApplication& application) {
     fenetre.show();
     fenetre.Active();
     return application.exec();
+}
+}  // namespace
+
+int Lance_programme(QApplication& application) {
+    const int code = Execute_programme(application);
+    // The connections live in program-wide variables, which outlive the application object: closed
+    // after it, they would reach a database layer that is already gone.
+    foundation::Libere_toutes_connexions();
+    return code;
 }
 
 }  // namespace app

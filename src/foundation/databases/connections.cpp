@@ -147,6 +147,15 @@ void Libere_connexions() {
     OraDatabaseGescom.reset();
 }
 
+void Libere_toutes_connexions() {
+    Libere_connexions();
+    for (Connexion_ptr* c :
+         {&AdoConnectionDest, &AdoConnectionDestUsine, &AdoConnectionRecupUsine, &connexion_usines, &base_usines})
+        Ferme(*c);
+    OraDatabaseDestEtiq[0].reset();
+    ouvertures_ado().clear();
+}
+
 namespace {
 // The server's clock as text, and the PC's clock just after it was read.
 QDateTime Lit_horloge_serveur(QDateTime* maintenant) {

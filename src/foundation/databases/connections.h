@@ -97,6 +97,11 @@ bool Ouverture_DSN_usines();
 // Releases the factory's connections (see the .cpp for which); the own database stays open.
 void Libere_connexions();
 
+// Closes every connection the program holds, the own database's included: when the program ends,
+// while the application object still lives (a connection closed after it is gone brings the
+// program down on its way out).
+void Libere_toutes_connexions();
+
 // The Oracle server's date and time, and its lead over the PC clock in seconds (negative when
 // behind), read on OraDatabaseOrig or else OraDatabaseOrigEtiq. Failures reach the caller.
 QDateTime Renvoie_date_serveur();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 
@@ -82,5 +83,33 @@ bool Ouvre_document(const QString& chemin_ou_lien) {
 }
 
 void Fixe_ouvreur_documents(std::function<bool(const QString&)> o) { ouvreur = std::move(o); }
+
+namespace {
+constexpr QFile::Permissions prive =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+
+// A folder the user alone owns and reaches, as the libraries require of a runtime folder.
+bool Dossier_prive(const QString& dossier) {
+    const QFileInfo info(dossier);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid() && info.permissions() == prive;
+}
+}  // namespace
+
+QString Prepare_dossier_execution() {
+    if (const QString donne = qEnvironmentVariable("XDG_RUNTIME_DIR"); !donne.isEmpty()) return donne;
+    QString dossier = QDir::tempPath() + QStringLiteral("/runtime-pirandel-") + QString::number(::getuid());
+    if (!QFileInfo::exists(dossier) && QDir().mkpath(dossier)) QFile::setPermissions(dossier, prive);
+    if (!Dossier_prive(dossier)) {
+        // Taken by someone else, or not a folder: one of its own, kept for the next starts' files.
+        QTemporaryDir autre(QDir::tempPath() + QStringLiteral("/runtime-pirandel-XXXXXX"));
+        if (!autre.isValid()) return QString();
+        autre.setAutoRemove(false);
+        dossier = autre.path();
+        QFile::setPermissions(dossier, prive);
+        if (!Dossier_prive(dossier)) return QString();
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dossier));
+    return dossier;
+}
 
 }  // namespace platform

@@ -31,6 +31,13 @@ bool Fichier_existe_systeme(const QString& chemin);
 // The object names of the program's loaded windows (top-level widgets, shown or hidden).
 QStringList Fenetres_chargees();
 
+// The user's private runtime folder ($XDG_RUNTIME_DIR), which the window system's libraries
+// expect and complain of at every start when the session gives none (a start from a plain shell,
+// over ssh, from a service). Then a folder of the user's own, readable by nobody else, is made
+// under the temporary folder and named in the environment. Called before the application object
+// is made. Returns the folder in force (empty when none could be had).
+QString Prepare_dossier_execution();
+
 // Opens a file or a link with the desktop's associated program (xdg-open). True when started.
 bool Ouvre_document(const QString& chemin_ou_lien);
 // Replaces the opener (tests); an empty function puts the desktop's back.
