@@ -15,6 +15,7 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/system_services.h"
 #include "platform/system/program_state.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
@@ -79,8 +80,11 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     debogage->menuAction()->setObjectName(QStringLiteral("MNU_debogage"));
     MNU_mode_debogage =
         Ajoute_menu(debogage, QStringLiteral("MNU_mode_debogage"), QStringLiteral("Mode débogage"), [this] {
-            // The menu's own mark says whether the mode was on before the click.
-            if (mode_debogage) {
+            // The menu's own mark says whether the mode was on before the click, not the mode: the
+            // check box switches the mode without touching the menus. The click has already
+            // turned the mark over.
+            const bool etait_coche = !MNU_mode_debogage->isChecked();
+            if (etait_coche) {
                 mode_debogage = false;
                 mode_verbeux = false;
             } else {
@@ -213,7 +217,9 @@ void FRM_menuprin::Active() {
         {mode_debogage, mode_verbeux, configuration_site.TRANSFERT_AUTOMATIQUE, mode_restreint, admin});
     Applique_debogage();
 
-    const QString logo = repertoire_programme + QLatin1Char('/') + configuration_site.LOGO + QStringLiteral(".JPG");
+    // Found whatever the case of its name on disk, as every other file the program is given.
+    const QString logo =
+        platform::Chemin_sans_casse(repertoire_programme, configuration_site.LOGO + QStringLiteral(".JPG"));
     QPixmap image;
     if (!configuration_site.LOGO.isEmpty() && QFile::exists(logo) && image.load(logo)) {
         PIC_logo->setPixmap(image);
@@ -222,6 +228,8 @@ void FRM_menuprin::Active() {
         Place_logo(300, 1000);
     }
 
+    // The automatic mode works unattended: the boxes meant to be silenced then stay closed.
+    platform::Fixe_messages_silencieux(a.fenetre_cachee);
     if (a.fenetre_cachee) {
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             if (!icone_notification) {
@@ -281,6 +289,8 @@ void FRM_menuprin::closeEvent(QCloseEvent* e) {
         for (int alpha = 255; alpha >= 0; alpha -= 5) setWindowOpacity(alpha / 255.0);
     }
     if (icone_notification) icone_notification->hide();
+    // The program ends here: its databases are let go while the application still stands.
+    Libere_toutes_connexions();
     e->accept();
     QApplication::closeAllWindows();
     QApplication::quit();

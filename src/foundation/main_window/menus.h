@@ -24,6 +24,8 @@ struct Aspect_menus {
     bool options_actif = true;
     bool menus_administrateur_visibles = false;  // Droits, Paramètres, Utilisateurs
     bool fenetre_cachee = false;
+
+    bool operator==(const Aspect_menus&) const = default;
 };
 Aspect_menus Calcule_aspect_menus(const Etat_menus& etat);
 

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/system/program_state.h"
+
 namespace platform {
 namespace {
 Gestionnaire_messages& gestionnaire() {
@@ -11,6 +13,7 @@ Gestionnaire_messages& gestionnaire() {
     return g;
 }
 bool silencieux = false;
+const Reinitialisation reinitialisation([] { silencieux = false; });
 
 Reponse Boite_reelle(const Message& m) {
     QMessageBox box;

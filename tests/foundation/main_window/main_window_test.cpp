@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "common/testsupport.h"
@@ -9,6 +13,7 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "platform/ui/messages.h"
 
 using namespace foundation;
 
@@ -18,26 +23,51 @@ QAction* Menu(QWidget& w, const char* nom) { return w.findChild<QAction*>(QStrin
 
 TEST(FenetrePrincipale, AspectDesMenusSelonLesModes) {
     struct Cas {
-        Etat_menus etat;
-        bool verbeux_actif, verbeux_coche, transfert_visible, usines_actif, admin_visibles, cachee;
+        Etat_menus etat;      // debug, verbose, automatic, restricted, administrator
+        Aspect_menus aspect;  // debug ticked, verbose enabled, verbose ticked, debug buttons, Transfert
+                              // visible, Usines enabled, Options enabled, administrator menus, hidden
     };
     const Cas cas[] = {
-        {{true, false, false, false, true}, true, false, true, true, true, false},
-        {{false, true, false, false, true}, false, false, true, true, true, false},
-        {{true, true, false, false, false}, true, true, true, true, false, false},
-        {{false, false, true, false, false}, false, false, false, true, false, true},
-        {{false, false, false, true, false}, false, false, true, false, false, false},
-        {{false, false, true, true, true}, false, false, false, false, true, true},
+        {{true, false, false, false, true}, {true, true, false, true, true, true, true, true, false}},
+        {{false, true, false, false, true}, {false, false, false, false, true, true, true, true, false}},
+        {{true, true, false, false, false}, {true, true, true, true, true, true, true, false, false}},
+        {{false, false, true, false, false}, {false, false, false, false, false, true, true, false, true}},
+        {{false, false, false, true, false}, {false, false, false, false, true, false, false, false, false}},
+        {{false, false, true, true, true}, {false, false, false, false, false, false, false, true, true}},
     };
-    for (const auto& c : cas) {
-        const Aspect_menus a = Calcule_aspect_menus(c.etat);
-        EXPECT_EQ(a.verbeux_actif, c.verbeux_actif);
-        EXPECT_EQ(a.verbeux_coche, c.verbeux_coche);
-        EXPECT_EQ(a.transfert_visible, c.transfert_visible);
-        EXPECT_EQ(a.usines_actif, c.usines_actif);
-        EXPECT_EQ(a.options_actif, c.usines_actif);
-        EXPECT_EQ(a.menus_administrateur_visibles, c.admin_visibles);
-        EXPECT_EQ(a.fenetre_cachee, c.cachee);
+    Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget*) {});
+    // In the verbose mode the journal comes in boxes: each is acknowledged.
+    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+    for (const Cas& c : cas) {
+        const Aspect_menus& a = c.aspect;
+        const auto trace = ::testing::Message()
+                           << "debogage " << c.etat.mode_debogage << ", verbeux " << c.etat.mode_verbeux
+                           << ", automatique " << c.etat.transfert_automatique << ", restreint "
+                           << c.etat.mode_restreint << ", administrateur " << c.etat.administrateur;
+        SCOPED_TRACE(trace);
+        EXPECT_TRUE(Calcule_aspect_menus(c.etat) == a);
+
+        // And what the window shows.
+        mode_debogage = c.etat.mode_debogage;
+        mode_verbeux = c.etat.mode_verbeux;
+        configuration_site.TRANSFERT_AUTOMATIQUE = c.etat.transfert_automatique;
+        mode_restreint = c.etat.mode_restreint;
+        droits_administrateur = c.etat.administrateur;
+        FRM_menuprin f;
+        f.show();
+        f.Active();
+        EXPECT_EQ(Menu(f, "MNU_mode_debogage")->isChecked(), a.mode_debogage_coche);
+        EXPECT_EQ(f.findChild<QCheckBox*>("CHK_debogage")->isChecked(), a.mode_debogage_coche);
+        EXPECT_EQ(Menu(f, "MNU_verbeux")->isEnabled(), a.verbeux_actif);
+        EXPECT_EQ(Menu(f, "MNU_verbeux")->isChecked(), a.verbeux_coche);
+        EXPECT_EQ(!f.findChild<QPushButton*>("BUT_visu_debogage")->isHidden(), a.boutons_debogage_visibles);
+        EXPECT_EQ(!f.findChild<QPushButton*>("BUT_efface_debogage")->isHidden(), a.boutons_debogage_visibles);
+        EXPECT_EQ(Menu(f, "MNU_transfert")->isVisible(), a.transfert_visible);
+        EXPECT_EQ(Menu(f, "MNU_usines")->isEnabled(), a.usines_actif);
+        EXPECT_EQ(Menu(f, "MNU_options")->isEnabled(), a.options_actif);
+        for (const char* menu : {"MNU_droits", "MNU_parametres", "MNU_utilisateurs"})
+            EXPECT_EQ(Menu(f, menu)->isVisible(), a.menus_administrateur_visibles) << menu;
+        EXPECT_EQ(f.isHidden(), a.fenetre_cachee);
     }
 }
 
@@ -100,6 +130,84 @@ TEST(FenetrePrincipale, MenusDeDebogage) {
     EXPECT_FALSE(mode_verbeux);
     EXPECT_FALSE(Menu(f, "MNU_verbeux")->isChecked());
     EXPECT_FALSE(f.findChild<QCheckBox*>("CHK_debogage")->isChecked());
+}
+
+TEST(FenetrePrincipale, LeMenuDeDebogageSuitSaPropreCoche) {
+    // The check box switches the mode without touching the menus: the menu then goes by its mark.
+    FRM_menuprin f;
+    auto* case_debogage = f.findChild<QCheckBox*>("CHK_debogage");
+    mode_debogage = true;
+    f.Active();
+    case_debogage->click();
+    ASSERT_FALSE(mode_debogage);
+    ASSERT_TRUE(Menu(f, "MNU_mode_debogage")->isChecked());
+    Menu(f, "MNU_mode_debogage")->trigger();  // the mark was set: the mode goes off
+    EXPECT_FALSE(mode_debogage);
+    EXPECT_FALSE(mode_verbeux);
+    EXPECT_FALSE(Menu(f, "MNU_mode_debogage")->isChecked());
+    EXPECT_FALSE(case_debogage->isChecked());
+    EXPECT_FALSE(Menu(f, "MNU_verbeux")->isEnabled());
+
+    case_debogage->click();
+    ASSERT_TRUE(mode_debogage);
+    ASSERT_FALSE(Menu(f, "MNU_mode_debogage")->isChecked());
+    Menu(f, "MNU_mode_debogage")->trigger();  // the mark was clear: the mode goes on
+    EXPECT_TRUE(mode_debogage);
+    EXPECT_TRUE(Menu(f, "MNU_mode_debogage")->isChecked());
+    EXPECT_TRUE(case_debogage->isChecked());
+    EXPECT_TRUE(Menu(f, "MNU_verbeux")->isEnabled());
+}
+
+TEST(FenetrePrincipale, LeLogoEstTrouveQuelleQueSoitLaCasseDeSonNom) {
+    repertoire_programme = testsupport::Chemin("programme");
+    QDir().mkpath(repertoire_programme);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(repertoire_programme + QStringLiteral("/logo.jpg"), "JPG"));
+    configuration_site.LOGO = QStringLiteral("LOGO");  // as the settings window lists it
+    FRM_menuprin f;
+    f.Active();
+    auto* logo = f.findChild<QLabel*>("PIC_logo");
+    EXPECT_FALSE(logo->isHidden());
+    EXPECT_EQ(logo->pixmap().size(), QSize(40, 30));
+}
+
+TEST(FenetrePrincipale, LeModeAutomatiqueFaitTaireLesMessages) {
+    FRM_menuprin f;
+    configuration_site.TRANSFERT_AUTOMATIQUE = true;
+    f.Active();
+    EXPECT_TRUE(platform::Messages_silencieux());
+    EXPECT_EQ(platform::MsgBox_silencieux(QStringLiteral("Envoi impossible"), platform::Boutons::Ok,
+                                          platform::Icone::Exclamation),
+              platform::Reponse::Ok);
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+
+    // Switched off in the settings: the boxes show again from the next activation.
+    configuration_site.TRANSFERT_AUTOMATIQUE = false;
+    f.Active();
+    EXPECT_FALSE(platform::Messages_silencieux());
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    platform::MsgBox_silencieux(QStringLiteral("Envoi impossible"));
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Envoi impossible")});
+}
+
+TEST(FenetrePrincipale, QuitterLibereToutesLesConnexions) {
+    base_usines = platform::Connexion::Cree_fichier(testsupport::Chemin("USINES.MDB"));
+    connexion_usines = platform::Connexion::Cree_fichier(testsupport::Chemin("SOURCE.DB"));
+    OraDatabaseOrig = platform::Connexion::Cree_fichier(testsupport::Chemin("FORMULATION.DB"));
+    OraDatabaseDestEtiq[1] = platform::Connexion::Cree_fichier(testsupport::Chemin("ETIQUETTES.DB"));
+    AdoConnectionDest = platform::Connexion::Cree_fichier(testsupport::Chemin("GESTION.DB"));
+    AdoConnectionRecupUsine = platform::Connexion::Cree_fichier(testsupport::Chemin("PRODUCTION.DB"));
+    const std::weak_ptr<platform::Connexion> propre = base_usines;
+    FRM_menuprin f;
+    f.show();
+    Menu(f, "MNU_quitter")->trigger();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.findChild<QLabel*>("ZLB_fin")->isHidden());
+    EXPECT_TRUE(propre.expired());
+    for (const platform::Connexion_ptr* c : {&base_usines, &connexion_usines, &OraDatabaseOrig, &OraDatabaseDestEtiq[1],
+                                             &AdoConnectionDest, &AdoConnectionRecupUsine})
+        EXPECT_EQ(*c, nullptr);
 }
 
 TEST(FenetrePrincipale, RestreintEtNonAdministrateur) {
