@@ -30,8 +30,7 @@ std::unique_ptr<FRM_image> fenetre_image;
 
 void Demarrage_affiche() {
     fenetre_demarrage = std::make_unique<FRM_demarrage>();
-    fenetre_demarrage->show();
-    fenetre_demarrage->repaint();
+    Affiche_et_peint(fenetre_demarrage.get());
 }
 
 void Image_affichee() {

@@ -1,5 +1,7 @@
 #include "foundation/main_window/startup_window.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +44,20 @@ void Decoupe_fenetre(QWidget* fenetre, QLabel* image) {
     const QRegion region = Region_sans_blanc(picture.toImage());
     fenetre->setWindowOpacity(1.0);
     if (!region.isEmpty()) fenetre->setMask(region);
+}
+
+void Affiche_et_peint(QWidget* fenetre) {
+    if (!fenetre) return;
+    fenetre->show();
+    // The window system exposes a new window only once it has handled its showing: until then
+    // nothing drawn reaches the screen. Its events are let through, user input excepted.
+    QElapsedTimer attente;
+    attente.start();
+    const QWindow* w = fenetre->windowHandle();
+    while (w && !w->isExposed() && attente.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    fenetre->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QImage Image_demarrage() {
@@ -99,9 +115,10 @@ void FRM_image::Active() {
     raise();
     Decoupe_fenetre(this, PicImage);
     if (demarrage) demarrage->hide();
+    // On the screen before the wait, which lets nothing be drawn.
+    Affiche_et_peint(this);
     // Until the clock shows two seconds more, counted in whole seconds.
     platform::Attente(2000 - platform::Maintenant().time().msec());
-    repaint();
 }
 
 void FRM_image::mousePressEvent(QMouseEvent* e) {

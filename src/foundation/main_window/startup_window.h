@@ -19,6 +19,10 @@ QRegion Region_sans_blanc(const QImage& image);
 // being shaped. A window that cannot be shaped keeps its rectangle.
 void Decoupe_fenetre(QWidget* fenetre, QLabel* image);
 
+// Shows a window and has it painted on the screen before returning, even though the event loop
+// does not run yet: the start-up pictures are put up just before blocking work and waits.
+void Affiche_et_peint(QWidget* fenetre);
+
 class FRM_demarrage : public QWidget {
     Q_OBJECT
 public:

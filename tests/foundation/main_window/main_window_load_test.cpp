@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "common/testsupport.h"
@@ -11,6 +13,7 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/pause.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/application.h"
 
@@ -18,6 +21,14 @@ using namespace foundation;
 using platform::Reponse;
 
 namespace {
+// The date of the running executable's file, as the caption shows it.
+QString Date_executable_attendue() {
+    return QFileInfo(QCoreApplication::applicationFilePath())
+        .lastModified()
+        .date()
+        .toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 // A start-up in the test's folder: the settings folder is given with -R.
 class Demarrage : public ::testing::Test {
 protected:
@@ -83,6 +94,53 @@ TEST_F(Demarrage, SansEffetsPasDImagePasDeFonduEtUtilisateurIdentifie) {
     EXPECT_DOUBLE_EQ(fenetre.windowOpacity(), 1.0);
 }
 
+TEST(DemarrageTitre, TitreSelonLeDossierDuProgramme) {
+    struct Cas {
+        QString dossier_programme;
+        QString titre;
+    };
+    const Cas cas[] = {
+        {platform::Dossier_executable(),
+         QString::fromUtf8("Pirandel -  version " PIRANDEL_VERSION_ATTENDUE " (") + Date_executable_attendue() + ')'},
+        {testsupport::Chemin("ailleurs"), QString::fromUtf8("Version " PIRANDEL_VERSION_ATTENDUE)},
+    };
+    for (const Cas& c : cas) {
+        repertoire_programme = c.dossier_programme;
+        EXPECT_EQ(Titre_fenetre_principale(), c.titre) << c.dossier_programme.toStdString();
+    }
+}
+
+TEST_F(Demarrage, LesImagesDeDemarrageSontPeintesAvantLAttente) {
+    // The splash waits without letting the window system work: whatever is not on the screen by
+    // then stays blank for the whole wait.
+    struct Peintures : QObject {
+        QStringList fenetres;
+        bool eventFilter(QObject* objet, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                if (auto* w = qobject_cast<QWidget*>(objet)) fenetres << w->window()->objectName();
+            return false;
+        }
+    } peintures;
+    QStringList peintes_avant_attente;
+    int attentes = 0;
+    platform::Fixe_attente([&](int) {
+        ++attentes;
+        peintes_avant_attente = peintures.fenetres;
+    });
+    qApp->installEventFilter(&peintures);
+    // A second copy stops right after the pictures.
+    platform::Verrou_instance premiere(nom_verrou_instance);
+    ASSERT_TRUE(premiere.Acquiert());
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance({}), Issue_demarrage::Fin);
+    qApp->removeEventFilter(&peintures);
+    EXPECT_EQ(attentes, 1);
+    EXPECT_TRUE(peintes_avant_attente.contains(QStringLiteral("FRM_demarrage")))
+        << peintes_avant_attente.join(' ').toStdString();
+    EXPECT_TRUE(peintes_avant_attente.contains(QStringLiteral("FRM_image")))
+        << peintes_avant_attente.join(' ').toStdString();
+}
+
 TEST(DemarrageFormatDate, NormalisationDuFormatCourt) {
     const std::pair<const char*, const char*> cas[] = {
         {"d/M/yyyy", "dd/MM/yyyy"},
@@ -99,8 +157,9 @@ TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
     configuration_site.CHEMIN_BASE_USINES = testsupport::Dossier_test();
     ASSERT_TRUE(Prepare_fichier_usines());
     ASSERT_EQ(Lance({QStringLiteral("-T")}), Issue_demarrage::Continuer);
-    EXPECT_TRUE(fenetre.windowTitle().startsWith(QStringLiteral("Pirandel -  version ")) ||
-                fenetre.windowTitle().startsWith(QStringLiteral("Version ")));
+    // Started from the program's folder: the version and the date of the executable's file.
+    EXPECT_EQ(fenetre.windowTitle(), QString::fromUtf8("Pirandel -  version " PIRANDEL_VERSION_ATTENDUE " (") +
+                                         Date_executable_attendue() + QLatin1Char(')'));
     ASSERT_TRUE(base_usines && base_usines->Ouverte());
     // The patches brought the file to the current schema and the current user exists.
     EXPECT_TRUE(base_usines->Tables().contains(QStringLiteral("UTILISATEUR"), Qt::CaseInsensitive));
