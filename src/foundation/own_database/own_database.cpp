@@ -29,6 +29,18 @@ namespace {
 // While the repair reopens the file, a file that is still not a database asks nothing more.
 bool en_reparation = false;
 
+// Why the last Ouverture_base_access failed, when it failed without a message of its own: the
+// start-up tells the user before it stops.
+QString cause_echec_ouverture;
+
+// The start-up cannot go on without its database: says why, unless the opening already did.
+void Signale_echec_ouverture() {
+    if (cause_echec_ouverture.isEmpty()) return;
+    platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ") +
+                     Chemin_fichier_base(QStringLiteral("USINES.MDB")) + QStringLiteral(" : ") + cause_echec_ouverture +
+                     QStringLiteral(".\nLe programme va s'arrêter."));
+}
+
 const QDate origine_numeros_jour(1899, 12, 30);
 
 bool Est_fichier(const QString& chemin) { return QFileInfo(chemin).isFile(); }
@@ -141,21 +153,26 @@ void Compte_usines() {
 
 // Every few days the file is kept as USINES.MDS, the previous one as USINES.MDSS. The date is
 // stored only when the copy was made, so that a failed backup is tried again at the next start.
-void Sauvegarde_trois_jours() {
-    if (!DATE_SAUVEGARDE.isValid() || DATE_SAUVEGARDE.daysTo(platform::Aujourdhui()) <= 3) return;
+// False when the database could not be opened again after the copy (the user has been told).
+bool Sauvegarde_trois_jours() {
+    if (!DATE_SAUVEGARDE.isValid() || DATE_SAUVEGARDE.daysTo(platform::Aujourdhui()) <= 3) return true;
     const QString mds = Chemin_fichier_base(QStringLiteral("USINES.MDS"));
     const QString mdss = Chemin_fichier_base(QStringLiteral("USINES.MDSS"));
     if (Est_fichier(mds)) {
         if (!Copie_fichier(mds, mdss, true) || !QFile::remove(mds)) {
             Ecrit_journal(QStringLiteral("Sauvegarde impossible : ") + mds + QStringLiteral(" n'a pas pu devenir ") +
                           mdss);
-            return;
+            return true;
         }
     }
     Fermeture_base_access();
     const bool copiee = Copie_fichier(Chemin_usines(), mds, true);
     if (!copiee) Ecrit_journal(QStringLiteral("Sauvegarde impossible : ") + mds);
-    if (!Ouverture_base_access() || !copiee) return;
+    if (!Ouverture_base_access()) {
+        Signale_echec_ouverture();
+        return false;
+    }
+    if (!copiee) return true;
     const QDate aujourdhui = platform::Aujourdhui();
     try {
         base_usines->Execute(QStringLiteral("Update INFOS_BASE set DATE_SAUVEGARDE = ") +
@@ -164,6 +181,7 @@ void Sauvegarde_trois_jours() {
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Date de sauvegarde non enregistrée : ") + QString::fromUtf8(e.what()));
     }
+    return true;
 }
 
 bool Base_ouverte() { return base_usines && base_usines->Ouverte(); }
@@ -264,12 +282,16 @@ bool Ouverture_base_access() {
 }
 
 bool Ouverture_base_access(QString& chemin) {
+    cause_echec_ouverture.clear();
     if (chemin.isEmpty()) chemin = Chemin_usines();
     const bool fichier_propre = QFileInfo(chemin).absoluteFilePath() == QFileInfo(Chemin_usines()).absoluteFilePath();
     if (fichier_propre && !Est_fichier(chemin) &&
         QFileInfo::exists(Chemin_fichier_base(QStringLiteral("BASEVIDE.MDB"))))
         Prepare_fichier_usines();
-    if (!Est_fichier(chemin)) return false;
+    if (!Est_fichier(chemin)) {
+        cause_echec_ouverture = QStringLiteral("le fichier ") + chemin + QStringLiteral(" n'existe pas");
+        return false;
+    }
 
     Ecrit_journal(QStringLiteral("Avant ouverture base : ") + chemin);
     Fermeture_base_access();
@@ -282,18 +304,29 @@ bool Ouverture_base_access(QString& chemin) {
             platform::MsgBox(message_pilotes_access);
         } else if (e.numero == platform::erreurs_base::pas_une_base && !en_reparation) {
             Propose_reparation();
+            // Its messages said it all, whatever the repair's own reopening left here.
+            cause_echec_ouverture.clear();
+        } else {
+            cause_echec_ouverture =
+                QStringLiteral("le fichier ne peut être ouvert (") + e.description + QLatin1Char(')');
         }
         return false;
     }
     Ecrit_journal(QStringLiteral("Base ouverte"));
+    // What was being done when it failed, for the user's message.
+    QString etape = QStringLiteral("la copie journalière a échoué");
     try {
         if (fichier_propre) Copie_du_jour(chemin);
         const Base_fichier_imposee fichier;
+        etape = QStringLiteral("le contrôle de l'utilisateur ") + login_windows + QStringLiteral(" a échoué");
         Controle_utilisateur();
+        etape = QStringLiteral("la lecture de ses tables a échoué");
         Verifie_tables_ouvertes(*base_usines);
+        etape = QStringLiteral("la lecture de la date de sauvegarde a échoué");
         DATE_SAUVEGARDE = Lit_date_sauvegarde(*base_usines);
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Erreur à l'ouverture de la base : ") + QString::fromUtf8(e.what()));
+        cause_echec_ouverture = etape + QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')');
         return false;
     }
     return true;
@@ -323,7 +356,10 @@ bool Ouverture_bases() {
                                  QStringLiteral("USINES.MDB n'existe pas !"));
                 return false;
             }
-            if (!Ouverture_base_access()) return false;
+            if (!Ouverture_base_access()) {
+                Signale_echec_ouverture();
+                return false;
+            }
         } else {
             if (!Ouverture_DSN_usines()) return false;
             Controle_utilisateur_source();
@@ -346,7 +382,7 @@ bool Ouverture_bases() {
             return false;
         }
     }
-    if (access) Sauvegarde_trois_jours();
+    if (access && !Sauvegarde_trois_jours()) return false;
     return true;
 }
 

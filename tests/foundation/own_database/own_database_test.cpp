@@ -172,6 +172,64 @@ TEST(OuvertureBases, UneSauvegardeRateeNEnregistrePasLaDate) {
     EXPECT_TRUE(QFileInfo(Chemin("USINES.MDS")).isFile());
 }
 
+namespace {
+// A users' table the user check cannot read.
+void Casse_table_utilisateurs() {
+    auto base = Ouvre();
+    base->Execute("DROP TABLE UTILISATEUR");
+    base->Execute("CREATE TABLE UTILISATEUR (CODE_UTILISATEUR INTEGER)");
+    base->Ferme();
+}
+
+// The message of a start-up stopped by a failed user check.
+void Verifie_message_controle_rate(const QStringList& textes) {
+    ASSERT_FALSE(textes.isEmpty());
+    const QString& texte = textes.back();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Impossible d'ouvrir la base ") + Chemin_usines() +
+                                 QStringLiteral(" : le contrôle de l'utilisateur jdupont a échoué (")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.endsWith(QStringLiteral(").\nLe programme va s'arrêter."))) << texte.toStdString();
+}
+}  // namespace
+
+TEST(OuvertureBases, UnControleDUtilisateurRateArreteLeDemarrageEnDisantPourquoi) {
+    Site_fichier();
+    ASSERT_TRUE(Applique_patches());
+    Casse_table_utilisateurs();
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Ouverture_bases());
+    EXPECT_EQ(testsupport::Messages::Textes().size(), 1);
+    Verifie_message_controle_rate(testsupport::Messages::Textes());
+}
+
+TEST(OuvertureBases, UneBaseQuiNeSeRouvrePasApresLaSauvegardeArreteLeDemarrage) {
+    Site_fichier();
+    const QDate d0(2026, 3, 10);
+    Fixe_jour(d0);
+    ASSERT_TRUE(Demarre());
+    Fermeture_base_access();
+    Fixe_jour(d0.addDays(5));
+    ASSERT_TRUE(Applique_patches());
+    // The journal, shown line by line, marks the moment the file is opened again after its copy:
+    // the users' table is spoilt then, as another program could.
+    mode_debogage = true;
+    mode_verbeux = true;
+    int ouvertures = 0;
+    QStringList textes;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        if (m.texte.startsWith(QStringLiteral("Avant ouverture base : ")) && ++ouvertures == 2)
+            Casse_table_utilisateurs();
+        if (!m.texte.startsWith(QStringLiteral("Impossible d'ouvrir"))) return Reponse::Ok;
+        textes << m.texte;
+        return Reponse::Ok;
+    });
+    EXPECT_FALSE(Ouverture_bases());
+    EXPECT_EQ(ouvertures, 2);
+    EXPECT_TRUE(QFileInfo(Chemin("USINES.MDS")).isFile());
+    EXPECT_EQ(textes.size(), 1);
+    Verifie_message_controle_rate(textes);
+}
+
 TEST(OuvertureBases, UneTableINFOS_BASEVideNeSauvegardeJamais) {
     Site_fichier();
     Fixe_jour(QDate(2026, 3, 10));
