@@ -363,9 +363,12 @@ bool Ecrit_fichier_ini(const QString& code_usine_orben) {
     ecrit("ENVOI_SYSTEMATIQUE_RJE", Oui_non(c.ENVOI_SYSTEMATIQUE_RJE));
     ecrit("ESPECES_DANS_ORBEN", Oui_non(c.ESPECES_DANS_ORBEN));
     ecrit("TRANSFERT_AUTOMATIQUE", Oui_non(c.TRANSFERT_AUTOMATIQUE));
-    ecrit("DSN_USINES", c.DSN_USINES);
-    ecrit("UID_USINES", c.UID_USINES);
-    ecrit("PWD_USINES", c.PWD_USINES);
+    // The file mode never reads the data source's keys: they keep what the file holds.
+    if (!c.base_usines_access) {
+        ecrit("DSN_USINES", c.DSN_USINES);
+        ecrit("UID_USINES", c.UID_USINES);
+        ecrit("PWD_USINES", c.PWD_USINES);
+    }
     ecrit("USINE_DEFAUT", c.USINE_DEFAUT.trimmed());
     ecrit("TYPE_MESSAGERIE", c.TYPE_MESSAGERIE);
     ecrit("ADRESSE_SMTP", c.ADRESSE_SMTP);

@@ -298,6 +298,29 @@ TEST_F(ConfigurationSite, EnregistrementEcritGestionEtiqOuiCommeNon) {
     EXPECT_FALSE(configuration_site.GESTION_ETIQ);
 }
 
+TEST_F(ConfigurationSite, EnregistrementGardeLaSourceDeDonneesEnModeFichier) {
+    // A site that went back from the data source to the file keeps its data-source settings.
+    Ecrit_ini(
+        "TYPE_BASE_USINES=ACCESS\r\nACTIVE_DIRECTORY=NON\r\nDSN_USINES=USINES_SQL\r\nUID_USINES=pirandel\r\n"
+        "PWD_USINES=secret\r\n");
+    ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
+    ASSERT_TRUE(configuration_site.base_usines_access);
+    ASSERT_TRUE(Ecrit_fichier_ini(QString()));
+    EXPECT_EQ(Cle("DSN_USINES"), QStringLiteral("USINES_SQL"));
+    EXPECT_EQ(Cle("UID_USINES"), QStringLiteral("pirandel"));
+    EXPECT_EQ(Cle("PWD_USINES"), QStringLiteral("secret"));
+
+    // The data-source mode saves what it holds.
+    configuration_site.base_usines_access = false;
+    configuration_site.DSN_USINES = QStringLiteral("AUTRE");
+    configuration_site.UID_USINES.clear();
+    configuration_site.PWD_USINES.clear();
+    ASSERT_TRUE(Ecrit_fichier_ini(QString()));
+    EXPECT_EQ(Cle("DSN_USINES"), QStringLiteral("AUTRE"));
+    EXPECT_EQ(Cle("UID_USINES"), QString());
+    EXPECT_EQ(Cle("PWD_USINES"), QString());
+}
+
 TEST_F(ConfigurationSite, EnregistrementSansLeDossierPropreALUsine) {
     Ecrit_ini("ACTIVE_DIRECTORY=OUI\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
