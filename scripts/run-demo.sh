@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program on the demo data.
-# The demo's folder (its PIRANDEL.INI, its own database, its work folder) is made afresh under
-# build/demo from the files in demo/ the first time, and kept across runs after that.
+# Installs what is missing, builds the program and its companions (not the tests), and starts the
+# program on the demo data. The demo's folder (its PIRANDEL.INI, its own database, its work
+# folder) is laid out afresh under build/demo by pirandel-demo the first time, and kept across
+# runs after that. The program has windows: it needs a graphical session.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/install-deps.sh"
-bash "$racine/scripts/build.sh"
+bash "$racine/scripts/build.sh" pirandel pirandel-demo ftp_transfert
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
 demo="$build/demo"
 if [ ! -f "$demo/PIRANDEL.INI" ]; then
   mkdir -p "$demo"
   "$build/src/app/pirandel-demo" "$demo/"
 fi
-exec "$build/src/app/pirandel" "-R$demo/" "$@"
+# Its settings and its document models are both in the demo folder.
+exec "$build/src/app/pirandel" "-R$demo/" "-M$demo/" "$@"

@@ -3,9 +3,34 @@
 #include <QDir>
 
 #include "app/demo_formulation.h"
+#include "foundation/startup/site_config_io.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 
 namespace app {
+
+namespace {
+
+// The Word models the settings expect beside the settings file, as plain RTF documents that the
+// transfers complete.
+bool Ecrit_modeles(const QString& dossier) {
+    const QStringList modele = {QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0"),
+                                QStringLiteral("{\\fonttbl{\\f0\\fmodern Courier New;}}"), QStringLiteral("\\f0\\fs20"),
+                                QStringLiteral("}")};
+    return platform::Ecrit_fichier_windows(dossier + QStringLiteral("MODELE_RJE.DOC"), modele) &&
+           platform::Ecrit_fichier_windows(dossier + QStringLiteral("MODELE_LLB.DOC"), modele);
+}
+
+// The formulation software's folder, with the product-sequence list the label windows read (its
+// first line is a heading).
+bool Ecrit_dossier_formulation(const QString& orben) {
+    if (!QDir().mkpath(orben + QStringLiteral("VVD"))) return false;
+    return platform::Ecrit_fichier_windows(
+        orben + QStringLiteral("VVD/SP_SEQ.CL"),
+        {QStringLiteral("SEQUENCES"), QStringLiteral("GENE Gamme générale"), QStringLiteral("BIO Gamme biologique")});
+}
+
+}  // namespace
 
 bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     const QString dossier = platform::Avec_separateur_final(QDir(dossier_demande).absolutePath());
@@ -13,14 +38,53 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         erreur = QStringLiteral("le dossier ") + dossier + QStringLiteral(" ne peut être créé");
         return false;
     }
+    const QString orben = dossier + QStringLiteral("ORBEN/");
+    if (!Ecrit_dossier_formulation(orben) || !Ecrit_modeles(dossier)) {
+        erreur = QStringLiteral("les fichiers de la démonstration ne peuvent être écrits dans ") + dossier;
+        return false;
+    }
+    // Every key the program reads: a key left out would be given its first-start value, which the
+    // program writes back into the file and the next saving of the settings keeps. The names are
+    // in capitals, as the settings window saves them.
     const QStringList ini = {
         QStringLiteral("[SITE]"),
         QStringLiteral("SOCIETE=FERU-BRULVEN"),
-        QStringLiteral("NOM_SITE=Démonstration"),
+        QStringLiteral("LOGO="),
+        QStringLiteral("PASSWORD="),
+        QStringLiteral("NOM_FORMULATEUR=FORMULATEUR DEMO"),
+        QStringLiteral("EMAIL_FORMULATEUR=formulation@demo.invalid"),
+        QStringLiteral("NOM_SITE=DEMONSTRATION"),
+        QStringLiteral("REPERTOIRE_ORBEN=") + orben,
         QStringLiteral("TYPE_BASE_USINES=ACCESS"),
         QStringLiteral("CHEMIN_BASE_USINES=") + dossier,
+        QStringLiteral("PROVIDER=OO4O"),
+        QStringLiteral("VERSION_ORACLE=9"),
         QStringLiteral("REP_TEMP=") + dossier + QStringLiteral("TEMP/"),
+        QStringLiteral("IMPRIMANTE_GENERIQUE=") + platform::nom_imprimante_pdf,
+        QStringLiteral("IMPRIMANTE_GENERIQUE_A3=") + platform::nom_imprimante_pdf,
+        QStringLiteral("WORD_PRESENT=OUI"),
+        QStringLiteral("UTILISATION_WORD=OUI"),
+        QStringLiteral("IMPRESSION_PDF=NON"),
         QStringLiteral("TYPE_MESSAGERIE=SMTP"),
+        QStringLiteral("ADRESSE_SMTP=") + foundation::adresse_smtp_defaut,
+        QStringLiteral("USINE_DEFAUT=SAINT-MALO"),
+        QStringLiteral("FORMAT_DATE_ODBC=dd/mm/yyyy"),
+        QStringLiteral("GESTION_ETIQ=OUI"),
+        QStringLiteral("TYPE_CODE_BARRE=CODE39"),
+        QStringLiteral("TOLERANCE_ETIQUETTE=1"),
+        QStringLiteral("MAJ_DATE_PROD_ORBEN=OUI"),
+        QStringLiteral("GESTION_MULTI_ETIQUETTES=OUI"),
+        QStringLiteral("AIDE_POURCENTAGE=NON"),
+        QStringLiteral("BOUTON_RAFRAICHIR=NON"),
+        QStringLiteral("IMPRESSION_ZEDOVIV=NON"),
+        QStringLiteral("RAFRAICHISSEMENT_AUTOMATIQUE=OUI"),
+        QStringLiteral("FTP_DOS=NON"),
+        QStringLiteral("CALCUL_DELAI_ATTENTE=NON"),
+        QStringLiteral("ENVOI_SYSTEMATIQUE_RJE=OUI"),
+        QStringLiteral("ESPECES_DANS_ORBEN=NON"),
+        QStringLiteral("ALPHA=NON"),
+        QStringLiteral("ENLEVER_POURCENTAGES=NON"),
+        QStringLiteral("TRANSFERT_AUTOMATIQUE=NON"),
         QStringLiteral("ACTIVE_DIRECTORY=NON"),
     };
     if (!platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"), ini)) {
