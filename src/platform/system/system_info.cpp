@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
 
 namespace platform {
@@ -84,30 +85,19 @@ bool Ouvre_document(const QString& chemin_ou_lien) {
 
 void Fixe_ouvreur_documents(std::function<bool(const QString&)> o) { ouvreur = std::move(o); }
 
-namespace {
-constexpr QFile::Permissions prive =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-
-// A folder the user alone owns and reaches, as the libraries require of a runtime folder.
-bool Dossier_prive(const QString& dossier) {
-    const QFileInfo info(dossier);
-    return info.isDir() && !info.isSymLink() && info.ownerId() == ::getuid() && info.permissions() == prive;
-}
-}  // namespace
-
 QString Prepare_dossier_execution() {
     if (const QString donne = qEnvironmentVariable("XDG_RUNTIME_DIR"); !donne.isEmpty()) return donne;
-    QString dossier = QDir::tempPath() + QStringLiteral("/runtime-pirandel-") + QString::number(::getuid());
-    if (!QFileInfo::exists(dossier) && QDir().mkpath(dossier)) QFile::setPermissions(dossier, prive);
-    if (!Dossier_prive(dossier)) {
-        // Taken by someone else, or not a folder: one of its own, kept for the next starts' files.
+    QString dossier = Dossier_temporaire_prive(QStringLiteral("runtime-pirandel"));
+    if (!Prepare_dossier_prive(dossier)) {
+        // Refused (someone else's, open to others, a link): one of its own, kept for the files the
+        // libraries put there.
         QTemporaryDir autre(QDir::tempPath() + QStringLiteral("/runtime-pirandel-XXXXXX"));
         if (!autre.isValid()) return QString();
         autre.setAutoRemove(false);
         dossier = autre.path();
-        QFile::setPermissions(dossier, prive);
-        if (!Dossier_prive(dossier)) return QString();
+        if (!Prepare_dossier_prive(dossier)) return QString();
     }
+    while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dossier));
     return dossier;
 }

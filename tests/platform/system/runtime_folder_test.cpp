@@ -62,13 +62,20 @@ TEST_F(Environnement, SansDossierDeSessionUnDossierPriveEstFait) {
     EXPECT_EQ(platform::Prepare_dossier_execution(), attendu);
 }
 
-TEST_F(Environnement, UnDossierQuiNEstPasPriveNEstPasPris) {
-    const QString commun =
+TEST_F(Environnement, UnDossierOuvertAuxAutresEstFermeOuEcarte) {
+    const QString propre =
         testsupport::Dossier_test() + QStringLiteral("runtime-pirandel-") + QString::number(getuid());
-    ASSERT_TRUE(QDir().mkpath(commun));
-    QFile::setPermissions(commun, prive | QFile::ReadOther | QFile::ExeOther);
+    // Readable by others (made by hand): closed to them and taken.
+    ASSERT_TRUE(QDir().mkpath(propre));
+    QFile::setPermissions(propre, prive | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(platform::Prepare_dossier_execution(), propre);
+    EXPECT_EQ(QFileInfo(propre).permissions(), prive);
+
+    // Writable by others: someone may have put files there, another folder is made.
+    qunsetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(propre, prive | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     const QString dossier = platform::Prepare_dossier_execution();
-    EXPECT_NE(dossier, commun);
+    EXPECT_NE(dossier, propre);
     EXPECT_TRUE(dossier.startsWith(testsupport::Dossier_test() + QStringLiteral("runtime-pirandel-")));
     EXPECT_EQ(QFileInfo(dossier).permissions(), prive);
     EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), dossier);
