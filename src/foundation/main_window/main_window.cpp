@@ -14,6 +14,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/system_services.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
 
@@ -37,6 +38,7 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(800, 560);
+    Centre_fenetre(this);  // no parent: on the screen
 
     auto* centre = new QWidget(this);
     setCentralWidget(centre);
@@ -79,13 +81,7 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     debogage->menuAction()->setObjectName(QStringLiteral("MNU_debogage"));
     MNU_mode_debogage =
         Ajoute_menu(debogage, QStringLiteral("MNU_mode_debogage"), QStringLiteral("Mode débogage"), [this] {
-            // The menu's own mark says whether the mode was on before the click.
-            if (mode_debogage) {
-                mode_debogage = false;
-                mode_verbeux = false;
-            } else {
-                mode_debogage = true;
-            }
+            Bascule_mode_debogage(mode_debogage, mode_verbeux);
             Applique_debogage();
         });
     MNU_mode_debogage->setCheckable(true);
@@ -243,7 +239,13 @@ void FRM_menuprin::Active() {
         MNU_transfert->setVisible(true);
         if (premiere_activation) {
             premiere_activation = false;
-            if (!configuration_site.PASSWORD.isEmpty()) Ouvre_fenetre(Fenetre_menu::Demande_password, this);
+            if (!configuration_site.PASSWORD.isEmpty()) {
+                // The menus cannot be reached while the login box is up, and must not look as if
+                // they could.
+                menuBar()->setEnabled(false);
+                Ouvre_fenetre(Fenetre_menu::Demande_password, this);
+                menuBar()->setEnabled(true);
+            }
         }
     }
 

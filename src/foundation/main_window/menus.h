@@ -27,4 +27,7 @@ struct Aspect_menus {
 };
 Aspect_menus Calcule_aspect_menus(const Etat_menus& etat);
 
+// The menu "Mode débogage": switches the debug mode; switching it off ends the verbose mode too.
+void Bascule_mode_debogage(bool& mode_debogage, bool& mode_verbeux);
+
 }  // namespace foundation

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 
@@ -76,6 +77,8 @@ FRM_demarrage::FRM_demarrage(QWidget* parent) : QWidget(parent, Qt::Window) {
     texte->setAlignment(Qt::AlignCenter);
     disposition->addWidget(image);
     disposition->addWidget(texte);
+    adjustSize();
+    Centre_fenetre(this);
 }
 
 FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
@@ -92,6 +95,7 @@ FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
     PicImage->setPixmap(QPixmap::fromImage(Image_demarrage()));
     PicImage->adjustSize();
     resize(PicImage->size());
+    Centre_fenetre(this);
 }
 
 void FRM_image::Active() {

@@ -1,7 +1,9 @@
 #include "foundation/widgets/window_helpers.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace foundation {
 
@@ -66,6 +68,21 @@ void Coche(QAbstractButton* bouton, bool etat) {
     if (bouton->isChecked() == etat) return;
     bouton->setChecked(etat);
     Q_EMIT bouton->clicked(etat);
+}
+
+void Centre_fenetre(QWidget* fenetre) {
+    QWidget* parent = fenetre->parentWidget() ? fenetre->parentWidget()->window() : nullptr;
+    QRect zone;
+    if (parent && parent->isVisible()) {
+        zone = parent->frameGeometry();
+    } else {
+        QScreen* ecran = parent ? parent->screen() : fenetre->screen();
+        if (!ecran) ecran = QGuiApplication::primaryScreen();
+        if (!ecran) return;
+        zone = ecran->availableGeometry();
+    }
+    const QSize taille = fenetre->frameGeometry().size();
+    fenetre->move(zone.center() - QPoint(taille.width() / 2, taille.height() / 2));
 }
 
 }  // namespace foundation

@@ -16,6 +16,10 @@
 //   - set the state with Coche(bouton, etat), never with setChecked: a check box's handler then
 //     runs when its state changes, an option button's whenever it is set to true (even when it
 //     already was), as the original controls did.
+//
+// Placement. Dialogs open centred over the window they are opened from (Qt does it when they
+// are given that window as parent). Windows that are not dialogs (the main window, the start-up
+// windows) are centred with Centre_fenetre once their size is known.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QString>
@@ -38,5 +42,8 @@ QLabel* Ajoute_titre_forme(QWidget* fenetre);
 void Sur_clic(QAbstractButton* bouton, std::function<void()> traitement);
 // Sets a check box or option button as the program, running its click handler as described above.
 void Coche(QAbstractButton* bouton, bool etat);
+
+// Centres the window over its parent's window when that one is shown, else on the screen.
+void Centre_fenetre(QWidget* fenetre);
 
 }  // namespace foundation
