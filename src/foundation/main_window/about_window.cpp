@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 #include "platform/system/program_state.h"
@@ -85,6 +86,7 @@ A_propos::A_propos(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("A propos de ..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(480, 250);
+    Garde_centree(this);
     QFont police = font();
     police.setBold(true);
     setFont(police);

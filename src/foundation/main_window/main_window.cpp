@@ -38,7 +38,7 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(800, 560);
-    Centre_fenetre(this);  // no parent: on the screen
+    Garde_centree(this);  // no parent: on the screen
 
     auto* centre = new QWidget(this);
     setCentralWidget(centre);

@@ -45,6 +45,7 @@ FRM_imprimante::FRM_imprimante(QWidget* parent) : QDialog(parent) {
     grille->addWidget(BUT_abandon, 2, 2);
     grille->setRowMinimumHeight(3, 14);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
     setMinimumWidth(480);
 
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });

@@ -88,6 +88,8 @@ void FRM_parametres::Construit() {
     TXT_format_date = Cree_zone(FRA_format_date, QStringLiteral("TXT_format_date"), 15);
     l_date->addWidget(TXT_format_date);
     grille->addWidget(FRA_format_date, ligne++, 0, 1, 2);
+    // The rows keep their own heights; what the right column adds in height stays below them.
+    grille->setRowStretch(ligne, 1);
 
     auto* droite = new QVBoxLayout;
     CHK_AUTOMATIQUE =
@@ -172,6 +174,7 @@ void FRM_parametres::Construit() {
     tout->addSpacing(14);
     tout->setSizeConstraint(QLayout::SetFixedSize);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     // The rules of the screen (settings_rules.h). They answer the program's settings as they
     // answer the user's clicks.

@@ -78,7 +78,7 @@ FRM_demarrage::FRM_demarrage(QWidget* parent) : QWidget(parent, Qt::Window) {
     disposition->addWidget(image);
     disposition->addWidget(texte);
     adjustSize();
-    Centre_fenetre(this);
+    Garde_centree(this);
 }
 
 FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
@@ -95,7 +95,7 @@ FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
     PicImage->setPixmap(QPixmap::fromImage(Image_demarrage()));
     PicImage->adjustSize();
     resize(PicImage->size());
-    Centre_fenetre(this);
+    Garde_centree(this);
 }
 
 void FRM_image::Active() {

@@ -49,6 +49,7 @@ FRM_demande_password::FRM_demande_password(QWidget* parent) : QDialog(parent) {
     tout->addSpacing(14);
     tout->setSizeConstraint(QLayout::SetFixedSize);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_OK, &QPushButton::clicked, this, [this] { OK(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { Abandon(); });

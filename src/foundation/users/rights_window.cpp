@@ -54,6 +54,7 @@ FRM_droits::FRM_droits(QWidget* parent) : QDialog(parent) {
     tout->addSpacing(14);
     resize(480, 460);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_ok, &QPushButton::clicked, this, [this] { OK(); });
     connect(BUT_tous, &QPushButton::clicked, this, [this] { Coche_tous_droits(*GRD_droit, true); });

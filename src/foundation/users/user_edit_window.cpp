@@ -36,8 +36,11 @@ FRM_ajout_utilisateur::FRM_ajout_utilisateur(QWidget* parent) : QDialog(parent) 
     grille->addWidget(BUT_valider, 3, 1);
     grille->addWidget(BUT_abandon, 3, 2);
     grille->setRowMinimumHeight(4, 14);
+    grille->setColumnStretch(1, 1);
+    grille->setColumnStretch(2, 1);
     setMinimumWidth(420);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { reject(); });

@@ -42,6 +42,7 @@ FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
     fenetre->addSpacing(14);
     resize(560, 380);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(TXT_rechercher, &Zone_saisie::Change, this, [this] { Recherche(); });
     connect(LST_utilisateurs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

@@ -1,6 +1,7 @@
 #include "foundation/widgets/control_builders.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QSizePolicy>
 
@@ -20,34 +21,73 @@ Boutons_valider_abandon Cree_valider_abandon(QWidget* parent) {
             Cree_bouton(parent, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"))};
 }
 
-QHBoxLayout* Rangee_boutons(std::initializer_list<QPushButton*> boutons) {
-    auto* rangee = new QHBoxLayout;
-    rangee->addStretch();
-    for (QPushButton* b : boutons) rangee->addWidget(b);
-    return rangee;
-}
 
 int Largeur_bouton(const QPushButton* bouton) {
     // Room on each side of the caption, whatever the style draws as the button's own margin.
-    constexpr int marge = 12;
+    constexpr int marge = 16;
     const QString texte = QString(bouton->text()).remove(QLatin1Char('&'));
     return std::max(bouton->sizeHint().width(), QFontMetrics(bouton->font()).horizontalAdvance(texte) + 2 * marge);
 }
 
+namespace {
+
+// Gives a set of buttons one width, the widest caption's need. The fonts a window ends up with
+// are known only once it is polished and shown, so the width is measured again then.
+class Largeur_boutons : public QObject {
+public:
+    // `commune`: every button gets the widest one's width; else each its own caption's need.
+    Largeur_boutons(std::vector<QPushButton*> boutons, bool commune)
+        : QObject(boutons.front()), boutons(std::move(boutons)), commune(commune) {
+        for (QPushButton* b : this->boutons) b->installEventFilter(this);
+        Applique();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::Polish:
+            case QEvent::Show:
+            case QEvent::FontChange:
+            case QEvent::StyleChange: Applique(); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    void Applique() {
+        int largeur = 0;
+        for (QPushButton* b : boutons) largeur = std::max(largeur, Largeur_bouton(b));
+        for (QPushButton* b : boutons) {
+            const int voulue = commune ? largeur : Largeur_bouton(b);
+            if (b->minimumWidth() != voulue) b->setMinimumWidth(voulue);
+        }
+    }
+    std::vector<QPushButton*> boutons;
+    bool commune;
+};
+
+}  // namespace
+
+QHBoxLayout* Rangee_boutons(std::initializer_list<QPushButton*> boutons) {
+    auto* rangee = new QHBoxLayout;
+    rangee->addStretch();
+    for (QPushButton* b : boutons) rangee->addWidget(b);
+    if (boutons.size() > 0) new Largeur_boutons(std::vector<QPushButton*>(boutons), false);
+    return rangee;
+}
+
 QVBoxLayout* Colonne_boutons(std::initializer_list<QPushButton*> haut, std::initializer_list<QPushButton*> bas) {
-    int largeur = 0;
-    for (QPushButton* b : haut) largeur = std::max(largeur, Largeur_bouton(b));
-    for (QPushButton* b : bas) largeur = std::max(largeur, Largeur_bouton(b));
     auto* colonne = new QVBoxLayout;
+    std::vector<QPushButton*> tous;
     for (QPushButton* b : haut) {
-        b->setMinimumWidth(largeur);
         colonne->addWidget(b);
+        tous.push_back(b);
     }
     colonne->addStretch();
     for (QPushButton* b : bas) {
-        b->setMinimumWidth(largeur);
         colonne->addWidget(b);
+        tous.push_back(b);
     }
+    if (!tous.empty()) new Largeur_boutons(tous, true);
     return colonne;
 }
 

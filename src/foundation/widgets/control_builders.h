@@ -32,12 +32,13 @@ struct Boutons_valider_abandon {
 };
 // BUT_valider "&Valider" and BUT_abandon "&Abandon".
 Boutons_valider_abandon Cree_valider_abandon(QWidget* parent);
-// A row of buttons pushed to the right.
+// A row of buttons pushed to the right, each with room on both sides of its caption.
 QHBoxLayout* Rangee_boutons(std::initializer_list<QPushButton*> boutons);
 // A column of buttons, each as wide as the widest caption needs with room on both sides, so no
 // caption touches its button's edges; `bas` are pushed to the bottom.
 QVBoxLayout* Colonne_boutons(std::initializer_list<QPushButton*> haut, std::initializer_list<QPushButton*> bas = {});
-// The width a button needs for its caption, with its margins.
+// The width a button needs for its caption, with its margins. The builders of rows and columns
+// measure it again once the window is shown, when its fonts are final.
 int Largeur_bouton(const QPushButton* bouton);
 
 // A check box, with its tooltip when one is given.

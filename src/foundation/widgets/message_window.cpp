@@ -44,6 +44,7 @@ FRM_message::FRM_message(QWidget* parent) : QDialog(parent) {
     ZLB_lien->hide();
     Bouton(0);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 }
 
 QPushButton* FRM_message::Bouton(int indice) {

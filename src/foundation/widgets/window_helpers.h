@@ -19,7 +19,8 @@
 //
 // Placement. Dialogs open centred over the window they are opened from (Qt does it when they
 // are given that window as parent). Windows that are not dialogs (the main window, the start-up
-// windows) are centred with Centre_fenetre once their size is known.
+// windows) are centred with Centre_fenetre once their size is known. A window whose size may
+// still change once shown calls Garde_centree.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QString>
@@ -45,5 +46,8 @@ void Coche(QAbstractButton* bouton, bool etat);
 
 // Centres the window over its parent's window when that one is shown, else on the screen.
 void Centre_fenetre(QWidget* fenetre);
+// Keeps the window centred so (Centre_fenetre) each time it is shown and while its size settles
+// after showing (its fonts and layout are final only then), until it is moved by the user.
+void Garde_centree(QWidget* fenetre);
 
 }  // namespace foundation
