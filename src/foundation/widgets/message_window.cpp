@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "foundation/startup/system_services.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid_model.h"  // twips
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/pause.h"
@@ -49,9 +50,7 @@ FRM_message::FRM_message(QWidget* parent) : QDialog(parent) {
 
 QPushButton* FRM_message::Bouton(int indice) {
     while (BUT_command.size() <= indice) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(Nom_element(QStringLiteral("BUT_command"), int(BUT_command.size())));
-        b->setAutoDefault(false);
+        auto* b = Cree_bouton(this, Nom_element(QStringLiteral("BUT_command"), int(BUT_command.size())), QString());
         connect(b, &QPushButton::clicked, this, [this, b] {
             tag = b->text();
             accept();  // hides: control goes back to Message_personnalise
