@@ -96,10 +96,15 @@ TEST(Utilisateurs, ModeSqlPasseParLaSource) {
     Met_a_jour_utilisateur(3, "O'NEIL", "");
     Supprime_utilisateurs({2, 4});
     Ecrit_droits_utilisateur(5, {20});
+    // The editor's saving goes through the source too.
+    EXPECT_TRUE(Login_utilise_par_autre("JDUPONT", 5));
+    Saisie_utilisateur saisie{5, QStringLiteral("c'bernard"), QStringLiteral("bernard"), QStringLiteral("c@x.fr")};
+    EXPECT_EQ(Enregistre_utilisateur(saisie), QString());
     auto verification = platform::Connexion::Ouvre_odbc("DSN=USINES_UTIL_SQLITE");
-    EXPECT_EQ(
-        Lignes(*verification, "SELECT CODE_UTILISATEUR || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR ORDER BY 1"),
-        (QStringList{"1|<null>", "3|O'NEIL", "5|BERNARD"}));
+    EXPECT_EQ(Lignes(*verification,
+                     "SELECT CODE_UTILISATEUR || '|' || LOGIN || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR "
+                     "ORDER BY 1"),
+              (QStringList{"1|jdupont|<null>", "3|adurand|O'NEIL", "5|c'bernard|BERNARD"}));
     EXPECT_EQ(Valeur(*verification, "SELECT count(*) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR IN (2, 4)"), "0");
     EXPECT_EQ(
         Valeur(*verification, "SELECT group_concat(CODE_USINE) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR = 5"),
