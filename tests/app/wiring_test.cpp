@@ -29,13 +29,13 @@ TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {
     foundation::configuration_site.PASSWORD = QStringLiteral("ABC");
     QWidget principale;
     principale.show();
-    QTimer::singleShot(20, qApp, [] {
+    QTimer::singleShot(20, testsupport::Contexte_test(), [] {
         if (auto* w = QApplication::activeModalWidget()) {
             QTest::keyClicks(w->findChild<QLineEdit*>("TXT_motpasse"), "xyz");
             w->findChild<QPushButton*>("BUT_OK")->click();
         }
     });
-    QTimer::singleShot(3000, qApp, [] {
+    QTimer::singleShot(3000, testsupport::Contexte_test(), [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
     testsupport::Messages::Repondre(platform::Reponse::Ok);

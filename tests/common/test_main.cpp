@@ -11,17 +11,21 @@
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
+void Fixe_contexte_test(QObject* contexte);
 platform::Reponse Reponse_scriptee(const platform::Message& m);
 }  // namespace testsupport
 
 namespace {
 class Environnement_par_test : public ::testing::EmptyTestEventListener {
     std::unique_ptr<QTemporaryDir> dossier;
+    std::unique_ptr<QObject> contexte;
     QString dossier_initial;
 
     void OnTestStart(const ::testing::TestInfo&) override {
         dossier_initial = QDir::currentPath();
         dossier = std::make_unique<QTemporaryDir>();
+        contexte = std::make_unique<QObject>();
+        testsupport::Fixe_contexte_test(contexte.get());
         QString d = dossier->path();
         if (!d.endsWith('/')) d += '/';
         testsupport::Fixe_dossier_test(d);
@@ -37,6 +41,9 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
                           << " réponse(s) préparée(s) sans boîte de message";
         }
         testsupport::Messages::Efface();
+        // The test's pending timers go with it.
+        testsupport::Fixe_contexte_test(qApp);
+        contexte.reset();
         platform::Reinitialise_etat_programme();
         QDir::setCurrent(dossier_initial);
         if (qEnvironmentVariableIsSet("PIRANDEL_GARDER_DOSSIERS_TEST")) dossier->setAutoRemove(false);

@@ -1,6 +1,7 @@
 #include "common/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,12 @@ std::deque<platform::Reponse> reponses;
 }  // namespace
 
 void Fixe_dossier_test(const QString& d) { dossier_courant = d; }
+
+namespace {
+QObject* contexte_courant = nullptr;
+}
+void Fixe_contexte_test(QObject* contexte) { contexte_courant = contexte; }
+QObject* Contexte_test() { return contexte_courant ? contexte_courant : qApp; }
 
 QString Dossier_test() { return dossier_courant; }
 QString Chemin(const QString& nom) { return dossier_courant + nom; }

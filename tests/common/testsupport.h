@@ -2,6 +2,7 @@
 // What every test program shares: a private temporary folder per test, a clean program state,
 // and scripted message boxes.
 #include <QDir>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -19,6 +20,10 @@ QString Dossier_test();
 QString Chemin(const QString& nom);
 // The source tree (for fixtures), ending with "/".
 QString Dossier_sources();
+
+// An object that lives for the current test only: timers given it as their context (watchdogs,
+// pollers of modal windows) never fire into a later test.
+QObject* Contexte_test();
 
 // Scripted message boxes. Every box shown during a test is recorded; each takes the next queued
 // answer. A box that comes with no answer queued fails the test and is answered "Annuler" (or "Non"),

@@ -7,11 +7,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "common/testsupport.h"
+
 namespace testsupport {
 
 // Calls `action` with the active modal window as soon as there is one (checked every 10 ms).
 inline void Sur_fenetre_modale(std::function<void(QWidget*)> action, int essais = 300) {
-    QTimer::singleShot(10, qApp, [action, essais] {
+    QTimer::singleShot(10, Contexte_test(), [action, essais] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             action(w);
         } else if (essais > 0) {
@@ -22,7 +24,7 @@ inline void Sur_fenetre_modale(std::function<void(QWidget*)> action, int essais 
 
 // Closes every modal dialog still open after `ms` milliseconds (rejecting it).
 inline void Garde_fou(int ms = 5000) {
-    QTimer::singleShot(ms, qApp, [] {
+    QTimer::singleShot(ms, Contexte_test(), [] {
         while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ADD_FAILURE_AT(__FILE__, __LINE__) << "fenêtre modale restée ouverte : " << d->objectName().toStdString();
             d->reject();

@@ -9,8 +9,9 @@
 #include "foundation/databases/lookups.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/users/password_window.h"
+#include "foundation/users/user_rules.h"
 #include "foundation/users/users_rights.h"
-#include "foundation/users/users_window.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
@@ -38,25 +39,18 @@ FRM_usines::FRM_usines(QWidget* parent) : QDialog(parent) {
     LST_usines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LST_usines->setSortingEnabled(true);
     LST_usines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto bouton = [this](const char* nom, const QString& texte) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QString::fromLatin1(nom));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BUT_ajouter = bouton("BUT_ajouter", QStringLiteral("&Ajouter"));
-    BUT_modifier = bouton("BUT_modifier", QStringLiteral("&Modifier"));
-    BUT_supprimer = bouton("BUT_supprimer", QStringLiteral("&Supprimer"));
-    BUT_imprimer = bouton("BUT_imprimer", QStringLiteral("&Imprimer liste"));
-    BUT_quitter = bouton("BUT_quitter", QStringLiteral("&Quitter"));
+    using foundation::Cree_bouton;
+    BUT_ajouter = Cree_bouton(this, QStringLiteral("BUT_ajouter"), QStringLiteral("&Ajouter"));
+    BUT_modifier = Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
+    BUT_supprimer = Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
+    BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer liste"));
+    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
     // Until the editor is in the program, adding and modifying are offered greyed.
     BUT_ajouter->setEnabled(bool(Editeur()));
     BUT_modifier->setEnabled(bool(Editeur()));
 
-    auto* boutons = new QVBoxLayout;
-    for (QPushButton* b : {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}) boutons->addWidget(b);
-    boutons->addStretch();
-    boutons->addWidget(BUT_quitter);
+    QVBoxLayout* boutons =
+        foundation::Colonne_boutons({BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter});
     auto* gauche = new QVBoxLayout;
     gauche->addWidget(TXT_rechercher);
     gauche->addWidget(LST_usines);
@@ -68,6 +62,7 @@ FRM_usines::FRM_usines(QWidget* parent) : QDialog(parent) {
     fenetre->addSpacing(14);
     resize(560, 380);
     foundation::Ajoute_titre_forme(this);
+    foundation::Garde_centree(this);
 
     connect(TXT_rechercher, &foundation::Zone_saisie::Change, this, [this] { Recherche(); });
     connect(LST_usines, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

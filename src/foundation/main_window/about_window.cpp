@@ -1,8 +1,6 @@
 #include "foundation/main_window/about_window.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,6 +8,8 @@
 #include <QShortcut>
 
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 #include "platform/system/program_state.h"
@@ -55,36 +55,12 @@ void Attend_seconde_suivante() {
 
 }  // namespace
 
-QString Version_programme() {
-    const auto v = platform::Version_executable();
-    return QString::number(v.majeur) + QLatin1Char('.') + QString::number(v.mineur) + QLatin1Char('.') +
-           QString::number(v.revision);
-}
-
-QString Chemin_executable_programme() {
-    const QString fichier = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString candidats[] = {
-        platform::Dossier_executable() + QLatin1Char('/') + fichier,
-        QStringLiteral("/opt/") + fichier + QLatin1Char('/') + fichier,
-    };
-    for (const QString& c : candidats)
-        if (QFileInfo(c).isFile()) return c;
-    return QString();
-}
-
-QString Texte_version(const QString& chemin_executable) {
-    const QString version = QStringLiteral("Version ") + Version_programme();
-    const QFileInfo fichier(chemin_executable);
-    if (chemin_executable.isEmpty() || !fichier.isFile()) return version;
-    return version + QStringLiteral(" (") + fichier.lastModified().toString(QStringLiteral("dd/MM/yyyy")) +
-           QLatin1Char(')');
-}
-
 A_propos::A_propos(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("A_propos"));
     setWindowTitle(QStringLiteral("A propos de ..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(480, 250);
+    Garde_centree(this);
     QFont police = font();
     police.setBold(true);
     setFont(police);
@@ -107,8 +83,7 @@ A_propos::A_propos(QWidget* parent) : QDialog(parent) {
               QRect(24, 150, 440, 20));
     Etiquette(this, QStringLiteral("ZLB_contact"), QStringLiteral("Contact : votre administrateur Pirandel"),
               QRect(24, 172, 440, 20));
-    But_OK = new QPushButton(QStringLiteral("OK"), this);
-    But_OK->setObjectName(QStringLiteral("But_OK"));
+    But_OK = Cree_bouton(this, QStringLiteral("But_OK"), QStringLiteral("OK"));
     But_OK->setGeometry(200, 208, 80, 28);
     But_OK->setDefault(true);
     But_OK->setAutoDefault(true);

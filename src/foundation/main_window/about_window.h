@@ -6,18 +6,12 @@
 #include <QDialog>
 #include <QString>
 
+#include "foundation/main_window/program_version.h"
+
 class QLabel;
 class QPushButton;
 
 namespace foundation {
-
-// The program's version numbers "major.minor.revision" (the application's version when set).
-QString Version_programme();
-// Where the running executable is found: the program's folder, else /opt/<name>/; "" when in
-// neither.
-QString Chemin_executable_programme();
-// "Version x.y.z (dd/mm/yyyy)" with the date of the executable found, "Version x.y.z" when none.
-QString Texte_version(const QString& chemin_executable);
 
 class A_propos : public QDialog {
     Q_OBJECT

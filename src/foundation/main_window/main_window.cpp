@@ -14,6 +14,8 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/system_services.h"
+#include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -38,6 +40,7 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     resize(800, 560);
+    Garde_centree(this);  // no parent: on the screen
 
     auto* centre = new QWidget(this);
     setCentralWidget(centre);
@@ -80,16 +83,8 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     debogage->menuAction()->setObjectName(QStringLiteral("MNU_debogage"));
     MNU_mode_debogage =
         Ajoute_menu(debogage, QStringLiteral("MNU_mode_debogage"), QStringLiteral("Mode débogage"), [this] {
-            // The menu's own mark says whether the mode was on before the click, not the mode: the
-            // check box switches the mode without touching the menus. The click has already
-            // turned the mark over.
-            const bool etait_coche = !MNU_mode_debogage->isChecked();
-            if (etait_coche) {
-                mode_debogage = false;
-                mode_verbeux = false;
-            } else {
-                mode_debogage = true;
-            }
+            // The click has already turned the mark over.
+            Bascule_mode_debogage(!MNU_mode_debogage->isChecked(), mode_debogage, mode_verbeux);
             Applique_debogage();
         });
     MNU_mode_debogage->setCheckable(true);
@@ -101,20 +96,17 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     Ajoute_menu(nullptr, QStringLiteral("MNU_quitter"), QStringLiteral("&Quitter"), [this] { close(); });
     Ajoute_menu_fenetre(nullptr, QStringLiteral("MNU_a_propos"), QStringLiteral("&A propos"), Fenetre_menu::A_propos);
 
-    BUT_visu_debogage = new QPushButton(QStringLiteral("Visu"), centre);
-    BUT_visu_debogage->setObjectName(QStringLiteral("BUT_visu_debogage"));
+    BUT_visu_debogage = Cree_bouton(centre, QStringLiteral("BUT_visu_debogage"), QStringLiteral("Visu"));
     BUT_visu_debogage->setToolTip(QStringLiteral("Permet de visualiser le journal de débogage"));
     BUT_visu_debogage->setGeometry(10, 10, 50, 24);
     connect(BUT_visu_debogage, &QPushButton::clicked, this, [] { Affiche_journal(); });
 
-    BUT_efface_debogage = new QPushButton(QStringLiteral("Del"), centre);
-    BUT_efface_debogage->setObjectName(QStringLiteral("BUT_efface_debogage"));
+    BUT_efface_debogage = Cree_bouton(centre, QStringLiteral("BUT_efface_debogage"), QStringLiteral("Del"));
     BUT_efface_debogage->setToolTip(QStringLiteral("Permet d'effacer le journal de débogage pour le réinitialiser"));
     BUT_efface_debogage->setGeometry(65, 10, 50, 24);
     connect(BUT_efface_debogage, &QPushButton::clicked, this, [] { Efface_journal(); });
 
-    CHK_debogage = new QCheckBox(QStringLiteral("Mode debogage"), centre);
-    CHK_debogage->setObjectName(QStringLiteral("CHK_debogage"));
+    CHK_debogage = Cree_case(centre, QStringLiteral("CHK_debogage"), QStringLiteral("Mode debogage"));
     CHK_debogage->setGeometry(10, 40, 160, 24);
     // The box follows the mode when the program sets it too; only the buttons follow the box.
     connect(CHK_debogage, &QCheckBox::toggled, this, [this](bool coche) {
@@ -251,7 +243,13 @@ void FRM_menuprin::Active() {
         MNU_transfert->setVisible(true);
         if (premiere_activation) {
             premiere_activation = false;
-            if (!configuration_site.PASSWORD.isEmpty()) Ouvre_fenetre(Fenetre_menu::Demande_password, this);
+            if (!configuration_site.PASSWORD.isEmpty()) {
+                // The menus cannot be reached while the login box is up, and must not look as if
+                // they could.
+                menuBar()->setEnabled(false);
+                Ouvre_fenetre(Fenetre_menu::Demande_password, this);
+                menuBar()->setEnabled(true);
+            }
         }
     }
 

@@ -16,4 +16,9 @@ Aspect_menus Calcule_aspect_menus(const Etat_menus& e) {
     return a;
 }
 
+void Bascule_mode_debogage(bool etait_coche, bool& debogage, bool& verbeux) {
+    debogage = !etait_coche;
+    if (!debogage) verbeux = false;
+}
+
 }  // namespace foundation

@@ -29,4 +29,9 @@ struct Aspect_menus {
 };
 Aspect_menus Calcule_aspect_menus(const Etat_menus& etat);
 
+// The menu "Mode débogage": its own mark before the click says whether the mode is switched off or on
+// (the check box switches the mode without touching the menus); switching it off ends the verbose
+// mode too.
+void Bascule_mode_debogage(bool etait_coche, bool& mode_debogage, bool& mode_verbeux);
+
 }  // namespace foundation

@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 #include "foundation/main_window/printer_choices.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -27,22 +27,15 @@ FRM_imprimante::FRM_imprimante(QWidget* parent) : QDialog(parent) {
     auto* libelle = new QLabel(QStringLiteral("Imprimante :"), this);
     libelle->setObjectName(QStringLiteral("ZLB_imprimante"));
 
-    CBX_imprimante = new QComboBox(this);
-    CBX_imprimante->setObjectName(QStringLiteral("CBX_imprimante"));
     // The text shows the configured value even when it is not listed; typing is refused, so only
     // a listed entry can be chosen.
-    CBX_imprimante->setEditable(true);
-    CBX_imprimante->setInsertPolicy(QComboBox::NoInsert);
-    CBX_imprimante->lineEdit()->setReadOnly(true);
+    CBX_imprimante = Cree_liste(this, QStringLiteral("CBX_imprimante"), true);
     CBX_imprimante->addItems(Liste_choix_imprimantes());
     CBX_imprimante->setEditText(configuration_site.IMPRIMANTE_GENERIQUE);
 
-    BUT_valider = new QPushButton(QStringLiteral("&Valider"), this);
-    BUT_valider->setObjectName(QStringLiteral("BUT_valider"));
-    BUT_abandon = new QPushButton(QStringLiteral("&Abandon"), this);
-    BUT_abandon->setObjectName(QStringLiteral("BUT_abandon"));
-    BUT_valider->setAutoDefault(false);
-    BUT_abandon->setAutoDefault(false);
+    const auto boutons = Cree_valider_abandon(this);
+    BUT_valider = boutons.valider;
+    BUT_abandon = boutons.abandon;
 
     auto* grille = new QGridLayout(this);
     grille->addWidget(consigne, 0, 0, 1, 3);
@@ -52,6 +45,7 @@ FRM_imprimante::FRM_imprimante(QWidget* parent) : QDialog(parent) {
     grille->addWidget(BUT_abandon, 2, 2);
     grille->setRowMinimumHeight(3, 14);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
     setMinimumWidth(480);
 
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });

@@ -13,55 +13,9 @@
 #include <QRadioButton>
 #include <array>
 
-#include "foundation/startup/site_config.h"
+#include "foundation/main_window/settings_rules.h"
 
 namespace foundation {
-
-// The values of the screen, as Valider reads them.
-struct Ecran_parametres {
-    QString nom_site;
-    QString qui_suis_je;
-    QString email;
-    int messagerie = -1;  // 0 Notes, 1 Outlook, 2 SMTP, -1 none selected
-    QString adresse_smtp;
-    QString format_date;  // the date format in force in the window
-    QString usine;
-    bool utilisation_word = false;
-    bool active_directory = false;
-    bool word_present = false;
-    bool gestion_etiq = false;
-    bool maj_date_prod = false;
-    bool bouton_rafraichir = false;
-    bool rafraichissement_automatique = false;
-    bool ftp_dos = false;
-    bool delai_attente = false;
-    bool envoi_rje = false;
-    bool especes_orben = false;
-    bool transfert_automatique = false;
-    bool pdf = false;
-    int type_code_barre = -1;  // 0 Code 39, 1 Code 128, -1 none selected
-    QString rep_temp;
-    QString repertoire_orben;
-    QString chemin_usines;
-    QString logo;
-    QString imprimante;
-};
-
-// The three date formats of the options, in their order; option 3 is "Autre".
-inline const std::array<QString, 3> formats_date_options = {QStringLiteral("dd/mm/yyyy"), QStringLiteral("mm/dd/yyyy"),
-                                                            QStringLiteral("YYYY-MM-DD")};
-// The option a date format selects (3 for any other value).
-int Option_format_date(const QString& format);
-
-// Where an empty folder box points: the roots the workstations used ("C:\") and the program's
-// installation folder.
-QString Dossier_racine_defaut();
-QString Dossier_base_usines_defaut();
-
-// Valider's checks and conversions, in the window's order. The names are upper-cased and trimmed
-// in `ecran` (the window shows them so). A refusal shows its message and answers False, with
-// `configuration` and `rep_temp` partly filled; on True they hold every value to save.
-bool Valide_parametres(Ecran_parametres& ecran, Type_configuration_site& configuration, QString& rep_temp);
 
 class FRM_parametres : public QDialog {
     Q_OBJECT
@@ -110,6 +64,8 @@ private:
     void Construit();
     void Charge();
     void Valider();
+    // Shows and hides the parts of the screen that follow its choices.
+    void Applique_aspect();
 
     // What the window's rules have set but only Valider stores.
     QString format_date;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "foundation/widgets/window_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/pause.h"
 
@@ -92,6 +93,8 @@ FRM_demarrage::FRM_demarrage(QWidget* parent) : QWidget(parent, Qt::Window) {
     texte->setAlignment(Qt::AlignCenter);
     disposition->addWidget(image);
     disposition->addWidget(texte);
+    adjustSize();
+    Garde_centree(this);
 }
 
 FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
@@ -108,6 +111,7 @@ FRM_image::FRM_image(QWidget* demarrage_, QWidget* parent)
     PicImage->setPixmap(QPixmap::fromImage(Image_demarrage()));
     PicImage->adjustSize();
     resize(PicImage->size());
+    Garde_centree(this);
 }
 
 void FRM_image::Active() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/own_database/own_database.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
 
 namespace foundation {
@@ -44,24 +45,17 @@ FRM_reparation_base::FRM_reparation_base(QWidget* parent) : QDialog(parent) {
     TXTprocess->setStyleSheet(QStringLiteral("color: red"));
     TXTprocess->setMinimumHeight(90);
 
-    BUT_reparer = new QPushButton(QStringLiteral("&Réparer et compacter"), this);
-    BUT_reparer->setObjectName(QStringLiteral("BUT_reparer"));
-    BUTquitter = new QPushButton(QStringLiteral("&Quitter"), this);
-    BUTquitter->setObjectName(QStringLiteral("BUTquitter"));
-    BUT_reparer->setAutoDefault(false);
-    BUTquitter->setAutoDefault(false);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BUT_reparer);
-    boutons->addWidget(BUTquitter);
+    BUT_reparer = Cree_bouton(this, QStringLiteral("BUT_reparer"), QStringLiteral("&Réparer et compacter"));
+    BUTquitter = Cree_bouton(this, QStringLiteral("BUTquitter"), QStringLiteral("&Quitter"));
 
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
     tout->addWidget(TXTprocess);
-    tout->addLayout(boutons);
+    tout->addLayout(Rangee_boutons({BUT_reparer, BUTquitter}));
     tout->addSpacing(14);
     tout->setSizeConstraint(QLayout::SetFixedSize);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_reparer, &QPushButton::clicked, this, [this] { Reparer(); });
     connect(BUTquitter, &QPushButton::clicked, this, [this] { reject(); });

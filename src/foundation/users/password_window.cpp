@@ -6,31 +6,12 @@
 #include <QVBoxLayout>
 
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
-
-bool Password_termine_programme() { return platform::Nom_executable().toUpper() == nom_executable_programme; }
-
-Controle_mot_de_passe Controle_password(QString& saisie) {
-    saisie = saisie.toUpper().trimmed();
-    if (saisie.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Saisissez le mot de passe !"));
-        return Controle_mot_de_passe::Vide;
-    }
-    if (saisie != configuration_site.PASSWORD.toUpper()) {
-        platform::MsgBox(QStringLiteral("Mot de passe incorrect, impossible de continuer !"));
-        return Controle_mot_de_passe::Incorrect;
-    }
-    return Controle_mot_de_passe::Correct;
-}
-
-bool Touche_password_acceptee(int code) {
-    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == '.' || code == 8;
-}
 
 FRM_demande_password::FRM_demande_password(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FRM_demande_password"));
@@ -56,26 +37,19 @@ FRM_demande_password::FRM_demande_password(QWidget* parent) : QDialog(parent) {
         }
     });
 
-    BUT_OK = new QPushButton(QStringLiteral("&OK"), this);
-    BUT_OK->setObjectName(QStringLiteral("BUT_OK"));
-    BUT_abandon = new QPushButton(QStringLiteral("&Abandon"), this);
-    BUT_abandon->setObjectName(QStringLiteral("BUT_abandon"));
-    BUT_OK->setAutoDefault(false);
-    BUT_abandon->setAutoDefault(false);
+    BUT_OK = Cree_bouton(this, QStringLiteral("BUT_OK"), QStringLiteral("&OK"));
+    BUT_abandon = Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
 
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(libelle);
     ligne->addWidget(TXT_motpasse);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BUT_OK);
-    boutons->addWidget(BUT_abandon);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(ligne);
-    tout->addLayout(boutons);
+    tout->addLayout(Rangee_boutons({BUT_OK, BUT_abandon}));
     tout->addSpacing(14);
     tout->setSizeConstraint(QLayout::SetFixedSize);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_OK, &QPushButton::clicked, this, [this] { OK(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { Abandon(); });
@@ -99,7 +73,7 @@ void FRM_demande_password::OK() {
     switch (controle) {
         case Controle_mot_de_passe::Vide: return;
         case Controle_mot_de_passe::Incorrect:
-            issue = Password_termine_programme() ? Issue_mot_de_passe::Fin_programme : Issue_mot_de_passe::Refuse;
+            issue = Issue_du_refus();
             reject();
             return;
         case Controle_mot_de_passe::Correct:
@@ -110,7 +84,7 @@ void FRM_demande_password::OK() {
 }
 
 void FRM_demande_password::Abandon() {
-    issue = Password_termine_programme() ? Issue_mot_de_passe::Fin_programme : Issue_mot_de_passe::Refuse;
+    issue = Issue_du_refus();
     reject();
 }
 

@@ -6,28 +6,10 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "foundation/users/password_rules.h"
 #include "foundation/widgets/text_input.h"
 
 namespace foundation {
-
-enum class Issue_mot_de_passe {
-    Accepte,       // the right password: the caller goes on
-    Refuse,        // wrong password or Abandon under another executable name: the caller closes
-    Fin_programme  // wrong password or Abandon in the program itself: the program ends
-};
-
-// The executable whose password window ends the program.
-inline const QString nom_executable_programme = QStringLiteral("PIRANDEL");
-// True when the password window ends the program (the running executable is the program itself).
-bool Password_termine_programme();
-
-// What OK gives for a typed password (upper-cased and trimmed into `saisie`). Shows the message of
-// an empty or a wrong password.
-enum class Controle_mot_de_passe { Vide, Incorrect, Correct };
-Controle_mot_de_passe Controle_password(QString& saisie);
-
-// A key the password box lets through: the letters A to Z and a to z, the point, Backspace.
-bool Touche_password_acceptee(int code);
 
 class FRM_demande_password : public QDialog {
     Q_OBJECT

@@ -1,13 +1,12 @@
 #include "foundation/users/rights_window.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "foundation/users/users_lookup.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
@@ -15,110 +14,47 @@
 
 namespace foundation {
 
-void Prepare_grille_droits(Modele_grille& g, const std::vector<Usine_nommee>& usines) {
-    g.Fixe_nb_colonnes(4);
-    g.Fixe_nb_lignes(int(usines.size()) + 1);
-    g.Fixe_lignes_fixes(1);
-    g.Fixe_colonnes_fixes(0);
-    g.Fixe_texte(0, 0, QStringLiteral("N°"));
-    g.Fixe_texte(0, 2, QStringLiteral("USINE"));
-    g.Fixe_texte(0, colonne_droit_ok, QStringLiteral("Ok"));
-    g.Fixe_largeur_colonne(0, 600);
-    g.Fixe_largeur_colonne(colonne_droit_code, 0);
-    g.Fixe_largeur_colonne(2, 2500);
-    g.Fixe_largeur_colonne(colonne_droit_ok, 300);
-    for (int i = 0; i < int(usines.size()); ++i) {
-        g.Fixe_texte(i + 1, 0, QString::number(i + 1));
-        g.Fixe_texte(i + 1, colonne_droit_code, QString::number(usines[size_t(i)].code));
-        g.Fixe_texte(i + 1, 2, usines[size_t(i)].nom);
-        g.Fixe_texte(i + 1, colonne_droit_ok, QString());
-    }
-}
-
-void Marque_droits(Modele_grille& g, const std::vector<int>& usines) {
-    Coche_tous_droits(g, false);
-    for (int usine : usines) {
-        const QString code = QString::number(usine);
-        for (int l = 1; l < g.Nb_lignes(); ++l) {
-            if (g.Texte(l, colonne_droit_code) == code) {
-                g.Fixe_texte(l, colonne_droit_ok, QStringLiteral("X"));
-                break;
-            }
-        }
-    }
-}
-
-void Bascule_droit(Modele_grille& g, int ligne) {
-    if (ligne < 1 || ligne >= g.Nb_lignes()) return;
-    g.Fixe_texte(ligne, colonne_droit_ok,
-                 g.Texte(ligne, colonne_droit_ok) == QLatin1String("X") ? QString() : QStringLiteral("X"));
-}
-
-void Coche_tous_droits(Modele_grille& g, bool coche) {
-    for (int l = 1; l < g.Nb_lignes(); ++l) g.Fixe_texte(l, colonne_droit_ok, coche ? QStringLiteral("X") : QString());
-}
-
-std::vector<int> Usines_cochees(const Modele_grille& g) {
-    std::vector<int> usines;
-    for (int l = 1; l < g.Nb_lignes(); ++l)
-        if (g.Texte(l, colonne_droit_ok) == QLatin1String("X"))
-            usines.push_back(g.Texte(l, colonne_droit_code).toInt());
-    return usines;
-}
-
 FRM_droits::FRM_droits(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FRM_droits"));
     setWindowTitle(QStringLiteral("GESTION des droits"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    auto bouton = [this](QWidget* parent, const char* nom, const QString& texte) {
-        auto* b = new QPushButton(texte, parent);
-        b->setObjectName(QString::fromLatin1(nom));
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    FRA_utilisateur = new QGroupBox(this);
-    FRA_utilisateur->setObjectName(QStringLiteral("FRA_utilisateur"));
-    CBX_user = new QComboBox(FRA_utilisateur);
-    CBX_user->setObjectName(QStringLiteral("CBX_user"));
+    FRA_utilisateur = Cree_cadre(this, QStringLiteral("FRA_utilisateur"));
     // A list of logins in which typing is refused.
-    CBX_user->setEditable(true);
-    CBX_user->setInsertPolicy(QComboBox::NoInsert);
-    CBX_user->lineEdit()->setReadOnly(true);
-    BUT_ok = bouton(FRA_utilisateur, "BUT_ok", QStringLiteral("&OK"));
+    CBX_user = Cree_liste(FRA_utilisateur, QStringLiteral("CBX_user"), true);
+    BUT_ok = Cree_bouton(FRA_utilisateur, QStringLiteral("BUT_ok"), QStringLiteral("&OK"));
     TXT_code = new Zone_saisie(FRA_utilisateur, QStringLiteral("TXT_code"));
     TXT_code->hide();
     auto* l_user = new QHBoxLayout(FRA_utilisateur);
-    l_user->addWidget(new QLabel(QStringLiteral("Utilisateur :"), FRA_utilisateur));
+    auto* libelle_user = new QLabel(QStringLiteral("Utilisateur :"), FRA_utilisateur);
+    libelle_user->setBuddy(CBX_user);
+    l_user->addWidget(libelle_user);
     l_user->addWidget(CBX_user, 1);
     l_user->addWidget(BUT_ok);
 
-    FRA_droits = new QGroupBox(this);
-    FRA_droits->setObjectName(QStringLiteral("FRA_droits"));
+    FRA_droits = Cree_cadre(this, QStringLiteral("FRA_droits"));
     GRD_droit = new Grille(FRA_droits, QStringLiteral("GRD_droit"));
-    BUT_tous = bouton(FRA_droits, "BUT_tous", QStringLiteral("&Tous"));
-    BUT_aucune = bouton(FRA_droits, "BUT_aucune", QStringLiteral("&Aucune"));
-    BUT_valider = bouton(FRA_droits, "BUT_valider", QStringLiteral("&Valider"));
-    auto* l_droits = new QGridLayout(FRA_droits);
-    l_droits->addWidget(GRD_droit, 0, 0, 4, 1);
-    l_droits->addWidget(BUT_tous, 0, 1);
-    l_droits->addWidget(BUT_aucune, 1, 1);
-    l_droits->addWidget(BUT_valider, 2, 1);
+    BUT_tous = Cree_bouton(FRA_droits, QStringLiteral("BUT_tous"), QStringLiteral("&Tous"));
+    BUT_aucune = Cree_bouton(FRA_droits, QStringLiteral("BUT_aucune"), QStringLiteral("&Aucune"));
+    BUT_valider = Cree_bouton(FRA_droits, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
+    auto* l_droits = new QHBoxLayout(FRA_droits);
+    l_droits->addWidget(GRD_droit, 1);
+    l_droits->addLayout(Colonne_boutons({BUT_tous, BUT_aucune, BUT_valider}));
+    // The window keeps its size in both states: the rights frame's place stays empty while a
+    // user is chosen, and the user frame keeps its own height at the top.
+    Garde_place_cachee(FRA_droits);
     FRA_droits->hide();
 
-    BUT_quitter = bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
+    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
     auto* tout = new QVBoxLayout(this);
     tout->addWidget(FRA_utilisateur);
     tout->addWidget(FRA_droits, 1);
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(BUT_quitter);
-    tout->addLayout(bas);
+    tout->addLayout(Rangee_boutons({BUT_quitter}));
     tout->addSpacing(14);
     resize(480, 460);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_ok, &QPushButton::clicked, this, [this] { OK(); });
     connect(BUT_tous, &QPushButton::clicked, this, [this] { Coche_tous_droits(*GRD_droit, true); });
@@ -213,12 +149,9 @@ void FRM_droits::keyPressEvent(QKeyEvent* e) {
 }
 
 void FRM_droits::Relachement_souris() {
-    const Modele_grille& g = *GRD_droit;
-    if (g.Colonne() != colonne_droit_ok || g.Colonne_selection() != colonne_droit_ok) return;
-    if (g.Ligne() == g.Ligne_selection()) return;  // a single row: the click toggles it
-    const int debut = std::max(1, std::min(g.Ligne(), g.Ligne_selection()));
-    const int fin = std::max(g.Ligne(), g.Ligne_selection());
-    for (int l = debut; l <= fin; ++l) Bascule_droit(*GRD_droit, l);
+    const Plage_lignes plage = Lignes_a_basculer(*GRD_droit);
+    if (plage.Vide()) return;
+    for (int l = plage.premiere; l <= plage.derniere; ++l) Bascule_droit(*GRD_droit, l);
     ignorer_clic = true;
 }
 

@@ -8,27 +8,12 @@
 #include <QPushButton>
 #include <vector>
 
-#include "foundation/users/users_rights.h"
+#include "foundation/users/rights_grid.h"
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
 
 namespace foundation {
-
-// The grid's columns: row number, factory code (hidden), factory name, the tick.
-inline constexpr int colonne_droit_code = 1;
-inline constexpr int colonne_droit_ok = 3;
-
-// One row per factory, numbered from 1, unticked; header "N°", "", "USINE", "Ok".
-void Prepare_grille_droits(Modele_grille& grille, const std::vector<Usine_nommee>& usines);
-// Clears the ticks, then ticks the rows of these factories.
-void Marque_droits(Modele_grille& grille, const std::vector<int>& usines);
-// Toggles a row's tick between "X" and empty.
-void Bascule_droit(Modele_grille& grille, int ligne);
-// Ticks (or clears) every row.
-void Coche_tous_droits(Modele_grille& grille, bool coche);
-// The factories ticked, in row order.
-std::vector<int> Usines_cochees(const Modele_grille& grille);
 
 class FRM_droits : public QDialog {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "foundation/users/user_edit_window.h"
 
 #include <QGridLayout>
-#include <QLabel>
 
-#include "foundation/users/users_rights.h"
+#include "foundation/users/user_rules.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -25,25 +25,22 @@ FRM_ajout_utilisateur::FRM_ajout_utilisateur(QWidget* parent) : QDialog(parent) 
     TXT_email->Fixe_longueur_max(255);
     TXT_code = new Zone_saisie(this, QStringLiteral("TXT_code"));
     TXT_code->hide();
-    BUT_valider = new QPushButton(QStringLiteral("&Valider"), this);
-    BUT_valider->setObjectName(QStringLiteral("BUT_valider"));
-    BUT_abandon = new QPushButton(QStringLiteral("&Abandon"), this);
-    BUT_abandon->setObjectName(QStringLiteral("BUT_abandon"));
-    BUT_valider->setAutoDefault(false);
-    BUT_abandon->setAutoDefault(false);
+    const auto boutons = Cree_valider_abandon(this);
+    BUT_valider = boutons.valider;
+    BUT_abandon = boutons.abandon;
 
     auto* grille = new QGridLayout(this);
-    grille->addWidget(new QLabel(QStringLiteral("Login :"), this), 0, 0);
-    grille->addWidget(TXT_login, 0, 1, 1, 2);
-    grille->addWidget(new QLabel(QStringLiteral("Nom :"), this), 1, 0);
-    grille->addWidget(TXT_nom, 1, 1, 1, 2);
-    grille->addWidget(new QLabel(QStringLiteral("Courriel :"), this), 2, 0);
-    grille->addWidget(TXT_email, 2, 1, 1, 2);
+    Ajoute_ligne_libellee(grille, 0, QStringLiteral("Login :"), TXT_login, 2);
+    Ajoute_ligne_libellee(grille, 1, QStringLiteral("Nom :"), TXT_nom, 2);
+    Ajoute_ligne_libellee(grille, 2, QStringLiteral("Courriel :"), TXT_email, 2);
     grille->addWidget(BUT_valider, 3, 1);
     grille->addWidget(BUT_abandon, 3, 2);
     grille->setRowMinimumHeight(4, 14);
+    grille->setColumnStretch(1, 1);
+    grille->setColumnStretch(2, 1);
     setMinimumWidth(420);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { reject(); });
@@ -67,21 +64,18 @@ void FRM_ajout_utilisateur::Active() {
 }
 
 void FRM_ajout_utilisateur::Valider() {
-    const QString nom = TXT_nom->Texte().toUpper().trimmed();
-    TXT_nom->Fixe_texte(nom);
-    if (nom.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Le nom est obligatoire !"));
-        return;
-    }
-    const int code = TXT_code->Texte().toInt();
+    Saisie_utilisateur saisie{TXT_code->Texte().toInt(), TXT_login->Texte(), TXT_nom->Texte(), TXT_email->Texte()};
+    QString refus;
     try {
-        if (Nom_utilise_par_autre(nom, code)) {
-            platform::MsgBox(QStringLiteral("Ce nom existe déjà pour un autre utilisateur !"));
-            return;
-        }
-        Met_a_jour_utilisateur(code, nom, TXT_email->Texte());
+        refus = Enregistre_utilisateur(saisie);
     } catch (const std::exception& e) {
         platform::MsgBox(QStringLiteral("Impossible d'enregistrer l'utilisateur : ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    TXT_nom->Fixe_texte(saisie.nom);
+    TXT_login->Fixe_texte(saisie.login);
+    if (!refus.isEmpty()) {
+        platform::MsgBox(refus);
         return;
     }
     accept();

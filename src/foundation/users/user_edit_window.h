@@ -1,5 +1,5 @@
 #pragma once
-// FRM_ajout_utilisateur ("Modification utilisateur"): a user's display name and e-mail address.
+// FRM_ajout_utilisateur ("Modification utilisateur"): a user's login, display name and e-mail address.
 // The caller puts the user's code into TXT_code before showing it.
 #include <QDialog>
 #include <QPushButton>

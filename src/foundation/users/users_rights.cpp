@@ -153,4 +153,16 @@ void Ecrit_droits_utilisateur(int code_utilisateur, const std::vector<int>& usin
     });
 }
 
+bool Login_utilise_par_autre(const QString& login, int code) {
+    auto r = Base().Requete(
+        QStringLiteral("Select CODE_UTILISATEUR from UTILISATEUR where Upper(LOGIN) = ? and CODE_UTILISATEUR <> ?"),
+        {login.toUpper(), code});
+    return r && !r->Fin();
+}
+
+void Ecrit_utilisateur(const Utilisateur& u) {
+    Base().Execute(QStringLiteral("Update UTILISATEUR set LOGIN = ?, NOM = ?, EMAIL = ? where CODE_UTILISATEUR = ?"),
+                   {u.login, u.nom, u.email, u.code});
+}
+
 }  // namespace foundation

@@ -2,23 +2,17 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "foundation/users/password_window.h"
 #include "foundation/users/user_edit_window.h"
 #include "foundation/users/users_rights.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
 namespace foundation {
-
-int Cherche_entree(const QStringList& entrees, const QString& texte) {
-    for (int i = 0; i < entrees.size(); ++i)
-        if (entrees[i].startsWith(texte, Qt::CaseSensitive)) return i;
-    return -1;
-}
 
 FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FRM_utilisateurs"));
@@ -31,21 +25,12 @@ FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
     LST_utilisateurs->setObjectName(QStringLiteral("LST_utilisateurs"));
     LST_utilisateurs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LST_utilisateurs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto bouton = [this](const char* nom, const QString& texte) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QString::fromLatin1(nom));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BUT_modifier = bouton("BUT_modifier", QStringLiteral("&Modifier"));
-    BUT_supprimer = bouton("BUT_supprimer", QStringLiteral("&Supprimer"));
-    BUT_imprimer = bouton("BUT_imprimer", QStringLiteral("&Imprimer liste"));
-    BUT_quitter = bouton("BUT_quitter", QStringLiteral("&Quitter"));
+    BUT_modifier = Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
+    BUT_supprimer = Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
+    BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer liste"));
+    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
+    QVBoxLayout* boutons = Colonne_boutons({BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter});
 
-    auto* boutons = new QVBoxLayout;
-    for (QPushButton* b : {BUT_modifier, BUT_supprimer, BUT_imprimer}) boutons->addWidget(b);
-    boutons->addStretch();
-    boutons->addWidget(BUT_quitter);
     auto* gauche = new QVBoxLayout;
     gauche->addWidget(TXT_rechercher);
     gauche->addWidget(LST_utilisateurs);
@@ -57,6 +42,7 @@ FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
     fenetre->addSpacing(14);
     resize(560, 380);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 
     connect(TXT_rechercher, &Zone_saisie::Change, this, [this] { Recherche(); });
     connect(LST_utilisateurs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -87,10 +73,7 @@ void FRM_utilisateurs::Active() {
     LST_utilisateurs->clear();
     try {
         std::vector<Utilisateur> utilisateurs = Lit_utilisateurs();
-        // A sorted list: the entries in alphabetical order, whatever the case.
-        std::stable_sort(utilisateurs.begin(), utilisateurs.end(), [](const Utilisateur& a, const Utilisateur& b) {
-            return Entree_utilisateur(a).compare(Entree_utilisateur(b), Qt::CaseInsensitive) < 0;
-        });
+        Trie_pour_liste(utilisateurs);
         for (const Utilisateur& u : utilisateurs) {
             auto* item = new QListWidgetItem(Entree_utilisateur(u), LST_utilisateurs);
             item->setData(Qt::UserRole, u.code);
@@ -135,18 +118,12 @@ void FRM_utilisateurs::Supprimer() {
         if (LST_utilisateurs->item(i)->isSelected())
             codes.push_back(LST_utilisateurs->item(i)->data(Qt::UserRole).toInt());
     if (codes.empty()) return;
-    const bool un = codes.size() == 1;
+    const Textes_suppression textes = Textes_de_suppression(int(codes.size()));
     const auto oui = [](const QString& question) {
         return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) ==
                platform::Reponse::Oui;
     };
-    if (!oui(un ? QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer cet utilisateur ?")
-                : QStringLiteral("Etes-vous vraiment sûr de vouloir supprimer ces utilisateurs ?")))
-        return;
-    if (!oui(
-            un ? QStringLiteral("Cet utilisateur sera définitivement supprimé, voulez vous vraiment faire cela ?")
-               : QStringLiteral("Ces utilisateurs seront définitivement supprimés, voulez vous vraiment faire cela ?")))
-        return;
+    if (!oui(textes.premiere_question) || !oui(textes.seconde_question)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool fait = true;
     try {
@@ -159,7 +136,7 @@ void FRM_utilisateurs::Supprimer() {
     if (fait) QApplication::restoreOverrideCursor();
     rafraichir = true;
     Active();
-    if (fait) platform::MsgBox(un ? QStringLiteral("Utilisateur effacé !") : QStringLiteral("Utilisateurs effacés !"));
+    if (fait) platform::MsgBox(textes.effectue);
 }
 
 void Ouvre_utilisateurs(QWidget* parent) {

@@ -5,13 +5,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "foundation/users/user_rules.h"
 #include "foundation/widgets/text_input.h"
 
 namespace foundation {
-
-// The row of the list whose text begins with `texte` (case counts); the first row for an empty
-// text; -1 when none.
-int Cherche_entree(const QStringList& entrees, const QString& texte);
 
 class FRM_utilisateurs : public QDialog {
     Q_OBJECT

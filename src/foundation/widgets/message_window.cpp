@@ -7,14 +7,15 @@
 #include <QPushButton>
 
 #include "foundation/startup/system_services.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid_model.h"  // twips
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/pause.h"
+#include "platform/ui/messages.h"
 
 namespace foundation {
 
 namespace {
-constexpr int largeur_bouton = 1215;  // twips
 constexpr int hauteur_bouton = 375;
 constexpr int haut_message = 240;
 }  // namespace
@@ -44,13 +45,12 @@ FRM_message::FRM_message(QWidget* parent) : QDialog(parent) {
     ZLB_lien->hide();
     Bouton(0);
     Ajoute_titre_forme(this);
+    Garde_centree(this);
 }
 
 QPushButton* FRM_message::Bouton(int indice) {
     while (BUT_command.size() <= indice) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(Nom_element(QStringLiteral("BUT_command"), int(BUT_command.size())));
-        b->setAutoDefault(false);
+        auto* b = Cree_bouton(this, Nom_element(QStringLiteral("BUT_command"), int(BUT_command.size())), QString());
         connect(b, &QPushButton::clicked, this, [this, b] {
             tag = b->text();
             accept();  // hides: control goes back to Message_personnalise
@@ -68,17 +68,7 @@ void FRM_message::Prepare(const QString& texte, int style, const QString& titre,
     ZLB_lien->setText(lien);
     ZLB_message->setText(message);
 
-    QStringList legendes;
-    switch (style) {
-        case style_oui_non_abandon:
-            legendes = {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Abandon")};
-            break;
-        case style_oui_non: legendes = {QStringLiteral("Oui"), QStringLiteral("Non")}; break;
-        default:
-            // Styles 0 and 1; any other style also gets its "OK", or the window could never close.
-            legendes = {QStringLiteral("OK")};
-            break;
-    }
+    const QStringList legendes = Legendes_message(style);
 
     // Widths in twips, as the window was designed.
     const QFontMetrics mesure(PIC_message->font());
@@ -86,11 +76,10 @@ void FRM_message::Prepare(const QString& texte, int style, const QString& titre,
     for (const QString& ligne : message.split(QLatin1Char('\n')))
         largeur_texte = std::max(largeur_texte, Pixels_en_twips(mesure.horizontalAdvance(ligne)));
     const int hauteur_texte = Pixels_en_twips(mesure.lineSpacing() * int(message.count(QLatin1Char('\n')) + 1));
-    int largeur = largeur_texte + 600;
     const int nombre = int(legendes.size());
-    largeur = std::max(largeur, nombre * 1315 + 500);
-
-    const int gauche_message = (largeur - largeur_texte) / 2;
+    const Disposition_message disposition = Calcule_disposition_message(largeur_texte, nombre);
+    const int largeur = disposition.largeur;
+    const int gauche_message = disposition.gauche_texte;
     ZLB_message->setGeometry(Twips_en_pixels(gauche_message), Twips_en_pixels(haut_message),
                              Twips_en_pixels(largeur_texte) + 2, Twips_en_pixels(hauteur_texte) + 2);
     PIC_message->setGeometry(ZLB_message->geometry());
@@ -101,14 +90,8 @@ void FRM_message::Prepare(const QString& texte, int style, const QString& titre,
         y += Pixels_en_twips(ZLB_lien->height()) + 120;
     }
 
-    const int w = largeur_bouton, milieu = largeur / 2;
-    QList<int> gauches;
-    if (nombre == 1)
-        gauches = {milieu - w / 2};
-    else if (nombre == 2)
-        gauches = {milieu - w - 50, milieu + 50};
-    else
-        gauches = {milieu - 3 * w / 2 - 100, milieu - w / 2, milieu + w / 2 + 100};
+    const int w = largeur_bouton_message;
+    const QList<int>& gauches = disposition.gauches_boutons;
     for (int i = 0; i < int(BUT_command.size()); ++i) BUT_command[i]->setVisible(i < nombre);
     for (int i = 0; i < nombre; ++i) {
         QPushButton* b = Bouton(i);
@@ -139,7 +122,7 @@ void FRM_message::Ouvre_le_lien() {
 }
 
 int Message_personnalise(const QString& message, int style, const QString& titre, const QString& lien) {
-    FRM_message fenetre(QApplication::activeWindow());
+    FRM_message fenetre(platform::Parent_des_messages());
     fenetre.Prepare(message, style, titre, lien);
     fenetre.exec();
     const QString legende = fenetre.Tag();

@@ -5,19 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include "foundation/widgets/message_layout.h"
+
 class QLabel;
 class QPushButton;
 
 namespace foundation {
-
-// Styles and answers (the run time's numbers).
-constexpr int style_ok = 0;  // 1 also gives one "OK"
-constexpr int style_oui_non_abandon = 3;
-constexpr int style_oui_non = 4;
-constexpr int reponse_ok = 0;
-constexpr int reponse_abandon = 2;
-constexpr int reponse_oui = 6;
-constexpr int reponse_non = 7;
 
 class FRM_message : public QDialog {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "foundation/widgets/window_helpers.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace foundation {
 
@@ -29,6 +31,34 @@ private:
     }
     QWidget* fenetre;
     QLabel* etiquette;
+};
+
+// Centres a window when it is shown and again when its size changes, as long as it stands
+// where it was put.
+class Maintien_au_centre : public QObject {
+public:
+    explicit Maintien_au_centre(QWidget* fenetre) : QObject(fenetre), fenetre(fenetre) {
+        fenetre->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet != fenetre) return false;
+        if (e->type() == QEvent::Show || (e->type() == QEvent::Resize && fenetre->isVisible() && !deplacee))
+            Place();
+        else if (e->type() == QEvent::Move && fenetre->isVisible() && fenetre->pos() != position)
+            deplacee = true;
+        else if (e->type() == QEvent::Hide)
+            deplacee = false;
+        return false;
+    }
+
+private:
+    void Place() {
+        Centre_fenetre(fenetre);
+        position = fenetre->pos();
+    }
+    QWidget* fenetre;
+    QPoint position;
+    bool deplacee = false;
 };
 
 }  // namespace
@@ -66,6 +96,26 @@ void Coche(QAbstractButton* bouton, bool etat) {
     if (bouton->isChecked() == etat) return;
     bouton->setChecked(etat);
     Q_EMIT bouton->clicked(etat);
+}
+
+void Centre_fenetre(QWidget* fenetre) {
+    QWidget* parent = fenetre->parentWidget() ? fenetre->parentWidget()->window() : nullptr;
+    QRect zone;
+    if (parent && parent->isVisible()) {
+        zone = parent->frameGeometry();
+    } else {
+        QScreen* ecran = parent ? parent->screen() : fenetre->screen();
+        if (!ecran) ecran = QGuiApplication::primaryScreen();
+        if (!ecran) return;
+        zone = ecran->availableGeometry();
+    }
+    const QSize taille = fenetre->frameGeometry().size();
+    fenetre->move(zone.center() - QPoint(taille.width() / 2, taille.height() / 2));
+}
+
+void Garde_centree(QWidget* fenetre) {
+    Centre_fenetre(fenetre);
+    new Maintien_au_centre(fenetre);
 }
 
 }  // namespace foundation

@@ -16,6 +16,11 @@
 //   - set the state with Coche(bouton, etat), never with setChecked: a check box's handler then
 //     runs when its state changes, an option button's whenever it is set to true (even when it
 //     already was), as the original controls did.
+//
+// Placement. Dialogs open centred over the window they are opened from (Qt does it when they
+// are given that window as parent). Windows that are not dialogs (the main window, the start-up
+// windows) are centred with Centre_fenetre once their size is known. A window whose size may
+// still change once shown calls Garde_centree.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QString>
@@ -38,5 +43,11 @@ QLabel* Ajoute_titre_forme(QWidget* fenetre);
 void Sur_clic(QAbstractButton* bouton, std::function<void()> traitement);
 // Sets a check box or option button as the program, running its click handler as described above.
 void Coche(QAbstractButton* bouton, bool etat);
+
+// Centres the window over its parent's window when that one is shown, else on the screen.
+void Centre_fenetre(QWidget* fenetre);
+// Keeps the window centred so (Centre_fenetre) each time it is shown and while its size settles
+// after showing (its fonts and layout are final only then), until it is moved by the user.
+void Garde_centree(QWidget* fenetre);
 
 }  // namespace foundation

@@ -16,7 +16,7 @@ bool silencieux = false;
 const Reinitialisation reinitialisation([] { silencieux = false; });
 
 Reponse Boite_reelle(const Message& m) {
-    QMessageBox box;
+    QMessageBox box(Parent_des_messages());
     box.setWindowTitle(m.titre);
     box.setText(m.texte);
     switch (m.icone) {
@@ -61,6 +61,17 @@ Reponse Boite_reelle(const Message& m) {
     return Reponse::Ok;
 }
 }  // namespace
+
+QWidget* Parent_des_messages() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    // Without a window manager the focus may not come back to a window once a dialog closes.
+    QWidget* parent = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            parent = w;
+    return parent;
+}
 
 Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};

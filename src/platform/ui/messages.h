@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 
 enum class Boutons { Ok, OkAnnuler, OuiNon, OuiNonAnnuler };
@@ -28,6 +30,11 @@ Reponse MsgBox(const QString& texte, Boutons boutons = Boutons::Ok, Icone icone 
 // `reponse_silencieuse`.
 Reponse MsgBox_silencieux(const QString& texte, Boutons boutons = Boutons::Ok, Icone icone = Icone::Aucune,
                           const QString& titre = QString(), Reponse reponse_silencieuse = Reponse::Ok);
+
+// The window a box opens over, so it shows in front of the window that raised it: the active
+// modal window, else the active window, else the last shown top-level window; none when the
+// program shows no window.
+QWidget* Parent_des_messages();
 
 // Unattended mode: set by the main window when the automatic transfer mode is on.
 void Fixe_messages_silencieux(bool silencieux);

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
 #include "common/testsupport.h"
+#include "common/window_driver.h"
 #include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/users/password_window.h"
 #include "platform/ui/messages.h"
 
 using namespace foundation;
@@ -98,6 +104,28 @@ TEST(FenetrePrincipale, MotDePasseDemandeUneSeuleFois) {
     f.Active();
     f.Active();
     EXPECT_EQ(demandes, 1);
+}
+
+TEST(FenetrePrincipale, MenusGrisesPendantLaDemandeDuMotDePasse) {
+    configuration_site.PASSWORD = QStringLiteral("SECRET");
+    Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) { Demande_password(parent); });
+    FRM_menuprin f;
+    bool barre_active = true;
+    QWidget* parent = nullptr;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        barre_active = f.menuBar()->isEnabled();
+        parent = w->parentWidget();
+        QTest::keyClicks(testsupport::Controle<QLineEdit>(w, "TXT_motpasse"), "secret");
+        testsupport::Controle<QPushButton>(w, "BUT_OK")->click();
+    });
+    // A watchdog that ends with the test.
+    QTimer::singleShot(5000, &f, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    f.Active();
+    EXPECT_FALSE(barre_active);
+    EXPECT_EQ(parent, &f);
+    EXPECT_TRUE(f.menuBar()->isEnabled());
 }
 
 TEST(FenetrePrincipale, ModeAutomatiqueNeDemandePasLeMotDePasseEtCacheTransfert) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -278,6 +279,62 @@ TEST(Parametres, AutreFormatVideEtReglesDeLEcran) {
     EXPECT_EQ(c.TYPE_MESSAGERIE, QStringLiteral("NOTES"));
     EXPECT_EQ(c.ADRESSE_SMTP, QStringLiteral("smtp.site"));
     EXPECT_FALSE(c.WORD_PRESENT);
+}
+
+TEST(Parametres, LaFenetreGardeSaTailleQuandSesCadresApparaissent) {
+    Site({"NORD"});
+    FRM_parametres f;
+    f.show();
+    QCoreApplication::processEvents();
+    const QSize taille = f.size();
+    auto* format = Controle<QLineEdit>(&f, "TXT_format_date");
+    ASSERT_TRUE(format->isHidden());
+    // Each choice that shows a part of the screen, then each that hides it again.
+    const std::vector<QAbstractButton*> choix = {
+        Element<QRadioButton>(&f, "OPT_format_date", 3), Element<QRadioButton>(&f, "OPT_messagerie", 2),
+        Controle<QCheckBox>(&f, "CHK_utilisation_word"), Controle<QCheckBox>(&f, "CHK_gestion_etiquettes"),
+        Element<QRadioButton>(&f, "OPT_format_date", 0), Element<QRadioButton>(&f, "OPT_messagerie", 0),
+        Controle<QCheckBox>(&f, "CHK_utilisation_word"), Controle<QCheckBox>(&f, "CHK_gestion_etiquettes"),
+    };
+    for (QAbstractButton* b : choix) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.size(), taille) << b->objectName().toStdString();
+        if (b == choix[0]) {
+            EXPECT_FALSE(format->isHidden());
+            EXPECT_TRUE(f.rect().contains(format->mapTo(&f, format->rect().topLeft())));
+            EXPECT_TRUE(f.rect().contains(format->mapTo(&f, format->rect().bottomRight())));
+        }
+    }
+    EXPECT_TRUE(format->isHidden());
+}
+
+TEST(Parametres, AspectDeLEcranSelonSesChoix) {
+    struct Cas {
+        Choix_parametres choix;
+        bool libre, smtp, pdf, code_barre;
+        const char* legende;
+    } cas[] = {
+        {{}, false, false, false, false, "Utilisation des transferts"},
+        {{3, 2, true, true, true}, true, true, true, true, "Utilisation des transferts DOC"},
+        {{2, 1, false, true, false}, false, false, false, false, "Utilisation des transferts DOC"},
+    };
+    for (const Cas& k : cas) {
+        const Aspect_parametres a = Calcule_aspect_parametres(k.choix);
+        EXPECT_EQ(a.format_libre_visible, k.libre);
+        EXPECT_EQ(a.smtp_visible, k.smtp);
+        EXPECT_EQ(a.pdf_rtf_visible, k.pdf);
+        EXPECT_EQ(a.code_barre_visible, k.code_barre);
+        EXPECT_EQ(a.legende_utilisation_word, QString::fromUtf8(k.legende));
+    }
+    EXPECT_EQ(Format_de_l_option(2), QStringLiteral("YYYY-MM-DD"));
+    EXPECT_EQ(Format_de_l_option(3), QString());
+    EXPECT_EQ(Option_messagerie(QStringLiteral("SMTP")), 2);
+    EXPECT_EQ(Option_messagerie(QStringLiteral("smtp")), -1);
+    EXPECT_EQ(Option_code_barre(QStringLiteral("CODE128")), 1);
+    EXPECT_EQ(Usine_affichee({"NORD"}, QStringLiteral("SUD")), QStringLiteral("NORD"));
+    EXPECT_EQ(Usine_affichee({"NORD", "EST"}, QStringLiteral("SUD")), QStringLiteral("SUD"));
+    EXPECT_EQ(Usine_affichee({"NORD"}, QString()), QString());
 }
 
 TEST(Reparation, ReparerCacheLaFenetreQuitterNon) {

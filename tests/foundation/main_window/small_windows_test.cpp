@@ -24,12 +24,12 @@ namespace {
 // Runs `action` on the modal window once it is up; a watchdog closes any window left open.
 template <typename F>
 void Dans_la_fenetre_modale(F action) {
-    QTimer::singleShot(0, [action] {
+    QTimer::singleShot(0, testsupport::Contexte_test(), [action] {
         QWidget* w = QApplication::activeModalWidget();
         ASSERT_NE(w, nullptr);
         action(w);
     });
-    QTimer::singleShot(5000, [] {
+    QTimer::singleShot(5000, testsupport::Contexte_test(), [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "fenêtre restée ouverte";
             d->done(0);

@@ -14,6 +14,8 @@
 #include "foundation/own_database/schema_patches.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/user_edit_window.h"
+#include "foundation/users/user_rules.h"
+#include "foundation/users/users_lookup.h"
 #include "foundation/users/users_rights.h"
 #include "foundation/users/users_window.h"
 #include "foundation/widgets/grid_widget.h"
@@ -94,10 +96,15 @@ TEST(Utilisateurs, ModeSqlPasseParLaSource) {
     Met_a_jour_utilisateur(3, "O'NEIL", "");
     Supprime_utilisateurs({2, 4});
     Ecrit_droits_utilisateur(5, {20});
+    // The editor's saving goes through the source too.
+    EXPECT_TRUE(Login_utilise_par_autre("JDUPONT", 5));
+    Saisie_utilisateur saisie{5, QStringLiteral("c'bernard"), QStringLiteral("bernard"), QStringLiteral("c@x.fr")};
+    EXPECT_EQ(Enregistre_utilisateur(saisie), QString());
     auto verification = platform::Connexion::Ouvre_odbc("DSN=USINES_UTIL_SQLITE");
-    EXPECT_EQ(
-        Lignes(*verification, "SELECT CODE_UTILISATEUR || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR ORDER BY 1"),
-        (QStringList{"1|<null>", "3|O'NEIL", "5|BERNARD"}));
+    EXPECT_EQ(Lignes(*verification,
+                     "SELECT CODE_UTILISATEUR || '|' || LOGIN || '|' || coalesce(NOM, '<null>') FROM UTILISATEUR "
+                     "ORDER BY 1"),
+              (QStringList{"1|jdupont|<null>", "3|adurand|O'NEIL", "5|c'bernard|BERNARD"}));
     EXPECT_EQ(Valeur(*verification, "SELECT count(*) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR IN (2, 4)"), "0");
     EXPECT_EQ(
         Valeur(*verification, "SELECT group_concat(CODE_USINE) FROM DROIT_UTILISATEUR WHERE CODE_UTILISATEUR = 5"),
@@ -194,20 +201,67 @@ TEST(Utilisateurs, ModificationEtUniciteDuNom) {
         Controle<QPushButton>(w, "BUT_valider")->click();
         nom->setText(QStringLiteral("pmartin l'ancien"));
         Controle<QLineEdit>(w, "TXT_email")->setText(QStringLiteral("o'p@x.fr"));
-        Controle<QLineEdit>(w, "TXT_login")->setText(QStringLiteral("ignore"));
+        // Another user's login, whatever its case, is refused; a free one is saved, trimmed.
+        auto* login = Controle<QLineEdit>(w, "TXT_login");
+        login->setText(QStringLiteral("ADURAND"));
+        Controle<QPushButton>(w, "BUT_valider")->click();
+        login->setText(QStringLiteral(" p'martin "));
         Controle<QPushButton>(w, "BUT_valider")->click();
     });
     testsupport::Garde_fou();
-    testsupport::Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    testsupport::Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Controle<QPushButton>(&f, "BUT_modifier")->click();
     EXPECT_EQ(vus, (QStringList{"pmartin", "MARTIN", "p@x.fr", "DURAND"}));
     EXPECT_EQ(testsupport::Messages::Textes(),
-              (QStringList{"Ce nom existe déjà pour un autre utilisateur !", "Le nom est obligatoire !"}));
+              (QStringList{"Ce nom existe déjà pour un autre utilisateur !", "Le nom est obligatoire !",
+                           "Ce login existe déjà pour un autre utilisateur !"}));
     EXPECT_EQ(
         Valeur(*base_usines, "SELECT LOGIN || '|' || NOM || '|' || EMAIL FROM UTILISATEUR WHERE CODE_UTILISATEUR = 2"),
-        QStringLiteral("pmartin|PMARTIN L'ANCIEN|o'p@x.fr"));
+        QStringLiteral("p'martin|PMARTIN L'ANCIEN|o'p@x.fr"));
     // The list is read again and the entry reselected.
-    EXPECT_EQ(liste->currentItem()->text(), QStringLiteral("PMARTIN L'ANCIEN - (pmartin)"));
+    EXPECT_EQ(liste->currentItem()->text(), QStringLiteral("PMARTIN L'ANCIEN - (p'martin)"));
+    // The user is now known by the new login.
+    EXPECT_EQ(Renvoie_code_utilisateur(QStringLiteral("p'martin")), 2);
+}
+
+TEST(Utilisateurs, ReglesDeLEditeurSansFenetre) {
+    Base_fichier();
+    struct Cas {
+        const char* login;
+        const char* nom;
+        const char* refus;
+    } cas[] = {
+        {"pmartin", "  ", "Le nom est obligatoire !"},
+        {"pmartin", "bernard", "Ce nom existe déjà pour un autre utilisateur !"},
+        {"  ", "MARTIN", "Le login est obligatoire !"},
+        {"CBernard", "MARTIN", "Ce login existe déjà pour un autre utilisateur !"},
+        // A login holding what would end a statement written as text is stored as typed.
+        {"x' OR '1'='1", "martin", ""},
+    };
+    for (const Cas& c : cas) {
+        Saisie_utilisateur s{2, QString::fromUtf8(c.login), QString::fromUtf8(c.nom), QStringLiteral("m@x.fr")};
+        EXPECT_EQ(Enregistre_utilisateur(s), QString::fromUtf8(c.refus)) << c.login << " / " << c.nom;
+    }
+    EXPECT_EQ(Lignes(*base_usines, "SELECT CODE_UTILISATEUR || '|' || LOGIN || '|' || NOM FROM UTILISATEUR ORDER BY 1"),
+              (QStringList{
+                  "1|" + Valeur(*base_usines, "SELECT LOGIN FROM UTILISATEUR WHERE CODE_UTILISATEUR = 1") + "|DUPONT",
+                  "2|x' OR '1'='1|MARTIN", "3|adurand|DURAND", "4|bdurand|DURAND", "5|cbernard|BERNARD"}));
+    // Its own login and name are free for the user itself.
+    Saisie_utilisateur meme{5, QStringLiteral("CBERNARD"), QStringLiteral("bernard"), QString()};
+    EXPECT_EQ(Enregistre_utilisateur(meme), QString());
+}
+
+TEST(Utilisateurs, BoutonsDeLaListeAvecDeLaPlaceAutourDeLeurTexte) {
+    Base_fichier();
+    FRM_utilisateurs f;
+    f.show();
+    QCoreApplication::processEvents();
+    for (const char* nom : {"BUT_modifier", "BUT_supprimer", "BUT_imprimer", "BUT_quitter"}) {
+        auto* b = Controle<QPushButton>(&f, nom);
+        const int texte = b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&'));
+        EXPECT_GE(b->width(), texte + 24) << nom;
+        EXPECT_TRUE(f.rect().contains(b->geometry())) << nom;
+    }
 }
 
 TEST(Utilisateurs, SousUnAutreNomLaListeDemandeLeMotDePasse) {
@@ -300,6 +354,31 @@ TEST(Droits, GrilleTousAucuneEtValider) {
     EXPECT_FALSE(f.isVisible());
 }
 
+TEST(Droits, LeCadreUtilisateurGardeSaHauteurEnHaut) {
+    Base_fichier();
+    FRM_droits f;
+    f.show();
+    QCoreApplication::processEvents();
+    const QSize taille = f.size();
+    auto* cadre = Controle<QGroupBox>(&f, "FRA_utilisateur");
+    auto* droits = Controle<QGroupBox>(&f, "FRA_droits");
+    // Choosing a user: the frame at the top, at its own height, not stretched over the window.
+    EXPECT_TRUE(f.rect().contains(cadre->geometry()));
+    EXPECT_LE(cadre->height(), cadre->sizeHint().height() + 4);
+    EXPECT_LT(cadre->geometry().top(), f.height() / 4);
+    auto* utilisateur = Controle<QComboBox>(&f, "CBX_user");
+    utilisateur->setCurrentIndex(utilisateur->findText("pmartin"));
+    Controle<QPushButton>(&f, "BUT_ok")->click();
+    QCoreApplication::processEvents();
+    // Editing: both frames inside the window, one under the other, the window unchanged.
+    EXPECT_EQ(f.size(), taille);
+    EXPECT_LE(cadre->height(), cadre->sizeHint().height() + 4);
+    EXPECT_TRUE(f.rect().contains(droits->geometry()));
+    EXPECT_GE(droits->geometry().top(), cadre->geometry().bottom());
+    for (const char* nom : {"BUT_tous", "BUT_aucune", "BUT_valider"})
+        EXPECT_TRUE(droits->rect().contains(Controle<QPushButton>(&f, nom)->geometry())) << nom;
+}
+
 TEST(Droits, GlisserSurLesCochesBasculeChaqueLigne) {
     Modele_grille g;
     Prepare_grille_droits(g, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}, {5, "E"}, {6, "F"}});
@@ -308,6 +387,28 @@ TEST(Droits, GlisserSurLesCochesBasculeChaqueLigne) {
     // Rows 2 to 5 with 2 and 4 ticked: 3 and 5 ticked after the drag.
     for (int l = 2; l <= 5; ++l) Bascule_droit(g, l);
     EXPECT_EQ(Usines_cochees(g), (std::vector<int>{3, 5}));
+
+    // What a release of the mouse toggles: a span in the tick column only.
+    struct Cas {
+        int ligne, colonne, ligne_sel, colonne_sel, premiere, derniere;
+    } cas[] = {
+        {2, 3, 5, 3, 2, 5},  // downwards
+        {5, 3, 2, 3, 2, 5},  // upwards
+        {3, 3, 3, 3, 1, 0},  // a single row: left to the click
+        {2, 2, 5, 3, 1, 0},  // started in the names
+        {2, 3, 5, 2, 1, 0},  // ended in the names
+    };
+    for (const Cas& k : cas) {
+        g.Fixe_cellule(k.ligne, k.colonne);
+        g.Fixe_selection(k.ligne_sel, k.colonne_sel);
+        const Plage_lignes p = Lignes_a_basculer(g);
+        if (k.premiere > k.derniere) {
+            EXPECT_TRUE(p.Vide()) << k.ligne << "," << k.colonne << " -> " << k.ligne_sel << "," << k.colonne_sel;
+        } else {
+            EXPECT_EQ(p.premiere, k.premiere);
+            EXPECT_EQ(p.derniere, k.derniere);
+        }
+    }
 }
 
 TEST(Droits, GlisserALaSouris) {

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/testsupport.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// Answers the real box once it is up (checked every 10 ms) and notes the window it opened over.
+void Repond_a_la_boite(QPointer<QWidget>* parent, bool* vue, int essais = 300) {
+    QTimer::singleShot(10, testsupport::Contexte_test(), [=] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *vue = true;
+            *parent = box->parentWidget();
+            box->buttons().first()->click();
+        } else if (essais > 0) {
+            Repond_a_la_boite(parent, vue, essais - 1);
+        }
+    });
+}
+
+}  // namespace
+
+TEST(Messages, LaBoiteSOuvreSurLaFenetreQuiLaDemande) {
+    platform::Fixe_gestionnaire_messages({});  // the real boxes
+
+    // Raised from a modal window: the box opens over it.
+    QDialog fenetre;
+    QPointer<QWidget> parent;
+    bool vue = false;
+    QTimer::singleShot(0, &fenetre, [&] {
+        Repond_a_la_boite(&parent, &vue);
+        EXPECT_EQ(platform::MsgBox(QStringLiteral("Bonjour")), platform::Reponse::Ok);
+        fenetre.accept();
+    });
+    QTimer::singleShot(5000, &fenetre, [&] { fenetre.done(-1); });
+    EXPECT_EQ(fenetre.exec(), QDialog::Accepted);
+    EXPECT_TRUE(vue);
+    EXPECT_EQ(parent.data(), &fenetre);
+
+    // Raised while a window is shown but none is active: the box still has that window as parent.
+    QWidget principale;
+    principale.show();
+    vue = false;
+    parent = nullptr;
+    Repond_a_la_boite(&parent, &vue);
+    platform::MsgBox(QStringLiteral("Bonjour"), platform::Boutons::OuiNon);
+    EXPECT_TRUE(vue);
+    EXPECT_EQ(parent.data(), &principale);
+}
