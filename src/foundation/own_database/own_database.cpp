@@ -406,13 +406,8 @@ Rapport_reparation Repare_et_compacte_base(const std::function<void(const QStrin
     // A compaction left over from an earlier attempt would make this one fail.
     QFile::remove(mdr);
     try {
-        {
-            auto base = platform::Connexion::Ouvre_fichier(usines);
-            QString cible = mdr;
-            cible.replace(QLatin1Char('\''), QStringLiteral("''"));
-            base->Execute(QStringLiteral("VACUUM INTO '") + cible + QLatin1Char('\''));
-            base->Ferme();
-        }
+        // Straight on the file: the normal opening refuses the damaged files this is for.
+        platform::Compacte_fichier(usines, mdr);
         rapport.compactee = true;
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Compactage impossible : ") + QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -343,6 +344,83 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
     }
     Prepare_dialecte_oracle(etat->db, options);
     return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Sqlite, chemin, options);
+}
+
+namespace {
+
+// The first line that PRAGMA integrity_check gives on an open handle ("ok" for a sound file), or
+// the engine's error.
+QString Controle_integrite(sqlite3* h) {
+    sqlite3_stmt* instruction = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &instruction, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(h));
+    QString resultat;
+    const int rc = sqlite3_step(instruction);
+    if (rc == SQLITE_ROW)
+        resultat = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0)));
+    else
+        resultat = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(instruction);
+    return resultat;
+}
+
+// An engine handle closed however the work on it ends.
+struct Poignee {
+    sqlite3* h = nullptr;
+    ~Poignee() { sqlite3_close_v2(h); }
+};
+
+}  // namespace
+
+void Compacte_fichier(const QString& source, const QString& cible) {
+    if (moteur_sqlite_absent)
+        throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le moteur SQLite n'est pas accessible."));
+    if (!QFileInfo(source).isFile())
+        throw Erreur_base(erreurs_base::fichier_introuvable, QStringLiteral("Fichier '%1' introuvable.").arg(source));
+    if (QFileInfo::exists(cible))
+        throw Erreur_base(erreurs_base::ouverture_impossible,
+                          QStringLiteral("Le fichier '%1' existe déjà.").arg(cible));
+    QString probleme;
+    {
+        // Opened for writing so that the engine can roll back a transaction left unfinished by a
+        // crash (its journal beside the file); nothing else writes to it.
+        Poignee base;
+        const QByteArray chemin = QFile::encodeName(source);
+        if (sqlite3_open_v2(chemin.constData(), &base.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw Erreur_base(erreurs_base::ouverture_impossible,
+                              QStringLiteral("Impossible d'ouvrir la base '%1' : %2")
+                                  .arg(source, QString::fromUtf8(sqlite3_errmsg(base.h))));
+        sqlite3_stmt* instruction = nullptr;
+        if (sqlite3_prepare_v2(base.h, "VACUUM INTO ?", -1, &instruction, nullptr) == SQLITE_OK) {
+            const QByteArray vers = QFile::encodeName(cible);
+            sqlite3_bind_text(instruction, 1, vers.constData(), int(vers.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(instruction) != SQLITE_DONE) probleme = QString::fromUtf8(sqlite3_errmsg(base.h));
+            sqlite3_finalize(instruction);
+        } else {
+            probleme = QString::fromUtf8(sqlite3_errmsg(base.h));
+        }
+    }
+    if (probleme.isNull()) {
+        // The copy takes the indexes' pages as they are: building them again from the rows mends
+        // an index that no longer matches its table.
+        Poignee resultat;
+        const QByteArray chemin = QFile::encodeName(cible);
+        char* erreur = nullptr;
+        if (sqlite3_open_v2(chemin.constData(), &resultat.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            probleme = QString::fromUtf8(sqlite3_errmsg(resultat.h));
+        } else if (sqlite3_exec(resultat.h, "REINDEX", nullptr, nullptr, &erreur) != SQLITE_OK) {
+            probleme = QString::fromUtf8(erreur ? erreur : sqlite3_errmsg(resultat.h));
+        } else {
+            const QString controle = Controle_integrite(resultat.h);
+            if (controle != QLatin1String("ok")) probleme = controle;
+        }
+        sqlite3_free(erreur);
+    }
+    if (!probleme.isNull()) {
+        QFile::remove(cible);
+        throw Erreur_base(erreurs_base::pas_une_base,
+                          QStringLiteral("Compactage de la base '%1' impossible : %2").arg(source, probleme));
+    }
 }
 
 Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {

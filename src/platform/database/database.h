@@ -131,6 +131,16 @@ QString Valeur_odbc(const QString& valeur);
 // connection to that file sees it.
 void Fixe_ecart_horloge_substitut(Connexion& base, qint64 secondes);
 
+// Rebuilds the embedded file `source` into the new file `cible`, as compact as it can be: every
+// table's rows, with the indexes built again from them. The source is opened as it stands, without
+// the integrity check of Ouvre_fichier, since the damaged files this repairs (pages no longer
+// used, an index that no longer matches its table) are exactly those the check refuses; the
+// source is left as it is, but for the rollback of a transaction that a crash left unfinished.
+// The result must pass the check, or it is removed. Throws
+// Erreur_base (fichier_introuvable, pas_une_base when the rows cannot be read back, or
+// ouverture_impossible); `cible` never remains after a failure.
+void Compacte_fichier(const QString& source, const QString& cible);
+
 // Tests: pretend that the SQLite driver cannot be loaded.
 void Simule_moteur_sqlite_absent(bool absent);
 

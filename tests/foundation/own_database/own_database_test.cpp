@@ -276,6 +276,77 @@ TEST(OuvertureBases, UnFichierCorrompuProposeLaReparation) {
     }
 }
 
+// Damage that the integrity check finds while every row is still whole: the start offers the
+// repair, the repair rebuilds the file from its rows, and the next start opens it.
+TEST(OuvertureBases, LaReparationRecupereUnFichierEndommageAuxLignesIntactes) {
+    struct Cas {
+        const char* nom;
+        QStringList dommage;
+    };
+    const Cas cas[] = {
+        // An index forgotten by the catalogue: its pages are no longer used.
+        {"pages orphelines",
+         {"CREATE INDEX IDX_PERDU ON USINES(NOM_USINE, CODE_USINE_ORBEN)", "PRAGMA writable_schema = ON",
+          "DELETE FROM sqlite_master WHERE name = 'IDX_PERDU'"}},
+        // An index whose entries no longer match the rows of its table.
+        {"index faux",
+         {"CREATE INDEX IDX_NOM ON USINES(NOM_USINE)", "PRAGMA writable_schema = ON",
+          "UPDATE sqlite_master SET sql = 'CREATE INDEX IDX_NOM ON USINES(CODE_USINE_ORBEN)' WHERE name = 'IDX_NOM'"}},
+    };
+    // Every table's rows, the catalogue's indexes left out.
+    auto lignes = [] {
+        QStringList l = Empreinte();
+        l.removeIf([](const QString& e) { return e.startsWith(QLatin1String("index|")); });
+        return l;
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const QString& f : QDir(testsupport::Dossier_test()).entryList(QDir::Files))
+            QFile::remove(Chemin(qPrintable(f)));
+        Site_fichier();
+        Fixe_jour(QDate(2026, 3, 10));
+        testsupport::Messages::Efface();
+        fin_programme_demandee = false;
+        Prepare_base_avec_usines({"Usine A", "Usine B", "Usine C"});
+        ASSERT_TRUE(Demarre());
+        Fermeture_base_access();
+        const QStringList avant = lignes();
+        {
+            auto base = Ouvre();
+            for (const QString& sql : c.dommage) base->Execute(sql);
+            base->Ferme();
+        }
+        ASSERT_THROW(Ouvre(), platform::Erreur_base);
+        const QByteArray endommage = testsupport::Lit_fichier(Chemin_usines());
+
+        Enregistre_reparation();
+        testsupport::Messages::Repondre(Reponse::Oui);
+        testsupport::Messages::Repondre(Reponse::Ok);  // the repair's sizes
+        testsupport::Messages::Repondre(Reponse::Ok);
+        EXPECT_TRUE(Applique_patches());
+        EXPECT_FALSE(Ouverture_bases());
+        const QStringList textes = testsupport::Messages::Textes();
+        ASSERT_EQ(textes.size(), 3) << textes.join('\n').toStdString();
+        EXPECT_EQ(textes[0], question_base_corrompue);
+        EXPECT_EQ(textes[2], message_relancer);
+        // The damaged file is the backup; the repaired one passes the check with every row.
+        EXPECT_EQ(testsupport::Lit_fichier(Chemin("USINES.MDS")), endommage);
+        EXPECT_FALSE(QFile::exists(Chemin("USINES.MDR")));
+        EXPECT_EQ(lignes(), avant);
+
+        // The next start opens it without a question.
+        testsupport::Messages::Efface();
+        fin_programme_demandee = false;
+        ASSERT_TRUE(Demarre());
+        EXPECT_TRUE(testsupport::Messages::Textes().isEmpty())
+            << testsupport::Messages::Textes().join('\n').toStdString();
+        EXPECT_EQ(nb_usines, 3);
+        EXPECT_EQ(Lignes(*base_usines, "SELECT NOM_USINE FROM USINES ORDER BY 1"),
+                  (QStringList{"Usine A", "Usine B", "Usine C"}));
+        Fermeture_base_access();
+    }
+}
+
 TEST(OuvertureBases, SansFichierNiModeleCopiableOnRestaureLaSauvegarde) {
     Site_fichier();
     Prepare_base_avec_usines({"Usine A", "Usine B"});
