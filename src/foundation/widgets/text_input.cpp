@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QValidator>
 
 #include "foundation/widgets/keys.h"
 
@@ -26,6 +27,20 @@ public:
 
 private:
     QChar caractere;
+};
+
+// Every change of the box's text passes here before it is kept: the line edit gives the text
+// back as it was when the answer is Invalid. Key presses are judged earlier too (Insere), where a
+// refused key beeps.
+class Filtre_saisie : public QValidator {
+public:
+    explicit Filtre_saisie(Zone_saisie* zone) : QValidator(zone), zone(zone) {}
+    State validate(QString& texte, int&) const override {
+        return zone->Accepte_changement(texte) ? Acceptable : Invalid;
+    }
+
+private:
+    Zone_saisie* zone;
 };
 
 }  // namespace
@@ -58,7 +73,24 @@ bool Texte_accepte(const QString& texte, Format_saisie format, double valeur_max
 
 Zone_saisie::Zone_saisie(QWidget* parent, const QString& nom) : QLineEdit(parent) {
     if (!nom.isEmpty()) setObjectName(nom);
-    connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT Change(); });
+    setValidator(new Filtre_saisie(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& texte) {
+        texte_precedent = texte;
+        Q_EMIT Change();
+    });
+}
+
+bool Zone_saisie::Respecte_filtres(const QString& texte) const {
+    return (longueur_max == 0 || texte.size() <= longueur_max) && Texte_accepte(texte, format, valeur_max);
+}
+
+bool Zone_saisie::Accepte_changement(const QString& candidat) const {
+    // The line edit empties its undo history when the program sets the text (setText), and
+    // records every change the user makes before it is judged: no undo step means the program's
+    // text, or the user's undo back to it.
+    if (!isUndoAvailable()) return true;
+    if (Respecte_filtres(candidat)) return true;
+    return !Respecte_filtres(texte_precedent) && candidat.size() < texte_precedent.size();
 }
 
 // The limit holds for what the user types; a longer text set by the program is kept whole, so that

@@ -49,6 +49,11 @@ public:
     // Gives false when the key was refused.
     bool Tape(int code);
 
+    // Whether the box lets its text become `candidat`, whichever way the text arrives (typed,
+    // pasted by key or menu, dropped, deleted, undone): it must keep the length and the format,
+    // or shorten a text that already broke them. The program's own texts are kept whole.
+    bool Accepte_changement(const QString& candidat) const;
+
 Q_SIGNALS:
     void Change();
     void Touche_pressee(int& code);
@@ -61,12 +66,14 @@ protected:
 private:
     bool Applique(int code);
     bool Insere(const QString& ajout);
+    bool Respecte_filtres(const QString& texte) const;
 
     int longueur_max = 0;
     Format_saisie format = Format_saisie::Libre;
     double valeur_max = 0;
     QChar mot_de_passe;
     int indice = -1;
+    QString texte_precedent;  // the text before the change being judged
 };
 
 }  // namespace foundation

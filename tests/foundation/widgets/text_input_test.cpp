@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <memory>
 
 #include "foundation/widgets/text_input.h"
 
@@ -112,4 +115,81 @@ TEST(Zone_saisie, MotDePasseEtPerteDuFocus) {
     EXPECT_EQ(z->Texte(), QStringLiteral("secret"));
     autre->setFocus();
     EXPECT_EQ(perdu.count(), 1);
+}
+
+// Text that arrives otherwise than by a typed key (the context menu's paste, Shift+Insert, a
+// drop, an insertion, a deletion) goes through the same filters: a refused change leaves the
+// text as it was.
+TEST(Zone_saisie, TexteColleDeposeOuEffaceFiltreCommeLaFrappe) {
+    enum class Voie { Menu, Maj_inser, Depot, Insertion };
+    struct Cas {
+        Voie voie;
+        const char* arrivee;
+        const char* attendu;
+    } cas[] = {
+        {Voie::Menu, "3a", "12"},      {Voie::Menu, "34", "1234"},      {Voie::Menu, "345", "12"},
+        {Voie::Maj_inser, "3a", "12"}, {Voie::Maj_inser, "34", "1234"}, {Voie::Maj_inser, "99", "12"},
+        {Voie::Depot, "x", "12"},      {Voie::Depot, "3", "312"},       {Voie::Insertion, "-3", "12"},
+        {Voie::Insertion, "3", "123"},
+    };
+    for (const Cas& c : cas) {
+        Zone_saisie z;
+        z.Fixe_format(Format_saisie::Entier);
+        z.Fixe_longueur_max(4);
+        z.Fixe_valeur_max(1250);  // 1299 is too much
+        z.Fixe_texte(QStringLiteral("12"));
+        const QString arrivee = QString::fromLatin1(c.arrivee);
+        switch (c.voie) {
+            case Voie::Menu: {
+                QGuiApplication::clipboard()->setText(arrivee);
+                std::unique_ptr<QMenu> menu(z.createStandardContextMenu());
+                QAction* coller = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) coller = a;
+                ASSERT_TRUE(coller);
+                coller->trigger();
+                break;
+            }
+            case Voie::Maj_inser:
+                QGuiApplication::clipboard()->setText(arrivee);
+                QTest::keyClick(&z, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case Voie::Depot: {
+                QMimeData donnees;
+                donnees.setText(arrivee);
+                QDropEvent depot(QPointF(0, z.height() / 2), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+                // Given to the box as the drag manager gives it, over the box that accepted the drag.
+                static_cast<QObject&>(z).event(&depot);
+                break;
+            }
+            case Voie::Insertion: z.insert(arrivee); break;
+        }
+        EXPECT_EQ(z.Texte(), QString::fromLatin1(c.attendu)) << int(c.voie) << " " << c.arrivee;
+    }
+
+    // A deletion that would break the format is refused too.
+    Zone_saisie d;
+    d.Fixe_format(Format_saisie::Decimal);
+    d.Fixe_valeur_max(100);
+    d.Fixe_texte(QStringLiteral("10.5"));
+    d.setCursorPosition(3);
+    QTest::keyClick(&d, Qt::Key_Backspace);  // 105 is more than 100
+    EXPECT_EQ(d.Texte(), QStringLiteral("10.5"));
+    QTest::keyClick(&d, Qt::Key_Delete);
+    EXPECT_EQ(d.Texte(), QStringLiteral("10."));
+
+    // The program's longer text stays whole; the user may shorten it, not lengthen it.
+    Zone_saisie t;
+    t.Fixe_longueur_max(3);
+    t.Fixe_texte(QStringLiteral("abcdef"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("g"));
+    t.paste();
+    EXPECT_EQ(t.Texte(), QStringLiteral("abcdef"));
+    QTest::keyClick(&t, Qt::Key_Backspace);
+    EXPECT_EQ(t.Texte(), QStringLiteral("abcde"));
+    t.paste();
+    EXPECT_EQ(t.Texte(), QStringLiteral("abcde"));
+    t.selectAll();
+    t.paste();
+    EXPECT_EQ(t.Texte(), QStringLiteral("g"));
 }
