@@ -347,7 +347,12 @@ Resultat_courriel Envoi_courriel_simple(const QString& sujet, const QString& des
                 // Notes and Outlook cannot attach a missing file: that message fails.
                 erreur = QStringLiteral("Le fichier joint ") + f + QStringLiteral(" n'existe pas !");
         }
-        if (entree.trimmed().isEmpty()) erreur = QStringLiteral("Adresse du destinataire vide");
+        if (entree.trimmed().isEmpty()) {
+            // An empty entry (a list ending with a comma, two commas in a row) names nobody: it is
+            // tried and journaled, but no one missed a message because of it.
+            Ecrit_journal(Ligne_non_envoye(prefixe, destinataires, 0, QStringLiteral("Adresse du destinataire vide")));
+            continue;
+        }
         if (!erreur.isEmpty()) {
             resultat.erreurs << erreur;
             Ecrit_journal(Ligne_non_envoye(prefixe, destinataires, 0, erreur));

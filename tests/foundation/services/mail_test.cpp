@@ -263,9 +263,10 @@ TEST_F(Courriel, Message_simple_a_chaque_adresse_de_la_liste) {
     const auto resultat =
         Envoi_courriel_simple(QStringLiteral("Document"), QStringLiteral("a@usine.example,b@usine.example,"), corps,
                               {testsupport::Chemin("doc.pdf"), testsupport::Chemin("absent.pdf")});
-    // The last, empty entry is tried: its failure is journaled and reported.
-    EXPECT_FALSE(resultat.envoye);
-    EXPECT_EQ(resultat.erreurs, QStringList{QStringLiteral("Adresse du destinataire vide")});
+    // The last, empty entry is tried and its failure journaled; every real address got its
+    // message, so the sending succeeded.
+    EXPECT_TRUE(resultat.envoye);
+    EXPECT_EQ(resultat.erreurs, QStringList());
     EXPECT_TRUE(Journal().contains(QStringLiteral(
         "Message non envoyé en SMTP à a@usine.example,b@usine.example, ! (erreur 0 Adresse du destinataire vide)")));
     auto recus = smtp.Messages(2);
@@ -281,6 +282,12 @@ TEST_F(Courriel, Message_simple_a_chaque_adresse_de_la_liste) {
     }
     destinataires.sort();
     EXPECT_EQ(destinataires, (QStringList{QStringLiteral("a@usine.example"), QStringLiteral("b@usine.example")}));
+
+    // Nothing but empty entries: nobody got a message, which is a failure.
+    const auto aucun = Envoi_courriel_simple(QStringLiteral("Document"), QStringLiteral(","), corps, {});
+    EXPECT_FALSE(aucun.envoye);
+    EXPECT_EQ(aucun.erreurs,
+              QStringList{QStringLiteral("Aucun destinataire valable : aucun courriel n'a été envoyé.")});
 }
 
 TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
