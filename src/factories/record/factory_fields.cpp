@@ -121,6 +121,11 @@ const Colonne_usine* Colonne_par_nom(const QString& colonne) {
     return nullptr;
 }
 
+bool Aussi_dans_usines(const Colonne_usine& c) {
+    return c.table == Table_usine::USINES_SUITE &&
+           (c.colonne == QLatin1String("VEVAVOD") || c.colonne == QLatin1String("NOM_VEVAVOD"));
+}
+
 QVariant Colonne_usine::Valeur(const Type_configuration_usine& u) const {
     const int i = indice;
     return std::visit(

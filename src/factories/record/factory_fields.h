@@ -37,6 +37,13 @@ struct Colonne_usine {
 const std::vector<Colonne_usine>& Colonnes_usine();
 const Colonne_usine* Colonne_par_nom(const QString& colonne);
 
+// The columns of USINES_SUITE that a base may hold in USINES too: the data sources of the SQL mode
+// were made with VEVAVOD and NOM_VEVAVOD in USINES, where the SQL mode reads and updates them.
+// Each mode reads them first from its own table (USINES in the SQL mode, USINES_SUITE in the file
+// mode) and from the other when its own does not hold them; the writer writes them into every
+// table that holds them.
+bool Aussi_dans_usines(const Colonne_usine& c);
+
 // What a read gives a field before its column is looked at: the value a Null column gives.
 void Remet_valeurs_nulles(Type_configuration_usine& u, Table_usine table);
 

@@ -58,9 +58,9 @@ void Lit_colonne(const Colonne_usine& c, const platform::Resultat& r, Type_confi
     }
 }
 
-void Lit_colonnes(Table_usine table, const platform::Resultat& r, bool trace_colonnes) {
+void Lit_colonnes(Table_usine table, const platform::Resultat& r, bool trace_colonnes, const QStringList& sauf = {}) {
     for (const auto& c : Colonnes_usine()) {
-        if (c.table != table) continue;
+        if (c.table != table || sauf.contains(c.colonne)) continue;
         if (trace_colonnes && Colonne_tracee(c.colonne)) Ecrit_journal(c.colonne);
         Lit_colonne(c, r, usine);
     }
@@ -104,11 +104,19 @@ bool Lit_lignes_usine(platform::Connexion& base, int16_t code, bool trace_colonn
     Remet_valeurs_nulles(usine, Table_usine::USINES);
     Remet_valeurs_nulles(usine, Table_usine::USINES_SUITE);
     Lit_colonnes(Table_usine::USINES, *r, trace_colonnes);
+    // The columns the base holds in USINES as well as in USINES_SUITE.
+    QStringList dans_usines;
+    for (const auto& c : Colonnes_usine()) {
+        if (!Aussi_dans_usines(c) || !r->A_champ(c.colonne)) continue;
+        Lit_colonne(c, *r, usine);
+        dans_usines << c.colonne;
+    }
     r->Ferme();
     Apres_lecture_usines();
 
     // The second table: a factory without its row there (or a base without the table) keeps
-    // what Null columns give.
+    // what Null columns give, or what USINES gave. The SQL mode keeps what USINES gave.
+    const bool mode_fichier = foundation::configuration_site.base_usines_access;
     platform::Resultat_ptr suite;
     try {
         suite =
@@ -116,7 +124,8 @@ bool Lit_lignes_usine(platform::Connexion& base, int16_t code, bool trace_colonn
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("USINES_SUITE illisible : ") + e.description);
     }
-    if (suite && !suite->Fin()) Lit_colonnes(Table_usine::USINES_SUITE, *suite, trace_colonnes);
+    if (suite && !suite->Fin())
+        Lit_colonnes(Table_usine::USINES_SUITE, *suite, trace_colonnes, mode_fichier ? QStringList() : dans_usines);
     if (suite) suite->Ferme();
     if (usine.CODE_USINE_FABRICATION == 0) usine.CODE_USINE_FABRICATION = code;
     return true;

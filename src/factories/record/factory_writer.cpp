@@ -38,11 +38,21 @@ QVariant Valeur_stockee(const Colonne_usine& c, const platform::Connexion& base)
 }
 
 // The columns the writer stores: every column of the table, but the date of the last retrieval,
-// which only the retrieval writes.
-std::vector<const Colonne_usine*> Colonnes_ecrites(Table_usine table) {
+// which only the retrieval writes. The columns a base may hold in both tables are written where
+// it holds them.
+std::vector<const Colonne_usine*> Colonnes_ecrites(platform::Connexion& base, Table_usine table,
+                                                   const QString& nom_table) {
+    QStringList tenues;
+    for (const QString& c : base.Colonnes(nom_table)) tenues << c.toUpper();
     std::vector<const Colonne_usine*> l;
-    for (const auto& c : Colonnes_usine())
-        if (c.table == table && c.colonne != QLatin1String("DATE_DERNIERE_RECUP")) l.push_back(&c);
+    for (const auto& c : Colonnes_usine()) {
+        if (c.colonne == QLatin1String("DATE_DERNIERE_RECUP")) continue;
+        if (Aussi_dans_usines(c)) {
+            if (tenues.contains(c.colonne)) l.push_back(&c);
+        } else if (c.table == table) {
+            l.push_back(&c);
+        }
+    }
     return l;
 }
 
@@ -54,7 +64,7 @@ QString Marque(const QVariant& v, QVariantList& valeurs) {
 }
 
 void Ecrit_ligne(platform::Connexion& base, Table_usine table, const QString& nom_table) {
-    const auto colonnes = Colonnes_ecrites(table);
+    const auto colonnes = Colonnes_ecrites(base, table, nom_table);
     auto r = Requete_journalisee(
         base, QStringLiteral("Select count(*) from ") + nom_table + QStringLiteral(" where CODE_USINE = ?"),
         {int(CODE_USINE)});

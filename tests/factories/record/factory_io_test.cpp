@@ -123,6 +123,51 @@ TEST_P(EcritureLecture, BooleensSousUneSeuleFormeParMode) {
               QStringLiteral("0"));
 }
 
+// The data sources of the SQL mode hold VEVAVOD and NOM_VEVAVOD in USINES as well: the SQL mode
+// reads them there, the file mode from USINES_SUITE when its row holds them, and a save keeps
+// both tables up to date.
+TEST_P(EcritureLecture, VevavodLuEtEcritLaOuLaBaseLeTient) {
+    base->Execute(QStringLiteral("ALTER TABLE USINES ADD VEVAVOD SMALLINT"));
+    base->Execute(QStringLiteral("ALTER TABLE USINES ADD NOM_VEVAVOD VARCHAR(30)"));
+    const int vrai = Booleen_base(true);
+    // Factory 1 holds the pair in both tables, with other values in each; factory 2 in USINES only.
+    base->Execute(QStringLiteral("insert into USINES(CODE_USINE, NOM_USINE, VEVAVOD, NOM_VEVAVOD) values "
+                                 "(1, 'UN', ?, 'DUNVERAC'), (2, 'DEUX', ?, 'CORLIDE')"),
+                  {vrai, vrai});
+    base->Execute(QStringLiteral("insert into USINES_SUITE(CODE_USINE, VEVAVOD, NOM_VEVAVOD) values (1, 0, 'ANCIEN')"));
+    struct Lu {
+        int16_t code;
+        bool vevavod;
+        QString nom;
+    };
+    for (const Lu& l : {Lu{1, !Mode_fichier(), Mode_fichier() ? QStringLiteral("ANCIEN") : QStringLiteral("DUNVERAC")},
+                        Lu{2, true, QStringLiteral("CORLIDE")}}) {
+        usine = {};
+        ASSERT_TRUE(Lit_usine(l.code));
+        EXPECT_EQ(usine.VEVAVOD, l.vevavod) << l.code;
+        EXPECT_EQ(usine.NOM_VEVAVOD, l.nom) << l.code;
+    }
+
+    // Updated (1, 2) or created (3): both tables take the values.
+    for (int16_t code : {1, 2, 3}) {
+        auto u = testusine::Usine_complete(0);
+        u.NOM_USINE = QStringLiteral("USINE ") + QString::number(code);
+        u.VEVAVOD = code != 2;
+        u.NOM_VEVAVOD = QStringLiteral("MIRVOLT ") + QString::number(code);
+        Ecrit(u, code);
+        for (const char* table : {"USINES", "USINES_SUITE"}) {
+            const QString ligne = QStringLiteral(" from %1 where CODE_USINE = %2").arg(QLatin1String(table)).arg(code);
+            EXPECT_EQ(Stocke(QStringLiteral("select NOM_VEVAVOD") + ligne), u.NOM_VEVAVOD) << table << code;
+            EXPECT_EQ(Stocke(QStringLiteral("select VEVAVOD") + ligne), QString::number(u.VEVAVOD ? vrai : 0))
+                << table << code;
+        }
+        usine = {};
+        ASSERT_TRUE(Lit_usine(code));
+        EXPECT_EQ(usine.VEVAVOD, u.VEVAVOD) << code;
+        EXPECT_EQ(usine.NOM_VEVAVOD, u.NOM_VEVAVOD) << code;
+    }
+}
+
 TEST_P(EcritureLecture, LecteurTolerantAuxFormesDesBooleens) {
     base->Execute(
         QStringLiteral("insert into USINES(CODE_USINE, NOM_USINE, ENVOI_FORMULES, ENVOI_ETIQUETTES, "
