@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <algorithm>
 
 #include "common/testsupport.h"
 #include "foundation/widgets/grid.h"
@@ -150,9 +151,29 @@ TEST(Tri_grille, TextesSelonLeSens) {
 }
 
 TEST(Tri_grille, Dates) {
-    Modele_grille g = Grille_numerotee({{"05/03/2024", ""}, {"", ""}, {"28/02/2024", ""}, {"01/01/2025", ""}});
-    Tri_grille(g, 1);
-    EXPECT_EQ(Colonne(g, 1), (QStringList{"", "28/02/2024", "05/03/2024", "01/01/2025"}));
+    struct Cas {
+        std::vector<QStringList> cellules;
+        QStringList attendu;  // ascending
+    };
+    const Cas cas[] = {
+        {{{"05/03/2024", ""}, {"", ""}, {"28/02/2024", ""}, {"01/01/2025", ""}},
+         {"", "28/02/2024", "05/03/2024", "01/01/2025"}},
+        // Two-digit years in the run time's window: 00 to 29 in the 2000s, 30 to 99 in the 1900s.
+        {{{"31/01/24", ""}, {"01/01/99", ""}, {"15/06/29", ""}, {"15/06/30", ""}, {"29/02/00", ""}},
+         {"15/06/30", "01/01/99", "29/02/00", "31/01/24", "15/06/29"}},
+        // Both forms of the year together, and a time.
+        {{{"02/01/2024", ""}, {"31/12/23 23:59", ""}, {"01/01/24 08:00:00", ""}, {"31/12/1999", ""}},
+         {"31/12/1999", "31/12/23 23:59", "01/01/24 08:00:00", "02/01/2024"}},
+    };
+    for (const Cas& c : cas) {
+        Modele_grille g = Grille_numerotee(c.cellules);
+        Tri_grille(g, 1);
+        EXPECT_EQ(Colonne(g, 1), c.attendu);
+        Tri_grille(g, 1, true);
+        QStringList inverse = c.attendu;
+        std::reverse(inverse.begin(), inverse.end());
+        EXPECT_EQ(Colonne(g, 1), inverse);
+    }
 }
 
 TEST(Tri_grille, PlagesCouleursEtSecondeColonne) {
