@@ -114,6 +114,10 @@ bool Est_type_nombre(const QVariant& valeur);
 QDate Date_zero();
 // Day numbers of that scale (days since 30 December 1899, the time as the fraction).
 double Numero_date(const QDateTime& moment);
+// The day numbers of 1 January 100 and 31 December 9999, the first and last days of the scale.
+inline constexpr double numero_date_min = -657434;
+inline constexpr double numero_date_max = 2958465;
+// An invalid date for a number outside the scale (or not a number).
 QDateTime Date_du_numero(double numero);
 
 // The default text of a date (CStr of a date): the short date, a blank and the long time; the
