@@ -9,6 +9,7 @@
 //     numero        day number (Date_du_numero and back)
 //     mid           text, start, length (Left, Right, Mid, Trim)
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parametres_regionaux = Type_parametres_regionaux{};
     const Langue_dates langue = c == QLatin1String("en") ? Langue_dates::Anglais : Langue_dates::Francais;
     if (quoi == QLatin1String("nombre")) {
-        Format_nombre(Double(a), b);
+        const QString s = Format_nombre(Double(a), b);
+        // A mask of digit places, point, grouping and percent writes nothing else.
+        static const QRegularExpression masque_simple(QStringLiteral("^[0#.,%]*$"));
+        static const QRegularExpression sortie_simple(QStringLiteral("^-?[0-9., %]*$"));
+        if (masque_simple.match(b).hasMatch())
+            fuzz::Verifie(sortie_simple.match(s).hasMatch(), "chiffres seulement",
+                          a + QLatin1Char('|') + b + QLatin1Char('|') + s);
         Format(QVariant(Double(a)), b, langue);
         Format(QVariant(a.toLongLong()), b, langue);
     } else if (quoi == QLatin1String("date")) {

@@ -61,7 +61,8 @@ QString Format(const QVariant& valeur, const QString& masque = QString(), Langue
 // Run-time quirks kept on purpose: a mask whose decimals are all "#" keeps its point when
 // nothing follows it (12 with "0.###" gives "12."), and a small negative value that rounds to
 // zero keeps its sign (-0.001 with "0.00" gives "-0.00"). Scientific masks ("0.00E+00") are not
-// supported: "E" is then written as it stands.
+// supported: "E" is then written as it stands. A value that is not a finite number, or whose
+// percentage is not, gives the empty text.
 QString Format_nombre(double valeur, const QString& masque = QString());
 
 // Date masks (letters in either case): d dd ddd dddd ddddd (short date) dddddd (long date),

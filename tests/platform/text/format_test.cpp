@@ -45,6 +45,10 @@ TEST(Format, MasquesDeNombres) {
         {12, "\"N°\" 0", "N° 12"},
         {1e20, "0", "100000000000000000000"},
         {3.14159, "Fixed", "3.14"},
+        // A percentage beyond the doubles once came out as the letters of "inf".
+        {1e308, "0%", ""},
+        {-1e308, "0.0%", ""},
+        {-1e308, "0;(0%)", ""},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Format_nombre(c.valeur, QString::fromUtf8(c.masque)), QString::fromUtf8(c.attendu))
