@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Langue_dates langue = c == QLatin1String("en") ? Langue_dates::Anglais : Langue_dates::Francais;
     if (quoi == QLatin1String("nombre")) {
         const QString s = Format_nombre(Double(a), b);
-        // A mask of digit places, point, grouping and percent writes nothing else.
+        // A mask of digit places, point, grouping and percent writes nothing else (an empty one
+        // writes CStr's text).
         static const QRegularExpression masque_simple(QStringLiteral("^[0#.,%]*$"));
         static const QRegularExpression sortie_simple(QStringLiteral("^-?[0-9., %]*$"));
-        if (masque_simple.match(b).hasMatch())
+        if (!b.isEmpty() && masque_simple.match(b).hasMatch())
             fuzz::Verifie(sortie_simple.match(s).hasMatch(), "chiffres seulement",
                           a + QLatin1Char('|') + b + QLatin1Char('|') + s);
         Format(QVariant(Double(a)), b, langue);
