@@ -255,8 +255,9 @@ void f_trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // Oracle's character values in SQL hold at most 4000 bytes (VARCHAR2 without extended sizes):
-// LPAD and RPAD never answer a longer text there, they cut it. Capping the width the same way
-// also keeps a stray width (a wrong column, 1E12) from filling the memory.
+// LPAD and RPAD never answer a longer text there, they cut it. The cap here counts characters,
+// the same thing for the single-byte texts of the formulation schema. It also keeps a stray width
+// (a wrong column, 1E12) from asking for gigabytes.
 constexpr qint64 largeur_max_remplissage = 4000;
 
 void Remplit(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool a_gauche) {
