@@ -27,11 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Analyse_requete(lignes, r, erreur)) {
         fuzz::Verifie(!r.adresse.hote.empty(), "serveur nommé");
         for (const std::string* s : {&r.adresse.chemin, &r.adresse.utilisateur, &r.adresse.mot_de_passe})
-            fuzz::Verifie(s->find_first_of("\r\n") == std::string::npos, "saut de ligne dans l'adresse");
+            fuzz::Verifie(s->find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
+                          "saut de ligne ou caractère nul dans l'adresse");
     } else {
         fuzz::Verifie(!erreur.empty(), "motif du refus");
     }
-    for (const std::string& l : lignes) Decoupe_url(l);
+    for (const std::string& l : lignes) {
+        Decoupe_url(l);
+        const std::string decode = Decode_pourcent(l);
+        fuzz::Verifie(decode.size() <= l.size(), "décodage plus court");
+        if (l.find('%') == std::string::npos) fuzz::Verifie(decode == l, "texte sans % inchangé");
+    }
 
     fuzz::Verifie(Utf8_vers_windows(Windows_vers_utf8(octets)) == octets, "aller-retour Windows-1252");
     Utf8_vers_windows(octets);

@@ -30,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(*relues == lignes, "lignes relues");
     }
     platform::Ajoute_lignes_windows(chemin, lignes);
+    if (platform::Ecrit_fichier_windows_prive(chemin, lignes))
+        fuzz::Verifie(platform::Lit_lignes_windows(chemin) == lignes, "fichier privé relu");
     return 0;
 }
