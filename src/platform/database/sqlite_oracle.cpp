@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,9 +55,17 @@ const Motif motifs[] = {
     {"D", Element::JourSemaine},
 };
 
+// Upper case one character at a time. QString::toUpper may lengthen the text ("ß" gives "SS", a
+// ligature two letters), and the positions found in the copy must stay those of the original.
+QString Majuscules(const QString& texte) {
+    QString m = texte;
+    for (QChar& c : m) c = c.toUpper();
+    return m;
+}
+
 std::vector<Jeton> Decoupe_format(const QString& format) {
     std::vector<Jeton> jetons;
-    const QString f = format.toUpper();
+    const QString f = Majuscules(format);
     int i = 0;
     while (i < f.size()) {
         if (f[i] == QLatin1Char('"')) {
@@ -245,11 +254,18 @@ void f_trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Resultat_nombre(ctx, std::trunc(*n * p) / p);
 }
 
+// Oracle's character values in SQL hold at most 4000 bytes (VARCHAR2 without extended sizes):
+// LPAD and RPAD never answer a longer text there, they cut it. The cap here counts characters,
+// the same thing for the single-byte texts of the formulation schema. It also keeps a stray width
+// (a wrong column, 1E12) from asking for gigabytes.
+constexpr qint64 largeur_max_remplissage = 4000;
+
 void Remplit(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool a_gauche) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     const QString s = Texte(argv[0]);
-    const int n = sqlite3_value_int(argv[1]);
+    // Read as a 64-bit integer: the 32-bit reading wraps a large width around to any value.
+    const int n = static_cast<int>(std::min(sqlite3_value_int64(argv[1]), largeur_max_remplissage));
     const QString motif = argc > 2 ? Texte(argv[2]) : QStringLiteral(" ");
     if (n <= 0 || motif.isEmpty()) return sqlite3_result_null(ctx);
     if (s.size() >= n) return Resultat_texte(ctx, s.left(n));
@@ -569,7 +585,7 @@ QString Ecrit_nombre(double valeur) {
 }
 
 QString Ecrit_nombre(double valeur, const QString& format) {
-    QString f = format.toUpper().trimmed();
+    QString f = Majuscules(format).trimmed();
     bool fm = false;
     if (f.startsWith(QLatin1String("FM"))) {
         fm = true;
@@ -597,7 +613,11 @@ QString Ecrit_nombre(double valeur, const QString& format) {
     const QString chiffres = QString::number(std::fabs(valeur), 'f', decimales);
     QString entier = chiffres.section(QLatin1Char('.'), 0, 0);
     QString decimal = chiffres.section(QLatin1Char('.'), 1, 1);
-    const bool negatif = valeur < 0 && (entier.toLongLong() != 0 || decimal.toLongLong() != 0);
+    // Read as digits, not as a number: 1E19 has more digits than a 64-bit integer holds.
+    const auto non_nul = [](const QString& c) {
+        return std::any_of(c.begin(), c.end(), [](QChar x) { return x != QLatin1Char('0'); });
+    };
+    const bool negatif = valeur < 0 && (non_nul(entier) || non_nul(decimal));
     if (entier == QLatin1String("0") && (point >= 0 || positions == 0)) entier.clear();
     if (entier.isEmpty() && point < 0) entier = QStringLiteral("0");
     while (entier.size() < zeros) entier.prepend(QLatin1Char('0'));

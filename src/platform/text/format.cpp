@@ -328,11 +328,21 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
     if (masque_donne.isEmpty() || masque_donne.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
         return CStr(valeur);
     const QStringList sections = Sections(Masque_nomme(masque_donne));
-    if (valeur < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return Applique_section(-valeur, sections.at(1));
-    if (valeur == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) return Applique_section(0, sections.at(2));
-    const QString texte = Applique_section(std::fabs(valeur), sections.at(0));
-    return valeur < 0 ? QLatin1Char('-') + texte : texte;
+    QString section = sections.at(0);
+    bool signe = valeur < 0;
+    if (valeur < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
+        section = sections.at(1);
+        signe = false;
+    } else if (valeur == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
+        section = sections.at(2);
+    }
+    // Past 1.8E+306 the percentage no longer fits a double: no text, as for any value that is not
+    // a number, rather than the letters of "inf" taken for digits.
+    bool pourcent = false;
+    Analyse_section(section, pourcent);
+    if (pourcent && !std::isfinite(valeur * 100.0)) return QString();
+    const QString texte = Applique_section(std::fabs(valeur), section);
+    return signe ? QLatin1Char('-') + texte : texte;
 }
 
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {

@@ -61,7 +61,8 @@ QString Format(const QVariant& valeur, const QString& masque = QString(), Langue
 // Run-time quirks kept on purpose: a mask whose decimals are all "#" keeps its point when
 // nothing follows it (12 with "0.###" gives "12."), and a small negative value that rounds to
 // zero keeps its sign (-0.001 with "0.00" gives "-0.00"). Scientific masks ("0.00E+00") are not
-// supported: "E" is then written as it stands.
+// supported: "E" is then written as it stands. A value that is not a finite number, or whose
+// percentage is not, gives the empty text.
 QString Format_nombre(double valeur, const QString& masque = QString());
 
 // Date masks (letters in either case): d dd ddd dddd ddddd (short date) dddddd (long date),
@@ -114,6 +115,10 @@ bool Est_type_nombre(const QVariant& valeur);
 QDate Date_zero();
 // Day numbers of that scale (days since 30 December 1899, the time as the fraction).
 double Numero_date(const QDateTime& moment);
+// The day numbers of 1 January 100 and 31 December 9999, the first and last days of the scale.
+inline constexpr double numero_date_min = -657434;
+inline constexpr double numero_date_max = 2958465;
+// An invalid date for a number outside the scale (or not a number).
 QDateTime Date_du_numero(double numero);
 
 // The default text of a date (CStr of a date): the short date, a blank and the long time; the

@@ -303,6 +303,9 @@ double Numero_date(const QDateTime& moment) {
 }
 
 QDateTime Date_du_numero(double numero) {
+    // The run time's dates run from 1 January 100 to 31 December 9999; a number outside (or not a
+    // number) is no date, and would overflow the 64-bit day and millisecond counts below.
+    if (!(numero > numero_date_min - 1 && numero < numero_date_max + 1)) return QDateTime();
     const double jours = std::trunc(numero);
     const qint64 ms = std::llround(std::fabs(numero - jours) * 86400000.0);
     return QDateTime(Date_zero().addDays(qint64(jours)), QTime(0, 0)).addMSecs(ms);

@@ -1,5 +1,6 @@
 // Oracle's date and number formats as the stand-ins of the formulation schema apply them.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/database/sqlite_oracle.h"
 #include "platform/system/clock.h"
@@ -72,4 +73,55 @@ TEST(FormatsOracle, AdaptationDesRequetes) {
     };
     for (const auto& c : cas)
         EXPECT_EQ(Adapte_requete(QString::fromUtf8(c.avant), proprietaires), QString::fromUtf8(c.apres)) << c.avant;
+}
+
+namespace {
+// The first column of the first row of a statement on a fresh connection with the functions,
+// as text ("NULL" for Null, "ERREUR: ..." when the statement fails).
+QString Valeur_sql(const char* sql) {
+    sqlite3* base = nullptr;
+    sqlite3_open(":memory:", &base);
+    Enregistre_fonctions(base);
+    sqlite3_stmt* st = nullptr;
+    QString r;
+    if (sqlite3_prepare_v2(base, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+        r = QStringLiteral("ERREUR: ") + QString::fromUtf8(sqlite3_errmsg(base));
+    else if (sqlite3_column_type(st, 0) == SQLITE_NULL)
+        r = QStringLiteral("NULL");
+    else
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(base);
+    return r;
+}
+}  // namespace
+
+// Inputs that once read outside the format, overflowed or filled the memory (most found by
+// fuzzing); each must give Oracle's answer.
+TEST(FormatsOracle, EntreesLimites) {
+    platform::Fixe_horloge(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    const struct {
+        const char* sql;
+        const char* attendu;
+    } cas[] = {
+        // Letters whose upper case is longer ("ß" gives "SS", the ligature "ﬁ" gives "FI") are
+        // literal text, and the elements after them are still read at the right place.
+        {"select to_char('2026-02-03 14:05:09', 'ß DD')", "ß 03"},
+        {"select to_char('2026-02-03 14:05:09', 'ßß!')", "ßß!"},
+        {"select to_char('2026-02-03 14:05:09', 'ﬁDD/MM')", "ﬁ03/02"},
+        {"select to_date('ß03/02/2026', 'ßDD/MM/YYYY')", "2026-02-03 00:00:00"},
+        // More digits than a 64-bit integer holds: the sign stays.
+        {"select to_char(-1E19, 'FM99999999999999999999')", "-10000000000000000000"},
+        {"select to_char(-1E19, '99999999999999999999')", "-10000000000000000000"},
+        {"select to_char(1E19, 'FM99999999999999999999')", "10000000000000000000"},
+        // Widths beyond Oracle's 4000 characters are cut there; a width that a 32-bit reading
+        // would wrap around stays large.
+        {"select lpad('x', 5)", "    x"},
+        {"select length(lpad('x', 4000))", "4000"},
+        {"select length(lpad('x', 100000))", "4000"},
+        {"select length(rpad('x', 1E12, 'ab'))", "4000"},
+        {"select substr(rpad('x', 9223372036854775807, 'ab'), 1, 4)", "xaba"},
+        {"select lpad('x', -5)", "NULL"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Valeur_sql(c.sql), QString::fromUtf8(c.attendu)) << c.sql;
 }

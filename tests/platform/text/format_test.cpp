@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/text/format.h"
 
 using namespace platform;
@@ -43,6 +45,10 @@ TEST(Format, MasquesDeNombres) {
         {12, "\"N°\" 0", "N° 12"},
         {1e20, "0", "100000000000000000000"},
         {3.14159, "Fixed", "3.14"},
+        // A percentage beyond the doubles once came out as the letters of "inf".
+        {1e308, "0%", ""},
+        {-1e308, "0.0%", ""},
+        {-1e308, "0;(0%)", ""},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Format_nombre(c.valeur, QString::fromUtf8(c.masque)), QString::fromUtf8(c.attendu))
@@ -183,6 +189,23 @@ TEST(Format, NumerosDeDates) {
     EXPECT_EQ(Date_du_numero(45356.5), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
     EXPECT_EQ(Numero_date(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     EXPECT_EQ(Date_du_numero(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    // The ends of the scale, and numbers beyond it (which once overflowed the day count).
+    const struct {
+        double numero;
+        QDateTime attendu;
+    } bornes[] = {
+        {2958465.5, QDateTime(QDate(9999, 12, 31), QTime(12, 0))},
+        {-657434.5, QDateTime(QDate(100, 1, 1), QTime(12, 0))},
+        {2958466, QDateTime()},
+        {-657435, QDateTime()},
+        {1e15, QDateTime()},
+        {1e19, QDateTime()},
+        {-1e19, QDateTime()},
+        {1e300, QDateTime()},
+        {std::numeric_limits<double>::infinity(), QDateTime()},
+        {std::numeric_limits<double>::quiet_NaN(), QDateTime()},
+    };
+    for (const auto& b : bornes) EXPECT_EQ(Date_du_numero(b.numero), b.attendu) << b.numero;
     EXPECT_EQ(Annee_fenetre(29), 2029);
     EXPECT_EQ(Annee_fenetre(30), 1930);
     EXPECT_EQ(Annee_fenetre(0), 2000);
