@@ -24,7 +24,8 @@ bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base
                      platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
 // The same with `valeurs` bound to the statement's "?" placeholders, in order: every value that
 // comes from outside (a login, a name typed, a code, a file's or another base's content) goes so,
-// so that no text can change what the statement does. The journal shows the values in place.
+// so that no text can change what the statement does. The journal shows the values in place:
+// a password is never bound through here.
 bool Execute_requete(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base = nullptr,
                      platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
 

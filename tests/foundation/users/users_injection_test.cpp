@@ -67,6 +67,8 @@ const Mode_base modes[] = {
      }},
 };
 
+void PrintTo(const Mode_base& mode, std::ostream* os) { *os << mode.nom; }
+
 class Injection : public ::testing::TestWithParam<Mode_base> {};
 
 // Every user as "code|login|name|e-mail|admin", read through a connection of its own.
