@@ -7,7 +7,6 @@
 #include "foundation/databases/maker_tables.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
-#include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -29,26 +28,27 @@ QString Site() {
     return ok ? QString::number(v) : QStringLiteral("Null");
 }
 
-QString Literal(const QString& texte) { return QLatin1Char('\'') + Double_apostrophes(texte) + QLatin1Char('\''); }
-
 bool Origine_orben() { return parametres_connexion_usine.TYPE_ORIGINE == QLatin1String("ORBEN"); }
 
-// A statement for the formulation schema (runs only for a factory of origin "ORBEN").
-void Execute_formulation(const QString& sql) { Execute_requete(sql, nullptr, nullptr, true); }
+// A statement for the formulation schema (runs only for a factory of origin "ORBEN"); the codes,
+// references and messages are bound to its "?".
+void Execute_formulation(const QString& sql, const QVariantList& valeurs) {
+    Execute_requete(sql, valeurs, nullptr, nullptr, true);
+}
 
 // The tests read the formulation connection; with another origin there is no table to read.
-bool Existe(const QString& sql) {
+bool Existe(const QString& sql, const QVariantList& valeurs) {
     if (!Origine_orben() || !OraDatabaseOrig) return false;
     platform::Resultat_ptr r;
-    Execute_requete(sql, OraDatabaseOrig, &r);
+    Execute_requete(sql, valeurs, OraDatabaseOrig, &r);
     const bool existe = r && !r->Fin();
     if (r) r->Ferme();
     return existe;
 }
 
-QString Condition(const QString& colonne, const QString& cle) {
-    return QStringLiteral(" where CODE_USINE = ") + Site() + QStringLiteral(" and ") + colonne + QStringLiteral(" = ") +
-           Literal(cle);
+// The factory's rows of one key; the key is bound to its "?".
+QString Condition(const QString& colonne) {
+    return QStringLiteral(" where CODE_USINE = ") + Site() + QStringLiteral(" and ") + colonne + QStringLiteral(" = ?");
 }
 
 QString Maintenant_sql() {
@@ -58,8 +58,9 @@ QString Maintenant_sql() {
 
 void Insere_erreur(const QString& table, const QString& colonne, const QString& cle) {
     Execute_formulation(QStringLiteral("Insert into ") + table + QStringLiteral("(Code_usine,") + colonne +
-                        QStringLiteral(",Date_erreur) values(") + Site() + QLatin1Char(',') + Literal(cle) +
-                        QLatin1Char(',') + Maintenant_sql() + QLatin1Char(')'));
+                            QStringLiteral(",Date_erreur) values(") + Site() + QStringLiteral(",?,") +
+                            Maintenant_sql() + QLatin1Char(')'),
+                        {Texte_lie(cle)});
 }
 
 // The message lines of the sibling journal: cut at each CR LF, the empty pieces skipped, each
@@ -94,26 +95,26 @@ QString Renvoie_nom_usine(long code_usine) {
 bool Inscrit_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString& appli, const QString& reference,
                              const QString& texte, long no_erreur) {
     Ecrit_journal(QStringLiteral("Message FENDRIKO à inscrire..."));
-    const QString condition = QStringLiteral("Code_usine = ") + Site() + QStringLiteral(" and Appli = ") +
-                              Literal(appli) + QStringLiteral(" and Reference = ") + Literal(reference) +
-                              QStringLiteral(" and No_erreur = ") + QString::number(no_erreur);
+    const QString condition = QStringLiteral("Code_usine = ") + Site() +
+                              QStringLiteral(" and Appli = ? and Reference = ? and No_erreur = ") +
+                              QString::number(no_erreur);
+    const QVariantList cle{Texte_lie(appli), Texte_lie(reference)};
     platform::Resultat_ptr r;
-    Execute_requete(QStringLiteral("Select * from FENDRIKO where ") + condition, base, &r);
+    Execute_requete(QStringLiteral("Select * from FENDRIKO where ") + condition, cle, base, &r);
     bool nouvelle = false;
     if (!r || r->Fin()) {
         if (r) r->Ferme();
         Execute_requete(QStringLiteral("Insert into FENDRIKO(Code_usine,Appli,Reference,No_erreur,Date_erreur,Purge) "
                                        "values(") +
-                            Site() + QLatin1Char(',') + Literal(appli) + QLatin1Char(',') + Literal(reference) +
-                            QLatin1Char(',') + QString::number(no_erreur) + QLatin1Char(',') +
+                            Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
                             Formate_to_date(platform::Aujourdhui()) + QStringLiteral(",0)"),
-                        base);
+                        cle, base);
         if (!texte.isEmpty()) Inscrit_message_FENDRIKO(base, appli, reference, texte, no_erreur);
         nouvelle = true;
     } else {
         const bool purgee = platform::Valeur_numerique(r->Valeur(QStringLiteral("Purge"))) == 1;
         r->Ferme();
-        if (purgee) Execute_requete(QStringLiteral("Update FENDRIKO set Purge = 0 where ") + condition, base);
+        if (purgee) Execute_requete(QStringLiteral("Update FENDRIKO set Purge = 0 where ") + condition, cle, base);
     }
     Ecrit_journal(QStringLiteral("Message FENDRIKO inscrit..."));
     return nouvelle;
@@ -135,24 +136,23 @@ void Inscrit_ligne_FENDRIKO(const platform::Connexion_ptr& base, const QString& 
                             int no_ligne, const QString& texte, long no_erreur) {
     Execute_requete(QStringLiteral("Insert into FENDRIKO_MESSAGE(Code_usine,Appli,Reference,No_erreur,No_ligne,Texte) "
                                    "values(") +
-                        Site() + QLatin1Char(',') + Literal(appli) + QLatin1Char(',') + Literal(reference) +
-                        QLatin1Char(',') + QString::number(no_erreur) + QLatin1Char(',') + QString::number(no_ligne) +
-                        QLatin1Char(',') + Literal(texte) + QLatin1Char(')'),
-                    base);
+                        Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
+                        QString::number(no_ligne) + QStringLiteral(",?)"),
+                    {Texte_lie(appli), Texte_lie(reference), Texte_lie(texte)}, base);
     platform::Ajoute_lignes_windows(platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT"),
                                     {texte});
 }
 
 void Purge_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString& appli, const QString& reference,
                            long no_erreur, bool supprimer) {
-    QString condition = QStringLiteral("Code_usine = ") + Site() + QStringLiteral(" and Appli = ") + Literal(appli) +
-                        QStringLiteral(" and Reference = ") + Literal(reference);
+    QString condition = QStringLiteral("Code_usine = ") + Site() + QStringLiteral(" and Appli = ? and Reference = ?");
     if (no_erreur != 0) condition += QStringLiteral(" and No_erreur = ") + QString::number(no_erreur);
+    const QVariantList cle{Texte_lie(appli), Texte_lie(reference)};
     if (supprimer) {
-        Execute_requete(QStringLiteral("Delete from FENDRIKO where ") + condition, base);
-        Execute_requete(QStringLiteral("Delete from FENDRIKO_MESSAGE where ") + condition, base);
+        Execute_requete(QStringLiteral("Delete from FENDRIKO where ") + condition, cle, base);
+        Execute_requete(QStringLiteral("Delete from FENDRIKO_MESSAGE where ") + condition, cle, base);
     } else {
-        Execute_requete(QStringLiteral("Update FENDRIKO set purge = 1 where ") + condition, base);
+        Execute_requete(QStringLiteral("Update FENDRIKO set purge = 1 where ") + condition, cle, base);
     }
 }
 
@@ -190,50 +190,58 @@ void Enregistre_erreur_commande_mineral(const QString& reference) {
 
 bool Existe_erreur_supplementation(const QString& code) {
     return Existe(QStringLiteral("Select * from ") + t::erreur_suppl + QStringLiteral(" where Code_usine = ") + Site() +
-                  QStringLiteral(" and Code_suppl = ") + Literal(code));
+                      QStringLiteral(" and Code_suppl = ?"),
+                  {Texte_lie(code)});
 }
 bool Existe_erreur_commande(const QString& reference) {
     return Existe(QStringLiteral("Select * from ") + t::erreur_cde_suppl + QStringLiteral(" where Code_usine = ") +
-                  Site() + QStringLiteral(" and Code_commande = ") + Literal(reference));
+                      Site() + QStringLiteral(" and Code_commande = ?"),
+                  {Texte_lie(reference)});
 }
 bool Existe_erreur_commande_mineral(const QString& reference) {
     return Existe(QStringLiteral("Select * from ") + t::erreur_cde_min + QStringLiteral(" where Code_usine = ") +
-                  Site() + QStringLiteral(" and Code_commande = ") + Literal(reference));
+                      Site() + QStringLiteral(" and Code_commande = ?"),
+                  {Texte_lie(reference)});
 }
 bool Existe_erreur_etiquette(const QString& code_gescom) {
     return Existe(QStringLiteral("Select * from ") + t::message_err_etiq + QStringLiteral(" where Code_usine = ") +
-                  Site() + QStringLiteral(" and Code_gescom = ") + Literal(code_gescom));
+                      Site() + QStringLiteral(" and Code_gescom = ?"),
+                  {Texte_lie(code_gescom)});
 }
 
 void Supprime_erreurs_supplementation(const QString& code) {
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_erreur_suppl + Condition("CODE_SUPPL", code));
-    Execute_formulation(QStringLiteral("Delete from ") + t::erreur_suppl + Condition("CODE_SUPPL", code));
+    const QVariantList cle{Texte_lie(code)};
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_erreur_suppl + Condition("CODE_SUPPL"), cle);
+    Execute_formulation(QStringLiteral("Delete from ") + t::erreur_suppl + Condition("CODE_SUPPL"), cle);
 }
 
 void Supprime_erreurs_commande(const QString& reference) {
-    const QString condition = Condition("CODE_COMMANDE", reference);
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_suppl + condition);
+    const QString condition = Condition("CODE_COMMANDE");
+    const QVariantList cle{Texte_lie(reference)};
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_suppl + condition, cle);
     if (!Origine_orben()) return;
     platform::Resultat_ptr r;
-    Execute_requete(QStringLiteral("Select Count(*) from ") + t::message_err_cde_suppl + condition, nullptr, &r, true);
+    Execute_requete(QStringLiteral("Select Count(*) from ") + t::message_err_cde_suppl + condition, cle, nullptr, &r,
+                    true);
     const bool lignes_restantes = r && !r->Fin() && platform::Valeur_numerique(r->Valeur(0)) > 0;
     if (r) r->Ferme();
-    if (!lignes_restantes) Execute_formulation(QStringLiteral("Delete from ") + t::erreur_cde_suppl + condition);
+    if (!lignes_restantes) Execute_formulation(QStringLiteral("Delete from ") + t::erreur_cde_suppl + condition, cle);
 }
 
 void Supprime_erreurs_commande_mineral(const QString& reference) {
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_min +
-                        Condition("CODE_COMMANDE", reference));
-    Execute_formulation(QStringLiteral("Delete from ") + t::erreur_cde_min + Condition("CODE_COMMANDE", reference));
+    const QVariantList cle{Texte_lie(reference)};
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_cde_min + Condition("CODE_COMMANDE"), cle);
+    Execute_formulation(QStringLiteral("Delete from ") + t::erreur_cde_min + Condition("CODE_COMMANDE"), cle);
 }
 
 void Supprime_messages_etiquette_suppl(const QString& reference) {
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_etiq_suppl +
-                        Condition("CODE_COMMANDE", reference));
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_etiq_suppl + Condition("CODE_COMMANDE"),
+                        {Texte_lie(reference)});
 }
 
 void Supprime_messages_etiquette(const QString& code_gescom) {
-    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_etiq + Condition("CODE_GESCOM", code_gescom));
+    Execute_formulation(QStringLiteral("Delete from ") + t::message_err_etiq + Condition("CODE_GESCOM"),
+                        {Texte_lie(code_gescom)});
 }
 
 void Enregistre_erreur_etiquette(const QString& code_gescom) {
@@ -242,9 +250,8 @@ void Enregistre_erreur_etiquette(const QString& code_gescom) {
         platform::Texte_date_defaut(platform::Maintenant()) + QLatin1Char(' ') + parametres_tables_maker.NOM_USINE +
         QStringLiteral(" : ORBEN ne parvient pas à calculer cette étiquette : ") + code_gescom + QStringLiteral(" !");
     Execute_formulation(QStringLiteral("Insert into ") + t::message_err_etiq +
-                        QStringLiteral("(Code_usine,Code_gescom,Texte) values(") + Site() + QLatin1Char(',') +
-                        Literal(code_gescom) + QLatin1Char(',') + Literal(texte.left(longueur_ligne)) +
-                        QLatin1Char(')'));
+                            QStringLiteral("(Code_usine,Code_gescom,Texte) values(") + Site() + QStringLiteral(",?,?)"),
+                        {Texte_lie(code_gescom), Texte_lie(texte.left(longueur_ligne))});
 }
 
 void Enregistre_erreur_etiquette_blanche(const QString& commande, const QString& ligne, const QString& produit_1,
@@ -255,8 +262,9 @@ void Enregistre_erreur_etiquette_blanche(const QString& commande, const QString&
                           QStringLiteral(" + ") + produit_2 + QStringLiteral(" (commande ") + reference +
                           QStringLiteral(" n'a pas d'étiquette blanche !");
     Execute_formulation(QStringLiteral("Insert into ") + t::message_err_etiq_suppl +
-                        QStringLiteral("(Code_usine,Code_commande,Texte) values(") + Site() + QLatin1Char(',') +
-                        Literal(reference) + QLatin1Char(',') + Literal(texte.left(longueur_ligne)) + QLatin1Char(')'));
+                            QStringLiteral("(Code_usine,Code_commande,Texte) values(") + Site() +
+                            QStringLiteral(",?,?)"),
+                        {Texte_lie(reference), Texte_lie(texte.left(longueur_ligne))});
 }
 
 void Ecrit_journal_MOSKEVAR(const QString& texte, int genre, const QString& commande, const QString& ligne,
@@ -296,9 +304,9 @@ void Ecrit_journal_MOSKEVAR(const QString& texte, int genre, const QString& comm
     const QStringList lignes = Lignes_message(texte);
     for (int i = 0; i < lignes.size(); ++i)
         Execute_formulation(QStringLiteral("Insert into ") + table + QStringLiteral("(CODE_USINE,") + colonne +
-                            QStringLiteral(",NO_LIGNE,TEXTE) values (") + Site() + QLatin1Char(',') + Literal(cle) +
-                            QLatin1Char(',') + QString::number(i + 1) + QLatin1Char(',') + Literal(lignes[i]) +
-                            QLatin1Char(')'));
+                                QStringLiteral(",NO_LIGNE,TEXTE) values (") + Site() + QStringLiteral(",?,") +
+                                QString::number(i + 1) + QStringLiteral(",?)"),
+                            {Texte_lie(cle), Texte_lie(lignes[i])});
     switch (genre) {
         case 1: Enregistre_erreur_supplementation(cle); break;
         case 2: Enregistre_erreur_commande(cle); break;

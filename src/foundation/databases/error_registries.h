@@ -8,7 +8,7 @@
 //    error messages. Their statements reach the formulation connection only for a factory whose
 //    origin is "ORBEN"; for another origin nothing is written and the tests answer False.
 // The factory's site number and name come from parametres_tables_maker. Outside texts (codes,
-// references, application names, messages) have their apostrophes doubled in the statements.
+// references, application names, messages) are bound to the statements, never written into them.
 // Statements are unguarded: a failure reaches the caller as platform::Erreur_base.
 #include <QString>
 

@@ -31,23 +31,18 @@ bool Base_fichier_active() { return Mode_fichier(); }
 Base_fichier_imposee::Base_fichier_imposee() : avant(fichier_impose) { fichier_impose = true; }
 Base_fichier_imposee::~Base_fichier_imposee() { fichier_impose = avant; }
 
-QString Litteral_sql(const QString& texte) {
-    QString t = texte;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Connexion* autre_base) {
+std::optional<QVariant> Valeur_base_usines(const QString& requete, const QVariantList& valeurs,
+                                           platform::Connexion* autre_base) {
     platform::Resultat_ptr r;
     if (autre_base) {
-        r = autre_base->Requete(requete);
+        r = autre_base->Requete(requete, valeurs);
     } else if (Mode_fichier()) {
         if (!base_usines)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("La base USINES n'est pas ouverte."));
-        r = base_usines->Requete(requete);
+        r = base_usines->Requete(requete, valeurs);
     } else {
-        Execute_requete(requete, connexion_usines, &r);
+        Execute_requete(requete, valeurs, connexion_usines, &r);
     }
     if (!r || r->Fin()) return std::nullopt;
     QVariant v = r->Valeur(0);
@@ -55,31 +50,31 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Con
     return v;
 }
 
-std::vector<QVariant> Valeurs_base_usines(const QString& requete) {
+std::vector<QVariant> Valeurs_base_usines(const QString& requete, const QVariantList& valeurs) {
     platform::Resultat_ptr r;
     if (Mode_fichier()) {
         if (!base_usines)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("La base USINES n'est pas ouverte."));
-        r = base_usines->Requete(requete);
+        r = base_usines->Requete(requete, valeurs);
     } else {
-        Execute_requete(requete, connexion_usines, &r);
+        Execute_requete(requete, valeurs, connexion_usines, &r);
     }
-    std::vector<QVariant> valeurs;
-    if (!r) return valeurs;
-    for (; !r->Fin(); r->Suivant()) valeurs.push_back(r->Valeur(0));
+    std::vector<QVariant> lues;
+    if (!r) return lues;
+    for (; !r->Fin(); r->Suivant()) lues.push_back(r->Valeur(0));
     r->Ferme();
-    return valeurs;
+    return lues;
 }
 
-void Execute_base_usines(const QString& requete) {
+void Execute_base_usines(const QString& requete, const QVariantList& valeurs) {
     if (Mode_fichier()) {
         if (!base_usines)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("La base USINES n'est pas ouverte."));
-        base_usines->Execute(requete);
+        base_usines->Execute(requete, valeurs);
     } else {
-        Execute_requete(requete, connexion_usines);
+        Execute_requete(requete, valeurs, connexion_usines);
     }
 }
 
@@ -92,28 +87,28 @@ bool Existe_table_base_usines(const QString& table) {
 }
 
 QString Renvoie_nom_espece(const QString& code_espece) {
-    return Texte(Valeur_base_usines(QStringLiteral("Select NOM_ESPECE from ESPECES where CODE_ESPECE = ") +
-                                    Litteral_sql(code_espece)));
+    return Texte(Valeur_base_usines(QStringLiteral("Select NOM_ESPECE from ESPECES where CODE_ESPECE = ?"),
+                                    {Texte_lie(code_espece)}));
 }
 
 QString Renvoie_code_espece(const QString& nom_espece) {
-    return Texte(Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECES where NOM_ESPECE = ") +
-                                    Litteral_sql(nom_espece)));
+    return Texte(Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECES where NOM_ESPECE = ?"),
+                                    {Texte_lie(nom_espece)}));
 }
 
 QString Renvoie_nom_espece_ORBEN(const QString& code_espece) {
-    return Texte(Valeur_base_usines(QStringLiteral("Select NOM_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ") +
-                                    Litteral_sql(code_espece)));
+    return Texte(Valeur_base_usines(QStringLiteral("Select NOM_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ?"),
+                                    {Texte_lie(code_espece)}));
 }
 
 QString Renvoie_code_espece_ORBEN(const QString& nom_espece) {
-    return Texte(Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where NOM_ESPECE = ") +
-                                    Litteral_sql(nom_espece)));
+    return Texte(Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where NOM_ESPECE = ?"),
+                                    {Texte_lie(nom_espece)}));
 }
 
 int Renvoie_code_commercial(const QString& nom_commercial) {
-    return Code(Valeur_base_usines(QStringLiteral("Select CODE_COMMERCIAL from COMMERCIAL where NOM_COMMERCIAL = ") +
-                                   Litteral_sql(nom_commercial)));
+    return Code(Valeur_base_usines(QStringLiteral("Select CODE_COMMERCIAL from COMMERCIAL where NOM_COMMERCIAL = ?"),
+                                   {Texte_lie(nom_commercial)}));
 }
 
 QString Renvoie_nom_commercial(int code_commercial) {
@@ -142,13 +137,13 @@ QString Renvoie_code_usine_gestion(int code_usine) {
 }
 
 int Renvoie_code_usine(const QString& nom_usine, platform::Connexion* autre_base) {
-    return Code(Valeur_base_usines(
-        QStringLiteral("Select CODE_USINE from USINES where NOM_USINE = ") + Litteral_sql(nom_usine), autre_base));
+    return Code(Valeur_base_usines(QStringLiteral("Select CODE_USINE from USINES where NOM_USINE = ?"),
+                                   {Texte_lie(nom_usine)}, autre_base));
 }
 
 int Renvoie_code_usine_du_site(const QString& site) {
-    return Code(Valeur_base_usines(QStringLiteral("Select CODE_USINE from USINES where CODE_USINE_ORBEN = ") +
-                                   Litteral_sql(site)));
+    return Code(Valeur_base_usines(QStringLiteral("Select CODE_USINE from USINES where CODE_USINE_ORBEN = ?"),
+                                   {Texte_lie(site)}));
 }
 
 int Renvoie_code_usine_du_site_2(const QString& site) { return Renvoie_code_usine_du_site(site); }

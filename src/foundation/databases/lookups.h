@@ -1,9 +1,10 @@
 #pragma once
 // Small lookups in the own database: one value of one row from one key. Each reads the file mode's
 // base_usines directly, or runs the same statement through the query runner on connexion_usines
-// in the SQL mode. Keys that are texts go into the statement with their apostrophes doubled.
+// in the SQL mode. Keys that are texts are bound to the statement, never written into it.
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -13,15 +14,14 @@ class Connexion;
 
 namespace foundation {
 
-// A text as an SQL literal: between apostrophes, its own apostrophes doubled.
-QString Litteral_sql(const QString& texte);
-
-// Reading and writing the own database in either mode (used by the lookups and the opening).
+// Reading and writing the own database in either mode (used by the lookups and the opening);
+// `valeurs` are bound to the statement's "?" placeholders, in order.
 // The first column of the first row; std::nullopt when there is no row. A failing statement throws.
-std::optional<QVariant> Valeur_base_usines(const QString& requete, platform::Connexion* autre_base = nullptr);
+std::optional<QVariant> Valeur_base_usines(const QString& requete, const QVariantList& valeurs = {},
+                                           platform::Connexion* autre_base = nullptr);
 // The first column of every row.
-std::vector<QVariant> Valeurs_base_usines(const QString& requete);
-void Execute_base_usines(const QString& requete);
+std::vector<QVariant> Valeurs_base_usines(const QString& requete, const QVariantList& valeurs = {});
+void Execute_base_usines(const QString& requete, const QVariantList& valeurs = {});
 // While one lives, these read and write the embedded file open as base_usines whatever the mode:
 // the opening of a file checks its user in that file.
 class Base_fichier_imposee {

@@ -7,7 +7,6 @@
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -112,24 +111,36 @@ const std::map<QString, Definition>& Definitions() {
     return d;
 }
 
-void Execute(const platform::Connexion_ptr& base, const QString& sql) { Execute_requete(sql, base); }
+// A statement and the values bound to its "?", in order.
+struct Instruction {
+    QString sql;
+    QVariantList valeurs;
+};
 
-platform::Resultat_ptr Lit(const platform::Connexion_ptr& base, const QString& sql) {
+void Execute(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs = {}) {
+    Execute_requete(sql, valeurs, base);
+}
+void Execute(const platform::Connexion_ptr& base, const Instruction& i) { Execute(base, i.sql, i.valeurs); }
+
+platform::Resultat_ptr Lit(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs = {}) {
     platform::Resultat_ptr r;
-    Execute_requete(sql, base, &r);
+    Execute_requete(sql, valeurs, base, &r);
     return r;
 }
 
 // True when the query gives at least one row.
-bool A_des_lignes(const platform::Connexion_ptr& base, const QString& sql) {
-    auto r = Lit(base, sql);
+bool A_des_lignes(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs = {}) {
+    auto r = Lit(base, sql, valeurs);
     const bool lignes = r && !r->Fin();
     if (r) r->Ferme();
     return lignes;
 }
+bool A_des_lignes(const platform::Connexion_ptr& base, const Instruction& i) {
+    return A_des_lignes(base, i.sql, i.valeurs);
+}
 
 bool Absente_du_dictionnaire(const platform::Connexion_ptr& base, const QString& table) {
-    return !A_des_lignes(base, QStringLiteral("Select * from SYS.TAB where TNAME = '") + table + QLatin1Char('\''));
+    return !A_des_lignes(base, QStringLiteral("Select * from SYS.TAB where TNAME = ?"), {Texte_lie(table)});
 }
 
 void Cree_table(const platform::Connexion_ptr& base, const QString& table) {
@@ -166,29 +177,38 @@ std::optional<QString> Numero_site(const QString& code) {
     return QString::number(v);
 }
 
-// ---- Values of the local rows as SQL literals -------------------------------------------------
+// ---- Values of the local rows as they go into statements --------------------------------------
+
+// A value in a statement: SQL the program writes itself (a number, Null, a date), or "?" and the
+// text bound to it, so that no text of the local base can change the statement.
+struct Valeur_sql {
+    QString sql;
+    QVariantList liees;
+};
 
 bool Est_nul(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // A column the local table lacks reads as Null.
 QVariant Champ(const platform::Resultat& r, const QString& nom) { return r.A_champ(nom) ? r.Valeur(nom) : QVariant(); }
 
-QString Sql_texte(const QVariant& v) {
-    if (!v.isValid()) return QStringLiteral("Null");  // a column the table lacks
-    return QLatin1Char('\'') + Double_apostrophes(v.isNull() ? QString() : v.toString()) + QLatin1Char('\'');
+Valeur_sql Sql_texte(const QVariant& v) {
+    if (!v.isValid()) return {QStringLiteral("Null"), {}};  // a column the table lacks
+    return {QStringLiteral("?"), {Texte_lie(v.isNull() ? QString() : v.toString())}};
 }
 
-QString Sql_nombre(const QVariant& v) {
+QString Nombre_sql(const QVariant& v) {
     if (Est_nul(v) || v.toString().trimmed().isEmpty() || !platform::IsNumeric(v)) return QStringLiteral("Null");
     return QString::number(platform::Valeur_numerique(v), 'g', 15);
 }
+Valeur_sql Sql_nombre(const QVariant& v) { return {Nombre_sql(v), {}}; }
 
-QString Sql_booleen(const QVariant& v) {
-    if (Est_nul(v)) return QStringLiteral("0");
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+Valeur_sql Sql_booleen(const QVariant& v) {
+    const auto sql = [](bool b) { return Valeur_sql{b ? QStringLiteral("1") : QStringLiteral("0"), {}}; };
+    if (Est_nul(v)) return sql(false);
+    if (v.typeId() == QMetaType::Bool) return sql(v.toBool());
     const QString t = v.toString().trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
-    return platform::IsNumeric(v) && platform::Valeur_numerique(v) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sql(true);
+    return sql(platform::IsNumeric(v) && platform::Valeur_numerique(v) != 0);
 }
 
 std::optional<QDateTime> Lit_date(const QVariant& v) {
@@ -205,30 +225,59 @@ std::optional<QDateTime> Lit_date(const QVariant& v) {
     return std::nullopt;
 }
 
-QString Sql_date(const QVariant& v) {
+// The date as the program writes it: digits and separators only.
+Valeur_sql Sql_date(const QVariant& v) {
     const auto d = Lit_date(v);
-    if (!d) return QStringLiteral("Null");
+    if (!d) return {QStringLiteral("Null"), {}};
     QString texte = d->toString(QStringLiteral("dd/MM/yyyy"));
     if (d->time() != QTime(0, 0)) texte += d->toString(QStringLiteral(" HH:mm:ss"));
-    return QStringLiteral("TO_DATE('") + texte + QStringLiteral("','dd/mm/yyyy hh24:mi:ss')");
+    return {QStringLiteral("TO_DATE('") + texte + QStringLiteral("','dd/mm/yyyy hh24:mi:ss')"), {}};
 }
 
-// The test of a column against a literal: Null compares with "is Null", and the empty text also
+// The test of a column against a value: Null compares with "is Null", and the empty text also
 // finds Null, which is what Oracle stores for it.
-QString Egalite(const QString& colonne, const QString& literal) {
-    if (literal == QLatin1String("Null")) return colonne + QStringLiteral(" is Null");
-    if (literal == QLatin1String("''"))
-        return QStringLiteral("(") + colonne + QStringLiteral(" = '' or ") + colonne + QStringLiteral(" is Null)");
-    return colonne + QStringLiteral(" = ") + literal;
+Valeur_sql Egalite(const QString& colonne, const Valeur_sql& v) {
+    if (v.sql == QLatin1String("Null")) return {colonne + QStringLiteral(" is Null"), {}};
+    if (v.sql == QLatin1String("?") && v.liees.value(0).toString().isEmpty())
+        return {QStringLiteral("(") + colonne + QStringLiteral(" = ? or ") + colonne + QStringLiteral(" is Null)"),
+                v.liees};
+    return {colonne + QStringLiteral(" = ") + v.sql, v.liees};
+}
+
+// "Insert into TABLE(A,B) values(x,y)", or with `espace` "...) values (x,y)".
+Instruction Insertion(const QString& table, const QStringList& colonnes, const std::vector<Valeur_sql>& valeurs,
+                      bool espace = false) {
+    Instruction i;
+    QStringList sql;
+    for (const Valeur_sql& v : valeurs) {
+        sql << v.sql;
+        i.valeurs << v.liees;
+    }
+    i.sql = QStringLiteral("Insert into ") + table + QLatin1Char('(') + colonnes.join(QLatin1Char(',')) +
+            (espace ? QStringLiteral(") values (") : QStringLiteral(") values(")) + sql.join(QLatin1Char(',')) +
+            QLatin1Char(')');
+    return i;
+}
+
+// Conditions joined with " and ", their bound values in order.
+Instruction Conditions(const QString& debut, const std::vector<Valeur_sql>& egalites) {
+    Instruction i;
+    QStringList sql;
+    for (const Valeur_sql& e : egalites) {
+        sql << e.sql;
+        i.valeurs << e.liees;
+    }
+    i.sql = debut + sql.join(QStringLiteral(" and "));
+    return i;
 }
 
 // ---- Moves of the older local tables ----------------------------------------------------------
 
 struct Colonne_migree {
-    QString cible;                                             // column of the maker table
-    QString source;                                            // column of the local table
-    std::function<QString(const platform::Resultat&)> valeur;  // its literal
-    bool cle = false;                                          // part of the unique index
+    QString cible;                                                // column of the maker table
+    QString source;                                               // column of the local table
+    std::function<Valeur_sql(const platform::Resultat&)> valeur;  // its value
+    bool cle = false;                                             // part of the unique index
 };
 
 struct Migration {
@@ -237,9 +286,13 @@ struct Migration {
     std::vector<Colonne_migree> colonnes;
 };
 
+// The site number: digits only (see Numero_site).
 Colonne_migree Site(const QString& site) {
     return {QStringLiteral("Code_usine"), QStringLiteral("CODE_USINE"),
-            [site](const platform::Resultat&) { return site; }, true};
+            [site](const platform::Resultat&) {
+                return Valeur_sql{site, {}};
+            },
+            true};
 }
 Colonne_migree Texte(const QString& cible, const QString& source, bool cle = false) {
     return {cible, source, [source](const platform::Resultat& r) { return Sql_texte(Champ(r, source)); }, cle};
@@ -294,9 +347,9 @@ std::vector<Migration> Migrations(const QString& site) {
 // One local row on its way: how it is written into the maker table, how the maker table tells
 // whether it already holds that key or that very row, and how the local row itself is deleted.
 struct Ligne_migree {
-    QString insertion;
-    QString cle_presente;
-    QString ligne_presente;
+    Instruction insertion;
+    Instruction cle_presente;
+    Instruction ligne_presente;
     QString suppression;
     QVariantList valeurs_locales;
     QString cle;  // for the journal
@@ -321,11 +374,12 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
         for (const auto& c : m.colonnes) noms << c.cible;
         while (!r->Fin()) {
             Ligne_migree ligne;
-            QStringList valeurs, cles, egalites, conditions_locales;
+            std::vector<Valeur_sql> valeurs, cles, egalites;
+            QStringList conditions_locales;
             for (const auto& c : m.colonnes) {
-                valeurs << c.valeur(*r);
-                egalites << Egalite(c.cible, valeurs.last());
-                if (c.cle) cles << egalites.last();
+                valeurs.push_back(c.valeur(*r));
+                egalites.push_back(Egalite(c.cible, valeurs.back()));
+                if (c.cle) cles.push_back(egalites.back());
                 // The local row is found again by the values it was read with, bound as read.
                 if (!r->A_champ(c.source)) continue;
                 const QVariant v = r->Valeur(c.source);
@@ -336,13 +390,12 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
                     ligne.valeurs_locales << v;
                 }
             }
-            ligne.insertion = QStringLiteral("Insert into ") + m.cible + QLatin1Char('(') +
-                              noms.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                              valeurs.join(QLatin1Char(',')) + QLatin1Char(')');
-            ligne.cle = cles.join(QStringLiteral(" and "));
-            ligne.cle_presente = QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ") + ligne.cle;
-            ligne.ligne_presente = QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ") +
-                                   egalites.join(QStringLiteral(" and "));
+            ligne.insertion = Insertion(m.cible, noms, valeurs, true);
+            const Instruction cle = Conditions(QString(), cles);
+            ligne.cle = platform::Requete_lisible(cle.sql, cle.valeurs);
+            const QString selection = QStringLiteral("Select * from ") + m.cible + QStringLiteral(" where ");
+            ligne.cle_presente = Conditions(selection, cles);
+            ligne.ligne_presente = Conditions(selection, egalites);
             ligne.suppression = QStringLiteral("Delete from ") + m.locale + QStringLiteral(" where ") +
                                 conditions_locales.join(QStringLiteral(" and "));
             lignes.push_back(std::move(ligne));
@@ -390,7 +443,7 @@ void Copie_ou_abandon(const platform::Connexion_ptr& base, const QString& table,
 
 QString Code_usine_orben(const platform::Connexion_ptr& locale, const QVariant& code_usine,
                          std::map<QString, QString>& cache) {
-    const QString code = Sql_nombre(code_usine);
+    const QString code = Nombre_sql(code_usine);
     if (code == QLatin1String("Null")) return QString();
     const auto it = cache.find(code);
     if (it != cache.end()) return it->second;
@@ -417,8 +470,7 @@ QStringList Creation_table_maker(const QString& table) {
 }
 
 bool Verifie_existence_table(const platform::Connexion_ptr& base, const QString& table) {
-    auto r = Lit(
-        base, QStringLiteral("Select * from SYS.TAB where TNAME = '") + Double_apostrophes(table) + QLatin1Char('\''));
+    auto r = Lit(base, QStringLiteral("Select * from SYS.TAB where TNAME = ?"), {Texte_lie(table)});
     bool existe = false;
     if (r) {
         for (; !r->Fin() && !existe; r->Suivant()) existe = r->Valeur(1).toString() == QLatin1String("TABLE");
@@ -428,9 +480,8 @@ bool Verifie_existence_table(const platform::Connexion_ptr& base, const QString&
 }
 
 bool Verifie_existence_colonne(const platform::Connexion_ptr& base, const QString& table, const QString& colonne) {
-    return A_des_lignes(base, QStringLiteral("Select * from SYS.COL where TNAME = '") + Double_apostrophes(table) +
-                                  QStringLiteral("' and CNAME = '") + Double_apostrophes(colonne.toUpper()) +
-                                  QLatin1Char('\''));
+    return A_des_lignes(base, QStringLiteral("Select * from SYS.COL where TNAME = ? and CNAME = ?"),
+                        {Texte_lie(table), Texte_lie(colonne.toUpper())});
 }
 
 void Verifie_existence_tables_supplementation(const platform::Connexion_ptr& base, bool sans_migration) {
@@ -490,7 +541,7 @@ void Verifie_existence_tables_QUAMBEL(const platform::Connexion_ptr& base) {
         if (const auto locale = Base_locale()) {
             // The local rows are keyed by the own factory key, the maker tables by the site number:
             // a row of a factory without one has no place there.
-            QStringList insertions;
+            std::vector<Instruction> insertions;
             std::map<QString, QString> sites;
             const auto site_de = [&](const platform::Resultat& r) {
                 return Numero_site(Code_usine_orben(locale, Champ(r, QStringLiteral("CODE_USINE")), sites));
@@ -501,8 +552,9 @@ void Verifie_existence_tables_QUAMBEL(const platform::Connexion_ptr& base) {
             for (; r && !r->Fin(); r->Suivant()) {
                 const auto site = site_de(*r);
                 if (!site) continue;
-                insertions << QStringLiteral("Insert into VESTRIM_MP_QUAMBEL(Code_usine,Code_mp) values(") + *site +
-                                  QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_MP"))) + QLatin1Char(')');
+                insertions.push_back(Insertion(
+                    QStringLiteral("VESTRIM_MP_QUAMBEL"), {QStringLiteral("Code_usine"), QStringLiteral("Code_mp")},
+                    {Valeur_sql{*site, {}}, Sql_texte(Champ(*r, QStringLiteral("CODE_MP")))}));
             }
             if (r) r->Ferme();
             r.reset();
@@ -511,17 +563,16 @@ void Verifie_existence_tables_QUAMBEL(const platform::Connexion_ptr& base) {
             for (; r && !r->Fin(); r->Suivant()) {
                 const auto site = site_de(*r);
                 if (!site) continue;
-                insertions << QStringLiteral(
-                                  "Insert into VESTRIM_NUTRIMENT_QUAMBEL(Code_usine,Code_nutriment,Multiplicateur) "
-                                  "values(") +
-                                  *site + QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_NUTRIMENT"))) +
-                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("MULTIPLICATEUR"))) +
-                                  QLatin1Char(')');
+                insertions.push_back(Insertion(
+                    QStringLiteral("VESTRIM_NUTRIMENT_QUAMBEL"),
+                    {QStringLiteral("Code_usine"), QStringLiteral("Code_nutriment"), QStringLiteral("Multiplicateur")},
+                    {Valeur_sql{*site, {}}, Sql_texte(Champ(*r, QStringLiteral("CODE_NUTRIMENT"))),
+                     Sql_nombre(Champ(*r, QStringLiteral("MULTIPLICATEUR")))}));
             }
             if (r) r->Ferme();
-            if (!insertions.isEmpty())
+            if (!insertions.empty())
                 Copie_ou_abandon(base, t::mp_quambel, [&] {
-                    for (const QString& sql : insertions) Execute(base, sql);
+                    for (const Instruction& i : insertions) Execute(base, i);
                 });
         }
     }
@@ -541,31 +592,30 @@ void Verifie_existence_table_echelle(const platform::Connexion_ptr& base) {
             });
         } else if (const auto locale = Base_locale();
                    locale && Table_locale_existe(locale, QStringLiteral("ECHELLE_ETIQUETTE"))) {
-            QStringList insertions;
+            std::vector<Instruction> insertions;
             std::map<QString, QString> sites;
             auto r = Lit(locale, QStringLiteral("Select * from ECHELLE_ETIQUETTE"));
             for (; r && !r->Fin(); r->Suivant()) {
                 const auto site = Numero_site(Code_usine_orben(locale, Champ(*r, QStringLiteral("CODE_USINE")), sites));
                 if (!site) continue;
-                insertions << QStringLiteral(
-                                  "Insert into VESTRIM_ECHELLE_ETIQ(Code_usine,Code_etiquette,Echelle,"
-                                  "Couleur,Masque,Date_envoi,Langue) values (") +
-                                  *site + QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("CODE_ETIQUETTE"))) +
-                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("ECHELLE"))) +
-                                  QLatin1Char(',') +
-                                  [&] {
-                                      const QVariant c = Champ(*r, QStringLiteral("COULEUR"));
-                                      return Est_nul(c) || c.toString().isEmpty() ? QStringLiteral("Null")
-                                                                                  : Sql_texte(c);
-                                  }() +
-                                  QLatin1Char(',') + Sql_nombre(Champ(*r, QStringLiteral("MASQUE"))) +
-                                  QLatin1Char(',') + Sql_date(Champ(*r, QStringLiteral("DATE_ENVOI"))) +
-                                  QLatin1Char(',') + Sql_texte(Champ(*r, QStringLiteral("LANGUE"))) + QLatin1Char(')');
+                const QVariant couleur = Champ(*r, QStringLiteral("COULEUR"));
+                insertions.push_back(Insertion(
+                    QStringLiteral("VESTRIM_ECHELLE_ETIQ"),
+                    {QStringLiteral("Code_usine"), QStringLiteral("Code_etiquette"), QStringLiteral("Echelle"),
+                     QStringLiteral("Couleur"), QStringLiteral("Masque"), QStringLiteral("Date_envoi"),
+                     QStringLiteral("Langue")},
+                    {Valeur_sql{*site, {}}, Sql_texte(Champ(*r, QStringLiteral("CODE_ETIQUETTE"))),
+                     Sql_nombre(Champ(*r, QStringLiteral("ECHELLE"))),
+                     Est_nul(couleur) || couleur.toString().isEmpty() ? Valeur_sql{QStringLiteral("Null"), {}}
+                                                                      : Sql_texte(couleur),
+                     Sql_nombre(Champ(*r, QStringLiteral("MASQUE"))), Sql_date(Champ(*r, QStringLiteral("DATE_ENVOI"))),
+                     Sql_texte(Champ(*r, QStringLiteral("LANGUE")))},
+                    true));
             }
             if (r) r->Ferme();
-            if (!insertions.isEmpty())
+            if (!insertions.empty())
                 Copie_ou_abandon(base, t::echelle_etiq, [&] {
-                    for (const QString& sql : insertions) Execute(base, sql);
+                    for (const Instruction& i : insertions) Execute(base, i);
                 });
         }
     }
@@ -614,8 +664,7 @@ void Verifie_existence_table_email_xml(const platform::Connexion_ptr& base) {
 bool Recupere_document_ORD_FIC(const platform::Connexion_ptr& base, const QString& code) {
     if (!base) return false;
     const QString nom = QStringLiteral("L") + code + QStringLiteral(".pdf");
-    auto r = Lit(base, QStringLiteral("select DOC from ORD_FIC where FIC_NOM = '") + Double_apostrophes(nom) +
-                           QLatin1Char('\''));
+    auto r = Lit(base, QStringLiteral("select DOC from ORD_FIC where FIC_NOM = ?"), {nom});
     if (!r || r->Fin()) return false;
     const QByteArray document = r->Valeur(0).toByteArray();
     r->Ferme();

@@ -23,7 +23,12 @@ bool Est_requete_selection(const QString& requete) {
 
 bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform::Resultat_ptr* resultat,
                      bool base_formulation) {
-    Ecrit_journal(QStringLiteral("Requète     : ") + requete);
+    return Execute_requete(requete, QVariantList(), base, resultat, base_formulation);
+}
+
+bool Execute_requete(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                     platform::Resultat_ptr* resultat, bool base_formulation) {
+    Ecrit_journal(QStringLiteral("Requète     : ") + platform::Requete_lisible(requete, valeurs));
     if (resultat) resultat->reset();
 
     Connexion_ptr cible;
@@ -40,16 +45,21 @@ bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform
     }
 
     if (Est_requete_selection(requete)) {
-        auto r = Ouverte(cible).Requete(requete);
+        auto r = Ouverte(cible).Requete(requete, valeurs);
         if (resultat) *resultat = std::move(r);
     } else {
-        Ouverte(cible).Execute(requete);
+        Ouverte(cible).Execute(requete, valeurs);
     }
     return true;
 }
 
 bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, platform::Resultat_ptr* resultat,
                            bool reconnecter) {
+    return Execute_requete_recup(requete, QVariantList(), connexion, resultat, reconnecter);
+}
+
+bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs, Connexion_ptr* connexion,
+                           platform::Resultat_ptr* resultat, bool reconnecter) {
     if (resultat) resultat->reset();
     Connexion_ptr& cible = (connexion && *connexion) ? *connexion : AdoConnectionRecupUsine;
 
@@ -66,7 +76,7 @@ bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, pla
     if (reconnecter) reconnecte();
     for (int tentative = 1;; ++tentative) {
         try {
-            auto r = Ouverte(cible).Requete(requete);
+            auto r = Ouverte(cible).Requete(requete, valeurs);
             if (r->Nb_champs() == 0) r.reset();  // no rows: the result set stays closed
             if (resultat) *resultat = std::move(r);
             return true;
@@ -85,6 +95,8 @@ int Execute_requete_oo4o(const QString& requete, const Connexion_ptr& base, bool
         return -1;
     }
 }
+
+QVariant Texte_lie(const QString& texte) { return texte.isNull() ? QVariant(QStringLiteral("")) : QVariant(texte); }
 
 QString Renvoie_texte_ou_null(const QString& texte) { return texte.isEmpty() ? QStringLiteral("Null") : texte; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one road by which the program runs SQL on its connections.
 #include <QString>
+#include <QVariantList>
 
 #include "platform/database/database.h"
 
@@ -21,6 +22,15 @@ bool Est_requete_selection(const QString& requete);
 // Returns True. Nothing is caught: a failing statement throws platform::Erreur_base.
 bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base = nullptr,
                      platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
+// The same with `valeurs` bound to the statement's "?" placeholders, in order: every value that
+// comes from outside (a login, a name typed, a code, a file's or another base's content) goes so,
+// so that no text can change what the statement does. The journal shows the values in place:
+// a password is never bound through here.
+bool Execute_requete(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base = nullptr,
+                     platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
+
+// A text to bind as the text it is: an empty text stays an empty text, never Null.
+QVariant Texte_lie(const QString& texte);
 
 // Runs a statement on the factory production base (`*connexion`, or AdoConnectionRecupUsine when
 // none is given or it holds nothing); `*resultat` gets the rows, or nothing for a statement that
@@ -29,13 +39,18 @@ bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base
 // failure reaches the caller.
 bool Execute_requete_recup(const QString& requete, platform::Connexion_ptr* connexion = nullptr,
                            platform::Resultat_ptr* resultat = nullptr, bool reconnecter = false);
+// The same with values bound to the "?" placeholders.
+bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs,
+                           platform::Connexion_ptr* connexion = nullptr, platform::Resultat_ptr* resultat = nullptr,
+                           bool reconnecter = false);
 inline constexpr int tentatives_requete_recup = 3;
 
 // The number of rows a statement processed, -1 when it fails (the error is not passed on).
 int Execute_requete_oo4o(const QString& requete, const platform::Connexion_ptr& base, bool option = false);
 
 // `texte`, or the word Null when it is empty, for the value lists of INSERT and UPDATE statements.
-// The caller quotes the text and doubles its apostrophes.
+// The caller quotes the text and doubles its apostrophes: only for texts of the program itself;
+// a value from outside is bound instead (see Execute_requete).
 QString Renvoie_texte_ou_null(const QString& texte);
 
 }  // namespace foundation

@@ -15,6 +15,7 @@
 #include "foundation/startup/site_config_io.h"
 #include "foundation/startup/system_folders.h"
 #include "foundation/startup/system_services.h"
+#include "platform/database/database.h"
 #include "platform/system/program_state.h"
 #include "platform/text/format.h"
 #include "platform/ui/application.h"
@@ -58,7 +59,8 @@ Issue_demarrage Ouvre_base_propre() {
         return ouverte && !fin_programme_demandee ? Issue_demarrage::Continuer : Issue_demarrage::Fin;
     }
     if (!Ouverture_bases()) {
-        Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES);
+        Ecrit_journal(QStringLiteral("Impossible d'ouvrir le DSN ") +
+                      platform::Masque_mot_de_passe(configuration_site.DSN_USINES));
         return Issue_demarrage::Fin;
     }
     return Issue_demarrage::Continuer;

@@ -70,12 +70,11 @@ void Controle_utilisateur() {
     if (CODE_UTILISATEUR == 0) {
         Ecrit_journal(QStringLiteral("CODE_UTILISATEUR = 0, je tente de créer l'utilisateur..."));
         CODE_UTILISATEUR = static_cast<int16_t>(Renvoie_nouveau_code_utilisateur());
-        QString login = login_windows;
-        login.replace(QLatin1Char('\''), QStringLiteral("''"));
-        const QString requete = QStringLiteral("Insert into UTILISATEUR(CODE_UTILISATEUR,LOGIN) values(") +
-                                QString::number(CODE_UTILISATEUR) + QStringLiteral(",'") + login + QStringLiteral("')");
-        Ecrit_journal(QStringLiteral("Je lance la requête : ") + requete);
-        Execute_base_usines(requete);
+        // The login is the network's: bound, whatever it holds.
+        const QString requete = QStringLiteral("Insert into UTILISATEUR(CODE_UTILISATEUR,LOGIN) values(?,?)");
+        const QVariantList valeurs{int(CODE_UTILISATEUR), Texte_lie(login_windows)};
+        Ecrit_journal(QStringLiteral("Je lance la requête : ") + platform::Requete_lisible(requete, valeurs));
+        Execute_base_usines(requete, valeurs);
         Ecrit_journal(QStringLiteral("Requête exécutée..."));
         Ecrit_journal(QStringLiteral("Je rajoute les droits utilisateur"));
         for (const QVariant& usine : Valeurs_base_usines(QStringLiteral("Select Code_usine from USINES")))
@@ -208,7 +207,8 @@ void Recuperation_fichier() {
 }
 
 bool Echec_source() {
-    platform::MsgBox(QStringLiteral("Impossible d'ouvrir le DSN ") + configuration_site.DSN_USINES +
+    platform::MsgBox(QStringLiteral("Impossible d'ouvrir le DSN ") +
+                     platform::Masque_mot_de_passe(configuration_site.DSN_USINES) +
                      QStringLiteral(", contrôlez cette donnée !"));
     Ouvre_fenetre(Fenetre_menu::Parametres, nullptr);
     return false;

@@ -24,6 +24,7 @@ const QString USINES = QStringLiteral("USINES");
 const QString vrai = QStringLiteral("-1");  // true, as the file mode stores it
 const QString faux = QStringLiteral("0");
 
+// A text of the program itself (a site number of its own list) as a literal.
 QString Texte_sql(const QString& t) {
     QString d = t;
     d.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -56,14 +57,14 @@ public:
         Protege([&] { base.Execute(sql, valeurs); });
     }
     // The statements that go through the query runner, which journals them.
-    void Runner(const QString& sql) {
-        Protege([&] { Execute_requete(sql); });
+    void Runner(const QString& sql, const QVariantList& valeurs = {}) {
+        Protege([&] { Execute_requete(sql, valeurs); });
     }
 
-    std::vector<std::vector<QVariant>> Lignes(const QString& sql) {
+    std::vector<std::vector<QVariant>> Lignes(const QString& sql, const QVariantList& valeurs = {}) {
         std::vector<std::vector<QVariant>> lignes;
         Protege([&] {
-            auto r = base.Requete(sql);
+            auto r = base.Requete(sql, valeurs);
             for (; !r->Fin(); r->Suivant()) {
                 std::vector<QVariant> l;
                 for (int i = 0; i < r->Nb_champs(); ++i) l.push_back(r->Valeur(i));
@@ -72,8 +73,8 @@ public:
         });
         return lignes;
     }
-    long long Compte(const QString& sql) {
-        const auto l = Lignes(sql);
+    long long Compte(const QString& sql, const QVariantList& valeurs = {}) {
+        const auto l = Lignes(sql, valeurs);
         return l.empty() || l.front().empty() ? 0 : l.front().front().toLongLong();
     }
 
@@ -184,9 +185,9 @@ void Reconstruit_cle_echelle(Patcheur& p) {
     auto valeur = [](const QVariant& v) { return v.isNull() || v.toString().isEmpty() ? QVariant() : v; };
     auto ajoute = [&](const std::vector<QVariant>& l, const QString& langue) {
         if (p.Compte(
-                QStringLiteral("SELECT count(*) FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = %1 AND CODE_ETIQUETTE = %2 "
-                               "AND LANGUE = %3")
-                    .arg(QString::number(l[0].toLongLong()), Texte_sql(l[1].toString()), Texte_sql(langue))) > 0)
+                QStringLiteral("SELECT count(*) FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = ? AND CODE_ETIQUETTE = ? "
+                               "AND LANGUE = ?"),
+                {l[0].toLongLong(), Texte_lie(l[1].toString()), Texte_lie(langue)}) > 0)
             return;
         p.Sql(QStringLiteral("INSERT INTO ECHELLE_ETIQUETTE(CODE_USINE,CODE_ETIQUETTE,LANGUE,ECHELLE,COULEUR,MASQUE,"
                              "DATE_ENVOI) VALUES(?,?,?,?,?,?,?)"),
@@ -534,8 +535,8 @@ void Derniers_patches(Patcheur& p) {
     if (p.Compte(QStringLiteral("Select count(*) from ESPECES")) == 0) {
         Ecrit_journal(QStringLiteral("Avant remplssage des espèces"));
         for (const Espece_par_defaut& e : Especes_par_defaut())
-            p.Runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(%1,%2)")
-                         .arg(Texte_sql(e.code), Texte_sql(e.nom)));
+            p.Runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
+                     {Texte_lie(e.code), Texte_lie(e.nom)});
         Ecrit_journal(QStringLiteral("Après remplissage des espèces"));
     }
     if (p.Manque(USINES, QStringLiteral("LONGUEUR_SUFFIXE_CUS")))
@@ -612,12 +613,12 @@ void Derniers_patches(Patcheur& p) {
                 if (ancienne) p.Sql(QStringLiteral("DROP TABLE ") + n);
                 p.Cree(n);
                 for (const auto& l : p.Lignes(QStringLiteral("Select CODE_USINE from USINES"))) {
-                    const QString code = QString::number(l[0].toLongLong());
+                    const qlonglong code = l[0].toLongLong();
                     const QStringList& nutriments = Nutriments_par_defaut();
                     for (int i = 0; i < nutriments.size(); ++i)
                         p.Runner(QStringLiteral(
-                                     "Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(%1,%2,%3)")
-                                     .arg(code, Texte_sql(nutriments[i]), QString::number(i + 1)));
+                                     "Insert into NUTRIMENTS_USINE(CODE_USINE,NOM_NUTRIMENT,NO_ORDRE) values(?,?,?)"),
+                                 {code, Texte_lie(nutriments[i]), i + 1});
                 }
             });
     }

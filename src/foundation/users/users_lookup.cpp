@@ -30,8 +30,8 @@ void Verifie_existence_table_droits() {
 
 int Renvoie_code_utilisateur(const QString& login) {
     Ecrit_journal(QStringLiteral("Avant Renvoie_code_utilisateur"));
-    const auto v = Valeur_base_usines(QStringLiteral("Select Code_utilisateur from UTILISATEUR where Login = ") +
-                                      Litteral_sql(login));
+    const auto v = Valeur_base_usines(QStringLiteral("Select Code_utilisateur from UTILISATEUR where Login = ?"),
+                                      {Texte_lie(login)});
     Ecrit_journal(QStringLiteral("Après Renvoie_code_utilisateur"));
     return v ? v->toString().toInt() : 0;
 }

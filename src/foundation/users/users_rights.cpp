@@ -21,21 +21,21 @@ platform::Connexion& Base() {
     return *base;
 }
 
-platform::Resultat_ptr Requete(const QString& sql) {
+platform::Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs = {}) {
     platform::Resultat_ptr r;
     if (Base_fichier_active()) {
-        r = Base().Requete(sql);
+        r = Base().Requete(sql, valeurs);
     } else {
-        Execute_requete(sql, connexion_usines, &r);
+        Execute_requete(sql, valeurs, connexion_usines, &r);
     }
     return r;
 }
 
-void Execute(const QString& sql) {
+void Execute(const QString& sql, const QVariantList& valeurs = {}) {
     if (Base_fichier_active())
-        Base().Execute(sql);
+        Base().Execute(sql, valeurs);
     else
-        Execute_requete(sql, connexion_usines);
+        Execute_requete(sql, valeurs, connexion_usines);
 }
 
 // Runs `travail` as one transaction: a failure leaves the tables as they were.
@@ -101,15 +101,16 @@ std::optional<Utilisateur> Lit_utilisateur(int code) {
 }
 
 bool Nom_utilise_par_autre(const QString& nom, int code) {
-    return Valeur_base_usines(QStringLiteral("Select CODE_UTILISATEUR from UTILISATEUR where Upper(NOM) = ") +
-                              Litteral_sql(nom.toUpper()) + QStringLiteral(" and CODE_UTILISATEUR <> ") +
-                              QString::number(code))
+    return Valeur_base_usines(
+               QStringLiteral(
+                   "Select CODE_UTILISATEUR from UTILISATEUR where Upper(NOM) = ? and CODE_UTILISATEUR <> ?"),
+               {Texte_lie(nom.toUpper()), code})
         .has_value();
 }
 
 void Met_a_jour_utilisateur(int code, const QString& nom, const QString& email) {
-    Execute(QStringLiteral("Update UTILISATEUR set NOM = ") + Litteral_sql(nom) + QStringLiteral(",EMAIL = ") +
-            Litteral_sql(email) + QStringLiteral(" where CODE_UTILISATEUR = ") + QString::number(code));
+    Execute(QStringLiteral("Update UTILISATEUR set NOM = ?,EMAIL = ? where CODE_UTILISATEUR = ?"),
+            {Texte_lie(nom), Texte_lie(email), code});
 }
 
 void Supprime_utilisateurs(const std::vector<int>& codes) {

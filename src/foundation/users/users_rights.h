@@ -1,8 +1,8 @@
 #pragma once
 // The users and rights tables as the users windows and the factory list use them (UTILISATEUR,
 // DROIT_UTILISATEUR). Every operation runs on the own database in the mode in force: the embedded
-// file, or the data source through the query runner. Texts go into the statements with their
-// apostrophes doubled. Failures throw platform::Erreur_base unless stated.
+// file, or the data source through the query runner. Texts are bound to the statements, never
+// written into them. Failures throw platform::Erreur_base unless stated.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -112,7 +112,7 @@ public:
         if (moteur == Moteur::Odbc) {
             sgbd = Lit_nom_sgbd();
             const QString s = sgbd.toLower();
-            octets_utf8 = s.contains(QLatin1String("mariadb")) || s.contains(QLatin1String("mysql"));
+            serveur_mysql = s.contains(QLatin1String("mariadb")) || s.contains(QLatin1String("mysql"));
         } else {
             sgbd = QStringLiteral("SQLite");
         }
@@ -150,6 +150,14 @@ public:
     void Ferme() override {
         for (Resultat_qt* r : std::vector<Resultat_qt*>(etat->resultats)) r->Ferme();
         if (etat->db.isOpen()) etat->db.close();
+    }
+
+    // MariaDB and MySQL read a backslash in a quoted text as an escape by default: a text that
+    // holds one would end the literal early. Their sessions read it as every other engine does.
+    void Prepare_session() {
+        if (!serveur_mysql) return;
+        Execute(QStringLiteral(
+            "SET SESSION sql_mode = TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
     }
 
     Moteur Moteur_base() const override { return moteur; }
@@ -209,10 +217,12 @@ private:
             ok = q.prepare(texte);
             if (ok) {
                 for (const QVariant& v : valeurs) {
-                    // MariaDB's ODBC driver keeps the terminating NUL of bound wide texts: bind UTF-8.
-                    if (octets_utf8 && v.typeId() == QMetaType::QString)
-                        q.addBindValue(v.toString().toUtf8());
-                    else
+                    // MariaDB's ODBC driver keeps the terminating NUL of bound wide texts: bind UTF-8
+                    // (an empty text stays an empty text, a null one Null).
+                    if (serveur_mysql && v.typeId() == QMetaType::QString) {
+                        const QString t = v.toString();
+                        q.addBindValue(t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("") : t.toUtf8());
+                    } else
                         q.addBindValue(v);
                 }
                 ok = q.exec();
@@ -242,7 +252,7 @@ private:
     QString source;
     Options_fichier options;
     QString sgbd;
-    bool octets_utf8 = false;
+    bool serveur_mysql = false;
 };
 
 sqlite3* Poignee_sqlite(const QSqlDatabase& db) {
@@ -444,7 +454,9 @@ Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
     etat->db.setDatabaseName(pour_qt);
     etat->db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=20"));
     if (!etat->db.open()) throw Erreur_de(etat->db.lastError(), erreurs_base::ouverture_impossible);
-    return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Odbc, chaine_connexion, Options_fichier{});
+    auto connexion = std::make_shared<Connexion_qt>(std::move(etat), Moteur::Odbc, chaine_connexion, Options_fichier{});
+    connexion->Prepare_session();
+    return connexion;
 }
 
 Connexion_ptr Connexion::Ouvre_source(const QString& source, const QString& utilisateur, const QString& mot_de_passe) {
@@ -462,6 +474,57 @@ Connexion_ptr Connexion::Ouvre_source(const QString& source, const QString& util
             QStringLiteral("UID=") + Valeur_odbc(utilisateur) + QStringLiteral(";PWD=") + Valeur_odbc(mot_de_passe);
     }
     return Ouvre_odbc(chaine);
+}
+
+namespace {
+
+QString Litteral_lisible(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QStringLiteral("Null");
+    switch (v.typeId()) {
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: return v.toString();
+        case QMetaType::QByteArray: return QStringLiteral("<%1 octets>").arg(v.toByteArray().size());
+        case QMetaType::QDateTime:
+            return QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                   QLatin1Char('\'');
+        default: break;
+    }
+    QString t = v.toString();
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString Requete_lisible(const QString& sql, const QVariantList& valeurs) {
+    if (valeurs.isEmpty()) return sql;
+    QString texte;
+    texte.reserve(sql.size() + 16 * valeurs.size());
+    QChar guillemet;  // the quote of the literal or name being read, if any
+    qsizetype suivante = 0;
+    for (const QChar c : sql) {
+        if (!guillemet.isNull()) {
+            if (c == guillemet) guillemet = QChar();
+            texte += c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            guillemet = c;
+            texte += c;
+        } else if (c == QLatin1Char('?') && suivante < valeurs.size()) {
+            texte += Litteral_lisible(valeurs[suivante++]);
+        } else {
+            texte += c;
+        }
+    }
+    return texte;
 }
 
 QString Valeur_odbc(const QString& valeur) {

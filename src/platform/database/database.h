@@ -75,6 +75,8 @@ public:
     // A stand-in of an Oracle schema owned by `proprietaire` (created when missing).
     static std::shared_ptr<Connexion> Ouvre_substitut_oracle(const QString& chemin, const QString& proprietaire);
     // Opens an ODBC connection string ("DSN=...;UID=...;PWD=..." or "DRIVER=...;...").
+    // On a MariaDB or MySQL server the session's sql_mode gets NO_BACKSLASH_ESCAPES, so that a
+    // backslash in a text written between apostrophes is only a backslash, as on every other engine.
     static std::shared_ptr<Connexion> Ouvre_odbc(const QString& chaine_connexion);
     // A data-source value that names an existing SQLite file opens it as a stand-in of an Oracle
     // schema owned by the user given; a value holding "=" is an ODBC connection string; anything
@@ -122,6 +124,10 @@ using Resultat_ptr = std::unique_ptr<Resultat>;
 // password alone masked the same way: for journals and messages.
 QString Masque_mot_de_passe(const QString& chaine_connexion);
 inline const QString mot_de_passe_masque = QStringLiteral("****");
+
+// A statement with its bound values written in place of its "?" placeholders (a text between
+// apostrophes, its own doubled; Null for a null value): for journals and messages, never to run.
+QString Requete_lisible(const QString& sql, const QVariantList& valeurs);
 
 // Puts a value into an ODBC connection string item, in braces when it holds ";", "{" or "}".
 QString Valeur_odbc(const QString& valeur);

@@ -119,6 +119,16 @@ TEST(ExecuteRequete, EcrituresSansConnexionSelonLeMode) {
 TEST(ExecuteRequete, JournalAvantLInstructionEtErreurAuCaller) {
     Mode_debogage();
     connexion_usines = Base_nommee(QStringLiteral("USINES"));
+    // Bound values: the journal shows them in place, the base gets them as they are.
+    const QString nom = QStringLiteral("O'NEIL\\");
+    Execute_requete(QStringLiteral("INSERT INTO T (NOM) VALUES (?)"), {nom});
+    EXPECT_TRUE(
+        Lignes_journal().last().endsWith(QStringLiteral(" : Requète     : INSERT INTO T (NOM) VALUES ('O''NEIL\\')")))
+        << Lignes_journal().last().toStdString();
+    Resultat_ptr r;
+    Execute_requete(QStringLiteral("SELECT count(*) FROM T WHERE NOM = ?"), {nom}, connexion_usines, &r);
+    EXPECT_EQ(r->Valeur(0).toInt(), 1);
+
     const QString faute = QStringLiteral("DELETE FROM TABLE_ABSENTE WHERE NOM = 'x'");
     try {
         Execute_requete(faute);
@@ -176,6 +186,14 @@ TEST(ExecuteRequeteRecup, MariaDB) {
     EXPECT_EQ(r->Valeur(QStringLiteral("code")).toString(), QStringLiteral("é€"));
     EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT CHAR_LENGTH(CODE) FROM EXPORT_FABRICATION"), QStringLiteral("PROD")),
               QStringLiteral("2\n"));
+    // The connection opened again reads a bound value, and a backslash in a quoted text as itself.
+    EXPECT_TRUE(Execute_requete_recup(QStringLiteral("SELECT NUMERO FROM EXPORT_FABRICATION WHERE CODE = ?"),
+                                      {QStringLiteral("é€")}, nullptr, &r));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Valeur(0).toInt(), 1);
+    EXPECT_TRUE(Execute_requete_recup(QStringLiteral("SELECT 'C:\\'"), nullptr, &r));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Valeur(0).toString(), QStringLiteral("C:\\"));
 
     // A faulty statement: three attempts, two reconnections, then the error to the caller.
     const auto avant = Lignes_journal().filter(QStringLiteral("env.OpenConnection")).size();

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -12,9 +13,11 @@
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/system/pause.h"
 #include "platform/system/single_instance.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/application.h"
 
 using namespace foundation;
@@ -172,4 +175,50 @@ TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
     ASSERT_FALSE(testsupport::Messages::Textes().isEmpty());
     EXPECT_EQ(testsupport::Messages::Textes().last(),
               QStringLiteral("Commencez par créer les usines dans le menu USINES !"));
+}
+
+// The data source's password, given alone or inside a connection string, reaches neither a
+// message nor the journal when the data source cannot be opened, in debug mode or not.
+TEST_F(Demarrage, SourceDeDonneesInjoignableSansMotDePasseNiALEcranNiAuJournal) {
+    const QString port = QString::number(testsupport::Port_libre());  // nothing listens there
+    const struct {
+        QString dsn;
+        bool debogage;
+    } cas[] = {
+        {QStringLiteral("SOURCE_ABSENTE"), false},
+        {QStringLiteral("SOURCE_ABSENTE"), true},
+        {QStringLiteral("DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=") + port +
+             QStringLiteral(";UID=u;PWD=Secret_dsn"),
+         false},
+        {QStringLiteral("DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=") + port +
+             QStringLiteral(";UID=u;PWD=Secret_dsn"),
+         true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.dsn.toStdString() + (c.debogage ? " (débogage)" : ""));
+        Ini("[SITE]\r\nTYPE_BASE_USINES=SQL\r\nACTIVE_DIRECTORY=NON\r\nREP_TEMP=" +
+            testsupport::Dossier_test().toUtf8() + "\r\nDSN_USINES=" + c.dsn.toUtf8() +
+            "\r\nUID_USINES=admin\r\nPWD_USINES=Secret_pwd\r\n");
+        QFile::remove(Chemin_journal());
+        verrou_instance.reset();
+        testsupport::Messages::Efface();
+        // Under its own name the program shows the opener's box too; in debug mode the opener
+        // leaves the failure to the opening, which names the data source.
+        platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
+        testsupport::Messages::Repondre({Reponse::Ok, Reponse::Ok});
+        QStringList arguments{QStringLiteral("-T")};
+        if (c.debogage) arguments << QStringLiteral("-D");
+        EXPECT_EQ(Lance(arguments), Issue_demarrage::Fin);
+
+        const QString messages = testsupport::Messages::Textes().join('\n');
+        const QString journal = platform::Lit_lignes_windows(Chemin_journal()).value_or(QStringList()).join('\n');
+        EXPECT_TRUE(messages.contains(QStringLiteral("Impossible d'ouvrir le DSN "))) << messages.toStdString();
+        if (c.debogage) {
+            EXPECT_TRUE(journal.contains(QStringLiteral("Impossible d'ouvrir le DSN "))) << journal.toStdString();
+        }
+        for (const char* secret : {"Secret_pwd", "Secret_dsn"}) {
+            EXPECT_FALSE(messages.contains(QLatin1String(secret))) << messages.toStdString();
+            EXPECT_FALSE(journal.contains(QLatin1String(secret))) << journal.toStdString();
+        }
+    }
 }

@@ -28,6 +28,11 @@ long Numero_erreur(const std::function<void()>& f) {
     return 0;
 }
 
+QString Valeur_texte(Connexion& c, const QString& sql) {
+    auto r = c.Requete(sql);
+    return r->Fin() ? QString() : r->Valeur(0).toString();
+}
+
 // The round trip every engine must pass: texts bound and written as literals, read back by name
 // (any case) and by position, walked forward to EOF.
 void Aller_retour(Connexion& c) {
@@ -247,6 +252,21 @@ TEST(BaseOdbc, MariaDB) {
     // A string that ends with ";" opens too.
     EXPECT_TRUE(Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("USINE")) + ";")->Ouverte());
 
+    // A backslash in a quoted text is only a backslash, as on every other engine: a text that ends
+    // with one does not swallow the closing quote, nor does "\'" end the text early.
+    EXPECT_TRUE(Valeur_texte(*c, QStringLiteral("SELECT @@SESSION.sql_mode")).contains("NO_BACKSLASH_ESCAPES"));
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT 'C:\\'")), QStringLiteral("C:\\"));
+    c->Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (5, '\\'' OR 1=1 -- ')"));
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT NOM FROM VILLE WHERE CODE = 5")),
+              QStringLiteral("\\' OR 1=1 -- "));
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT count(*) FROM VILLE WHERE NOM = '\\'' OR 1=1 -- '")),
+              QStringLiteral("1"));
+    // Bound, an empty text stays empty and a null one is Null.
+    c->Execute(QStringLiteral("INSERT INTO VILLE (CODE, NOM) VALUES (?, ?), (?, ?)"),
+               {6, QStringLiteral(""), 7, QString()});
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT concat(count(NOM), '/', count(*)) FROM VILLE WHERE CODE > 5")),
+              QStringLiteral("1/2"));
+
     // A wrong password: the open fails with the server's refusal.
     QString mauvaise = serveur.Chaine_connexion(QStringLiteral("USINE"));
     mauvaise.replace(serveur.Mot_de_passe(), QStringLiteral("faux"));
@@ -272,4 +292,29 @@ TEST(MotDePasse, MasqueDansLesChainesDeConnexion) {
     for (const auto& c : cas)
         EXPECT_EQ(platform::Masque_mot_de_passe(QString::fromUtf8(c.chaine)), QString::fromUtf8(c.masquee)) << c.chaine;
     EXPECT_EQ(platform::Valeur_odbc(QStringLiteral("a;b}")), QStringLiteral("{a;b}}}"));
+}
+
+TEST(RequeteLisible, LesValeursALaPlaceDesMarques) {
+    const struct {
+        const char* sql;
+        QVariantList valeurs;
+        const char* lisible;
+    } cas[] = {
+        {"Select * from T where A = ? and B = ?",
+         {QStringLiteral("L'ISLE"), 7},
+         "Select * from T where A = 'L''ISLE' and B = 7"},
+        {"Insert into T values(?,?,?,?)",
+         {QVariant(), 2.5, QStringLiteral("C:\\"), true},
+         "Insert into T values(Null,2.5,'C:\\',1)"},
+        // A "?" inside a literal or a quoted name is not a mark; a mark without a value stays.
+        {"Select '?', \"?\" from T where A = ? and B = ?",
+         {QStringLiteral("x")},
+         "Select '?', \"?\" from T where A = 'x' and B = ?"},
+        {"Select ? from T", {QByteArray("abc")}, "Select <3 octets> from T"},
+        {"Select ? from T", {QDateTime(QDate(2026, 3, 5), QTime(10, 11, 12))}, "Select '2026-03-05 10:11:12' from T"},
+        {"Select 'a?' from T", {}, "Select 'a?' from T"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(platform::Requete_lisible(QString::fromUtf8(c.sql), c.valeurs), QString::fromUtf8(c.lisible))
+            << c.sql;
 }
