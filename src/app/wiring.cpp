@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
 #include "foundation/main_window/about_window.h"
@@ -29,6 +30,7 @@ void Termine_programme() {
 void Enregistre_fenetres() {
     using foundation::Fenetre_menu;
     foundation::Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget* parent) { factories::Ouvre_usines(parent); });
+    factories::Fixe_editeur_usine(factories::Ouvre_editeur_usine);
     foundation::Enregistre_fenetre(Fenetre_menu::Destinations_XML, [](QWidget* parent) {
         formats::FRM_destinations_XML fenetre(parent);
         fenetre.exec();

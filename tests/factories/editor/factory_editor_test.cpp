@@ -1,0 +1,281 @@
+// The factory editor under the offscreen platform, in the file mode and in the SQL mode: a round
+// trip of every control through the record, the checks of "&Valider" in order, the copy panel,
+// and the species, names and sub-window buttons that the editor keeps consistent.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRadioButton>
+
+#include "common/testsupport.h"
+#include "factories/editor/editor_fields.h"
+#include "factories/editor/factory_editor_window.h"
+#include "factories/record/factory_fixture.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "factories/record/factory_writer.h"
+#include "foundation/main_window/window_registry.h"
+#include "foundation/widgets/window_helpers.h"
+
+using namespace factories;
+using platform::Reponse;
+using testsupport::Messages;
+using testusine::Mode;
+
+namespace {
+
+class EditeurUsine : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override {
+        base = testusine::Prepare_base(GetParam());
+        base->Execute(QStringLiteral("INSERT INTO ESPECES (CODE_ESPECE, NOM_ESPECE) VALUES ('ZZPORC', 'Porc test')"));
+        Ecrit(2, Autre());
+        attendu = Complete();
+        Ecrit(1, attendu);
+        base->Execute(QStringLiteral("INSERT INTO ESPECE_USINE (CODE_USINE, CODE_ESPECE) VALUES (21, 'ZZPORC')"));
+        base->Execute(QStringLiteral("INSERT INTO SEQ_QUAMBERIO (CODE_USINE, SEQUENCE) VALUES (21, 'AB')"));
+    }
+    static Type_configuration_usine Autre() {
+        Type_configuration_usine u;
+        u.NOM_USINE = QStringLiteral("ALPHA");
+        u.CODE_USINE_ORBEN = QStringLiteral("35");
+        return u;
+    }
+    // A record with a value in every control, each one a value the checks accept.
+    static Type_configuration_usine Complete() {
+        Type_configuration_usine u = testusine::Usine_complete(1);
+        const QString d = testsupport::Dossier_test();
+        u.TYPE_TRANSFERT = 2;
+        u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+        u.TYPE_DEST = QStringLiteral("BRULVEN");
+        u.TYPE_DEST_USINE = QStringLiteral("NUTRICIEL");
+        u.TYPE_ORIGINE_MP = QStringLiteral("TEXTE");
+        u.TYPE_DEST_MP = QStringLiteral("FTP");
+        u.TYPE_BASE_BRULVEN = 1;
+        u.ENVOI_CODE_GESTION_BRULVEN = 0;
+        u.MULTIPLICATION_POURCENT_MOVANE = 100;
+        u.CHEMIN_FICHIER_FORM = QStringLiteral("/f/origine/");
+        u.CHEMIN_FICHIER_FORM_DEST = QStringLiteral("/f/gestion/");
+        u.CHEMIN_FICHIER_FORM_DEST_USINE = QStringLiteral("/f/usine/");
+        u.CHEMIN_FICHIER_MP = QStringLiteral("/f/mp/");
+        u.CHEMIN_FICHIER_MP_DEST = QStringLiteral("/f/mp dest/");
+        u.CHEMIN_RECUP_USINE = QStringLiteral("/f/recup/");
+        u.CHEMIN_ENVOI_USINE = QStringLiteral("/f/envoi/");
+        u.REPERTOIRE_ARCHIVE_USINE = QStringLiteral("/f/archive/");
+        u.CHEMIN_TABLES_COR = QStringLiteral("/f/tables");
+        u.TABLES_CORRESPONDANCE = true;
+        u.CHEMIN_ORDO = QStringLiteral("/");
+        u.CODE_USINE_FABRICATION = 2;
+        u.EMAIL_QUAMBEL = QStringLiteral("quambel@exemple.fr");
+        u.GESTION_SUPPL = true;
+        u.ENVOI_XML = true;
+        u.ORIGINE_XML = d;
+        u.DESTINATION_XML = d + QStringLiteral("TEMP/");
+        u.RECUP_USINE = true;
+        u.RECUP_AUTO_USINE = true;
+        u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        u.FORMAT_DATE = QStringLiteral("dd/mm/yyyy");
+        u.VEVAVOD = true;
+        return u;
+    }
+    void Ecrit(int16_t code, const Type_configuration_usine& u) {
+        usine = u;
+        CODE_USINE = code;
+        liste_nutriments_usine = {QStringLiteral("PROTEINE"), QStringLiteral("MAT.GRASSE")};
+        nb_nutriments_usine = 2;
+        logos_espece = {{QStringLiteral("12"), QStringLiteral("/logos/porc.bmp"), 1.5, 2.25, 10, 12.5}};
+        NB_LOGOS_ESPECE = 1;
+        ASSERT_TRUE(Ecrit_usine()) << Messages::Textes().join('|').toStdString();
+    }
+    QStringList Lignes(const QString& sql) { return testsupport::Lignes(base, sql); }
+    platform::Connexion_ptr base;
+    Type_configuration_usine attendu;
+};
+
+template <typename T>
+T* E(FRM_ajout_usine& f, const char* nom, int k = -1) {
+    return k < 0 ? f.C<T>(QString::fromLatin1(nom)) : f.C<T>(QString::fromLatin1(nom), k);
+}
+
+TEST_P(EditeurUsine, AllerRetourDeChaqueControle) {
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        EXPECT_EQ(fenetre.windowTitle(), "Modification Usine");
+        EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "L'ISLE");
+        EXPECT_EQ(fenetre.GRD_dosages->Texte(2, 1), "MAT.GRASSE");
+        EXPECT_EQ(fenetre.GRD_seq->Texte(1, 1), "AB");
+        Messages::Repondre(Reponse::Oui);
+        EXPECT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(Messages::Textes(), QStringList{"Etes-vous sûr de vouloir enregistrer ces informations ?"});
+    }
+    usine = {};
+    ASSERT_TRUE(Lit_usine(1));
+    EXPECT_EQ(testusine::Differences(attendu, usine), QStringList());
+    EXPECT_EQ(liste_nutriments_usine, (QStringList{"PROTEINE", "MAT.GRASSE"}));
+    ASSERT_EQ(logos_espece.size(), 1u);
+    EXPECT_EQ(logos_espece[0].code_espece, "12");
+    EXPECT_EQ(logos_espece[0].hauteur, 12.5);
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"ZZPORC"});
+}
+
+TEST_P(EditeurUsine, ControlesDeValiderDansLOrdre) {
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    auto* orben = E<foundation::Zone_saisie>(fenetre, "TXT_code_orben");
+    auto* nom = E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine");
+    auto* longueur = E<foundation::Zone_saisie>(fenetre, "TXT_longueur_code_formule");
+    auto* coefficient = E<foundation::Zone_saisie>(fenetre, "TXT_coeff_movane");
+    const auto refuse = [&] {
+        Messages::Repondre(Reponse::Ok);
+        EXPECT_FALSE(fenetre.Valider());
+    };
+    orben->Fixe_texte(QStringLiteral("   "));
+    refuse();
+    orben->Fixe_texte(QStringLiteral("21"));
+    nom->Fixe_texte(QStringLiteral(" alpha "));  // another factory's name
+    refuse();
+    EXPECT_EQ(nom->Texte(), "ALPHA");
+    nom->Fixe_texte(QString());
+    refuse();
+    nom->Fixe_texte(QStringLiteral("L'ISLE"));
+    longueur->Fixe_texte(QString());
+    refuse();
+    longueur->Fixe_texte(QStringLiteral("6"));
+    foundation::Coche(E<QRadioButton>(fenetre, "OPT_NUTRICIEL", 2), true);
+    coefficient->Fixe_texte(QStringLiteral("5"));
+    refuse();
+    coefficient->Fixe_texte(QStringLiteral("10000"));  // the check takes it, though the box stops at 1000
+    Messages::Repondre(Reponse::Non);
+    EXPECT_FALSE(fenetre.Valider());
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Le code usine ORBEN est obligatoire !", "Ce nom d'usine est déjà pris !",
+                           "Le nom de l'usine est obligatoire !", "La longueur du code formule ne peut être nulle !",
+                           "Le coefficient multiplicateur d'MOVANE doit être 1,10,100,1000 ou 10000 !",
+                           "Etes-vous sûr de vouloir enregistrer ces informations ?"}));
+    EXPECT_TRUE(fenetre.isVisible());
+    usine = {};
+    ASSERT_TRUE(Lit_usine(1));
+    EXPECT_EQ(usine.NOM_USINE, "L'ISLE");
+}
+
+TEST_P(EditeurUsine, NouveauCodeOrbenEmporteLesEspeces) {
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Fixe_texte(QStringLiteral("22"));
+        Messages::Repondre(Reponse::Oui);
+        ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    }
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 22"), QStringList{"ZZPORC"});
+    EXPECT_EQ(Lignes("SELECT COUNT(*) FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"0"});
+}
+
+TEST_P(EditeurUsine, AjoutCopieEtBoutonsGrisesJusquALEnregistrement) {
+    foundation::Enregistre_fenetre(foundation::Fenetre_menu::Destinations_XML, [](QWidget*) {});
+    {
+        FRM_ajout_usine modif(QStringLiteral("MODIF"), 1);
+        modif.show();
+        EXPECT_TRUE(E<QWidget>(modif, "BUT_XML")->isEnabled());
+    }
+    CODE_USINE = 1;  // the factory last read
+    FRM_ajout_usine fenetre(QStringLiteral("AJOUT"), 0);
+    fenetre.show();
+    EXPECT_EQ(fenetre.windowTitle(), "Ajout Usine");
+    // Its code does not exist yet: the windows that write under it at once stay greyed.
+    EXPECT_FALSE(E<QWidget>(fenetre, "BUT_XML")->isEnabled());
+    EXPECT_FALSE(E<QWidget>(fenetre, "BUT_ajouter_masque")->isEnabled());
+    EXPECT_EQ(fenetre.GRD_espece->Nb_lignes(), 1);
+
+    auto* choix = E<QComboBox>(fenetre, "CBX_choix_usine");
+    EXPECT_EQ(choix->count(), 2);
+    Messages::Repondre(Reponse::Ok);
+    fenetre.Copier_depuis();
+    choix->setCurrentText(QStringLiteral("L'ISLE"));
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_tout_copier"), true);
+    fenetre.Copier_depuis();
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "L'ISLE");
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(fenetre.Valider());  // the name is taken
+    E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Fixe_texte(QStringLiteral("NOUVELLE"));
+    Messages::Repondre({Reponse::Oui, Reponse::Oui});
+    ASSERT_TRUE(fenetre.Valider());
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Commencez par choisir une usine !", "Ce nom d'usine est déjà pris !",
+                                               "Aucune espèce définie pour cette usine, est-ce normal ?",
+                                               "Etes-vous sûr de vouloir enregistrer ces informations ?"}));
+    EXPECT_EQ(CODE_USINE, 3);
+    usine = {};
+    ASSERT_TRUE(Lit_usine(3));
+    Type_configuration_usine copie = attendu;
+    copie.NOM_USINE = QStringLiteral("NOUVELLE");
+    EXPECT_EQ(testusine::Differences(copie, usine), QStringList());
+}
+
+TEST_P(EditeurUsine, VisuEtRegles) {
+    FRM_ajout_usine fenetre(QStringLiteral("VISU"), 1);
+    fenetre.show();
+    EXPECT_EQ(fenetre.windowTitle(), "Visualisation Usine");
+    for (const auto& l : Liens_controles())
+        EXPECT_NE(fenetre.C<QWidget>(l.controle), nullptr) << l.controle.toStdString();
+    EXPECT_TRUE(fenetre.BUT_valider->isHidden());
+    EXPECT_FALSE(E<QWidget>(fenetre, "FRA_usine")->isEnabled());
+    for (int k : {0, 1, 2, 5, 6}) EXPECT_FALSE(E<QWidget>(fenetre, "FRA_formulation", k)->isEnabled());
+    EXPECT_FALSE(E<QWidget>(fenetre, "FRA_base", 7)->isEnabled());
+    // The loaded values drive the frames: mode 2 of 3, supplementation, QUAMBEL, ORBEN source.
+    EXPECT_TRUE(fenetre.SST_param->isTabEnabled(1));
+    EXPECT_TRUE(fenetre.SST_param->isTabEnabled(2));
+    EXPECT_TRUE(fenetre.SST_param->isTabVisible(12));
+    EXPECT_FALSE(fenetre.SST_param->isTabVisible(4));
+    EXPECT_FALSE(fenetre.SST_param->isTabVisible(9));
+    EXPECT_FALSE(E<QWidget>(fenetre, "FRA_quambel")->isHidden());
+    EXPECT_FALSE(E<QWidget>(fenetre, "BUT_rincages")->isHidden());
+    EXPECT_FALSE(E<QWidget>(fenetre, "FRA_base", 0)->isHidden());
+    EXPECT_TRUE(E<QWidget>(fenetre, "FRA_texte", 0)->isHidden());
+    foundation::Coche(E<QRadioButton>(fenetre, "OPT_mode", 0), true);
+    EXPECT_TRUE(fenetre.SST_param->isTabEnabled(1));
+    EXPECT_FALSE(fenetre.SST_param->isTabEnabled(2));
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_usine_fabrication"), false);
+    EXPECT_FALSE(fenetre.SST_param->isTabEnabled(2));
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_gestion_supplementation"), false);
+    EXPECT_FALSE(fenetre.SST_param->isTabVisible(12));
+    EXPECT_TRUE(E<QWidget>(fenetre, "FRA_option_supplementation")->isHidden());
+    foundation::Coche(E<QRadioButton>(fenetre, "OPT_brulven_ou_zov", 1), true);
+    EXPECT_TRUE(E<QCheckBox>(fenetre, "CHK_creation_auto_article_sql")->isChecked());
+    EXPECT_TRUE(E<QWidget>(fenetre, "FRA_envoi_code_gestion_BRULVEN")->isHidden());
+    fenetre.Abandon();  // no question in this mode
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+TEST_P(EditeurUsine, CopieDepuisUnAutreFichier) {
+    if (GetParam() != Mode::Fichier) GTEST_SKIP() << "another own-database file exists in the file mode only";
+    const QString autre = testsupport::Dossier_test() + QStringLiteral("AUTRE.MDB");
+    base->Execute(
+        QStringLiteral("UPDATE USINES SET NOM_USINE = 'GAMMA', CODE_USINE_ORBEN = '77' WHERE CODE_USINE = 2"));
+    ASSERT_TRUE(QFile::copy(testsupport::Dossier_test() + QStringLiteral("USINES.MDB"), autre));
+    base->Execute(
+        QStringLiteral("UPDATE USINES SET NOM_USINE = 'ALPHA', CODE_USINE_ORBEN = '35' WHERE CODE_USINE = 2"));
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    auto* chemin = E<foundation::Zone_saisie>(fenetre, "TXT_base_depuis");
+    chemin->Fixe_texte(testsupport::Dossier_test() + QStringLiteral("AUTRE.TXT"));
+    fenetre.Base_depuis_quittee();
+    auto* choix = E<QComboBox>(fenetre, "CBX_choix_usine");
+    EXPECT_EQ(choix->findText(QStringLiteral("GAMMA")), -1);  // not a database name: the list stays
+    chemin->Fixe_texte(autre);
+    fenetre.Base_depuis_quittee();
+    ASSERT_NE(choix->findText(QStringLiteral("GAMMA")), -1);
+    choix->setCurrentText(QStringLiteral("GAMMA"));
+    fenetre.Copier_depuis();  // "Tout" unticked: the identity stays
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "L'ISLE");
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Texte(), "21");
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_tout_copier"), true);
+    fenetre.Copier_depuis();
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "GAMMA");
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Texte(), "77");
+    EXPECT_EQ(CODE_USINE, 1);
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EditeurUsine, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
+                         testusine::Nom_mode);
+
+}  // namespace
