@@ -103,6 +103,8 @@ void FRM_ajout_usine::Construit() {
 
     SST_param = new QTabWidget;
     SST_param->setObjectName(QStringLiteral("SST_param"));
+    // Every tab stays in sight: the window is as wide as the row of tabs.
+    SST_param->setUsesScrollButtons(false);
     Construit_onglets();
 
     BUT_valider = Bouton(QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
@@ -119,7 +121,7 @@ void FRM_ajout_usine::Construit() {
     fenetre->addWidget(SST_param, 1);
     fenetre->addLayout(boutons);
     fenetre->addSpacing(14);
-    resize(1180, 860);
+    resize(minimumSizeHint().expandedTo(QSize(1180, 860)));
     foundation::Ajoute_titre_forme(this);
     Remplit_listes();
 }
@@ -186,7 +188,9 @@ QWidget* FRM_ajout_usine::Construit_entete() {
     copie->addWidget(bouton_copie, 0, Qt::AlignTop);
     auto* cadre_copie = Cadre(QStringLiteral("FRA_copier_depuis"), QString());
     auto* fc = Formulaire(cadre_copie);
-    fc->addRow(Etiquette(QStringLiteral("&Copier depuis")));
+    auto* copier = Etiquette(QStringLiteral("&Copier depuis"));
+    copier->setBuddy(bouton_copie);
+    fc->addRow(copier);
     fc->addRow(QStringLiteral("Base :"), Boite(QStringLiteral("TXT_base_depuis")));
     fc->addRow(QStringLiteral("Usine :"), Liste(QStringLiteral("CBX_choix_usine"), -1, false));
     fc->addRow(Case(QStringLiteral("CHK_tout_copier"), QStringLiteral("Tout")));
@@ -480,6 +484,7 @@ void FRM_ajout_usine::Construit_onglets() {
         QStringLiteral("Cliquez ce bouton si vous voulez que ce masque soit proposé par défaut pour les étiquettes"));
     bm->addWidget(defaut);
     bm->addWidget(Bouton(QStringLiteral("BUT_supprimer_masque"), QStringLiteral("&Supprimer")));
+    bm->addStretch();
     mq->addLayout(bm);
     SST_param->addTab(Page({masques}), QStringLiteral("Masques"));
 

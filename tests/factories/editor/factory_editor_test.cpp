@@ -14,6 +14,7 @@
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 
 using namespace factories;
@@ -277,5 +278,93 @@ TEST_P(EditeurUsine, CopieDepuisUnAutreFichier) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, EditeurUsine, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
                          testusine::Nom_mode);
+
+}  // namespace
+
+namespace {
+
+class GrillesEtMasques : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = testusine::Prepare_base(Mode::Fichier);
+        usine = {};
+        usine.NOM_USINE = QStringLiteral("ALPHA");
+        usine.CODE_USINE_ORBEN = QStringLiteral("35");
+        CODE_USINE = 1;
+        ASSERT_TRUE(Ecrit_usine());
+        for (int no : {1, 2})
+            base->Execute(QStringLiteral("INSERT INTO MASQUE (CODE_USINE, NO_MASQUE, NOM_MASQUE) VALUES (1, ?, ?)"),
+                          {no, no == 1 ? QStringLiteral("PETIT") : QStringLiteral("GRAND")});
+    }
+    platform::Connexion_ptr base;
+};
+
+TEST_F(GrillesEtMasques, MasquesDeLUsine) {
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    ASSERT_EQ(fenetre.LST_masque->count(), 2);
+    EXPECT_EQ(fenetre.LST_masque->item(0)->text(), "GRAND");
+    auto* modifier = E<QPushButton>(fenetre, "BUT_modifier_masque");
+    auto* supprimer = E<QPushButton>(fenetre, "BUT_supprimer_masque");
+    EXPECT_FALSE(modifier->isHidden());
+    EXPECT_FALSE(modifier->isEnabled());  // the mask editor is not part of the program yet
+    Messages::Repondre(Reponse::Ok);
+    supprimer->click();
+    fenetre.LST_masque->setCurrentRow(0);
+    E<QPushButton>(fenetre, "BUT_par_defaut")->click();
+    EXPECT_EQ(usine.NOM_MASQUE_DEFAUT, "GRAND");
+    Messages::Repondre({Reponse::Oui, Reponse::Non});  // the second question declines
+    supprimer->click();
+    EXPECT_EQ(fenetre.LST_masque->count(), 2);
+    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok});
+    supprimer->click();
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Commencez par choisir un masque !", "Etes-vous sûr de vouloir supprimer le masque GRAND ?",
+                           "Cette suppression sera définitive, la confirmez-vous ?",
+                           "Etes-vous sûr de vouloir supprimer le masque GRAND ?",
+                           "Cette suppression sera définitive, la confirmez-vous ?", "Suppression effectuée !"}));
+    ASSERT_EQ(fenetre.LST_masque->count(), 1);
+    EXPECT_EQ(fenetre.LST_masque->item(0)->text(), "PETIT");
+    EXPECT_EQ(usine.NOM_MASQUE_DEFAUT, "GRAND");  // the default may name a deleted mask
+    EXPECT_EQ(testsupport::Lignes(base, "SELECT NOM_MASQUE FROM MASQUE WHERE CODE_USINE = 1"), QStringList{"PETIT"});
+}
+
+TEST_F(GrillesEtMasques, DosagesEtSequences) {
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    auto& dosages = *fenetre.GRD_dosages;
+    const auto touche = [](foundation::Grille& g, int code) {
+        int c = code;
+        Q_EMIT g.Touche_pressee(c);
+    };
+    dosages.Fixe_cellule(1, 1);
+    touche(dosages, foundation::touche_entree);  // an empty last row adds nothing
+    EXPECT_EQ(dosages.Nb_lignes(), 2);
+    for (QChar c : QStringLiteral("prot")) touche(dosages, c.unicode());
+    touche(dosages, foundation::touche_entree);
+    ASSERT_EQ(dosages.Nb_lignes(), 3);
+    EXPECT_EQ(dosages.Texte(2, 0), "2");
+    EXPECT_EQ(dosages.Ligne(), 2);
+    for (QChar c : QStringLiteral("CELLULOSE BRUTE ET PLUS")) touche(dosages, c.unicode());
+    EXPECT_EQ(dosages.Texte(2, 1).size(), 20);
+
+    auto& seq = *fenetre.GRD_seq;
+    seq.Fixe_cellule(1, 1);
+    for (QChar c : QStringLiteral("abcde")) touche(seq, c.unicode());
+    EXPECT_EQ(seq.Texte(1, 1).size(), 4);
+    touche(seq, foundation::touche_entree);
+    touche(seq, foundation::touche_entree);  // the new last row is empty: it stays
+    EXPECT_EQ(seq.Nb_lignes(), 3);
+    seq.Ajoute_ligne({QStringLiteral("3"), QStringLiteral(" gh ")});
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_envoi_QUAMBEL"), true);
+    E<foundation::Zone_saisie>(fenetre, "TXT_email_QUAMBEL")->Fixe_texte(QStringLiteral("q@exemple.fr"));
+    E<foundation::Zone_saisie>(fenetre, "TXT_longueur_code_formule")->Fixe_texte(QStringLiteral("6"));
+    Messages::Repondre(Reponse::Oui);
+    ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(liste_nutriments_usine, (QStringList{dosages.Texte(1, 1).trimmed(), dosages.Texte(2, 1)}));
+    EXPECT_EQ(testsupport::Lignes(base, "SELECT SEQUENCE FROM SEQ_QUAMBERIO WHERE CODE_USINE = 35 ORDER BY SEQUENCE"),
+              (QStringList{seq.Texte(1, 1), "GH"}));
+    EXPECT_EQ(seq.Texte(2, 0), "2");
+}
 
 }  // namespace
