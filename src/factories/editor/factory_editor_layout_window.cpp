@@ -10,6 +10,7 @@
 
 #include "factories/editor/editor_rules.h"
 #include "factories/editor/factory_editor_window.h"
+#include "foundation/widgets/control_builders.h"
 
 namespace factories {
 
@@ -107,12 +108,10 @@ void FRM_ajout_usine::Construit() {
     SST_param->setUsesScrollButtons(false);
     Construit_onglets();
 
-    BUT_valider = Bouton(QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
-    BUT_abandon = Bouton(QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BUT_valider);
-    boutons->addWidget(BUT_abandon);
+    const auto [valider, abandon] = foundation::Cree_valider_abandon(this);
+    BUT_valider = valider;
+    BUT_abandon = abandon;
+    auto* boutons = foundation::Rangee_boutons({BUT_valider, BUT_abandon});
 
     auto* fenetre = new QVBoxLayout(this);
     fenetre->addWidget(Construit_entete());
