@@ -139,24 +139,23 @@ bool FRM_recodif::Prepare(bool avec_usines) {
 
 void FRM_recodif::Repos() {
     ZLB_message->hide();
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (sablier) QApplication::restoreOverrideCursor();
+    sablier = false;
     BUT_abandon->setEnabled(true);
 }
 
 void FRM_recodif::Convertir() {
     if (!Prepare(true)) return;
-    bool debut = false;
-    const QString erreur =
-        Recodifie(connexion, dossier, TXT_code_usine->Texte(), [this, &debut](const QString& progression) {
-            if (!debut) {
-                debut = true;
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                BUT_abandon->setEnabled(false);
-            }
-            ZLB_message->setText(progression);
-            ZLB_message->show();
-            QApplication::processEvents();
-        });
+    const QString erreur = Recodifie(connexion, dossier, TXT_code_usine->Texte(), [this](const QString& progression) {
+        if (!sablier) {
+            sablier = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            BUT_abandon->setEnabled(false);
+        }
+        ZLB_message->setText(progression);
+        ZLB_message->show();
+        QApplication::processEvents();
+    });
     Repos();
     if (!erreur.isEmpty()) {
         platform::MsgBox(erreur, platform::Boutons::Ok, platform::Icone::Critique);

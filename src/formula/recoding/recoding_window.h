@@ -45,6 +45,7 @@ private:
 
     QString dossier;
     platform::Connexion_ptr connexion;
+    bool sablier = false;  // the hourglass is up for a run
 };
 
 }  // namespace formula
