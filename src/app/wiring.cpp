@@ -5,7 +5,10 @@
 
 #include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
+#include "factories/species/species_window.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
+#include "formula/recoding/recoding_window.h"
+#include "formula/rinse/rinse_window.h"
 #include "foundation/main_window/about_window.h"
 #include "foundation/main_window/printer_window.h"
 #include "foundation/main_window/settings_window.h"
@@ -31,6 +34,19 @@ void Enregistre_fenetres() {
     using foundation::Fenetre_menu;
     foundation::Enregistre_fenetre(Fenetre_menu::Usines, [](QWidget* parent) { factories::Ouvre_usines(parent); });
     factories::Fixe_editeur_usine(factories::Ouvre_editeur_usine);
+    foundation::Enregistre_fenetre(Fenetre_menu::Especes, [](QWidget* parent) {
+        factories::FRM_especes fenetre(parent);
+        fenetre.exec();
+    });
+    // The factory editor opens the factory's formulation base before it asks for this window.
+    foundation::Enregistre_fenetre(Fenetre_menu::Rincages, [](QWidget* parent) {
+        formula::FRM_rincages fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Recodif, [](QWidget* parent) {
+        formula::FRM_recodif fenetre(parent);
+        fenetre.exec();
+    });
     foundation::Enregistre_fenetre(Fenetre_menu::Destinations_XML, [](QWidget* parent) {
         formats::FRM_destinations_XML fenetre(parent);
         fenetre.exec();

@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QAction>
 #include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "foundation/main_window/main_window.h"
 #include "foundation/startup/site_config.h"
 #include "platform/ui/application.h"
 
@@ -43,4 +46,29 @@ TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {
     EXPECT_TRUE(principale.isVisible());  // the end comes from the event loop, not from the window
     QCoreApplication::processEvents();
     EXPECT_FALSE(principale.isVisible());
+}
+
+// The main window's menus open the species and recoding windows registered by the wiring.
+TEST(Cablage, MenusEspecesEtRecodification) {
+    app::Enregistre_fenetres();
+    for (Fenetre_menu f : {Fenetre_menu::Especes, Fenetre_menu::Recodif, Fenetre_menu::Rincages})
+        EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+    foundation::FRM_menuprin principale;
+    for (const auto& [menu, fenetre] : std::vector<std::pair<const char*, const char*>>{
+             {"MNU_especes", "FRM_especes"}, {"MNU_recodif", "FRM_recodif"}}) {
+        QString ouverte;
+        testsupport::Sur_fenetre_modale([&ouverte](QWidget* w) {
+            ouverte = w->objectName();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        });
+        testsupport::Garde_fou(3000);
+        // No own database here: the species list says it cannot read it.
+        if (QString::fromLatin1(menu) == QLatin1String("MNU_especes"))
+            testsupport::Messages::Repondre(platform::Reponse::Ok);
+        auto* action = principale.findChild<QAction*>(QString::fromLatin1(menu));
+        ASSERT_NE(action, nullptr) << menu;
+        action->trigger();
+        EXPECT_EQ(ouverte, QString::fromLatin1(fenetre)) << menu;
+        testsupport::Messages::Efface();
+    }
 }

@@ -1,0 +1,96 @@
+#include "formula/rinse/rinse_formulas.h"
+
+#include <vector>
+
+#include "factories/record/factory_record.h"
+#include "formula/codes/administrative_codes.h"
+#include "formula/formulation/schema_lookups.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/databases/query_runner.h"
+#include "platform/text/format.h"
+
+namespace formula {
+namespace {
+
+using foundation::Litteral_sql;
+
+QString Table() {
+    return factories::table_form_avec_rincage.isEmpty() ? foundation::tables_maker::form_avec_rincage
+                                                        : factories::table_form_avec_rincage;
+}
+
+// The site number as a bare number (anything else in the field cannot reach the statement).
+QString Site() { return QString::number(static_cast<qlonglong>(platform::Val(factories::usine.CODE_USINE_ORBEN))); }
+
+QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+void Ecrit(const QString& sql) { foundation::Execute_requete(sql, nullptr, nullptr, true); }
+
+}  // namespace
+
+std::vector<Rincage> Lit_rincages() {
+    platform::Resultat_ptr r;
+    foundation::Execute_requete(QStringLiteral("Select * from ") + Table() + QStringLiteral(" where Code_usine = ") +
+                                    Site() + QStringLiteral(" order by Code_formule"),
+                                foundation::OraDatabaseOrig, &r);
+    std::vector<Rincage> lignes;
+    for (; r && !r->Fin(); r->Suivant())
+        lignes.push_back({Texte(r->Valeur(QStringLiteral("Code_formule"))), Texte(r->Valeur(QStringLiteral("Code_mp"))),
+                          Texte(r->Valeur(QStringLiteral("Code_mp_subst"))),
+                          platform::Valeur_numerique(r->Valeur(QStringLiteral("Pourcentage")))});
+    return lignes;
+}
+
+QStringList Lit_codes_rincages() {
+    QStringList codes;
+    for (const Rincage& r : Lit_rincages()) codes << r.code_formule;
+    return codes;
+}
+
+std::optional<Rincage> Lit_rincage(const QString& code_formule) {
+    for (const Rincage& r : Lit_rincages())
+        if (r.code_formule == code_formule) return r;
+    return std::nullopt;
+}
+
+QString Description_formule_rincage(const QString& code_formule) { return Renvoie_description_formule(code_formule); }
+
+QString Description_mp_usine(const QString& code_mp_usine) {
+    const QString numero = Renvoie_mp_par_code_usine(code_mp_usine);
+    if (numero.isEmpty()) return QString();
+    return Renvoie_description_mp(static_cast<int32_t>(platform::Val(numero)), QStringLiteral("FR"));
+}
+
+QString Enregistre_rincage(const Saisie_rincage& s) {
+    if (s.nom_formule.isEmpty()) return QStringLiteral("Vous devez indiquer un code formule correct !");
+    if (s.nom_mp.isEmpty()) return QStringLiteral("Vous devez indiquer un code de mp à remplacer correct !");
+    if (s.nom_subst.isEmpty()) return QStringLiteral("Vous devez indiquer un code mp de substitution correct !");
+    if (s.nom_subst == s.nom_mp)
+        return QStringLiteral("Le code mp à remplacer et celui de substitution sont identiques !");
+    const double pourcentage = platform::Val(s.pourcentage);
+    if (pourcentage == 0) return QStringLiteral("Vous devez indiquer le pourcentage d'incorporation !");
+    const QString valeur = QString::number(pourcentage, 'g', 15);
+    if (s.ajout) {
+        if (Lit_rincage(s.code_formule))
+            return QStringLiteral("Cette formule figure déjà dans les formules avec rinçage !");
+        Ecrit(QStringLiteral("Insert into ") + Table() +
+              QStringLiteral(" (Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage) values (") + Site() +
+              QLatin1Char(',') + Litteral_sql(s.code_formule) + QLatin1Char(',') + Litteral_sql(s.code_mp) +
+              QLatin1Char(',') + Litteral_sql(s.code_subst) + QLatin1Char(',') + valeur + QLatin1Char(')'));
+    } else {
+        Ecrit(QStringLiteral("Update ") + Table() + QStringLiteral(" set Code_mp = ") + Litteral_sql(s.code_mp) +
+              QStringLiteral(", Code_mp_subst = ") + Litteral_sql(s.code_subst) + QStringLiteral(", Pourcentage = ") +
+              valeur + QStringLiteral(" where Code_usine = ") + Site() + QStringLiteral(" and Code_formule = ") +
+              Litteral_sql(s.code_formule));
+    }
+    return QString();
+}
+
+void Supprime_rincage(const QString& code_formule) {
+    Ecrit(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where Code_usine = ") + Site() +
+          QStringLiteral(" and Code_formule = ") + Litteral_sql(code_formule));
+}
+
+}  // namespace formula
