@@ -54,6 +54,24 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
     return ::close(fd) == 0 && ecrit;
 }
 
+bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes) {
+    const QByteArray nom = QFile::encodeName(chemin);
+    const bool existait = ::access(nom.constData(), F_OK) == 0;
+    const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const off_t avant = ::lseek(fd, 0, SEEK_END);
+    const bool ecrit = avant >= 0 && Ecrit_tout(fd, Lignes_crlf(lignes));
+    if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
+        // Nothing more can be done: the close below still reports the failure.
+    }
+    const bool ferme = ::close(fd) == 0;
+    if (!(ecrit && ferme)) {
+        if (!existait) ::unlink(nom.constData());
+        return false;
+    }
+    return true;
+}
+
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     QSaveFile f(chemin);
     if (!f.open(QIODevice::WriteOnly)) return false;
