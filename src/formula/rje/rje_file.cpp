@@ -75,6 +75,8 @@ int32_t Entier(const QString& texte) { return int32_t(std::trunc(Valeur(texte)))
 
 }  // namespace
 
+bool Champ_prix_rje(const QString& champ) { return Forme_prix(champ.trimmed()); }
+
 QString Separateur_rje() {
     return platform::Val(factories::usine.CODE_USINE_ORBEN) == 71 ? QStringLiteral(",") + QChar(u'\0')
                                                                   : QStringLiteral(",");

@@ -37,6 +37,10 @@ struct Type_champs_ligne {
 // 71) belongs to the separator.
 Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere = false);
 
+// Whether a field of record 3 holds a price (a number with four decimals, as the writer puts prices)
+// rather than a base or supplementation code.
+bool Champ_prix_rje(const QString& champ);
+
 // The separator of the current factory: "," and a NUL at site 71, else ",".
 QString Separateur_rje();
 
