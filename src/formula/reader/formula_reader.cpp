@@ -19,7 +19,18 @@ namespace formula {
 using foundation::Ecrit_journal;
 namespace {
 
-double Val_texte(const QVariant& v) { return platform::Val(Texte(v).replace(QLatin1Char(','), QLatin1Char('.'))); }
+// A number as the base gives it: a number value as it is, a text (a decimal comma turned into a
+// point) through Val.
+double Val_texte(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return v.toDouble();
+        default: return platform::Val(Texte(v).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+}
 
 // A Yes/No question; in the unattended mode nobody is there to answer, and the transfer goes on.
 bool Oui(const QString& question) {
@@ -42,12 +53,14 @@ QString Message_trop_de_lignes(int32_t numero) {
 }
 
 QString Requete_composition(int32_t numero, int32_t version, const QString& ordre) {
-    // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same.
+    // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same. The
+    // shares and the production date come as the base's own number and date: the same values as
+    // their texts, without a conversion per row.
     return QStringLiteral(
                "select SY_GS.CODE_ADM as CodeAdmSyGS,SY_GS.DOSAGE_MIN as Mwq,SP.CODE_ADM as CodeAdmSP,"
                "SP.CODE_CONT as CodeCont, SP.nr as NumSP, SP.NM as NomSP, ST_PFO.VE_NR_TOON as ver, "
-               " GS.NM as NomGS, GS.NR as NumGS,ST_PFO_GS.GS_NR, to_char(ST_PFO_GS.AANDEEL) as PourcentGS, "
-               " ST_PFO.SY_NR,ST_PFO.DT_VAN,TO_CHAR(ST_PFO.DT_PD,'DD/MM/YYYY HH24:MI:SS')as DT_PD,SP.COST_PD,"
+               " GS.NM as NomGS, GS.NR as NumGS,ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL as PourcentGS, "
+               " ST_PFO.SY_NR,ST_PFO.DT_VAN,ST_PFO.DT_PD,SP.COST_PD,"
                "SP.VKP,SP.BATCHQ, ST_PFO.KOMM,ST_PFO.KOMM2 from ") +
            Table_orben(QStringLiteral("ST_PFO_GS")) + QStringLiteral(" ST_PFO_GS join ") +
            Table_orben(QStringLiteral("ST_PFO")) +
@@ -210,7 +223,7 @@ void Lit_nutriments(Type_formule& f, int32_t numero, int32_t version) {
     f.nb_nutriments = 0;
     const QString requete =
         QStringLiteral(
-            "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,to_char(ST_PFO_NU.AANDEEL) as PourcentNut  "
+            "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
             "from ") +
         Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") + Table_orben(QStringLiteral("ST_PFO_NU")) +
         QStringLiteral(" ST_PFO_NU, ") + Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
@@ -25,9 +28,8 @@ enum Type_enregistrement : int { Entete = 1, Identification = 2, Codes = 3, Lign
 
 constexpr int largeur_contenu = 79;  // fixed layout (and record 1): the type digit is column 80
 
-// Number patterns: four decimals, a point.
-const QString motif_f4 = QStringLiteral("##0.0000");
-const QString motif_p = QStringLiteral("###0.0000");
+// Both number patterns ("##0.0000" and "###0.0000") give at least one integer digit and four
+// decimals: Quatre_decimales_rje.
 
 // Record 1.
 constexpr int r1_systeme = 17, r1_usine = 15, r1_code_gestion = 10;
@@ -53,8 +55,8 @@ const QString r5_volume_libre = QStringLiteral(" [VOLUME],100.0000,");
 // Record 6: fields separated by TAB; comments carry their line breaks as this mark.
 const QString marque_saut = QStringLiteral("<CR><LF>");
 
-QString F4(double x) { return platform::Format_nombre(x, motif_f4); }
-QString P(double x) { return platform::Format_nombre(x, motif_p); }
+QString F4(double x) { return Quatre_decimales_rje(x); }
+QString P(double x) { return Quatre_decimales_rje(x); }
 QString L(const QString& x, int n) { return foundation::Cadre_gauche(x, int16_t(n)); }
 QString R(const QString& x, int n) { return foundation::Cadre_droite(x, int16_t(n)); }
 
@@ -74,6 +76,58 @@ double Valeur(const QString& texte) { return platform::Val(texte.trimmed()); }
 int32_t Entier(const QString& texte) { return int32_t(std::trunc(Valeur(texte))); }
 
 }  // namespace
+
+QString Quatre_decimales_rje(double x) {
+    // As the run time's Format: the value's 15 significant digits, rounded half away from zero to
+    // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
+    // buffer: the file writes hundreds of numbers a formula.
+    char tampon[40];
+    std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(x));
+    // Digits d (the point after position `point`).
+    char d[64];
+    int n = 0;
+    for (const char* c = tampon; *c && *c != 'e'; ++c)
+        if (*c != '.') d[n++] = *c;
+    int point = std::atoi(std::strchr(tampon, 'e') + 1) + 1;
+    if (x == 0) {
+        d[0] = '0';
+        n = 1;
+        point = 1;
+    }
+    // Numbers far outside what a formula holds take the general path.
+    if (point > 40 || -point + n > 60) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
+    if (point <= 0) {
+        std::memmove(d - point, d, size_t(n));
+        std::memset(d, '0', size_t(-point));
+        n -= point;
+        point = 0;
+    }
+    while (n < point + 4 && n < 63) d[n++] = '0';
+    const bool haut = n > point + 4 && d[point + 4] >= '5';
+    n = point + 4;
+    if (haut) {
+        int k = n - 1;
+        while (k >= 0 && d[k] == '9') d[k--] = '0';
+        if (k >= 0) {
+            ++d[k];
+        } else {
+            std::memmove(d + 1, d, size_t(n));
+            d[0] = '1';
+            ++n;
+            ++point;
+        }
+    }
+    int z = 0;
+    while (z < point - 1 && d[z] == '0') ++z;
+    QString r;
+    r.reserve(n - z + 2);
+    if (x < 0) r += QLatin1Char('-');
+    if (point == 0) r += QLatin1Char('0');
+    r += QLatin1String(d + z, point - z);
+    r += QLatin1Char('.');
+    r += QLatin1String(d + point, 4);
+    return r;
+}
 
 bool Champ_prix_rje(const QString& champ) { return Forme_prix(champ.trimmed()); }
 

@@ -37,6 +37,10 @@ struct Type_champs_ligne {
 // 71) belongs to the separator.
 Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere = false);
 
+// A number as the file writes it: at least one integer digit, a point and four decimals (5 gives
+// "5.0000"), rounded half away from zero as the run time's Format does.
+QString Quatre_decimales_rje(double x);
+
 // Whether a field of record 3 holds a price (a number with four decimals, as the writer puts prices)
 // rather than a base or supplementation code.
 bool Champ_prix_rje(const QString& champ);

@@ -24,12 +24,16 @@ QString Decode_windows(const QByteArray& octets) {
 
 namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
-    QByteArray b;
+    // One encoder for the whole text: a file of a few hundred lines is encoded in one go.
+    QString texte;
+    qsizetype taille = 0;
+    for (const auto& l : lignes) taille += l.size() + 2;
+    texte.reserve(taille);
     for (const auto& l : lignes) {
-        b += Encode_windows(l);
-        b += "\r\n";
+        texte += l;
+        texte += QLatin1String("\r\n");
     }
-    return b;
+    return Encode_windows(texte);
 }
 
 bool Ecrit_tout(int fd, const QByteArray& b) {

@@ -6,7 +6,10 @@
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_fixture.h"
 #include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
+
+#include <cmath>
 
 using namespace formula;
 using testsupport::Messages;
@@ -196,6 +199,19 @@ TEST_F(Rje, EnregistrementsCinqSelonLeNombreDeNutriments) {
         ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
         EXPECT_EQ(formules_lues.at(0).nb_nutriments, c.nb);
     }
+}
+
+TEST(Rje_nombres, QuatreDecimalesCommeLeFormatDuRunTime) {
+    std::vector<double> valeurs = {0,        5,         -5,    0.00005, 0.00004999,       -0.00001, 2.00005, 1.23455,
+                                   99.99995, 999.99996, 1e-20, -1e-20,  123456789.123456, 0.1,      2250,    1e300};
+    uint32_t graine = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        const double x = (double(graine % 2000000) - 1000000) / std::pow(10.0, graine % 9);
+        valeurs.push_back(x);
+    }
+    for (const double x : valeurs)
+        ASSERT_EQ(Quatre_decimales_rje(x), platform::Format_nombre(x, QStringLiteral("##0.0000"))) << x;
 }
 
 TEST_F(Rje, DecoupageDesLignes) {
