@@ -81,6 +81,7 @@ QString Quatre_decimales_rje(double x) {
     // As the run time's Format: the value's 15 significant digits, rounded half away from zero to
     // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
     // buffer: the file writes hundreds of numbers a formula.
+    if (!std::isfinite(x)) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
     char tampon[40];
     std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(x));
     // Digits d (the point after position `point`).

@@ -202,8 +202,9 @@ TEST_F(Rje, EnregistrementsCinqSelonLeNombreDeNutriments) {
 }
 
 TEST(Rje_nombres, QuatreDecimalesCommeLeFormatDuRunTime) {
-    std::vector<double> valeurs = {0,        5,         -5,    0.00005, 0.00004999,       -0.00001, 2.00005, 1.23455,
-                                   99.99995, 999.99996, 1e-20, -1e-20,  123456789.123456, 0.1,      2250,    1e300};
+    std::vector<double> valeurs = {0,       5,        -5,           0.00005,  0.00004999, -0.00001,         2.00005,
+                                   1.23455, 99.99995, 999.99996,    1e-20,    -1e-20,     123456789.123456, 0.1,
+                                   2250,    1e300,    std::nan(""), HUGE_VAL, -HUGE_VAL};
     uint32_t graine = 12345;
     for (int i = 0; i < 20000; ++i) {
         graine = graine * 1103515245u + 12345u;
