@@ -10,3 +10,5 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+# The formula road's benchmark at a tiny scale, so that it keeps running (a few seconds).
+bash "$racine/scripts/bench.sh" 5

@@ -24,12 +24,16 @@ QString Decode_windows(const QByteArray& octets) {
 
 namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
-    QByteArray b;
+    // One encoder for the whole text: a file of a few hundred lines is encoded in one go.
+    QString texte;
+    qsizetype taille = 0;
+    for (const auto& l : lignes) taille += l.size() + 2;
+    texte.reserve(taille);
     for (const auto& l : lignes) {
-        b += Encode_windows(l);
-        b += "\r\n";
+        texte += l;
+        texte += QLatin1String("\r\n");
     }
-    return b;
+    return Encode_windows(texte);
 }
 
 bool Ecrit_tout(int fd, const QByteArray& b) {
@@ -52,6 +56,24 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
     const QByteArray b = Lignes_crlf(lignes);
     const bool ecrit = Ecrit_tout(fd, b);
     return ::close(fd) == 0 && ecrit;
+}
+
+bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes) {
+    const QByteArray nom = QFile::encodeName(chemin);
+    const bool existait = ::access(nom.constData(), F_OK) == 0;
+    const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const off_t avant = ::lseek(fd, 0, SEEK_END);
+    const bool ecrit = avant >= 0 && Ecrit_tout(fd, Lignes_crlf(lignes));
+    if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
+        // Nothing more can be done: the close below still reports the failure.
+    }
+    const bool ferme = ::close(fd) == 0;
+    if (!(ecrit && ferme)) {
+        if (!existait) ::unlink(nom.constData());
+        return false;
+    }
+    return true;
 }
 
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {

@@ -17,6 +17,10 @@ QString Decode_windows(const QByteArray& octets);
 // the planter's choosing.
 bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
 
+// Appends lines as one whole: when any of them cannot be written the file is cut back to what it
+// held before (a file the call created is removed), so a failure never leaves half of the lines.
+bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes);
+
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
 // leaves a half-written file in place of a good one.
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);

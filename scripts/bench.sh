@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the formula road's benchmark and prints its ratio to the floor (target: at most 3).
+#   scripts/bench.sh            the full scale: 1,000 formulas of 100 lines and 300 nutrients
+#   scripts/bench.sh 20         a smaller number of formulas (the tests run it that way)
+set -euo pipefail
+racine="$(cd "$(dirname "$0")/.." && pwd)"
+build="${PIRANDEL_BUILD_DIR:-$racine/build}"
+programme="$build/bench/banc_formules"
+if [[ ! -x "$programme" ]]; then
+  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j4 --target banc_formules
+fi
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+"$programme" --formules "${1:-1000}"

@@ -1,0 +1,471 @@
+#include "formula/reader/formula_reader.h"
+
+#include <cmath>
+#include <vector>
+
+#include "factories/record/factory_record.h"
+#include "formula/codes/administrative_codes.h"
+#include "formula/formulation/formulation_query.h"
+#include "formula/formulation/schema_lookups.h"
+#include "formula/formulation/versions.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace formula {
+using foundation::Ecrit_journal;
+namespace {
+
+// A number as the base gives it: a number value as it is, a text (a decimal comma turned into a
+// point) through Val.
+double Val_texte(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return v.toDouble();
+        default: return platform::Val(Texte(v).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+}
+
+// A Yes/No question; in the unattended mode nobody is there to answer, and the transfer goes on.
+bool Oui(const QString& question) {
+    if (foundation::configuration_site.TRANSFERT_AUTOMATIQUE) {
+        Ecrit_journal(question + QStringLiteral(" (mode automatique : oui)"));
+        return true;
+    }
+    return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
+}
+
+void Avertit(const QString& texte) {
+    Ecrit_journal(texte);
+    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+        platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
+QString Message_trop_de_lignes(int32_t numero) {
+    return QStringLiteral("La formule ") + QString::number(numero) + QStringLiteral(" aurait plus de ") +
+           QString::number(nb_max_lignes) + QStringLiteral(" lignes de composition, impossible de la transférer !");
+}
+
+QString Requete_composition(int32_t numero, int32_t version, const QString& ordre) {
+    // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same. The
+    // shares and the production date come as the base's own number and date: the same values as
+    // their texts, without a conversion per row.
+    return QStringLiteral(
+               "select SY_GS.CODE_ADM as CodeAdmSyGS,SY_GS.DOSAGE_MIN as Mwq,SP.CODE_ADM as CodeAdmSP,"
+               "SP.CODE_CONT as CodeCont, SP.nr as NumSP, SP.NM as NomSP, ST_PFO.VE_NR_TOON as ver, "
+               " GS.NM as NomGS, GS.NR as NumGS,ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL as PourcentGS, "
+               " ST_PFO.SY_NR,ST_PFO.DT_VAN,ST_PFO.DT_PD,SP.COST_PD,"
+               "SP.VKP,SP.BATCHQ, ST_PFO.KOMM,ST_PFO.KOMM2 from ") +
+           Table_orben(QStringLiteral("ST_PFO_GS")) + QStringLiteral(" ST_PFO_GS join ") +
+           Table_orben(QStringLiteral("ST_PFO")) +
+           QStringLiteral(" ST_PFO on ST_PFO_GS.SP_NR = ST_PFO.SP_NR and ST_PFO_GS.VE_NR = ST_PFO.VE_NR join ") +
+           Table_orben(QStringLiteral("SP")) + QStringLiteral(" SP on SP.NR = ST_PFO.SP_NR join ") +
+           Table_orben(QStringLiteral("GS")) + QStringLiteral(" GS on GS.NR = ST_PFO_GS.GS_NR_BASIS left join ") +
+           Table_orben(QStringLiteral("SY_GS")) +
+           QStringLiteral(" SY_GS on SY_GS.SY_NR = ST_PFO_GS.SY_NR and SY_GS.GS_NR = ST_PFO_GS.GS_NR_BASIS") +
+           QStringLiteral(" where SP.NR = ") + QString::number(numero) + QStringLiteral(" and ST_PFO.VE_NR = ") +
+           QString::number(version) + QStringLiteral(" order by ST_PFO.SP_NR, ST_PFO.VE_NR,") +
+           (ordre.isEmpty() ? QStringLiteral("ST_PFO_GS.AANDEEL DESC") : ordre);
+}
+
+platform::Resultat_ptr Composition(int32_t numero, int32_t version, const QString& ordre) {
+    const QString requete = Requete_composition(numero, version, ordre);
+    Ecrit_journal(requete);
+    return Lit_formulation(requete);
+}
+
+// The formula's administrative code: factory, management, compatibility and label codes.
+void Decoupe_codes_formule(Type_formule& f, const QString& code_adm) {
+    QString c = code_adm.trimmed();
+    qsizetype v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        f.code_gestion = c;
+        f.code_usine = c;
+        return;
+    }
+    f.code_usine = c.left(v).trimmed();
+    c = c.mid(v + 1).trimmed();
+    v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        f.code_gestion = c;
+        return;
+    }
+    f.code_gestion = c.left(v).trimmed();
+    if (f.code_gestion.isEmpty()) f.code_gestion = f.code_usine;
+    c = c.mid(v + 1).trimmed();
+    v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        f.code_compatibilite = c;
+        return;
+    }
+    f.code_compatibilite = c.left(v).trimmed();
+    f.code_label = c.mid(v + 1).trimmed();
+}
+
+// A raw material's administrative code: factory, management, third and fourth codes.
+void Decoupe_codes_mp(Type_ligne_mp& l, QString c) {
+    c = c.trimmed();
+    if (c.startsWith(QLatin1Char(','))) c.remove(0, 1);
+    l.code_mp_3.clear();
+    l.code_mp_4.clear();
+    qsizetype v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        l.code_gestion_mp = c;
+        l.code_usine_mp = c;
+        return;
+    }
+    l.code_usine_mp = c.left(v).trimmed();
+    c = c.mid(v + 1).trimmed();
+    v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        l.code_gestion_mp = c;
+        return;
+    }
+    l.code_gestion_mp = c.left(v).trimmed();
+    c = c.mid(v + 1);  // not trimmed: a lone third code keeps its blanks
+    v = c.indexOf(QLatin1Char(','));
+    if (v < 0) {
+        l.code_mp_3 = c;
+        return;
+    }
+    l.code_mp_3 = c.left(v).trimmed();
+    l.code_mp_4 = c.mid(v + 1).trimmed();
+}
+
+double Arrondi(double x, double facteur) { return std::floor(x * facteur + 0.5) / facteur; }
+
+void Retire_ligne(Type_formule& f, int k) {
+    for (int i = k; i < f.nb_lignes; ++i) f.lignes[size_t(i)] = f.lignes[size_t(i) + 1];
+    f.lignes[size_t(f.nb_lignes)] = Type_ligne_mp{};
+    --f.nb_lignes;
+}
+
+// The composition of each mineral: a formula in production when the code names one, else the raw
+// material itself at 100 %.
+std::vector<Type_formule> Composants_mineraux(int16_t nb_mineraux, const QStringList& codes, const QStringList& noms,
+                                              const QStringList& formules) {
+    std::vector<Type_formule> composants(size_t(std::max<int16_t>(nb_mineraux, 0)));
+    for (int i = 1; i <= nb_mineraux; ++i) {
+        Type_formule& m = composants[size_t(i) - 1];
+        const QString variante = codes_mineraux_variant.value(i - 1);
+        if (factories::usine.PF_DANS_SUPPL && variante.size() > 6) {
+            const int32_t formule = int32_t(platform::Val(variante));
+            int32_t v = Renvoie_version_en_production(formule);
+            if (v != -1 && Lit_formule(formule, v, m) == lecture_reussie) {
+                for (int k = 1; k <= m.nb_lignes; ++k)
+                    m.lignes[size_t(k)].code_gestion_mp =
+                        Renvoie_codes_admin_mp(QString::number(m.lignes[size_t(k)].numero_mp));
+                continue;
+            }
+        }
+        m = Type_formule{};
+        Type_ligne_mp l;
+        l.numero_mp = int32_t(platform::Val(codes.value(i - 1)));
+        l.numero_mp_ligne = l.numero_mp;
+        l.code_gestion_mp = codes.value(i - 1);
+        l.code_usine_mp = formules.value(i - 1);
+        l.nom_mp = noms.value(i - 1);
+        l.pourcentage = 100;
+        Ajoute_ligne(m, l);
+    }
+    return composants;
+}
+
+// The mineral lines, their duplicates by factory code merged, and the whole brought to 100 %.
+bool Ajoute_mineraux(Type_formule& f, const std::vector<Type_formule>& composants, const QList<double>& pourcentages,
+                     bool doublons_mineraux, int16_t& nb_lignes_mineraux) {
+    const int premiere_minerale = f.nb_lignes + 1;
+    for (size_t m = 0; m < composants.size(); ++m) {
+        const Type_formule& c = composants[m];
+        for (int k = 1; k <= c.nb_lignes; ++k) {
+            const Type_ligne_mp& source = c.lignes[size_t(k)];
+            Type_ligne_mp l;
+            l.numero_mp = source.numero_mp;
+            l.numero_mp_ligne = source.numero_mp_ligne;
+            l.nom_mp = source.nom_mp;
+            l.code_usine_mp = source.code_usine_mp;
+            l.code_gestion_mp = source.code_gestion_mp;
+            l.pourcentage = source.pourcentage * pourcentages.value(qsizetype(m)) / 100;
+            l.quantite_batch = f.taille_batch * l.pourcentage / 100;
+            if (!Ajoute_ligne(f, l)) return false;
+            ++nb_lignes_mineraux;
+        }
+    }
+    Ecrit_journal(QStringLiteral("Controle doublons en cours..."));
+    for (int j = doublons_mineraux ? premiere_minerale : 1; j < f.nb_lignes; ++j) {
+        int k = j + 1;
+        while (k <= f.nb_lignes) {
+            if (f.lignes[size_t(k)].code_usine_mp == f.lignes[size_t(j)].code_usine_mp) {
+                Ecrit_journal(QStringLiteral("Doublon de ") + f.lignes[size_t(j)].nom_mp + QStringLiteral(" ..."));
+                f.lignes[size_t(j)].pourcentage += f.lignes[size_t(k)].pourcentage;
+                Retire_ligne(f, k);
+                if (doublons_mineraux) --nb_lignes_mineraux;
+            } else {
+                ++k;
+            }
+        }
+    }
+    double somme = 0;
+    for (int i = 1; i <= f.nb_lignes; ++i) somme += f.lignes[size_t(i)].pourcentage;
+    if (somme != 0)
+        for (int i = 1; i <= f.nb_lignes; ++i) f.lignes[size_t(i)].pourcentage *= 100 / somme;
+    return true;
+}
+
+void Lit_nutriments(Type_formule& f, int32_t numero, int32_t version) {
+    Ecrit_journal(QStringLiteral("Avant lecture des nutriments ..."));
+    f.nb_nutriments = 0;
+    const QString requete =
+        QStringLiteral(
+            "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
+            "from ") +
+        Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") + Table_orben(QStringLiteral("ST_PFO_NU")) +
+        QStringLiteral(" ST_PFO_NU, ") + Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +
+        Table_orben(QStringLiteral("SP")) +
+        QStringLiteral(
+            " SP where ST_PFO_NU.SP_NR = ST_PFO.SP_NR and ST_PFO_NU.VE_NR = ST_PFO.VE_NR"
+            " and SP.NR = ST_PFO.SP_NR and SP.NR = ") +
+        QString::number(numero) + QStringLiteral(" and ST_PFO.VE_NR = ") + QString::number(version) +
+        QStringLiteral(" and NU.NR = ST_PFO_NU.NU_NR order by ST_PFO_NU.NU_NR");
+    if (auto r = Lit_formulation(requete)) {
+        for (; !r->Fin() && f.nb_nutriments < nb_max_nutriments; r->Suivant()) {
+            const double code = Val_texte(r->Valeur(QStringLiteral("CodeNut")));
+            const QString nom = Texte(r->Valeur(QStringLiteral("NomNut"))).trimmed();
+            const double valeur = Val_texte(r->Valeur(QStringLiteral("PourcentNut")));
+            if (code == 0 || nom == QStringLiteral("[VOLUME]") || valeur >= 1e9) continue;
+            Ajoute_nutriment(f, {int32_t(code), nom, valeur});
+        }
+    }
+    Ecrit_journal(QStringLiteral("Nutriments lus..."));
+}
+
+// Rounds every line to the factory's decimals; a gap below 0.1 goes to the largest line.
+void Arrondit(Type_formule& f) {
+    const int decimales = factories::usine.NB_DECIMALES_USINE;
+    Ecrit_journal(QStringLiteral("On arrondit les pourcentages de MP à ") + QString::number(decimales) +
+                  QStringLiteral(" décimales..."));
+    const double facteur = decimales == 1 ? 10 : decimales == 2 ? 100 : 1000;
+    int plus_grande = 0;
+    double max = 0;
+    for (int i = 1; i <= f.nb_lignes; ++i)
+        if (f.lignes[size_t(i)].pourcentage > max) {
+            max = f.lignes[size_t(i)].pourcentage;
+            plus_grande = i;
+        }
+    double somme = 0;
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        Type_ligne_mp& l = f.lignes[size_t(i)];
+        l.pourcentage = Arrondi(l.pourcentage, facteur);
+        somme += l.pourcentage;
+    }
+    // The sum of rounded shares carries binary noise: the gap is taken to the millionth.
+    const double ecart = std::round((100 - somme) * 1e6) / 1e6;
+    if (ecart != 0 && std::fabs(ecart) < 0.1 && plus_grande != 0) {
+        Type_ligne_mp& l = f.lignes[size_t(plus_grande)];
+        l.pourcentage = Arrondi(l.pourcentage + ecart, facteur);
+        l.quantite_batch = l.pourcentage * f.taille_batch / 100;
+    }
+    Ecrit_journal(QStringLiteral("Arrondi exécuté..."));
+}
+
+QString Designation(const Type_formule& f, const QString& code_supplementation) {
+    QString t = QStringLiteral("ATTENTION, la formule ") + f.nom + QStringLiteral(" (") + QString::number(f.numero) +
+                QStringLiteral(")");
+    if (!code_supplementation.isEmpty()) t += QStringLiteral(" supplémentée de ") + code_supplementation;
+    return t;
+}
+
+}  // namespace
+
+QString Chemin_rje_err() { return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("RJE.ERR"); }
+
+int16_t Controle_validite_formule(const Type_formule& formule, const QString& code_supplementation) {
+    QString debut = QStringLiteral("La formule ") + QString::number(formule.numero) + QStringLiteral("-") +
+                    QString::number(formule.indice_version) + QStringLiteral(" (") + formule.nom + QStringLiteral(")");
+    if (!code_supplementation.isEmpty()) debut += QStringLiteral(" supplémentée de ") + code_supplementation;
+    QStringList lignes;
+    int16_t resultat = 0;
+    if (std::floor(formule.total * 1000 + 0.5) != 100000) {
+        lignes << debut + QStringLiteral(" n'est pas à 100% !");
+        resultat = 1;
+    }
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        const Type_ligne_mp& l = formule.lignes[size_t(i)];
+        if (l.code_gestion_mp.isEmpty() && l.code_usine_mp.isEmpty()) {
+            lignes << debut + QStringLiteral(" n'a pas les codes de toutes ses MP renseignés !");
+            if (resultat == 0) resultat = 2;
+            break;
+        }
+    }
+    if (!lignes.isEmpty() && !platform::Ajoute_lignes_windows(Chemin_rje_err(), lignes))
+        Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + Chemin_rje_err());
+    return resultat;
+}
+
+int16_t Lit_formule(int32_t numero, int32_t& version, Type_formule& formule, const QString& ordre, bool controle,
+                    const QString& code_supplementation) {
+    bool affichee = false;
+    int16_t nb_lignes_mineraux = 0;
+    return Lit_formule(numero, version, formule, ordre, controle, code_supplementation, affichee, 0, {}, {}, {}, {},
+                       false, nb_lignes_mineraux);
+}
+
+int16_t Lit_formule(int32_t numero, int32_t& version, Type_formule& formule, const QString& ordre, bool controle,
+                    const QString& code_supplementation, bool& version_affichee, int16_t nb_mineraux,
+                    const QStringList& codes_mineraux, const QStringList& noms_mineraux,
+                    const QList<double>& pourcentages_mineraux, const QStringList& formules_mineraux,
+                    bool doublons_mineraux, int16_t& nb_lignes_mineraux) {
+    const auto& usine = factories::usine;
+    Type_formule& f = formule;
+    nb_lignes_mineraux = 0;
+    const std::vector<Type_formule> composants =
+        Composants_mineraux(nb_mineraux, codes_mineraux, noms_mineraux, formules_mineraux);
+
+    // The version: internal first, else the highest internal version of that displayed number.
+    Ecrit_journal(QStringLiteral("Avant de lire la formule ") + QString::number(numero) + QStringLiteral(" version ") +
+                  QString::number(version));
+    platform::Resultat_ptr r;
+    if (!version_affichee) {
+        r = Composition(numero, version, ordre);
+        if (!r || r->Fin()) version_affichee = true;
+    }
+    if (version_affichee) {
+        auto max = Lit_formulation(QStringLiteral("Select MAX(VE_NR) from ") + Table_orben(QStringLiteral("ST_PFO")) +
+                                   QStringLiteral(" where SP_NR = ") + QString::number(numero) +
+                                   QStringLiteral(" and VE_NR_TOON = ") + QString::number(version));
+        if (!max || max->Fin() || Texte(max->Valeur(0)).isEmpty()) return formule_introuvable;
+        version = int32_t(Val_texte(max->Valeur(0)));
+        r = Composition(numero, version, ordre);
+        if (!r) return formule_introuvable;
+    }
+    if (r->Fin()) return formule_introuvable;
+
+    // The header, from the first row.
+    Ecrit_journal(QStringLiteral("Lecture en cours ..."));
+    const QString num_sp = Texte(r->Valeur(QStringLiteral("NumSP")));
+    f.numero = int32_t(Val_texte(num_sp));
+    f.nom = Renvoie_description_formule(num_sp);
+    f.nom_court = Texte(r->Valeur(QStringLiteral("NomSP"))).trimmed();
+    if (f.nom.isEmpty()) f.nom = f.nom_court;
+    f.systeme = QString::number(qint64(Val_texte(r->Valeur(QStringLiteral("SY_NR")))));
+    const int toon = int(Val_texte(r->Valeur(QStringLiteral("ver"))));
+    f.indice_version = int16_t(f.systeme == QStringLiteral("29")   ? 200 + toon % 100
+                               : f.systeme == QStringLiteral("26") ? 100 + toon % 100
+                                                                   : toon);
+    Ecrit_journal(QStringLiteral("Version : ") + QString::number(f.indice_version));
+    f.version_interne = version;
+    f.date_validation = Date(r->Valeur(QStringLiteral("DT_VAN"))).value_or(Date_absente());
+    f.date_production = Date(r->Valeur(QStringLiteral("DT_PD"))).value_or(Date_absente());
+    f.libelle_raison = Renvoie_raison_version(f.numero, version, f.code_raison);
+    f.commentaire = Commentaire_sur_une_ligne(Texte(r->Valeur(QStringLiteral("KOMM"))));
+    f.commentaire_2 = Commentaire_sur_une_ligne(Texte(r->Valeur(QStringLiteral("KOMM2"))));
+    f.code_gestion.clear();
+    f.code_usine.clear();
+    f.code_compatibilite.clear();
+    f.code_label.clear();
+    if (usine.COMPATIBILITE_DANS_TABLE) f.code_compatibilite = Texte(r->Valeur(QStringLiteral("CodeCont"))).trimmed();
+    if (usine.CODE_ADMIN_DANS_TABLE)
+        f.code_usine = Renvoie_code_usine_formule(num_sp);
+    else
+        Decoupe_codes_formule(f, Texte(r->Valeur(QStringLiteral("CodeAdmSP"))));
+    Ecrit_journal(QStringLiteral("Code administratif découpé : "));
+    if (usine.ENVOI_CODES_FORM_USINE) f.code_usine = num_sp;
+    if (usine.ENVOI_CODES_FORM_GESTION) f.code_gestion = num_sp;
+    f.prix_revient = Val_texte(r->Valeur(QStringLiteral("COST_PD")));
+    f.prix_vente = Val_texte(r->Valeur(QStringLiteral("VKP")));
+    const double batch = Val_texte(r->Valeur(QStringLiteral("BATCHQ")));
+    f.taille_batch = int16_t(batch > 32000 ? 5000 : std::lround(batch));
+    Ecrit_journal(QStringLiteral("Avant lecture de la composition..."));
+
+    // The composition, until the total passes 100 %.
+    f.total = 0;
+    f.nb_lignes = 0;
+    for (; !r->Fin() && f.total <= 100; r->Suivant()) {
+        const double p = Arrondi(Val_texte(r->Valeur(QStringLiteral("PourcentGS"))), 10000);
+        if (p == 0) continue;
+        Type_ligne_mp l;
+        const QString num_gs = Texte(r->Valeur(QStringLiteral("NumGS")));
+        l.numero_mp = int32_t(Val_texte(num_gs));
+        l.numero_mp_ligne = int32_t(Val_texte(r->Valeur(QStringLiteral("GS_NR"))));
+        l.nom_mp = Texte(r->Valeur(QStringLiteral("NomGS")));
+        l.pourcentage = p;
+        l.quantite_batch = p * f.taille_batch / 100;
+        l.dosage_min = f.taille_batch == 0 ? 0 : Val_texte(r->Valeur(QStringLiteral("Mwq"))) / f.taille_batch;
+        Decoupe_codes_mp(l, Texte(r->Valeur(QStringLiteral("CodeAdmSyGS"))));
+        if (usine.ENVOI_CODES_MATIERES_USINE) l.code_usine_mp = num_gs;
+        if (usine.ENVOI_CODES_MATIERES_GESTION) l.code_gestion_mp = num_gs;
+        if (!Ajoute_ligne(f, l)) {
+            Avertit(Message_trop_de_lignes(f.numero));
+            return formule_trop_grande;
+        }
+        f.total += p;
+    }
+    Ecrit_journal(QStringLiteral("Composition lue : ") + QString::number(f.nb_lignes) + QStringLiteral(" matières..."));
+
+    // Supplemented formulas are not built yet: the base formula is read as a plain one.
+    f.code_supplementation.clear();
+    f.code_usine_base.clear();
+    if (!code_supplementation.isEmpty())
+        Ecrit_journal(QStringLiteral("Supplémentation ") + code_supplementation +
+                      QStringLiteral(" non prise en compte : la formule ") + QString::number(f.numero) +
+                      QStringLiteral(" est lue sans supplémentation"));
+    const QString supplementation;
+
+    if (nb_mineraux > 0 &&
+        !Ajoute_mineraux(f, composants, pourcentages_mineraux, doublons_mineraux, nb_lignes_mineraux)) {
+        Avertit(Message_trop_de_lignes(f.numero));
+        return formule_trop_grande;
+    }
+
+    Lit_nutriments(f, f.numero, version);
+
+    if (f.numero == 0) {
+        const QString texte = QStringLiteral("Attention, la formule ") + QString::number(numero) +
+                              QStringLiteral(
+                                  " n'a pas de composition renseignée, Impossible de la transférer "
+                                  "en l'état !");
+        Avertit(texte);
+        return formule_sans_composition;
+    }
+
+    // Questions and checks: the first No ends the reading.
+    if (f.code_label == QStringLiteral("L") &&
+        !Oui(QStringLiteral("Attention, la formule ") + QString::number(numero) +
+             QStringLiteral(" est un aliment LABEL, voulez-vous vraiment l'envoyer ?")))
+        return refus_question;
+    const bool verlaix = usine.FORMAT_FICHIER_FORM_DEST_USINE == QStringLiteral("VERLAIX");
+    if (controle) {
+        Ecrit_journal(QStringLiteral("Avant contrôle de validité ..."));
+        const int16_t validite = Controle_validite_formule(f, supplementation);
+        Ecrit_journal(QStringLiteral("Le contrôle de validité indique ") + QString::number(validite));
+        if (validite == 1 && (usine.MODE_CALCUL_SUPPL != 0 || supplementation.isEmpty()) &&
+            !Oui(Designation(f, supplementation) + QStringLiteral(" n'est pas à 100% (") +
+                 platform::Format(QVariant(f.total)) + QStringLiteral("), on l'extrait quand même ?")))
+            return refus_total;
+        if (validite == 2 && !verlaix &&
+            !Oui(Designation(f, supplementation) +
+                 QStringLiteral(" a des MP dont les codes ne sont pas renseignés, on l'extrait quand même ?")))
+            return refus_codes;
+    }
+    Ecrit_journal(QStringLiteral("Contrôle des codes gestion et usine..."));
+    if (transfert_en_cours) {
+        if (f.code_gestion.isEmpty() && !verlaix && !usine.CODE_ADMIN_DANS_TABLE &&
+            !Oui(QStringLiteral("ATTENTION, la formule ") + QString::number(f.numero) +
+                 QStringLiteral(" n'a pas de code gestion, voulez-vous vraiment continuer ?")))
+            return refus_question;
+        if (f.nom.trimmed().isEmpty() &&
+            !Oui(QStringLiteral("ATTENTION, la formule ") + QString::number(f.numero) +
+                 QStringLiteral(" n'a pas de description, voulez-vous vraiment continuer ?")))
+            return refus_question;
+    }
+    Arrondit(f);
+    return lecture_reussie;
+}
+
+}  // namespace formula

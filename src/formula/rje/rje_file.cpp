@@ -1,0 +1,424 @@
+#include "formula/rje/rje_file.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/schema_lookups.h"
+#include "foundation/databases/connections.h"
+#include "foundation/services/date_helpers.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace formula {
+using foundation::Ecrit_journal;
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The description of the records, shared by the writer and the reader.
+
+enum Type_enregistrement : int { Entete = 1, Identification = 2, Codes = 3, Ligne = 4, Nutriments = 5, Raison = 6 };
+
+constexpr int largeur_contenu = 79;  // fixed layout (and record 1): the type digit is column 80
+
+// Both number patterns ("##0.0000" and "###0.0000") give at least one integer digit and four
+// decimals: Quatre_decimales_rje.
+
+// Record 1.
+constexpr int r1_systeme = 17, r1_usine = 15, r1_code_gestion = 10;
+const QString r1_nom_court_fixe = QStringLiteral(",IBM PC TEST,");
+// Record 2: fields 1 number, 2 version, 3 name, 4 lines, 5 nutrients, 6 total, 7 date, 8 "PR".
+constexpr int r2_numero = 9, r2_version_38 = 4, r2_nom_fixe = 24, r2_nb = 4, r2_total = 9;
+enum { c2_numero = 1, c2_version = 2, c2_nom = 3, c2_date = 7 };
+// Record 3: fields 1 sale price or base code, 2 cost price or supplementation code, 3 margin,
+// 4 the fixed "0.000", 5 batch, 6 management code, 7 displayed version, 8 factory code,
+// 9 compatibility code.
+constexpr int r3_a = 12, r3_b = 11, r3_marge = 11, r3_batch = 9, r3_version = 4;
+const QString r3_fixe = QStringLiteral("      0.000,");
+enum { c3_a = 1, c3_b = 2, c3_batch = 5, c3_gestion = 6, c3_version = 7, c3_usine = 8, c3_compatibilite = 9 };
+// Record 4: fields 1 raw material, 2 percentage, 3 name, 4-5 fixed zeros, 6-8 codes (9: a fourth
+// code that the writer never puts but the reader takes).
+constexpr int r4_numero = 10, r4_pourcentage = 9, r4_nom = 24, r4_zero = 9;
+enum { c4_numero = 1, c4_pourcentage = 2, c4_nom = 3, c4_usine = 6, c4_gestion = 7, c4_code_3 = 8, c4_code_4 = 9 };
+// Records 5.
+constexpr int r5_nom_fixe = 8, r5_valeur_fixe = 11;
+const QString volume = QStringLiteral("[VOLUME]");
+const QString r5_volume_fixe = QStringLiteral(" [VOLUME],   100.0000,");
+const QString r5_volume_libre = QStringLiteral(" [VOLUME],100.0000,");
+// Record 6: fields separated by TAB; comments carry their line breaks as this mark.
+const QString marque_saut = QStringLiteral("<CR><LF>");
+
+QString F4(double x) { return Quatre_decimales_rje(x); }
+QString P(double x) { return Quatre_decimales_rje(x); }
+QString L(const QString& x, int n) { return foundation::Cadre_gauche(x, int16_t(n)); }
+QString R(const QString& x, int n) { return foundation::Cadre_droite(x, int16_t(n)); }
+
+// A price as the writer puts it in record 3: a number with four decimals. Anything else there is a
+// code.
+bool Forme_prix(const QString& texte) {
+    static const QRegularExpression prix(QStringLiteral("^-?[0-9]+\\.[0-9]{4}$"));
+    return prix.match(texte).hasMatch();
+}
+
+QString Complete(const QString& contenu, int type, bool fixe) {
+    return (fixe ? L(contenu, largeur_contenu) : contenu) + QString::number(type);
+}
+
+// The leading number of a text (0 when none), and a whole number.
+double Valeur(const QString& texte) { return platform::Val(texte.trimmed()); }
+int32_t Entier(const QString& texte) { return int32_t(std::trunc(Valeur(texte))); }
+
+}  // namespace
+
+QString Quatre_decimales_rje(double x) {
+    // As the run time's Format: the value's 15 significant digits, rounded half away from zero to
+    // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
+    // buffer: the file writes hundreds of numbers a formula.
+    if (!std::isfinite(x)) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
+    char tampon[40];
+    std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(x));
+    // Digits d (the point after position `point`).
+    char d[64];
+    int n = 0;
+    for (const char* c = tampon; *c && *c != 'e'; ++c)
+        if (*c != '.') d[n++] = *c;
+    int point = std::atoi(std::strchr(tampon, 'e') + 1) + 1;
+    if (x == 0) {
+        d[0] = '0';
+        n = 1;
+        point = 1;
+    }
+    // Numbers far outside what a formula holds take the general path.
+    if (point > 40 || -point + n > 60) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
+    if (point <= 0) {
+        std::memmove(d - point, d, size_t(n));
+        std::memset(d, '0', size_t(-point));
+        n -= point;
+        point = 0;
+    }
+    while (n < point + 4 && n < 63) d[n++] = '0';
+    const bool haut = n > point + 4 && d[point + 4] >= '5';
+    n = point + 4;
+    if (haut) {
+        int k = n - 1;
+        while (k >= 0 && d[k] == '9') d[k--] = '0';
+        if (k >= 0) {
+            ++d[k];
+        } else {
+            std::memmove(d + 1, d, size_t(n));
+            d[0] = '1';
+            ++n;
+            ++point;
+        }
+    }
+    int z = 0;
+    while (z < point - 1 && d[z] == '0') ++z;
+    QString r;
+    r.reserve(n - z + 2);
+    if (x < 0) r += QLatin1Char('-');
+    if (point == 0) r += QLatin1Char('0');
+    r += QLatin1String(d + z, point - z);
+    r += QLatin1Char('.');
+    r += QLatin1String(d + point, 4);
+    return r;
+}
+
+bool Champ_prix_rje(const QString& champ) { return Forme_prix(champ.trimmed()); }
+
+QString Separateur_rje() {
+    return platform::Val(factories::usine.CODE_USINE_ORBEN) == 71 ? QStringLiteral(",") + QChar(u'\0')
+                                                                  : QStringLiteral(",");
+}
+
+QString Message_fichier_rje(const QString& chemin, const QString& separateur) {
+    return QStringLiteral("Impossible de créer le fichier '") + chemin + separateur +
+           QStringLiteral(
+               "\rSoit le répertoire n'existe pas, soit le fichier existe et est utilisé.\r"
+               "Contrôlez cela et recommencez !");
+}
+
+Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
+    Type_champs_ligne r;
+    QString reste = ligne;
+    if (!ligne_entiere) {
+        reste.chop(1);
+        while (reste.endsWith(QLatin1Char(' '))) reste.chop(1);
+    }
+    if (reste.isEmpty()) return r;
+    for (;;) {
+        if (r.nb_champs == 20) {
+            r.trop_de_champs = true;
+            return r;
+        }
+        ++r.nb_champs;
+        const qsizetype virgule = reste.indexOf(QLatin1Char(','));
+        if (virgule < 0) {
+            r.champs[size_t(r.nb_champs)] = reste.trimmed();
+            return r;
+        }
+        r.champs[size_t(r.nb_champs)] = reste.left(virgule);
+        if (virgule == reste.size() - 1) return r;
+        qsizetype suite = virgule + 1;
+        if (reste.at(suite) == QChar(u'\0')) ++suite;
+        reste = reste.mid(suite).trimmed();
+        if (reste.isEmpty()) return r;
+    }
+}
+
+std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, int32_t version_interne,
+                                        bool format_libre) {
+    const bool fixe = !format_libre;
+    const QString s = Separateur_rje();
+    const auto& usine = factories::usine;
+    std::vector<QString> lignes;
+    lignes.reserve(size_t(formule.nb_lignes) + size_t(formule.nb_nutriments) / 3 + 6);
+
+    // Record 1.
+    QString r1;
+    if (numero != 0 && version_interne != 0) {
+        r1 = QStringLiteral(" ") + L(Renvoie_nom_systeme(int32_t(platform::Val(formule.systeme))), r1_systeme) + s +
+             L(Renvoie_nom_usine_production(Renvoie_numero_usine_production(numero, version_interne)), r1_usine);
+    } else {
+        r1 = L(usine.NOM_USINE, r1_systeme) + s + QString(r1_usine, QLatin1Char(' '));
+    }
+    r1 += fixe ? r1_nom_court_fixe : s + formule.nom_court + s;
+    r1 += L(usine.CODE_USINE_GESTION, r1_code_gestion);
+    lignes.push_back(Complete(r1, Entete, true));
+
+    // Record 2: the cleaned name goes back into the record; the record's own copy has no comma.
+    formule.nom = QString(formule.nom).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    const QString nom = QString(formule.nom).replace(QLatin1Char(','), QLatin1Char('-'));
+    const QString version = usine.CODE_USINE_ORBEN == QStringLiteral("38")
+                                ? R(QString::number(formule.indice_version), r2_version_38)
+                                : QString::number(formule.version_interne);
+    const QString r2 = QStringLiteral(" ") + R(QString::number(formule.numero), r2_numero) + s + version + s +
+                       (fixe ? L(nom, r2_nom_fixe) : nom) + s + R(QString::number(formule.nb_lignes), r2_nb) + s +
+                       R(QString::number(formule.nb_nutriments), r2_nb) + s + R(F4(formule.total), r2_total) + s +
+                       foundation::Formate_date_oracle(formule.date_validation.date()) + QStringLiteral(",PR");
+    lignes.push_back(Complete(r2, Identification, fixe));
+
+    // Record 3.
+    const bool codes = !formule.code_supplementation.isEmpty() || formule.code_usine_base != formule.code_usine;
+    QString r3 = R(codes ? formule.code_usine_base : P(formule.prix_vente), r3_a) + s +
+                 R(codes ? formule.code_supplementation : P(formule.prix_revient), r3_b) + s +
+                 R(P(formule.prix_vente - formule.prix_revient), r3_marge) + s + r3_fixe +
+                 R(P(formule.taille_batch), r3_batch) + s + formule.code_gestion + s +
+                 R(QString::number(formule.indice_version), r3_version) + s + formule.code_usine;
+    if (!formule.code_compatibilite.isEmpty()) r3 += s + formule.code_compatibilite;
+    lignes.push_back(Complete(r3, Codes, fixe));
+
+    // Records 4.
+    const QString zero = R(QStringLiteral("0.0000"), r4_zero);
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        const Type_ligne_mp& l = formule.lignes[size_t(i)];
+        const QString r4 = R(QString::number(l.numero_mp), r4_numero) + s + R(F4(l.pourcentage), r4_pourcentage) + s +
+                           L(QString(l.nom_mp).replace(QLatin1Char(','), QLatin1Char(' ')), r4_nom) + s + zero + s +
+                           zero + s + l.code_usine_mp + s + l.code_gestion_mp + s + l.code_mp_3;
+        lignes.push_back(Complete(r4, Ligne, fixe));
+    }
+
+    // Records 5: the volume and nutrients 1 and 2, then three nutrients a record.
+    QString r5 = fixe ? r5_volume_fixe : r5_volume_libre;
+    for (int i = 1; i <= formule.nb_nutriments; ++i) {
+        const Type_nutriment& n = formule.nutriments[size_t(i)];
+        if (i > 2 && i % 3 == 0) r5 = QStringLiteral(" ");
+        r5 += fixe ? L(n.nom_nutriment, r5_nom_fixe) + s + R(F4(n.valeur), r5_valeur_fixe)
+                   : n.nom_nutriment + QLatin1Char('[') + QString::number(n.numero_nutriment) + QStringLiteral("],") +
+                         F4(n.valeur);
+        const bool fin = (i + 1) % 3 == 0 || i == formule.nb_nutriments;
+        if (!fin || i == 1) r5 += s;
+        if (fin) lignes.push_back(Complete(r5, Nutriments, fixe));
+    }
+    if (formule.nb_nutriments == 0) lignes.push_back(Complete(r5, Nutriments, fixe));
+
+    // Record 6.
+    const QChar tab(u'\t');
+    lignes.push_back(Complete(QStringLiteral(" ") + formule.code_raison + tab + formule.libelle_raison + tab +
+                                  formule.commentaire + tab + formule.commentaire_2,
+                              Raison, fixe));
+    return lignes;
+}
+
+bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero,
+                       int32_t version_interne, bool format_libre, bool kaplund) {
+    const std::vector<QString> lignes = Lignes_formule_rje(formule, numero, version_interne, format_libre);
+    // Records 1 to 5 and 6 are written together: the KAPLUND file comes in between.
+    if (kaplund && Ecrit_fichier_KAPLUND) Ecrit_fichier_KAPLUND(formule);
+    const QStringList texte(lignes.begin(), lignes.end());
+    const bool ecrit = ajout ? platform::Ajoute_lignes_windows_entieres(chemin, texte)
+                             : platform::Ecrit_fichier_windows(chemin, texte);
+    if (!ecrit) {
+        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+            platform::MsgBox(Message_fichier_rje(chemin, Separateur_rje()));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QString Remet_sauts(QString texte) { return texte.replace(marque_saut, QStringLiteral("\r\n")); }
+
+void Lit_raison(Type_formule& f, const QString& texte) {
+    const QStringList parties = texte.split(QLatin1Char('\t'));
+    f.code_raison = parties.value(0);
+    f.libelle_raison.clear();
+    f.commentaire.clear();
+    f.commentaire_2.clear();
+    if (parties.size() < 3) return;
+    f.libelle_raison = parties.at(1);
+    f.commentaire = Remet_sauts(parties.at(2));
+    if (parties.size() > 3) f.commentaire_2 = Remet_sauts(parties.mid(3).join(QLatin1Char('\t')));
+}
+
+// Pair count of a record 5: half the fields rounded to the nearest, a half to the even one.
+int Nb_paires(int nb_champs) { return int(std::nearbyint(nb_champs / 2.0)); }
+
+}  // namespace
+
+int16_t Decharge_fichier_rje(const QString& chemin) {
+    Ecrit_journal(QStringLiteral("Je décharge le fichier ") + chemin + QStringLiteral("..."));
+    const auto texte = platform::Lit_lignes_windows(chemin);
+    if (!texte) {
+        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
+        return 0;
+    }
+    std::vector<Type_formule> lues;
+    Type_formule* f = nullptr;
+    // A formula that does not fit the record is dropped whole once its record 1 has been met again.
+    bool refusee = false;
+    const auto Refuse = [&](const QString& raison) {
+        if (refusee) return;
+        refusee = true;
+        const QString texte_message = QStringLiteral("La formule ") + QString::number(f->numero) +
+                                      QStringLiteral(" du fichier ") + chemin + QStringLiteral(" ") + raison +
+                                      QStringLiteral(", elle n'est pas reprise !");
+        Ecrit_journal(texte_message);
+        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte_message);
+    };
+    const auto Ferme = [&] {
+        if (f && refusee) lues.pop_back();
+        f = nullptr;
+        refusee = false;
+    };
+    for (QString ligne : *texte) {
+        while (ligne.endsWith(QLatin1Char(' '))) ligne.chop(1);
+        if (ligne.isEmpty()) continue;
+        const int type = ligne.back().isDigit() ? ligne.back().digitValue() : 0;
+        if (type == Entete) {
+            Ferme();
+            lues.emplace_back();
+            f = &lues.back();
+        }
+        // Records before the first header belong to no formula.
+        if (!f || refusee || type < Entete || type > Raison) continue;
+        const Type_champs_ligne c = Decoupe_ligne_rje(ligne);
+        if (c.trop_de_champs) {
+            Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
+            continue;
+        }
+        const auto champ = [&](int k) { return c.champs[size_t(k)]; };
+        const auto net = [&](int k) { return c.champs[size_t(k)].trimmed(); };
+        switch (type) {
+            case Entete:
+                Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne + QStringLiteral(", (") + champ(1) +
+                              QStringLiteral(")"));
+                f->systeme = factories::usine.TYPE_ORIGINE == QStringLiteral("ORBEN")
+                                 ? QString::number(Renvoie_numero_systeme(net(1)))
+                                 : net(1);
+                f->nom_site_production = champ(2);
+                f->nom_court = champ(3);
+                Ecrit_journal(QStringLiteral("Ligne 1 analysée"));
+                break;
+            case Identification: {
+                f->numero = int32_t(Valeur(champ(c2_numero)));
+                f->version_interne = Entier(champ(c2_version));
+                f->nom = net(c2_nom);
+                f->nb_lignes = 0;
+                f->date_validation = QDateTime(foundation::Convertit_date_oracle(champ(c2_date)), QTime(0, 0));
+                Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
+                break;
+            }
+            case Codes: {
+                f->code_gestion = net(c3_gestion);
+                const QString a = net(c3_a);
+                if (!a.isEmpty() && !Forme_prix(a)) {
+                    f->code_usine_base = a;
+                    f->code_supplementation = net(c3_b);
+                } else {
+                    f->prix_vente = Valeur(a);
+                    f->prix_revient = Valeur(net(c3_b));
+                    if (f->code_gestion.size() > 7 && !f->code_gestion.startsWith(QStringLiteral("CM")))
+                        f->code_supplementation = f->code_gestion.mid(7);
+                }
+                const double version = Valeur(champ(c3_version));
+                f->indice_version = int16_t(version != 0 ? version : f->version_interne);
+                f->taille_batch = int16_t(Valeur(champ(c3_batch)));
+                f->code_usine = champ(c3_usine).isEmpty() ? f->code_gestion : champ(c3_usine);
+                if (!champ(c3_compatibilite).isEmpty()) f->code_compatibilite = champ(c3_compatibilite);
+                Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
+                break;
+            }
+            case Ligne: {
+                Type_ligne_mp l;
+                l.numero_mp = Entier(champ(c4_numero));
+                l.nom_mp = net(c4_nom);
+                l.pourcentage = Valeur(champ(c4_pourcentage));
+                l.quantite_batch = l.pourcentage * f->taille_batch / 100;
+                l.code_usine_mp = net(c4_usine);
+                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : net(c4_gestion);
+                l.code_mp_3 = net(c4_code_3);
+                l.code_mp_4 = net(c4_code_4);
+                if (!Ajoute_ligne(*f, l)) {
+                    Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
+                           QStringLiteral(" lignes de composition"));
+                    break;
+                }
+                Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) + QStringLiteral(" lue ..."));
+                break;
+            }
+            case Nutriments: {
+                for (int k = 1; k <= Nb_paires(c.nb_champs); ++k) {
+                    const QString nom = net(2 * k - 1);
+                    if (nom == volume) continue;
+                    Type_nutriment n;
+                    n.valeur = Valeur(champ(2 * k));
+                    const qsizetype crochet = nom.indexOf(QLatin1Char('['));
+                    if (crochet >= 0) {
+                        n.nom_nutriment = nom.left(crochet);
+                        n.numero_nutriment = Entier(nom.mid(crochet + 1, nom.size() - crochet - 2));
+                    } else {
+                        n.nom_nutriment = nom;
+                        if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {
+                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + nom +
+                                          QStringLiteral(")..."));
+                            n.numero_nutriment = Renvoie_code_nutriment_ORBEN(nom);
+                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN = ") +
+                                          QString::number(n.numero_nutriment));
+                        }
+                    }
+                    if (!Ajoute_nutriment(*f, n)) {
+                        Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_nutriments) +
+                               QStringLiteral(" nutriments"));
+                        break;
+                    }
+                }
+                break;
+            }
+            case Raison: Lit_raison(*f, champ(1)); break;
+        }
+    }
+    Ferme();
+    formules_lues = std::move(lues);
+    Ecrit_journal(QStringLiteral("'Decharge_fichier_rje' terminé !"));
+    return int16_t(formules_lues.size());
+}
+
+}  // namespace formula

@@ -1,0 +1,53 @@
+#pragma once
+// The list of the formulas a transfer sent, for the confirmation e-mail and printout: one line per
+// formula with its reason, its management code and a mark for medicated supplementations. Built
+// from the transfer's RJE file, then sorted by factory code and laid out.
+//
+// Each item keeps its fields (name, number, version, factory code) beside its display line, so the
+// sort and the final layout never have to find them again in a text that a formula's own name can
+// scramble.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/system/program_state.h"
+
+namespace formula {
+
+struct Element_envoye {
+    QString nom;
+    QString numero;
+    QString version;  // displayed version
+    QString code_usine;
+    bool operator==(const Element_envoye&) const = default;
+};
+
+// Whether a supplementation is medicated for the current factory; set by the supplementation
+// lookups (without them, no supplementation counts as medicated).
+using Test_supplementation = std::function<bool(const QString&)>;
+
+// The transfer report's lists: item i is element i - 1 of each.
+#define FORMULA_SENT_LIST_VARIABLES(X)                           \
+    X(int16_t, nb_elements_envoyes, 0)                           \
+    X(QStringList, lignes_elements_envoyes, {})                  \
+    X(QStringList, codes_elements_envoyes, {})                   \
+    X(QList<bool>, medicamenteux_elements_envoyes, {})           \
+    X(QStringList, raisons_elements_envoyes, {})                 \
+    X(std::vector<Element_envoye>, details_elements_envoyes, {}) \
+    X(Test_supplementation, Est_supplementation_medicamenteuse, nullptr)
+PIRANDEL_VARIABLES_PROGRAMME(FORMULA_SENT_LIST_VARIABLES)
+
+// Fills the lists from an RJE file (nothing, and empty lists, when it cannot be read). Display line:
+// name + " -> Code formulation : " + number + " version " + displayed version + " Code usine : " +
+// factory code.
+void Lit_formules_envoyees(const QString& chemin);
+
+// Sorts the items by factory code (an empty code first) and gives each display line its final
+// layout: the factory code (or "Indéfini"), "/", version and name in 35 characters, then
+// " CodeF : " + number + " (CodeG : " + management code + ")".
+void Tri_formules_envoyees();
+
+}  // namespace formula

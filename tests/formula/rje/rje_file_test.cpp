@@ -1,0 +1,376 @@
+#include "formula/rje/rje_file.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_fixture.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+
+#include <cmath>
+
+using namespace formula;
+using testsupport::Messages;
+
+namespace {
+
+// A formula of two lines and four nutrients, with a name holding a comma and a line break.
+Type_formule Exemple() {
+    Type_formule f;
+    f.numero = 1234;
+    f.version_interne = 7;
+    f.indice_version = 3;
+    f.nom = QStringLiteral("Aliment porc, croissance\r\n2e age ");
+    f.nom_court = QStringLiteral("APC");
+    f.systeme = QStringLiteral("35");
+    f.total = 100;
+    f.date_validation = QDateTime(QDate(2026, 1, 10), QTime(0, 0));
+    f.code_gestion = QStringLiteral("G1234");
+    f.code_usine = QStringLiteral("U1234");
+    f.code_usine_base = QStringLiteral("U1234");
+    f.code_compatibilite = QStringLiteral("C9");
+    f.prix_vente = 250.5;
+    f.prix_revient = 200.25;
+    f.taille_batch = 4000;
+    Type_ligne_mp l1;
+    l1.numero_mp = 101;
+    l1.numero_mp_ligne = 101;
+    l1.pourcentage = 60.5;
+    l1.nom_mp = QStringLiteral("Blé, tendre");
+    l1.code_usine_mp = QStringLiteral("U101");
+    l1.code_gestion_mp = QStringLiteral("G101");
+    l1.code_mp_3 = QStringLiteral("X3");
+    Type_ligne_mp l2;
+    l2.numero_mp = 202;
+    l2.pourcentage = 39.5;
+    l2.nom_mp = QStringLiteral("Soja 48");
+    l2.code_usine_mp = QStringLiteral("U202");
+    l2.code_gestion_mp = QStringLiteral("G202");
+    Ajoute_ligne(f, l1);
+    Ajoute_ligne(f, l2);
+    Ajoute_nutriment(f, {13, QStringLiteral("PROT"), 16.5});
+    Ajoute_nutriment(f, {20, QStringLiteral("ENERGIE"), 2250});
+    Ajoute_nutriment(f, {31, QStringLiteral("LYS"), 0.95});
+    Ajoute_nutriment(f, {40, QStringLiteral("CA"), 0.8});
+    f.code_raison = QStringLiteral("R1");
+    f.libelle_raison = QStringLiteral("Révision");
+    f.commentaire = QStringLiteral("Ligne1<CR><LF>Ligne2");
+    return f;
+}
+
+QString Sur(const QString& contenu, int largeur = 79) { return contenu.leftJustified(largeur, ' ', true); }
+
+class Rje : public Formulation {
+protected:
+    void SetUp() override {
+        Formulation::SetUp();
+        factories::usine.NOM_USINE = QStringLiteral("MOULIN NORD");
+        factories::usine.CODE_USINE_GESTION = QStringLiteral("G35");
+        // Another origin: record 1's system name comes back as it stands.
+        factories::usine.TYPE_ORIGINE = QStringLiteral("FICHIER");
+        chemin = testsupport::Chemin(QStringLiteral("RJE.TMP"));
+    }
+    QStringList Fichier() { return platform::Lit_lignes_windows(chemin).value_or(QStringList{}); }
+    QString chemin;
+};
+
+TEST_F(Rje, ExempleEnFormatLibreOctetPourOctet) {
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false, 0, 0, true));
+    const QStringList attendu = {
+        Sur(QStringLiteral("MOULIN NORD      ,               ,APC,G35       ")) + "1",
+        QStringLiteral("      1234,7,Aliment porc- croissance 2e age,   2,   4, 100.0000,10-JAN-26,PR2"),
+        QStringLiteral("    250.5000,   200.2500,    50.2500,      0.000,4000.0000,G1234,   3,U1234,C93"),
+        QStringLiteral("       101,  60.5000,Blé  tendre             ,   0.0000,   0.0000,U101,G101,X34"),
+        QStringLiteral("       202,  39.5000,Soja 48                 ,   0.0000,   0.0000,U202,G202,4"),
+        QStringLiteral(" [VOLUME],100.0000,PROT[13],16.5000,ENERGIE[20],2250.00005"),
+        QStringLiteral(" LYS[31],0.9500,CA[40],0.80005"),
+        QStringLiteral(" R1\tRévision\tLigne1<CR><LF>Ligne2\t6"),
+    };
+    EXPECT_EQ(Fichier(), attendu);
+    // The record keeps the cleaned name with its comma.
+    EXPECT_EQ(f.nom, QStringLiteral("Aliment porc, croissance 2e age"));
+    // Windows code page and CR LF.
+    QFile brut(chemin);
+    ASSERT_TRUE(brut.open(QIODevice::ReadOnly));
+    const QByteArray octets = brut.readAll();
+    EXPECT_TRUE(octets.contains("Bl\xe9  tendre"));
+    EXPECT_EQ(octets.count("\r\n"), 8);
+}
+
+TEST_F(Rje, ExempleEnFormatFixeOctetPourOctet) {
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false, 0, 0, false));
+    const QStringList attendu = {
+        Sur(QStringLiteral("MOULIN NORD      ,               ,IBM PC TEST,G35       ")) + "1",
+        Sur(QStringLiteral("      1234,7,Aliment porc- croissance,   2,   4, 100.0000,10-JAN-26,PR")) + "2",
+        Sur(QStringLiteral("    250.5000,   200.2500,    50.2500,      0.000,4000.0000,G1234,   3,U1234,C9")) + "3",
+        Sur(QStringLiteral("       101,  60.5000,Blé  tendre             ,   0.0000,   0.0000,U101,G101,X3")) + "4",
+        Sur(QStringLiteral("       202,  39.5000,Soja 48                 ,   0.0000,   0.0000,U202,G202,")) + "4",
+        Sur(QStringLiteral(" [VOLUME],   100.0000,PROT    ,    16.5000,ENERGIE ,  2250.0000")) + "5",
+        Sur(QStringLiteral(" LYS     ,     0.9500,CA      ,     0.8000")) + "5",
+        Sur(QStringLiteral(" R1\tRévision\tLigne1<CR><LF>Ligne2\t")) + "6",
+    };
+    EXPECT_EQ(Fichier(), attendu);
+    for (const QString& l : Fichier()) EXPECT_EQ(l.size(), 80) << l.toStdString();
+}
+
+TEST_F(Rje, AllerRetourDansLesDeuxFormats) {
+    for (const bool libre : {true, false}) {
+        Type_formule ecrite = Exemple();
+        ASSERT_TRUE(Ecrit_formule_rje(ecrite, chemin, false, 0, 0, libre));
+        Type_formule seconde = Exemple();
+        seconde.numero = 99;
+        seconde.nb_nutriments = 0;
+        ASSERT_TRUE(Ecrit_formule_rje(seconde, chemin, true, 0, 0, libre));
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 2);
+        const Type_formule& lue = formules_lues.at(0);
+        EXPECT_EQ(lue.numero, 1234);
+        EXPECT_EQ(lue.version_interne, 7);
+        EXPECT_EQ(lue.indice_version, 3);
+        EXPECT_EQ(lue.nom, libre ? QStringLiteral("Aliment porc- croissance 2e age")
+                                 : QStringLiteral("Aliment porc- croissance"));
+        EXPECT_EQ(lue.nom_court, libre ? QStringLiteral("APC") : QStringLiteral("IBM PC TEST"));
+        EXPECT_EQ(lue.systeme, QStringLiteral("MOULIN NORD"));
+        // Fifteen blanks between two commas: the split keeps nothing of them.
+        EXPECT_EQ(lue.nom_site_production, QString());
+        EXPECT_EQ(lue.code_gestion, ecrite.code_gestion);
+        EXPECT_EQ(lue.code_usine, ecrite.code_usine);
+        EXPECT_EQ(lue.code_compatibilite, ecrite.code_compatibilite);
+        EXPECT_EQ(lue.code_usine_base, QString());
+        EXPECT_EQ(lue.code_supplementation, QString());
+        EXPECT_EQ(lue.taille_batch, 4000);
+        EXPECT_EQ(lue.date_validation.date(), QDate(2026, 1, 10));
+        EXPECT_EQ(lue.prix_vente, 250.5);
+        EXPECT_EQ(lue.prix_revient, 200.25);
+        ASSERT_EQ(lue.nb_lignes, 2);
+        EXPECT_EQ(lue.lignes[1].numero_mp, 101);
+        EXPECT_EQ(lue.lignes[1].pourcentage, 60.5);
+        EXPECT_EQ(lue.lignes[1].quantite_batch, 2420);
+        EXPECT_EQ(lue.lignes[1].nom_mp, QStringLiteral("Blé  tendre"));
+        EXPECT_EQ(lue.lignes[1].code_usine_mp, QStringLiteral("U101"));
+        EXPECT_EQ(lue.lignes[1].code_gestion_mp, QStringLiteral("G101"));
+        EXPECT_EQ(lue.lignes[1].code_mp_3, QStringLiteral("X3"));
+        EXPECT_EQ(lue.lignes[2].code_mp_3, QString());
+        ASSERT_EQ(lue.nb_nutriments, 4);
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_EQ(lue.nutriments[size_t(i)].valeur, ecrite.nutriments[size_t(i)].valeur);
+            EXPECT_EQ(lue.nutriments[size_t(i)].nom_nutriment, ecrite.nutriments[size_t(i)].nom_nutriment);
+            // The fixed layout has no numbers; with the formulation connection open they are looked
+            // up by name (none of these names is in the base).
+            EXPECT_EQ(lue.nutriments[size_t(i)].numero_nutriment,
+                      libre ? ecrite.nutriments[size_t(i)].numero_nutriment : 0);
+        }
+        EXPECT_EQ(lue.code_raison, QStringLiteral("R1"));
+        EXPECT_EQ(lue.libelle_raison, QStringLiteral("Révision"));
+        EXPECT_EQ(lue.commentaire, QStringLiteral("Ligne1\r\nLigne2"));
+        EXPECT_EQ(lue.commentaire_2, QString());
+        EXPECT_EQ(formules_lues.at(1).numero, 99);
+        EXPECT_EQ(formules_lues.at(1).nb_nutriments, 0);
+    }
+}
+
+TEST_F(Rje, EnregistrementsCinqSelonLeNombreDeNutriments) {
+    struct Cas {
+        int nb;
+        QStringList attendu;
+    };
+    const std::vector<Cas> cas = {
+        {0, {" [VOLUME],100.0000,5"}},
+        {1, {" [VOLUME],100.0000,N1[1],1.0000,5"}},
+        {2, {" [VOLUME],100.0000,N1[1],1.0000,N2[2],2.00005"}},
+        {3, {" [VOLUME],100.0000,N1[1],1.0000,N2[2],2.00005", " N3[3],3.00005"}},
+        {5, {" [VOLUME],100.0000,N1[1],1.0000,N2[2],2.00005", " N3[3],3.0000,N4[4],4.0000,N5[5],5.00005"}},
+        {6,
+         {" [VOLUME],100.0000,N1[1],1.0000,N2[2],2.00005", " N3[3],3.0000,N4[4],4.0000,N5[5],5.00005",
+          " N6[6],6.00005"}},
+    };
+    for (const Cas& c : cas) {
+        Type_formule f = Exemple();
+        f.nb_nutriments = 0;
+        for (int i = 1; i <= c.nb; ++i) Ajoute_nutriment(f, {i, QStringLiteral("N") + QString::number(i), double(i)});
+        QStringList cinq;
+        for (const QString& l : Lignes_formule_rje(f, 0, 0, true))
+            if (l.endsWith('5')) cinq << l;
+        EXPECT_EQ(cinq, c.attendu) << c.nb;
+        ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+        EXPECT_EQ(formules_lues.at(0).nb_nutriments, c.nb);
+    }
+}
+
+TEST(Rje_nombres, QuatreDecimalesCommeLeFormatDuRunTime) {
+    std::vector<double> valeurs = {0,       5,        -5,           0.00005,  0.00004999, -0.00001,         2.00005,
+                                   1.23455, 99.99995, 999.99996,    1e-20,    -1e-20,     123456789.123456, 0.1,
+                                   2250,    1e300,    std::nan(""), HUGE_VAL, -HUGE_VAL};
+    uint32_t graine = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        const double x = (double(graine % 2000000) - 1000000) / std::pow(10.0, graine % 9);
+        valeurs.push_back(x);
+    }
+    for (const double x : valeurs)
+        ASSERT_EQ(Quatre_decimales_rje(x), platform::Format_nombre(x, QStringLiteral("##0.0000"))) << x;
+}
+
+TEST_F(Rje, DecoupageDesLignes) {
+    struct Cas {
+        QString ligne;
+        bool entiere;
+        QStringList champs;
+    };
+    const std::vector<Cas> cas = {
+        {"  a ,  b  ,c   3", false, {"  a ", "b  ", "c"}},
+        {"a,,b1", false, {"a", "", "b"}},
+        {"a,b,1", false, {"a", "b"}},
+        {"   1", false, {}},
+        {"a,b,", true, {"a", "b"}},
+        {"x", true, {"x"}},
+        {QStringLiteral("a,") + QChar(u'\0') + QStringLiteral("b,") + QChar(u'\0') + QStringLiteral("c2"),
+         false,
+         {"a", "b", "c"}},
+    };
+    for (const Cas& c : cas) {
+        const Type_champs_ligne d = Decoupe_ligne_rje(c.ligne, c.entiere);
+        QStringList champs;
+        for (int i = 1; i <= d.nb_champs; ++i) champs << d.champs[size_t(i)];
+        EXPECT_EQ(champs, c.champs) << c.ligne.toStdString();
+        EXPECT_TRUE(d.champs[0].isEmpty());
+    }
+    QStringList vingt_et_un;
+    for (int i = 1; i <= 21; ++i) vingt_et_un << QString::number(i);
+    const Type_champs_ligne d = Decoupe_ligne_rje(vingt_et_un.join(',') + "4");
+    EXPECT_EQ(d.nb_champs, 20);
+    EXPECT_TRUE(d.trop_de_champs);
+    EXPECT_FALSE(Decoupe_ligne_rje(vingt_et_un.mid(1).join(',') + "4").trop_de_champs);
+}
+
+TEST_F(Rje, Site71SepareParUneVirguleEtUnNul) {
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("71");
+    Type_formule f = Exemple();
+    const std::vector<QString> lignes = Lignes_formule_rje(f, 0, 0, true);
+    const QString nul(QChar(u'\0'));
+    EXPECT_EQ(lignes[1], QStringLiteral(" ") + "     1234," + nul + "7," + nul + "Aliment porc- croissance 2e age," +
+                             nul + "   2," + nul + "   4," + nul + " 100.0000," + nul + "10-JAN-26,PR2");
+    // The fixed commas of the format stay plain.
+    EXPECT_TRUE(lignes[2].contains(QStringLiteral("      0.000,4000.0000")));
+    EXPECT_TRUE(lignes[5].startsWith(QStringLiteral(" [VOLUME],100.0000,PROT[13],16.5000,") + nul + "ENERGIE[20]"));
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    const Type_formule& lue = formules_lues.at(0);
+    EXPECT_EQ(lue.version_interne, 7);
+    EXPECT_EQ(lue.code_gestion, QStringLiteral("G1234"));
+    EXPECT_EQ(lue.code_usine, QStringLiteral("U1234"));
+    EXPECT_EQ(lue.lignes[1].code_gestion_mp, QStringLiteral("G101"));
+    EXPECT_EQ(lue.nutriments[2].nom_nutriment, QStringLiteral("ENERGIE"));
+    EXPECT_EQ(lue.nutriments[2].valeur, 2250);
+}
+
+TEST_F(Rje, PrixEtCodesDeLEnregistrementTrois) {
+    // A supplemented formula carries codes; a plain one its prices, which must not read back as codes.
+    Type_formule supplementee = Exemple();
+    supplementee.code_usine_base = QStringLiteral("U77");
+    supplementee.code_supplementation = QStringLiteral("S12");
+    ASSERT_TRUE(Ecrit_formule_rje(supplementee, chemin, false));
+    Type_formule plate = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(plate, chemin, true));
+    Type_formule longue = Exemple();
+    longue.prix_vente = 0;
+    longue.prix_revient = 0;
+    longue.code_gestion = QStringLiteral("ABCDEFGS12");
+    ASSERT_TRUE(Ecrit_formule_rje(longue, chemin, true));
+    EXPECT_TRUE(Fichier()[2].startsWith(QStringLiteral("         U77,        S12,    50.2500,")));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 3);
+    EXPECT_EQ(formules_lues[0].code_usine_base, QStringLiteral("U77"));
+    EXPECT_EQ(formules_lues[0].code_supplementation, QStringLiteral("S12"));
+    EXPECT_EQ(formules_lues[1].code_usine_base, QString());
+    EXPECT_EQ(formules_lues[1].code_supplementation, QString());
+    EXPECT_EQ(formules_lues[1].prix_vente, 250.5);
+    EXPECT_EQ(formules_lues[2].code_supplementation, QStringLiteral("S12"));
+}
+
+TEST_F(Rje, DateAbsenteEtVersionDuSite38) {
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("38");
+    Type_formule f = Exemple();
+    f.date_validation = Date_absente();
+    const std::vector<QString> lignes = Lignes_formule_rje(f, 0, 0, true);
+    EXPECT_TRUE(lignes[1].startsWith(QStringLiteral("      1234,   3,Aliment")));
+    EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("01-JAN-00,PR2")));
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    EXPECT_EQ(formules_lues[0].version_interne, 3);
+    EXPECT_EQ(formules_lues[0].date_validation.date(), QDate(2000, 1, 1));
+}
+
+TEST_F(Rje, EnteteAvecNomsDuSystemeEtDeLUsineDeProduction) {
+    factories::usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"), {35, QStringLiteral("STMALO"), QVariant()});
+    Ligne(QStringLiteral("FO"), QStringLiteral("SP_NR,VE_NR,PL_NR"), {1234, 7, 4});
+    Ligne(QStringLiteral("PL"), QStringLiteral("NR,NM"), {4, QStringLiteral("Presse 4")});
+    Ligne(QStringLiteral("NU"), QStringLiteral("NR,NM"), {13, QStringLiteral("PROTEINE")});
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false, 1234, 7, false));
+    EXPECT_EQ(Fichier()[0], Sur(QStringLiteral(" STMALO           ,Presse 4       ,IBM PC TEST,G35       ")) + "1");
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    EXPECT_EQ(formules_lues[0].systeme, QStringLiteral("35"));
+    EXPECT_EQ(formules_lues[0].nom_site_production, QStringLiteral("Presse 4       "));
+    // Fixed layout: the nutrient number found again by its name.
+    EXPECT_EQ(formules_lues[0].nutriments[1].numero_nutriment, 13);
+}
+
+TEST_F(Rje, FormuleQuiDepasseLeRecordRefuseeEtLesAutresLues) {
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    QStringList lignes = Fichier();
+    // A second formula of 101 lines, then a third, normal one.
+    QStringList trop = lignes;
+    trop[1].replace(QStringLiteral(" 1234,"), QStringLiteral(" 5555,"));
+    for (int i = 0; i < 99; ++i) trop.insert(4, lignes[3]);
+    QStringList champs = lignes;
+    champs[1].replace(QStringLiteral(" 1234,"), QStringLiteral(" 6666,"));
+    champs[3] = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,214");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes + trop + champs + lignes));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 2);
+    EXPECT_EQ(formules_lues[0].numero, 1234);
+    EXPECT_EQ(formules_lues[1].numero, 1234);
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList(
+            {"La formule 5555 du fichier " + chemin + " a plus de 100 lignes de composition, elle n'est pas reprise !",
+             "La formule 6666 du fichier " + chemin + " a une ligne de plus de 20 champs, elle n'est pas reprise !"}));
+}
+
+TEST_F(Rje, FichierImpossibleAEcrireOuALire) {
+    const QString absent = testsupport::Dossier_test() + QStringLiteral("/absent/RJE.TMP");
+    Type_formule f = Exemple();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Ecrit_formule_rje(f, absent, false));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Impossible de créer le fichier '" + absent +
+                          ",\rSoit le répertoire n'existe pas, soit le fichier existe et est utilisé.\r"
+                          "Contrôlez cela et recommencez !"});
+    EXPECT_FALSE(QFile::exists(absent));
+
+    // A write that fails midway leaves the file as it was.
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    const QStringList avant = Fichier();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Ecrit_formule_rje(f, QStringLiteral("/dev/full"), true));
+    EXPECT_EQ(Fichier(), avant);
+
+    formules_lues = {Exemple()};
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Decharge_fichier_rje(absent), 0);
+    EXPECT_EQ(formules_lues.size(), 1u);
+    foundation::configuration_site.TRANSFERT_AUTOMATIQUE = true;
+    EXPECT_FALSE(Ecrit_formule_rje(f, absent, false));
+
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, {}));
+    EXPECT_EQ(Decharge_fichier_rje(chemin), 0);
+    EXPECT_TRUE(formules_lues.empty());
+}
+
+}  // namespace
