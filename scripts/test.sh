@@ -8,7 +8,7 @@ build="${PIRANDEL_BUILD_DIR:-$racine/build}"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
 # The formula road's benchmark at a tiny scale, so that it keeps running (a few seconds).
 bash "$racine/scripts/bench.sh" 5
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 600
