@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -104,8 +105,8 @@ void FRM_ajout_usine::Construit() {
 
     SST_param = new QTabWidget;
     SST_param->setObjectName(QStringLiteral("SST_param"));
-    // Every tab stays in sight: the window is as wide as the row of tabs.
-    SST_param->setUsesScrollButtons(false);
+    // The row of tabs scrolls rather than widening the window past a laptop's screen.
+    SST_param->setUsesScrollButtons(true);
     Construit_onglets();
 
     const auto [valider, abandon] = foundation::Cree_valider_abandon(this);
@@ -120,7 +121,10 @@ void FRM_ajout_usine::Construit() {
     fenetre->addWidget(SST_param, 1);
     fenetre->addLayout(boutons);
     fenetre->addSpacing(14);
-    resize(minimumSizeHint().expandedTo(QSize(1180, 860)));
+    // As large as it was designed, but never beyond the screen: the tab pages scroll.
+    QSize taille = minimumSizeHint().expandedTo(QSize(1180, 860));
+    if (const QScreen* ecran = screen()) taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(20, 40));
+    resize(taille);
     foundation::Ajoute_titre_forme(this);
     Remplit_listes();
 }
