@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "factories/animal_kinds/animal_kinds_window.h"
 #include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
-#include "factories/species/species_window.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
 #include "formula/recoding/recoding_window.h"
 #include "formula/rinse/rinse_window.h"

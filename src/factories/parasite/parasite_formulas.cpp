@@ -11,11 +11,10 @@
 namespace factories {
 namespace {
 
-using foundation::Litteral_sql;
-
 const QString& Table() { return foundation::tables_maker::formule_parasite; }
 
-QString Site() { return Litteral_sql(usine.CODE_USINE_ORBEN); }
+// The factory's site number, bound as the column's integer.
+QVariant Site() { return qlonglong(usine.CODE_USINE_ORBEN.trimmed().toLongLong()); }
 
 platform::Connexion& Base() {
     if (!foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte())
@@ -29,9 +28,8 @@ platform::Connexion& Base() {
 QStringList Lit_formules_parasites() {
     platform::Resultat_ptr r;
     foundation::Execute_requete(QStringLiteral("Select Code_formule_usine from ") + Table() +
-                                    QStringLiteral(" where CODE_USINE = ") + Site() +
-                                    QStringLiteral(" order by Code_formule_usine"),
-                                foundation::OraDatabaseOrig, &r);
+                                    QStringLiteral(" where CODE_USINE = ? order by Code_formule_usine"),
+                                {Site()}, foundation::OraDatabaseOrig, &r);
     QStringList codes;
     for (; r && !r->Fin(); r->Suivant()) {
         const QVariant v = r->Valeur(0);
@@ -42,10 +40,9 @@ QStringList Lit_formules_parasites() {
 
 bool Verifie_formule_parasite(const QString& code_formule_usine) {
     platform::Resultat_ptr r;
-    foundation::Execute_requete(QStringLiteral("Select * from ") + Table() + QStringLiteral(" where CODE_USINE = ") +
-                                    Site() + QStringLiteral(" and CODE_FORMULE_USINE = ") +
-                                    Litteral_sql(code_formule_usine),
-                                foundation::OraDatabaseOrig, &r);
+    foundation::Execute_requete(
+        QStringLiteral("Select * from ") + Table() + QStringLiteral(" where CODE_USINE = ? and CODE_FORMULE_USINE = ?"),
+        {Site(), foundation::Texte_lie(code_formule_usine)}, foundation::OraDatabaseOrig, &r);
     return r && !r->Fin();
 }
 
@@ -68,15 +65,13 @@ std::optional<std::pair<int, int>> Cherche_doublon(const QStringList& codes) {
 
 void Ecrit_formules_parasites(const QStringList& codes) {
     platform::Transaction transaction(Base());
-    foundation::Execute_requete(
-        QStringLiteral("Delete from ") + Table() + QStringLiteral(" where CODE_USINE = ") + Site(),
-        foundation::OraDatabaseOrig);
+    foundation::Execute_requete(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where CODE_USINE = ?"),
+                                {Site()}, foundation::OraDatabaseOrig);
     for (const QString& code : codes) {
         if (code.isEmpty()) continue;
-        foundation::Execute_requete(QStringLiteral("Insert into ") + Table() +
-                                        QStringLiteral(" (Code_usine,Code_formule_usine) values (") + Site() +
-                                        QLatin1Char(',') + Litteral_sql(code) + QLatin1Char(')'),
-                                    foundation::OraDatabaseOrig);
+        foundation::Execute_requete(
+            QStringLiteral("Insert into ") + Table() + QStringLiteral(" (Code_usine,Code_formule_usine) values (?,?)"),
+            {Site(), foundation::Texte_lie(code)}, foundation::OraDatabaseOrig);
     }
     transaction.Valide();
 }

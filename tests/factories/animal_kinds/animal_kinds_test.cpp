@@ -9,11 +9,11 @@
 
 #include "common/testsupport.h"
 #include "common/window_driver.h"
+#include "factories/animal_kinds/animal_kinds.h"
+#include "factories/animal_kinds/animal_kinds_window.h"
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
-#include "factories/species/species.h"
-#include "factories/species/species_window.h"
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/site_config.h"

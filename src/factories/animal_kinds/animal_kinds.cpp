@@ -1,4 +1,4 @@
-#include "factories/species/species.h"
+#include "factories/animal_kinds/animal_kinds.h"
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -11,7 +11,6 @@
 namespace factories {
 namespace {
 
-using foundation::Litteral_sql;
 
 QString Table(Liste_especes liste) {
     return liste == Liste_especes::Orben ? QStringLiteral("ESPECES_ORBEN") : QStringLiteral("ESPECES");
@@ -45,7 +44,7 @@ QString Code_espece(Liste_especes liste, const QString& nom) {
 
 QString Code_gescom_espece_ORBEN(const QString& code) {
     return Texte(foundation::Valeur_base_usines(
-        QStringLiteral("Select CODE_GESCOM from ESPECES_ORBEN where CODE_ESPECE = ") + Litteral_sql(code)));
+        QStringLiteral("Select CODE_GESCOM from ESPECES_ORBEN where CODE_ESPECE = ?"), {foundation::Texte_lie(code)}));
 }
 
 QString Enregistre_espece(Saisie_espece& s) {
@@ -58,13 +57,11 @@ QString Enregistre_espece(Saisie_espece& s) {
         if (!Code_espece(s.liste, s.nom).isEmpty()) return QStringLiteral("Ce nom espèce est déjà pris !");
         if (orben)
             foundation::Execute_base_usines(
-                QStringLiteral("Insert into ESPECES_ORBEN (Code_espece,Nom_espece,Code_gescom) values (") +
-                Litteral_sql(s.code) + QLatin1Char(',') + Litteral_sql(s.nom) + QLatin1Char(',') +
-                Litteral_sql(s.code_gescom) + QLatin1Char(')'));
+                QStringLiteral("Insert into ESPECES_ORBEN (Code_espece,Nom_espece,Code_gescom) values (?,?,?)"),
+                {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code_gescom)});
         else
-            foundation::Execute_base_usines(QStringLiteral("Insert into ESPECES (Code_espece,Nom_espece) values (") +
-                                            Litteral_sql(s.code) + QLatin1Char(',') + Litteral_sql(s.nom) +
-                                            QLatin1Char(')'));
+            foundation::Execute_base_usines(QStringLiteral("Insert into ESPECES (Code_espece,Nom_espece) values (?,?)"),
+                                            {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom)});
         return QString();
     }
     const QString autre = Code_espece(s.liste, s.nom);
@@ -72,18 +69,18 @@ QString Enregistre_espece(Saisie_espece& s) {
         return QStringLiteral("Cette espèce ") + Nom_liste(s.liste) +
                QStringLiteral(" est déjà référencée avec le code ") + autre + QStringLiteral(" !");
     if (orben)
-        foundation::Execute_base_usines(QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ") + Litteral_sql(s.nom) +
-                                        QStringLiteral(", CODE_GESCOM = ") + Litteral_sql(s.code_gescom) +
-                                        QStringLiteral(" where CODE_ESPECE = ") + Litteral_sql(s.code));
+        foundation::Execute_base_usines(
+            QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ?, CODE_GESCOM = ? where CODE_ESPECE = ?"),
+            {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code_gescom), foundation::Texte_lie(s.code)});
     else
-        foundation::Execute_base_usines(QStringLiteral("Update ESPECES set NOM_ESPECE = ") + Litteral_sql(s.nom) +
-                                        QStringLiteral(" where CODE_ESPECE = ") + Litteral_sql(s.code));
+        foundation::Execute_base_usines(QStringLiteral("Update ESPECES set NOM_ESPECE = ? where CODE_ESPECE = ?"),
+                                        {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code)});
     return QString();
 }
 
 QString Verifie_espece_supprimable(const QString& code) {
-    if (foundation::Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECE_USINE where CODE_ESPECE = ") +
-                                       Litteral_sql(code)))
+    if (foundation::Valeur_base_usines(QStringLiteral("Select CODE_ESPECE from ESPECE_USINE where CODE_ESPECE = ?"),
+                                       {foundation::Texte_lie(code)}))
         return QStringLiteral("Impossible de supprimer cette espèce qui est référencée dans une usine au moins !");
     // No factory of origin "ORBEN" read yet: no table to look in.
     if (table_espece_suppl.isEmpty()) {
@@ -91,15 +88,15 @@ QString Verifie_espece_supprimable(const QString& code) {
             QStringLiteral("Aucune table des espèces de supplémentation connue : test des supplémentations omis."));
         return QString();
     }
-    const QString requete = QStringLiteral("Select CODE_ESPECE from ") + table_espece_suppl +
-                            QStringLiteral(" where CODE_ESPECE = ") + Litteral_sql(code);
+    const QString requete =
+        QStringLiteral("Select CODE_ESPECE from ") + table_espece_suppl + QStringLiteral(" where CODE_ESPECE = ?");
     bool utilisee = false;
     if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
         platform::Resultat_ptr r;
-        foundation::Execute_requete(requete, foundation::OraDatabaseOrig, &r);
+        foundation::Execute_requete(requete, {foundation::Texte_lie(code)}, foundation::OraDatabaseOrig, &r);
         utilisee = r && !r->Fin();
     } else {
-        utilisee = foundation::Valeur_base_usines(requete).has_value();
+        utilisee = foundation::Valeur_base_usines(requete, {foundation::Texte_lie(code)}).has_value();
     }
     if (utilisee)
         return QStringLiteral(
@@ -108,8 +105,9 @@ QString Verifie_espece_supprimable(const QString& code) {
 }
 
 void Supprime_espece(Liste_especes liste, const QString& code) {
-    foundation::Execute_base_usines(QStringLiteral("Delete from ") + Table(liste) +
-                                    QStringLiteral(" where CODE_ESPECE = ") + Litteral_sql(code));
+    foundation::Execute_base_usines(
+        QStringLiteral("Delete from ") + Table(liste) + QStringLiteral(" where CODE_ESPECE = ?"),
+        {foundation::Texte_lie(code)});
 }
 
 bool Importe_especes_ORBEN() {
@@ -153,15 +151,16 @@ bool Importe_especes_ORBEN() {
     }
     for (const Espece& e : especes) {
         if (platform::Val(e.code) >= 100) continue;
+        const QVariantList code = {foundation::Texte_lie(e.code)};
         if (foundation::Valeur_base_usines(
-                QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ") + Litteral_sql(e.code)))
-            foundation::Execute_base_usines(QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ") +
-                                            Litteral_sql(e.nom) + QStringLiteral(" where CODE_ESPECE = ") +
-                                            Litteral_sql(e.code));
+                QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ?"), code))
+            foundation::Execute_base_usines(
+                QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ? where CODE_ESPECE = ?"),
+                {foundation::Texte_lie(e.nom), foundation::Texte_lie(e.code)});
         else
             foundation::Execute_base_usines(
-                QStringLiteral("Insert into ESPECES_ORBEN (CODE_ESPECE,NOM_ESPECE) values (") + Litteral_sql(e.code) +
-                QLatin1Char(',') + Litteral_sql(e.nom) + QLatin1Char(')'));
+                QStringLiteral("Insert into ESPECES_ORBEN (CODE_ESPECE,NOM_ESPECE) values (?,?)"),
+                {foundation::Texte_lie(e.code), foundation::Texte_lie(e.nom)});
     }
     return true;
 }

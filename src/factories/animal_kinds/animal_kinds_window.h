@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "factories/species/species.h"
+#include "factories/animal_kinds/animal_kinds.h"
 #include "foundation/widgets/text_input.h"
 
 namespace factories {

@@ -1,4 +1,4 @@
-#include "factories/species/species_window.h"
+#include "factories/animal_kinds/animal_kinds_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>
