@@ -14,8 +14,6 @@
 namespace formula {
 namespace {
 
-using foundation::Litteral_sql;
-
 QString Table() {
     return factories::table_form_avec_rincage.isEmpty() ? foundation::tables_maker::form_avec_rincage
                                                         : factories::table_form_avec_rincage;
@@ -26,7 +24,10 @@ QString Site() { return QString::number(static_cast<qlonglong>(platform::Val(fac
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-void Ecrit(const QString& sql) { foundation::Execute_requete(sql, nullptr, nullptr, true); }
+void Ecrit(const QString& sql, const QVariantList& valeurs) {
+    foundation::Execute_requete(sql, valeurs, nullptr, nullptr, true);
+}
+QVariant Lie(const QString& texte) { return foundation::Texte_lie(texte); }
 
 }  // namespace
 
@@ -76,21 +77,22 @@ QString Enregistre_rincage(const Saisie_rincage& s) {
         if (Lit_rincage(s.code_formule))
             return QStringLiteral("Cette formule figure déjà dans les formules avec rinçage !");
         Ecrit(QStringLiteral("Insert into ") + Table() +
-              QStringLiteral(" (Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage) values (") + Site() +
-              QLatin1Char(',') + Litteral_sql(s.code_formule) + QLatin1Char(',') + Litteral_sql(s.code_mp) +
-              QLatin1Char(',') + Litteral_sql(s.code_subst) + QLatin1Char(',') + valeur + QLatin1Char(')'));
+                  QStringLiteral(" (Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage) values (") + Site() +
+                  QStringLiteral(",?,?,?,") + valeur + QLatin1Char(')'),
+              {Lie(s.code_formule), Lie(s.code_mp), Lie(s.code_subst)});
     } else {
-        Ecrit(QStringLiteral("Update ") + Table() + QStringLiteral(" set Code_mp = ") + Litteral_sql(s.code_mp) +
-              QStringLiteral(", Code_mp_subst = ") + Litteral_sql(s.code_subst) + QStringLiteral(", Pourcentage = ") +
-              valeur + QStringLiteral(" where Code_usine = ") + Site() + QStringLiteral(" and Code_formule = ") +
-              Litteral_sql(s.code_formule));
+        Ecrit(QStringLiteral("Update ") + Table() +
+                  QStringLiteral(" set Code_mp = ?, Code_mp_subst = ?, Pourcentage = ") + valeur +
+                  QStringLiteral(" where Code_usine = ") + Site() + QStringLiteral(" and Code_formule = ?"),
+              {Lie(s.code_mp), Lie(s.code_subst), Lie(s.code_formule)});
     }
     return QString();
 }
 
 void Supprime_rincage(const QString& code_formule) {
     Ecrit(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where Code_usine = ") + Site() +
-          QStringLiteral(" and Code_formule = ") + Litteral_sql(code_formule));
+              QStringLiteral(" and Code_formule = ?"),
+          {Lie(code_formule)});
 }
 
 }  // namespace formula
