@@ -4,10 +4,11 @@
 // formulation base, on a connection of the caller's own. The current factory record is left
 // alone: the factory list and the connection are the caller's. Each file's statements run as one
 // transaction, so a failure leaves the tables as that file found them (what earlier files wrote
-// stays). Codes from the files and from the user go into the statements as quoted literals with
-// their apostrophes doubled.
+// stays). Codes from the files and from the user are bound to the statements, never written into
+// them.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,8 +30,14 @@ QString Chemin_recodification(const QString& dossier, Fichier_recodification fic
 // True when one of the files that start a run is there (Corresp_US.txt alone does not).
 bool Recodification_possible(const QString& dossier);
 
-// The factory list of the statements from the codes typed ("40, 41" gives ('40','41')).
-QString Liste_usines_recodification(const QString& codes);
+// The factory list of the statements from the codes typed: "40, 41" gives the list "(?,?)" and
+// the codes "40" and "41" bound to it, in that order.
+struct Usines_recodification {
+    QString liste;
+    QVariantList codes;
+    bool operator==(const Usines_recodification&) const = default;
+};
+Usines_recodification Liste_usines_recodification(const QString& codes);
 
 struct Paire_codes {
     QString ancien;
@@ -42,11 +49,11 @@ struct Paire_codes {
 std::optional<std::vector<Paire_codes>> Lit_fichier_recodification(const QString& chemin,
                                                                    Fichier_recodification fichier, QString& erreur);
 
-// Runs one file's statements for the factory list `liste`, as one transaction. `progression`
+// Runs one file's statements for the factories `usines`, as one transaction. `progression`
 // gets each progress line. Statement failures throw platform::Erreur_base after the rollback.
 using Progression = std::function<void(const QString&)>;
 void Applique_recodification(platform::Connexion_ptr base, Fichier_recodification fichier,
-                             const std::vector<Paire_codes>& paires, const QString& liste,
+                             const std::vector<Paire_codes>& paires, const Usines_recodification& usines,
                              const Progression& progression = {});
 
 // The whole run: every file present in `dossier`, in order. "" when it went through, else the

@@ -8,12 +8,6 @@
 
 namespace foundation {
 
-QString Litteral_sql(const QString& texte) {
-    QString t = texte;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 namespace {
 
 QString Texte(const std::optional<QVariant>& v) { return v && !v->isNull() ? v->toString() : QString(); }

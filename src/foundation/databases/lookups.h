@@ -14,11 +14,6 @@ class Connexion;
 
 namespace foundation {
 
-// A text as an SQL literal: between apostrophes, its own apostrophes doubled. Only for statements that
-// must stay as text: MySQL-kind sessions read backslashes literally (NO_BACKSLASH_ESCAPES), so the
-// doubled apostrophe is the only escape any engine of the program needs. Prefer bound values.
-QString Litteral_sql(const QString& texte);
-
 // Reading and writing the own database in either mode (used by the lookups and the opening);
 // `valeurs` are bound to the statement's "?" placeholders, in order.
 // The first column of the first row; std::nullopt when there is no row. A failing statement throws.

@@ -47,10 +47,16 @@ protected:
 };
 
 TEST_F(Recodage, ListeDesUsinesEtLectureDesFichiers) {
-    EXPECT_EQ(Liste_usines_recodification("40, 41"), "('40','41')");
-    EXPECT_EQ(Liste_usines_recodification("40,41"), "('40','41')");
-    EXPECT_EQ(Liste_usines_recodification("44,45"), "('44','45')");
-    EXPECT_EQ(Liste_usines_recodification("4'0"), "('4''0')");
+    const struct {
+        const char* codes;
+        const char* liste;
+        QVariantList valeurs;
+    } listes[] = {{"40, 41", "(?,?)", {"40", "41"}},
+                  {"40,41", "(?,?)", {"40", "41"}},
+                  {"44,45", "(?,?)", {"44", "45"}},
+                  {"4'0", "(?)", {"4'0"}}};
+    for (const auto& l : listes)
+        EXPECT_EQ(Liste_usines_recodification(l.codes), (Usines_recodification{l.liste, l.valeurs})) << l.codes;
 
     QString erreur;
     EXPECT_FALSE(Lit_fichier_recodification(dossier + "absent.txt", Fichier_recodification::Spec, erreur));
@@ -99,6 +105,27 @@ TEST_F(Recodage, ChainesDeCodesEtUsinesChoisies) {
     base->Execute("UPDATE VESTRIM_FORM_SUPPL SET Code_orben_base = 'A'");
     EXPECT_EQ(Recodifie(base, dossier, "41"), "");
     EXPECT_EQ(Lignes("SELECT Code_orben_base FROM VESTRIM_FORM_SUPPL"), QStringList{"C"});
+}
+
+TEST_F(Recodage, CodesAvecApostrophe) {
+    // Codes are bound: an apostrophe in a code, in a file or in the factory list, is a character
+    // like any other.
+    Rincage(40, "A'1");
+    Rincage(40, "B");
+    Suppl(t::form_suppl, 40, "G'1", "GB", "A'1", "U'1", "F'1");
+    Ligne(t::detail_suppl, "Code_usine,Code_supplementation,Code_mp", {40, "S", "M'1"});
+    Fichier("Corresp.txt", "a\tb\r\nA'1\tC'1\r\n");
+    Fichier("Corresp_MP.txt", "a\tb\r\nM'1\tM'2\r\n");
+    Fichier("Corresp_GE.txt", "a\tb\r\nG'1\tH'1\r\n");
+    Fichier("Corresp_US.txt", "a\tb\r\nU'1\tV'1\r\n");
+    EXPECT_EQ(Recodifie(base, dossier, "40"), "");
+    EXPECT_EQ(Rincages(), (QStringList{"40:B", "40:C'1"}));
+    EXPECT_EQ(Lignes("SELECT Code_gescom || ':' || Code_orben_base || ':' || Code_usine_base FROM VESTRIM_FORM_SUPPL"),
+              QStringList{"H'1:C'1:V'1"});
+    EXPECT_EQ(Lignes("SELECT Code_mp FROM VESTRIM_DETAIL_SUPPL"), QStringList{"M'2"});
+    // A factory code holding an apostrophe matches no row, and breaks no statement.
+    EXPECT_EQ(Recodifie(base, dossier, "4'0"), "");
+    EXPECT_EQ(Rincages(), (QStringList{"40:B", "40:C'1"}));
 }
 
 TEST_F(Recodage, UnEchecNeLaisseAucunCodeProvisoire) {
