@@ -10,6 +10,7 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -132,10 +133,7 @@ FRM_especes::FRM_especes(QWidget* parent) : QDialog(parent) {
     groupe->addButton(OPT_especes_0);
     groupe->addButton(OPT_especes_1);
     OPT_especes_0->setChecked(true);
-    LST_especes = new QListWidget(this);
-    LST_especes->setObjectName(QStringLiteral("LST_especes"));
-    LST_especes->setFont(QFont(QStringLiteral("Courier New"), 8));
-    LST_especes->setSortingEnabled(true);
+    LST_especes = foundation::Cree_liste_entrees(this, QStringLiteral("LST_especes"), false, true);
     BUT_ajouter = Bouton(this, "BUT_ajouter", QStringLiteral("&Ajouter"));
     BUT_modifier = Bouton(this, "BUT_modifier", QStringLiteral("&Modifier"));
     BUT_supprimer = Bouton(this, "BUT_supprimer", QStringLiteral("&Supprimer"));
@@ -143,26 +141,15 @@ FRM_especes::FRM_especes(QWidget* parent) : QDialog(parent) {
     BUT_imprimer = Bouton(this, "BUT_imprimer", QStringLiteral("&Imprimer liste"));
     BUT_quitter = Bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
 
-    auto* options = new QHBoxLayout;
-    options->addWidget(OPT_especes_0);
-    options->addWidget(OPT_especes_1);
-    options->addStretch();
-    auto* gauche = new QVBoxLayout;
-    gauche->addLayout(options);
-    gauche->addWidget(LST_especes);
-    auto* boutons = new QVBoxLayout;
-    for (QPushButton* b : {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_recup_ORBEN, BUT_imprimer})
-        boutons->addWidget(b);
-    boutons->addStretch();
-    boutons->addWidget(BUT_quitter);
-    auto* tout = new QHBoxLayout;
-    tout->addLayout(gauche, 1);
-    tout->addLayout(boutons);
-    auto* fenetre = new QVBoxLayout(this);
-    fenetre->addLayout(tout);
-    fenetre->addSpacing(14);
-    resize(480, 360);
-    foundation::Ajoute_titre_forme(this);
+    auto* options = new QWidget(this);
+    auto* rangee = new QHBoxLayout(options);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->addWidget(OPT_especes_0);
+    rangee->addWidget(OPT_especes_1);
+    rangee->addStretch();
+    foundation::Dispose_fenetre_liste(this, options, LST_especes,
+                                      {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_recup_ORBEN, BUT_imprimer},
+                                      {BUT_quitter}, QSize(480, 360));
 
     for (QRadioButton* o : {OPT_especes_0, OPT_especes_1})
         foundation::Sur_clic(o, [this] {

@@ -1,9 +1,6 @@
 #include "factories/list/factory_list_window.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "factories/list/factory_list.h"
 #include "foundation/databases/lookups.h"
@@ -12,6 +9,7 @@
 #include "foundation/users/user_rules.h"
 #include "foundation/users/users_rights.h"
 #include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
@@ -32,13 +30,9 @@ FRM_usines::FRM_usines(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Gestion des usines"));
     setModal(true);
 
-    TXT_rechercher = new foundation::Zone_saisie(this, QStringLiteral("TXT_rechercher"));
-    TXT_rechercher->installEventFilter(this);
-    LST_usines = new QListWidget(this);
-    LST_usines->setObjectName(QStringLiteral("LST_usines"));
-    LST_usines->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LST_usines->setSortingEnabled(true);
-    LST_usines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    LST_usines = foundation::Cree_liste_entrees(this, QStringLiteral("LST_usines"), true, true);
+    // The search selects the entry it finds alone: a deletion then takes only that factory.
+    TXT_rechercher = foundation::Cree_recherche(this, LST_usines, QItemSelectionModel::ClearAndSelect);
     using foundation::Cree_bouton;
     BUT_ajouter = Cree_bouton(this, QStringLiteral("BUT_ajouter"), QStringLiteral("&Ajouter"));
     BUT_modifier = Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
@@ -48,29 +42,10 @@ FRM_usines::FRM_usines(QWidget* parent) : QDialog(parent) {
     // Until the editor is in the program, adding and modifying are offered greyed.
     BUT_ajouter->setEnabled(bool(Editeur()));
     BUT_modifier->setEnabled(bool(Editeur()));
+    foundation::Dispose_fenetre_liste(this, TXT_rechercher, LST_usines,
+                                      {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter},
+                                      QSize(560, 380));
 
-    QVBoxLayout* boutons =
-        foundation::Colonne_boutons({BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter});
-    auto* gauche = new QVBoxLayout;
-    gauche->addWidget(TXT_rechercher);
-    gauche->addWidget(LST_usines);
-    auto* tout = new QHBoxLayout;
-    tout->addLayout(gauche, 1);
-    tout->addLayout(boutons);
-    auto* fenetre = new QVBoxLayout(this);
-    fenetre->addLayout(tout);
-    fenetre->addSpacing(14);
-    resize(560, 380);
-    foundation::Ajoute_titre_forme(this);
-    foundation::Garde_centree(this);
-
-    connect(TXT_rechercher, &foundation::Zone_saisie::Change, this, [this] { Recherche(); });
-    connect(LST_usines, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (recherche_en_cours || !item) return;
-        clic_en_cours = true;
-        TXT_rechercher->Fixe_texte(item->text());
-        clic_en_cours = false;
-    });
     connect(LST_usines, &QListWidget::itemDoubleClicked, this, [this] { Modifier(); });
     connect(BUT_ajouter, &QPushButton::clicked, this, [this] { Ajouter(); });
     connect(BUT_modifier, &QPushButton::clicked, this, [this] { Modifier(); });
@@ -82,11 +57,6 @@ FRM_usines::FRM_usines(QWidget* parent) : QDialog(parent) {
 void FRM_usines::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Active();
-}
-
-bool FRM_usines::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == TXT_rechercher && e->type() == QEvent::FocusIn) TXT_rechercher->selectAll();
-    return QDialog::eventFilter(objet, e);
 }
 
 void FRM_usines::Active() {
@@ -103,17 +73,6 @@ void FRM_usines::Active() {
         LST_usines->setCurrentRow(index_derniere_usine);
         LST_usines->item(index_derniere_usine)->setSelected(true);
     }
-}
-
-void FRM_usines::Recherche() {
-    if (clic_en_cours) return;
-    QStringList entrees;
-    for (int i = 0; i < LST_usines->count(); ++i) entrees << LST_usines->item(i)->text();
-    const int ligne = foundation::Cherche_entree(entrees, TXT_rechercher->Texte());
-    if (ligne < 0) return;
-    recherche_en_cours = true;
-    LST_usines->setCurrentRow(ligne, QItemSelectionModel::ClearAndSelect);
-    recherche_en_cours = false;
 }
 
 void FRM_usines::Ajouter() {

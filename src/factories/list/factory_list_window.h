@@ -36,18 +36,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
-    void Recherche();
     void Ajouter();
     void Modifier();
     void Supprimer();
 
     bool rafraichir = true;
     int index_derniere_usine = -1;
-    bool recherche_en_cours = false;  // the search is moving the list
-    bool clic_en_cours = false;       // the list is filling the search box
 };
 
 // Opens the factory list over `parent`: under another executable name with a site password, the

@@ -8,6 +8,7 @@
 
 #include "formula/rinse/rinse_formulas.h"
 #include "foundation/services/table_printer.h"
+#include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -145,27 +146,15 @@ FRM_rincages::FRM_rincages(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FRM_rincages"));
     setWindowTitle(QStringLiteral("Gestion des formules avec rinçage"));
     setModal(true);
-    LST_rincages = new QListWidget(this);
-    LST_rincages->setObjectName(QStringLiteral("LST_rincages"));
-    LST_rincages->setFont(QFont(QStringLiteral("Courier New"), 8));
-    LST_rincages->setSortingEnabled(true);
+    LST_rincages = foundation::Cree_liste_entrees(this, QStringLiteral("LST_rincages"), false, true);
     BUT_ajouter = Bouton(this, "BUT_ajouter", QStringLiteral("&Ajouter"));
     BUT_modifier = Bouton(this, "BUT_modifier", QStringLiteral("&Modifier"));
     BUT_supprimer = Bouton(this, "BUT_supprimer", QStringLiteral("&Supprimer"));
     BUT_imprimer = Bouton(this, "BUT_imprimer", QStringLiteral("&Imprimer liste"));
     BUT_quitter = Bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
-    auto* boutons = new QVBoxLayout;
-    for (QPushButton* b : {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}) boutons->addWidget(b);
-    boutons->addStretch();
-    boutons->addWidget(BUT_quitter);
-    auto* tout = new QHBoxLayout;
-    tout->addWidget(LST_rincages, 1);
-    tout->addLayout(boutons);
-    auto* fenetre = new QVBoxLayout(this);
-    fenetre->addLayout(tout);
-    fenetre->addSpacing(14);
-    resize(420, 320);
-    foundation::Ajoute_titre_forme(this);
+    foundation::Dispose_fenetre_liste(this, nullptr, LST_rincages,
+                                      {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter},
+                                      QSize(420, 320));
 
     connect(LST_rincages, &QListWidget::itemDoubleClicked, this, [this] { Ouvre_edition(false); });
     connect(BUT_ajouter, &QPushButton::clicked, this, [this] { Ouvre_edition(true); });

@@ -4,12 +4,6 @@
 
 namespace foundation {
 
-int Cherche_entree(const QStringList& entrees, const QString& texte) {
-    for (int i = 0; i < entrees.size(); ++i)
-        if (entrees[i].startsWith(texte, Qt::CaseSensitive)) return i;
-    return -1;
-}
-
 void Trie_pour_liste(std::vector<Utilisateur>& utilisateurs) {
     std::stable_sort(utilisateurs.begin(), utilisateurs.end(), [](const Utilisateur& a, const Utilisateur& b) {
         return Entree_utilisateur(a).compare(Entree_utilisateur(b), Qt::CaseInsensitive) < 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The users windows' rules, without a window: the list's order and search, the deletion's
+// The users windows' rules, without a window: the list's order, the deletion's
 // questions, and the user editor's checks before it saves.
 #include <QString>
 #include <QStringList>
@@ -8,10 +8,6 @@
 #include "foundation/users/users_rights.h"
 
 namespace foundation {
-
-// The row of the list whose text begins with `texte` (case counts); the first row for an empty
-// text; -1 when none.
-int Cherche_entree(const QStringList& entrees, const QString& texte);
 
 // The users in the list's order: alphabetical on their entries, whatever the case (a sorted
 // list), users of equal entries in the order read.

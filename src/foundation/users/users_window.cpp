@@ -1,14 +1,12 @@
 #include "foundation/users/users_window.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "foundation/users/password_window.h"
 #include "foundation/users/user_edit_window.h"
 #include "foundation/users/users_rights.h"
 #include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -19,38 +17,15 @@ FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Gestion des utilisateurs"));
     setModal(true);
 
-    TXT_rechercher = new Zone_saisie(this, QStringLiteral("TXT_rechercher"));
-    TXT_rechercher->installEventFilter(this);
-    LST_utilisateurs = new QListWidget(this);
-    LST_utilisateurs->setObjectName(QStringLiteral("LST_utilisateurs"));
-    LST_utilisateurs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LST_utilisateurs->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    LST_utilisateurs = Cree_liste_entrees(this, QStringLiteral("LST_utilisateurs"), true, false);
+    TXT_rechercher = Cree_recherche(this, LST_utilisateurs, QItemSelectionModel::SelectCurrent);
     BUT_modifier = Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
     BUT_supprimer = Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
     BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer liste"));
     BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
-    QVBoxLayout* boutons = Colonne_boutons({BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter});
+    Dispose_fenetre_liste(this, TXT_rechercher, LST_utilisateurs, {BUT_modifier, BUT_supprimer, BUT_imprimer},
+                          {BUT_quitter}, QSize(560, 380));
 
-    auto* gauche = new QVBoxLayout;
-    gauche->addWidget(TXT_rechercher);
-    gauche->addWidget(LST_utilisateurs);
-    auto* tout = new QHBoxLayout;
-    tout->addLayout(gauche, 1);
-    tout->addLayout(boutons);
-    auto* fenetre = new QVBoxLayout(this);
-    fenetre->addLayout(tout);
-    fenetre->addSpacing(14);
-    resize(560, 380);
-    Ajoute_titre_forme(this);
-    Garde_centree(this);
-
-    connect(TXT_rechercher, &Zone_saisie::Change, this, [this] { Recherche(); });
-    connect(LST_utilisateurs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (recherche_en_cours || !item) return;
-        clic_en_cours = true;
-        TXT_rechercher->Fixe_texte(item->text());
-        clic_en_cours = false;
-    });
     connect(LST_utilisateurs, &QListWidget::itemDoubleClicked, this, [this] { Modifier(); });
     connect(BUT_modifier, &QPushButton::clicked, this, [this] { Modifier(); });
     connect(BUT_supprimer, &QPushButton::clicked, this, [this] { Supprimer(); });
@@ -61,11 +36,6 @@ FRM_utilisateurs::FRM_utilisateurs(QWidget* parent) : QDialog(parent) {
 void FRM_utilisateurs::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Active();
-}
-
-bool FRM_utilisateurs::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == TXT_rechercher && e->type() == QEvent::FocusIn) TXT_rechercher->selectAll();
-    return QDialog::eventFilter(objet, e);
 }
 
 void FRM_utilisateurs::Active() {
@@ -88,17 +58,6 @@ void FRM_utilisateurs::Active() {
     rafraichir = false;
     if (index_a_reselectionner >= 0 && index_a_reselectionner < LST_utilisateurs->count())
         LST_utilisateurs->setCurrentRow(index_a_reselectionner);
-}
-
-void FRM_utilisateurs::Recherche() {
-    if (clic_en_cours) return;
-    QStringList entrees;
-    for (int i = 0; i < LST_utilisateurs->count(); ++i) entrees << LST_utilisateurs->item(i)->text();
-    const int ligne = Cherche_entree(entrees, TXT_rechercher->Texte());
-    if (ligne < 0) return;
-    recherche_en_cours = true;
-    LST_utilisateurs->setCurrentRow(ligne);
-    recherche_en_cours = false;
 }
 
 void FRM_utilisateurs::Modifier() {

@@ -27,17 +27,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
-    void Recherche();
     void Modifier();
     void Supprimer();
 
     bool rafraichir = true;
     int index_a_reselectionner = -1;
-    bool recherche_en_cours = false;  // the search is moving the list
-    bool clic_en_cours = false;       // the list is filling the search box
 };
 
 // Opens the users list: under another executable name with a site password, the password is
