@@ -2,6 +2,8 @@
 // holding three demo factories stored through the factory writer. Each factory delivers its files
 // into a folder of its own under the demo's work folder.
 #include <QDir>
+#include <QImage>
+#include <utility>
 
 #include "app/demo.h"
 
@@ -85,8 +87,9 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
 
     factories::liste_nutriments_usine = foundation::Nutriments_par_defaut();
     factories::nb_nutriments_usine = int16_t(factories::liste_nutriments_usine.size());
-    factories::logos_espece.clear();
-    factories::NB_LOGOS_ESPECE = 0;
+    // A species logo in a corner of the labels, its image among the demo's logos.
+    factories::logos_espece = {{QStringLiteral("10"), dossier + QStringLiteral("logos/volaille.bmp"), 80, 5, 15, 15}};
+    factories::NB_LOGOS_ESPECE = 1;
     factories::destinations_sequences = {{QStringLiteral("GENE"), sortie + QStringLiteral("documents/"), false}};
     factories::nb_destinations_sequences = 1;
 }
@@ -116,6 +119,14 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     }
 
     const QString livraisons = dossier + QStringLiteral("TEMP/livraisons/");
+    // The species logos the factory editor's file chooser offers.
+    QDir().mkpath(dossier + QStringLiteral("logos"));
+    for (const auto& [nom, couleur] : {std::pair{"volaille.bmp", Qt::darkYellow}, std::pair{"porc.jpg", Qt::magenta},
+                                       std::pair{"bovin.bmp", Qt::darkGreen}}) {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(couleur);
+        image.save(dossier + QStringLiteral("logos/") + QLatin1String(nom));
+    }
     static const Usine_demo usines[] = {
         {1, "SAINT-MALO", "21", 3, "RJE", ""},
         {2, "L'ISLE", "22", 2, "LIM", "FAB"},

@@ -1,5 +1,6 @@
 // The factory editor's grids (species, dosages, sequences, species logos) and its mask list.
 #include <QApplication>
+#include <QDir>
 #include <QRadioButton>
 
 #include "factories/editor/editor_fields.h"
@@ -83,6 +84,94 @@ void FRM_ajout_usine::Prepare_grilles() {
                         {QStringLiteral("%Larg."), 800},
                         {QStringLiteral("%Haut."), 800}});
     GRD_logo->Fixe_texte(1, 0, QStringLiteral("1"));
+    auto* choix_fichier = C<QWidget>(QStringLiteral("FRA_chemin"));
+    connect(GRD_logo, &foundation::Grille::Focus_recu, choix_fichier, &QWidget::hide);
+    connect(GRD_logo, &foundation::Grille::Click, this, [this] { Clic_logo(); });
+    connect(GRD_logo, &foundation::Grille::Touche_pressee, this, [this](int& code) { Touche_logo(code); });
+    connect(GRD_logo, &foundation::Grille::Touche_enfoncee, this, [this](int& code, int) { Supprime_logo(code); });
+    connect(DRV_logo, &foundation::Liste_lecteurs::Change_lecteur, this,
+            [this](const QString& lecteur) { DIR_logo->Fixe_chemin(lecteur); });
+    connect(DIR_logo, &foundation::Liste_dossiers::Change, this, [this] { FLB_logo->Fixe_chemin(DIR_logo->Chemin()); });
+    connect(C<QPushButton>(QStringLiteral("BUT_valider_logo")), &QPushButton::clicked, this,
+            [this] { Valider_logo(); });
+    DRV_logo->Fixe_lecteur(foundation::Lecteur_du_chemin(QDir::homePath()));
+    DIR_logo->Fixe_chemin(QDir::homePath());
+}
+
+void FRM_ajout_usine::Clic_logo() {
+    auto* choix_fichier = C<QWidget>(QStringLiteral("FRA_chemin"));
+    ligne_logo = GRD_logo->Ligne();
+    if (GRD_logo->Colonne() != 2 || ligne_logo < 1) {
+        choix_fichier->hide();
+        return;
+    }
+    choix_fichier->show();
+    const QString chemin = GRD_logo->Texte(ligne_logo, 2);
+    if (chemin.isEmpty()) return;
+    // A drive or folder that is no longer there leaves the lists where they were.
+    DRV_logo->Fixe_lecteur(foundation::Lecteur_du_chemin(chemin));
+    DIR_logo->Fixe_chemin(foundation::Dossier_du_chemin(chemin));
+    FLB_logo->Choisit(foundation::Nom_du_chemin(chemin));
+}
+
+void FRM_ajout_usine::Valider_logo() {
+    const QString nom = FLB_logo->Nom_choisi();
+    if (nom.isEmpty() || ligne_logo < 1 || ligne_logo >= GRD_logo->Nb_lignes()) return;
+    QString dossier = DIR_logo->Chemin();
+    if (!dossier.endsWith(QLatin1Char('/'))) dossier += QLatin1Char('/');
+    GRD_logo->Fixe_texte(ligne_logo, 2, dossier + nom);
+    C<QWidget>(QStringLiteral("FRA_chemin"))->hide();
+    GRD_logo->setFocus();
+}
+
+void FRM_ajout_usine::Touche_logo(int& code) {
+    auto& g = *GRD_logo;
+    ligne_logo = g.Ligne();
+    if (code == foundation::touche_entree) {
+        code = 0;
+        if (g.Colonne() < g.Derniere_colonne()) {
+            g.Fixe_colonne(g.Colonne() + 1);
+            return;
+        }
+        if (ligne_logo < g.Derniere_ligne()) {
+            g.Fixe_cellule(ligne_logo + 1, 1);
+            return;
+        }
+        bool remplie = true;
+        for (int c = 1; c <= 5; ++c) remplie = remplie && !g.Texte(ligne_logo, c).isEmpty();
+        if (remplie) {
+            g.Ajoute_ligne();
+            g.Fixe_texte(ligne_logo + 1, 0, QString::number(ligne_logo + 1));
+            g.Fixe_cellule(ligne_logo + 1, 1);
+        } else {
+            g.Fixe_cellule(1, 1);
+        }
+        return;
+    }
+    const int c = g.Colonne();
+    if (ligne_logo >= 1 && c == 1) foundation::Saisie_cellule(g, code, foundation::saisie_chaine, 10);
+    if (ligne_logo >= 1 && c >= 3 && c <= 6) foundation::Saisie_cellule(g, code, foundation::saisie_entier, 2);
+    code = 0;
+}
+
+void FRM_ajout_usine::Supprime_logo(int& code) {
+    if (code != foundation::touche_suppr) return;
+    code = 0;
+    auto& g = *GRD_logo;
+    ligne_logo = g.Ligne();
+    if (MsgBox(QStringLiteral("On supprime ce logo ?"), platform::Boutons::OuiNon) != platform::Reponse::Oui) return;
+    if (g.Nb_lignes() <= 2) {
+        for (int c = 1; c < g.Nb_colonnes(); ++c) g.Fixe_texte(1, c, QString());
+        return;
+    }
+    if (ligne_logo < 1 || ligne_logo >= g.Nb_lignes()) return;
+    const bool derniere = ligne_logo == g.Derniere_ligne();
+    // The rows after it keep their numbers, as they always have.
+    g.Supprime_ligne(ligne_logo);
+    if (derniere) {
+        --ligne_logo;
+        g.setFocus();
+    }
 }
 
 void FRM_ajout_usine::Touche_dosages(int& code) {

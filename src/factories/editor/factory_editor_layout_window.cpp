@@ -12,6 +12,7 @@
 #include "factories/editor/editor_rules.h"
 #include "factories/editor/factory_editor_window.h"
 #include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/file_lists.h"
 
 namespace factories {
 
@@ -491,10 +492,35 @@ void FRM_ajout_usine::Construit_onglets() {
     mq->addLayout(bm);
     SST_param->addTab(Page({masques}), QStringLiteral("Masques"));
 
-    // 9 Species logos: the grid carries the logos but is never shown.
+    // 9 Species logos: the grid, and the chooser of a logo's file that a click in the path column
+    // opens below it.
     auto* logos = new QWidget;
+    auto* vl = new QVBoxLayout(logos);
     GRD_logo = new foundation::Grille(logos, QStringLiteral("GRD_logo"));
-    GRD_logo->hide();
+    GRD_logo->setMinimumHeight(150);
+    vl->addWidget(GRD_logo, 1);
+    auto* chemin = Cadre(QStringLiteral("FRA_chemin"), QStringLiteral("Chemin logo"));
+    auto* hc = new QHBoxLayout(chemin);
+    auto* dossiers = new QVBoxLayout;
+    DRV_logo = new foundation::Liste_lecteurs(chemin, Nom_element(QStringLiteral("DRV_logo"), 4));
+    DIR_logo = new foundation::Liste_dossiers(chemin, Nom_element(QStringLiteral("DIR_logo"), 4));
+    dossiers->addWidget(DRV_logo);
+    // The folder the lists show, in full: the folder list names only what lies below it.
+    auto* dossier_logo = Etiquette(QString(), QStringLiteral("ZLB_dossier_logo"));
+    dossier_logo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(DIR_logo, &foundation::Liste_dossiers::Change, dossier_logo,
+            [this, dossier_logo] { dossier_logo->setText(DIR_logo->Chemin()); });
+    dossiers->addWidget(dossier_logo);
+    dossiers->addWidget(DIR_logo, 1);
+    hc->addLayout(dossiers, 1);
+    FLB_logo = new foundation::Liste_fichiers(chemin, Nom_element(QStringLiteral("FLB_logo"), 4),
+                                              QStringLiteral("*.bmp;*.jpg"));
+    hc->addWidget(FLB_logo, 1);
+    auto* valider_logo = Bouton(QStringLiteral("BUT_valider_logo"), QStringLiteral("&Valider"));
+    hc->addWidget(valider_logo, 0, Qt::AlignBottom);
+    chemin->setMinimumHeight(160);
+    chemin->hide();
+    vl->addWidget(chemin);
     SST_param->addTab(logos, QStringLiteral("Logo/Espèce"));
 
     // 10 QIR/GESCOM.
@@ -539,7 +565,6 @@ void FRM_ajout_usine::Construit_onglets() {
     SST_param->addTab(Page({ordo}), QStringLiteral("Ordonnances"));
 
     SST_param->setTabVisible(onglet_destination_etiquettes, false);
-    SST_param->setTabVisible(onglet_logo_espece, false);
     SST_param->setCurrentIndex(0);
 }
 

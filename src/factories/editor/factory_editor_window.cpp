@@ -7,6 +7,7 @@
 
 #include "factories/editor/editor_fields.h"
 #include "factories/editor/editor_rules.h"
+#include "factories/editor/formulation_link.h"
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
@@ -208,6 +209,8 @@ void FRM_ajout_usine::Active() {
     }
     premiere_activation = false;
     const auto& site = foundation::configuration_site;
+    // The copy panel starts on the own database file, in every mode: a copy made without naming
+    // another file reads from it, however many copies the user makes.
     C<Zone_saisie>(QStringLiteral("TXT_base_depuis"))
         ->Fixe_texte(site.CHEMIN_BASE_USINES + QStringLiteral("USINES.MDB"));
     Rafraichir_usines(nullptr);
@@ -229,7 +232,6 @@ void FRM_ajout_usine::Active() {
         nb_especes_usine = Compte_especes_usine(usine.CODE_USINE_ORBEN);
         foundation::Ecrit_journal(QStringLiteral("Usine lue"));
         C<Zone_saisie>(QStringLiteral("TXT_nom_usine"))->Fixe_texte(usine.NOM_USINE);
-        C<Zone_saisie>(QStringLiteral("TXT_base_depuis"))->Fixe_texte(site.CHEMIN_BASE_USINES + usine.NOM_USINE);
         C<Zone_saisie>(QStringLiteral("TXT_code_orben"))->Fixe_texte(usine.CODE_USINE_ORBEN);
         C<Zone_saisie>(QStringLiteral("TXT_code_gestion"))->Fixe_texte(usine.CODE_USINE_GESTION);
         Remplit_ecran(false);
@@ -295,6 +297,7 @@ void FRM_ajout_usine::Remplit_ecran(bool tout) {
           !C<Zone_saisie>(QStringLiteral("TXT_email_QUAMBEL"))->Texte().isEmpty());
     C<QWidget>(QStringLiteral("BUT_rincages"))->setVisible(usine.TYPE_ORIGINE == QLatin1String("ORBEN"));
     for (int k : Groupes_options()) Selectionne_code(k, Champ(Champ_groupe(k)).toString());
+    Reouvre_formulation_usine();
     if (usine.TYPE_DEST == QLatin1String("BRULVEN")) {
         Coche(C<QRadioButton>(QStringLiteral("OPT_brulven_ou_zov"), usine.TYPE_BASE_BRULVEN == 1 ? 0 : 1), true);
         Coche(C<QRadioButton>(QStringLiteral("OPT_envoi_code_gestion_BRULVEN"),

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "foundation/widgets/file_lists.h"
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
@@ -70,6 +71,9 @@ public:
     foundation::Grille* GRD_seq = nullptr;
     foundation::Modele_grille GRD_controle_seq;
     foundation::Grille* GRD_logo = nullptr;
+    foundation::Liste_lecteurs* DRV_logo = nullptr;
+    foundation::Liste_dossiers* DIR_logo = nullptr;
+    foundation::Liste_fichiers* FLB_logo = nullptr;
     QListWidget* LST_masque = nullptr;
 
 protected:
@@ -110,10 +114,15 @@ private:
     void Supprimer_masque();
     void Touche_dosages(int& code);
     void Touche_sequences(int& code);
+    void Clic_logo();
+    void Valider_logo();
+    void Touche_logo(int& code);
+    void Supprime_logo(int& code);
 
     QString mode;
     bool premiere_activation = true;
     bool lecture_echouee = false;
+    int ligne_logo = 1;  // the logo grid's row the chooser and the deletion work on
     bool avec_copie = true;
     QString base_depuis;  // the other own-database file opened from the copy panel
 };

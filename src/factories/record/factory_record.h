@@ -391,4 +391,10 @@ PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_VALEURS_DERIVEES)
     X(QString, table_message_err_etiq, {})
 PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_TABLES_MAKER)
 
+// Set when the factory's formulation connection opens (the factory editor, the transfer window):
+// the product sequences come from the formulation schema's table SP_SEQ rather than from the
+// formulation folder's sequence file.
+#define FACTORIES_FORMULATION(X) X(bool, sequences_sp_seq, false)
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_FORMULATION)
+
 }  // namespace factories

@@ -3,6 +3,7 @@
 // and the species, names and sub-window buttons that the editor keeps consistent.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 
@@ -13,7 +14,9 @@
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
+#include "foundation/databases/connections.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/startup/site_config.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 
@@ -34,6 +37,10 @@ protected:
         Ecrit(1, attendu);
         base->Execute(QStringLiteral("INSERT INTO ESPECE_USINE (CODE_USINE, CODE_ESPECE) VALUES (21, 'ZZPORC')"));
         base->Execute(QStringLiteral("INSERT INTO SEQ_QUAMBERIO (CODE_USINE, SEQUENCE) VALUES (21, 'AB')"));
+        // The formulation schema of the factory, with its product sequences.
+        auto orben = platform::Connexion::Ouvre_substitut_oracle(attendu.DSN_ORIGINE, attendu.UID_ORIGINE);
+        orben->Execute(QStringLiteral("CREATE TABLE SP_SEQ (SEQ VARCHAR2(10))"));
+        orben->Ferme();
     }
     static Type_configuration_usine Autre() {
         Type_configuration_usine u;
@@ -47,6 +54,8 @@ protected:
         const QString d = testsupport::Dossier_test();
         u.TYPE_TRANSFERT = 2;
         u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+        u.DSN_ORIGINE = testsupport::Chemin(QStringLiteral("orben.db"));
+        u.UID_ORIGINE = QStringLiteral("ORBEN");
         u.TYPE_DEST = QStringLiteral("BRULVEN");
         u.TYPE_DEST_USINE = QStringLiteral("NUTRICIEL");
         u.TYPE_ORIGINE_MP = QStringLiteral("TEXTE");
@@ -103,6 +112,11 @@ TEST_P(EditeurUsine, AllerRetourDeChaqueControle) {
         fenetre.show();
         EXPECT_EQ(fenetre.windowTitle(), "Modification Usine");
         EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "L'ISLE");
+        // A factory whose formulas come from the formulation system: its schema is opened, and
+        // its table of product sequences is noted.
+        ASSERT_NE(foundation::OraDatabaseOrig, nullptr);
+        EXPECT_TRUE(foundation::OraDatabaseOrig->Ouverte());
+        EXPECT_TRUE(sequences_sp_seq);
         EXPECT_EQ(fenetre.GRD_dosages->Texte(2, 1), "MAT.GRASSE");
         EXPECT_EQ(fenetre.GRD_seq->Texte(1, 1), "AB");
         Messages::Repondre(Reponse::Oui);
@@ -226,7 +240,7 @@ TEST_P(EditeurUsine, VisuEtRegles) {
     EXPECT_TRUE(fenetre.SST_param->isTabEnabled(2));
     EXPECT_TRUE(fenetre.SST_param->isTabVisible(12));
     EXPECT_FALSE(fenetre.SST_param->isTabVisible(4));
-    EXPECT_FALSE(fenetre.SST_param->isTabVisible(9));
+    EXPECT_TRUE(fenetre.SST_param->isTabVisible(9));  // the species logos
     EXPECT_FALSE(E<QWidget>(fenetre, "FRA_quambel")->isHidden());
     EXPECT_FALSE(E<QWidget>(fenetre, "BUT_rincages")->isHidden());
     EXPECT_FALSE(E<QWidget>(fenetre, "FRA_base", 0)->isHidden());
@@ -274,6 +288,26 @@ TEST_P(EditeurUsine, CopieDepuisUnAutreFichier) {
     EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Texte(), "77");
     EXPECT_EQ(CODE_USINE, 1);
     EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+TEST_P(EditeurUsine, CopiesSuccessivesDepuisLaBasePropre) {
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    // The panel names the own database file, which is what a copy reads when no other is named.
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_base_depuis")->Texte(),
+              foundation::configuration_site.CHEMIN_BASE_USINES + "USINES.MDB");
+    auto* choix = E<QComboBox>(fenetre, "CBX_choix_usine");
+    auto* orben = E<foundation::Zone_saisie>(fenetre, "TXT_code_orben");
+    foundation::Coche(E<QCheckBox>(fenetre, "CHK_tout_copier"), true);
+    choix->setCurrentText(QStringLiteral("ALPHA"));
+    fenetre.Copier_depuis();
+    EXPECT_EQ(orben->Texte(), "35");
+    // A second copy: the record now holds the first copy's factory.
+    choix->setCurrentText(QStringLiteral("L'ISLE"));
+    fenetre.Copier_depuis();
+    EXPECT_EQ(orben->Texte(), "21");
+    EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_nom_usine")->Texte(), "L'ISLE");
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EditeurUsine, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
@@ -365,6 +399,88 @@ TEST_F(GrillesEtMasques, DosagesEtSequences) {
     EXPECT_EQ(testsupport::Lignes(base, "SELECT SEQUENCE FROM SEQ_QUAMBERIO WHERE CODE_USINE = 35 ORDER BY SEQUENCE"),
               (QStringList{seq.Texte(1, 1), "GH"}));
     EXPECT_EQ(seq.Texte(2, 0), "2");
+}
+
+TEST_F(GrillesEtMasques, LogosEtLeurFichier) {
+    const QString dossier = testsupport::Chemin(QStringLiteral("logos"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    for (const char* f : {"porc.BMP", "vache.jpg", "notes.txt"})
+        testsupport::Ecrit_fichier(dossier + QLatin1Char('/') + QLatin1String(f), "x");
+    logos_espece = {{QStringLiteral("12"), dossier + QStringLiteral("/porc.bmp"), 10, 20, 30, 40}};
+    NB_LOGOS_ESPECE = 1;
+    ASSERT_TRUE(Ecrit_usine());
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    // The logos have a tab of their own.
+    const int onglet = fenetre.SST_param->indexOf(fenetre.GRD_logo->parentWidget());
+    ASSERT_GE(onglet, 0);
+    EXPECT_TRUE(fenetre.SST_param->isTabVisible(onglet));
+    EXPECT_EQ(fenetre.SST_param->tabText(onglet), "Logo/Espèce");
+    auto& g = *fenetre.GRD_logo;
+    auto* choix = E<QWidget>(fenetre, "FRA_chemin");
+    EXPECT_TRUE(choix->isHidden());
+    const auto clic = [&](int ligne, int colonne) {
+        g.Fixe_cellule(ligne, colonne);
+        Q_EMIT g.Click();
+    };
+    clic(1, 1);
+    EXPECT_TRUE(choix->isHidden());
+    // A click on the path opens the chooser on the logo's folder, its file chosen (any case).
+    clic(1, 2);
+    EXPECT_FALSE(choix->isHidden());
+    EXPECT_EQ(fenetre.DIR_logo->Chemin(), QDir::cleanPath(dossier));
+    QStringList fichiers;
+    for (int i = 0; i < fenetre.FLB_logo->count(); ++i) fichiers << fenetre.FLB_logo->item(i)->text();
+    EXPECT_EQ(fichiers, (QStringList{"porc.BMP", "vache.jpg"}));
+    EXPECT_EQ(fenetre.FLB_logo->Nom_choisi(), "porc.BMP");
+    fenetre.FLB_logo->Choisit(QStringLiteral("VACHE.JPG"));
+    E<QPushButton>(fenetre, "BUT_valider_logo")->click();
+    EXPECT_EQ(g.Texte(1, 2), QDir::cleanPath(dossier) + "/vache.jpg");
+    EXPECT_TRUE(choix->isHidden());
+
+    // Enter runs along the row, then opens a new numbered row when the row is filled.
+    const auto touche = [&](int code) { Q_EMIT g.Touche_pressee(code); };
+    g.Fixe_cellule(1, 5);
+    touche(foundation::touche_entree);
+    EXPECT_EQ(g.Colonne(), 6);
+    touche(foundation::touche_entree);
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(2, 0), "2");
+    EXPECT_EQ(g.Ligne(), 2);
+    EXPECT_EQ(g.Colonne(), 1);
+    for (QChar c : QStringLiteral("13")) touche(c.unicode());
+    g.Fixe_colonne(3);
+    for (QChar c : QStringLiteral("1x234")) touche(c.unicode());  // two digits at most
+    EXPECT_EQ(g.Texte(2, 1), "13");
+    EXPECT_EQ(g.Texte(2, 3), "12");
+    g.Fixe_colonne(6);
+    touche(foundation::touche_entree);  // the row lacks its path: back to the first row
+    EXPECT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Ligne(), 1);
+
+    // Delete asks first; the second row goes.
+    g.Fixe_cellule(2, 1);
+    const auto suppr = [&] {
+        int code = foundation::touche_suppr;
+        Q_EMIT g.Touche_enfoncee(code, 0);
+    };
+    Messages::Repondre(Reponse::Non);
+    suppr();
+    EXPECT_EQ(g.Nb_lignes(), 3);
+    Messages::Repondre(Reponse::Oui);
+    suppr();
+    EXPECT_EQ(g.Nb_lignes(), 2);
+    EXPECT_EQ(Messages::Textes(), (QStringList{"On supprime ce logo ?", "On supprime ce logo ?"}));
+    Messages::Efface();
+
+    E<foundation::Zone_saisie>(fenetre, "TXT_longueur_code_formule")->Fixe_texte(QStringLiteral("6"));
+    Messages::Repondre(Reponse::Oui);
+    ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    logos_espece.clear();
+    ASSERT_TRUE(Lit_usine(1));
+    ASSERT_EQ(logos_espece.size(), 1u);
+    EXPECT_EQ(logos_espece[0].nom_logo, QDir::cleanPath(dossier) + "/vache.jpg");
+    EXPECT_EQ(logos_espece[0].x_pourcent, 10);
 }
 
 }  // namespace
