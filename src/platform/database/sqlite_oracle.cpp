@@ -376,7 +376,18 @@ std::optional<QString> Traduit_bloc_plsql(const QString& sql) {
         .arg(date, arguments[0], arguments[1]);
 }
 
-QString Adapte_requete(const QString& sql, const QStringList& proprietaires) {
+static QString Ajoute_mot_implicite(const QString& sql) {
+    static const QRegularExpression implicite(QStringLiteral(R"(^(\s*)(delete|insert)(\s+)(?!(?:from|into)\b)(?=\w))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = implicite.match(sql);
+    if (!m.hasMatch()) return sql;
+    const bool suppression = m.captured(2).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    return sql.left(m.capturedEnd(0)) + (suppression ? QStringLiteral("from ") : QStringLiteral("into ")) +
+           sql.mid(m.capturedEnd(0));
+}
+
+QString Adapte_requete(const QString& requete, const QStringList& proprietaires) {
+    const QString sql = Ajoute_mot_implicite(requete);
     QString sortie;
     sortie.reserve(sql.size() + 16);
     const int n = sql.size();

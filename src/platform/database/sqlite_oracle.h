@@ -13,7 +13,8 @@ namespace platform::oracle {
 // Registers the Oracle functions on one SQLite connection.
 void Enregistre_fonctions(sqlite3* base);
 
-// Bare `sysdate` becomes `sysdate()`, `SYS.` becomes `temp.` (where the dictionary views live),
+// "DELETE table WHERE ..." (Oracle, SQL Server) and "INSERT table ..." (SQL Server) get the FROM or
+// INTO that SQLite needs. Bare `sysdate` becomes `sysdate()`, `SYS.` becomes `temp.` (where the dictionary views live),
 // and `OWNER.` becomes `main.` for each declared owner. Literals, quoted names and comments are
 // left alone.
 QString Adapte_requete(const QString& sql, const QStringList& proprietaires);

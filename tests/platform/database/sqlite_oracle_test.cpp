@@ -70,6 +70,11 @@ TEST(FormatsOracle, AdaptationDesRequetes) {
         {"select * from SYS.TAB where TNAME = 'ORBEN.X'", "select * from temp.TAB where TNAME = 'ORBEN.X'"},
         {"select S.ORBEN from ORBEN.SP S -- sysdate\n", "select S.ORBEN from main.SP S -- sysdate\n"},
         {"select MY_ORBEN.X from T", "select MY_ORBEN.X from T"},
+        {"delete orben.IMPFORM where A = 'delete x'", "delete from main.IMPFORM where A = 'delete x'"},
+        {" Delete From T where A = 1", " Delete From T where A = 1"},
+        {"insert T (A) values (1)", "insert into T (A) values (1)"},
+        {"INSERT INTO T values (1)", "INSERT INTO T values (1)"},
+        {"insert T values ('insert x')", "insert into T values ('insert x')"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Adapte_requete(QString::fromUtf8(c.avant), proprietaires), QString::fromUtf8(c.apres)) << c.avant;
