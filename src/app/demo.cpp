@@ -86,12 +86,14 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         QStringLiteral("ENLEVER_POURCENTAGES=NON"),
         QStringLiteral("TRANSFERT_AUTOMATIQUE=NON"),
         QStringLiteral("ACTIVE_DIRECTORY=NON"),
+        QStringLiteral("PARTAGE_KAPLUND=") + dossier + QStringLiteral("TEMP/partage/"),
     };
     if (!platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"), ini)) {
         erreur = QStringLiteral("PIRANDEL.INI ne peut être écrit dans ") + dossier;
         return false;
     }
     if (!Cree_usines_demo(dossier, erreur)) return false;
+    if (!Cree_bases_exterieures_demo(dossier, erreur)) return false;
     // The formulation base the demo factories read their formulas from (their DSN_ORIGINE).
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), Echelle_formulation{}, 20261214, erreur))
         return false;

@@ -131,9 +131,11 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
         {1, "SAINT-MALO", "21", 3, "RJE", ""},
         {2, "L'ISLE", "22", 2, "LIM", "FAB"},
         {3, "BREST", "30", 1, "", "CSV"},
+        {7, "PONTIVY", "27", 1, "", ""},
     };
     for (const auto& d : usines) {
         Remplit_usine(d, dossier, livraisons);
+        Complete_usine_demo(d.code, dossier);
         for (const QString& sous : {QStringLiteral("gestion"), QStringLiteral("usine"), QStringLiteral("etiquettes"),
                                     QStringLiteral("production"), QStringLiteral("documents")})
             QDir().mkpath(livraisons + QString::fromUtf8(d.nom) + QLatin1Char('/') + sous);

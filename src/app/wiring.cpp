@@ -6,9 +6,12 @@
 #include "factories/animal_kinds/animal_kinds_window.h"
 #include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
+#include "formats/database_exports/serial_number_window.h"
+#include "formats/database_exports/zov_export.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
 #include "formula/recoding/recoding_window.h"
 #include "formula/rinse/rinse_window.h"
+#include "formula/rje/rje_file.h"
 #include "foundation/main_window/about_window.h"
 #include "foundation/main_window/printer_window.h"
 #include "foundation/main_window/settings_window.h"
@@ -74,6 +77,9 @@ void Enregistre_fenetres() {
     foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {
         if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme) Termine_programme();
     });
+    // Database exports: the KAPLUND file written with the RJE file, the serial number's box.
+    formula::Ecrit_fichier_KAPLUND = [](const formula::Type_formule& f) { formats::Ecrit_fichier_KAPLUND(f); };
+    formats::Saisie_numero_serie = formats::Boite_numero_serie;
 }
 
 }  // namespace app

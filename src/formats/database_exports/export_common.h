@@ -19,7 +19,8 @@ namespace formats {
 // formules_a_produire: the transfer window lists the formulas not yet in production ("A produire").
 // numero_serie_envoi: the serial number of a grouped send (0: none), reset by the send and printed
 // in its confirmation.
-// partage_kaplund: the root of the file server's share that holds the KAPLUND folder.
+// partage_kaplund: the root of the file server's share that holds the KAPLUND folder (empty: the
+// site's setting).
 #define FORMATS_EXPORTS_BASES(X)        \
     X(bool, formules_a_produire, false) \
     X(int16_t, numero_serie_envoi, 0)   \

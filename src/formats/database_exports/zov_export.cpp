@@ -12,8 +12,10 @@
 #include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/journal.h"
+#include "foundation/startup/site_config_io.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
+#include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
@@ -326,10 +328,19 @@ QStringList Lignes_KAPLUND(const Type_formule& f) {
     return lignes;
 }
 
+QString Dossier_KAPLUND() {
+    QString partage = partage_kaplund;
+    if (partage.isEmpty())
+        partage = platform::Lit_chaine_profil(foundation::Chemin_fichier_ini(), QStringLiteral("SITE"),
+                                              QStringLiteral("PARTAGE_KAPLUND"))
+                      .trimmed();
+    if (partage.isEmpty()) return {};
+    return platform::Avec_separateur_final(partage.replace(QLatin1Char('\\'), QLatin1Char('/'))) +
+           QStringLiteral("programmes/kaplund/");
+}
+
 bool Ecrit_fichier_KAPLUND(const Type_formule& f) {
-    const QString dossier = partage_kaplund.isEmpty() ? QString()
-                                                      : platform::Avec_separateur_final(partage_kaplund) +
-                                                            QStringLiteral("programmes/kaplund/");
+    const QString dossier = Dossier_KAPLUND();
     if (!dossier.isEmpty() && platform::Ecrit_fichier_windows(dossier + Nom_fichier_KAPLUND(f), Lignes_KAPLUND(f)))
         return true;
     platform::MsgBox_silencieux(

@@ -7,7 +7,8 @@
 // the server as 'yyyymmdd' texts, which SQL Server reads the same whatever its language.
 //
 // And the KAPLUND file: one small tab-separated file per formula version, dropped into the folder
-// programmes/kaplund/ of the file server's share (partage_kaplund).
+// programmes/kaplund/ of the file server's share: partage_kaplund, or else the key PARTAGE_KAPLUND
+// of section [SITE] of PIRANDEL.INI (a path such as //SERVEUR/partage).
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,9 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
 QString Renvoie_id_nutriment_ZOV(const formula::Type_nutriment& nutriment,
                                  const platform::Connexion_ptr& base = nullptr);
 
-// The KAPLUND file's name and lines, and its writer: True when written, False after the message.
+// The KAPLUND folder ("" when no share is set), the file's name and lines, and its writer: True
+// when written, False after the message.
+QString Dossier_KAPLUND();
 QString Nom_fichier_KAPLUND(const formula::Type_formule& formule);
 QStringList Lignes_KAPLUND(const formula::Type_formule& formule);
 bool Ecrit_fichier_KAPLUND(const formula::Type_formule& formule);
