@@ -195,3 +195,21 @@ TEST_F(Tables_import, QirSurMariaDbUneTransactionParFormule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drivers read the send's RJE file back and hand its formulas to their writer.
+TEST_F(Tables_import, PilotesLisentLeFichierRje) {
+    const QString rje = testsupport::Chemin(QStringLiteral("ENVOI.RJE"));
+    auto f = Formule("R1", "R1", "Relu", 5, {{40, "MP1", "MP1", "Blé"}, {60, "MP2", "MP2", "Orge"}});
+    ASSERT_TRUE(formula::Ecrit_formule_rje(f, rje, false));
+    Transfert_RJE_AGROELEC(rje, agroelec);
+    EXPECT_EQ(testsupport::Lignes(agroelec, "SELECT IF_CODE, IF_IND, IF_NB_COMP FROM Import_formule"),
+              QStringList{"R1|5|2"});
+    auto qir = Substitut(QStringLiteral("QIR.DB"), QStringLiteral("QIR"));
+    Cree_tables_import(*qir);
+    Transfert_RJE_FERU(rje, QStringLiteral("QIR"), qir, true);
+    EXPECT_EQ(Composants(qir), (QStringList{"35|R1|5|MP1|Blé|40|OU", "35|R1|5|MP2|Orge|60|OU"}));
+}
+
+}  // namespace

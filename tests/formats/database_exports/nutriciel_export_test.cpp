@@ -185,3 +185,16 @@ TEST(CodeVersion, QuatreChiffresAuMoins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nutriciel, PiloteLitLeFichierRje) {
+    const QString rje = testsupport::Chemin(QStringLiteral("ENVOI.RJE"));
+    auto f = Formule("R1", "R1", "Relu", 5, {{40, "MP1", "GMP1"}, {60, "MP2", "GMP2"}});
+    ASSERT_TRUE(formula::Ecrit_formule_rje(f, rje, false));
+    Transfert_RJE_NUTRICIEL(rje, movane);
+    EXPECT_EQ(Entetes(), QStringList{"R1|0005|R1|0005|Relu"});
+    EXPECT_EQ(Lignes_mp().size(), 2);
+}
+
+}  // namespace
