@@ -63,6 +63,143 @@ platform::Connexion_ptr Connexion_ZOV(const platform::Connexion_ptr& base) {
     return base ? base : foundation::AdoConnectionDest;
 }
 
+
+// What one formula's send to ZOV is made of, read before its transaction opens.
+struct Envoi_ZOV {
+    QString code;                         // the article: the management code, trimmed
+    QString presentation;                 // CMPRS_id
+    QVariant version_arh;                 // the article's archive version
+    QString lieu;                         // its manufacturing site, "U8" for the sites beginning with "B"
+    QMap<QString, QVariant> versions_mp;  // each raw material's archive version
+    int32_t version_interne = 0;
+    int32_t etiquette = -1;
+    QString reference;
+    QString date;
+};
+
+// The first raw material of the formula that ZOV does not know, if any; the archive versions of
+// those it knows go into `versions_mp`.
+std::optional<QString> Matiere_inconnue(platform::Connexion& base, const Type_formule& f,
+                                        QMap<QString, QVariant>& versions_mp) {
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const QString& code = f.lignes[i].code_usine_mp;
+        if (versions_mp.contains(code)) continue;
+        const auto article = Article(base, code);
+        if (!article) return code;
+        versions_mp.insert(code, article->value(QStringLiteral("CMARQ_VERSION_ARH")));
+    }
+    return std::nullopt;
+}
+
+// Everything one formula writes, in ZOV's order; the caller holds the transaction. What the user
+// must be told goes into `avertissements`, shown once the formula is safe.
+void Ecrit_version_ZOV(const platform::Connexion_ptr& connexion, const Type_formule& f, const Envoi_ZOV& e,
+                       QStringList& avertissements) {
+    platform::Connexion& base = *connexion;
+    const QString& code = e.code;
+    const int version = f.indice_version;
+    const QString& date = e.date;
+
+    // The current formula: every version up to 49, only this one from 50 on; the version's history.
+    const QString selon_version = version > 49 ? QStringLiteral(" and FRMEC_version = ?") : QString();
+    QVariantList cle{code};
+    if (version > 49) cle << version;
+    Execute_ZOV(base, QStringLiteral("delete FORMULEQ_MP where CMARQ_id = ?") + selon_version, cle);
+    Execute_ZOV(base, QStringLiteral("delete from FORMULEQ_NUTRIMENT where CMARQ_id = ?") + selon_version, cle);
+    Execute_ZOV(base, QStringLiteral("delete FORMULEQ where CMARQ_id = ?") + selon_version, cle);
+    const QVariantList cle_h{code, version, e.version_arh};
+    Execute_ZOV(base,
+                QStringLiteral("delete FORMULEH_MP where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
+                cle_h);
+    Execute_ZOV(
+        base,
+        QStringLiteral("delete from FORMULEH_NUTRIMENT where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
+        cle_h);
+    Execute_ZOV(base, QStringLiteral("delete FORMULEH where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
+                cle_h);
+
+    // A raw material on several lines takes the cells 0, 1, ... of the current formula (its rows of
+    // the version were all deleted above, so counting here gives what ZOV would tell).
+    QMap<QString, int> cellules;
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& l = f.lignes[i];
+        const int cellule = cellules[l.code_usine_mp]++;
+        Execute_ZOV(base,
+                    QStringLiteral("insert into FORMULEQ_MP(CMARQ_id,FRMEC_version,FRMMP_CMARQ_id,FRMMP_cellule,"
+                                   "FRMMP_code_format,FRMMP_taux_incorporation,FRMMP_prix) values (?,?,?,?,?,?,0)"),
+                    {code, version, l.code_usine_mp, cellule, l.numero_mp, Nombre_lie(l.pourcentage)});
+    }
+
+    if (!Premiere_ligne(base, QStringLiteral("select * from CMARQ_FAB where CMARQ_id = ?"), {code})) {
+        const auto unite = Unite_fabrication(e.lieu, e.presentation);
+        if (!unite)
+            avertissements << QStringLiteral("ATTENTION, l'usine de fabrication est ") + e.lieu +
+                                  QStringLiteral(", signalez le au ZOV !");
+        Execute_ZOV(base,
+                    QStringLiteral("insert CMARQ_FAB (CMARQ_id, CMARF_coef_peremption, CMARF_unite_fabr,"
+                                   "CMARF_mini_fabr) values (?,1,?,?)"),
+                    {code, unite.value_or(0), unite.value_or(0)});
+    }
+
+    Ecrit_journal(QStringLiteral("Avant insertion FORMULEQ"));
+    Execute_ZOV(base,
+                QStringLiteral("Insert into FORMULEQ(CMARQ_id,FRMEC_version,FRMEC_etiquette,FRMEC_date_creation,"
+                               "FRMEC_date_maj,FRMEC_usine,FRMEC_ref,FRMEC_version_ORBEN) values (?,?,?,?,?,?,?,?)"),
+                {code, version, e.etiquette, date, date, e.lieu.right(1).toInt(), e.reference, e.version_interne});
+
+    // The interface row: the factory's flag cleared at every send.
+    if (version < 50) {
+        if (!Premiere_ligne(base,
+                            QStringLiteral("select * from FORMULEQ_INTERF where CMARQ_id = ? and FRMEC_version = ?"),
+                            {code, version}))
+            Execute_ZOV(base, QStringLiteral("insert FORMULEQ_INTERF values (?,?,NULL,?,?)"),
+                        {code, version, date, e.reference});
+        else
+            Execute_ZOV(base,
+                        QStringLiteral("update FORMULEQ_INTERF set FRMIN_top_usine = NULL,FRMIN_date_transfert = ?"
+                                       ",FRMEC_ref = ? where CMARQ_id = ? and FRMEC_version = ?"),
+                        {date, e.reference, code, version});
+    }
+
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& l = f.lignes[i];
+        Execute_ZOV(base,
+                    QStringLiteral("insert into FORMULEH_MP(CMARH_id,CMARH_version,FRMEC_version,FRMMP_CMARH_id,"
+                                   "FRMMP_CMARH_version,FRMMP_cellule,FRMMP_code_format,"
+                                   "FRMMP_taux_incorporation,FRMMP_prix) values (?,?,?,?,?,0,?,?,0)"),
+                    {code, e.version_arh, version, l.code_usine_mp, e.versions_mp.value(l.code_usine_mp), l.numero_mp,
+                     Nombre_lie(l.pourcentage)});
+    }
+
+    Execute_ZOV(base,
+                QStringLiteral("Execute DORVAKQL_NT.ZOV.dbo.versionformule_update @CMARQ_id = ?,"
+                               "@CMARH_version = ?,@CMARQ_version_formule = ?"),
+                {code, e.version_arh, version});
+    Execute_ZOV(base, QStringLiteral("Update CM_ARTICLEQ set CMARQ_version_formule = ? where CMARQ_refbase = ?"),
+                {version, f.code_usine});
+    Execute_ZOV(base,
+                QStringLiteral("Insert into FORMULEH(CMARH_id,CMARH_version,FRMEC_version,FRMEC_etiquette,"
+                               "FRMEC_date_creation,FRMEC_date_maj,FRMEC_version_ORBEN) values (?,?,?,?,?,?,?)"),
+                {code, e.version_arh, version, QString::number(e.etiquette), date, date, e.version_interne});
+
+    for (int i = 1; i <= f.nb_nutriments; ++i) {
+        const auto& nu = f.nutriments[i];
+        if (nu.numero_nutriment == 0 || nu.valeur == 0) continue;
+        const QString id = Renvoie_id_nutriment_ZOV(nu, connexion);
+        if (id.contains(QLatin1Char('\''))) avertissements << id;
+        if (id.isEmpty()) continue;
+        Execute_ZOV(base,
+                    QStringLiteral("insert into FORMULEQ_NUTRIMENT(CMARQ_id,FRMEC_version,CMNUT_id,"
+                                   "CMNUT_code_format,FRMNT_teneur,FRMNT_garantie) values(?,?,?,?,?,?)"),
+                    {code, version, id, nu.numero_nutriment, Nombre_lie(nu.valeur), Nombre_lie(nu.valeur)});
+        Execute_ZOV(
+            base,
+            QStringLiteral("insert into FORMULEH_NUTRIMENT(CMARH_id,CMARH_version,FRMEC_version,CMNUT_id,"
+                           "CMNUT_code_format,FRMNT_teneur,FRMNT_garantie) values(?,?,?,?,?,?,?)"),
+            {code, e.version_arh, version, id, nu.numero_nutriment, Nombre_lie(nu.valeur), Nombre_lie(nu.valeur)});
+    }
+}
+
 }  // namespace
 
 int16_t Demande_numero_serie() {
@@ -116,17 +253,14 @@ QString Renvoie_id_nutriment_ZOV(const formula::Type_nutriment& nutriment, const
 
 int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform::Connexion_ptr& base_) {
     const platform::Connexion_ptr base = Connexion_ZOV(base_);
-    const auto& usine = factories::usine;
     auto& formules = formula::formules_lues;
     nb_formules = static_cast<int16_t>(std::min<std::size_t>(nb_formules, formules.size()));
 
-    const QString site = usine.CODE_USINE_ORBEN;
+    const QString site = factories::usine.CODE_USINE_ORBEN;
     numero_serie_envoi = 0;
     if (nb_formules >= 2 &&
         (site == QLatin1String("601") || site == QLatin1String("602") || site == QLatin1String("605")))
         numero_serie_envoi = Demande_numero_serie();
-    const QString reference = Reference_envoi();
-    const QString date = Date_serveur();
 
     for (int n = 0; n < nb_formules;) {
         Type_formule& f = formules[n];
@@ -135,24 +269,9 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
             if (!base || !base->Ouverte())
                 throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                             QStringLiteral("La base ZOV n'est pas ouverte."));
-            // Raw materials: each must be an article of ZOV; their archive versions are kept for the
-            // history rows.
-            QMap<QString, QVariant> versions_mp;
-            QString manquante;
-            bool manque = false;
-            for (int i = 1; i <= f.nb_lignes && !manque; ++i) {
-                const QString& code = f.lignes[i].code_usine_mp;
-                if (versions_mp.contains(code)) continue;
-                const auto article = Article(*base, code);
-                if (!article) {
-                    manque = true;
-                    manquante = code;
-                } else {
-                    versions_mp.insert(code, article->value(QStringLiteral("CMARQ_VERSION_ARH")));
-                }
-            }
-            if (manque) {
-                platform::MsgBox_silencieux(QStringLiteral("ATTENTION, la mp ") + manquante +
+            Envoi_ZOV e;
+            if (const auto manquante = Matiere_inconnue(*base, f, e.versions_mp)) {
+                platform::MsgBox_silencieux(QStringLiteral("ATTENTION, la mp ") + *manquante +
                                             QStringLiteral(" n'existe pas dans le ZOV !"));
                 platform::MsgBox_silencieux(QStringLiteral("Je ne peux pas envoyer la formule ") + f.nom +
                                             QStringLiteral(" !"));
@@ -175,134 +294,27 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
                     platform::Boutons::Ok, platform::Icone::Exclamation);
                 continue;
             }
-            const QString presentation = article->value(QStringLiteral("CMPRS_ID")).toString().trimmed();
-            const QVariant version_arh = article->value(QStringLiteral("CMARQ_VERSION_ARH"));
-            QString lieu = article->value(QStringLiteral("CMARQ_LIEU_FABR")).toString().trimmed();
-            if (lieu.startsWith(QLatin1Char('B'))) lieu = QStringLiteral("U8");
+            e.code = f.code_gestion.trimmed();
+            e.presentation = article->value(QStringLiteral("CMPRS_ID")).toString().trimmed();
+            e.version_arh = article->value(QStringLiteral("CMARQ_VERSION_ARH"));
+            e.lieu = article->value(QStringLiteral("CMARQ_LIEU_FABR")).toString().trimmed();
+            if (e.lieu.startsWith(QLatin1Char('B'))) e.lieu = QStringLiteral("U8");
+            e.version_interne = formula::Renvoie_version_interne(f.numero, f.indice_version);
+            e.etiquette = Renvoie_etiquette_courante(QString::number(f.numero), f.indice_version);
+            e.reference = Reference_envoi();
+            e.date = Date_serveur();
 
-            // What the formulation base says, read before the ZOV transaction opens.
-            const int32_t version_interne = formula::Renvoie_version_interne(f.numero, f.indice_version);
-            const int32_t etiquette = Renvoie_etiquette_courante(QString::number(f.numero), f.indice_version);
-
-            const QString code = f.code_gestion.trimmed();
-            const int version = f.indice_version;
             QStringList avertissements;
             platform::Transaction transaction(*base);
-
-            const QString selon_version = version > 49 ? QStringLiteral(" and FRMEC_version = ?") : QString();
-            QVariantList cle{code};
-            if (version > 49) cle << version;
-            Execute_ZOV(*base, QStringLiteral("delete FORMULEQ_MP where CMARQ_id = ?") + selon_version, cle);
-            Execute_ZOV(*base, QStringLiteral("delete from FORMULEQ_NUTRIMENT where CMARQ_id = ?") + selon_version,
-                        cle);
-            Execute_ZOV(*base, QStringLiteral("delete FORMULEQ where CMARQ_id = ?") + selon_version, cle);
-            const QVariantList cle_h{code, version, version_arh};
-            Execute_ZOV(
-                *base,
-                QStringLiteral("delete FORMULEH_MP where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
-                cle_h);
-            Execute_ZOV(
-                *base,
-                QStringLiteral(
-                    "delete from FORMULEH_NUTRIMENT where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
-                cle_h);
-            Execute_ZOV(
-                *base, QStringLiteral("delete FORMULEH where CMARH_id = ? and FRMEC_version = ? and CMARH_version = ?"),
-                cle_h);
-
-            // A raw material on several lines takes the cells 0, 1, ... in the current formula.
-            QMap<QString, int> cellules;
-            for (int i = 1; i <= f.nb_lignes; ++i) {
-                const auto& l = f.lignes[i];
-                const int cellule = cellules[l.code_usine_mp]++;
-                Execute_ZOV(
-                    *base,
-                    QStringLiteral("insert into FORMULEQ_MP(CMARQ_id,FRMEC_version,FRMMP_CMARQ_id,FRMMP_cellule,"
-                                   "FRMMP_code_format,FRMMP_taux_incorporation,FRMMP_prix) values (?,?,?,?,?,?,0)"),
-                    {code, version, l.code_usine_mp, cellule, l.numero_mp, Nombre_lie(l.pourcentage)});
-            }
-
-            if (!Premiere_ligne(*base, QStringLiteral("select * from CMARQ_FAB where CMARQ_id = ?"), {code})) {
-                const auto unite = Unite_fabrication(lieu, presentation);
-                if (!unite)
-                    avertissements << QStringLiteral("ATTENTION, l'usine de fabrication est ") + lieu +
-                                          QStringLiteral(", signalez le au ZOV !");
-                Execute_ZOV(*base,
-                            QStringLiteral("insert CMARQ_FAB (CMARQ_id, CMARF_coef_peremption, CMARF_unite_fabr,"
-                                           "CMARF_mini_fabr) values (?,1,?,?)"),
-                            {code, unite.value_or(0), unite.value_or(0)});
-            }
-
-            Ecrit_journal(QStringLiteral("Avant insertion FORMULEQ"));
-            Execute_ZOV(
-                *base,
-                QStringLiteral("Insert into FORMULEQ(CMARQ_id,FRMEC_version,FRMEC_etiquette,FRMEC_date_creation,"
-                               "FRMEC_date_maj,FRMEC_usine,FRMEC_ref,FRMEC_version_ORBEN) values (?,?,?,?,?,?,?,?)"),
-                {code, version, etiquette, date, date, lieu.right(1).toInt(), reference, version_interne});
-
-            if (version < 50) {
-                if (!Premiere_ligne(
-                        *base, QStringLiteral("select * from FORMULEQ_INTERF where CMARQ_id = ? and FRMEC_version = ?"),
-                        {code, version}))
-                    Execute_ZOV(*base, QStringLiteral("insert FORMULEQ_INTERF values (?,?,NULL,?,?)"),
-                                {code, version, date, reference});
-                else
-                    Execute_ZOV(
-                        *base,
-                        QStringLiteral("update FORMULEQ_INTERF set FRMIN_top_usine = NULL,FRMIN_date_transfert = ?"
-                                       ",FRMEC_ref = ? where CMARQ_id = ? and FRMEC_version = ?"),
-                        {date, reference, code, version});
-            }
-
-            for (int i = 1; i <= f.nb_lignes; ++i) {
-                const auto& l = f.lignes[i];
-                Execute_ZOV(
-                    *base,
-                    QStringLiteral("insert into FORMULEH_MP(CMARH_id,CMARH_version,FRMEC_version,FRMMP_CMARH_id,"
-                                   "FRMMP_CMARH_version,FRMMP_cellule,FRMMP_code_format,"
-                                   "FRMMP_taux_incorporation,FRMMP_prix) values (?,?,?,?,?,0,?,?,0)"),
-                    {code, version_arh, version, l.code_usine_mp, versions_mp.value(l.code_usine_mp), l.numero_mp,
-                     Nombre_lie(l.pourcentage)});
-            }
-
-            Execute_ZOV(*base,
-                        QStringLiteral("Execute DORVAKQL_NT.ZOV.dbo.versionformule_update @CMARQ_id = ?,"
-                                       "@CMARH_version = ?,@CMARQ_version_formule = ?"),
-                        {code, version_arh, version});
-            Execute_ZOV(*base,
-                        QStringLiteral("Update CM_ARTICLEQ set CMARQ_version_formule = ? where CMARQ_refbase = ?"),
-                        {version, f.code_usine});
-            Execute_ZOV(
-                *base,
-                QStringLiteral("Insert into FORMULEH(CMARH_id,CMARH_version,FRMEC_version,FRMEC_etiquette,"
-                               "FRMEC_date_creation,FRMEC_date_maj,FRMEC_version_ORBEN) values (?,?,?,?,?,?,?)"),
-                {code, version_arh, version, QString::number(etiquette), date, date, version_interne});
-
-            for (int i = 1; i <= f.nb_nutriments; ++i) {
-                const auto& nu = f.nutriments[i];
-                if (nu.numero_nutriment == 0 || nu.valeur == 0) continue;
-                const QString id = Renvoie_id_nutriment_ZOV(nu, base);
-                if (id.contains(QLatin1Char('\''))) avertissements << id;
-                if (id.isEmpty()) continue;
-                Execute_ZOV(*base,
-                            QStringLiteral("insert into FORMULEQ_NUTRIMENT(CMARQ_id,FRMEC_version,CMNUT_id,"
-                                           "CMNUT_code_format,FRMNT_teneur,FRMNT_garantie) values(?,?,?,?,?,?)"),
-                            {code, version, id, nu.numero_nutriment, Nombre_lie(nu.valeur), Nombre_lie(nu.valeur)});
-                Execute_ZOV(
-                    *base,
-                    QStringLiteral("insert into FORMULEH_NUTRIMENT(CMARH_id,CMARH_version,FRMEC_version,CMNUT_id,"
-                                   "CMNUT_code_format,FRMNT_teneur,FRMNT_garantie) values(?,?,?,?,?,?,?)"),
-                    {code, version_arh, version, id, nu.numero_nutriment, Nombre_lie(nu.valeur),
-                     Nombre_lie(nu.valeur)});
-            }
+            Ecrit_version_ZOV(base, f, e, avertissements);
             transaction.Valide();
             for (const QString& a : avertissements) platform::MsgBox_silencieux(a);
             if (kaplund) Ecrit_fichier_KAPLUND(f);
-        } catch (const platform::Erreur_base& e) {
+        } catch (const platform::Erreur_base& erreur_base) {
             if (n == courant) ++n;
-            const QString erreur = platform::Masque_mot_de_passe(e.description);
-            Ecrit_journal(QStringLiteral("Erreur requète !!! ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                          erreur);
+            const QString erreur = platform::Masque_mot_de_passe(erreur_base.description);
+            Ecrit_journal(QStringLiteral("Erreur requète !!! ") + QString::number(erreur_base.numero) +
+                          QStringLiteral(" : ") + erreur);
             platform::MsgBox_silencieux(QStringLiteral("Impossible d'envoyer la formule ") + f.nom +
                                             QStringLiteral(" (") + f.code_gestion +
                                             QStringLiteral(") : rien n'a été écrit pour elle dans le ZOV, qui garde la "
