@@ -203,6 +203,8 @@ void Ecrit_version_ZOV(const platform::Connexion_ptr& connexion, const Type_form
 }  // namespace
 
 int16_t Demande_numero_serie() {
+    // Nobody answers in the unattended mode: the send goes without a serial number.
+    if (platform::Messages_silencieux()) return 0;
     for (;;) {
         const std::optional<QString> saisie =
             Saisie_numero_serie ? Saisie_numero_serie(invite_numero_serie) : std::nullopt;

@@ -30,7 +30,7 @@ inline const QString invite_numero_serie = QStringLiteral("Entrez un n° de sér
 
 // The serial number of a grouped send, asked until the entry is empty (0) or a number from 0 to
 // 32000 (rounded); a text that is not a number, a number above 32000 or below 0 is refused with its
-// message and asked again.
+// message and asked again. In the unattended mode nothing is asked: 0.
 int16_t Demande_numero_serie();
 
 // Reads the RJE file back; with TYPE_BASE_BRULVEN 1 nothing is written, else the formulas go to ZOV

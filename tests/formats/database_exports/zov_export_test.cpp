@@ -162,6 +162,16 @@ TEST_F(Zov, NumeroDeSerieDUnEnvoiGroupe) {
         EXPECT_EQ(Lignes("SELECT FRMEC_ref FROM FORMULEQ"),
                   QStringList{c.numero ? QString::number(c.numero) : QStringLiteral("20261214")});
     }
+    // The unattended mode asks nothing.
+    platform::Fixe_messages_silencieux(true);
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("602");
+    questions = 0;
+    Envoie({Formule_ab12(3), Formule_ab12(3)});
+    int16_t nb = 2;
+    Exporte_formules_ZOV(nb, false);
+    platform::Fixe_messages_silencieux(false);
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(numero_serie_envoi, 0);
 }
 
 TEST_F(Zov, RefusDesFormules) {
