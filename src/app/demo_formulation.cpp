@@ -7,6 +7,7 @@
 
 #include "formula/formulation/formulation_schema.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 
 namespace app {
 namespace {
@@ -245,7 +246,11 @@ private:
                 dt_pd = Date_iso(production);
                 production = production.addDays(Entre(30, 90));
             }
-            const QDateTime validation = QDateTime(QDate(2024, 1, 1), QTime()).addDays(Entre(0, 700));
+            QDateTime validation = QDateTime(QDate(2024, 1, 1), QTime()).addDays(Entre(0, 700));
+            // A version awaiting production was validated in the last weeks before the base was
+            // made, so the transfer window's list "A produire" (validated within a year) shows it.
+            if (dt_pd.isNull())
+                validation = QDateTime(platform::Aujourdhui().addDays(-(1 + i % 45)), QTime(8 + i % 9, (i * 7) % 60));
             const int raison = Chance(60) ? Entre(1, 5) : 0;
             Ligne("ST_PFO", "SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD,KOMM,KOMM2,ET_REASON_NR",
                   {nr, interne, affichee, site.toInt(), Date_iso(validation), dt_pd,

@@ -17,6 +17,7 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "transfer/window/transfer_window.h"
 
 namespace app {
 
@@ -74,6 +75,8 @@ void Enregistre_fenetres() {
     foundation::Enregistre_fenetre(Fenetre_menu::Demande_password, [](QWidget* parent) {
         if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme) Termine_programme();
     });
+    foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
+                                   [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
 }
 
 }  // namespace app
