@@ -222,7 +222,8 @@ private:
         const int batch = i % 23 == 0 ? 40000 : (i % 3 + 4) * 1000;
         Ligne("SP", "NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,BATCHQ",
               {nr, site.toInt(), court, code_adm, QStringLiteral("K%1").arg(nr), i % 11 == 0 ? 0 : 1,
-               QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4, 0,
+               QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4,
+               i % 10 == 7 ? 0 : 1,  // a few study formulas, which the transfer lists leave out by default
                std::round(Entre(18000, 42000)) / 100.0, std::round(Entre(20000, 48000)) / 100.0, batch});
         // A few formulas have a blank description: the short name stands for them.
         Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM",

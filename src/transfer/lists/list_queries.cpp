@@ -89,6 +89,32 @@ QHash<QString, QDateTime> Dates_envoi_etiquettes() {
     return dates;
 }
 
+// A date value of a list row. The bases give ISO texts ("yyyy-MM-dd HH:mm:ss") or dates; the ISO
+// text is read by hand, a list of thousands of rows being read at each refresh.
+QDateTime Date_ligne(const QVariant& valeur) {
+    if (valeur.typeId() == QMetaType::QString) {
+        const QString t = valeur.toString();
+        const auto chiffres = [&](int debut, int n, int& v) {
+            v = 0;
+            for (int k = debut; k < debut + n; ++k) {
+                const QChar c = t.at(k);
+                if (!c.isDigit()) return false;
+                v = v * 10 + c.digitValue();
+            }
+            return true;
+        };
+        int a, mo, j, h = 0, mi = 0, se = 0;
+        if ((t.size() == 10 || (t.size() == 19 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')))) &&
+            t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') && chiffres(0, 4, a) && chiffres(5, 2, mo) &&
+            chiffres(8, 2, j) &&
+            (t.size() == 10 || (chiffres(11, 2, h) && chiffres(14, 2, mi) && chiffres(17, 2, se)))) {
+            const QDateTime d(QDate(a, mo, j), QTime(h, mi, se));
+            if (d.isValid()) return d;
+        }
+    }
+    return formula::Date(valeur).value_or(QDateTime());
+}
+
 bool Est_nombre(const QString& texte) {
     bool ok = false;
     texte.trimmed().toDouble(&ok);
@@ -150,7 +176,7 @@ QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes
         l.numero = formula::Texte(resultat->Valeur(1));
         l.version_interne = formula::Texte(resultat->Valeur(2));
         l.version_affichee = formula::Texte(resultat->Valeur(3));
-        l.date = formula::Date(resultat->Valeur(a_produire ? 4 : 5)).value_or(QDateTime());
+        l.date = Date_ligne(resultat->Valeur(a_produire ? 4 : 5));
         lignes << Ligne_liste_formules(l);
     }
     Ecrit_journal(QStringLiteral("Requete terminée !"));
@@ -224,7 +250,7 @@ bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri,
             l.nom_produit = formula::Texte(resultat->Valeur(QStringLiteral("NomP")));
             if ((l.nom_produit.trimmed().isEmpty() || Est_nombre(l.nom_produit)) && nom_produit_etiquette)
                 l.nom_produit = nom_produit_etiquette(formula::Texte(resultat->Valeur(QStringLiteral("NR"))));
-            l.mise_a_jour = formula::Date(resultat->Valeur(QStringLiteral("DT_UPD"))).value_or(QDateTime());
+            l.mise_a_jour = Date_ligne(resultat->Valeur(QStringLiteral("DT_UPD")));
             l.numero_etiquette = formula::Texte(resultat->Valeur(QStringLiteral("ST_LBL_NR")));
             l.version_produite = formula::Texte(resultat->Valeur(QStringLiteral("VE_NR")));
             const QString cle = (orben ? l.code_produit : l.code_produit.left(10)) + QLatin1Char('\t') + l.langue;
@@ -276,9 +302,10 @@ QStringList Liste_mp(Tri_mp tri) {
         const auto place = std::lower_bound(deja.begin(), deja.end(), numero);
         if (place != deja.end() && *place == numero) continue;
         deja.insert(place, numero);
-        const auto date = formula::Date(resultat->Valeur(2));
+        const QDateTime date = Date_ligne(resultat->Valeur(2));
         lignes << Ligne_liste_mp(formula::Texte(resultat->Valeur(0)), formula::Texte(resultat->Valeur(3)),
-                                 date ? date->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString(), numero);
+                                 date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString(),
+                                 numero);
     }
     return lignes;
 }

@@ -85,16 +85,15 @@ QListWidget* Liste_lignes(const QString& nom, int k = -1) {
     return l;
 }
 
-// A counter's caption and its read-only box.
-QHBoxLayout* Compteur(const QString& libelle, const QString& nom) {
-    auto* h = new QHBoxLayout;
-    h->addWidget(Etiquette(libelle));
+// A counter's caption and its read-only box, side by side at the end of `ligne`.
+void Ajoute_compteur(QHBoxLayout* ligne, const QString& libelle, const QString& nom) {
+    ligne->addWidget(Etiquette(libelle));
     auto* b = Boite(nom);
     b->setReadOnly(true);
-    b->setMaximumWidth(60);
+    b->setFixedWidth(60);
     b->setAlignment(Qt::AlignRight);
-    h->addWidget(b);
-    return h;
+    ligne->addWidget(b);
+    ligne->addSpacing(12);
 }
 
 QTableWidget* Grille(const QString& nom, int colonnes, const QStringList& entetes = {}) {
@@ -198,7 +197,7 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     LST_formules = Liste_lignes(QStringLiteral("LST_formules"));
     b->addWidget(LST_formules, 1);
     auto* bas = new QHBoxLayout;
-    bas->addLayout(Compteur(QStringLiteral("Nb formules :"), QStringLiteral("TXT_nb_formules")));
+    Ajoute_compteur(bas, QStringLiteral("Nb formules :"), QStringLiteral("TXT_nb_formules"));
     bas->addWidget(
         Case(QStringLiteral("CHK_maj_dt_pd"), QStringLiteral("Mise à jour de la date de production dans ORBEN")));
     auto* choix = Case(QStringLiteral("CHK_choix_formule"), QStringLiteral("Choix de la formule"));
@@ -267,8 +266,8 @@ QWidget* FRM_transfert::Construit_origine_etiquettes() {
     SST_etiq->addTab(Liste_lignes(QStringLiteral("LST_code"), 1), QStringLiteral("Déjà envoyées"));
     b->addWidget(SST_etiq, 1);
     auto* bas = new QHBoxLayout;
-    bas->addLayout(Compteur(QStringLiteral("Nb étiquettes :"), QStringLiteral("TXT_nb_etiquettes")));
-    bas->addLayout(Compteur(QStringLiteral("Sélectionnées :"), QStringLiteral("TXT_nb_etiquettes_sel")));
+    Ajoute_compteur(bas, QStringLiteral("Nb étiquettes :"), QStringLiteral("TXT_nb_etiquettes"));
+    Ajoute_compteur(bas, QStringLiteral("Sélectionnées :"), QStringLiteral("TXT_nb_etiquettes_sel"));
     bas->addStretch();
     bas->addWidget(Etiquette(QStringLiteral("Code gestion :")));
     auto* recherche = Boite(QStringLiteral("TXT_recherche"), 1);
@@ -313,7 +312,14 @@ QWidget* FRM_transfert::Construit_origine_etiquettes() {
 
 QWidget* FRM_transfert::Construit_destination(int i, const QString& cadre) {
     auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
+    auto* h = new QHBoxLayout(page);
+    auto* colonne = new QWidget;
+    // Settings read at a glance: the boxes keep a readable width on a wide window.
+    colonne->setMaximumWidth(760);
+    h->addWidget(colonne, 1);
+    h->addStretch();
+    auto* v = new QVBoxLayout(colonne);
+    v->setContentsMargins(0, 0, 0, 0);
     auto* base = Cadre(cadre, QStringLiteral("Base de données"), 0);
     auto* b = new QVBoxLayout(base);
     b->addWidget(Famille_base(i));
@@ -428,7 +434,7 @@ QWidget* FRM_transfert::Construit_fabrications() {
     auto* v = new QVBoxLayout(page);
     auto* dates = Cadre(QStringLiteral("FRA_dates"), QStringLiteral("Période"));
     auto* d = new QHBoxLayout(dates);
-    d->addWidget(Etiquette(QStringLiteral("Les fabrications de l'usine sont listées ici.")));
+    d->addWidget(Etiquette(QStringLiteral("Aucune fabrication listée pour cette usine.")));
     v->addWidget(dates);
     auto* fabr = Cadre(QStringLiteral("FRA_fabr"), QStringLiteral("Fabrications"));
     fabr->hide();

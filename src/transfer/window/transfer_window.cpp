@@ -378,6 +378,7 @@ void FRM_transfert::Remplit_etiquettes() {
     Remplit(C<QListWidget>(QStringLiteral("LST_code"), 0), listes.a_envoyer);
     Remplit(C<QListWidget>(QStringLiteral("LST_code"), 1), listes.deja_envoyees);
     C<QLineEdit>(QStringLiteral("TXT_nb_etiquettes"))->setText(QString::number(listes.a_envoyer.size()));
+    C<QLineEdit>(QStringLiteral("TXT_nb_etiquettes_sel"))->setText(QStringLiteral("0"));
 }
 
 void FRM_transfert::Clic_etiquettes(int indice) {

@@ -143,6 +143,7 @@ TEST_F(ListesTransfert, SequenceSaisieLiee) {
                                          {"A%", {"C3"}},  // the typed "%" is a percent sign, not a wildcard
                                          {"_B", {}},
                                          {"' OR '1'='1", {}},
+                                         {"X' OR SP.SEQ LIKE '", {}},
                                          {"AB' --", {}}}) {
         Listes_etiquettes l;
         ASSERT_TRUE(Remplit_listes_etiquettes(QString::fromLatin1(c.sequence), Tri_etiquettes(1), l)) << c.sequence;
