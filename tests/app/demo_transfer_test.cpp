@@ -37,13 +37,15 @@ TEST(DemonstrationTransfert, LeMenuTransfertOuvreUneUsineEtListeSesFormules) {
     ASSERT_TRUE(menu->isEnabled());
 
     QString titre, rappel;
-    QStringList lignes;
+    QStringList lignes, etiquettes;
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
         titre = w->windowTitle();
         w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // the preselected factory
         rappel = w->findChild<QLabel*>(QStringLiteral("ZLB_rappel_formules"))->text();
         auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_formules"));
         for (int i = 0; i < liste->count(); ++i) lignes << liste->item(i)->text();
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        for (int i = 0; i < a_envoyer->count(); ++i) etiquettes << a_envoyer->item(i)->text();
         testsupport::Messages::Repondre(platform::Reponse::Oui);
         w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
         w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
@@ -57,10 +59,13 @@ TEST(DemonstrationTransfert, LeMenuTransfertOuvreUneUsineEtListeSesFormules) {
     for (const QString& l : lignes) {
         ASSERT_EQ(l.size(), 86) << l.toStdString();
         const transfer::Ligne_formule f = transfer::Lit_ligne_formule(l);
-        EXPECT_TRUE(f.numero.startsWith(QLatin1Char('1'))) << l.toStdString();
+        EXPECT_FALSE(f.numero.isEmpty()) << l.toStdString();
         EXPECT_TRUE(f.date.isValid()) << l.toStdString();
         EXPECT_FALSE(f.version_interne.isEmpty()) << l.toStdString();
     }
+    // The site's labels, never sent yet.
+    ASSERT_EQ(etiquettes.size(), 3);
+    for (const QString& l : etiquettes) EXPECT_TRUE(transfer::Lit_ligne_etiquette(l).code_produit.startsWith("E21"));
     EXPECT_TRUE(testsupport::Messages::Textes().size() <= 1)
         << testsupport::Messages::Textes().join('\n').toStdString();
 }

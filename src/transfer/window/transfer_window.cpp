@@ -20,6 +20,7 @@
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/printing.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
 
@@ -75,6 +76,11 @@ FRM_transfert::FRM_transfert(QWidget* parent) : QDialog(parent) {
         C<QWidget>(QStringLiteral("BUT_rafraichir"))->hide();
         for (int i = 0; i < 2; ++i) C<QWidget>(QStringLiteral("BUT_rafraichir_formules_texte"), i)->hide();
     }
+    // The site's printer while the window is open; the user's own comes back when it closes.
+    imprimante_initiale = platform::Nom_imprimante();
+    const QString generique = configuration_site.IMPRIMANTE_GENERIQUE;
+    if (generique != imprimante_initiale && generique != platform::nom_imprimante_courante)
+        platform::Choisit_imprimante(generique);  // none of that name: no change
     C<QTableWidget>(QStringLiteral("GRD_saisie"))->setRowCount(1);
     C<QTableWidget>(QStringLiteral("GRD_saisie"))->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
     presentation = Presentation_chargement();
@@ -82,7 +88,9 @@ FRM_transfert::FRM_transfert(QWidget* parent) : QDialog(parent) {
     Grise_a_venir();
 }
 
-FRM_transfert::~FRM_transfert() = default;
+FRM_transfert::~FRM_transfert() {
+    if (platform::Nom_imprimante() != imprimante_initiale) platform::Choisit_imprimante(imprimante_initiale);
+}
 
 void FRM_transfert::Relie() {
     connect(BUT_usine, &QPushButton::clicked, this, [this] { Ouvre(); });
@@ -96,6 +104,9 @@ void FRM_transfert::Relie() {
             if (Etat_selectionne() >= 0) Remplit_formules(Etat_selectionne());
         });
     connect(LST_formules, &QListWidget::itemSelectionChanged, this, [this] { Clic_formules(); });
+    // The production date of the versions sent is set as the box says, for this factory's sends.
+    connect(C<QCheckBox>(QStringLiteral("CHK_maj_dt_pd")), &QCheckBox::toggled, this,
+            [](bool coche) { configuration_site.MAJ_DATE_PROD_ORBEN = coche; });
     connect(C<QPushButton>(QStringLiteral("BUT_rafraichir")), &QPushButton::clicked, this,
             [this] { Remplit_etiquettes(); });
     for (int i = 0; i < 4; ++i)

@@ -121,6 +121,7 @@ private:
     QString tri_formules = QStringLiteral("ST_PFO.DT_VAN DESC,SP.NR,VE_NR DESC");
     QString tri_etiquettes = QStringLiteral("order by LB.DT_UPD DESC");
     bool en_fermeture = false;
+    QString imprimante_initiale;
 };
 
 // Opens the window modally over `parent` (the main window's transfer menu).
