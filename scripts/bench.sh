@@ -12,3 +12,10 @@ if [[ ! -x "$programme" ]]; then
 fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$programme" --formules "${1:-1000}"
+# The transfer window's opening on twenty formula versions per formula above (20,000 at the full
+# scale), against its list statements alone (target: at most 2).
+programme_transfert="$build/bench/banc_transfert"
+if [[ ! -x "$programme_transfert" ]]; then
+  cmake --build "$build" -j4 --target banc_transfert
+fi
+"$programme_transfert" --versions "$(( ${1:-1000} * 20 ))"

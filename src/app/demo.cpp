@@ -95,8 +95,9 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Cree_usines_demo(dossier, erreur)) return false;
     if (!Cree_bases_exterieures_demo(dossier, erreur)) return false;
     // The formulation base the demo factories read their formulas from (their DSN_ORIGINE).
-    if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), Echelle_formulation{}, 20261214, erreur))
-        return false;
+    Echelle_formulation echelle;
+    echelle.formules_site = 3;  // labels the transfer window lists for each demo factory
+    if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "formula/formulation/formulation_schema.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 
 namespace app {
 namespace {
@@ -133,6 +134,8 @@ public:
         Matieres();
         Raisons();
         for (int i = 0; i < e.formules; ++i) Formule(i);
+        for (const QString& site : e.sites)
+            for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
     }
 
 private:
@@ -221,7 +224,8 @@ private:
         const int batch = i % 23 == 0 ? 40000 : (i % 3 + 4) * 1000;
         Ligne("SP", "NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,BATCHQ",
               {nr, site.toInt(), court, code_adm, QStringLiteral("K%1").arg(nr), i % 11 == 0 ? 0 : 1,
-               QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4, 0,
+               QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4,
+               i % 10 == 7 ? 0 : 1,  // a few study formulas, which the transfer lists leave out by default
                std::round(Entre(18000, 42000)) / 100.0, std::round(Entre(20000, 48000)) / 100.0, batch});
         // A few formulas have a blank description: the short name stands for them.
         Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM",
@@ -245,7 +249,11 @@ private:
                 dt_pd = Date_iso(production);
                 production = production.addDays(Entre(30, 90));
             }
-            const QDateTime validation = QDateTime(QDate(2024, 1, 1), QTime()).addDays(Entre(0, 700));
+            QDateTime validation = QDateTime(QDate(2024, 1, 1), QTime()).addDays(Entre(0, 700));
+            // A version awaiting production was validated in the last weeks before the base was
+            // made, so the transfer window's list "A produire" (validated within a year) shows it.
+            if (dt_pd.isNull())
+                validation = QDateTime(platform::Aujourdhui().addDays(-(1 + i % 45)), QTime(8 + i % 9, (i * 7) % 60));
             const int raison = Chance(60) ? Entre(1, 5) : 0;
             Ligne("ST_PFO", "SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD,KOMM,KOMM2,ET_REASON_NR",
                   {nr, interne, affichee, site.toInt(), Date_iso(validation), dt_pd,
@@ -257,6 +265,29 @@ private:
             Analyses(nr, interne);
             if (derniere && i < e.etiquettes) Etiquette(nr, interne, nom, code_usine);
         }
+    }
+
+    // A formula numbered after its site, with one version validated the week before and its label,
+    // which the transfer window lists among the site's labels to send.
+    void Formule_du_site(const QString& site, int k) {
+        const int nr = site.toInt() * 1000000 + k;
+        const Aliment& a = aliments[(k * 7 + site.toInt()) % std::size(aliments)];
+        const QString nom = QLatin1String(a.nom) + QStringLiteral(" SPECIAL ") + QString::number(k);
+        const QString code = QStringLiteral("E%1%2").arg(site).arg(k, 3, 10, QLatin1Char('0'));
+        Ligne("SP", "NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,BATCHQ",
+              {nr, site.toInt(), QLatin1String(a.court) + QStringLiteral("-S") + QString::number(k), code,
+               QStringLiteral("K%1").arg(nr), 1, QStringLiteral("2025-06-01 00:00:00"), 35 + k % 4, 1, 250.0, 310.0,
+               4000});
+        Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM", {nr, QStringLiteral("FR"), nom, code});
+        const int interne = 10 + k;
+        Ligne("ST_PFO", "SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD,KOMM,KOMM2,ET_REASON_NR",
+              {nr, interne, 1, site.toInt(),
+               Date_iso(QDateTime(platform::Aujourdhui().addDays(-(2 + k)), QTime(9, 15 + k))), QVariant(), QVariant(),
+               QVariant(), QVariant()});
+        Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, 1});
+        Composition(nr, interne, site.toInt());
+        Analyses(nr, interne);
+        Etiquette(nr, interne, nom, code);
     }
 
     // A stored label of the newest version: its identity sections (name, code, barcode), the

@@ -17,6 +17,9 @@ struct Echelle_formulation {
     int nutriments = 40;  // nutrients, each version carrying 15 to all of them
     int nutriments_min = 15;
     int etiquettes = 30;  // the first formulas have a stored label for their newest version
+    // Formulas numbered after their site (site number, then six digits), as the formulation
+    // system numbers them, each with a version awaiting production and its label: so many per site.
+    int formules_site = 0;
     QStringList sites = {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("30")};
 };
 

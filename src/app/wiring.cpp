@@ -20,6 +20,7 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "transfer/window/transfer_window.h"
 
 namespace app {
 
@@ -80,6 +81,8 @@ void Enregistre_fenetres() {
     // Database exports: the KAPLUND file written with the RJE file, the serial number's box.
     formula::Ecrit_fichier_KAPLUND = [](const formula::Type_formule& f) { formats::Ecrit_fichier_KAPLUND(f); };
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
+    foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
+                                   [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
 }
 
 }  // namespace app

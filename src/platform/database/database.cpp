@@ -340,13 +340,20 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
                           QStringLiteral("Impossible d'ouvrir la base '%1' : %2").arg(chemin, e.databaseText()));
     }
     // SQLite reads the file only when asked: the integrity check tells a database from anything else.
+    // A stand-in of a server is only told from a file that is no database (reading its catalogue
+    // does it): a connection to a server does not check the whole base, and a formulation base is
+    // large, so that every factory's opening would read all of it.
     {
         QSqlQuery q(etat->db);
         QString probleme;
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        if (options.substitut_oracle) {
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+                probleme = q.lastError().databaseText();
+        } else if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
             probleme = q.lastError().databaseText();
-        else if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
+        } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
             probleme = q.value(0).toString();
+        }
         q.finish();
         if (!probleme.isNull())
             throw Erreur_base(erreurs_base::pas_une_base,

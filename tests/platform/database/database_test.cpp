@@ -111,6 +111,11 @@ TEST(BaseFichier, ConditionsDOuverture) {
     testsupport::Ecrit_fichier(testsupport::Chemin("texte.mdb"),
                                QByteArray("Ceci n'est pas une base\r\n").repeated(100));
     EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(testsupport::Chemin("texte.mdb")); }), eb::pas_une_base);
+    // A stand-in of a server is told from a file that is no database too.
+    EXPECT_EQ(Numero_erreur([&] {
+                  Connexion::Ouvre_source(testsupport::Chemin("texte.mdb"), QStringLiteral("ORBEN"), QString());
+              }),
+              eb::pas_une_base);
 
     // A damaged page: SQLite opens the header but the integrity check fails.
     const QString abimee = testsupport::Chemin("abimee.db");

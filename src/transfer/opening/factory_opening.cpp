@@ -1,0 +1,664 @@
+#include "transfer/opening/factory_opening.h"
+
+#include <QDir>
+
+#include "factories/masks/label_masks.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/services/file_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/users/users_lookup.h"
+#include "foundation/users/users_rights.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/ui/messages.h"
+
+namespace transfer {
+
+namespace {
+
+using factories::usine;
+using foundation::configuration_site;
+using foundation::Ecrit_journal;
+using platform::MsgBox;
+
+const QString origine_base[] = {QStringLiteral("ORBEN"), QStringLiteral("NUTRICIEL"), QStringLiteral("AGROELEC")};
+
+bool Parmi(const QString& valeur, std::initializer_list<const char*> valeurs) {
+    for (const char* v : valeurs)
+        if (valeur == QLatin1String(v)) return true;
+    return false;
+}
+
+bool Genre_fichier(const QString& type) { return Parmi(type, {"TEXTE", "EMAIL", "FTP"}); }
+
+// The Windows drive of a path becomes the Linux root: the path up to and including its first "/".
+QString Lecteur(const QString& chemin) {
+    const int barre = chemin.indexOf(QLatin1Char('/'));
+    return barre < 0 ? QString() : chemin.left(barre + 1);
+}
+
+void Ferme(platform::Connexion_ptr& c) {
+    if (c) {
+        try {
+            c->Ferme();
+        } catch (const platform::Erreur_base&) {
+            // A connection already lost closes as it can: it is dropped all the same.
+        }
+    }
+    c.reset();
+}
+
+// A connection's journal line: the data source and the user, never the password.
+void Journal_ouverture(const QString& dsn, const QString& uid) {
+    Ecrit_journal(QStringLiteral("Ouverture de ") + dsn + QStringLiteral(", ") + uid);
+}
+
+bool Ouvre_oracle(platform::Connexion_ptr& c, const QString& dsn, const QString& uid, const QString& pwd) {
+    try {
+        return foundation::Ouverture_base_oracle(c, dsn, uid, pwd);
+    } catch (const platform::Erreur_base& e) {
+        // Debug mode lets the failure through: the opening reports it as the opener would.
+        MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + dsn + QStringLiteral(",\nContrôlez cette entrée !"));
+        Ecrit_journal(e.description);
+        return false;
+    }
+}
+
+bool Ouvre_ado(platform::Connexion_ptr& c, const QString& serveur, const QString& uid, const QString& pwd,
+               const QString& base, bool mysql) {
+    try {
+        return foundation::Ouverture_connexion_ado(c, serveur, uid, pwd, base, false, mysql);
+    } catch (const platform::Erreur_base& e) {
+        MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + serveur +
+               QStringLiteral(",\nContrôlez cette entrée !"));
+        Ecrit_journal(e.description);
+        return false;
+    }
+}
+
+// The maker-table checks journal their failures and never stop the opening.
+template <class F>
+void Sans_echec(const QString& quoi, F f) {
+    try {
+        f();
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(quoi + QStringLiteral(" : ") + e.description);
+    }
+}
+
+// A file family's folder, format and name.
+void Remplit_fichiers(Boites_famille& b, const QString& chemin, const QString& format, const QString& nom) {
+    b.chemin = chemin;
+    b.lecteur = Lecteur(chemin);
+    b.format = format;
+    b.nom = nom;
+}
+
+// The e-mail and FTP boxes of a file destination, as its kind asks.
+void Courriel_ftp(Boites_famille& b, const QString& type, const QString& email, const QString& ftp) {
+    b.email_visible = type == QLatin1String("EMAIL");
+    b.ftp_visible = type == QLatin1String("FTP");
+    b.email = b.email_visible ? email : QString();
+    b.ftp = b.ftp_visible ? ftp : QString();
+}
+
+QString Message_dsn_manquant(const QString& quoi) {
+    return QStringLiteral("Le DSN de ") + quoi + QStringLiteral(" est manquant\nContrôlez cette entrée !");
+}
+
+QString Dossier_absent(const QString& dossier) {
+    return QStringLiteral("Impossible de trouver les formules dans ") + dossier +
+           QStringLiteral(", je remplace ce répertoire par C:\\TEMP...");
+}
+
+bool Est_dossier(const QString& chemin) {
+    uint32_t attributs = 0;
+    return !chemin.isEmpty() && foundation::Verifie_existence_chemin(chemin, attributs) &&
+           (attributs & foundation::ATTRIBUT_REPERTOIRE);
+}
+
+}  // namespace
+
+Presentation_transfert Presentation_chargement() {
+    Presentation_transfert p;
+    const bool etiquettes = configuration_site.GESTION_ETIQ;
+    p.onglet_visible[1] = p.onglet_visible[4] = etiquettes;
+    p.menu_etiquettes = etiquettes;
+    p.du = platform::Aujourdhui().addDays(-35);
+    p.au = platform::Aujourdhui();
+    return p;
+}
+
+bool Site_dans_liste(const QString& site, const QString& liste) {
+    const QString s = site.trimmed();
+    if (s.isEmpty()) return false;
+    for (const QString& element : liste.split(QLatin1Char(',')))
+        if (element.trimmed() == s) return true;
+    return false;
+}
+
+QStringList Usines_utilisateur(int code_utilisateur) {
+    QStringList noms;
+    try {
+        for (const QVariant& v : foundation::Valeurs_base_usines(
+                 QStringLiteral("Select distinct U.NOM_USINE from USINES U, DROIT_UTILISATEUR D where U.CODE_USINE = "
+                                "D.CODE_USINE and D.CODE_UTILISATEUR = ? order by U.NOM_USINE"),
+                 {code_utilisateur}))
+            noms << v.toString();
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Usines de l'utilisateur illisibles : ") + e.description);
+        noms.clear();
+    }
+    return noms;
+}
+
+QString Rappel_formules() {
+    const auto avec_format = [](const QString& type, const QString& format) {
+        return type == QLatin1String("TEXTE") ? type + QStringLiteral(" (format ") + format + QLatin1Char(')') : type;
+    };
+    QString t = QStringLiteral("Formules issues de ") + avec_format(usine.TYPE_ORIGINE, usine.FORMAT_FICHIER_FORM) +
+                QStringLiteral(" et envoyées vers ");
+    if (usine.TYPE_TRANSFERT < 3) t += avec_format(usine.TYPE_DEST, usine.FORMAT_FICHIER_FORM_DEST);
+    if (usine.TYPE_TRANSFERT == 2) t += QStringLiteral(" et ");
+    if (usine.TYPE_TRANSFERT > 1) t += avec_format(usine.TYPE_DEST_USINE, usine.FORMAT_FICHIER_FORM_DEST_USINE);
+    return t;
+}
+
+QString Rappel_etiquettes(bool gestion_etiquettes) {
+    if (!gestion_etiquettes) return QString();
+    const auto avec_format = [](const QString& type, const QString& format) {
+        return type == QLatin1String("TEXTE") ? type + QStringLiteral(" (format ") + format + QLatin1Char(')') : type;
+    };
+    return QStringLiteral("Etiquettes issues de ") + avec_format(usine.TYPE_ORIGINE_ETIQ, usine.FORMAT_FICHIER_ETIQ) +
+           QStringLiteral(" et envoyées vers ") +
+           avec_format(usine.TYPE_DEST_ETIQ[1], usine.FORMAT_FICHIER_ETIQ_DEST[1]);
+}
+
+QString Genre_envoi_destination(const QString& type_dest) {
+    if (type_dest == QLatin1String("QIR")) return QStringLiteral("FERU");
+    if (Parmi(type_dest, {"ORBEN", "MYSQL"})) return QString();
+    return type_dest;
+}
+
+QString Message_destination_sans_envoi(const QString& type_dest) {
+    return QStringLiteral("Aucun envoi de formules n'est possible vers une destination de type ") + type_dest +
+           QStringLiteral(" : contrôlez les paramètres de l'usine !");
+}
+
+Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Presentation_transfert& p) {
+    using namespace foundation;
+    usine_ouverte = false;
+    // The lists are refilled only by the steps that reach them.
+    p.etat_formules = -1;
+    p.rafraichir_fichiers_formules = p.rafraichir_fichiers_etiquettes = p.rafraichir_fichiers_mp = false;
+    p.rafraichir_etiquettes = p.rafraichir_mp = false;
+    // 1. Folders are typed in, or chosen by drive and folder.
+    p.chemins_saisis = configuration_site.ACTIVE_DIRECTORY;
+
+    // 2. The factory.
+    Ecrit_journal(QStringLiteral("Usine choisie pour les transferts : ") + nom_usine);
+    Ferme(OraDatabaseOrig);
+    Ferme(OraDatabaseOrigEtiq);
+    Ecrit_journal(QStringLiteral("Avant de récupérer le code usine..."));
+    int code = 0;
+    try {
+        code = Renvoie_code_usine(nom_usine);
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(e.description);
+    }
+    factories::CODE_USINE = int16_t(code);
+    p.controle_formule_qir = false;
+    Ecrit_journal(QStringLiteral("Code usine récupéré : ") + QString::number(code));
+    Ecrit_journal(QStringLiteral("Avant de lire les masques"));
+
+    // 3, 4. Errors hidden; the masks.
+    p.erreurs_visibles = false;
+    factories::Lit_masques(code);
+    p.masques = QStringList{QStringLiteral(" AUCUN")};
+    for (const auto& m : factories::masques) p.masques << m.nom_masque;
+    p.masques_visibles = !factories::masques.empty();
+    Ecrit_journal(QStringLiteral("Masques lus"));
+
+    // 5.
+    if (code == 0) {
+        MsgBox(QStringLiteral("Choisissez un nom d'usine valide !"));
+        return Issue_ouverture::Arretee;
+    }
+
+    // 6. The configuration and what it shows.
+    bool lue = false;
+    try {
+        usine.CODE_USINE_ORBEN = Renvoie_code_usine_ORBEN(code);
+        lue = factories::Lit_usine(int16_t(code));
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Lecture de l'usine impossible : ") + e.description);
+    }
+    if (!lue) {
+        MsgBox(QStringLiteral("Impossible de lire la configuration de l'usine ") + nom_usine + QStringLiteral(" !"));
+        return Issue_ouverture::Arretee;
+    }
+    const QString site = usine.CODE_USINE_ORBEN;
+    p.formules_velsort = site == QLatin1String("21");
+    p.menu_matieres_visible = p.menu_formules_visible = true;
+    p.menu_matieres_actif = p.menu_formules_actif = true;
+    p.selection_etiquettes = usine.ENVOI_AUTO_FICHIER_DOC;
+    try {
+        factories::nb_especes_usine = factories::Compte_especes_usine(site);
+    } catch (const platform::Erreur_base&) {
+        factories::nb_especes_usine = 0;
+    }
+    p.menu_supplementations = p.menu_formules_supplementees = p.menu_especes_supplementations = false;
+    if (mode_restreint) {
+        p.menu_matieres_actif = p.menu_formules_actif = false;
+    } else if (usine.GESTION_SUPPL) {
+        p.menu_supplementations = p.menu_formules_supplementees = p.menu_commandes = true;
+        p.menu_especes_supplementations = factories::nb_especes_usine != 0;
+    }
+    p.menu_quambel = !usine.EMAIL_QUAMBEL.isEmpty();
+    p.kaplund_coche = false;
+    p.maj_dt_pd_coche = usine.MAJ_DATE_PROD;
+    configuration_site.MAJ_DATE_PROD_ORBEN = usine.MAJ_DATE_PROD;
+    p.kaplund_visible = usine.TYPE_DEST == QLatin1String("BRULVEN") && usine.TYPE_BASE_BRULVEN == 2;
+    if (mode_sans_effets && !login_identifie.isEmpty()) {
+        const QString adresse = Renvoie_email_utilisateur(Renvoie_code_utilisateur(login_identifie));
+        if (!adresse.isEmpty()) configuration_site.EMAIL_FORMULATEUR = adresse;
+    }
+    p.supplementations = usine.GESTION_SUPPL;
+
+    // 7, 8. Correspondence and retrieval tabs.
+    p.onglet_visible[5] = p.onglet_visible[6] = usine.TABLES_CORRESPONDANCE;
+    p.changer_date_visible = p.visu_fichier_visible = false;
+    const bool base_recup = Parmi(usine.FORMAT_RECUP_USINE, {"MYSQL", "QIR", "ZOV", "MOVANE"});
+    if (usine.RECUP_AUTO_USINE) {
+        p.onglet_visible[7] = false;
+        p.recup_auto = true;
+    } else {
+        p.recup_auto = false;
+        p.onglet_visible[7] = usine.RECUP_USINE;
+        p.onglet_visible[8] = usine.RECUP_USINE && base_recup;
+        if (usine.RECUP_USINE) {
+            p.changer_date_visible = usine.FORMAT_RECUP_USINE == QLatin1String("FRMM");
+            if (base_recup) {
+                p.fra_qir_visible = false;
+                p.date_qir_actif = true;
+            }
+        }
+    }
+
+    // 10. Correspondence tables: read by the writers that use them when a factory file is made.
+    Ecrit_journal(usine.TABLES_CORRESPONDANCE ? QStringLiteral("Tables correspondances lues")
+                                              : QStringLiteral("Pas de tables correspondances"));
+
+    // 11, 12. Summary lines.
+    p.rappel_formules = Rappel_formules();
+    p.forcer_visible = usine.TYPE_ORIGINE == QLatin1String("ORBEN");
+    p.rappel_etiquettes = Rappel_etiquettes(configuration_site.GESTION_ETIQ);
+    ecart_heure_oracle = 0;
+
+    // 13. Formula origin.
+    auto& f0 = p.familles[famille::origine_formules];
+    if (!usine.ENVOI_FORMULES) {
+        p.onglet_visible[0] = p.onglet_visible[2] = p.onglet_visible[3] = false;
+    } else {
+        p.onglet_visible[0] = p.onglet_visible[2] = p.onglet_visible[3] = true;
+        const QString& origine = usine.TYPE_ORIGINE;
+        if (std::find(std::begin(origine_base), std::end(origine_base), origine) != std::end(origine_base)) {
+            p.cadres.origine = 0;
+            if (!Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE))
+                return Issue_ouverture::Arretee;
+            Sans_echec(QStringLiteral("Tables des supplémentations"),
+                       [] { Verifie_existence_tables_supplementation(OraDatabaseOrig, false); });
+            Sans_echec(QStringLiteral("Tables QUAMBEL"), [] { Verifie_existence_tables_QUAMBEL(OraDatabaseOrig); });
+            Ecrit_journal(QStringLiteral("TYPE_ORIGINE = ") + origine);
+            if (origine == QLatin1String("ORBEN")) {
+                p.etat_formules = mode_restreint ? 1 : 0;
+                p.option_a_produire_active = !mode_restreint;
+            }
+            Sans_echec(QStringLiteral("Ecart d'horloge"), [] { ecart_heure_oracle = Renvoie_ecart_horloge(); });
+        } else if (origine == QLatin1String("FORMAT")) {
+            p.cadres.origine = 1;
+            Remplit_fichiers(f0, usine.CHEMIN_FORMAT, f0.format, f0.nom);
+        } else if (origine == QLatin1String("TEXTE")) {
+            if (!usine.DSN_ORIGINE.isEmpty())
+                Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE);
+            p.cadres.origine = 2;
+            if (!Est_dossier(usine.CHEMIN_FICHIER_FORM)) {
+                MsgBox(Dossier_absent(usine.CHEMIN_FICHIER_FORM));
+                usine.CHEMIN_FICHIER_FORM = factories::dossier_temp_defaut;
+            }
+            Remplit_fichiers(f0, usine.CHEMIN_FICHIER_FORM, usine.FORMAT_FICHIER_FORM, usine.NOM_FICHIER_FORM);
+            p.rafraichir_fichiers_formules = true;
+        }
+    }
+
+    // 14. Label origin.
+    auto& f1 = p.familles[famille::origine_etiquettes];
+    if (!usine.ENVOI_ETIQUETTES || sans_etiquettes) {
+        p.onglet_visible[1] = p.onglet_visible[4] = false;
+    } else {
+        p.onglet_visible[1] = p.onglet_visible[4] = true;
+        const QString& origine = usine.TYPE_ORIGINE_ETIQ;
+        if (origine == QLatin1String("ORBEN")) {
+            p.cadres.origine_etiquettes = 0;
+            if (!Ouvre_oracle(OraDatabaseOrigEtiq, usine.DSN_ORIGINE_ETIQ, usine.UID_ORIGINE_ETIQ,
+                              usine.PWD_ORIGINE_ETIQ)) {
+                p.rafraichir_actif = false;
+            } else {
+                p.rafraichir_actif = true;
+                if (!OraDatabaseOrig)
+                    Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE_ETIQ, usine.UID_ORIGINE_ETIQ,
+                                 usine.PWD_ORIGINE_ETIQ);
+                p.onglet_etiquettes = 0;
+                bool table_sequences = false;
+                Sans_echec(QStringLiteral("Table SP_SEQ"), [&] {
+                    table_sequences = Verifie_existence_table(OraDatabaseOrigEtiq, QStringLiteral("SP_SEQ"));
+                });
+                sequences_sp_seq = table_sequences || Site_dans_liste(site, QStringLiteral("35,36,37,38,61"));
+                if (login_identifie != QLatin1String("vazura.ruzuzavure")) {
+                    Sans_echec(QStringLiteral("Tables des supplémentations"),
+                               [] { Verifie_existence_tables_supplementation(OraDatabaseOrigEtiq, false); });
+                    Sans_echec(QStringLiteral("Table des échelles"),
+                               [] { Verifie_existence_table_echelle(OraDatabaseOrigEtiq); });
+                }
+                p.onglet_etiquettes = mode_restreint ? 1 : 0;
+                p.onglet_a_envoyer_actif = !mode_restreint;
+                p.rafraichir_etiquettes = true;
+            }
+        } else if (origine == QLatin1String("FORMAT")) {
+            p.cadres.origine_etiquettes = 1;
+            Remplit_fichiers(f1, usine.CHEMIN_FORMAT_ETIQ, f1.format, f1.nom);
+        } else if (origine == QLatin1String("TEXTE")) {
+            p.cadres.origine_etiquettes = 2;
+            if (!Est_dossier(usine.CHEMIN_FICHIER_ETIQ)) {
+                MsgBox(Dossier_absent(usine.CHEMIN_FICHIER_ETIQ));
+                usine.CHEMIN_FICHIER_ETIQ = factories::dossier_temp_defaut;
+            }
+            Remplit_fichiers(f1, usine.CHEMIN_FICHIER_ETIQ, usine.FORMAT_FICHIER_ETIQ, usine.NOM_FICHIER_ETIQ);
+            p.rafraichir_fichiers_etiquettes = true;
+        }
+    }
+
+    // 15. Management base.
+    base_gescom_ouverte = false;
+    if (usine.CORRESPONDANCE_SUPPL || site == QLatin1String("266")) {
+        base_gescom_ouverte = Ouvre_oracle(OraDatabaseGescom, usine.DSN_GESCOM, usine.UID_GESCOM, usine.PWD_GESCOM);
+        if (!base_gescom_ouverte) {
+            MsgBox(QStringLiteral("Impossible d'ouvrir la base GESCOM !"));
+            usine.CORRESPONDANCE_SUPPL = false;
+        }
+    }
+
+    // 16. The formulation base, for the retrieval, when neither origin opened it.
+    if (!OraDatabaseOrig && !OraDatabaseOrigEtiq && usine.RECUP_USINE && usine.TYPE_ORIGINE == QLatin1String("ORBEN"))
+        Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE);
+
+    // 17. Raw-material origin.
+    auto& f5 = p.familles[famille::origine_mp];
+    if (usine.TYPE_ORIGINE_MP == QLatin1String("ORBEN")) {
+        p.cadres.origine_mp = 0;
+        Journal_ouverture(usine.DSN_ORIGINE_MP, usine.UID_ORIGINE_MP);
+        p.rafraichir_mp_actif =
+            Ouvre_oracle(OraDatabaseOrigMp, usine.DSN_ORIGINE_MP, usine.UID_ORIGINE_MP, usine.PWD_ORIGINE_MP);
+        p.rafraichir_mp = p.rafraichir_mp_actif;
+    } else if (usine.TYPE_ORIGINE_MP == QLatin1String("TEXTE")) {
+        p.cadres.origine_mp = 1;
+        Remplit_fichiers(f5, usine.CHEMIN_FICHIER_MP, usine.FORMAT_FICHIER_MP, usine.NOM_FICHIER_MP);
+        p.rafraichir_fichiers_mp = true;
+    }
+
+    // 18. Management destination.
+    base_dest_ouverte = false;
+    if (usine.TYPE_TRANSFERT == 3 || !usine.ENVOI_FORMULES) {
+        p.onglet_visible[2] = false;
+    } else {
+        const QString& type = usine.TYPE_DEST;
+        auto& f = p.familles[famille::gestion];
+        if (Parmi(type, {"ORBEN", "BRULVEN", "AGROELEC", "FERU", "MYSQL", "NUTRICIEL"})) {
+            p.cadres.destination = 0;
+            f.dsn = usine.DSN_DEST;
+            f.uid = usine.UID_DEST;
+            f.pwd = usine.PWD_DEST;
+            if (usine.DSN_DEST.isEmpty()) {
+                MsgBox(Message_dsn_manquant(QStringLiteral("destination des formules gestion")));
+                return Issue_ouverture::Arretee;
+            }
+            if (Parmi(type, {"BRULVEN", "MYSQL"}))
+                base_dest_ouverte = Ouvre_ado(AdoConnectionDest, usine.DSN_DEST, usine.UID_DEST, usine.PWD_DEST,
+                                              usine.BASE_DEST, type == QLatin1String("MYSQL"));
+            else
+                base_dest_ouverte = Ouvre_oracle(OraDatabaseDest, usine.DSN_DEST, usine.UID_DEST, usine.PWD_DEST);
+            p.onglet_actif[2] = base_dest_ouverte;
+        } else if (Genre_fichier(type)) {
+            p.cadres.destination = 1;
+            Remplit_fichiers(f, usine.CHEMIN_FICHIER_FORM_DEST, usine.FORMAT_FICHIER_FORM_DEST,
+                             usine.NOM_FICHIER_FORM_DEST);
+            Courriel_ftp(f, type, usine.EMAIL_FICHIER_FORM_DEST, usine.FTP_FICHIER_FORM_DEST);
+            p.onglet_actif[2] = true;
+        } else {
+            p.onglet_actif[2] = true;
+        }
+        p.confirmations[famille::gestion] = {usine.ENVOI_EMAIL_CONF, usine.ADRESSE_CONF_1, usine.ADRESSE_CONF_2};
+        p.onglet_visible[2] = true;
+    }
+
+    // 19. Factory destination.
+    base_dest_usine_ouverte = false;
+    if (usine.TYPE_TRANSFERT == 1 || !usine.ENVOI_FORMULES) {
+        p.onglet_visible[3] = false;
+    } else {
+        const QString& type = usine.TYPE_DEST_USINE;
+        auto& f = p.familles[famille::usine];
+        if (Parmi(type, {"ORBEN", "BRULVEN", "AGROELEC", "FERU", "QIR", "MYSQL", "NUTRICIEL"})) {
+            p.cadres.destination_usine = 0;
+            f.dsn = usine.DSN_DEST_USINE;
+            f.uid = usine.UID_DEST_USINE;
+            f.pwd = usine.PWD_DEST_USINE;
+            if (usine.DSN_DEST_USINE.isEmpty()) {
+                MsgBox(Message_dsn_manquant(QStringLiteral("destination des formules usine")));
+                return Issue_ouverture::Arretee;
+            }
+            Journal_ouverture(usine.DSN_DEST_USINE, usine.UID_DEST_USINE);
+            if (Parmi(type, {"BRULVEN", "MYSQL"}))
+                base_dest_usine_ouverte =
+                    Ouvre_ado(AdoConnectionDestUsine, usine.DSN_DEST_USINE, usine.UID_DEST_USINE, usine.PWD_DEST_USINE,
+                              usine.BASE_DEST_USINE, type == QLatin1String("MYSQL"));
+            else
+                base_dest_usine_ouverte = Ouvre_oracle(OraDatabaseDestUsine, usine.DSN_DEST_USINE, usine.UID_DEST_USINE,
+                                                       usine.PWD_DEST_USINE);
+            Ecrit_journal(base_dest_usine_ouverte ? QStringLiteral("Base ouverte !")
+                                                  : QStringLiteral("Impossible d'ouvrir la base !"));
+            p.onglet_actif[3] = base_dest_usine_ouverte;
+            if (Parmi(type, {"AGROELEC", "FERU", "QIR", "MYSQL"})) p.controle_formule_qir = true;
+        } else if (Genre_fichier(type)) {
+            p.cadres.destination_usine = 1;
+            const QString& dossier = usine.CHEMIN_FICHIER_FORM_DEST_USINE;
+            if (!Est_dossier(dossier)) Cree_repertoire(dossier);
+            if (!Est_dossier(dossier)) {
+                MsgBox(QStringLiteral("Attention, le répertoire ") + dossier +
+                       QStringLiteral(" n'est plus accessible, impossible de continuer !"));
+                return Issue_ouverture::Arretee;
+            }
+            Remplit_fichiers(f, dossier, usine.FORMAT_FICHIER_FORM_DEST_USINE, usine.NOM_FICHIER_FORM_DEST_USINE);
+            Courriel_ftp(f, type, usine.EMAIL_FICHIER_FORM_DEST_USINE, usine.FTP_FICHIER_FORM_DEST_USINE);
+            f.nom_visible = f.format != QLatin1String("LLB");
+            p.onglet_actif[3] = true;
+        } else {
+            p.onglet_actif[3] = true;
+        }
+        p.confirmations[famille::usine] = {usine.ENVOI_EMAIL_CONF_USINE, usine.ADRESSE_CONF_USINE_1,
+                                           usine.ADRESSE_CONF_USINE_2};
+        p.onglet_visible[3] = true;
+    }
+
+    // 20. Formulas can be sent only when both destinations can take them.
+    p.transfert_actif[0] = p.onglet_actif[2] && p.onglet_actif[3];
+    if (!p.transfert_actif[0]) p.kaplund_visible = false;
+
+    // 21. Label destinations.
+    bases_dest_etiq_ouvertes = {};
+    p.onglet_actif[4] = true;
+    if (configuration_site.GESTION_ETIQ && !sans_etiquettes) {
+        for (int i = 1; i <= 2; ++i) {
+            const QString& type = usine.TYPE_DEST_ETIQ[i];
+            auto& f = p.familles[famille::etiquettes];
+            if (Parmi(type, {"ORBEN", "FERU", "QIR", "MYSQL", "NUTRICIEL"})) {
+                if (i == 1) {
+                    p.cadres.destination_etiquettes = 0;
+                    f.dsn = usine.DSN_DEST_ETIQ[1];
+                    f.uid = usine.UID_DEST_ETIQ[1];
+                    f.pwd = usine.PWD_DEST_ETIQ[1];
+                }
+                if (usine.DSN_DEST_ETIQ[i].isEmpty()) {
+                    MsgBox(Message_dsn_manquant(QStringLiteral("destination des étiquettes")));
+                    return Issue_ouverture::Arretee;
+                }
+                Journal_ouverture(usine.DSN_DEST_ETIQ[i], usine.UID_DEST_ETIQ[i]);
+                if (type == QLatin1String("MYSQL")) {
+                    if (i == 1) p.onglet_actif[4] = true;
+                    continue;
+                }
+                bases_dest_etiq_ouvertes[size_t(i)] =
+                    Ouvre_oracle(OraDatabaseDestEtiq[size_t(i)], usine.DSN_DEST_ETIQ[i], usine.UID_DEST_ETIQ[i],
+                                 usine.PWD_DEST_ETIQ[i]);
+                Ecrit_journal(bases_dest_etiq_ouvertes[size_t(i)] ? QStringLiteral("Base ouverte !")
+                                                                  : QStringLiteral("Impossible d'ouvrir la base !"));
+                if (i == 1) p.onglet_actif[4] = bases_dest_etiq_ouvertes[1];
+            } else if (Genre_fichier(type) && i == 1) {
+                p.cadres.destination_etiquettes = 1;
+                const QString& dossier = usine.CHEMIN_FICHIER_ETIQ_DEST[1];
+                const QString lecteur = Lecteur(dossier);
+                if (lecteur.isEmpty() || !Est_dossier(lecteur)) {
+                    MsgBox(QStringLiteral("Le disque ") + lecteur +
+                           QStringLiteral(" n'existe pas ou a été déconnecté, contrôlez les paramètres usine ou votre "
+                                          "poste de travail !"));
+                    return Issue_ouverture::Fenetre_fermee;
+                }
+                if (!Est_dossier(dossier)) Cree_repertoire(dossier);
+                if (!Est_dossier(dossier)) {
+                    MsgBox(
+                        QStringLiteral("Le chemin ") + dossier +
+                        QStringLiteral(" n'existe pas ou a été supprimé, contrôlez les paramètres usine ou votre poste "
+                                       "de travail !"));
+                    return Issue_ouverture::Fenetre_fermee;
+                }
+                Remplit_fichiers(f, dossier, usine.FORMAT_FICHIER_ETIQ_DEST[1], usine.NOM_FICHIER_ETIQ_DEST[1]);
+                f.nom_visible = f.format != QLatin1String("LLB");
+                Courriel_ftp(f, type, usine.EMAIL_FICHIER_ETIQ_DEST[1], usine.FTP_FICHIER_ETIQ_DEST[1]);
+                p.onglet_actif[4] = true;
+            }
+        }
+        p.confirmations[famille::etiquettes] = {usine.ENVOI_EMAIL_CONF_ETIQ[1], usine.ADRESSE_CONF_ETIQ_1[1],
+                                                usine.ADRESSE_CONF_ETIQ_2[1]};
+    }
+    p.transfert_actif[1] = p.onglet_actif[4];
+
+    // 22. Raw-material destination.
+    {
+        const QString& type = usine.TYPE_DEST_MP;
+        auto& f = p.familles[famille::matieres];
+        if (Parmi(type, {"ORBEN", "NUTRICIEL"})) {
+            p.cadres.destination_matieres = 0;
+            f.dsn = usine.DSN_DEST_MP;
+            f.uid = usine.UID_DEST_MP;
+            f.pwd = usine.PWD_DEST_MP;
+            if (usine.DSN_DEST_MP.isEmpty()) {
+                MsgBox(Message_dsn_manquant(QStringLiteral("destination des matières")));
+                return Issue_ouverture::Arretee;
+            }
+            Ouvre_oracle(OraDatabaseDestMp, usine.DSN_DEST_MP, usine.UID_DEST_MP, usine.PWD_DEST_MP);
+        } else if (Genre_fichier(type)) {
+            p.cadres.destination_matieres = 1;
+            const QString& dossier = usine.CHEMIN_FICHIER_MP_DEST;
+            if (!Est_dossier(dossier)) {
+                MsgBox(QStringLiteral("Attention, le chemin destination MP : ") + dossier +
+                       QStringLiteral(" n'existe pas, impossible de transférer les matières premières !"));
+                p.onglet_visible[5] = p.onglet_visible[6] = false;
+            }
+            Remplit_fichiers(f, dossier, usine.FORMAT_FICHIER_MP_DEST, usine.NOM_FICHIER_MP_DEST);
+            f.nom_visible = f.format != QLatin1String("LLB");
+            Courriel_ftp(f, type, usine.EMAIL_FICHIER_MP_DEST, usine.FTP_FICHIER_MP_DEST);
+        }
+        p.confirmations[famille::matieres] = {usine.ENVOI_EMAIL_CONF_MP, usine.ADRESSE_CONF_MP_1,
+                                              usine.ADRESSE_CONF_MP_2};
+    }
+
+    // 23. Retrieval base.
+    base_recup_ouverte = false;
+    if (usine.RECUP_USINE && base_recup) {
+        if (usine.DSN_RECUP_USINE.isEmpty()) {
+            MsgBox(Message_dsn_manquant(QStringLiteral("récupération des fabrications usine")));
+            return Issue_ouverture::Arretee;
+        }
+        Journal_ouverture(usine.DSN_RECUP_USINE, usine.UID_RECUP_USINE);
+        if (usine.FORMAT_RECUP_USINE == QLatin1String("MYSQL"))
+            base_recup_ouverte = Ouvre_ado(AdoConnectionRecupUsine, usine.DSN_RECUP_USINE, usine.UID_RECUP_USINE,
+                                           usine.PWD_RECUP_USINE, usine.BASE_RECUP_USINE, true);
+        else
+            base_recup_ouverte = Ouvre_oracle(OraDatabaseRecupUsine, usine.DSN_RECUP_USINE, usine.UID_RECUP_USINE,
+                                              usine.PWD_RECUP_USINE);
+        p.onglet_actif[8] = base_recup_ouverte;
+        Ecrit_journal(base_recup_ouverte ? QStringLiteral("Base ouverte !")
+                                         : QStringLiteral("Impossible d'ouvrir la base !"));
+    }
+
+    // 24, 25. The first visible tab; the factory frame gives way to the transfer frame.
+    p.onglet_visible[9] = true;
+    p.onglet_courant = 9;
+    for (int i = 0; i < 10; ++i)
+        if (p.onglet_visible[size_t(i)]) {
+            p.onglet_courant = i;
+            break;
+        }
+    p.transfert_visible = true;
+    p.usine_active = false;
+
+    // 26. The text lists are refilled by the window from the flags above.
+    Ecrit_journal(QStringLiteral("Avant de rafraichir les formules"));
+
+    // 27. Orders base.
+    base_qir_gescom_ouverte = false;
+    if (!usine.DSN_QIR_GESCOM.isEmpty()) {
+        if (usine.FORMAT_RECUP_USINE == QLatin1String("MYSQL")) {
+            base_qir_gescom_ouverte = true;
+        } else {
+            base_qir_gescom_ouverte =
+                Ouvre_oracle(OraDatabaseQirGescom, usine.DSN_QIR_GESCOM, usine.UID_QIR_GESCOM, usine.PWD_QIR_GESCOM);
+            if (base_qir_gescom_ouverte)
+                Sans_echec(QStringLiteral("Colonne ETIQ_ORBEN"),
+                           [] { Verifie_colonne_ETIQ_ORBEN(OraDatabaseQirGescom); });
+        }
+    }
+    p.menu_commandes = base_qir_gescom_ouverte;
+
+    // 28, 29.
+    p.du = platform::Aujourdhui().addDays(-35);
+    p.au = platform::Aujourdhui();
+    p.quitter = QStringLiteral("&Sortir");
+    usine_ouverte = true;
+    return Issue_ouverture::Ouverte;
+}
+
+bool Quitte_usine(int nb_usines, Presentation_transfert& p) {
+    p.menu_matieres_visible = p.menu_formules_visible = p.menu_commandes = false;
+    p.menu_supplementations = p.menu_formules_supplementees = p.menu_especes_supplementations = false;
+    p.menu_quambel = false;
+    foundation::Libere_connexions();
+    usine_ouverte = false;
+    base_dest_ouverte = base_dest_usine_ouverte = base_recup_ouverte = false;
+    base_qir_gescom_ouverte = base_gescom_ouverte = false;
+    bases_dest_etiq_ouvertes = {};
+    if (nb_usines < 2) return true;
+    p.quitter = QStringLiteral("&Quitter");
+    p.usine_active = true;
+    p.transfert_visible = false;
+    usine.CODE_USINE_ORBEN.clear();
+    return false;
+}
+
+}  // namespace transfer

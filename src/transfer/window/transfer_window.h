@@ -1,0 +1,130 @@
+#pragma once
+// FRM_transfert "Gestion des Transferts": the window in which the user works on one factory at a
+// time. Its factory frame chooses and opens a factory (the opening itself is
+// transfer/opening/factory_opening.h, applied here); its tabs show the factory's formulas, labels,
+// raw materials, destinations and production returns. The lists and their searches are
+// transfer/lists/. The window holds construction, the applying of what the opening decides,
+// reading back and the wiring of its controls.
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "foundation/widgets/text_input.h"
+#include "foundation/widgets/window_helpers.h"
+#include "transfer/opening/factory_opening.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QCheckBox;
+class QRadioButton;
+
+namespace transfer {
+
+class FRM_transfert : public QDialog {
+    Q_OBJECT
+public:
+    explicit FRM_transfert(QWidget* parent = nullptr);
+    ~FRM_transfert() override;
+
+    // A control by its objectName (arrays: Nom_element), for the window's own code and the tests.
+    template <typename T>
+    T* C(const QString& nom) const {
+        return findChild<T*>(nom);
+    }
+    template <typename T>
+    T* C(const QString& nom, int k) const {
+        return findChild<T*>(foundation::Nom_element(nom, k));
+    }
+
+    // The first activation: the user's factories, the preselected one, the factory of the command
+    // line. Acts once per loading; showing the window runs it.
+    void Active();
+    // "&Ouvrir": opens the factory named in CBX_usine.
+    void Ouvre();
+    // BUT_quitter: closes the window when no factory is open, else leaves the factory (after the
+    // question).
+    void Quitter();
+
+    // The lists' handlers.
+    void Remplit_formules(int etat);
+    void Remplit_etiquettes();
+    void Remplit_mp();
+    void Remplit_fichiers_texte(int indice);
+    void Clic_formules();
+    void Clic_etiquettes(int indice);
+    void Recherche(int indice);
+    void Code_sequence_saisi();
+    void Format_texte_clic(int indice);
+
+    int Etat_selectionne() const;
+    const Presentation_transfert& Presentation() const { return presentation; }
+
+    QComboBox* CBX_usine = nullptr;
+    QPushButton* BUT_usine = nullptr;
+    QPushButton* BUT_quitter = nullptr;
+    QCheckBox* CHK_sans_etiquettes = nullptr;
+    QGroupBox* FRA_usine = nullptr;
+    QGroupBox* FRA_transfert = nullptr;
+    QLabel* ZLB_rappel_formules = nullptr;
+    QLabel* ZLB_rappel_etiquettes = nullptr;
+    QTabWidget* SST_chemins = nullptr;
+    QTabWidget* SST_etiq = nullptr;
+    QListWidget* LST_formules = nullptr;
+    QListWidget* LST_mp = nullptr;
+    QListWidget* LST_masques = nullptr;
+    QTimer* TIM_rafraichir = nullptr;
+    QTimer* Tim_recup = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+private:
+    // Building (transfer_layout_window.cpp).
+    void Construit();
+    QWidget* Construit_origine_formules();
+    QWidget* Construit_origine_etiquettes();
+    QWidget* Construit_destination(int indice, const QString& cadre);
+    QWidget* Construit_origine_mp();
+    QWidget* Construit_retours();
+    QWidget* Construit_corrections();
+    QWidget* Construit_fabrications();
+    QWidget* Famille_base(int indice);
+    QWidget* Famille_fichiers(int indice, bool liste_fichiers);
+    QWidget* Confirmation(int indice);
+    void Construit_menus(QMenuBar* barre);
+    void Relie();
+
+    // Applies what the loading, an opening or the leaving decided.
+    void Applique(const Presentation_transfert& p);
+    void Applique_listes(const Presentation_transfert& p);
+    void Montre_onglets(const Presentation_transfert& p);
+    // Controls whose commands come with later work: shown, greyed.
+    void Grise_a_venir();
+
+    Presentation_transfert presentation;
+    QSet<QWidget*> a_venir;
+    QList<QMenu*> menus_usine;
+    std::array<QWidget*, 10> pages{};
+    std::array<QString, 10> titres{};
+    bool premiere_activation = true;
+    int nb_usines = 0;
+    int compteur_rafraichissement = 0;
+    QString tri_formules = QStringLiteral("ST_PFO.DT_VAN DESC,SP.NR,VE_NR DESC");
+    QString tri_etiquettes = QStringLiteral("order by LB.DT_UPD DESC");
+    bool en_fermeture = false;
+    QString imprimante_initiale;
+};
+
+// Opens the window modally over `parent` (the main window's transfer menu).
+void Ouvre_transferts(QWidget* parent);
+
+}  // namespace transfer

@@ -1,0 +1,146 @@
+// The fixed-width lines of the transfer window's lists, read back by position, the letter jump and
+// the lists of a text origin's files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/testsupport.h"
+#include "transfer/lists/list_lines.h"
+#include "transfer/lists/list_queries.h"
+
+using namespace transfer;
+
+namespace {
+QString Etiquette(const char* code, const char* nom) {
+    Ligne_etiquette l;
+    l.code_produit = QString::fromLatin1(code);
+    l.nom_produit = QString::fromLatin1(nom);
+    return Ligne_liste_etiquettes(l);
+}
+}  // namespace
+
+TEST(LignesListes, FormuleColonneParColonne) {
+    const QString ligne = Ligne_liste_formules({QStringLiteral("PORC FINITION GRANULE 4MM TRES LONG"),
+                                                QStringLiteral("21000123"), QStringLiteral("3"),
+                                                QDateTime(QDate(2026, 12, 1), QTime(7, 5, 9)), QStringLiteral("31")});
+    ASSERT_EQ(ligne.size(), 86);
+    EXPECT_EQ(ligne.mid(0, 30), QStringLiteral("PORC FINITION GRANULE 4MM TRES"));  // cut to 30
+    EXPECT_EQ(ligne.mid(30, 10), QStringLiteral("21000123  "));
+    EXPECT_EQ(ligne.mid(40, 8), QStringLiteral("3       "));
+    EXPECT_EQ(ligne.mid(48, 19), QStringLiteral("01/12/2026 07:05:09"));
+    EXPECT_EQ(ligne.mid(67, 9), QString(9, ' '));
+    EXPECT_EQ(ligne.mid(76, 10), QStringLiteral("31        "));
+
+    const Ligne_formule l = Lit_ligne_formule(ligne);
+    EXPECT_EQ(l.numero, QStringLiteral("21000123"));
+    EXPECT_EQ(l.version_affichee, QStringLiteral("3"));
+    EXPECT_EQ(l.version_interne, QStringLiteral("31"));
+    EXPECT_EQ(l.date, QDateTime(QDate(2026, 12, 1), QTime(7, 5, 9)));
+    // A version without date keeps its columns.
+    EXPECT_EQ(
+        Ligne_liste_formules({QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1"), {}, QStringLiteral("2")})
+            .mid(48, 28),
+        QString(28, ' '));
+}
+
+TEST(LignesListes, EtiquetteEtMatiere) {
+    const Ligne_etiquette e{QStringLiteral("F210001"),  QStringLiteral("TRUIE GESTANTE"),
+                            QStringLiteral("21000001"), QDateTime(QDate(2026, 11, 3), QTime(10, 15, 40)),
+                            QStringLiteral("500001"),   QStringLiteral("12"),
+                            QStringLiteral("FR")};
+    const QString ligne = Ligne_liste_etiquettes(e);
+    EXPECT_EQ(ligne.size(), 102);
+    EXPECT_EQ(ligne.mid(0, 12), QStringLiteral("F210001     "));
+    EXPECT_EQ(ligne.mid(12, 38).trimmed(), QStringLiteral("TRUIE GESTANTE"));
+    EXPECT_EQ(ligne.mid(50, 10), QStringLiteral("21000001  "));
+    EXPECT_EQ(ligne.mid(60, 20), QStringLiteral("03/11/26 10:15      "));
+    EXPECT_EQ(ligne.mid(80, 10).trimmed(), QStringLiteral("500001"));
+    EXPECT_EQ(ligne.mid(90, 10).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(ligne.right(2), QStringLiteral("FR"));
+    Ligne_etiquette relue = Lit_ligne_etiquette(ligne);
+    EXPECT_EQ(relue.mise_a_jour, QDateTime(QDate(2026, 11, 3), QTime(10, 15)));
+    relue.mise_a_jour = e.mise_a_jour;
+    EXPECT_EQ(relue, e);
+
+    const QString mp = Ligne_liste_mp(QStringLiteral(" BLE TENDRE "), QStringLiteral(" MP1001 "),
+                                      QStringLiteral("05/01/2026 00:00:00"), QStringLiteral("1001"));
+    EXPECT_EQ(mp.mid(0, 40).trimmed(), QStringLiteral("BLE TENDRE"));
+    EXPECT_EQ(mp.mid(40, 15), QStringLiteral("MP1001         "));
+    EXPECT_EQ(mp.mid(55, 20), QStringLiteral("05/01/2026 00:00:00 "));
+    EXPECT_EQ(Numero_ligne_mp(mp), QStringLiteral("1001"));
+    EXPECT_EQ(Numero_ligne_mp(Ligne_liste_mp(QStringLiteral("X"), QStringLiteral("C"), {}, QStringLiteral("7"))),
+              QStringLiteral("7"));
+}
+
+TEST(LignesListes, RecherchesDansLesLignes) {
+    const QStringList formules = {
+        Ligne_liste_formules(
+            {QStringLiteral("A"), QStringLiteral("1001"), QStringLiteral("1"), {}, QStringLiteral("1")}),
+        Ligne_liste_formules(
+            {QStringLiteral("B"), QStringLiteral("100"), QStringLiteral("1"), {}, QStringLiteral("1")})};
+    EXPECT_EQ(Cherche_ligne_formule(formules, QStringLiteral("100")), 1);  // the whole number, not a prefix
+    EXPECT_EQ(Cherche_ligne_formule(formules, QStringLiteral("9")), -1);
+    const QStringList etiquettes = {Etiquette("AB12", "X"), Etiquette("AB1", "Y")};
+    EXPECT_EQ(Cherche_ligne_etiquette(etiquettes, QStringLiteral("AB1")), 1);
+}
+
+TEST(LignesListes, SautParLettre) {
+    const auto ligne = [](const char* nom) { return Etiquette("CODE", nom); };
+    const QStringList l = {ligne("CANARD"), ligne("dinde"), ligne("CHEVAL"), ligne("AGNEAU"), ligne("chevre")};
+    struct Cas {
+        int courante;
+        QChar touche;
+        int attendue;
+    };
+    for (const Cas& c : std::vector<Cas>{{0, 'c', 2},
+                                         {2, 'C', 4},
+                                         {4, 'c', 0},   // the last C line: wraps to the first
+                                         {1, 'd', 1},   // itself when it is the only one
+                                         {0, 'z', -1},  // no line
+                                         {0, '5', -1},  // not a letter
+                                         {-1, 'a', 3}})
+        EXPECT_EQ(Saut_lettre(l, c.courante, c.touche), c.attendue) << c.courante << " " << c.touche.toLatin1();
+}
+
+TEST(LignesListes, FichiersDUneOrigineTexte) {
+    const QString dossier = testsupport::Chemin("origine/");
+    QDir().mkpath(dossier);
+    testsupport::Ecrit_fichier(dossier + "F1.RJE", "x");
+    testsupport::Ecrit_fichier(dossier + "F2.TXT", "x");
+    testsupport::Ecrit_fichier(dossier + "F3.rje", "x");
+    int selection = -2;
+    EXPECT_EQ(Liste_fichiers_formules(dossier, QStringLiteral("RJE"), QString(), selection),
+              (QStringList{QStringLiteral("F1") + QString(28, ' ') + QStringLiteral("(0)"),
+                           QStringLiteral("F3") + QString(28, ' ') + QStringLiteral("(0)")}));
+    EXPECT_EQ(selection, -1);
+    Liste_fichiers_formules(dossier, QStringLiteral("RJE"), QStringLiteral("f3.rje"), selection);
+    EXPECT_EQ(selection, 1);
+    EXPECT_EQ(Extension_fichiers(QStringLiteral("F3.RJE"), QStringLiteral("TXT")), QStringLiteral("RJE"));
+    EXPECT_EQ(Extension_fichiers(QString(), QStringLiteral("TXT")), QStringLiteral("TXT"));
+
+    testsupport::Ecrit_fichier(dossier + "E1.LLB", "1\tTRUIE GESTANTE\tX\r\n2\tSUITE\r\n");
+    testsupport::Ecrit_fichier(dossier + "E2.LLB", "1\tPORCELET\r\n");
+    testsupport::Ecrit_fichier(dossier + "E3.LLB", "");
+    EXPECT_EQ(Liste_fichiers_etiquettes(dossier, QStringLiteral("LLB")),
+              (QStringList{QStringLiteral("E1          TRUIE GESTANTE              (0)"),
+                           QStringLiteral("E2          PORCELET                    (0)")}));
+    testsupport::Ecrit_fichier(dossier + "E4.ETI", "A,VEAU ELEVAGE\r\n");
+    EXPECT_EQ(Liste_fichiers_etiquettes(dossier, QStringLiteral("ETI")),
+              QStringList{QStringLiteral("E4          VEAU ELEVAGE                (0)")});
+    EXPECT_TRUE(Liste_fichiers_etiquettes(dossier + "absent/", QStringLiteral("LLB")).isEmpty());
+}
+
+TEST(LignesListes, FormuleDuSite) {
+    struct Cas {
+        const char* numero;
+        const char* site;
+        bool attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{{"21000123", "21", true},
+                                         {"22000123", "21", false},
+                                         {"266000001", "266", true},
+                                         {"3123", "3", true},  // fewer than seven digits: the first one
+                                         {"3123", "31", false},
+                                         {"", "21", false}})
+        EXPECT_EQ(Formule_du_site(QString::fromLatin1(c.numero), QString::fromLatin1(c.site)), c.attendu) << c.numero;
+}

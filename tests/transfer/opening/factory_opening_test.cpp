@@ -1,0 +1,262 @@
+// Opening a factory: what the window shows, which connections open, the summary lines, and the
+// messages of the steps that stop it.
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "foundation/startup/journal.h"
+#include "platform/text/textfile.h"
+#include "transfer/opening/factory_opening.h"
+#include "transfer/opening/transfer_fixture.h"
+
+using namespace transfer;
+using factories::usine;
+using testsupport::Messages;
+
+TEST(RappelsTransfert, LignesDeResume) {
+    struct Cas {
+        const char* origine;
+        const char* format_origine;
+        int16_t type_transfert;
+        const char* dest;
+        const char* dest_usine;
+        const char* attendu;
+    };
+    for (const Cas& c : std::vector<Cas>{
+             {"ORBEN", "", 3, "", "TEXTE", "Formules issues de ORBEN et envoyées vers TEXTE (format DAT)"},
+             {"ORBEN", "", 1, "FERU", "TEXTE", "Formules issues de ORBEN et envoyées vers FERU"},
+             {"ORBEN", "", 2, "BRULVEN", "QIR", "Formules issues de ORBEN et envoyées vers BRULVEN et QIR"},
+             {"TEXTE", "RJE", 2, "TEXTE", "MYSQL",
+              "Formules issues de TEXTE (format RJE) et envoyées vers TEXTE (format CSV) et MYSQL"}}) {
+        usine = {};
+        usine.TYPE_ORIGINE = QString::fromLatin1(c.origine);
+        usine.FORMAT_FICHIER_FORM = QString::fromLatin1(c.format_origine);
+        usine.TYPE_TRANSFERT = c.type_transfert;
+        usine.TYPE_DEST = QString::fromLatin1(c.dest);
+        usine.FORMAT_FICHIER_FORM_DEST = QStringLiteral("CSV");
+        usine.TYPE_DEST_USINE = QString::fromLatin1(c.dest_usine);
+        usine.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
+        EXPECT_EQ(Rappel_formules(), QString::fromUtf8(c.attendu));
+    }
+    usine.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    usine.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    EXPECT_EQ(Rappel_etiquettes(true),
+              QStringLiteral("Etiquettes issues de ORBEN et envoyées vers TEXTE (format LLB)"));
+    EXPECT_EQ(Rappel_etiquettes(false), QString());
+}
+
+// The sites of the sequence rule are whole items of the list, not any of its characters.
+TEST(RappelsTransfert, SiteDansUneListe) {
+    for (const char* site : {"35", "36", "37", "38", "61", " 61"})
+        EXPECT_TRUE(Site_dans_liste(QString::fromLatin1(site), QStringLiteral("35,36,37,38,61"))) << site;
+    for (const char* site : {"3", "5", "6", "1", "8", ",", "35,36", "", "361"})
+        EXPECT_FALSE(Site_dans_liste(QString::fromLatin1(site), QStringLiteral("35,36,37,38,61"))) << site;
+}
+
+TEST(RappelsTransfert, GenresSansExpediteur) {
+    EXPECT_EQ(Genre_envoi_destination(QStringLiteral("QIR")), QStringLiteral("FERU"));
+    EXPECT_EQ(Genre_envoi_destination(QStringLiteral("FERU")), QStringLiteral("FERU"));
+    EXPECT_EQ(Genre_envoi_destination(QStringLiteral("TEXTE")), QStringLiteral("TEXTE"));
+    for (const char* genre : {"ORBEN", "MYSQL"}) {
+        EXPECT_EQ(Genre_envoi_destination(QString::fromLatin1(genre)), QString()) << genre;
+        EXPECT_TRUE(Message_destination_sans_envoi(QString::fromLatin1(genre)).contains(QString::fromLatin1(genre)));
+    }
+}
+
+using OuvertureUsine = Usines_transfert;
+
+TEST_F(OuvertureUsine, UsineDeLaFormulationOuverte) {
+    Usine(1, "SAINT-MALO", "35");
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte)
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(usine_ouverte);
+    EXPECT_EQ(factories::CODE_USINE, 1);
+    EXPECT_EQ(usine.CODE_USINE_ORBEN, QStringLiteral("35"));
+    EXPECT_TRUE(foundation::OraDatabaseOrig);
+    EXPECT_TRUE(foundation::OraDatabaseOrigEtiq);
+    EXPECT_EQ(p.rappel_formules, QStringLiteral("Formules issues de ORBEN et envoyées vers TEXTE (format DAT)"));
+    EXPECT_EQ(p.rappel_etiquettes, QStringLiteral("Etiquettes issues de ORBEN et envoyées vers TEXTE (format LLB)"));
+    EXPECT_EQ(p.etat_formules, 0);
+    EXPECT_TRUE(p.option_a_produire_active);
+    EXPECT_TRUE(p.rafraichir_etiquettes);
+    EXPECT_EQ(p.cadres.origine, 0);
+    EXPECT_EQ(p.cadres.destination_usine, 1);
+    EXPECT_TRUE(sequences_sp_seq);  // site 35 is one of the sequence sites
+    // Tabs: 2 hidden (factory only), 5 and 6 without correspondence tables, 7 and 8 without
+    // retrieval; 9 always.
+    EXPECT_EQ(p.onglet_visible,
+              (std::array<bool, 10>{true, true, false, true, true, false, false, false, false, true}));
+    EXPECT_EQ(p.onglet_courant, 0);
+    EXPECT_TRUE(p.transfert_actif[0]);
+    EXPECT_TRUE(p.transfert_visible);
+    EXPECT_FALSE(p.usine_active);
+    EXPECT_EQ(p.quitter, QStringLiteral("&Sortir"));
+    EXPECT_EQ(p.du, QDate(2026, 11, 9));
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
+
+    // Leaving releases every connection; with two factories or more the window stays.
+    Usine(2, "BREST", "30");
+    EXPECT_FALSE(Quitte_usine(2, p));
+    EXPECT_FALSE(foundation::OraDatabaseOrig);
+    EXPECT_FALSE(foundation::OraDatabaseOrigEtiq);
+    EXPECT_FALSE(usine_ouverte);
+    EXPECT_EQ(p.quitter, QStringLiteral("&Quitter"));
+    EXPECT_TRUE(p.usine_active);
+    EXPECT_FALSE(p.transfert_visible);
+    EXPECT_TRUE(Quitte_usine(1, p));
+}
+
+TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
+    // Without a sequence table, only the sites of the list use sequences.
+    platform::Connexion::Ouvre_fichier(formulation)->Execute(QStringLiteral("DROP TABLE SP_SEQ"));
+    Usine(1, "SANS FORMULES", "36", [](auto& u) { u.ENVOI_FORMULES = false; });
+    Usine(2, "RIEN", "3", [](auto& u) {
+        u.ENVOI_FORMULES = false;
+        u.ENVOI_ETIQUETTES = false;
+    });
+    Usine(3, "RETOURS", "3", [](auto& u) {
+        u.RECUP_USINE = true;
+        u.RECUP_AUTO_USINE = true;
+        u.TABLES_CORRESPONDANCE = true;
+        u.FORMAT_RECUP_USINE = QStringLiteral("FRMM");
+    });
+    Usine(4, "FICHIERS", "8", [](auto& u) {
+        u.RECUP_USINE = true;
+        u.FORMAT_RECUP_USINE = QStringLiteral("FRMM");
+    });
+
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SANS FORMULES"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_EQ(p.onglet_visible,
+              (std::array<bool, 10>{false, true, false, false, true, false, false, false, false, true}));
+    EXPECT_EQ(p.onglet_courant, 1);
+    EXPECT_TRUE(sequences_sp_seq);
+
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("RIEN"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_EQ(p.onglet_courant, 9);  // every tab but "Fabrications" hidden
+
+    // Automatic retrieval: tab 7 hidden, its timer started.
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("RETOURS"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_FALSE(p.onglet_visible[7]);
+    EXPECT_TRUE(p.recup_auto);
+    EXPECT_TRUE(p.onglet_visible[5] && p.onglet_visible[6]);
+    EXPECT_FALSE(sequences_sp_seq);  // "3" is not one of "35,36,37,38,61"
+
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("FICHIERS"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_TRUE(p.onglet_visible[7]);
+    EXPECT_FALSE(p.onglet_visible[8]);  // a file retrieval has no correction tab
+    EXPECT_FALSE(p.recup_auto);
+    EXPECT_TRUE(p.changer_date_visible);
+    EXPECT_FALSE(sequences_sp_seq);  // "8" occurs in "38" but is not a site of the list
+}
+
+TEST_F(OuvertureUsine, UniquementLesFormules) {
+    Usine(1, "SAINT-MALO", "35");
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), true, p), Issue_ouverture::Ouverte);
+    EXPECT_FALSE(p.onglet_visible[1]);
+    EXPECT_FALSE(p.onglet_visible[4]);
+    EXPECT_FALSE(foundation::OraDatabaseOrigEtiq);
+    EXPECT_FALSE(p.rafraichir_etiquettes);
+}
+
+TEST_F(OuvertureUsine, ModeRestreint) {
+    foundation::mode_restreint = true;
+    Usine(1, "SAINT-MALO", "35", [](auto& u) { u.GESTION_SUPPL = true; });
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_EQ(p.etat_formules, 1);
+    EXPECT_FALSE(p.option_a_produire_active);
+    EXPECT_EQ(p.onglet_etiquettes, 1);
+    EXPECT_FALSE(p.onglet_a_envoyer_actif);
+    EXPECT_FALSE(p.menu_matieres_actif);
+    EXPECT_FALSE(p.menu_formules_actif);
+    EXPECT_FALSE(p.menu_supplementations);
+}
+
+TEST_F(OuvertureUsine, ArretsEtMessages) {
+    Usine(1, "SANS DSN", "35", [](auto& u) {
+        u.TYPE_TRANSFERT = 2;
+        u.TYPE_DEST = QStringLiteral("FERU");
+    });
+    Usine(2, "ORIGINE ABSENTE", "35", [&](auto& u) { u.DSN_ORIGINE = testsupport::Chemin("absente/FORMULATION.DB"); });
+    Presentation_transfert p = Presentation_chargement();
+    struct Cas {
+        const char* usine;
+        const char* message;
+    };
+    for (const Cas& c : std::vector<Cas>{
+             {"INCONNUE", "Choisissez un nom d'usine valide !"},
+             {"SANS DSN", "Le DSN de destination des formules gestion est manquant\nContrôlez cette entrée !"},
+             {"ORIGINE ABSENTE", "Impossible d'ouvrir la base de "}}) {
+        Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_EQ(Ouvre_usine(QString::fromUtf8(c.usine), false, p), Issue_ouverture::Arretee) << c.usine;
+        ASSERT_EQ(Messages::Textes().size(), 1) << c.usine;
+        EXPECT_TRUE(Messages::Textes()[0].startsWith(QString::fromUtf8(c.message)))
+            << Messages::Textes()[0].toStdString();
+        EXPECT_FALSE(usine_ouverte);
+        EXPECT_TRUE(p.usine_active);
+        Messages::Efface();
+    }
+}
+
+// A factory whose management base does not open, then one that delivers to a folder.
+TEST_F(OuvertureUsine, BaseDeDestinationEnEchecPuisDossier) {
+    Usine(1, "BASE", "35", [&](auto& u) {
+        u.TYPE_TRANSFERT = 1;
+        u.TYPE_DEST = QStringLiteral("ORBEN");
+        u.DSN_DEST = testsupport::Chemin("absente/GESTION.DB");
+        u.PWD_DEST = QStringLiteral("SECRET");
+    });
+    Usine(2, "DOSSIER", "35", [&](auto& u) {
+        u.TYPE_TRANSFERT = 2;
+        u.TYPE_DEST = QStringLiteral("EMAIL");
+        u.CHEMIN_FICHIER_FORM_DEST = testsupport::Chemin("livraisons/");
+        u.EMAIL_FICHIER_FORM_DEST = QStringLiteral("gestion@demo.invalid");
+        u.ENVOI_EMAIL_CONF = true;
+        u.ADRESSE_CONF_1 = QStringLiteral("conf@demo.invalid");
+    });
+    Presentation_transfert p = Presentation_chargement();
+    Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("BASE"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_FALSE(base_dest_ouverte);
+    EXPECT_FALSE(p.onglet_actif[2]);
+    EXPECT_FALSE(p.transfert_actif[0]);
+    EXPECT_EQ(p.familles[famille::gestion].pwd, QStringLiteral("SECRET"));
+    Messages::Efface();
+
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("DOSSIER"), false, p), Issue_ouverture::Ouverte);
+    EXPECT_TRUE(p.onglet_actif[2]);
+    EXPECT_TRUE(p.transfert_actif[0]);
+    EXPECT_EQ(p.cadres.destination, 1);
+    EXPECT_TRUE(p.familles[famille::gestion].email_visible);
+    EXPECT_FALSE(p.familles[famille::gestion].ftp_visible);
+    EXPECT_EQ(p.familles[famille::gestion].email, QStringLiteral("gestion@demo.invalid"));
+    EXPECT_EQ(p.confirmations[famille::gestion],
+              (Confirmation_courriel{true, QStringLiteral("conf@demo.invalid"), QString()}));
+}
+
+// The journal names each connection's source and user, never its password.
+TEST_F(OuvertureUsine, LeJournalTaitLesMotsDePasse) {
+    Usine(1, "MATIERES", "35", [&](auto& u) {
+        u.TYPE_ORIGINE_MP = QStringLiteral("ORBEN");
+        u.DSN_ORIGINE_MP = formulation;
+        u.UID_ORIGINE_MP = QStringLiteral("ORBEN");
+        u.PWD_ORIGINE_MP = QStringLiteral("MOTSECRET42");
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FERU");
+        u.DSN_DEST_ETIQ[1] = formulation;
+        u.UID_DEST_ETIQ[1] = QStringLiteral("ETIQ");
+        u.PWD_DEST_ETIQ[1] = QStringLiteral("MOTSECRET43");
+    });
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("MATIERES"), false, p), Issue_ouverture::Ouverte)
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(p.rafraichir_mp);
+    EXPECT_TRUE(bases_dest_etiq_ouvertes[1]);
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Ouverture de ") + formulation + QStringLiteral(", ORBEN")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("MOTSECRET")));
+}

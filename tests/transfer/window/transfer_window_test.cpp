@@ -1,0 +1,159 @@
+// FRM_transfert under the offscreen platform: first activation, the command line's factory,
+// switching factories, the lists shown, searches, and leaving with the connections released.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+
+#include "common/testsupport.h"
+#include "transfer/opening/transfer_fixture.h"
+#include "transfer/window/transfer_window.h"
+
+using namespace transfer;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class FenetreTransfert : public Usines_transfert {
+protected:
+    void SetUp() override {
+        Usines_transfert::SetUp();
+        Usine(1, "ALPHA", "35", [](auto& u) { u.ENVOI_CODES_FORM_USINE = 1; });
+        Usine(2, "BETA", "35", [](auto& u) {
+            u.TYPE_ORIGINE_MP = QStringLiteral("ORBEN");
+            u.DSN_ORIGINE_MP = u.DSN_ORIGINE;
+            u.UID_ORIGINE_MP = QStringLiteral("ORBEN");
+            u.PWD_ORIGINE_MP = QStringLiteral("MOTSECRET");
+            u.TABLES_CORRESPONDANCE = true;
+        });
+    }
+    static QString Texte(FRM_transfert& f, const char* nom) { return f.C<QLineEdit>(QLatin1String(nom))->text(); }
+};
+
+}  // namespace
+
+TEST_F(FenetreTransfert, PremiereActivationAvecUsineParDefaut) {
+    foundation::configuration_site.USINE_DEFAUT = QStringLiteral("BETA");
+    FRM_transfert f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Gestion des Transferts"));
+    ASSERT_EQ(f.CBX_usine->count(), 2);
+    EXPECT_EQ(f.CBX_usine->currentText(), QStringLiteral("BETA"));
+    EXPECT_FALSE(f.FRA_transfert->isVisible());
+    EXPECT_TRUE(f.FRA_usine->isEnabled());
+    EXPECT_EQ(f.BUT_quitter->text(), QStringLiteral("&Quitter"));
+    EXPECT_FALSE(f.C<QMenu>(QStringLiteral("MNU_formules"))->menuAction()->isVisible());
+
+    // A default factory the user has no right on leaves the first one chosen.
+    foundation::configuration_site.USINE_DEFAUT = QStringLiteral("GAMMA");
+    FRM_transfert g;
+    g.show();
+    EXPECT_EQ(g.CBX_usine->currentText(), QStringLiteral("ALPHA"));
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
+}
+
+TEST_F(FenetreTransfert, UsineDeLaLigneDeCommandePuisChangementDUsine) {
+    foundation::configuration_site.USINE_DEFAUT = QStringLiteral("ALPHA");
+    foundation::usine_ligne_commande = QStringLiteral("BETA");
+    FRM_transfert f;
+    f.show();
+    ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(f.CBX_usine->currentText(), QStringLiteral("BETA"));
+    EXPECT_FALSE(f.FRA_usine->isEnabled());
+    EXPECT_EQ(f.BUT_quitter->text(), QStringLiteral("&Sortir"));
+    EXPECT_EQ(f.C<QLabel>(QStringLiteral("ZLB_rappel_formules"))->text(),
+              QStringLiteral("Formules issues de ORBEN et envoyées vers TEXTE (format DAT)"));
+    // The versions to produce, newest validation first, in their fixed-width lines.
+    ASSERT_EQ(f.LST_formules->count(), 3);
+    EXPECT_EQ(f.LST_formules->item(0)->text().left(40), QStringLiteral("ALIMENT 3                     35000003  "));
+    EXPECT_TRUE(f.C<QRadioButton>(QStringLiteral("OPT_etat_production"), 0)->isChecked());
+    EXPECT_TRUE(formules_a_produire);
+    EXPECT_TRUE(f.SST_chemins->isTabVisible(5));  // correspondence tables
+    EXPECT_FALSE(f.SST_chemins->isTabVisible(2));
+    EXPECT_TRUE(f.C<QMenu>(QStringLiteral("MNU_formules"))->menuAction()->isVisible());
+    f.LST_formules->item(0)->setSelected(true);
+    f.LST_formules->item(2)->setSelected(true);
+    EXPECT_EQ(Texte(f, "TXT_nb_formules"), QStringLiteral("2"));
+    EXPECT_TRUE(foundation::OraDatabaseOrigMp);
+    // Every password box shows its mask, never the password.
+    for (int i = 0; i < famille::nombre; ++i) {
+        if (auto* pwd = f.C<QLineEdit>(QStringLiteral("TXT_pwd"), i)) {
+            EXPECT_EQ(pwd->echoMode(), QLineEdit::Password) << i;
+        }
+    }
+    // The commands that come later are there, greyed.
+    EXPECT_FALSE(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0)->isEnabled());
+
+    // Leaving: No keeps the factory; Yes releases its connections and goes back to the choice.
+    Messages::Repondre(Reponse::Non);
+    f.BUT_quitter->click();
+    EXPECT_TRUE(f.FRA_transfert->isVisible());
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes().last(),
+              QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?"));
+    EXPECT_FALSE(f.FRA_transfert->isVisible());
+    EXPECT_TRUE(f.FRA_usine->isEnabled());
+    EXPECT_EQ(f.BUT_quitter->text(), QStringLiteral("&Quitter"));
+    EXPECT_FALSE(foundation::OraDatabaseOrig);
+    EXPECT_FALSE(foundation::OraDatabaseOrigMp);
+    EXPECT_TRUE(f.isVisible());
+
+    // Another factory: its own tabs.
+    f.CBX_usine->setCurrentIndex(0);
+    f.BUT_usine->click();
+    ASSERT_TRUE(f.FRA_transfert->isVisible());
+    EXPECT_FALSE(f.SST_chemins->isTabVisible(5));
+    EXPECT_EQ(f.LST_formules->count(), 3);
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    f.BUT_quitter->click();  // "&Quitter" closes the window
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FenetreTransfert, UneSeuleUsineSOuvreEtSeFermeAvecLaFenetre) {
+    base->Execute(QStringLiteral("DELETE FROM DROIT_UTILISATEUR WHERE CODE_USINE = 2"));
+    FRM_transfert f;
+    f.show();
+    ASSERT_TRUE(f.FRA_transfert->isVisible());
+    EXPECT_EQ(f.C<QListWidget>(QStringLiteral("LST_code"), 0)->count(), 0);
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(foundation::OraDatabaseOrig);
+}
+
+TEST_F(FenetreTransfert, RecherchesEtSequence) {
+    foundation::configuration_site.USINE_DEFAUT = QStringLiteral("ALPHA");
+    FRM_transfert f;
+    f.show();
+    f.BUT_usine->click();
+    ASSERT_EQ(f.LST_formules->count(), 3);
+
+    auto* recherche = f.C<QLineEdit>(QStringLiteral("TXT_recherche"), 0);
+    recherche->setText(QStringLiteral(" 35000001 "));
+    Messages::Repondre(Reponse::Ok);
+    f.C<QPushButton>(QStringLiteral("BUT_recherche"), 0)->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Code orben de cette formule : 35000001")});
+    EXPECT_EQ(f.LST_formules->currentRow(), 2);
+    EXPECT_EQ(recherche->text(), QStringLiteral("35000001"));
+
+    Messages::Efface();
+    recherche->clear();
+    Messages::Repondre(Reponse::Ok);
+    f.C<QPushButton>(QStringLiteral("BUT_recherche"), 0)->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Indiquez le code à chercher !")});
+
+    auto* sequence = f.C<QLineEdit>(QStringLiteral("TXT_code_seq"));
+    sequence->setFocus();
+    QTest::keyClicks(sequence, QStringLiteral("ab "));
+    QTest::keyClick(sequence, Qt::Key_Return);
+    EXPECT_EQ(sequence->text(), QStringLiteral("AB"));
+}
