@@ -59,11 +59,9 @@ using Nom_produit_etiquette = std::function<QString(const QString& numero_etique
 void Fixe_nom_produit_etiquette(Nom_produit_etiquette lecteur);
 
 // nom_produit_etiquette: the reader installed above (none: the name section stays).
-// formules_a_produire: the formula list shows the versions to produce (option "A produire"); the
-// senders read it.
-#define TRANSFER_LISTES(X)                              \
-    X(Nom_produit_etiquette, nom_produit_etiquette, {}) \
-    X(bool, formules_a_produire, false)
+// Whether the formula list shows the versions to produce ("A produire") is formats::formules_a_produire:
+// the senders read it there.
+#define TRANSFER_LISTES(X) X(Nom_produit_etiquette, nom_produit_etiquette, {})
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_LISTES)
 
 enum class Tri_mp { Code = 0, Nom = 1, Date = 2 };

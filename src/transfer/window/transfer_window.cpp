@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "factories/record/factory_record.h"
+#include "formats/database_exports/export_common.h"
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
@@ -367,7 +368,7 @@ void FRM_transfert::Remplit_formules(int etat) {
     auto* forcer = C<QWidget>(QStringLiteral("BUT_forcer"));
     forcer->setEnabled(a_produire && !a_venir.contains(forcer));
     C<QWidget>(QStringLiteral("CHK_maj_dt_pd"))->setVisible(a_produire);
-    formules_a_produire = a_produire;
+    formats::formules_a_produire = a_produire;
     const auto e = Etat_production(etat);
     tri_formules = Tri_formules(e, C<QCheckBox>(QStringLiteral("CHK_tri_formules"))->isChecked());
     Sablier sablier;

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "common/testsupport.h"
+#include "formats/database_exports/export_common.h"
 #include "transfer/opening/transfer_fixture.h"
 #include "transfer/window/transfer_window.h"
 
@@ -74,7 +75,7 @@ TEST_F(FenetreTransfert, UsineDeLaLigneDeCommandePuisChangementDUsine) {
     ASSERT_EQ(f.LST_formules->count(), 3);
     EXPECT_EQ(f.LST_formules->item(0)->text().left(40), QStringLiteral("ALIMENT 3                     35000003  "));
     EXPECT_TRUE(f.C<QRadioButton>(QStringLiteral("OPT_etat_production"), 0)->isChecked());
-    EXPECT_TRUE(formules_a_produire);
+    EXPECT_TRUE(formats::formules_a_produire);
     EXPECT_TRUE(f.SST_chemins->isTabVisible(5));  // correspondence tables
     EXPECT_FALSE(f.SST_chemins->isTabVisible(2));
     EXPECT_TRUE(f.C<QMenu>(QStringLiteral("MNU_formules"))->menuAction()->isVisible());
