@@ -17,6 +17,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
 namespace formats {
@@ -301,7 +302,6 @@ bool Transfert_RJE_VERLAIX(const QString& rje, const QString& cible, bool sans_n
 }
 
 bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
-    Fixe_fichiers_joints({cible});
     if (!Lit_formules_transfert(rje)) return false;
 
     // Every file of this send is built before any old one goes.
@@ -326,7 +326,8 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
     QDir dossier = info.dir();
     const QStringList anciens = dossier.entryList({info.fileName()}, QDir::Files);
     for (const QString& nom : anciens) {
-        if (!QFile::remove(dossier.filePath(nom))) {
+        const QString chemin = dossier.filePath(nom);
+        if (platform::Fichier_protege(chemin) || !QFile::remove(chemin)) {
             const QString texte =
                 QStringLiteral("Le fichier destination ") + cible + QStringLiteral(" est bloqué par WUP !");
             Ecrit_journal(texte);
@@ -340,6 +341,8 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
             toutes = false;
         }
     }
+    // The target unchanged, with its "*": the dispatcher joins every file it matches.
+    if (toutes) Fixe_fichiers_joints({cible});
     return toutes;
 }
 

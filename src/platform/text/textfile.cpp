@@ -87,10 +87,16 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     return f.commit();
 }
 
-bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
+bool Fichier_protege(const QString& chemin) {
     const QFileInfo info(chemin);
-    constexpr auto ecriture = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() && (!info.isFile() || (info.permissions() & ecriture) == 0)) return false;
+    // The mode bits alone: WriteUser says what the running user may do, and the administrator may
+    // do anything.
+    constexpr auto ecriture = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isFile() || (info.permissions() & ecriture) == 0);
+}
+
+bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
+    if (Fichier_protege(chemin)) return false;
     return Ecrit_fichier_octets(chemin, contenu);
 }
 

@@ -33,6 +33,9 @@ bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& ligne
 // once complete. Refused (False, the file untouched) when the file is marked read-only (no write
 // permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// Whether something stands at that path that must not be replaced or deleted: a file marked
+// read-only, or anything that is not a plain file.
+bool Fichier_protege(const QString& chemin);
 
 // The lines as Windows-1252 bytes, each followed by CR LF.
 QByteArray Octets_windows(const QStringList& lignes);
