@@ -32,16 +32,26 @@ TEST(Table_formats, NomsParDefautEtRegles) {
         const char* nom;
     };
     const Cas cas[] = {
-        {"FAB", false, false, "FAB10"},       {"FAB", true, false, "FAB10"},
-        {"LIM", true, false, "LIM"},          {"DAT", false, false, "FORMULES.DAT"},
-        {"DAT", true, false, "FORMULES.TXT"}, {"DAT", false, true, "KELPO.DAT"},
-        {"ZEFT", false, false, "FORMULES.ZEFT"}, {"TRUMELIS", true, false, "FORMULES.TXT"},
-        {"ALL", false, false, "FORMULES.ALL"}, {"ALL", false, true, "RJE"},
-        {"PR", false, true, "FORMULES.PR"},   {"NC", false, false, "FORMULES.NC"},
-        {"ALO", true, false, "FORMULES.TXT"}, {"VERLAIX", true, false, "VERLAIX.TXT"},
-        {"WUP", false, false, "FORMULES.DAT"}, {"XML", false, false, ""},
-        {"RJE", false, false, ""},            {"RJE2", false, true, ""},
-        {"CSV", false, false, "CR.CSV"},      {"dat", false, false, ""},
+        {"FAB", false, false, "FAB10"},
+        {"FAB", true, false, "FAB10"},
+        {"LIM", true, false, "LIM"},
+        {"DAT", false, false, "FORMULES.DAT"},
+        {"DAT", true, false, "FORMULES.TXT"},
+        {"DAT", false, true, "KELPO.DAT"},
+        {"ZEFT", false, false, "FORMULES.ZEFT"},
+        {"TRUMELIS", true, false, "FORMULES.TXT"},
+        {"ALL", false, false, "FORMULES.ALL"},
+        {"ALL", false, true, "RJE"},
+        {"PR", false, true, "FORMULES.PR"},
+        {"NC", false, false, "FORMULES.NC"},
+        {"ALO", true, false, "FORMULES.TXT"},
+        {"VERLAIX", true, false, "VERLAIX.TXT"},
+        {"WUP", false, false, "FORMULES.DAT"},
+        {"XML", false, false, ""},
+        {"RJE", false, false, ""},
+        {"RJE2", false, true, ""},
+        {"CSV", false, false, "CR.CSV"},
+        {"dat", false, false, ""},
         {"INCONNU", false, false, ""},
     };
     for (const auto& c : cas)
@@ -208,8 +218,8 @@ TEST_F(Formats, EcrivainSeulAjouteAuFichierExistant) {
     testsupport::Ecrit_fichier(chemin, "AVANT\r\n");
     Type_formule f = Exemple();
     ASSERT_TRUE(Ecrit_formule_DAT_61(f, chemin));
-    EXPECT_EQ(testformats::Lignes_crlf(chemin), QStringList({"AVANT", "G1234\tALIMENT VEAU 2\t7", " 2 ",
-                                                             "V120\t060.500", "M0450\t039.500"}));
+    EXPECT_EQ(testformats::Lignes_crlf(chemin),
+              QStringList({"AVANT", "G1234\tALIMENT VEAU 2\t7", " 2 ", "V120\t060.500", "M0450\t039.500"}));
 }
 
 }  // namespace

@@ -21,10 +21,9 @@ QString Blancs(int n) { return QString(n, QLatin1Char(' ')); }
 TEST_F(Formats, FabExempleOctetPourOctet) {
     const QString cible = dossier + QStringLiteral("FAB10");
     ASSERT_TRUE(Transfert_RJE_FAB(Rje({Exemple()}), cible));
-    const QString attendu = QStringLiteral(" U12") + "007" + "ALIMENT VEAU 2          " + "100126" + "  2000" +
-                            "V120" + "M045" + Fois("   0", 98) + "BLE TENDRE              " +
-                            "SOJA 48                 " + Blancs(24 * 98) + Fois(" 0", 100) + "60.500" + "39.500" +
-                            Fois(" 0.000", 98) + Blancs(100);
+    const QString attendu = QStringLiteral(" U12") + "007" + "ALIMENT VEAU 2          " + "100126" + "  2000" + "V120" +
+                            "M045" + Fois("   0", 98) + "BLE TENDRE              " + "SOJA 48                 " +
+                            Blancs(24 * 98) + Fois(" 0", 100) + "60.500" + "39.500" + Fois(" 0.000", 98) + Blancs(100);
     ASSERT_EQ(attendu.size(), 3743);
     EXPECT_EQ(testsupport::Lit_fichier(cible), attendu.toLatin1() + "\r\n");
     EXPECT_EQ(Nb_fichiers_joints, 0);
@@ -60,7 +59,9 @@ TEST_F(Formats, LimExempleEtRemplissageJusquATrente) {
     const QString premiere = QStringLiteral("1234|7|Bœuf été|bio|10/01/2026|2000|2|V120|60.500|M0450|39.500") +
                              Fois(QStringLiteral("| |0"), 28);
     EXPECT_TRUE(octets.startsWith(platform::Encode_windows(premiere) + "\r\n"));
-    EXPECT_TRUE(octets.contains("\x9C" "uf \xE9t\xE9|bio"));  // Windows-1252
+    EXPECT_TRUE(
+        octets.contains("\x9C"
+                        "uf \xE9t\xE9|bio"));  // Windows-1252
     const QStringList lignes = Lignes_crlf(cible);
     ASSERT_EQ(lignes.size(), 2);
     EXPECT_EQ(lignes[1].split('|').size(), 6 + 62);
@@ -75,11 +76,15 @@ TEST_F(Formats, DatExempleDoublonsEtVersionCoupee) {
     ASSERT_TRUE(Transfert_RJE_DAT(Rje({Exemple(), testformats::Doublons(), grande}), cible));
     const QStringList l = Lignes_crlf(cible);
     QStringList exemple{"G1234", "ALIMENT VEAU 2", "007", "V120", "060.500", "M0450", "039.500"};
-    for (int i = 0; i < 28; ++i) exemple << "" << "000.000";
+    for (int i = 0; i < 28; ++i)
+        exemple << ""
+                << "000.000";
     ASSERT_EQ(l.mid(0, 63), exemple);
     // The two U1 lines and the two lines without code became one each: 28 fill pairs.
     QStringList doublons{"D555", "TRUIE- GESTANTE", "002", "U1", "030.000", "", "070.000"};
-    for (int i = 0; i < 28; ++i) doublons << "" << "000.000";
+    for (int i = 0; i < 28; ++i)
+        doublons << ""
+                 << "000.000";
     ASSERT_EQ(l.mid(63, 63), doublons);
     // 31 lines, no fill, the version cut to three characters.
     EXPECT_EQ(l.mid(126, 3), QStringList({"L", "FORMULE 31 LIGNES", "123"}));
@@ -95,8 +100,7 @@ TEST_F(Formats, DatDuSite61PourChaqueFormule) {
     // No merging, no fill lines.
     EXPECT_EQ(Lignes_crlf(cible),
               QStringList({"G1234\tALIMENT VEAU 2\t7", " 2 ", "V120\t060.500", "M0450\t039.500",
-                           "D555\tTRUIE- GESTANTE\t2", " 4 ", "U1\t010.000", "\t030.000", "U1\t020.000",
-                           "\t040.000"}));
+                           "D555\tTRUIE- GESTANTE\t2", " 4 ", "U1\t010.000", "\t030.000", "U1\t020.000", "\t040.000"}));
 }
 
 TEST_F(Formats, ZeftEtTrumelis) {
@@ -114,8 +118,8 @@ TEST_F(Formats, ZeftEtTrumelis) {
 
     const QString trumelis = dossier + QStringLiteral("FORMULES.TRUMELIS");
     ASSERT_TRUE(Transfert_RJE_TRUMELIS(rje, trumelis));
-    const QStringList premier{" 1234 ", "ALIMENT VEAU 2", "1234", " 2 ", "BLE TENDRE\t101\t060.500",
-                              "SOJA 48\t202\t039.500"};
+    const QStringList premier{" 1234 ", "ALIMENT VEAU 2",           "1234",
+                              " 2 ",    "BLE TENDRE\t101\t060.500", "SOJA 48\t202\t039.500"};
     const QStringList t = Lignes_crlf(trumelis);
     ASSERT_EQ(t.size(), 6 + 8);
     EXPECT_EQ(t.mid(0, 6), premier);
