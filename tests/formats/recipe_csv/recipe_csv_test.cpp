@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+#include "factories/record/factory_fixture.h"
 #include "formats/drivers/format_driver.h"
 #include "formats/drivers/formats_fixture.h"
 #include "foundation/startup/site_config.h"
@@ -84,6 +85,17 @@ TEST_F(Formats, FicheDeControle) {
     const QStringList l = Lignes_fiche_controle(g, Interdit);
     EXPECT_EQ(l[6].mid(60, 10), QStringLiteral("     50.00"));
     EXPECT_TRUE(l[6 + 26].startsWith(QStringLiteral("MATIERE 27")));
+}
+
+TEST_F(Formats, InterditsDeLaBasePropre) {
+    auto base = testusine::Prepare_base(testusine::Mode::Fichier);
+    base->Execute(QStringLiteral("INSERT INTO INTERDITS(CODE_INTERDIT, TEXTE_INTERDIT) VALUES('PROT', 'Interdit aux "
+                                 "ruminants'), ('VIDE', NULL)"));
+    EXPECT_EQ(Texte_interdit_base(QStringLiteral("PROT")), QStringLiteral("Interdit aux ruminants"));
+    EXPECT_EQ(Texte_interdit_base(QStringLiteral("prot")), QString());
+    EXPECT_EQ(Texte_interdit_base(QStringLiteral("VIDE")), QString());
+    EXPECT_TRUE(Lignes_fiche_controle(Exemple(), Texte_interdit_base)
+                    .contains(QStringLiteral("PROT       : Interdit aux ruminants")));
 }
 
 TEST_F(Formats, CsvRefuseLaFormuleTropLongueEtImprimeLesFiches) {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "factories/correspondence/correspondence_tables.h"
+#include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "formats/drivers/formats_fixture.h"
 #include "foundation/startup/site_config.h"
@@ -169,6 +170,16 @@ TEST_F(Formats, NcEnteteUneFoisEtNombres) {
     Type_formule g = Exemple();
     ASSERT_TRUE(Ecrit_formule_NC(g, cible));
     EXPECT_EQ(Lignes_crlf(cible).size(), 50 + 21);
+}
+
+TEST_F(Formats, NcNommeLUsineDeLaBasePropre) {
+    auto base = testusine::Prepare_base(testusine::Mode::Fichier);
+    base->Execute(QStringLiteral("INSERT INTO USINES(CODE_USINE, NOM_USINE) VALUES(7, 'MOULIN DE L''ISLE')"));
+    factories::CODE_USINE = 7;
+    Type_formule f = Exemple();
+    Fichier_formules fichier;
+    ASSERT_TRUE(Ajoute_formule_NC(f, fichier));
+    EXPECT_EQ(fichier.lignes[1], QStringLiteral("35,'\"MOULIN DE L'ISLE\", "));
 }
 
 TEST_F(Formats, AloSansPremiereLigneEtNumeroDOrdre) {
