@@ -84,25 +84,32 @@ qint64 Ecrit_plancher(const QStringList& fichiers, const QString& dossier_planch
     return chrono.nsecsElapsed();
 }
 
-// One driver from the RJE file against its floor; false when the driver fails.
-bool Mesure_format(const QString& nom, const std::function<bool()>& pilote,
+// One driver from the RJE file against its floor, and its writer alone on the formulas already in
+// memory; false when the driver fails.
+bool Mesure_format(const QString& nom, const std::function<bool()>& pilote, const std::function<bool()>& ecrivain,
                    const std::function<QStringList()>& fichiers, const QString& dossier_plancher) {
     QElapsedTimer chrono;
     chrono.start();
     if (!pilote()) return Ecrit(nom + QStringLiteral(" : échec du pilote")), false;
     const qint64 route = chrono.nsecsElapsed();
+    chrono.restart();
+    if (!ecrivain()) return Ecrit(nom + QStringLiteral(" : échec de l'écriture seule")), false;
+    const qint64 ecriture = chrono.nsecsElapsed();
     const QStringList ecrits = fichiers();
     qint64 octets = 0;
     for (const QString& f : ecrits) octets += QFileInfo(f).size();
     const qint64 plancher = Ecrit_plancher(ecrits, dossier_plancher);
     if (plancher <= 0) return Ecrit(nom + QStringLiteral(" : plancher impossible")), false;
-    Ecrit(QStringLiteral("%1 : %2 fichier(s), %3 octets, pilote %4 ms, plancher %5 ms, rapport au plancher : %6")
+    Ecrit(QStringLiteral("%1 : %2 fichier(s), %3 octets, pilote %4 ms (écriture seule %5 ms), plancher %6 ms, "
+                         "rapport au plancher : %7 (écriture seule %8)")
               .arg(nom)
               .arg(ecrits.size())
               .arg(octets)
               .arg(route / 1e6, 0, 'f', 1)
+              .arg(ecriture / 1e6, 0, 'f', 1)
               .arg(plancher / 1e6, 0, 'f', 1)
-              .arg(double(route) / double(plancher), 0, 'f', 2));
+              .arg(double(route) / double(plancher), 0, 'f', 2)
+              .arg(double(ecriture) / double(plancher), 0, 'f', 2));
     return true;
 }
 
@@ -212,15 +219,34 @@ int main(int argc, char** argv) {
     QDir().mkpath(usine);
     factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = usine;
     const QString fab = usine + QStringLiteral("FAB10"), all = usine + QStringLiteral("FORMULES.ALL");
+    const QString seule = dossier + QStringLiteral("ecriture_seule/");
+    QDir().mkpath(seule);
+    const std::vector<formula::Type_formule> en_memoire = formula::formules_lues;
+    const auto Ecriture_seule = [&](const formats::Ecrivain_formule& ecrivain, const QString& chemin) {
+        return [&, ecrivain, chemin] {
+            formats::Fichier_formules fichier;
+            for (formula::Type_formule f : en_memoire) ecrivain(f, fichier);
+            return formats::Ecrit_fichier_formules(chemin, fichier.lignes, false);
+        };
+    };
     bool formats_ok =
         Mesure_format(
             QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); },
+            Ecriture_seule(formats::Ajoute_formule_FAB, seule + QStringLiteral("FAB10")),
             [&] { return QStringList{fab}; }, dossier + QStringLiteral("plancher_fab/")) &&
         Mesure_format(
             QStringLiteral("ALL"), [&] { return formats::Transfert_RJE_ALL(rje, all); },
+            Ecriture_seule(formats::Ajoute_formule_ALL, seule + QStringLiteral("FORMULES.ALL")),
             [&] { return QStringList{all}; }, dossier + QStringLiteral("plancher_all/")) &&
         Mesure_format(
             QStringLiteral("XML"), [&] { return formats::Transfert_RJE_XML(rje, usine); },
+            [&] {
+                bool ok = true;
+                for (formula::Type_formule f : en_memoire)
+                    ok =
+                        formats::Ecrit_formule_XML(f, seule + QString::number(f.numero) + QStringLiteral(".XML")) && ok;
+                return ok;
+            },
             [&] {
                 QStringList l;
                 for (const QString& n : QDir(usine).entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
