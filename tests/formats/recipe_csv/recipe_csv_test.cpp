@@ -89,8 +89,9 @@ TEST_F(Formats, FicheDeControle) {
 
 TEST_F(Formats, InterditsDeLaBasePropre) {
     auto base = testusine::Prepare_base(testusine::Mode::Fichier);
-    base->Execute(QStringLiteral("INSERT INTO INTERDITS(CODE_INTERDIT, TEXTE_INTERDIT) VALUES('PROT', 'Interdit aux "
-                                 "ruminants'), ('VIDE', NULL)"));
+    base->Execute(
+        QStringLiteral("INSERT INTO INTERDITS(CODE_INTERDIT, TEXTE_INTERDIT) VALUES('PROT', 'Interdit aux "
+                       "ruminants'), ('VIDE', NULL)"));
     EXPECT_EQ(Texte_interdit_base(QStringLiteral("PROT")), QStringLiteral("Interdit aux ruminants"));
     EXPECT_EQ(Texte_interdit_base(QStringLiteral("prot")), QString());
     EXPECT_EQ(Texte_interdit_base(QStringLiteral("VIDE")), QString());
