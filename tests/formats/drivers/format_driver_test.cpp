@@ -223,3 +223,43 @@ TEST_F(Formats, EcrivainSeulAjouteAuFichierExistant) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Formats, SeulsDatVerlaixWupEtXmlFusionnentEtAucunAutreFormatNeLeVoit) {
+    using Ajout = std::function<bool(Type_formule&, Fichier_formules&)>;
+    const auto Par_fichier = [](bool (*ecrit)(Type_formule&, const QString&)) -> Ajout {
+        return [ecrit](Type_formule& f, Fichier_formules&) {
+            return ecrit(f, testsupport::Chemin(QStringLiteral("DOC.XML")));
+        };
+    };
+    const std::tuple<const char*, Ajout, int> cas[] = {
+        {"FAB", Ajoute_formule_FAB, 4},
+        {"LIM", Ajoute_formule_LIM, 4},
+        {"DAT", Ajoute_formule_DAT, 2},
+        {"DAT_61", Ajoute_formule_DAT_61, 4},
+        {"ZEFT", Ajoute_formule_ZEFT, 4},
+        {"TRUMELIS", Ajoute_formule_TRUMELIS, 4},
+        {"ALL", Ajoute_formule_ALL, 4},
+        {"PR", Ajoute_formule_PR, 4},
+        {"NC", Ajoute_formule_NC, 4},
+        {"ALO", Ajoute_formule_ALO, 4},
+        {"VERLAIX", [](Type_formule& f, Fichier_formules& x) { return Ajoute_formule_VERLAIX(f, x, false); }, 2},
+        {"WUP", Ajoute_formule_WUP, 2},
+        {"XML", Par_fichier(Ecrit_formule_XML), 2},
+    };
+    for (const auto& [nom, ajout, lignes] : cas) {
+        Type_formule f = testformats::Doublons();
+        Fichier_formules fichier;
+        ASSERT_TRUE(ajout(f, fichier)) << nom;
+        EXPECT_EQ(f.nb_lignes, lignes) << nom;
+    }
+
+    // A driver that merges leaves the transfer's RJE file as it was: the next format reads 4 lines.
+    const QString rje = Rje({testformats::Doublons()});
+    ASSERT_TRUE(Transfert_RJE_DAT(rje, dossier + QStringLiteral("FORMULES.DAT")));
+    ASSERT_TRUE(Transfert_RJE_LIM(rje, dossier + QStringLiteral("LIM")));
+    EXPECT_EQ(formula::formules_lues.at(0).nb_lignes, 4);
+}
+
+}  // namespace
