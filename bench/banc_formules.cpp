@@ -1,20 +1,26 @@
 // The formula road's benchmark: on the benchmark formulation base (1,000 formulas of 100 lines and
 // 300 nutrients), the time to read, check and write every formula into one RJE file, against the
 // floor: the same rows read with plain statements and the same bytes written. Prints both and
-// their ratio.
+// their ratio. Then, from that RJE file, the factory files FAB, ALL and XML (one file per formula)
+// as the drivers make them, each against the floor of writing the same bytes.
 //
 //   banc_formules [--formules N] [--dossier DIR]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "app/demo_formulation.h"
 #include "factories/record/factory_record.h"
+#include "formats/fixed_files/fixed_files.h"
+#include "formats/tagged_files/tagged_files.h"
+#include "formats/xml_formula/xml_formula.h"
 #include "formula/reader/formula_reader.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/databases/connections.h"
@@ -58,6 +64,53 @@ qint64 Lit_plancher(platform::Connexion& base, const std::vector<std::pair<int, 
             for (int i = 0; i < n->Nb_champs(); ++i) valeurs += n->Valeur(i).isValid();
     }
     return valeurs;
+}
+
+// Writes each file's bytes again under another name, in the same order: the floor of a driver.
+qint64 Ecrit_plancher(const QStringList& fichiers, const QString& dossier_plancher) {
+    std::vector<std::pair<QString, QByteArray>> contenus;
+    for (const QString& f : fichiers) {
+        QFile lu(f);
+        if (!lu.open(QIODevice::ReadOnly)) return -1;
+        contenus.emplace_back(dossier_plancher + QFileInfo(f).fileName(), lu.readAll());
+    }
+    QDir().mkpath(dossier_plancher);
+    QElapsedTimer chrono;
+    chrono.start();
+    for (const auto& [chemin, octets] : contenus) {
+        QFile sortie(chemin);
+        if (!sortie.open(QIODevice::WriteOnly) || sortie.write(octets) != octets.size()) return -1;
+    }
+    return chrono.nsecsElapsed();
+}
+
+// One driver from the RJE file against its floor, and its writer alone on the formulas already in
+// memory; false when the driver fails.
+bool Mesure_format(const QString& nom, const std::function<bool()>& pilote, const std::function<bool()>& ecrivain,
+                   const std::function<QStringList()>& fichiers, const QString& dossier_plancher) {
+    QElapsedTimer chrono;
+    chrono.start();
+    if (!pilote()) return Ecrit(nom + QStringLiteral(" : échec du pilote")), false;
+    const qint64 route = chrono.nsecsElapsed();
+    chrono.restart();
+    if (!ecrivain()) return Ecrit(nom + QStringLiteral(" : échec de l'écriture seule")), false;
+    const qint64 ecriture = chrono.nsecsElapsed();
+    const QStringList ecrits = fichiers();
+    qint64 octets = 0;
+    for (const QString& f : ecrits) octets += QFileInfo(f).size();
+    const qint64 plancher = Ecrit_plancher(ecrits, dossier_plancher);
+    if (plancher <= 0) return Ecrit(nom + QStringLiteral(" : plancher impossible")), false;
+    Ecrit(QStringLiteral("%1 : %2 fichier(s), %3 octets, pilote %4 ms (écriture seule %5 ms), plancher %6 ms, "
+                         "rapport au plancher : %7 (écriture seule %8)")
+              .arg(nom)
+              .arg(ecrits.size())
+              .arg(octets)
+              .arg(route / 1e6, 0, 'f', 1)
+              .arg(ecriture / 1e6, 0, 'f', 1)
+              .arg(plancher / 1e6, 0, 'f', 1)
+              .arg(double(route) / double(plancher), 0, 'f', 2)
+              .arg(double(ecriture) / double(plancher), 0, 'f', 2));
+    return true;
 }
 
 }  // namespace
@@ -155,6 +208,52 @@ int main(int argc, char** argv) {
               .arg(lecture_plancher / 1e6, 0, 'f', 1)
               .arg((plancher - lecture_plancher) / 1e6, 0, 'f', 1));
     Ecrit(QStringLiteral("Rapport au plancher : %1").arg(double(route) / double(plancher), 0, 'f', 2));
+
+    // The factory files, from the RJE file; each driver reads it again.
+    chrono.restart();
+    const int relues = formula::Decharge_fichier_rje(rje);
+    Ecrit(QStringLiteral("Relecture du fichier RJE (%1 formules) : %2 ms")
+              .arg(relues)
+              .arg(chrono.nsecsElapsed() / 1e6, 0, 'f', 1));
+    const QString usine = dossier + QStringLiteral("usine/");
+    QDir().mkpath(usine);
+    factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = usine;
+    const QString fab = usine + QStringLiteral("FAB10"), all = usine + QStringLiteral("FORMULES.ALL");
+    const QString seule = dossier + QStringLiteral("ecriture_seule/");
+    QDir().mkpath(seule);
+    const std::vector<formula::Type_formule> en_memoire = formula::formules_lues;
+    const auto Ecriture_seule = [&](const formats::Ecrivain_formule& ecrivain, const QString& chemin) {
+        return [&, ecrivain, chemin] {
+            formats::Fichier_formules fichier;
+            for (formula::Type_formule f : en_memoire) ecrivain(f, fichier);
+            return formats::Ecrit_fichier_formules(chemin, fichier.lignes, false);
+        };
+    };
+    bool formats_ok =
+        Mesure_format(
+            QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); },
+            Ecriture_seule(formats::Ajoute_formule_FAB, seule + QStringLiteral("FAB10")),
+            [&] { return QStringList{fab}; }, dossier + QStringLiteral("plancher_fab/")) &&
+        Mesure_format(
+            QStringLiteral("ALL"), [&] { return formats::Transfert_RJE_ALL(rje, all); },
+            Ecriture_seule(formats::Ajoute_formule_ALL, seule + QStringLiteral("FORMULES.ALL")),
+            [&] { return QStringList{all}; }, dossier + QStringLiteral("plancher_all/")) &&
+        Mesure_format(
+            QStringLiteral("XML"), [&] { return formats::Transfert_RJE_XML(rje, usine); },
+            [&] {
+                bool ok = true;
+                for (formula::Type_formule f : en_memoire)
+                    ok =
+                        formats::Ecrit_formule_XML(f, seule + QString::number(f.numero) + QStringLiteral(".XML")) && ok;
+                return ok;
+            },
+            [&] {
+                QStringList l;
+                for (const QString& n : QDir(usine).entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
+                    l << usine + n;
+                return l;
+            },
+            dossier + QStringLiteral("plancher_xml/"));
     foundation::OraDatabaseOrig.reset();
-    return ecrites == int(formules.size()) ? 0 : 1;
+    return ecrites == int(formules.size()) && formats_ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -84,6 +85,27 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
         return false;
     }
     return f.commit();
+}
+
+bool Fichier_protege(const QString& chemin) {
+    const QFileInfo info(chemin);
+    // The mode bits alone: WriteUser says what the running user may do, and the administrator may
+    // do anything.
+    constexpr auto ecriture = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isFile() || (info.permissions() & ecriture) == 0);
+}
+
+bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
+    if (Fichier_protege(chemin)) return false;
+    return Ecrit_fichier_octets(chemin, contenu);
+}
+
+QByteArray Octets_windows(const QStringList& lignes) { return Lignes_crlf(lignes); }
+
+std::optional<QByteArray> Lit_fichier_octets(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
 }
 
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes) {

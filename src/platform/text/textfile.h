@@ -29,6 +29,20 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
 // (mode 0600) from the moment it exists.
 bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes);
 
+// Replaces a file by `contenu` through a temporary file in the same folder, renamed over it only
+// once complete. Refused (False, the file untouched) when the file is marked read-only (no write
+// permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
+bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// Whether something stands at that path that must not be replaced or deleted: a file marked
+// read-only, or anything that is not a plain file.
+bool Fichier_protege(const QString& chemin);
+
+// The lines as Windows-1252 bytes, each followed by CR LF.
+QByteArray Octets_windows(const QStringList& lignes);
+
+// A whole file's bytes; std::nullopt when it cannot be read.
+std::optional<QByteArray> Lit_fichier_octets(const QString& chemin);
+
 // Reads a file's lines (CR LF or LF). std::nullopt when it cannot be read.
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin);
 

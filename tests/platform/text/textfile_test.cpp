@@ -58,3 +58,24 @@ TEST(FichierTexte, FichierPriveDesSaCreation) {
     EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList({"requete.txt*"}), QStringList{"requete.txt"});
     EXPECT_FALSE(platform::Ecrit_fichier_windows_prive(testsupport::Chemin("absent/requete.txt"), {}));
 }
+
+TEST(FichierTexte, RemplacementEntierEtFichiersProteges) {
+    const QString chemin = testsupport::Chemin("FORMULES.DAT");
+    ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, platform::Octets_windows({QStringLiteral("é")})));
+    EXPECT_EQ(*platform::Lit_fichier_octets(chemin), QByteArray("\xe9\r\n"));
+    ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, "neuf"));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("neuf"));
+    EXPECT_FALSE(platform::Lit_fichier_octets(testsupport::Chemin("absent")).has_value());
+
+    // Read-only for everyone: kept, whoever runs the program; a folder in the file's place too.
+    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(platform::Fichier_protege(chemin));
+    EXPECT_FALSE(platform::Remplace_fichier_octets(chemin, "autre"));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("neuf"));
+    QDir().mkpath(testsupport::Chemin("dossier"));
+    EXPECT_TRUE(platform::Fichier_protege(testsupport::Chemin("dossier")));
+    EXPECT_FALSE(platform::Fichier_protege(testsupport::Chemin("absent")));
+    // A missing folder: nothing made.
+    EXPECT_FALSE(platform::Remplace_fichier_octets(testsupport::Chemin("absent/F.DAT"), "x"));
+    EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList(QDir::Files | QDir::Hidden), QStringList{"FORMULES.DAT"});
+}

@@ -1,0 +1,101 @@
+#include "formats/drivers/format_driver.h"
+
+#include <QFile>
+
+#include "factories/record/factory_record.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace formats {
+
+using formula::Type_formule;
+
+void Fixe_fichiers_joints(const QStringList& chemins) {
+    fichiers_joints = chemins;
+    Nb_fichiers_joints = static_cast<int16_t>(chemins.size());
+}
+
+bool Lit_formules_transfert(const QString& chemin_rje) {
+    // The reader leaves the previous send's formulas in place when it cannot open the file: they
+    // must never be written again under this send's name.
+    formula::formules_lues.clear();
+    if (formula::Decharge_fichier_rje(chemin_rje) > 0) return true;
+    formula::formules_lues.clear();
+    return false;
+}
+
+bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout) {
+    QByteArray contenu;
+    if (ajout && QFile::exists(cible)) {
+        auto avant = platform::Lit_fichier_octets(cible);
+        if (!avant) return false;
+        contenu = std::move(*avant);
+    }
+    contenu += platform::Octets_windows(lignes);
+    return platform::Remplace_fichier_octets(cible, contenu);
+}
+
+bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, const Regles_pilote& regles,
+                            const Ecrivain_formule& ecrivain) {
+    if (!Lit_formules_transfert(chemin_rje)) return false;
+    Fichier_formules fichier;
+    fichier.fichier_existant = !regles.supprime_cible && QFile::exists(cible);
+    bool toutes = true;
+    for (auto& formule : formula::formules_lues) {
+        const qsizetype avant = fichier.lignes.size();
+        if (!ecrivain(formule, fichier)) {
+            fichier.lignes.resize(avant);
+            toutes = false;
+        }
+    }
+    if (fichier.lignes.isEmpty() && !toutes) return false;
+    if (!Ecrit_fichier_formules(cible, fichier.lignes, !regles.supprime_cible)) {
+        foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + cible);
+        return false;
+    }
+    if (regles.joint_cible) Fixe_fichiers_joints({cible});
+    return toutes;
+}
+
+bool Ajoute_formule(Type_formule& formule, const QString& chemin, const Ecrivain_formule& ecrivain) {
+    Fichier_formules fichier;
+    fichier.fichier_existant = QFile::exists(chemin);
+    if (!ecrivain(formule, fichier)) return false;
+    return platform::Ajoute_lignes_windows_entieres(chemin, fichier.lignes);
+}
+
+void Fusionne_doublons(Type_formule& formule) {
+    auto& l = formule.lignes;
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        int j = i + 1;
+        while (j <= formule.nb_lignes) {
+            if (l[j].code_usine_mp != l[i].code_usine_mp) {
+                ++j;
+                continue;
+            }
+            l[i].pourcentage += l[j].pourcentage;
+            l[i].quantite_batch += l[j].quantite_batch;
+            for (int k = j; k < formule.nb_lignes; ++k) l[k] = l[k + 1];
+            l[formule.nb_lignes] = formula::Type_ligne_mp{};
+            --formule.nb_lignes;
+        }
+    }
+}
+
+bool Est_site(int site) { return platform::Val(factories::usine.CODE_USINE_ORBEN) == site; }
+
+QString Nombre_imprime(double valeur) { return platform::Str(valeur) + QLatin1Char(' '); }
+
+bool Refuse_formule(const Type_formule& formule, const QString& raison) {
+    const QString texte = QStringLiteral("La formule ") + formule.code_gestion + QStringLiteral(" (") + formule.nom +
+                          QStringLiteral(") n'est pas envoyée : ") + raison;
+    foundation::Ecrit_journal(texte);
+    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
+    return false;
+}
+
+}  // namespace formats

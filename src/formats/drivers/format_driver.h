@@ -1,0 +1,79 @@
+#pragma once
+// What every formula-file driver shares: the formulas of the transfer read back from its RJE file,
+// one writer call per formula, and the factory file replaced only once complete.
+//
+// A driver reads the RJE file first and builds the new file in memory; the old file is replaced
+// last, through a temporary file renamed over it, so a failed read or a failed write leaves the
+// factory's file exactly as it was, and the attachment list names a file only once it is there.
+// The database exports and the formula documents call the same frame with their own writer.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "formula/record/formula_record.h"
+#include "platform/system/program_state.h"
+
+namespace formats {
+
+// The attachment list of the transfer report: the files the dispatcher joins to the e-mail that
+// carries the formula file (item i is fichiers_joints[i - 1]).
+#define FORMATS_PIECES_JOINTES(X)     \
+    X(int16_t, Nb_fichiers_joints, 0) \
+    X(QStringList, fichiers_joints, {})
+PIRANDEL_VARIABLES_PROGRAMME(FORMATS_PIECES_JOINTES)
+
+// Sets the attachment list to these paths.
+void Fixe_fichiers_joints(const QStringList& chemins);
+
+// The file a writer adds to: whether a file was there before this send (and kept), and the lines
+// written so far by this send.
+struct Fichier_formules {
+    bool fichier_existant = false;
+    QStringList lignes;
+    // No line yet, and nothing kept from before: the first formula of a new file.
+    bool Nouveau() const { return !fichier_existant && lignes.isEmpty(); }
+};
+
+// A writer: appends one formula's lines. False refuses the formula (the writer has said why); the
+// lines it may have added are dropped. It may change the record (duplicate merging).
+using Ecrivain_formule = std::function<bool(formula::Type_formule&, Fichier_formules&)>;
+
+struct Regles_pilote {
+    bool supprime_cible = true;  // the new file replaces the old one; else it goes after its content
+    bool joint_cible = false;    // the attachment list becomes the target, once written
+};
+
+// Reads the transfer's RJE file into formula::formules_lues. False, after the reader's message,
+// when the file gives no formula (formules_lues is then empty).
+bool Lit_formules_transfert(const QString& chemin_rje);
+
+// The shared driver: reads the RJE file, has the writer add each formula, then writes the target in
+// one go. False when the RJE file gives nothing, when a formula was refused (the others are
+// written) or when the file cannot be written (the old one stays as it was).
+bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, const Regles_pilote& regles,
+                            const Ecrivain_formule& ecrivain);
+
+// Writes lines in place of a file, or after its content with `ajout`, the old file staying whole
+// until the new one is complete. False when it cannot be written.
+bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
+
+// One writer call on its own: the formula's lines appended to the file (created when missing),
+// whole or not at all. False when the writer refuses or the file cannot be written.
+bool Ajoute_formule(formula::Type_formule& formule, const QString& chemin, const Ecrivain_formule& ecrivain);
+
+// Lines with the same factory ingredient code (compared exactly, empty codes included) become the
+// first of them, with the percentages and batch kilograms summed; the later ones are removed.
+void Fusionne_doublons(formula::Type_formule& formule);
+
+// The current factory is site 61 / 16 / ... (CODE_USINE_ORBEN read as a number).
+bool Est_site(int site);
+
+// A number written alone on a line: a blank (the sign's place), the digits, a blank.
+QString Nombre_imprime(double valeur);
+
+// Journal and message of a formula refused by a format that cannot hold it whole.
+bool Refuse_formule(const formula::Type_formule& formule, const QString& raison);
+
+}  // namespace formats

@@ -1,0 +1,349 @@
+#include "formats/tagged_files/tagged_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "factories/correspondence/correspondence_tables.h"
+#include "factories/record/factory_record.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/services/date_helpers.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace formats {
+
+using formula::Type_formule;
+using foundation::Cadre_droite;
+using foundation::Cadre_gauche;
+using foundation::Ecrit_journal;
+using platform::Format_date;
+using platform::Format_nombre;
+
+namespace {
+
+const QString tab = QStringLiteral("\t");
+const QChar Q = QLatin1Char('"');
+
+QString Entre_guillemets(const QString& texte) { return Q + texte + Q + QStringLiteral(", "); }
+
+// The general number format, with ".0" after a whole number.
+QString Nombre_nc(double valeur) {
+    QString texte = platform::CStr(valeur);
+    if (valeur == std::floor(valeur) && !texte.contains(QLatin1Char('E'))) texte += QStringLiteral(".0");
+    return texte;
+}
+
+bool Un_de(const QString& site, std::initializer_list<const char*> noms) {
+    for (const char* n : noms)
+        if (site == QLatin1String(n)) return true;
+    return false;
+}
+
+// The current factory's name as the own database holds it; empty when it cannot be read.
+QString Nom_usine_courante() {
+    try {
+        return foundation::Renvoie_nom_usine(factories::CODE_USINE);
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Nom de l'usine introuvable : ") + e.description);
+        return {};
+    }
+}
+
+}  // namespace
+
+bool Ajoute_formule_ALL(Type_formule& f, Fichier_formules& fichier) {
+    const QString k = Cadre_gauche(f.code_gestion, 15) + QStringLiteral("|");
+    const QString site = platform::Trim(f.systeme);
+    const bool zantrove = Un_de(site, {"ORBEN_ZANTROVE", "ZANTROVE", "42"});
+    const bool lormeval = Un_de(site, {"ORBEN_LORMEVAL", "LORMEVAL", "41"});
+    const bool nubrela = Un_de(site, {"NUBRELA", "16"});
+    const bool site_16 = Est_site(16);
+    QStringList& l = fichier.lignes;
+    l << k + QStringLiteral("01|") + f.code_gestion << k + QStringLiteral("02|FR") << k + QStringLiteral("03|") + f.nom;
+    if (zantrove)
+        l << k + QStringLiteral("04|10");
+    else if (lormeval)
+        l << k + QStringLiteral("04|00");
+    else if (nubrela)
+        l << k + QStringLiteral("04|1");
+    l << k + QStringLiteral("05|0") << k + QStringLiteral("06|") + f.code_gestion << k + QStringLiteral("07|") + f.nom
+      << k + QStringLiteral("08|") << k + QStringLiteral("29|")
+      << k + QStringLiteral("09|") + QString::number(f.indice_version) << k + QStringLiteral("28|")
+      << k + QStringLiteral("10|Table")
+      << k + QStringLiteral("11|") + Format_date(f.date_validation, QStringLiteral("DD/MM/YYYY hh:mm:ss"))
+      << k + QStringLiteral("12|") + Cadre_droite(QStringLiteral("0"), 10)
+      << k + QStringLiteral("13|") + Cadre_droite(int(f.indice_version), 10);
+    if (nubrela) {
+        l << k + QStringLiteral("04|10");
+        l << k + QStringLiteral("19|") +
+                 (f.code_usine.startsWith(QLatin1Char('\\')) ? f.code_usine : QStringLiteral("\\") + f.code_usine);
+    } else {
+        l << k + QStringLiteral("19|") + f.code_usine;
+    }
+    if (zantrove)
+        l << k + QStringLiteral("21|ZANTROVE");
+    else if (lormeval)
+        l << k + QStringLiteral("21|LORMEVAL");
+    else if (nubrela)
+        l << k + QStringLiteral("21|Nubrela");
+    l << k + QStringLiteral("22|100") << k + QStringLiteral("23|utilisateur");
+    const QString blancs(45, QLatin1Char(' '));
+    if (site_16)
+        l << k + QStringLiteral("27|COMP           |COUSINE        |LIBMP") + blancs + QStringLiteral("|PCT");
+    else
+        l << k + QStringLiteral("27|COMP           |COGESTION      |COUSINE        |LIBMP") + blancs +
+                 QStringLiteral("|PCT");
+    l << k + QStringLiteral("14|") + QString::number(f.nb_lignes);
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        QString ligne = k + QStringLiteral("15|");
+        if (!site_16) ligne += Cadre_gauche(m.code_usine_mp, 15) + QStringLiteral("|");
+        ligne += Cadre_gauche(m.code_gestion_mp, 15) + QStringLiteral("|") + Cadre_gauche(m.code_usine_mp, 15) +
+                 QStringLiteral("|") + Cadre_gauche(m.nom_mp, 50) + QStringLiteral("|") +
+                 Cadre_droite(Format_nombre(m.pourcentage, QStringLiteral("##0.0000")), 8);
+        l << ligne;
+    }
+    return true;
+}
+
+bool Ajoute_formule_PR(Type_formule& f, Fichier_formules& fichier) {
+    QStringList& l = fichier.lignes;
+    const QDateTime maintenant = platform::Maintenant();
+    l << QStringLiteral(" PR  ") + maintenant.toString(QStringLiteral("HH:mm"))
+      << QStringLiteral(" ALL ") + foundation::Formate_date_oracle(maintenant.date())
+      << Cadre_droite(f.code_gestion, 5) + QStringLiteral(",") + f.nom;
+    for (int i = 0; i < 3; ++i) l << QStringLiteral("      0.000,");
+    l << QStringLiteral("      0.000,") + Format_nombre(f.taille_batch, QStringLiteral("0000.000")) +
+             QStringLiteral(",   1,.   ,") + foundation::Formate_date_oracle(f.date_validation.date());
+    l << Cadre_droite(Format_nombre(f.nb_lignes, QStringLiteral("####0")), 5) + QStringLiteral(",");
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        QString code = factories::Renvoie_code_cor(QString::number(m.numero_mp), factories::nb_table_cor_mp,
+                                                   factories::table_cor_mp);
+        if (code.isEmpty()) code = m.code_usine_mp;
+        l << Cadre_droite(code, 5) + QStringLiteral(",") +
+                 Cadre_droite(Format_nombre(m.pourcentage, QStringLiteral("###0.0000")), 9) + QStringLiteral(",") +
+                 m.nom_mp;
+    }
+    l << Cadre_droite(int(f.nb_nutriments), 5) + QStringLiteral(",");
+    for (int i = 1; i <= f.nb_nutriments; ++i) {
+        const auto& n = f.nutriments[i];
+        l << Cadre_droite(Format_nombre(n.valeur, QStringLiteral("###0.0000")), 12) + QStringLiteral(",") +
+                 platform::Trim(n.nom_nutriment);
+    }
+    return true;
+}
+
+bool Ajoute_formule_NC(Type_formule& f, Fichier_formules& fichier) {
+    QStringList& l = fichier.lignes;
+    const QDateTime maintenant = platform::Maintenant();
+    const QString jour = Entre_guillemets(Format_date(maintenant.date(), QStringLiteral("dd/mm/yy")));
+    if (fichier.Nouveau()) {
+        l << Q + QStringLiteral("SGLMIX") + Q + QStringLiteral(",")
+          << factories::usine.CODE_USINE_ORBEN + QStringLiteral(",'") + Entre_guillemets(Nom_usine_courante())
+          << Entre_guillemets(QStringLiteral("FM")) << Entre_guillemets(QStringLiteral("EXP")) << jour
+          << Entre_guillemets(maintenant.toString(QStringLiteral("HH:mm:ss"))) << QStringLiteral("4,0,0,1,1, ")
+          << QStringLiteral("0, ");
+    }
+    const QString blanc = Entre_guillemets(QStringLiteral(" "));
+    l << Entre_guillemets(f.code_gestion) << Entre_guillemets(f.nom) << jour << jour << blanc
+      << Format_nombre(f.taille_batch, QStringLiteral("###0.0")) + QStringLiteral(", ")
+      << Entre_guillemets(QStringLiteral("1")) << blanc << blanc << blanc << Entre_guillemets(f.code_gestion)
+      << QStringLiteral("0, ") << QStringLiteral("0, ") << QString::number(f.nb_lignes) + QStringLiteral(", ");
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        l << Nombre_nc(m.pourcentage) + QStringLiteral(",") + Q + m.code_gestion_mp + Q + QStringLiteral(",") + Q +
+                 m.nom_mp + Q + QStringLiteral(",") + Q + QStringLiteral(" ") + Q + QStringLiteral(",") + Q +
+                 QStringLiteral(" ") + Q + QStringLiteral(",") + Q + m.code_usine_mp + Q + QStringLiteral(",");
+    }
+    l << QString::number(f.nb_nutriments + 1) + QStringLiteral(",")
+      << QStringLiteral("100.0,1,") + Entre_guillemets(QStringLiteral("[VOLUME]"));
+    for (int i = 1; i <= f.nb_nutriments; ++i) {
+        const auto& n = f.nutriments[i];
+        l << Nombre_nc(n.valeur) + (n.valeur != 0 ? QStringLiteral(",1,") : QStringLiteral(",0,")) +
+                 Entre_guillemets(n.nom_nutriment);
+    }
+    return true;
+}
+
+bool Ajoute_formule_ALO(Type_formule& f, Fichier_formules& fichier) {
+    QStringList& l = fichier.lignes;
+    const QString code = Cadre_droite(f.code_gestion, 4) + QStringLiteral(".00");
+    l << QString() << code << QStringLiteral("Usine Formule NoOrdre Libelle NoOptim DateMiseEnFab")
+      << QStringLiteral("0") + tab + code + tab + Cadre_droite(platform::Mid(QString::number(f.numero), 5), 4) + tab +
+             Cadre_gauche(f.nom, 60) + tab + QStringLiteral("0") + tab +
+             Format_date(f.date_validation, QStringLiteral("dd/mm/yyyy"))
+      << QStringLiteral("Etab. Num Mp. Compatibilite0 Compatibilite1 Compatibilite2");
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        l << QStringLiteral("0") + tab + Cadre_droite(m.code_usine_mp, 4, QStringLiteral("0")) + tab +
+                 QStringLiteral("Filler") + tab + QStringLiteral("Filler") + tab + QStringLiteral("Filler") + tab +
+                 Format_nombre(m.pourcentage, QStringLiteral("##0.000"));
+    }
+    l << QString() << QStringLiteral("NUTRIMENTS") << QStringLiteral("**") << QStringLiteral("0.000\t").repeated(200)
+      << QString() << QString();
+    return true;
+}
+
+bool Ajoute_formule_VERLAIX(Type_formule& f, Fichier_formules& fichier, bool sans_nutriments) {
+    Ecrit_journal(QStringLiteral("Transfert formule ") + f.code_gestion + QStringLiteral(" en cours..."));
+    Fusionne_doublons(f);
+    Ecrit_journal(QStringLiteral("J'enregistre la formule ") + f.code_gestion + QStringLiteral(" (") + f.nom +
+                  QStringLiteral(")"));
+    QStringList& l = fichier.lignes;
+    l << f.code_usine + tab + f.nom + tab + QString::number(f.indice_version) << Nombre_imprime(f.nb_lignes);
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        l << QString::number(m.numero_mp) + tab + m.code_usine_mp + tab + m.nom_mp + tab +
+                 Format_nombre(m.pourcentage, QStringLiteral("##0.000"));
+    }
+    if (!sans_nutriments) {
+        l << Nombre_imprime(f.nb_nutriments);
+        for (int i = 1; i <= f.nb_nutriments; ++i)
+            l << QString::number(f.nutriments[i].numero_nutriment) + tab +
+                     Format_nombre(f.nutriments[i].valeur, QStringLiteral("####0.000"));
+    }
+    Ecrit_journal(QStringLiteral("Formule insérée dans le fichier"));
+    return true;
+}
+
+bool Ajoute_formule_WUP(Type_formule& f, Fichier_formules& fichier) {
+    Ecrit_journal(QStringLiteral("Transfert formule ") + f.code_gestion + QStringLiteral(" en cours..."));
+    Fusionne_doublons(f);
+    const QString site = factories::usine.CODE_USINE_ORBEN;
+    const auto nb_car = static_cast<int16_t>(factories::usine.NB_CAR_WUP);
+    QStringList& l = fichier.lignes;
+    if (site == QLatin1String("20")) {
+        l << QStringLiteral("E") + Cadre_gauche(f.code_usine, nb_car) +
+                 Cadre_droite(int(f.indice_version), 3, QStringLiteral("0")) + Cadre_gauche(f.nom, 24) +
+                 QStringLiteral(" ") + Format_date(f.date_validation, QStringLiteral("dd-mm-yy"));
+        for (int i = 1; i <= f.nb_lignes; ++i)
+            l << QStringLiteral("L") + Cadre_gauche(f.lignes[i].code_usine_mp, 8) +
+                     Cadre_droite(Format_nombre(f.lignes[i].pourcentage, QStringLiteral("##0.000")), 7);
+    } else if (site == QLatin1String("40")) {
+        // The line has room for 30 ingredients: a longer formula would reach the batching system
+        // without its last ingredients.
+        if (f.nb_lignes > nb_max_lignes_wup_40)
+            return Refuse_formule(f, QStringLiteral("elle a %1 matières premières et le fichier WUP de ce site n'en "
+                                                    "accepte que %2 !")
+                                         .arg(f.nb_lignes)
+                                         .arg(nb_max_lignes_wup_40));
+        QString ligne = Cadre_gauche(f.code_usine, 8) + Cadre_gauche(f.nom, 25) +
+                        Format_date(f.date_validation, QStringLiteral("ddmmyyyy")) +
+                        Cadre_gauche(int(f.indice_version), 3);
+        for (int i = 1; i <= f.nb_lignes; ++i)
+            ligne += Cadre_gauche(f.lignes[i].code_usine_mp, 8) +
+                     Format_nombre(f.lignes[i].pourcentage, QStringLiteral("000.00"));
+        ligne = Cadre_gauche(ligne, 464);
+        QString azote = QString(5, QLatin1Char(' '));
+        for (int i = 1; i <= f.nb_nutriments; ++i) {
+            if (f.nutriments[i].numero_nutriment == 13) {
+                azote = Format_nombre(f.nutriments[i].valeur, QStringLiteral("00.00"));
+                break;
+            }
+        }
+        l << ligne + azote;
+    } else {
+        l << QStringLiteral("F") + Cadre_gauche(f.code_usine, nb_car) + Cadre_gauche(f.nom, 25) +
+                 Cadre_droite(int(f.indice_version), 6, QStringLiteral("0")) + QString(7, QLatin1Char(' ')) +
+                 Format_date(f.date_validation, QStringLiteral("ddmmyyyy")) + QString(7, QLatin1Char(' ')) +
+                 QStringLiteral("0000.000");
+        for (int i = 1; i <= f.nb_lignes; ++i)
+            l << QStringLiteral("M") + Cadre_gauche(f.lignes[i].code_usine_mp, 8) + QString(32, QLatin1Char(' ')) +
+                     Format_nombre(f.lignes[i].pourcentage, QStringLiteral("000.000"));
+    }
+    Ecrit_journal(QStringLiteral("Formule ") + f.code_gestion + QStringLiteral(" ajoutée dans fichier WUP."));
+    return true;
+}
+
+bool Ecrit_formule_ALL(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_ALL); }
+bool Ecrit_formule_PR(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_PR); }
+bool Ecrit_formule_NC(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_NC); }
+bool Ecrit_formule_ALO(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_ALO); }
+bool Ecrit_formule_WUP(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_WUP); }
+bool Ecrit_formule_VERLAIX(Type_formule& f, const QString& c, bool sans_nutriments) {
+    return Ajoute_formule(f, c, [sans_nutriments](Type_formule& g, Fichier_formules& fichier) {
+        return Ajoute_formule_VERLAIX(g, fichier, sans_nutriments);
+    });
+}
+
+bool Transfert_RJE_ALL(const QString& rje, const QString& cible) {
+    return Transfert_par_ecrivain(rje, cible, {false, true}, Ajoute_formule_ALL);
+}
+
+bool Transfert_RJE_PR(const QString& rje, const QString& cible) {
+    return Transfert_par_ecrivain(rje, cible, {true, true}, Ajoute_formule_PR);
+}
+
+bool Transfert_RJE_NC(const QString& rje, const QString& cible) {
+    return Transfert_par_ecrivain(rje, cible, {true, true}, Ajoute_formule_NC);
+}
+
+bool Transfert_RJE_ALO(const QString& rje, const QString& cible) {
+    // The file's own first line is not known: the file starts with the first formula.
+    return Transfert_par_ecrivain(rje, cible, {true, false}, Ajoute_formule_ALO);
+}
+
+bool Transfert_RJE_VERLAIX(const QString& rje, const QString& cible, bool sans_nutriments) {
+    return Transfert_par_ecrivain(rje, cible, {true, true},
+                                  [sans_nutriments](Type_formule& f, Fichier_formules& fichier) {
+                                      return Ajoute_formule_VERLAIX(f, fichier, sans_nutriments);
+                                  });
+}
+
+bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
+    if (!Lit_formules_transfert(rje)) return false;
+
+    // Every file of this send is built before any old one goes.
+    const bool par_formule = cible.contains(QLatin1Char('*'));
+    std::vector<std::pair<QString, QStringList>> fichiers;
+    bool toutes = true;
+    for (auto& f : formula::formules_lues) {
+        const QString chemin = par_formule ? QString(cible).replace(QLatin1Char('*'), f.code_gestion) : cible;
+        Fichier_formules fichier;
+        if (!Ajoute_formule_WUP(f, fichier)) {
+            toutes = false;
+            continue;
+        }
+        auto it = std::find_if(fichiers.begin(), fichiers.end(), [&](const auto& e) { return e.first == chemin; });
+        if (it == fichiers.end())
+            fichiers.emplace_back(chemin, fichier.lignes);
+        else
+            it->second += fichier.lignes;
+    }
+
+    const QFileInfo info(cible);
+    QDir dossier = info.dir();
+    const QStringList anciens = dossier.entryList({info.fileName()}, QDir::Files);
+    for (const QString& nom : anciens) {
+        const QString chemin = dossier.filePath(nom);
+        if (platform::Fichier_protege(chemin) || !QFile::remove(chemin)) {
+            const QString texte =
+                QStringLiteral("Le fichier destination ") + cible + QStringLiteral(" est bloqué par WUP !");
+            Ecrit_journal(texte);
+            if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
+            return false;
+        }
+    }
+    for (const auto& [chemin, lignes] : fichiers) {
+        if (!Ecrit_fichier_formules(chemin, lignes, false)) {
+            Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
+            toutes = false;
+        }
+    }
+    // The target unchanged, with its "*": the dispatcher joins every file it matches.
+    if (toutes) Fixe_fichiers_joints({cible});
+    return toutes;
+}
+
+}  // namespace formats

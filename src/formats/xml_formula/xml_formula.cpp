@@ -1,0 +1,101 @@
+#include "formats/xml_formula/xml_formula.h"
+
+#include <QXmlStreamWriter>
+
+#include "factories/record/factory_record.h"
+#include "formats/drivers/format_driver.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/journal.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+
+namespace formats {
+
+using formula::Type_formule;
+
+QString Cle_formule_xml(const Type_formule& f) {
+    return QString::number(f.numero) + foundation::Cadre_droite(int(f.indice_version), 3, QStringLiteral("0"));
+}
+
+QByteArray Document_formule_xml(Type_formule& f) {
+    Fusionne_doublons(f);
+    const QString cle = Cle_formule_xml(f);
+    const QString nom = f.nom.isEmpty() ? cle : f.nom;
+    QByteArray document;
+    QXmlStreamWriter x(&document);
+    x.setAutoFormatting(true);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("OrbenDocument"));
+    x.writeStartElement(QStringLiteral("DocumentHeader"));
+    x.writeTextElement(QStringLiteral("SchemaVersion"), QStringLiteral("0.0"));
+    x.writeTextElement(QStringLiteral("CreationDate"),
+                       platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Specifications"));
+    x.writeStartElement(QStringLiteral("Specification"));
+    x.writeTextElement(QStringLiteral("Id"), cle);
+    x.writeTextElement(QStringLiteral("Name"), nom);
+    x.writeStartElement(QStringLiteral("Descriptions"));
+    x.writeStartElement(QStringLiteral("LanguageDescription"));
+    x.writeAttribute(QStringLiteral("Id"), QStringLiteral("FR"));
+    x.writeCharacters(nom);
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeTextElement(QStringLiteral("FactoryId"), nom);
+    x.writeStartElement(QStringLiteral("System"));
+    x.writeAttribute(QStringLiteral("Id"), QStringLiteral("1"));
+    x.writeCharacters(QStringLiteral("System 1"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Formulae"));
+    x.writeStartElement(QStringLiteral("Formula"));
+    x.writeTextElement(QStringLiteral("Id"), cle);
+    x.writeStartElement(QStringLiteral("RawMaterials"));
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        x.writeEmptyElement(QStringLiteral("RawMaterial"));
+        x.writeAttribute(QStringLiteral("Id"), QString::number(m.numero_mp));
+        x.writeAttribute(QStringLiteral("Name"), m.nom_mp);
+        x.writeAttribute(QStringLiteral("PercentageRounded"), platform::CStr(m.pourcentage));
+    }
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Nutrients"));
+    for (int i = 1; i <= f.nb_nutriments; ++i) {
+        const auto& n = f.nutriments[i];
+        x.writeEmptyElement(QStringLiteral("Nutrient"));
+        x.writeAttribute(QStringLiteral("Id"), QString::number(n.numero_nutriment));
+        x.writeAttribute(QStringLiteral("Name"), n.nom_nutriment);
+        x.writeAttribute(QStringLiteral("ValueRounded"), platform::CStr(n.valeur));
+    }
+    x.writeEndElement();
+    x.writeEndDocument();
+    return document;
+}
+
+bool Ecrit_formule_XML(Type_formule& f, const QString& chemin) {
+    foundation::Ecrit_journal(QStringLiteral("Transfert formule ") + QString::number(f.numero) +
+                              QStringLiteral(" en cours..."));
+    if (platform::Remplace_fichier_octets(chemin, Document_formule_xml(f))) return true;
+    foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
+    return false;
+}
+
+bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible) {
+    if (!Lit_formules_transfert(chemin_rje)) return false;
+    const QString dossier_usine = factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE;
+    const bool dossier = cible == dossier_usine;
+    bool tout = true;
+    for (auto& f : formula::formules_lues) {
+        const QString chemin =
+            dossier ? platform::Avec_separateur_final(cible) + QString::number(f.numero) + QStringLiteral(".XML")
+                    : cible;
+        tout = Ecrit_formule_XML(f, chemin) && tout;
+    }
+    if (tout) Fixe_fichiers_joints({cible});
+    return tout;
+}
+
+}  // namespace formats

@@ -1,0 +1,265 @@
+// The shared driver frame: the format table, duplicate merging, and what a driver leaves behind
+// when the RJE file cannot be read or the factory file cannot be written.
+#include "formats/drivers/format_driver.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "factories/record/factory_record.h"
+#include "formats/drivers/format_table.h"
+#include "formats/drivers/formats_fixture.h"
+#include "formats/fixed_files/fixed_files.h"
+#include "formats/recipe_csv/recipe_csv.h"
+#include "formats/rje_destination/rje_destination.h"
+#include "formats/tagged_files/tagged_files.h"
+#include "formats/xml_formula/xml_formula.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/startup/site_config.h"
+
+using namespace formats;
+using formula::Type_formule;
+using testformats::Exemple;
+using testformats::Formats;
+
+namespace {
+
+TEST(Table_formats, NomsParDefautEtRegles) {
+    struct Cas {
+        const char* code;
+        bool site_61;
+        bool gestion;
+        const char* nom;
+    };
+    const Cas cas[] = {
+        {"FAB", false, false, "FAB10"},
+        {"FAB", true, false, "FAB10"},
+        {"LIM", true, false, "LIM"},
+        {"DAT", false, false, "FORMULES.DAT"},
+        {"DAT", true, false, "FORMULES.TXT"},
+        {"DAT", false, true, "KELPO.DAT"},
+        {"ZEFT", false, false, "FORMULES.ZEFT"},
+        {"TRUMELIS", true, false, "FORMULES.TXT"},
+        {"ALL", false, false, "FORMULES.ALL"},
+        {"ALL", false, true, "RJE"},
+        {"PR", false, true, "FORMULES.PR"},
+        {"NC", false, false, "FORMULES.NC"},
+        {"ALO", true, false, "FORMULES.TXT"},
+        {"VERLAIX", true, false, "VERLAIX.TXT"},
+        {"WUP", false, false, "FORMULES.DAT"},
+        {"XML", false, false, ""},
+        {"RJE", false, false, ""},
+        {"RJE2", false, true, ""},
+        {"CSV", false, false, "CR.CSV"},
+        {"dat", false, false, ""},
+        {"INCONNU", false, false, ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Nom_fichier_defaut(QString::fromLatin1(c.code), c.site_61, c.gestion), QString::fromLatin1(c.nom))
+            << c.code << " site 61 " << c.site_61 << " gestion " << c.gestion;
+
+    using S = Suppression_cible;
+    struct Regle {
+        const char* code;
+        S suppression;
+        bool joint;
+    };
+    const Regle regles[] = {{"FAB", S::Oui, false},
+                            {"LIM", S::Oui, false},
+                            {"DAT", S::Oui, true},
+                            {"TRUMELIS", S::Non, true},
+                            {"ALL", S::Non, true},
+                            {"ALO", S::Oui_avec_premiere_ligne, false},
+                            {"WUP", S::Fichiers_correspondants, true},
+                            {"XML", S::Sauf_dossier_usine, true},
+                            {"RJE2", S::Par_formule, true}};
+    for (const auto& r : regles) {
+        const Format_formule* f = Format_de_code(QString::fromLatin1(r.code));
+        ASSERT_NE(f, nullptr) << r.code;
+        EXPECT_EQ(f->suppression, r.suppression) << r.code;
+        EXPECT_EQ(f->joint_cible, r.joint) << r.code;
+    }
+    EXPECT_EQ(Format_de_code(QStringLiteral("DAT"))->ecrivain_site_61, QStringLiteral("Ecrit_formule_DAT_61"));
+    EXPECT_EQ(Format_de_code(QStringLiteral("RJE"))->pilote, QStringLiteral("Transfert_RJE_format_RJE"));
+    EXPECT_EQ(Format_de_code(QStringLiteral("VERLAIX"))->pilote, QStringLiteral("Transfert_RJE_VERLAIX"));
+    QStringList codes;
+    for (const auto& f : Formats_formule()) codes << f.code;
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+}
+
+TEST(Fusion_doublons, PremiereLigneDeChaqueCodeGardeSaPlace) {
+    Type_formule f = testformats::Doublons();
+    Fusionne_doublons(f);
+    ASSERT_EQ(f.nb_lignes, 2);
+    EXPECT_EQ(f.lignes[1].code_usine_mp, QStringLiteral("U1"));
+    EXPECT_EQ(f.lignes[1].nom_mp, QStringLiteral("MP 1"));
+    EXPECT_EQ(f.lignes[1].numero_mp, 1);
+    EXPECT_DOUBLE_EQ(f.lignes[1].pourcentage, 30);
+    EXPECT_DOUBLE_EQ(f.lignes[1].quantite_batch, 300);
+    // The lines without factory code merge too, into the first of them.
+    EXPECT_EQ(f.lignes[2].code_usine_mp, QString());
+    EXPECT_EQ(f.lignes[2].nom_mp, QStringLiteral("MP 2"));
+    EXPECT_DOUBLE_EQ(f.lignes[2].pourcentage, 70);
+    EXPECT_EQ(f.lignes[3], formula::Type_ligne_mp{});
+
+    // Three of a kind in a row, and nothing to merge.
+    Type_formule g = testformats::Lignes(4);
+    for (int i = 1; i <= 3; ++i) g.lignes[i].code_usine_mp = QStringLiteral("X");
+    Fusionne_doublons(g);
+    ASSERT_EQ(g.nb_lignes, 2);
+    EXPECT_DOUBLE_EQ(g.lignes[1].pourcentage, 75);
+    EXPECT_EQ(g.lignes[2].code_usine_mp, QStringLiteral("C4"));
+    Type_formule h = testformats::Lignes(3);
+    Fusionne_doublons(h);
+    EXPECT_EQ(h, testformats::Lignes(3));
+}
+
+// Every driver, called on (RJE file, target).
+struct Pilote {
+    const char* nom;
+    std::function<bool(const QString&, const QString&)> appel;
+};
+
+std::vector<Pilote> Pilotes() {
+    return {
+        {"FAB", Transfert_RJE_FAB},
+        {"LIM", Transfert_RJE_LIM},
+        {"DAT", Transfert_RJE_DAT},
+        {"ZEFT", Transfert_RJE_ZEFT},
+        {"TRUMELIS", Transfert_RJE_TRUMELIS},
+        {"ALL", Transfert_RJE_ALL},
+        {"PR", Transfert_RJE_PR},
+        {"NC", Transfert_RJE_NC},
+        {"ALO", Transfert_RJE_ALO},
+        {"VERLAIX", [](const QString& r, const QString& c) { return Transfert_RJE_VERLAIX(r, c, false); }},
+        {"WUP", Transfert_RJE_WUP},
+        {"XML", Transfert_RJE_XML},
+        {"CSV", [](const QString& r, const QString& c) { return Transfert_RJE_CSV(r, c, nullptr); }},
+    };
+}
+
+class Pilotes_en_echec : public Formats {
+protected:
+    void SetUp() override {
+        Formats::SetUp();
+        // The unattended mode: the reader's and the writers' boxes stay silent.
+        foundation::configuration_site.TRANSFERT_AUTOMATIQUE = true;
+        factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("usine/");
+    }
+};
+
+TEST_F(Pilotes_en_echec, FichierRjeIlliblePrecedentFichierGardeEtRienNeJoint) {
+    const QString ancien = dossier + QStringLiteral("ANCIEN.TXT");
+    for (const auto& p : Pilotes()) {
+        testsupport::Ecrit_fichier(ancien, "formules d'hier\r\n");
+        Nb_fichiers_joints = 0;
+        fichiers_joints.clear();
+        formula::formules_lues = {Exemple()};  // left over from an earlier send
+        EXPECT_FALSE(p.appel(dossier + QStringLiteral("ABSENT.RJE"), ancien)) << p.nom;
+        EXPECT_EQ(testsupport::Lit_fichier(ancien), QByteArray("formules d'hier\r\n")) << p.nom;
+        EXPECT_EQ(Nb_fichiers_joints, 0) << p.nom;
+        EXPECT_TRUE(fichiers_joints.isEmpty()) << p.nom;
+    }
+}
+
+TEST_F(Pilotes_en_echec, CibleImpossibleAEcrireLePiloteLeDitEtLAncienFichierReste) {
+    const QString rje = Rje({Exemple()});
+    for (const auto& p : Pilotes()) {
+        // A folder that does not exist.
+        const QString absent = dossier + QStringLiteral("absent/FORMULES");
+        Fixe_fichiers_joints({});
+        EXPECT_FALSE(p.appel(rje, absent)) << p.nom;
+        EXPECT_FALSE(QDir(dossier + QStringLiteral("absent")).exists()) << p.nom;
+        EXPECT_EQ(Nb_fichiers_joints, 0) << p.nom;
+
+        // A file the factory's system marked read-only.
+        const QString bloque = dossier + QStringLiteral("BLOQUE.TXT");
+        QFile::setPermissions(bloque, QFile::ReadOwner | QFile::WriteOwner);
+        testsupport::Ecrit_fichier(bloque, "formules d'hier\r\n");
+        QFile::setPermissions(bloque, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        testsupport::Messages::Efface();
+        EXPECT_FALSE(p.appel(rje, bloque)) << p.nom;
+        EXPECT_EQ(testsupport::Lit_fichier(bloque), QByteArray("formules d'hier\r\n")) << p.nom;
+        EXPECT_EQ(Nb_fichiers_joints, 0) << p.nom;
+        EXPECT_EQ(QDir(dossier).entryList({QStringLiteral("BLOQUE.TXT*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("BLOQUE.TXT")})
+            << p.nom << ": no temporary file left behind";
+    }
+}
+
+TEST_F(Pilotes_en_echec, EcrivainsSeulsRapportentLEchec) {
+    const QString absent = dossier + QStringLiteral("absent/FORMULES");
+    using Ecrivain = std::function<bool(Type_formule&, const QString&)>;
+    const std::pair<const char*, Ecrivain> ecrivains[] = {
+        {"FAB", Ecrit_formule_FAB},
+        {"LIM", Ecrit_formule_LIM},
+        {"DAT", Ecrit_formule_DAT},
+        {"DAT_61", Ecrit_formule_DAT_61},
+        {"ZEFT", Ecrit_formule_ZEFT},
+        {"TRUMELIS", Ecrit_formule_TRUMELIS},
+        {"ALL", Ecrit_formule_ALL},
+        {"PR", Ecrit_formule_PR},
+        {"NC", Ecrit_formule_NC},
+        {"ALO", Ecrit_formule_ALO},
+        {"VERLAIX", [](Type_formule& f, const QString& c) { return Ecrit_formule_VERLAIX(f, c, false); }},
+        {"WUP", Ecrit_formule_WUP},
+        {"XML", Ecrit_formule_XML},
+    };
+    for (const auto& [nom, ecrivain] : ecrivains) {
+        Type_formule f = Exemple();
+        EXPECT_FALSE(ecrivain(f, absent)) << nom;
+        Type_formule g = Exemple();
+        EXPECT_TRUE(ecrivain(g, dossier + QString::fromLatin1(nom))) << nom;
+    }
+}
+
+TEST_F(Formats, EcrivainSeulAjouteAuFichierExistant) {
+    const QString chemin = dossier + QStringLiteral("FORMULES.DAT");
+    testsupport::Ecrit_fichier(chemin, "AVANT\r\n");
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_DAT_61(f, chemin));
+    EXPECT_EQ(testformats::Lignes_crlf(chemin),
+              QStringList({"AVANT", "G1234\tALIMENT VEAU 2\t7", " 2 ", "V120\t060.500", "M0450\t039.500"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Formats, SeulsDatVerlaixWupEtXmlFusionnentEtAucunAutreFormatNeLeVoit) {
+    using Ajout = std::function<bool(Type_formule&, Fichier_formules&)>;
+    const auto Par_fichier = [](bool (*ecrit)(Type_formule&, const QString&)) -> Ajout {
+        return [ecrit](Type_formule& f, Fichier_formules&) {
+            return ecrit(f, testsupport::Chemin(QStringLiteral("DOC.XML")));
+        };
+    };
+    const std::tuple<const char*, Ajout, int> cas[] = {
+        {"FAB", Ajoute_formule_FAB, 4},
+        {"LIM", Ajoute_formule_LIM, 4},
+        {"DAT", Ajoute_formule_DAT, 2},
+        {"DAT_61", Ajoute_formule_DAT_61, 4},
+        {"ZEFT", Ajoute_formule_ZEFT, 4},
+        {"TRUMELIS", Ajoute_formule_TRUMELIS, 4},
+        {"ALL", Ajoute_formule_ALL, 4},
+        {"PR", Ajoute_formule_PR, 4},
+        {"NC", Ajoute_formule_NC, 4},
+        {"ALO", Ajoute_formule_ALO, 4},
+        {"VERLAIX", [](Type_formule& f, Fichier_formules& x) { return Ajoute_formule_VERLAIX(f, x, false); }, 2},
+        {"WUP", Ajoute_formule_WUP, 2},
+        {"XML", Par_fichier(Ecrit_formule_XML), 2},
+    };
+    for (const auto& [nom, ajout, lignes] : cas) {
+        Type_formule f = testformats::Doublons();
+        Fichier_formules fichier;
+        ASSERT_TRUE(ajout(f, fichier)) << nom;
+        EXPECT_EQ(f.nb_lignes, lignes) << nom;
+    }
+
+    // A driver that merges leaves the transfer's RJE file as it was: the next format reads 4 lines.
+    const QString rje = Rje({testformats::Doublons()});
+    ASSERT_TRUE(Transfert_RJE_DAT(rje, dossier + QStringLiteral("FORMULES.DAT")));
+    ASSERT_TRUE(Transfert_RJE_LIM(rje, dossier + QStringLiteral("LIM")));
+    EXPECT_EQ(formula::formules_lues.at(0).nb_lignes, 4);
+}
+
+}  // namespace

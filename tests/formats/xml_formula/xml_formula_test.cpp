@@ -1,0 +1,138 @@
+// The XML formula document: its element tree, its key, and one file per formula or one named file.
+#include "formats/xml_formula/xml_formula.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QXmlStreamReader>
+
+#include "factories/record/factory_record.h"
+#include "formats/drivers/format_driver.h"
+#include "formats/drivers/formats_fixture.h"
+
+using namespace formats;
+using formula::Type_formule;
+using testformats::Exemple;
+using testformats::Formats;
+
+namespace {
+
+// The document as one line per start element: its path from the root, its attributes, its text.
+QStringList Arbre(const QByteArray& document) {
+    QStringList r, chemin;
+    QXmlStreamReader x(document);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            chemin << x.name().toString();
+            QString l = chemin.join('/');
+            for (const auto& a : x.attributes()) l += QStringLiteral(" %1=%2").arg(a.name(), a.value());
+            r << l;
+        } else if (x.isEndElement()) {
+            chemin.removeLast();
+        } else if (x.isCharacters() && !x.isWhitespace()) {
+            r.last() += QStringLiteral(" = ") + x.text().toString();
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << qPrintable(x.errorString());
+    return r;
+}
+
+TEST_F(Formats, XmlArbreDeLExemple) {
+    Type_formule f = Exemple();
+    const QByteArray d = Document_formule_xml(f);
+    EXPECT_TRUE(d.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_EQ(Arbre(d), QStringList({"OrbenDocument",
+                                     "OrbenDocument/DocumentHeader",
+                                     "OrbenDocument/DocumentHeader/SchemaVersion = 0.0",
+                                     "OrbenDocument/DocumentHeader/CreationDate = 2026-12-14T09:30:15",
+                                     "OrbenDocument/Specifications",
+                                     "OrbenDocument/Specifications/Specification",
+                                     "OrbenDocument/Specifications/Specification/Id = 1234007",
+                                     "OrbenDocument/Specifications/Specification/Name = ALIMENT VEAU 2",
+                                     "OrbenDocument/Specifications/Specification/Descriptions",
+                                     "OrbenDocument/Specifications/Specification/Descriptions/LanguageDescription "
+                                     "Id=FR = ALIMENT VEAU 2",
+                                     "OrbenDocument/Specifications/Specification/FactoryId = ALIMENT VEAU 2",
+                                     "OrbenDocument/Specifications/Specification/System Id=1 = System 1",
+                                     "OrbenDocument/Formulae",
+                                     "OrbenDocument/Formulae/Formula",
+                                     "OrbenDocument/Formulae/Formula/Id = 1234007",
+                                     "OrbenDocument/Formulae/Formula/RawMaterials",
+                                     "OrbenDocument/Formulae/Formula/RawMaterials/RawMaterial Id=101 Name=BLE "
+                                     "TENDRE PercentageRounded=60.5",
+                                     "OrbenDocument/Formulae/Formula/RawMaterials/RawMaterial Id=202 Name=SOJA 48 "
+                                     "PercentageRounded=39.5",
+                                     "OrbenDocument/Formulae/Formula/Nutrients",
+                                     "OrbenDocument/Formulae/Formula/Nutrients/Nutrient Id=13 Name=PROT "
+                                     "ValueRounded=16.5",
+                                     "OrbenDocument/Formulae/Formula/Nutrients/Nutrient Id=20 Name=ENERGIE "
+                                     "ValueRounded=2250",
+                                     "OrbenDocument/Formulae/Formula/Nutrients/Nutrient Id=31 Name=LYS "
+                                     "ValueRounded=0"}));
+}
+
+TEST_F(Formats, XmlCleNomVideDoublonsEtCaracteresSpeciaux) {
+    struct Cas {
+        int numero;
+        int version;
+        const char* cle;
+    };
+    for (const Cas& c : {Cas{1234, 7, "1234007"}, Cas{5, 0, "5000"}, Cas{88, 45, "88045"}, Cas{9, 1234, "9123"}}) {
+        Type_formule f = Exemple();
+        f.numero = c.numero;
+        f.indice_version = static_cast<int16_t>(c.version);
+        EXPECT_EQ(Cle_formule_xml(f), QString::fromLatin1(c.cle));
+    }
+
+    // No name: the key stands in; no nutrients and no lines: empty elements.
+    Type_formule vide = Exemple();
+    vide.nom.clear();
+    vide.nb_lignes = 0;
+    vide.nb_nutriments = 0;
+    const QStringList a = Arbre(Document_formule_xml(vide));
+    EXPECT_TRUE(a.contains("OrbenDocument/Specifications/Specification/Name = 1234007"));
+    EXPECT_TRUE(a.contains("OrbenDocument/Specifications/Specification/FactoryId = 1234007"));
+    EXPECT_TRUE(
+        a.contains("OrbenDocument/Specifications/Specification/Descriptions/LanguageDescription Id=FR = 1234007"));
+    EXPECT_EQ(a.last(), QStringLiteral("OrbenDocument/Formulae/Formula/Nutrients"));
+    EXPECT_TRUE(a.contains("OrbenDocument/Formulae/Formula/RawMaterials"));
+    EXPECT_FALSE(a.join('\n').contains("RawMaterial "));
+
+    // Duplicates merged into the first line; markup characters and accents kept as text, in UTF-8.
+    Type_formule d = testformats::Doublons();
+    d.nom = QStringLiteral("Veau <bio> & \"été\"");
+    const QByteArray doc = Document_formule_xml(d);
+    EXPECT_TRUE(doc.contains("Veau &lt;bio&gt; &amp; "));
+    EXPECT_TRUE(doc.contains("\xC3\xA9t\xC3\xA9"));
+    const QStringList b = Arbre(doc);
+    EXPECT_TRUE(b.contains(QStringLiteral("OrbenDocument/Specifications/Specification/Name = Veau <bio> & \"été\"")));
+    EXPECT_TRUE(
+        b.contains("OrbenDocument/Formulae/Formula/RawMaterials/RawMaterial Id=1 Name=MP 1 PercentageRounded=30"));
+    EXPECT_TRUE(
+        b.contains("OrbenDocument/Formulae/Formula/RawMaterials/RawMaterial Id=2 Name=MP 2 PercentageRounded=70"));
+    EXPECT_EQ(b.filter("RawMaterial ").size(), 2);
+}
+
+TEST_F(Formats, XmlUnFichierParFormuleDansLeDossierDeLUsine) {
+    const QString usine = dossier + QStringLiteral("usine/");
+    QDir().mkpath(usine);
+    factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = usine;
+    testsupport::Ecrit_fichier(usine + QStringLiteral("AUTRE.XML"), "<x/>");
+    Type_formule v8 = Exemple();
+    v8.indice_version = 8;
+    ASSERT_TRUE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons(), v8}), usine));
+    EXPECT_EQ(QDir(usine).entryList(QDir::Files, QDir::Name), QStringList({"1234.XML", "555.XML", "AUTRE.XML"}));
+    // Two versions of one formula: the later one stays.
+    EXPECT_TRUE(
+        Arbre(testsupport::Lit_fichier(usine + "1234.XML")).contains("OrbenDocument/Formulae/Formula/Id = 1234008"));
+    EXPECT_EQ(fichiers_joints, QStringList{usine});
+
+    // A named target holds the last formula's document.
+    const QString nomme = dossier + QStringLiteral("FORMULES.XML");
+    testsupport::Ecrit_fichier(nomme, "ancien");
+    ASSERT_TRUE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons()}, QStringLiteral("B.RJE")), nomme));
+    EXPECT_TRUE(Arbre(testsupport::Lit_fichier(nomme)).contains("OrbenDocument/Formulae/Formula/Id = 555002"));
+    EXPECT_EQ(fichiers_joints, QStringList{nomme});
+}
+
+}  // namespace
