@@ -147,7 +147,7 @@ TEST_F(Etiquettes_importees, LeCodeProduitEstLie) {
     Ligne("35", "AGNEAU D'HERBE", 1, 1, "Agneau d'herbe", 80, 5);
     std::vector<Type_ligne_etiquette_simplifiee> lignes;
     int16_t indice = 0;
-    EXPECT_EQ(Lit_etiquette_importee(QStringLiteral("AGNEAU D'HERBE"), lignes, indice), 1);
+    ASSERT_EQ(Lit_etiquette_importee(QStringLiteral("AGNEAU D'HERBE"), lignes, indice), 1);
     EXPECT_EQ(lignes[0].texte, QStringLiteral("Agneau d'herbe"));
     indice = 0;
     EXPECT_EQ(Lit_etiquette_importee(QStringLiteral("x' or 'a'='a"), lignes, indice), 0);
