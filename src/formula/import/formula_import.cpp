@@ -89,7 +89,10 @@ std::optional<std::vector<Type_formule>> Lit_formules_export(const QStringList& 
             const QString balise_lue = champ(2).trimmed();
             if (c.nb_champs < 2 || balise_lue.isEmpty() || !platform::CDbl(balise_lue))
                 throw Ligne_illisible{QStringLiteral("la balise est absente ou illisible")};
-            const int balise = int(platform::Val(balise_lue));
+            // A tag is a whole number; any other value is a tag of no use here, skipped.
+            const double valeur_balise = platform::Val(balise_lue);
+            const int balise =
+                valeur_balise == std::floor(valeur_balise) && std::fabs(valeur_balise) < 1000 ? int(valeur_balise) : 0;
             if (c.nb_champs < Champs_requis(balise))
                 throw Ligne_illisible{QStringLiteral("la ligne est incomplète (") + QString::number(c.nb_champs) +
                                       QStringLiteral(" champs au lieu de ") + QString::number(Champs_requis(balise)) +
@@ -151,7 +154,11 @@ std::optional<std::vector<Type_formule>> Lit_formules_export(const QStringList& 
                 }
                 case nutriment: {
                     Type_nutriment n;
-                    n.numero_nutriment = int32_t(Nombre(champ(3), QStringLiteral("le numéro du nutriment")));
+                    const double numero = std::trunc(Nombre(champ(3), QStringLiteral("le numéro du nutriment")));
+                    if (numero < -2147483648.0 || numero > 2147483647.0)
+                        throw Ligne_illisible{QStringLiteral("le numéro du nutriment est hors limites : ") +
+                                              champ(3).trimmed()};
+                    n.numero_nutriment = int32_t(numero);
                     n.nom_nutriment = champ(4).trimmed();
                     n.valeur = Nombre(champ(6), QStringLiteral("la valeur du nutriment"));
                     if (!Ajoute_nutriment(f, n))

@@ -82,9 +82,8 @@ double Nombre_texte(const platform::Resultat& r, const QString& colonne, bool vi
 double Nombre(const platform::Resultat& r, const QString& colonne) {
     return platform::Valeur_numerique(r.Valeur(colonne));
 }
-int16_t Entier(const platform::Resultat& r, const QString& colonne) {
-    return int16_t(std::clamp(Nombre(r, colonne), -32768.0, 32767.0));
-}
+int16_t Entier_16(double valeur) { return int16_t(std::clamp(valeur, -32768.0, 32767.0)); }
+int16_t Entier(const platform::Resultat& r, const QString& colonne) { return Entier_16(Nombre(r, colonne)); }
 
 // The request arguments of a label: the last name (DESCR) and the last code (any other) read.
 void Lit_arguments_requete(int32_t numero, QString& nom, QString& code) {
@@ -300,19 +299,18 @@ bool Lit_etiquette_ORBEN(int32_t numero, QString* code_produit, int16_t* version
             l.supprime_blancs = Entier(*r, QStringLiteral("TRIM_BLANKS"));
             l.separateur = Texte(r->Valeur(QStringLiteral("SEPARATOR")));
             l.meme_ligne = Entier(*r, QStringLiteral("SAME_LN"));
-            l.virgule = int16_t(Nombre_texte(*r, QStringLiteral("COMMA")));
-            l.concatenation = int16_t(Nombre_texte(*r, QStringLiteral("CONCAT")));
+            l.virgule = Entier_16(Nombre_texte(*r, QStringLiteral("COMMA")));
+            l.concatenation = Entier_16(Nombre_texte(*r, QStringLiteral("CONCAT")));
             l.largeur = Nombre_texte(*r, QStringLiteral("WIDTH_MM"));
             l.valeur_br = Nombre_texte(*r, QStringLiteral("BR_VAL"), true);
             lignes_etiquette.push_back(l);
             r->Suivant();
         }
         nb_lignes_etiquette = int16_t(lignes_etiquette.size());
+        // 10: sites 40 and 41.
+        const QString site = factories::usine.CODE_USINE_ORBEN.trimmed();
+        if (site == QLatin1String("40") || site == QLatin1String("41")) Coupe_lignes_multiples();
     }
-
-    // 10: sites 40 and 41.
-    const QString site = factories::usine.CODE_USINE_ORBEN.trimmed();
-    if (site == QLatin1String("40") || site == QLatin1String("41")) Coupe_lignes_multiples();
 
     // 11: the species logos of the label.
     Lit_logos_espece(code_espece);

@@ -141,6 +141,14 @@ TEST_F(Import_formules, CodesDesMatieresEtDatesDeValidation) {
     EXPECT_EQ(codes, (QStringList{"AB00", "ABC0", "ABCD", "ABCDE", "0000"}));
     EXPECT_EQ(f->at(1).code_gestion, QStringLiteral("0"));  // a key that is not a number
 
+    // Tags of no use here are skipped, however they are written.
+    const auto autres = Lit_formules_export(
+        {"1|01|", "1|15.5|x", "1|0112222222222222222222222222222222|15", "1|-15|x", "1|1e300|x", "1|15|19|BLE|100"},
+        erreur);
+    ASSERT_TRUE(autres.has_value()) << erreur.raison.toStdString();
+    ASSERT_EQ(autres->size(), 1u);
+    EXPECT_EQ(autres->at(0).nb_lignes, 1);
+
     struct Cas {
         QString texte;
         QDate date;

@@ -245,6 +245,7 @@ TEST_F(Etiquettes, LogosDeLEspeceDeLEtiquette) {
 }
 
 TEST_F(Etiquettes, LesLignesIllisiblesLaissentLEtiquettePrecedente) {
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("40");
     ASSERT_TRUE(Lit_etiquette_ORBEN(900));
     const auto avant = lignes_etiquette;
     base->Execute(QStringLiteral("DROP TABLE ST_LBL_LN"));
