@@ -18,6 +18,11 @@ QString Litteral(const QString& texte) {
 }
 
 platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::Connexion_ptr& base) {
+    return Lit_formulation(requete, QVariantList(), base);
+}
+
+platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantList& valeurs,
+                                       const platform::Connexion_ptr& base) {
     const platform::Connexion_ptr cible = base ? base : foundation::OraDatabaseOrig;
     if (!cible || !cible->Ouverte()) {
         foundation::Ecrit_journal(QStringLiteral("Base de formulation non ouverte : ") + requete);
@@ -25,7 +30,7 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::C
     }
     try {
         platform::Resultat_ptr r;
-        foundation::Execute_requete(requete, cible, &r);
+        foundation::Execute_requete(requete, valeurs, cible, &r);
         return r;
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +

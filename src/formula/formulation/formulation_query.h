@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 
 #include "platform/database/database.h"
@@ -20,6 +21,9 @@ QString Litteral(const QString& texte);
 // Runs a query on `base` (OraDatabaseOrig when none is given). Nothing when it did not run (no
 // connection, or the base refused it; the error is journaled).
 platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::Connexion_ptr& base = nullptr);
+// The same with `valeurs` bound to the statement's "?" placeholders, in order.
+platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantList& valeurs,
+                                       const platform::Connexion_ptr& base = nullptr);
 
 // Runs any other statement on `base` (OraDatabaseOrig when none is given). False when it did not run.
 bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base = nullptr);

@@ -95,14 +95,18 @@ const Table_formulation* Table_formulation_nommee(const QString& nom) {
     return nullptr;
 }
 
-void Cree_schema_formulation(platform::Connexion& base) {
+namespace {
+
+void Cree_tables(platform::Connexion& base, const std::vector<Table_formulation>& tables) {
     QStringList existantes;
     for (const QString& t : base.Tables()) existantes << t.toUpper();
-    for (const Table_formulation& t : Tables_formulation()) {
+    for (const Table_formulation& t : tables) {
         if (existantes.contains(t.nom)) continue;
         QStringList colonnes, textes;
         for (const Colonne_formulation& c : t.colonnes) {
-            colonnes << c.nom + QLatin1Char(' ') + Type_sql(c.type);
+            colonnes << c.nom + QLatin1Char(' ') + Type_sql(c.type) +
+                            (c.defaut.isEmpty() ? QString()
+                                                : QStringLiteral(" DEFAULT (") + c.defaut + QLatin1Char(')'));
             if (c.type == Type_formulation::Texte) textes << QStringLiteral("%1 = NULLIF(%1, '')").arg(c.nom);
         }
         if (!t.cle.isEmpty()) colonnes << QStringLiteral("PRIMARY KEY (%1)").arg(t.cle.join(QLatin1Char(',')));
@@ -115,5 +119,30 @@ void Cree_schema_formulation(platform::Connexion& base) {
                              .arg(t.nom, QLatin1String(quand), textes.join(QStringLiteral(", "))));
     }
 }
+
+}  // namespace
+
+void Cree_schema_formulation(platform::Connexion& base) { Cree_tables(base, Tables_formulation()); }
+
+const std::vector<Table_formulation>& Tables_etiquettes_importees() {
+    static const std::vector<Table_formulation> tables = [] {
+        std::vector<Table_formulation> t = {
+            Table("IMPORT_ETIQ_ENT",
+                  "IETIE_CODE IETIE_CUSI IETIE_IND:N IETIE_LIB IETIE_NB_LIGNES:N IETIE_SOCIETE IETIE_SUPPL IETIE_FRM "
+                  "IETIE_VENR:N IETIE_IND_REV:N IETIE_ETAT:N IETIE_CODE_BASE IETIE_DATE:D",
+                  ""),
+            Table("IMPORT_ETIQUETTE",
+                  "IETIQ_CODE IETIQ_CUSI IETIQ_GCOM IETIQ_IND:N IETIQ_LIGNE:N IETIQ_TEXTE IETIQ_POLICE IETIQ_TAILLE:R "
+                  "IETIQ_STRIKEOUT:N IETIQ_GRAS:N IETIQ_SOULIGNE:N IETIQ_ITALIQUE:N IETIQ_MARGE:N IETIQ_LARGEUR:N "
+                  "IETIQ_ALIGNEMENT:N IETIQ_CADRE:N IETIQ_SOCIETE IETIQ_SUPPL",
+                  ""),
+        };
+        t[0].colonnes.back().defaut = QStringLiteral("datetime('now','localtime')");
+        return t;
+    }();
+    return tables;
+}
+
+void Cree_schema_etiquettes_importees(platform::Connexion& base) { Cree_tables(base, Tables_etiquettes_importees()); }
 
 }  // namespace formula

@@ -17,6 +17,7 @@ enum class Type_formulation { Nombre, Decimal, Texte, Date };
 struct Colonne_formulation {
     QString nom;
     Type_formulation type = Type_formulation::Texte;
+    QString defaut;  // the column's DEFAULT expression; none when empty
 };
 
 struct Table_formulation {
@@ -32,5 +33,12 @@ const Table_formulation* Table_formulation_nommee(const QString& nom);
 // empty text into Null on every text column, as Oracle does, so that "is Null" tests read the same
 // on the stand-in.
 void Cree_schema_formulation(platform::Connexion& base);
+
+// The label base's import tables (IMPORT_ETIQ_ENT, IMPORT_ETIQUETTE), which the label senders write
+// and the imported-label reader reads. The label base may be another data source than the
+// formulation schema: its stand-in gets them from Cree_schema_etiquettes_importees (a stand-in that
+// is both gets both). Their import date IETIE_DATE takes the moment of the insert when none is given.
+const std::vector<Table_formulation>& Tables_etiquettes_importees();
+void Cree_schema_etiquettes_importees(platform::Connexion& base);
 
 }  // namespace formula

@@ -145,6 +145,10 @@ QString Message_fichier_rje(const QString& chemin, const QString& separateur) {
 }
 
 Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
+    return Decoupe_ligne_champs(ligne, QLatin1Char(','), ligne_entiere);
+}
+
+Type_champs_ligne Decoupe_ligne_champs(const QString& ligne, QChar separateur, bool ligne_entiere) {
     Type_champs_ligne r;
     QString reste = ligne;
     if (!ligne_entiere) {
@@ -158,7 +162,7 @@ Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
             return r;
         }
         ++r.nb_champs;
-        const qsizetype virgule = reste.indexOf(QLatin1Char(','));
+        const qsizetype virgule = reste.indexOf(separateur);
         if (virgule < 0) {
             r.champs[size_t(r.nb_champs)] = reste.trimmed();
             return r;

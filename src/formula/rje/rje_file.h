@@ -36,6 +36,8 @@ struct Type_champs_ligne {
 // commas counts, a trailing comma adds nothing. A NUL right after a comma (the separator of site
 // 71) belongs to the separator.
 Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere = false);
+// The same split at another one-character separator.
+Type_champs_ligne Decoupe_ligne_champs(const QString& ligne, QChar separateur, bool ligne_entiere = false);
 
 // A number as the file writes it: at least one integer digit, a point and four decimals (5 gives
 // "5.0000"), rounded half away from zero as the run time's Format does.

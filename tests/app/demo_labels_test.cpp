@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/demo.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "formula/labels/imported_labels.h"
+#include "formula/labels/stored_labels.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+
+// The demo's labels, reached as a demo factory reaches them: through its label connection.
+TEST(DemoEtiquettes, SaintMaloLitSesEtiquettesStockeesEtImportees) {
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    auto& site = foundation::configuration_site;
+    site.base_usines_access = true;
+    site.CHEMIN_BASE_USINES = dossier;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    foundation::repertoire_ini = dossier;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    factories::CODE_USINE = 1;
+    ASSERT_TRUE(factories::Lit_usine(1));
+    const auto& u = factories::usine;
+    ASSERT_TRUE(foundation::Ouverture_base_oracle(foundation::OraDatabaseOrigEtiq, u.DSN_ORIGINE_ETIQ,
+                                                  u.UID_ORIGINE_ETIQ, u.PWD_ORIGINE_ETIQ));
+    ASSERT_TRUE(
+        foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
+    factories::usine.EXTRACTION_10001_10004[1] = 3;
+
+    // The first formula has two label versions, and its first one a Dutch label.
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("10001"), 2), 610001);
+    EXPECT_EQ(formula::Renvoie_langue_etiquette(710001), QStringLiteral("NL"));
+    QString systeme;
+    EXPECT_EQ(formula::Renvoie_LBL_VE_NR_par_texte(QStringLiteral("10001"), QStringLiteral("F210000S"), systeme), 2);
+    QString code;
+    ASSERT_TRUE(formula::Lit_etiquette_ORBEN(610001, &code));
+    EXPECT_EQ(code, QStringLiteral("F210000S"));
+    EXPECT_TRUE(formula::etiquette_recto_verso);
+    ASSERT_GT(formula::nb_lignes_etiquette, 8);
+    EXPECT_EQ(formula::lignes_etiquette[0].texte, QStringLiteral("TRUIE GESTANTE FARINE SAC 25 KG"));
+    EXPECT_EQ(formula::lignes_etiquette[0].type_etiquette, QStringLiteral(" "));
+    for (int i = 0; i < formula::nb_lignes_etiquette; ++i)
+        EXPECT_NE(formula::lignes_etiquette[size_t(i)].balise, QStringLiteral("@"));
+
+    // The label base holds what the factory received: the newest of two releases first.
+    std::vector<formula::Type_ligne_etiquette_simplifiee> lignes;
+    int16_t indice = 0;
+    ASSERT_GT(formula::Lit_etiquette_importee(QStringLiteral("F210000"), lignes, indice), 5);
+    EXPECT_EQ(lignes[0].nom_produit, QStringLiteral("TRUIE GESTANTE FARINE"));
+    EXPECT_GT(indice, 0);
+    EXPECT_EQ(formula::largeur_etiquette, 100);
+    int16_t precedent = int16_t(indice - 1);
+    if (precedent > 0) {
+        ASSERT_GT(formula::Lit_etiquette_importee(QStringLiteral("F210000"), lignes, precedent), 5);
+        EXPECT_EQ(lignes.back().texte, QStringLiteral("Version précédente"));
+    }
+}
