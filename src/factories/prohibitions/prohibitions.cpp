@@ -55,8 +55,9 @@ void Remplit_grille_interdits(foundation::Modele_grille& g, const std::vector<Ty
     g.Fixe_texte(0, 1, QStringLiteral("Code"));
     g.Fixe_texte(0, 2, QStringLiteral("Commentaires"));
     g.Fixe_largeur_colonne(0, 400);
-    g.Fixe_largeur_colonne(1, 800);
-    g.Fixe_largeur_colonne(2, 11000);
+    // Wider than the codes' 800 twips of old, so that a code such as "FARINES ANIMALES" shows whole.
+    g.Fixe_largeur_colonne(1, 2600);
+    g.Fixe_largeur_colonne(2, 10000);
     for (int i = 1; i < g.Nb_lignes(); ++i) {
         g.Fixe_texte(i, 0, QString::number(i));
         g.Fixe_texte(i, 1, i <= int(lignes.size()) ? lignes[size_t(i - 1)].code : QString());

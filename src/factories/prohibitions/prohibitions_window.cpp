@@ -34,7 +34,7 @@ FRM_commentaires_interdits::FRM_commentaires_interdits(QWidget* parent) : QDialo
     boutons->insertWidget(0, BUT_ajouter);
     fenetre->addLayout(boutons);
     fenetre->addSpacing(14);
-    resize(900, 420);
+    resize(960, 420);
     foundation::Ajoute_titre_forme(this);
 
     std::vector<Type_interdit> lignes;

@@ -153,7 +153,9 @@ QWidget* FRM_parametrage_etiquettes::Onglet_destination(int i) {
     format->addItems(Formats_destination_etiquettes());
     ft->addRow(QStringLiteral("Format fichier de transfert :"), format);
     auto* nom = new QHBoxLayout;
-    nom->addWidget(Boite(texte, N(QStringLiteral("TXT_nom_texte"), i), 20), 1);
+    auto* boite_nom = Boite(texte, N(QStringLiteral("TXT_nom_texte"), i), 20);
+    boite_nom->setMinimumWidth(170);
+    nom->addWidget(boite_nom, 1);
     nom->addWidget(
         foundation::Cree_case(texte, N(QStringLiteral("CHK_version"), i - 1), QStringLiteral("+ n° version")));
     nom->addWidget(foundation::Cree_case(texte, N(QStringLiteral("CHK_10001"), i), QStringLiteral("10001")));
@@ -234,8 +236,8 @@ void FRM_parametrage_etiquettes::Construit() {
     foundation::Ajoute_titre_forme(this);
     // Frames shown and hidden by the choices keep their room, so the window does not jump.
     for (int i = 0; i < 3; ++i)
-        for (const char* nom : {"FRA_base", "FRA_texte", "FRA_destination_ftp", "FRA_email_confirmation",
-                                "BUT_configurer_envoi", "TXT_email_texte", "LBL_email_texte"})
+        for (const char* nom : {"FRA_destination_ftp", "FRA_email_confirmation", "BUT_configurer_envoi",
+                                "TXT_email_texte", "LBL_email_texte"})
             if (auto* w = C<QWidget>(QString::fromLatin1(nom), i)) foundation::Garde_place_cachee(w);
     resize(980, 560);
 }

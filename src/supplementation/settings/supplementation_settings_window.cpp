@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "foundation/widgets/control_builders.h"
@@ -67,12 +69,11 @@ FRM_parametrage_calculs_suppl::FRM_parametrage_calculs_suppl(QWidget* parent) : 
     fenetre->addSpacing(14);
     foundation::Ajoute_titre_forme(this);
     for (const char* nom : {"TXT_pourcentage_incorporation", "LBL_pourcentage_incorporation",
-                            "TXT_nb_jours_avant_archivage", "LBL_nb_jours_avant_archivage", "SST_codes",
-                            "FRA_chemin_tavlin", "FRA_base_gescom", "FRA_conditionnement", "FRA_serv"})
+                            "TXT_nb_jours_avant_archivage", "LBL_nb_jours_avant_archivage", "SST_codes"})
         if (auto* w = C<QWidget>(QString::fromLatin1(nom))) foundation::Garde_place_cachee(w);
-    resize(900, 620);
     Relie();
     Remplit();
+    resize(std::max(900, minimumSizeHint().width()), 600);
 }
 
 QWidget* FRM_parametrage_calculs_suppl::Onglet_associations() {
@@ -137,8 +138,16 @@ QWidget* FRM_parametrage_calculs_suppl::Onglet_associations() {
 
     SST_codes = new QTabWidget(page);
     SST_codes->setObjectName(QStringLiteral("SST_codes"));
-    SST_codes->addTab(Onglet_regle(false), QStringLiteral("Usine"));
-    SST_codes->addTab(Onglet_regle(true), QStringLiteral("Gescom"));
+    // The rule pages scroll when the screen is too low for them.
+    for (bool gescom : {false, true}) {
+        auto* defilement = new QScrollArea(SST_codes);
+        defilement->setWidgetResizable(true);
+        defilement->setFrameShape(QFrame::NoFrame);
+        QWidget* page = Onglet_regle(gescom);
+        defilement->setWidget(page);
+        defilement->setMinimumWidth(page->minimumSizeHint().width() + 20);
+        SST_codes->addTab(defilement, gescom ? QStringLiteral("Gescom") : QStringLiteral("Usine"));
+    }
     colonnes->addLayout(gauche, 1);
     colonnes->addWidget(SST_codes, 1);
     return page;
@@ -219,7 +228,6 @@ QWidget* FRM_parametrage_calculs_suppl::Onglet_regle(bool gescom) {
     p->addWidget(new QLabel(QStringLiteral("Plafond :"), plage));
     p->addWidget(Boite(plage, QStringLiteral("TXT_plafond_") + mot, 8, Format_saisie::Entier));
     v->addWidget(plage);
-    foundation::Garde_place_cachee(plage);
     auto* nom =
         foundation::Cree_cadre(page, QStringLiteral("FRA_attribution_nom") + s, QStringLiteral("Attribution du nom"));
     auto* n = new QHBoxLayout(nom);
@@ -235,14 +243,6 @@ QWidget* FRM_parametrage_calculs_suppl::Onglet_regle(bool gescom) {
         v->addWidget(foundation::Cree_case(page, QStringLiteral("CHK_nom_usine_base_sur_orben"),
                                            QStringLiteral("Nom usine basé sur le nom ORBEN (GESCOM sinon)")));
     v->addStretch();
-    for (QWidget* w : page->findChildren<QWidget*>())
-        if (w->objectName().startsWith(QLatin1String("FRA_decoupage")) ||
-            w->objectName().startsWith(QLatin1String("FRA_complet_partiel")) ||
-            w->objectName().startsWith(QLatin1String("FRA_code_usine_ou_gescom")) ||
-            w->objectName().startsWith(QLatin1String("FRA_longueur")) ||
-            w->objectName().startsWith(QLatin1String("TXT_entete_suppl")) ||
-            w->objectName().startsWith(QLatin1String("TXT_separateur")))
-            foundation::Garde_place_cachee(w);
     return page;
 }
 
