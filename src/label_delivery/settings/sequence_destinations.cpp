@@ -23,6 +23,7 @@ QStringList Lit_sequences_fichier(const QString& chemin) {
 }
 
 QStringList Liste_sequences_produits(QString& message) {
+    using factories::sequences_sp_seq;
     using factories::usine;
     sequences_sp_seq = false;
     platform::Connexion_ptr origine;

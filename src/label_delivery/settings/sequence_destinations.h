@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "factories/record/factory_record.h"
-#include "platform/system/program_state.h"
 
 namespace foundation {
 class Modele_grille;
 }
 
 namespace label_delivery {
-
-// sequences_sp_seq: the product sequences come from the label origin's table SP_SEQ rather than
-// from the formulation software's file VVD/SP_SEQ.CL.
-#define LABEL_DELIVERY_SEQUENCES(X) X(bool, sequences_sp_seq, false)
-PIRANDEL_VARIABLES_PROGRAMME(LABEL_DELIVERY_SEQUENCES)
 
 // The sequence standing for every sequence.
 inline const QString sequence_tous = QStringLiteral(" TOUS");
@@ -28,7 +22,7 @@ inline const QString sequence_tous = QStringLiteral(" TOUS");
 // text before its first blank. Empty when the file cannot be read.
 QStringList Lit_sequences_fichier(const QString& chemin);
 
-// The product sequences of the current factory: sets sequences_sp_seq (the label origin is the
+// The product sequences of the current factory: sets factories::sequences_sp_seq (the label origin is the
 // formulation system and its base holds SP_SEQ, or the site is one of those whose sequences are
 // always there), then reads SP_SEQ in SEQ order, skipping a value equal, case ignored, to the one
 // before it, or else the file under REPERTOIRE_ORBEN. `message`: what the user must be told

@@ -35,7 +35,7 @@ protected:
 TEST_F(DestinationsSequences, ListeDesSequencesDuFichier) {
     QString message;
     EXPECT_EQ(Liste_sequences_produits(message), (QStringList{"RUM", "BIO"}));
-    EXPECT_FALSE(sequences_sp_seq);
+    EXPECT_FALSE(factories::sequences_sp_seq);
     EXPECT_TRUE(message.isEmpty());
 }
 
