@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <optional>
 
 #include <QTest>
@@ -10,7 +11,10 @@
 #include "common/testsupport.h"
 #include "factories/correspondence/correspondence_grid.h"
 #include "factories/correspondence/correspondence_window.h"
+#include "factories/editor/factory_editor_window.h"
+#include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
+#include "factories/record/factory_writer.h"
 
 using namespace factories;
 
@@ -249,3 +253,53 @@ TEST_F(FenetreTablesCor, AbandonDemandeConfirmation) {
     EXPECT_EQ(testsupport::Lit_fichier(Chemin("MATIERES.COR")), mp);
     EXPECT_EQ(table_cor_mp[0].transfert, QStringLiteral("1"));
 }
+
+namespace {
+
+class EditeurTablesCor : public ::testing::TestWithParam<testusine::Mode> {
+protected:
+    void SetUp() override {
+        base = testusine::Prepare_base(GetParam());
+        QDir().mkpath(testsupport::Chemin("tables"));
+        testsupport::Ecrit_fichier(testsupport::Chemin("tables/NUTRI.COR"), fichier_nutriments);
+        testsupport::Ecrit_fichier(testsupport::Chemin("tables/MATIERES.COR"),
+                                   "KELPO AUTOMATION\r\nT\r\nI\r\n-\r\n      BLE       301         1\r\n");
+        Type_configuration_usine u;
+        u.NOM_USINE = QStringLiteral("L'ISLE");
+        u.CODE_USINE_ORBEN = QStringLiteral("22");
+        u.TABLES_CORRESPONDANCE = true;
+        u.CHEMIN_TABLES_COR = testsupport::Chemin("tables/");
+        u.NOM_TABLE_COR_NU = QStringLiteral("NUTRI.COR");
+        u.NOM_TABLE_COR_MP = QStringLiteral("MATIERES.COR");
+        usine = u;
+        CODE_USINE = 1;
+        ASSERT_TRUE(Ecrit_usine());
+        usine = {};
+    }
+    platform::Connexion_ptr base;
+};
+
+// The editor loads both tables when it opens a factory that has them; "Rafraichir les
+// correspondances" reads the nutrient table again, and only that one.
+TEST_P(EditeurTablesCor, ChargementALOuvertureEtRafraichissement) {
+    FRM_ajout_usine editeur(QStringLiteral("MODIF"), 1);
+    editeur.show();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    EXPECT_EQ(nb_table_cor_nu, 2);
+    EXPECT_EQ(nb_table_cor_mp, 1);
+    EXPECT_FALSE(editeur.C<QWidget>(QStringLiteral("BUT_tables_cor"))->isHidden());
+
+    testsupport::Ecrit_fichier(testsupport::Chemin("tables/NUTRI.COR"),
+                               "KELPO AUTOMATION\r\nT\r\nI\r\n-\r\n       40      9999         1\r\n");
+    testsupport::Ecrit_fichier(testsupport::Chemin("tables/MATIERES.COR"), "");
+    editeur.C<QPushButton>(QStringLiteral("BUT_rafraichir_correspondance"))->click();
+    EXPECT_EQ(table_cor_nu, (std::vector<Type_ligne_cor>{{"40", "9999", "1", ""}}));
+    EXPECT_EQ(nb_table_cor_mp, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EditeurTablesCor,
+                         ::testing::Values(testusine::Mode::Fichier, testusine::Mode::Sql_sqlite,
+                                           testusine::Mode::Sql_mariadb),
+                         testusine::Nom_mode);
+
+}  // namespace
