@@ -7,6 +7,7 @@
 
 #include "app/demo.h"
 
+#include "factories/correspondence/correspondence_tables.h"
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
@@ -18,6 +19,7 @@
 #include "foundation/startup/system_services.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/text/textfile.h"
 
 namespace app {
 namespace {
@@ -94,6 +96,56 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     factories::nb_destinations_sequences = 1;
 }
 
+// The settings windows of the editor, the prohibitions and the correspondence tables on demo data:
+// L'ISLE sends its bag labels elsewhere and numbers nutrients and raw materials its own way;
+// SAINT-MALO has supplementation settings.
+bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
+    if (d.code == 1) {
+        usine.MODE_CALCUL_SUPPL = 2;
+        usine.POURCENTAGE_INCORPORATION = 15;
+        usine.ARCHIVAGE_FORM_SUPPL = 90;
+        usine.ATTRIBUTION_MANUELLE_CUS = false;
+        usine.ATTRIBUTION_MANUELLE_CGS = true;
+        usine.ENTETE_CUS = QStringLiteral("S");
+        usine.CODE_DANS_CUS = true;
+        usine.CODE_USINE_DANS_CUS = true;
+        usine.CODE_SUPPL_DANS_CUS = true;
+        usine.SEPARATEUR_CUS = QStringLiteral("-");
+        usine.LONGUEUR_SUFFIXE_CUS = 2;
+        usine.TYPE_NOM_ETIQUETTE = 1;
+    }
+    if (d.code != 2) return true;
+    usine.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    usine.TYPE_DEST_ETIQ[2] = QStringLiteral("EMAIL");
+    usine.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("ETQ");
+    usine.EMAIL_FICHIER_ETIQ_DEST[2] = QStringLiteral("etiquettes.sacs@demo.invalid");
+    usine.EXTRACTION_10001_10004[1] = 3;
+    usine.TABLES_CORRESPONDANCE = true;
+    usine.CHEMIN_TABLES_COR = dossier + QStringLiteral("TABLES");
+    usine.NOM_TABLE_COR_NU = QStringLiteral("NUTRI.COR");
+    usine.NOM_TABLE_COR_MP = QStringLiteral("MATIERES.COR");
+    const QString tables = platform::Avec_separateur_final(usine.CHEMIN_TABLES_COR);
+    QString erreur;
+    return QDir().mkpath(tables) &&
+           factories::Ecrit_fichier_table_cor(tables + QStringLiteral("NUTRI.COR"),
+                                              tables + QStringLiteral("NUTRI.AST"),
+                                              factories::Genre_table_cor::Nutriments,
+                                              {{"1", "1208", "1", QStringLiteral("PROTEINE BRUTE")},
+                                               {"2", "1210", "1", QStringLiteral("MATIERES GRASSES")},
+                                               {"3", "1215", "1", QStringLiteral("CELLULOSE BRUTE")},
+                                               {"4", "1220", "0", QStringLiteral("CENDRES BRUTES")},
+                                               {"5", "1301", "1", QStringLiteral("HUMIDITE")}},
+                                              erreur) &&
+           factories::Ecrit_fichier_table_cor(tables + QStringLiteral("MATIERES.COR"),
+                                              tables + QStringLiteral("MATIERES.AST"),
+                                              factories::Genre_table_cor::Matieres,
+                                              {{"BLE", "301", "1", QString::fromUtf8("BLÉ TENDRE")},
+                                               {"MAIS", "302", "1", QString::fromUtf8("MAÏS GRAIN")},
+                                               {"TTSOJA", "410", "1", QStringLiteral("TOURTEAU DE SOJA 48")},
+                                               {"ORGE", "305", "1", QStringLiteral("ORGE")}},
+                                              erreur);
+}
+
 }  // namespace
 
 bool Cree_usines_demo(const QString& dossier, QString& erreur) {
@@ -136,6 +188,10 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     for (const auto& d : usines) {
         Remplit_usine(d, dossier, livraisons);
         Complete_usine_demo(d.code, dossier);
+        if (!Complete_reglages_demo(d, dossier)) {
+            erreur = QStringLiteral("les tables de correspondance de démonstration ne peuvent être écrites");
+            return fin(false);
+        }
         for (const QString& sous : {QStringLiteral("gestion"), QStringLiteral("usine"), QStringLiteral("etiquettes"),
                                     QStringLiteral("production"), QStringLiteral("documents")})
             QDir().mkpath(livraisons + QString::fromUtf8(d.nom) + QLatin1Char('/') + sous);
@@ -156,6 +212,22 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
                 QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(1,?)"), {d.code});
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("l'utilisateur de démonstration ne peut être créé : ") + e.description;
+        return fin(false);
+    }
+    // The production prohibitions and their comments, one left without comment.
+    try {
+        const std::pair<const char*, const char*> interdits[] = {
+            {"ANTIBIOTIQUE", "Aliment médicamenteux : délai d'attente avant abattage"},
+            {"FARINES ANIMALES", "Interdit aux ruminants"},
+            {"MEDICAMENT", "Interdit aux vaches laitières en lactation"},
+            {"OGM", nullptr}};
+        for (const auto& [code, texte] : interdits)
+            foundation::base_usines->Execute(
+                QStringLiteral("Insert into INTERDITS(CODE_INTERDIT,TEXTE_INTERDIT) values(?,?)"),
+                {QString::fromUtf8(code),
+                 texte ? QVariant(QString::fromUtf8(texte)) : QVariant(QMetaType::fromType<QString>())});
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("les interdits de démonstration ne peuvent être créés : ") + e.description;
         return fin(false);
     }
     return fin(true);

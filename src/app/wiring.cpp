@@ -4,8 +4,10 @@
 #include <QMetaObject>
 
 #include "factories/animal_kinds/animal_kinds_window.h"
+#include "factories/correspondence/correspondence_window.h"
 #include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
+#include "factories/prohibitions/prohibitions_window.h"
 #include "formats/database_exports/serial_number_window.h"
 #include "formats/database_exports/zov_export.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
@@ -20,6 +22,8 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "label_delivery/settings/label_settings_window.h"
+#include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/window/transfer_window.h"
 
 namespace app {
@@ -83,6 +87,25 @@ void Enregistre_fenetres() {
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
     foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
+    // The factory editor's settings windows: each edits the record being edited in memory and is
+    // filled from it at each opening; the editor saves or discards.
+    for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})
+        foundation::Enregistre_fenetre(fenetre, [](QWidget* parent) {
+            factories::FRM_commentaires_interdits fenetre(parent);
+            fenetre.exec();
+        });
+    foundation::Enregistre_fenetre(Fenetre_menu::Tables_cor, [](QWidget* parent) {
+        factories::FRM_tables_cor fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_etiquettes, [](QWidget* parent) {
+        label_delivery::FRM_parametrage_etiquettes fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_calculs_suppl, [](QWidget* parent) {
+        supplementation::FRM_parametrage_calculs_suppl fenetre(parent);
+        fenetre.exec();
+    });
 }
 
 }  // namespace app

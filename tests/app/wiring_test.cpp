@@ -72,3 +72,26 @@ TEST(Cablage, MenusEspecesEtRecodification) {
         testsupport::Messages::Efface();
     }
 }
+
+// The factory editor's settings windows and the prohibitions are registered; the main window's
+// "Interdits" opens the prohibition comments.
+TEST(Cablage, ReglagesDeLEditeurEtInterdits) {
+    app::Enregistre_fenetres();
+    for (Fenetre_menu f : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits, Fenetre_menu::Tables_cor,
+                           Fenetre_menu::Parametrage_etiquettes, Fenetre_menu::Parametrage_calculs_suppl})
+        EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+    foundation::FRM_menuprin principale;
+    QString ouverte;
+    testsupport::Sur_fenetre_modale([&ouverte](QWidget* w) {
+        ouverte = w->objectName();
+        if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+    });
+    testsupport::Garde_fou(3000);
+    // No own database here: the window says it cannot read the prohibitions.
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    auto* action = principale.findChild<QAction*>(QStringLiteral("MNU_interdits"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_EQ(ouverte, QStringLiteral("FRM_commentaires_interdits"));
+    testsupport::Messages::Efface();
+}

@@ -1,8 +1,14 @@
 #include "factories/correspondence/correspondence_tables.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
+#include "factories/record/factory_record.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/journal.h"
 #include "platform/system/program_state.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace factories {
 namespace {
@@ -22,6 +28,43 @@ const Type_ligne_cor* Premiere_ligne(int nombre, const std::vector<Type_ligne_co
     return nullptr;
 }
 
+constexpr int nb_lignes_entete = 4;
+
+QString Sans_blancs_finaux(const QString& t) {
+    int n = int(t.size());
+    while (n > 0 && t[n - 1] == QLatin1Char(' ')) --n;
+    return t.left(n);
+}
+
+bool A_caractere_de_controle(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// A data line in the layout: at least up to its flag's field, a code, a number, and a flag "0" or
+// "1" at the end.
+bool Ligne_conforme(const QString& ligne) {
+    if (A_caractere_de_controle(ligne) || ligne.size() < 21) return false;
+    const QString drapeau = ligne.mid(20).trimmed();
+    return (drapeau == QLatin1String("0") || drapeau == QLatin1String("1")) && !ligne.left(9).trimmed().isEmpty() &&
+           !ligne.mid(9, 10).trimmed().isEmpty();
+}
+
+bool Lit_table(const QString& nom, const QString& nom_ast, std::vector<Type_ligne_cor>& table, int16_t& nombre) {
+    table.clear();
+    nombre = 0;
+    const Lecture_table_cor lecture =
+        Lit_fichier_table_cor(Chemin_table_cor(nom), nom_ast.isEmpty() ? QString() : Chemin_table_cor(nom_ast));
+    if (!lecture.lue) {
+        foundation::Ecrit_journal(lecture.erreur);
+        platform::MsgBox(lecture.erreur, platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
+    table = lecture.lignes;
+    nombre = int16_t(std::min<size_t>(table.size(), INT16_MAX));
+    table.resize(size_t(nombre));
+    return true;
+}
+
 }  // namespace
 
 QString Renvoie_code_cor(const QString& code, int nombre, const std::vector<Type_ligne_cor>& table) {
@@ -37,6 +80,110 @@ QString Renvoie_code_cor_inverse(const QString& code, int nombre, const std::vec
 QString Renvoie_libelle_cor(const QString& code, int nombre, const std::vector<Type_ligne_cor>& table) {
     const auto* l = Premiere_ligne(nombre, table, &Type_ligne_cor::numero_orben, code);
     return l ? l->libelle : QString();
+}
+
+QStringList Entete_table_cor(Genre_table_cor genre) {
+    const bool nu = genre == Genre_table_cor::Nutriments;
+    return {QStringLiteral("KELPO AUTOMATION"),
+            nu ? QStringLiteral("Table de correspondence des nutriments")
+               : QStringLiteral("Table de correspondence des matières premières"),
+            nu ? QStringLiteral("Import ORBEN") : QStringLiteral(" Import ORBEN"),
+            QStringLiteral("---------   ---------")};
+}
+
+QString Ligne_table_cor(const Type_ligne_cor& ligne) {
+    return foundation::Cadre_droite(ligne.code_format, 9) + foundation::Cadre_droite(ligne.numero_orben, 10) +
+           foundation::Cadre_droite(ligne.transfert, 10);
+}
+
+QString Nom_table_cor_ast(const QString& nom) {
+    return nom.size() >= 4 ? nom.left(nom.size() - 4) + QStringLiteral(".AST") : QString();
+}
+
+Lecture_table_cor Lit_fichier_table_cor(const QString& chemin, const QString& chemin_noms) {
+    Lecture_table_cor r;
+    const QString fichier = QStringLiteral("Le fichier de correspondance ") + chemin;
+    if (!QFileInfo(chemin).isFile()) {
+        r.erreur = fichier + QStringLiteral(" est introuvable !");
+        return r;
+    }
+    const auto lignes = platform::Lit_lignes_windows(chemin);
+    if (!lignes) {
+        r.erreur = fichier + QStringLiteral(" est illisible !");
+        return r;
+    }
+    if (lignes->size() < nb_lignes_entete) {
+        r.erreur = fichier + QStringLiteral(" est vide ou n'a pas ses quatre lignes d'en-tête !");
+        return r;
+    }
+    QStringList noms;
+    if (!chemin_noms.isEmpty() && QFileInfo(chemin_noms).isFile()) {
+        const auto lus = platform::Lit_lignes_windows(chemin_noms);
+        if (!lus) {
+            r.erreur = QStringLiteral("Le fichier des noms ") + chemin_noms + QStringLiteral(" est illisible !");
+            return r;
+        }
+        noms = *lus;
+    }
+    std::vector<Type_ligne_cor> table;
+    for (int i = nb_lignes_entete; i < lignes->size(); ++i) {
+        const QString ligne = Sans_blancs_finaux(lignes->at(i));
+        // Line k of the name file goes with data line k, skipped lines included, so that the
+        // following names stay aligned; a name file too short names nothing more.
+        const QString nom = i - nb_lignes_entete < noms.size() ? noms[i - nb_lignes_entete].trimmed() : QString();
+        if (ligne.trimmed().isEmpty()) continue;
+        if (!Ligne_conforme(ligne)) {
+            r.erreur = QStringLiteral("La ligne ") + QString::number(i + 1) +
+                       QStringLiteral(" du fichier de correspondance ") + chemin +
+                       QStringLiteral(" est incorrecte (« ") + ligne.trimmed().left(40) +
+                       QStringLiteral(" ») : la table n'est pas chargée !");
+            return r;
+        }
+        if (!ligne.endsWith(QLatin1Char('1'))) continue;
+        table.push_back({ligne.left(9).trimmed(), ligne.mid(9, 10).trimmed(), ligne.mid(20).trimmed(), nom});
+    }
+    r.lue = true;
+    r.lignes = std::move(table);
+    return r;
+}
+
+bool Ecrit_fichier_table_cor(const QString& chemin, const QString& chemin_noms, Genre_table_cor genre,
+                             const std::vector<Type_ligne_cor>& lignes, QString& erreur) {
+    QStringList principal = Entete_table_cor(genre);
+    QStringList noms;
+    for (const auto& l : lignes) {
+        principal << Ligne_table_cor(l);
+        noms << l.libelle;
+    }
+    if (!platform::Ecrit_fichier_windows(chemin, principal)) {
+        erreur = QStringLiteral("Impossible d'écrire le fichier de correspondance ") + chemin + QStringLiteral(" !");
+        return false;
+    }
+    if (!chemin_noms.isEmpty() && !platform::Ecrit_fichier_windows(chemin_noms, noms)) {
+        erreur = QStringLiteral("Impossible d'écrire le fichier des noms ") + chemin_noms + QStringLiteral(" !");
+        return false;
+    }
+    return true;
+}
+
+QString Chemin_table_cor(const QString& nom) {
+    QString dossier = usine.CHEMIN_TABLES_COR;
+    if (!dossier.isEmpty() && !dossier.endsWith(QLatin1Char('/')) && !dossier.endsWith(QLatin1Char('\\')))
+        dossier += QLatin1Char('/');
+    return dossier + nom;
+}
+
+bool Lit_table_cor_nu() {
+    QString& dossier = usine.CHEMIN_TABLES_COR;
+    if (dossier.size() > 1 && (dossier.endsWith(QLatin1Char('/')) || dossier.endsWith(QLatin1Char('\\'))))
+        dossier.chop(1);
+    nom_table_cor_nu_ast = Nom_table_cor_ast(usine.NOM_TABLE_COR_NU);
+    return Lit_table(usine.NOM_TABLE_COR_NU, nom_table_cor_nu_ast, table_cor_nu, nb_table_cor_nu);
+}
+
+bool Lit_table_cor_mp() {
+    nom_table_cor_mp_ast = Nom_table_cor_ast(usine.NOM_TABLE_COR_MP);
+    return Lit_table(usine.NOM_TABLE_COR_MP, nom_table_cor_mp_ast, table_cor_mp, nb_table_cor_mp);
 }
 
 }  // namespace factories

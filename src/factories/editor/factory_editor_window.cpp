@@ -1,10 +1,12 @@
 #include "factories/editor/factory_editor_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include "factories/correspondence/correspondence_tables.h"
 #include "factories/editor/editor_fields.h"
 #include "factories/editor/editor_rules.h"
 #include "factories/editor/formulation_link.h"
@@ -172,6 +174,13 @@ void FRM_ajout_usine::Relie() {
     ouvre(QStringLiteral("BUT_commentaires_interdits"), F::Commentaires_interdits);
     ouvre(QStringLiteral("BUT_etiquettes"), F::Parametrage_etiquettes);
     ouvre(QStringLiteral("BUT_supplementations"), F::Parametrage_calculs_suppl);
+    // The supplementation settings also edit the management base shown on the outside-systems tab:
+    // that tab shows what they accepted, so the editor's own save keeps it.
+    connect(C<QPushButton>(QStringLiteral("BUT_supplementations")), &QPushButton::clicked, this, [this] {
+        for (const char* boite : {"dsn", "base", "uid", "pwd"})
+            C<Zone_saisie>(QStringLiteral("TXT_") + QLatin1String(boite), 3)
+                ->Fixe_texte(Champ(QString::fromLatin1(boite).toUpper() + QStringLiteral("_GESCOM")).toString());
+    });
     ouvre(QStringLiteral("BUT_rincages"), F::Rincages);
     ouvre(QStringLiteral("BUT_XML"), F::Destinations_XML);
     ouvre(QStringLiteral("BUT_tables_cor"), F::Tables_cor);
@@ -188,6 +197,12 @@ void FRM_ajout_usine::Relie() {
     connect(LST_masque, &QListWidget::itemDoubleClicked, this, [this] { Modifier_masque(); });
     connect(C<QPushButton>(QStringLiteral("BUT_supprimer_masque")), &QPushButton::clicked, this,
             [this] { Supprimer_masque(); });
+    // Only the nutrient table is read again, from the record's folder and name.
+    connect(C<QPushButton>(QStringLiteral("BUT_rafraichir_correspondance")), &QPushButton::clicked, this, [] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Lit_table_cor_nu();
+        QApplication::restoreOverrideCursor();
+    });
     connect(C<QPushButton>(QStringLiteral("BUT_par_defaut")), &QPushButton::clicked, this, [this] {
         auto* choisi = LST_masque->currentItem();
         usine.NOM_MASQUE_DEFAUT = choisi && choisi->isSelected() ? choisi->text() : QString();
@@ -240,6 +255,10 @@ void FRM_ajout_usine::Active() {
         if (mode == QLatin1String("VISU")) Applique_mode_lecture();
     }
     Remplit_dosages();
+    if (usine.TABLES_CORRESPONDANCE) {
+        if (!usine.NOM_TABLE_COR_MP.isEmpty()) Lit_table_cor_mp();
+        if (!usine.NOM_TABLE_COR_NU.isEmpty()) Lit_table_cor_nu();
+    }
     C<QWidget>(QStringLiteral("BUT_tables_cor"))->setVisible(usine.TABLES_CORRESPONDANCE);
     Remplit_logos();
     Liste_masques();

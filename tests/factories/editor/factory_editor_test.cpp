@@ -34,6 +34,11 @@ protected:
         base->Execute(QStringLiteral("INSERT INTO ESPECES (CODE_ESPECE, NOM_ESPECE) VALUES ('ZZPORC', 'Porc test')"));
         Ecrit(2, Autre());
         attendu = Complete();
+        // The editor loads the factory's correspondence tables when it opens: they are there.
+        QDir().mkpath(attendu.CHEMIN_TABLES_COR);
+        for (const QString& nom : {attendu.NOM_TABLE_COR_MP, attendu.NOM_TABLE_COR_NU})
+            testsupport::Ecrit_fichier(attendu.CHEMIN_TABLES_COR + QLatin1Char('/') + nom,
+                                       "KELPO AUTOMATION\r\nTable\r\nImport ORBEN\r\n---------   ---------\r\n");
         Ecrit(1, attendu);
         base->Execute(QStringLiteral("INSERT INTO ESPECE_USINE (CODE_USINE, CODE_ESPECE) VALUES (21, 'ZZPORC')"));
         base->Execute(QStringLiteral("INSERT INTO SEQ_QUAMBERIO (CODE_USINE, SEQUENCE) VALUES (21, 'AB')"));
@@ -71,7 +76,7 @@ protected:
         u.CHEMIN_RECUP_USINE = QStringLiteral("/f/recup/");
         u.CHEMIN_ENVOI_USINE = QStringLiteral("/f/envoi/");
         u.REPERTOIRE_ARCHIVE_USINE = QStringLiteral("/f/archive/");
-        u.CHEMIN_TABLES_COR = QStringLiteral("/f/tables");
+        u.CHEMIN_TABLES_COR = d + QStringLiteral("tables");
         u.TABLES_CORRESPONDANCE = true;
         u.CHEMIN_ORDO = QStringLiteral("/");
         u.CODE_USINE_FABRICATION = 2;
