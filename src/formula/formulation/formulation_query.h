@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 
 #include "platform/database/database.h"
@@ -23,6 +24,11 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::C
 
 // Runs any other statement on `base` (OraDatabaseOrig when none is given). False when it did not run.
 bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base = nullptr);
+// The same two with `valeurs` bound to the statement's "?" placeholders, in order.
+platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantList& valeurs,
+                                       const platform::Connexion_ptr& base = nullptr);
+bool Execute_formulation(const QString& instruction, const QVariantList& valeurs,
+                         const platform::Connexion_ptr& base = nullptr);
 
 // A value read as text joined to an empty text: a Null reads "".
 QString Texte(const QVariant& valeur);
