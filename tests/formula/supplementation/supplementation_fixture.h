@@ -51,10 +51,10 @@ protected:
     // A supplemented formula of a site, active, created on the given day.
     struct Supplementee {
         int site = 35;
-        QString base;  // formula number of the base
-        QString supplementation;
-        QString code_gescom;
-        QString code_usine;
+        QString base = QString();  // formula number of the base
+        QString supplementation = QString();
+        QString code_gescom = QString();
+        QString code_usine = QString();
         QString nom = QStringLiteral("NOM GESTION");
         QString nom_usine = QStringLiteral("NOM USINE");
         QString code_usine_base = QStringLiteral("UB");
@@ -88,10 +88,10 @@ protected:
         Ligne(QStringLiteral("NU"), QStringLiteral("NR,NM"), {sp, QStringLiteral("N") + QString::number(sp)});
         Ligne(QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {sp, 1, sp, 1.5});
     }
-    // A raw material of site 35 with its factory code.
-    void Matiere(int gs, const QString& nom, const QString& code) {
+    // A raw material with its factory code on a site.
+    void Matiere(int gs, const QString& nom, const QString& code, int site = 35) {
         Ligne(QStringLiteral("GS"), QStringLiteral("NR,NM"), {gs, nom});
         Ligne(QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"), {gs, QStringLiteral("FR"), nom});
-        Ligne(QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"), {35, gs, code});
+        Ligne(QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"), {site, gs, code});
     }
 };
