@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "app/demo_supplementation.h"
 #include "formula/formulation/formulation_schema.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
@@ -392,6 +393,7 @@ bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& ech
             formula::Cree_schema_formulation(*base);
             base->Debut_transaction();
             Generateur(*base, echelle, graine).Remplit();
+            Ajoute_supplementations_demo(base, platform::Maintenant().date());
             base->Valide_transaction();
             base->Ferme();
         }
