@@ -12,7 +12,6 @@
 #include "formula/supplementation/supplementation.h"
 #include "formula/supplementation/supplemented_codes.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/services/date_helpers.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
