@@ -1,5 +1,6 @@
 #include "formula/supplementation/supplemented_codes.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "factories/record/factory_record.h"
@@ -63,6 +64,8 @@ Regles_code Regles(bool usine_) {
              u.LONGUEUR_SUFFIXE_CGS,
              long(u.BASE_CGS)};
     }
+    // The settings window keeps the suffix between 2 and 8 digits; a factory saved without one has 2.
+    r.longueur_suffixe = std::clamp(r.longueur_suffixe, 2, 8);
     return r;
 }
 

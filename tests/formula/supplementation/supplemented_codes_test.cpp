@@ -76,6 +76,9 @@ TEST_F(Codes_supplementees, ReglesDeComposition) {
     const std::vector<Ligne_association> fenetre = {{"M1", "", "M34001"}, {"M2", "", "M34002"}};
     EXPECT_EQ(Cree_code_gestion_supplementee("G1234", "1234", "M1", fenetre, 0), QStringLiteral("M34001"));
     EXPECT_EQ(Cree_code_gestion_supplementee("G1234", "1234", "M3", fenetre, -1), QStringLiteral("M34003"));
+    // A suffix length never set counts as the 2 digits the settings window starts with.
+    u.LONGUEUR_SUFFIXE_CGS = 0;
+    EXPECT_EQ(Cree_code_gestion_supplementee("G1234", "1234", "M3", {}, -1), QStringLiteral("M3401"));
 }
 
 TEST_F(Codes_supplementees, CompteursSimples) {
