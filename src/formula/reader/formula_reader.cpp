@@ -365,8 +365,10 @@ bool Rincage_ou_1208(Type_formule& f, int nb_base) {
             l.numero_mp = int32_t(platform::Val(Renvoie_mp_par_code_usine(r2)));
             l.numero_mp_ligne = l.numero_mp;
             l.nom_mp = Renvoie_description_mp(l.numero_mp);
+            Recalcule_quantite(f, l);
             if (!Ajoute_ligne(f, l)) return false;
             f.lignes[size_t(i)].pourcentage -= q;
+            Recalcule_quantite(f, f.lignes[size_t(i)]);
             break;
         }
         return true;

@@ -168,6 +168,9 @@ TEST_F(Supplementee, MedicamenteuseRincageOuMatiere1208) {
     EXPECT_EQ(f.lignes[5].nom_mp, QStringLiteral("EAU DE RINCAGE"));
     EXPECT_DOUBLE_EQ(f.lignes[5].pourcentage, 1.5);
     EXPECT_NEAR(f.lignes[2].pourcentage, 29.7 - 1.5, 1e-9);
+    // Both lines weigh their new shares of the batch of 1000.
+    EXPECT_NEAR(f.lignes[5].quantite_batch, 15, 1e-9);
+    EXPECT_NEAR(f.lignes[2].quantite_batch, 282, 1e-9);
 }
 
 // A factory whose formulas do not come from the formulation system, with the table names an
