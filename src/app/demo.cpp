@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/demo_formulation.h"
+#include "app/demo_supplementation.h"
 #include "foundation/startup/site_config_io.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
@@ -87,6 +88,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         QStringLiteral("TRANSFERT_AUTOMATIQUE=NON"),
         QStringLiteral("ACTIVE_DIRECTORY=NON"),
         QStringLiteral("PARTAGE_KAPLUND=") + dossier + QStringLiteral("TEMP/partage/"),
+        QStringLiteral("DSN_COMMANDES=") + dossier + QStringLiteral("COMMANDES.DB"),
     };
     if (!platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"), ini)) {
         erreur = QStringLiteral("PIRANDEL.INI ne peut être écrit dans ") + dossier;
@@ -98,6 +100,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     Echelle_formulation echelle;
     echelle.formules_site = 3;  // labels the transfer window lists for each demo factory
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
+    if (!Cree_base_commandes_demo(dossier + QStringLiteral("COMMANDES.DB"), erreur)) return false;
     return true;
 }
 

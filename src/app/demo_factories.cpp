@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/demo.h"
+#include "app/demo_supplementation.h"
 
 #include "factories/correspondence/correspondence_tables.h"
 #include "factories/record/factory_fields.h"
@@ -86,6 +87,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     usine.CHEMIN_RECUP_USINE = sortie + QStringLiteral("production/");
     usine.NOM_MASQUE_DEFAUT = QString();
     usine.CODE_USINE_FABRICATION = d.code;
+    Regle_supplementations_demo(usine);
 
     factories::liste_nutriments_usine = foundation::Nutriments_par_defaut();
     factories::nb_nutriments_usine = int16_t(factories::liste_nutriments_usine.size());

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/demo_labels.h"
+#include "app/demo_supplementation.h"
 #include "formula/formulation/formulation_schema.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
@@ -394,6 +395,7 @@ bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& ech
             base->Debut_transaction();
             Generateur(*base, echelle, graine).Remplit();
             Ajoute_etiquettes_demo(*base);
+            Ajoute_supplementations_demo(base, platform::Maintenant().date());
             base->Valide_transaction();
             base->Ferme();
         }

@@ -18,7 +18,11 @@ QString Litteral(const QString& texte) {
 }
 
 platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::Connexion_ptr& base) {
-    return Lit_formulation(requete, QVariantList(), base);
+    return Lit_formulation(requete, QVariantList{}, base);
+}
+
+bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base) {
+    return Execute_formulation(instruction, QVariantList{}, base);
 }
 
 platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantList& valeurs,
@@ -30,7 +34,10 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantLis
     }
     try {
         platform::Resultat_ptr r;
-        foundation::Execute_requete(requete, valeurs, cible, &r);
+        if (valeurs.isEmpty())
+            foundation::Execute_requete(requete, cible, &r);
+        else
+            foundation::Execute_requete(requete, valeurs, cible, &r);
         return r;
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
@@ -39,14 +46,15 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantLis
     }
 }
 
-bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base) {
+bool Execute_formulation(const QString& instruction, const QVariantList& valeurs, const platform::Connexion_ptr& base) {
     const platform::Connexion_ptr cible = base ? base : foundation::OraDatabaseOrig;
     if (!cible || !cible->Ouverte()) {
         foundation::Ecrit_journal(QStringLiteral("Base de formulation non ouverte : ") + instruction);
         return false;
     }
     try {
-        return foundation::Execute_requete(instruction, cible);
+        return valeurs.isEmpty() ? foundation::Execute_requete(instruction, cible)
+                                 : foundation::Execute_requete(instruction, valeurs, cible);
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
                                   e.description);

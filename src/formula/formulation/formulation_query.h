@@ -27,6 +27,9 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantLis
 
 // Runs any other statement on `base` (OraDatabaseOrig when none is given). False when it did not run.
 bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base = nullptr);
+// The same with `valeurs` bound to the statement's "?" placeholders, in order.
+bool Execute_formulation(const QString& instruction, const QVariantList& valeurs,
+                         const platform::Connexion_ptr& base = nullptr);
 
 // A value read as text joined to an empty text: a Null reads "".
 QString Texte(const QVariant& valeur);

@@ -8,6 +8,9 @@
 #include "formula/formulation/formulation_query.h"
 #include "formula/formulation/schema_lookups.h"
 #include "formula/formulation/versions.h"
+#include "formula/supplementation/supplementation.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -108,10 +111,11 @@ void Decoupe_codes_formule(Type_formule& f, const QString& code_adm) {
     f.code_label = c.mid(v + 1).trimmed();
 }
 
-// A raw material's administrative code: factory, management, third and fourth codes.
-void Decoupe_codes_mp(Type_ligne_mp& l, QString c) {
+// A raw material's administrative code: factory, management, third and fourth codes. A leading
+// comma is dropped unless `garde_virgule` (the codes of an added supplementation component).
+void Decoupe_codes_mp(Type_ligne_mp& l, QString c, bool garde_virgule = false) {
     c = c.trimmed();
-    if (c.startsWith(QLatin1Char(','))) c.remove(0, 1);
+    if (!garde_virgule && c.startsWith(QLatin1Char(','))) c.remove(0, 1);
     l.code_mp_3.clear();
     l.code_mp_4.clear();
     qsizetype v = c.indexOf(QLatin1Char(','));
@@ -274,6 +278,173 @@ void Arrondit(Type_formule& f) {
     Ecrit_journal(QStringLiteral("Arrondi exécuté..."));
 }
 
+void Recalcule_quantite(const Type_formule& f, Type_ligne_mp& l) {
+    l.quantite_batch = l.pourcentage * f.taille_batch / 100;
+}
+
+// The supplemented formula's name and codes, stored with it for the manufacturing site; the base
+// formula's stay when it has no row.
+void Identite_supplementee(Type_formule& f, const QString& code) {
+    auto r = Lit_formulation(
+        QStringLiteral("Select * from ") + factories::table_form_suppl +
+            QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? and CODE_SUPPLEMENTATION = ?"),
+        {Site_lie(Site_fabrication()), QString::number(f.numero), foundation::Texte_lie(code)});
+    if (!r || r->Fin()) return;
+    f.nom = Texte(r->Valeur(QStringLiteral("Nom_formule_supplementee")))
+                .replace(QStringLiteral("``"), QStringLiteral("'"))
+                .replace(QLatin1Char('`'), QLatin1Char('\''));
+    f.code_gestion = Texte(r->Valeur(QStringLiteral("Code_gescom")));
+    f.code_usine = Texte(r->Valeur(QStringLiteral("Code_formule_usine")));
+    f.code_usine_base = Texte(r->Valeur(QStringLiteral("Code_usine_base")));
+    r->Ferme();
+}
+
+// The base lines whose share is at least the threshold, the threshold lowered by `pas` until one
+// is; empty when no base line has a share above 0.
+std::vector<int> Lignes_au_dessus(const Type_formule& f, int nb_base, double seuil, double pas) {
+    std::vector<int> lignes;
+    bool positive = false;
+    for (int i = 1; i <= nb_base; ++i) positive = positive || f.lignes[size_t(i)].pourcentage > 0;
+    if (!positive) return lignes;
+    for (;; seuil -= pas) {
+        for (int i = 1; i <= nb_base; ++i)
+            if (f.lignes[size_t(i)].pourcentage >= seuil) lignes.push_back(i);
+        if (!lignes.empty()) return lignes;
+    }
+}
+
+// The supplementation's share taken off the base lines by the factory's calculation mode; in mode 2
+// the share each line gave is recorded for the labels.
+void Deduit_supplementation(Type_formule& f, int nb_base, double s, const QString& code) {
+    const auto& usine = factories::usine;
+    const QString table = foundation::tables_maker::deduction;
+    const QVariant site = Site_lie();
+    const QString base = QString::number(f.numero);
+    Execute_formulation(
+        QStringLiteral("Delete from ") + table +
+            QStringLiteral(" where Code_usine = ? and Code_orben_base = ? and Code_supplementation = ?"),
+        {site, base, foundation::Texte_lie(code)});
+    if (s >= 10 || usine.MODE_CALCUL_SUPPL == 1) {
+        for (int i = 1; i <= nb_base; ++i) {
+            Type_ligne_mp& l = f.lignes[size_t(i)];
+            l.pourcentage -= s * l.pourcentage / 100;
+            Recalcule_quantite(f, l);
+        }
+        return;
+    }
+    if (usine.MODE_CALCUL_SUPPL != 2) return;  // mode 0: the formula goes out above 100 %
+    const std::vector<int> lignes = Lignes_au_dessus(f, nb_base, usine.POURCENTAGE_INCORPORATION, 5);
+    double t = 0;
+    for (int i : lignes) t += f.lignes[size_t(i)].pourcentage;
+    for (int i : lignes) {
+        Type_ligne_mp& l = f.lignes[size_t(i)];
+        const double part = s * l.pourcentage / t;
+        // Every value bound: a raw-material name with an apostrophe keeps its row.
+        Execute_formulation(
+            QStringLiteral("insert into ") + table +
+                QStringLiteral("(Code_usine,Code_orben_base,Code_supplementation,Code_mp,Nom_mp,Pourcentage_mp) "
+                               "values(?,?,?,?,?,?)"),
+            {site, base, foundation::Texte_lie(code), QString::number(l.numero_mp), foundation::Texte_lie(l.nom_mp),
+             part});
+        l.pourcentage -= part;
+        Recalcule_quantite(f, l);
+    }
+}
+
+// Medicated supplementations: the formula's rinse substitution, or raw material "1208" at site 20.
+bool Rincage_ou_1208(Type_formule& f, int nb_base) {
+    QString r, r2;
+    double q = 0;
+    if (Renvoie_rincage_formule(QString::number(f.numero), r, r2, q)) {
+        for (int i = 1; i <= f.nb_lignes; ++i) {
+            Type_ligne_mp& trouvee = f.lignes[size_t(i)];
+            if (trouvee.code_usine_mp != r) continue;
+            Type_ligne_mp l;
+            l.pourcentage = q;
+            l.code_usine_mp = r2;
+            l.numero_mp = int32_t(platform::Val(Renvoie_mp_par_code_usine(r2)));
+            l.numero_mp_ligne = l.numero_mp;
+            l.nom_mp = Renvoie_description_mp(l.numero_mp);
+            Recalcule_quantite(f, l);
+            if (!Ajoute_ligne(f, l)) return false;
+            f.lignes[size_t(i)].pourcentage -= q;
+            Recalcule_quantite(f, f.lignes[size_t(i)]);
+            break;
+        }
+        return true;
+    }
+    if (qlonglong(platform::Val(factories::usine.CODE_USINE_ORBEN)) != 20) return true;
+    for (int i = 1; i <= nb_base; ++i)
+        if (f.lignes[size_t(i)].code_usine_mp == QStringLiteral("1208")) return true;
+    const std::vector<int> lignes = Lignes_au_dessus(f, nb_base, 5, 1);
+    double somme = 0;
+    for (int i : lignes) somme += f.lignes[size_t(i)].pourcentage;
+    for (int i : lignes) {
+        Type_ligne_mp& l = f.lignes[size_t(i)];
+        l.pourcentage -= 4 * l.pourcentage / somme;
+        Recalcule_quantite(f, l);
+    }
+    Type_ligne_mp l;
+    l.pourcentage = 4;
+    l.code_usine_mp = QStringLiteral("1208");
+    l.numero_mp = 20;
+    l.numero_mp_ligne = 20;
+    l.nom_mp = Renvoie_description_mp(20);
+    Recalcule_quantite(f, l);
+    return Ajoute_ligne(f, l);
+}
+
+// The supplementation's components added to the base, its share deducted, the medicated rules, one
+// line per raw material and, but in mode 0, the total closed on the largest line. False when the
+// lines would overflow the record.
+bool Supplemente(Type_formule& f, const QString& code) {
+    const auto& usine = factories::usine;
+    int n = 0;
+    Composition_supplementation composition;
+    bool medicamenteuse = false;
+    QString site;
+    Lit_composition_supplementation(code, n, composition, medicamenteuse, usine.PF_DANS_SUPPL, site);
+    if (n == 0) return true;
+    const int nb_base = f.nb_lignes;
+    double s = 0;
+    for (int k = 0; k < n; ++k) {
+        const QString c = composition.codes.value(k);
+        Type_ligne_mp l;
+        l.numero_mp = int32_t(platform::Val(c));
+        l.numero_mp_ligne = l.numero_mp;
+        l.nom_mp = composition.noms.value(k);
+        if (usine.ENVOI_CODES_MATIERES_USINE) l.code_usine_mp = c;
+        if (usine.ENVOI_CODES_MATIERES_GESTION) l.code_gestion_mp = c;
+        if (l.code_usine_mp.isEmpty() || l.code_gestion_mp.isEmpty())
+            Decoupe_codes_mp(l, Renvoie_codes_admin_mp(c), true);
+        l.pourcentage = composition.pourcentages.value(k);
+        Recalcule_quantite(f, l);
+        s += l.pourcentage;
+        if (!Ajoute_ligne(f, l)) return false;
+    }
+    Deduit_supplementation(f, nb_base, s, code);
+    if (Est_supplementation_medicamenteuse(code) && !Rincage_ou_1208(f, nb_base)) return false;
+    // A line absorbs at most one later line of the same raw material.
+    for (int i = 1; i < f.nb_lignes; ++i)
+        for (int j = i + 1; j <= f.nb_lignes; ++j)
+            if (f.lignes[size_t(j)].numero_mp == f.lignes[size_t(i)].numero_mp) {
+                f.lignes[size_t(i)].pourcentage += f.lignes[size_t(j)].pourcentage;
+                Retire_ligne(f, j);
+                break;
+            }
+    if (usine.MODE_CALCUL_SUPPL != 0) {
+        double somme = 0;
+        int plus_grande = 0;
+        for (int i = 1; i <= f.nb_lignes; ++i) {
+            somme += f.lignes[size_t(i)].pourcentage;
+            if (plus_grande == 0 || f.lignes[size_t(i)].pourcentage > f.lignes[size_t(plus_grande)].pourcentage)
+                plus_grande = i;
+        }
+        if (plus_grande != 0 && somme != 100) f.lignes[size_t(plus_grande)].pourcentage += 100 - somme;
+    }
+    return true;
+}
+
 QString Designation(const Type_formule& f, const QString& code_supplementation) {
     QString t = QStringLiteral("ATTENTION, la formule ") + f.nom + QStringLiteral(" (") + QString::number(f.numero) +
                 QStringLiteral(")");
@@ -408,14 +579,24 @@ int16_t Lit_formule(int32_t numero, int32_t& version, Type_formule& formule, con
     }
     Ecrit_journal(QStringLiteral("Composition lue : ") + QString::number(f.nb_lignes) + QStringLiteral(" matières..."));
 
-    // Supplemented formulas are not built yet: the base formula is read as a plain one.
+    // A supplemented formula: its own identity, then the supplementation's components. A factory
+    // whose formulas do not come from the formulation system has no supplementation table.
     f.code_supplementation.clear();
     f.code_usine_base.clear();
-    if (!code_supplementation.isEmpty())
+    QString supplementation;
+    if (!code_supplementation.isEmpty() && !Supplementations_actives())
         Ecrit_journal(QStringLiteral("Supplémentation ") + code_supplementation +
-                      QStringLiteral(" non prise en compte : la formule ") + QString::number(f.numero) +
-                      QStringLiteral(" est lue sans supplémentation"));
-    const QString supplementation;
+                      QStringLiteral(" sans objet pour une usine hors formulation : la formule ") +
+                      QString::number(f.numero) + QStringLiteral(" est lue sans supplémentation"));
+    else if (!code_supplementation.isEmpty()) {
+        supplementation = code_supplementation;
+        f.code_supplementation = supplementation;
+        Identite_supplementee(f, supplementation);
+        if (!Supplemente(f, supplementation)) {
+            Avertit(Message_trop_de_lignes(f.numero));
+            return formule_trop_grande;
+        }
+    }
 
     if (nb_mineraux > 0 &&
         !Ajoute_mineraux(f, composants, pourcentages_mineraux, doublons_mineraux, nb_lignes_mineraux)) {

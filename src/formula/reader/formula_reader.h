@@ -38,8 +38,13 @@ enum Resultat_lecture : int16_t {
 // Reads `numero` at `version` (internal, or displayed when `version_affichee` is set; on return the
 // internal version read, and the flag set when the displayed number had to be used) into
 // `formule`. `ordre` ends the composition's ORDER BY ("ST_PFO_GS.AANDEEL DESC" when empty).
-// `controle`: check the formula (RJE.ERR) and ask about what is wrong. A supplementation code reads,
-// for now, the base formula and says so in the journal. `nb_mineraux` minerals are added to the
+// `controle`: check the formula (RJE.ERR) and ask about what is wrong. A supplementation code reads
+// the supplemented formula of that base: its stored name and codes (manufacturing site), the
+// supplementation's components added and their share deducted from the base by the factory's
+// calculation mode (mode 2 records each line's share in VESTRIM_DEDUCTION), the medicated rules
+// (rinse substitution, raw material "1208" at site 20), one line per raw material and the total
+// closed; a factory whose formulas do not come from the formulation system reads the plain
+// formula. `nb_mineraux` minerals are added to the
 // composition; `doublons_mineraux` merges duplicates among them only, else among all lines;
 // `nb_lignes_mineraux` receives the number of lines the minerals added.
 int16_t Lit_formule(int32_t numero, int32_t& version, Type_formule& formule, const QString& ordre, bool controle,

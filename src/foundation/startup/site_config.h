@@ -66,6 +66,10 @@ struct Type_configuration_site {
     QString PILOTE_ODBC_SQLSERVER = QStringLiteral("FreeTDS");
     QString PILOTE_ODBC_ORACLE = QStringLiteral("Oracle 19 ODBC driver");
 
+    // Data source of the orders base told of archived supplemented formulas (an embedded file, an
+    // ODBC connection string or a data source name); empty: the factory's own DSN_QIR_GESCOM.
+    QString DSN_COMMANDES;
+
     bool operator==(const Type_configuration_site&) const = default;
 };
 

@@ -115,6 +115,7 @@ void Lecture_reglages_linux(const Section_site& s) {
     texte("PILOTE_ODBC_MYSQL", c.PILOTE_ODBC_MYSQL);
     texte("PILOTE_ODBC_SQLSERVER", c.PILOTE_ODBC_SQLSERVER);
     texte("PILOTE_ODBC_ORACLE", c.PILOTE_ODBC_ORACLE);
+    texte("DSN_COMMANDES", c.DSN_COMMANDES);
     // Read as a number first: a value beyond the integers ("1E300") must not wrap around.
     if (const double delai = Valeur_numerique(s.Lit(QStringLiteral("FTP_DELAI_MAXIMAL"))); delai >= 1)
         c.FTP_DELAI_MAXIMAL = static_cast<int>(std::min(delai, double(delai_ftp_plafond)));

@@ -102,22 +102,28 @@ TEST_F(Extraction, PourcentageNulOuSansNutrimentsOuIntrouvable) {
 }
 
 TEST_F(Extraction, RequetesDesFormulesSupplementeesEtMinerales) {
+    // Every value bound, the site as a number: a code or a name cannot change the statement.
     const QString long_nom = QString(99, 'a') + QStringLiteral("'bc");
-    EXPECT_EQ(Requete_formules_supplementees(40),
-              QStringLiteral("Select * from VESTRIM_FORM_SUPPL where CODE_USINE = 35 and CODE_ORBEN_BASE = '40' and "
-                             "ACTIVE <> 0"));
-    EXPECT_EQ(Requete_noms_formules_supplementees(QStringLiteral("G'1"), QStringLiteral("S1")),
-              QStringLiteral("Select * from VESTRIM_FORM_SUPPL where CODE_USINE = 35 and CODE_GESCOM_BASE = 'G''1' "
-                             "and ACTIVE <> 0 and Code_supplementation = 'S1'"));
-    // Cut to 100 characters, then escaped: the apostrophe at the 100th place stays doubled.
-    EXPECT_EQ(Mise_a_jour_noms_formule_supplementee(long_nom, QStringLiteral("Usine"), QStringLiteral("G1"),
-                                                    QStringLiteral("S1")),
-              QStringLiteral("Update VESTRIM_FORM_SUPPL set Nom_formule_supplementee = '") + QString(99, 'a') +
-                  QStringLiteral("''',Nom_formule_supplementee_usine = 'Usine' where CODE_USINE = 35 and "
-                                 "Code_gescom_base = 'G1' and Code_supplementation = 'S1'"));
-    EXPECT_EQ(Requete_formules_minerales(QStringLiteral("U40"), QDate(2026, 12, 14)),
-              QStringLiteral("Select * from VESTRIM_FORM_MIN where CODE_USINE = 35 and CODE_USINE_BASE = 'U40' and "
-                             "DATE_CREATION > to_date('10/12/2026','dd/mm/yyyy')"));
+    Instruction_formulation i = Requete_formules_supplementees(40);
+    EXPECT_EQ(i.sql, QStringLiteral("Select * from VESTRIM_FORM_SUPPL where CODE_USINE = ? and CODE_ORBEN_BASE = ? and "
+                                    "ACTIVE <> 0"));
+    EXPECT_EQ(i.valeurs, (QVariantList{35LL, QStringLiteral("40")}));
+    i = Requete_noms_formules_supplementees(QStringLiteral("G'1"), QStringLiteral("S1"));
+    EXPECT_EQ(i.sql, QStringLiteral("Select * from VESTRIM_FORM_SUPPL where CODE_USINE = ? and CODE_GESCOM_BASE = ? "
+                                    "and ACTIVE <> 0 and Code_supplementation = ?"));
+    EXPECT_EQ(i.valeurs, (QVariantList{35LL, QStringLiteral("G'1"), QStringLiteral("S1")}));
+    // Cut to 100 characters: the apostrophe at the 100th place stays whole.
+    i = Mise_a_jour_noms_formule_supplementee(long_nom, QStringLiteral("Usine"), QStringLiteral("G1"),
+                                              QStringLiteral("S1"));
+    EXPECT_EQ(i.sql, QStringLiteral("Update VESTRIM_FORM_SUPPL set Nom_formule_supplementee = ?,"
+                                    "Nom_formule_supplementee_usine = ? where CODE_USINE = ? and Code_gescom_base = ? "
+                                    "and Code_supplementation = ?"));
+    EXPECT_EQ(i.valeurs, (QVariantList{QString(99, 'a') + QStringLiteral("'"), QStringLiteral("Usine"), 35LL,
+                                       QStringLiteral("G1"), QStringLiteral("S1")}));
+    i = Requete_formules_minerales(QStringLiteral("U40"), QDate(2026, 12, 14));
+    EXPECT_EQ(i.sql, QStringLiteral("Select * from VESTRIM_FORM_MIN where CODE_USINE = ? and CODE_USINE_BASE = ? and "
+                                    "DATE_CREATION > to_date(?,'dd/mm/yyyy')"));
+    EXPECT_EQ(i.valeurs, (QVariantList{35LL, QStringLiteral("U40"), QStringLiteral("10/12/2026")}));
 }
 
 }  // namespace

@@ -363,13 +363,15 @@ TEST_F(ConfigurationSite, EnregistrementSansFichierContinue) {
 TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
     Ecrit_ini(
         "ACTIVE_DIRECTORY=NON\r\nFTP_SERVEUR_DEFAUT=ftp.site.test\r\nFTP_MOT_DE_PASSE_DEFAUT=s3cret\r\n"
-        "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n");
+        "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n"
+        "DSN_COMMANDES=/srv/commandes.db\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
     const auto& c = configuration_site;
     EXPECT_EQ(c.FTP_SERVEUR_DEFAUT, QStringLiteral("ftp.site.test"));
     EXPECT_EQ(c.FTP_MOT_DE_PASSE_DEFAUT, QStringLiteral("s3cret"));
     EXPECT_EQ(c.FTP_DELAI_MAXIMAL, 45);
     EXPECT_EQ(c.PILOTE_ODBC_MYSQL, QStringLiteral("MariaDB"));
+    EXPECT_EQ(c.DSN_COMMANDES, QStringLiteral("/srv/commandes.db"));
     // An empty or missing key keeps the built-in value, and none is written back.
     EXPECT_EQ(c.FTP_UTILISATEUR_DEFAUT, Type_configuration_site{}.FTP_UTILISATEUR_DEFAUT);
     EXPECT_EQ(c.PILOTE_ODBC_SQLSERVER, Type_configuration_site{}.PILOTE_ODBC_SQLSERVER);

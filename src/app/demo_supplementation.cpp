@@ -1,0 +1,130 @@
+#include "app/demo_supplementation.h"
+
+#include <QFile>
+
+#include "formula/supplementation/archiving.h"
+#include "foundation/databases/maker_tables.h"
+
+namespace app {
+namespace {
+
+const QString site_demo = QStringLiteral("21");
+
+void Ligne(platform::Connexion& base, const QString& table, const QString& colonnes, const QVariantList& valeurs) {
+    QStringList marques;
+    for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+    base.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(QLatin1Char(','))),
+                 valeurs);
+}
+
+QString Premier(platform::Connexion& base, const QString& sql, const QVariantList& valeurs) {
+    auto r = base.Requete(sql, valeurs);
+    return r->Fin() ? QString() : r->Valeur(0).toString();
+}
+
+}  // namespace
+
+void Regle_supplementations_demo(factories::Type_configuration_usine& usine) {
+    if (usine.CODE_USINE_ORBEN != site_demo) return;
+    usine.GESTION_SUPPL = true;
+    usine.GESTION_SUPPL_FORM = true;
+    usine.GESTION_SUPPL_ETIQ = true;
+    usine.CREATION_FORMULE_MINERALE = true;
+    usine.MODE_CALCUL_SUPPL = 2;
+    usine.POURCENTAGE_INCORPORATION = 20;
+    usine.BASE_FM = 5000;
+    usine.PLAFOND_FM = 5999;
+    // Factory codes: "S", the base factory code and two digits; management codes: the base
+    // management code, "+" and the supplementation code.
+    usine.ENTETE_CUS = QStringLiteral("S");
+    usine.CODE_DANS_CUS = true;
+    usine.CODE_USINE_DANS_CUS = true;
+    usine.LONGUEUR_SUFFIXE_CUS = 2;
+    usine.CODE_DANS_CGS = true;
+    usine.SEPARATEUR_CGS = QStringLiteral("+");
+    usine.CODE_SUPPL_DANS_CGS = true;
+    usine.LONGUEUR_SUFFIXE_CGS = 2;
+    usine.MODE_ATTRIBUTION_NUS = 0;
+    usine.MODE_ATTRIBUTION_NGS = 1;
+}
+
+void Ajoute_supplementations_demo(const platform::Connexion_ptr& base, const QDate& jour) {
+    foundation::Verifie_existence_tables_supplementation(base, true);
+    // Made at their first size, then given their later mineral columns, as on a site's base.
+    for (int i = 0; i < 3; ++i) foundation::Verifie_existence_tables_mineraux(base);
+    auto& b = *base;
+    const int site = site_demo.toInt();
+
+    // The catalogue: a medicated premix and a trace-element one (raw materials of the demo base).
+    Ligne(b, "VESTRIM_SUPPL", "Code_usine,Code_supplementation,Nom_supplementation,Date_creation,Medicamenteuse,Negoce",
+          {site, "M1", "AMOXICILLINE 1 %", "2026-06-01 00:00:00", 1, 0});
+    Ligne(b, "VESTRIM_SUPPL", "Code_usine,Code_supplementation,Nom_supplementation,Date_creation,Medicamenteuse,Negoce",
+          {site, "CU", "CUIVRE ET ZINC", "2026-06-01 00:00:00", 0, 0});
+    Ligne(b, "VESTRIM_DETAIL_SUPPL", "Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp",
+          {site, "M1", "1026", 1.0, "PREMIX PORCELET"});
+    Ligne(b, "VESTRIM_DETAIL_SUPPL", "Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp",
+          {site, "CU", "1029", 0.3, "OXYDE DE MAGNESIUM"});
+    Ligne(b, "VESTRIM_DETAIL_SUPPL", "Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp",
+          {site, "CU", "1019", 0.2, "SEL"});
+
+    // Supplemented formulas on the first formulas of the site (their factory and management codes
+    // are their numbers: the demo factory sends numbers).
+    struct Supplementee {
+        const char* base;
+        const char* suppl;
+        const char* nom_suppl;
+        int rang;
+        int active;
+    };
+    const Supplementee supplementees[] = {{"10001", "M1", "AMOXICILLINE 1 %", 1, 1},
+                                          {"10001", "CU", "CUIVRE ET ZINC", 2, 1},
+                                          {"10004", "M1", "AMOXICILLINE 1 %", 1, 1},
+                                          {"10007", "CU", "CUIVRE ET ZINC", 1, 0}};
+    for (const Supplementee& s : supplementees) {
+        const QString base_nr = QLatin1String(s.base);
+        const QString nom = Premier(b, "SELECT DESCR FROM SP_TAAL WHERE SP_NR = ? AND TAAL_CODE = 'FR'", {base_nr});
+        const QString suppl = QLatin1String(s.suppl);
+        Ligne(b, "VESTRIM_FORM_SUPPL",
+              "Code_usine,Code_orben_base,Code_supplementation,Nom_formule_supplementee,Code_gescom,Code_formule_usine,"
+              "Date_creation,Active,Code_usine_base,Code_gescom_base,Nom_formule_supplementee_usine,Nom_gescom_base,"
+              "Nom_orben_base,Version_orben",
+              {site, base_nr, suppl, nom + QStringLiteral("+") + QString::fromUtf8(s.nom_suppl),
+               base_nr + QStringLiteral("+") + suppl,
+               QStringLiteral("S%1%2").arg(base_nr).arg(s.rang, 2, 10, QLatin1Char('0')), "2026-09-15 00:00:00",
+               s.active, base_nr, base_nr, nom + QStringLiteral("+") + suppl, nom, nom, 1});
+    }
+
+    // A rinse formula: after a medicated batch, part of the first raw material of 10004 is replaced
+    // by wheat that flushes the line.
+    const QString mp = Premier(b,
+                               "SELECT GS_NR FROM ST_PFO_GS WHERE SP_NR = 10004 AND VE_NR = (SELECT MAX(VE_NR) FROM "
+                               "ST_PFO WHERE SP_NR = 10004) ORDER BY AANDEEL DESC",
+                               {});
+    if (!mp.isEmpty())
+        Ligne(b, "VESTRIM_FORM_AVEC_RINCAGE", "Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage",
+              {site, "10004", mp, "1001", 1.5});
+
+    // A mineral order of the day on formula 10001: calcium carbonate and salt added at loading.
+    Ligne(b, "VESTRIM_FORM_MIN",
+          "CODE_USINE,CODE_COMMANDE,NO_LIGNE,CODE_GESCOM_BASE,CODE_USINE_BASE,NOM_PRODUIT_BASE,QUANTITE_BASE,"
+          "CODE_MINERAL_1,QTE_MINERAL_1,CODE_MINERAL_2,QTE_MINERAL_2,NOM_FORMULE_MINERALE,CODE_GESCOM,"
+          "CODE_FORMULE_USINE,DATE_CREATION",
+          {site, "CM261201", 1, "10001", "10001", Premier(b, "SELECT DESCR FROM SP_TAAL WHERE SP_NR = 10001", {}),
+           24000, "1017", 240.0, "1019", 48.0, "10001+MINERAUX CM261201", "FM5001", "5001",
+           QDateTime(jour, QTime(6, 30)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+bool Cree_base_commandes_demo(const QString& chemin, QString& erreur) {
+    try {
+        QFile::remove(chemin);
+        auto base = platform::Connexion::Cree_fichier(chemin);
+        formula::Cree_schema_commandes(*base);
+        base->Ferme();
+        return true;
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("la base des commandes ne peut être créée : ") + e.description;
+        return false;
+    }
+}
+
+}  // namespace app

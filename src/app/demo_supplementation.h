@@ -1,0 +1,24 @@
+#pragma once
+// The demo's supplementations: SAINT-MALO (site 21) manages supplemented formulas and mineral
+// orders; its formulation base gains a medicated and a plain supplementation, supplemented formulas
+// on a few of its formulas, a rinse formula and a mineral order of the day; the orders base they
+// are archived to is a stand-in file of the demo folder.
+#include <QDate>
+#include <QString>
+
+#include "factories/record/factory_record.h"
+#include "platform/database/database.h"
+
+namespace app {
+
+// The supplementation settings of a demo factory (only site 21 manages them).
+void Regle_supplementations_demo(factories::Type_configuration_usine& usine);
+
+// The supplementation tables and rows in the demo formulation base (`base`), the day of the mineral
+// order being `jour`. Failures throw platform::Erreur_base.
+void Ajoute_supplementations_demo(const platform::Connexion_ptr& base, const QDate& jour);
+
+// The orders base's stand-in file; False with `erreur` set when it cannot be made.
+bool Cree_base_commandes_demo(const QString& chemin, QString& erreur);
+
+}  // namespace app

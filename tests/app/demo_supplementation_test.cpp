@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "app/demo.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "formula/extraction/extraction.h"
+#include "formula/rje/rje_file.h"
+#include "formula/supplementation/archiving.h"
+#include "formula/supplementation/supplementation.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/startup/site_config_io.h"
+
+// SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
+TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("COMMANDES.DB")));
+
+    auto& site = foundation::configuration_site;
+    foundation::repertoire_ini = dossier;
+    ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
+    EXPECT_EQ(site.DSN_COMMANDES, dossier + QStringLiteral("COMMANDES.DB"));
+    site.base_usines_access = true;
+    site.CHEMIN_BASE_USINES = dossier;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    factories::CODE_USINE = 1;
+    ASSERT_TRUE(factories::Lit_usine(1));
+    const auto& u = factories::usine;
+    ASSERT_TRUE(u.GESTION_SUPPL && u.GESTION_SUPPL_FORM && u.CREATION_FORMULE_MINERALE);
+    ASSERT_TRUE(
+        foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
+    foundation::REP_TEMP = testsupport::Dossier_test();
+
+    EXPECT_TRUE(formula::Est_supplementation_medicamenteuse(QStringLiteral("M1")));
+    const QString rje = testsupport::Chemin("RJE21_1.TMP");
+    // The base, its two active supplemented formulas, the mineral order of the day.
+    EXPECT_EQ(formula::Extrait_formule_rje(10001, 10, rje, false, QString(), false, false), 4);
+    ASSERT_EQ(formula::Decharge_fichier_rje(rje), 4);
+    const auto& f = formula::formules_lues;
+    // The supplemented formulas in the order the base gives them.
+    const auto& m1 = f[1].code_supplementation == QStringLiteral("M1") ? f[1] : f[2];
+    const auto& cu = f[1].code_supplementation == QStringLiteral("M1") ? f[2] : f[1];
+    EXPECT_EQ(m1.code_usine, QStringLiteral("S1000101"));
+    EXPECT_EQ(m1.code_usine_base, QStringLiteral("10001"));
+    EXPECT_EQ(cu.code_usine, QStringLiteral("S1000102"));
+    EXPECT_EQ(cu.code_supplementation, QStringLiteral("CU"));
+    EXPECT_EQ(f[3].code_usine, QStringLiteral("5001"));
+    EXPECT_EQ(f[3].nb_lignes, f[0].nb_lignes + 2);
+    // The medicated formula's deduction is kept for the labels.
+    EXPECT_FALSE(testsupport::Lignes(foundation::OraDatabaseOrig,
+                                     QStringLiteral("SELECT * FROM VESTRIM_DEDUCTION WHERE Code_orben_base = '10001'"))
+                     .isEmpty());
+    // 10004 with its medicated supplementation and its rinse substitution.
+    EXPECT_EQ(formula::Extrait_formule_rje(10004, 10, rje, false, QString(), false, false), 2);
+    ASSERT_EQ(formula::Decharge_fichier_rje(rje), 2);
+    bool rincage = false;
+    for (int i = 1; i <= f[1].nb_lignes; ++i) rincage = rincage || f[1].lignes[size_t(i)].code_usine_mp == "1001";
+    EXPECT_TRUE(rincage);
+
+    // Archiving the trace-element one tells the demo's orders base.
+    EXPECT_TRUE(formula::Archive_formule_supplementee(QStringLiteral("21"), QStringLiteral("10001+CU")));
+    EXPECT_EQ(testsupport::Lignes(formula::Base_commandes(), QStringLiteral("SELECT USI, ART FROM FORMSUP_ARCH")),
+              QStringList{"21|10001+CU"});
+}
