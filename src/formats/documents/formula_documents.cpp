@@ -57,13 +57,14 @@ Paragraphes Preparation(const Type_formule& f, bool analyses, Sortie_document so
     Accumulateur a;
     a.taille = word ? 8 : 10;
     const int w = Largeur_codes(f);
-    a(t2 + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) + Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm")));
+    a(t2 + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) +
+      Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm")));
     a.Vide();
     a(T(word ? 6 : 5) + QStringLiteral("PR PRINT"));
     a(T(word ? 6 : 5) + QStringLiteral("--------"));
     a.Vide(2);
-    QString ligne7 = t + QStringLiteral("Formule : ") + L(Numero_version(f), 15) + QStringLiteral("Nom : ") + L(f.nom, 35) +
-                     QStringLiteral(" (") + f.code_gestion + QLatin1Char(')');
+    QString ligne7 = t + QStringLiteral("Formule : ") + L(Numero_version(f), 15) + QStringLiteral("Nom : ") +
+                     L(f.nom, 35) + QStringLiteral(" (") + f.code_gestion + QLatin1Char(')');
     const QString maj = QStringLiteral("M.a.j : ") + Fd(f.date_validation, QStringLiteral("dd/mm/yyyy"));
     if (word) {
         ligne7 += QLatin1Char(' ') + maj;
@@ -77,8 +78,8 @@ Paragraphes Preparation(const Type_formule& f, bool analyses, Sortie_document so
     a(t + QStringLiteral("Prix vente :") + R(F(f.prix_vente, m3), 8) + QStringLiteral("   Coût fab. : ") +
       R(F(f.prix_revient, m3), 8) + QStringLiteral("   Qté batch. (kg) : ") + R(F(f.taille_batch, m3), 8));
     a.Vide(3);
-    a(t2 + C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("%"), 8) + B(3) + C(QStringLiteral("kg"), 8) +
-      B(3) + C(QStringLiteral("Cumul"), 8));
+    a(t2 + C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("%"), 8) + B(3) +
+      C(QStringLiteral("kg"), 8) + B(3) + C(QStringLiteral("Cumul"), 8));
     a(t2 + D(40) + B(3) + D(8) + B(3) + D(8) + B(3) + D(8));
     double total = 0, kg = 0;
     for (int i = 1; i <= f.nb_lignes; ++i) {
@@ -100,7 +101,8 @@ Paragraphes Melange(const Type_formule& f, bool analyses, Sortie_document sortie
     Accumulateur a;
     a.taille = 8;
     const int w = Largeur_codes(f);
-    a(T(2) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) + Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm")));
+    a(T(2) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) +
+      Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm")));
     a.Vide();
     a(T(5) + QStringLiteral("MIX Feuille de mélange"));
     a(T(5) + D(22));
@@ -113,8 +115,9 @@ Paragraphes Melange(const Type_formule& f, bool analyses, Sortie_document sortie
     a(T(1) + QStringLiteral("Prix vente :") + R(F(f.prix_vente, m3), 8) + QStringLiteral("   Qté batch. (kg) : ") +
       R(F(f.taille_batch, m3), 8) + QStringLiteral("   Code usine : ") + f.code_usine);
     a.Vide(3);
-    a(C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("Code"), 9) + B(3) + C(QStringLiteral("%"), 9) +
-      B(3) + C(QStringLiteral("Cum.%"), 9) + B(3) + C(QStringLiteral("kg"), 9) + B(3) + C(QStringLiteral("Cum.kg"), 9));
+    a(C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("Code"), 9) + B(3) +
+      C(QStringLiteral("%"), 9) + B(3) + C(QStringLiteral("Cum.%"), 9) + B(3) + C(QStringLiteral("kg"), 9) + B(3) +
+      C(QStringLiteral("Cum.kg"), 9));
     QString regle = D(40);
     for (int i = 0; i < 5; ++i) regle += B(3) + D(9);
     a(regle);
@@ -123,14 +126,14 @@ Paragraphes Melange(const Type_formule& f, bool analyses, Sortie_document sortie
         const auto& l = f.lignes[i];
         total += l.pourcentage;
         kg += l.quantite_batch;
-        a(R(l.code_gestion_mp, w) + QLatin1Char(' ') + L(l.nom_mp, 39 - w) + QStringLiteral(" * ") + L(l.code_usine_mp, 12) +
-          R(F(l.pourcentage, m4), 9) + B(3) + R(F(total, m4), 9) + B(3) + R(F(l.quantite_batch, m3), 9) + B(3) +
-          R(F(kg, m4), 9));
+        a(R(l.code_gestion_mp, w) + QLatin1Char(' ') + L(l.nom_mp, 39 - w) + QStringLiteral(" * ") +
+          L(l.code_usine_mp, 12) + R(F(l.pourcentage, m4), 9) + B(3) + R(F(total, m4), 9) + B(3) +
+          R(F(l.quantite_batch, m3), 9) + B(3) + R(F(kg, m4), 9));
     }
     const QString bas = B(55) + D(9) + B(3) + D(9) + B(3) + D(9) + B(3) + D(9);
     a(bas);
-    a(R(QStringLiteral("Total : "), 52) + B(3) + R(F(total, m3), 9) + B(3) + R(F(total, m3), 9) + B(3) + R(F(kg, m3), 9) +
-      B(3) + R(F(kg, m3), 9));
+    a(R(QStringLiteral("Total : "), 52) + B(3) + R(F(total, m3), 9) + B(3) + R(F(total, m3), 9) + B(3) +
+      R(F(kg, m3), 9) + B(3) + R(F(kg, m3), 9));
     a(bas);
     if (analyses) a.p += Paragraphes_analyses(f, a.taille, sortie);
     return a.p;
@@ -156,20 +159,22 @@ Paragraphes Mise_en_place(const Type_formule& f, Sortie_document sortie, const C
                            B(6) + Fd(f.date_validation, QStringLiteral("dd-mm-yy"));
     a(ligne7);
     a(D(int(ligne7.size())));
-    a(QStringLiteral("Code") + B(9) + QStringLiteral("Intitulé") + B(22) + QStringLiteral("%") + B(11) + QStringLiteral("kg") +
-      B(8) + QStringLiteral("Tonnes") + (c.site_30 ? B(5) + QStringLiteral("Orben") : QString()));
-    a(QStringLiteral("----") + B(9) + QStringLiteral("--------") + B(22) + QStringLiteral("-") + B(11) + QStringLiteral("--") +
-      B(8) + QStringLiteral("------") + (c.site_30 ? B(5) + QStringLiteral("-----") : QString()));
+    a(QStringLiteral("Code") + B(9) + QStringLiteral("Intitulé") + B(22) + QStringLiteral("%") + B(11) +
+      QStringLiteral("kg") + B(8) + QStringLiteral("Tonnes") +
+      (c.site_30 ? B(5) + QStringLiteral("Orben") : QString()));
+    a(QStringLiteral("----") + B(9) + QStringLiteral("--------") + B(22) + QStringLiteral("-") + B(11) +
+      QStringLiteral("--") + B(8) + QStringLiteral("------") +
+      (c.site_30 ? B(5) + QStringLiteral("-----") : QString()));
     a.Vide(2);
     double total = 0, kg = 0;
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& l = f.lignes[i];
         total += l.pourcentage;
         kg += l.quantite_batch;
-        QString s = R(l.code_usine_mp, w) + B(3) + L(l.nom_mp, 35 - w) + B(2) + R(F(l.pourcentage, QStringLiteral("##0.00")), 6) +
-                    B(5) + R(F(l.quantite_batch, m3), 8) + B(5) + R(F(l.quantite_batch / 1000, m3), 7);
-        if (c.site_30)
-            s += B(5) + R(F(std::floor(l.pourcentage * 1000 + 0.5) / 1000, QStringLiteral("##0.000")), 7);
+        QString s = R(l.code_usine_mp, w) + B(3) + L(l.nom_mp, 35 - w) + B(2) +
+                    R(F(l.pourcentage, QStringLiteral("##0.00")), 6) + B(5) + R(F(l.quantite_batch, m3), 8) + B(5) +
+                    R(F(l.quantite_batch / 1000, m3), 7);
+        if (c.site_30) s += B(5) + R(F(std::floor(l.pourcentage * 1000 + 0.5) / 1000, QStringLiteral("##0.000")), 7);
         a(s);
     }
     a(B(40) + QStringLiteral("------     --------     -------"));
@@ -264,8 +269,8 @@ QStringList Lignes_rtf(const Paragraphes& paragraphes, int police) {
 
 bool Ecrit_formule_document(const Type_formule& formule, const QString& chemin, const QString& type, bool dernier,
                             bool analyses) {
-    QStringList lignes = Lignes_rtf(Paragraphes_formule(formule, type, dernier, analyses, Sortie_document::Rtf,
-                                                        Contexte_courant()));
+    QStringList lignes =
+        Lignes_rtf(Paragraphes_formule(formule, type, dernier, analyses, Sortie_document::Rtf, Contexte_courant()));
     if (dernier) lignes << QStringLiteral("}");
     return platform::Ajoute_lignes_windows(chemin, lignes);
 }
@@ -289,8 +294,9 @@ Etat_modele Etat_modele_rje(const QString& chemin) {
 
 QString Message_modele_inutilisable(const QString& chemin) {
     return QStringLiteral("Le modèle ") + chemin +
-           QStringLiteral(" n'est pas un document RTF, il ne peut pas être utilisé : le document est écrit sans "
-                          "modèle.");
+           QStringLiteral(
+               " n'est pas un document RTF, il ne peut pas être utilisé : le document est écrit sans "
+               "modèle.");
 }
 
 namespace {
@@ -389,8 +395,7 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
     const Contexte_document contexte = Contexte_courant();
     const Sortie_document sortie = word ? Sortie_document::Word : Sortie_document::Rtf;
     Paragraphes tout;
-    for (int i = 0; i < n; ++i)
-        tout += Paragraphes_formule(formules[i], type, i == n - 1, analyses, sortie, contexte);
+    for (int i = 0; i < n; ++i) tout += Paragraphes_formule(formules[i], type, i == n - 1, analyses, sortie, contexte);
 
     bool ecrit = false;
     if (word) {

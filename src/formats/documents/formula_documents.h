@@ -67,8 +67,8 @@ Paragraphes Paragraphes_analyses(const formula::Type_formule& formule, double ta
 // Every section of one formula for a kind, in the kind's order, with the page breaks inside the
 // kind (DOC(TOT)) and, unless `dernier`, the page break that ends the formula. An unknown kind
 // gives nothing.
-Paragraphes Paragraphes_formule(const formula::Type_formule& formule, const QString& type, bool dernier,
-                                bool analyses, Sortie_document sortie, const Contexte_document& contexte);
+Paragraphes Paragraphes_formule(const formula::Type_formule& formule, const QString& type, bool dernier, bool analyses,
+                                Sortie_document sortie, const Contexte_document& contexte);
 
 // The paragraphs as RTF paragraph lines, Courier New (font `police`), each at its size.
 QStringList Lignes_rtf(const Paragraphes& paragraphes, int police = 3);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "factories/record/factory_record.h"
 #include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
 #include "factories/record/own_base.h"
 #include "formula/formulation/formulation_query.h"
 #include "formula/reader/formula_reader.h"
@@ -128,8 +128,8 @@ void Ajoute_ligne_quambel(foundation::Modele_grille& grille, Grille_quambel type
     textes << (cochees.contains(cellules.value(1)) ? coche : QString());
     grille.Ajoute_ligne(textes);
     grille.Fixe_alignement(l, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    grille.Fixe_alignement(l, Colonne_ok(type), type == Grille_quambel::Formules ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                                 : Qt::AlignCenter);
+    grille.Fixe_alignement(l, Colonne_ok(type),
+                           type == Grille_quambel::Formules ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
 }
 
 QStringList Codes_coches(const foundation::Modele_grille& grille, Grille_quambel type) {
@@ -182,22 +182,25 @@ void Charge_matieres_quambel(foundation::Modele_grille& grille) {
     const QString site = QString::number(Site());
     const bool descr = factories::usine.DESCRIPTION_RENSEIGNEE;
     const QString sql =
-        descr ? QStringLiteral("Select distinct GS_TAAL.DESCR, GS.CODE, GS.DT_UPD, GS.NR, SY_GS.CODE_ADM, GS.SEQ from ") +
-                    Table_orben("GS") + ", " + Table_orben("GS_TAAL") + ", " + Table_orben("SY_GS") +
-                    QStringLiteral(" where GS.NR = GS_TAAL.GS_NR and GS.NR = SY_GS.GS_NR and GS.LA <> 0 and "
-                                   "GS_TAAL.TAAL_CODE = 'FR' and SY_GS.SY_NR = ") +
-                    site + QStringLiteral(" and GS_TAAL.DESCR is not null order by GS_TAAL.DESCR, GS.CODE")
-              : QStringLiteral("Select distinct GS.NM, GS.CODE, GS.NR, SY_GS.CODE_ADM, GS.SEQ from ") + Table_orben("GS") +
-                    ", " + Table_orben("SY_GS") +
-                    QStringLiteral(" where GS.NR = SY_GS.GS_NR and GS.LA <> 0 and SY_GS.SY_NR = ") + site +
-                    QStringLiteral(" order by GS.NM, GS.CODE");
+        descr
+            ? QStringLiteral("Select distinct GS_TAAL.DESCR, GS.CODE, GS.DT_UPD, GS.NR, SY_GS.CODE_ADM, GS.SEQ from ") +
+                  Table_orben("GS") + ", " + Table_orben("GS_TAAL") + ", " + Table_orben("SY_GS") +
+                  QStringLiteral(
+                      " where GS.NR = GS_TAAL.GS_NR and GS.NR = SY_GS.GS_NR and GS.LA <> 0 and "
+                      "GS_TAAL.TAAL_CODE = 'FR' and SY_GS.SY_NR = ") +
+                  site + QStringLiteral(" and GS_TAAL.DESCR is not null order by GS_TAAL.DESCR, GS.CODE")
+            : QStringLiteral("Select distinct GS.NM, GS.CODE, GS.NR, SY_GS.CODE_ADM, GS.SEQ from ") +
+                  Table_orben("GS") + ", " + Table_orben("SY_GS") +
+                  QStringLiteral(" where GS.NR = SY_GS.GS_NR and GS.LA <> 0 and SY_GS.SY_NR = ") + site +
+                  QStringLiteral(" order by GS.NM, GS.CODE");
     factories::Lit_mp_QUAMBEL();
     auto r = Lit(sql);
     if (!r) return;
     for (; !r->Fin(); r->Suivant()) {
         const QString nom = formula::Texte(r->Valeur(0));
         if (!descr && nom.trimmed().isEmpty()) continue;
-        Ajoute_ligne_quambel(grille, Grille_quambel::Matieres, {nom, T(r->Valeur(QStringLiteral("CODE"))), T(r->Valeur(QStringLiteral("SEQ")))},
+        Ajoute_ligne_quambel(grille, Grille_quambel::Matieres,
+                             {nom, T(r->Valeur(QStringLiteral("CODE"))), T(r->Valeur(QStringLiteral("SEQ")))},
                              factories::codes_mp_quambel);
     }
     r->Ferme();
@@ -208,11 +211,13 @@ void Charge_formules_quambel(foundation::Modele_grille& grille) {
     Prepare_grille_quambel(grille, Grille_quambel::Formules);
     const QDateTime limite(platform::Aujourdhui().addMonths(-15), QTime(0, 0));
     const QString sql =
-        QStringLiteral("Select SP_TAAL.DESCR, SP.NR, ST_PFO.VE_NR, ST_PFO.VE_NR_TOON, ST_PFO.DT_VAN, ST_PFO.DT_PD, SP.SEQ "
-                       "from ") +
+        QStringLiteral(
+            "Select SP_TAAL.DESCR, SP.NR, ST_PFO.VE_NR, ST_PFO.VE_NR_TOON, ST_PFO.DT_VAN, ST_PFO.DT_PD, SP.SEQ "
+            "from ") +
         Table_orben("SP") + ", " + Table_orben("ST_PFO") + ", " + Table_orben("SP_TAAL") +
-        QStringLiteral(" where SP.NR = ST_PFO.SP_NR and SP.NR = SP_TAAL.SP_NR and SP.SY_NR = ") + QString::number(Site()) +
-        QStringLiteral(" and SP_TAAL.TAAL_CODE = 'FR' and ST_PFO.DT_VAN > ") + foundation::Formate_to_date(limite) +
+        QStringLiteral(" where SP.NR = ST_PFO.SP_NR and SP.NR = SP_TAAL.SP_NR and SP.SY_NR = ") +
+        QString::number(Site()) + QStringLiteral(" and SP_TAAL.TAAL_CODE = 'FR' and ST_PFO.DT_VAN > ") +
+        foundation::Formate_to_date(limite) +
         QStringLiteral(" and ST_PFO.DT_TOT is null order by SP_TAAL.DESCR, SP.NR, ST_PFO.VE_NR DESC");
     factories::Lit_formules_QUAMBEL();
     auto r = Lit(sql);
@@ -223,8 +228,8 @@ void Charge_formules_quambel(foundation::Modele_grille& grille) {
         if (vus.contains(code)) continue;
         vus << code;
         Ajoute_ligne_quambel(grille, Grille_quambel::Formules,
-                             {formula::Texte(r->Valeur(QStringLiteral("DESCR"))), code, T(r->Valeur(QStringLiteral("SEQ"))),
-                              T(r->Valeur(QStringLiteral("VE_NR_TOON")))},
+                             {formula::Texte(r->Valeur(QStringLiteral("DESCR"))), code,
+                              T(r->Valeur(QStringLiteral("SEQ"))), T(r->Valeur(QStringLiteral("VE_NR_TOON")))},
                              factories::codes_formules_quambel);
     }
     r->Ferme();
@@ -242,20 +247,23 @@ void Charge_nutriments_quambel(foundation::Modele_grille& grille, const QStringL
         marques << QStringLiteral("?");
         valeurs << s;
     }
-    QString sql = descr ? QStringLiteral("Select distinct NU_TAAL.DESCR, NU.CODE, NU.SEQ from ") + Table_orben("NU") + ", " +
-                              Table_orben("NU_TAAL") +
-                              QStringLiteral(" where NU.NR = NU_TAAL.NR and NU_TAAL.TAAL_CODE = 'FR' and NU_TAAL.DESCR is "
-                                             "not null and ")
+    QString sql = descr ? QStringLiteral("Select distinct NU_TAAL.DESCR, NU.CODE, NU.SEQ from ") + Table_orben("NU") +
+                              ", " + Table_orben("NU_TAAL") +
+                              QStringLiteral(
+                                  " where NU.NR = NU_TAAL.NR and NU_TAAL.TAAL_CODE = 'FR' and NU_TAAL.DESCR is "
+                                  "not null and ")
                         : QStringLiteral("Select distinct NU.NM, NU.CODE, NU.SEQ from ") + Table_orben("NU") +
                               QStringLiteral(" where ");
     sql += QStringLiteral("NU.LA <> 0 and NU.SEQ in (") + marques.join(QLatin1Char(',')) + QLatin1Char(')');
     if (!foundation::mode_developpement) {
         // Only what the user's profile lets him see in the formulation system.
-        sql += QStringLiteral(" and exists (select 1 from ") + Table_orben("GBR") + ", " + Table_orben("GBR_AUT") + ", " +
-               Table_orben("AUT") +
-               QStringLiteral(" where GBR.GBR_OS = ? and GBR.CODE = GBR_AUT.GBR_CODE and GBR_AUT.AUT_NR = AUT.NR and "
-                              "(AUT.NU_AL_VIS = 1 or exists (select 1 from ") +
-               Table_orben("AUT_NU_VIS") + QStringLiteral(" where AUT_NU_VIS.AUT_NR = AUT.NR and AUT_NU_VIS.NU_NR = NU.NR)))");
+        sql += QStringLiteral(" and exists (select 1 from ") + Table_orben("GBR") + ", " + Table_orben("GBR_AUT") +
+               ", " + Table_orben("AUT") +
+               QStringLiteral(
+                   " where GBR.GBR_OS = ? and GBR.CODE = GBR_AUT.GBR_CODE and GBR_AUT.AUT_NR = AUT.NR and "
+                   "(AUT.NU_AL_VIS = 1 or exists (select 1 from ") +
+               Table_orben("AUT_NU_VIS") +
+               QStringLiteral(" where AUT_NU_VIS.AUT_NR = AUT.NR and AUT_NU_VIS.NU_NR = NU.NR)))");
         valeurs << foundation::login_windows;
     }
     sql += descr ? QStringLiteral(" order by NU_TAAL.DESCR, NU.CODE") : QStringLiteral(" order by NU.NM, NU.CODE");
@@ -274,9 +282,9 @@ void Charge_nutriments_quambel(foundation::Modele_grille& grille, const QStringL
 QStringList Lit_sequences_quambel() {
     QStringList sequences;
     try {
-        auto r = factories::Requete_journalisee(factories::Base_propre(),
-                                                QStringLiteral("Select SEQUENCE from SEQ_QUAMBERIO where CODE_USINE = ?"),
-                                                {Site()});
+        auto r = factories::Requete_journalisee(
+            factories::Base_propre(), QStringLiteral("Select SEQUENCE from SEQ_QUAMBERIO where CODE_USINE = ?"),
+            {Site()});
         for (; !r->Fin(); r->Suivant()) sequences << r->Valeur(0).toString();
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Lecture de SEQ_QUAMBERIO impossible : ") + e.description);
@@ -291,8 +299,8 @@ bool Enregistre_choix_quambel(const QString& table, const QString& colonne, cons
         foundation::Execute_requete(QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ?"),
                                     {Site()}, foundation::OraDatabaseOrig);
         for (const QString& c : codes)
-            foundation::Execute_requete(QStringLiteral("Insert into ") + table + QStringLiteral("(CODE_USINE,") + colonne +
-                                            QStringLiteral(") values (?,?)"),
+            foundation::Execute_requete(QStringLiteral("Insert into ") + table + QStringLiteral("(CODE_USINE,") +
+                                            colonne + QStringLiteral(") values (?,?)"),
                                         {Site(), foundation::Texte_lie(c)}, foundation::OraDatabaseOrig);
         transaction.Valide();
         return true;
@@ -353,7 +361,8 @@ bool Envoie_formules_quambel(const QList<Formule_quambel>& formules, const QStri
         lignes += Lignes_dospf(formule, codes_nutriments);
     }
     return Ecrit(Chemin_dospf(), lignes) &&
-           Poste(Chemin_dospf(), QStringLiteral("Envoi des formules du Quamberio pour l'usine de ") + factories::usine.NOM_USINE,
+           Poste(Chemin_dospf(),
+                 QStringLiteral("Envoi des formules du Quamberio pour l'usine de ") + factories::usine.NOM_USINE,
                  destinataire);
 }
 
@@ -367,7 +376,8 @@ bool Envoie_matieres_quambel(const QStringList& codes_mp, const QStringList& cod
     }
     return Ecrit(Chemin_dospr(), lignes) &&
            Poste(Chemin_dospr(),
-                 QStringLiteral("Envoi des matières premières du Quamberio pour l'usine de ") + factories::usine.NOM_USINE,
+                 QStringLiteral("Envoi des matières premières du Quamberio pour l'usine de ") +
+                     factories::usine.NOM_USINE,
                  destinataire);
 }
 

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/maker_tables.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/window_helpers.h"
@@ -40,21 +42,24 @@ FRM_quambel::FRM_quambel(QWidget* parent) : QDialog(parent) {
     TXT_email_QUAMBEL = foundation::Cree_zone(this, QStringLiteral("TXT_email_QUAMBEL"), 50);
     TAB_onglets = new QTabWidget(this);
     TAB_onglets->setObjectName(QStringLiteral("TAB_onglets"));
-    const QStringList tris = {QStringLiteral("Tri par nom"), QStringLiteral("Tri par code"), QStringLiteral("Tri par séquence")};
+    const QStringList tris = {QStringLiteral("Tri par nom"), QStringLiteral("Tri par code"),
+                              QStringLiteral("Tri par séquence")};
     for (int i = 0; i < 2; ++i) {
         auto* onglet = new QWidget(TAB_onglets);
         GRD_mp[i] = new Grille(onglet, foundation::Nom_element(QStringLiteral("GRD_mp"), i));
         GRD_nut[i] = new Grille(onglet, foundation::Nom_element(QStringLiteral("GRD_nut"), i));
         auto* tri_mp = new QHBoxLayout;
         auto* tri_nut = new QHBoxLayout;
-        OPT_tri_mp[i] = foundation::Cree_options<3>(onglet, foundation::Nom_element(QStringLiteral("OPT_tri_mp"), i), tris, tri_mp);
-        OPT_tri_nut[i] = foundation::Cree_options<3>(onglet, foundation::Nom_element(QStringLiteral("OPT_tri_nut"), i), tris, tri_nut);
+        OPT_tri_mp[i] =
+            foundation::Cree_options<3>(onglet, foundation::Nom_element(QStringLiteral("OPT_tri_mp"), i), tris, tri_mp);
+        OPT_tri_nut[i] = foundation::Cree_options<3>(onglet, foundation::Nom_element(QStringLiteral("OPT_tri_nut"), i),
+                                                     tris, tri_nut);
         CHK_selection[i] = foundation::Cree_case(onglet, foundation::Nom_element(QStringLiteral("CHK_selection"), i),
                                                  QStringLiteral("N'afficher que les données sélectionnées"));
         BUT_valider[i] = foundation::Cree_bouton(onglet, foundation::Nom_element(QStringLiteral("BUT_valider"), i),
                                                  QStringLiteral("&Valider"));
-        BUT_transferer[i] = foundation::Cree_bouton(onglet, foundation::Nom_element(QStringLiteral("BUT_transferer"), i),
-                                                    QStringLiteral("&Transférer"));
+        BUT_transferer[i] = foundation::Cree_bouton(
+            onglet, foundation::Nom_element(QStringLiteral("BUT_transferer"), i), QStringLiteral("&Transférer"));
         auto* grilles = new QGridLayout;
         grilles->addWidget(Titre(onglet, i == 0 ? QStringLiteral("Liste des matières premières QUAMBEL")
                                                 : QStringLiteral("Liste des formules QUAMBEL")),
@@ -110,7 +115,8 @@ FRM_quambel::FRM_quambel(QWidget* parent) : QDialog(parent) {
             if (bouton != 1 || ligne_enfoncee[i] < 0) return;
             int ligne = 0, colonne = 0;
             foundation::Renvoie_cellule_souris(*GRD_mp[i], x, y, ligne, colonne);
-            if (colonne == Colonne_ok(Type_mp(i))) Bascule_lignes_quambel(*GRD_mp[i], Type_mp(i), ligne_enfoncee[i], ligne);
+            if (colonne == Colonne_ok(Type_mp(i)))
+                Bascule_lignes_quambel(*GRD_mp[i], Type_mp(i), ligne_enfoncee[i], ligne);
             ligne_enfoncee[i] = -1;
         });
         connect(GRD_nut[i], &Grille::Click, this, [this, i] {
@@ -133,6 +139,8 @@ void FRM_quambel::Active() {
     if (!Rafraichir) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TXT_email_QUAMBEL->setText(factories::usine.EMAIL_QUAMBEL);
+    // Opening the factory makes the choice tables; a base reached another way may still lack them.
+    if (foundation::OraDatabaseOrig) foundation::Verifie_existence_tables_QUAMBEL(foundation::OraDatabaseOrig);
     if (GRD_mp[0]->Nb_lignes() <= 1) Charge_matieres_quambel(*GRD_mp[0]);
     if (GRD_mp[1]->Nb_lignes() <= 1) Charge_formules_quambel(*GRD_mp[1]);
     if (GRD_nut[0]->Nb_lignes() <= 1) {
@@ -164,7 +172,8 @@ void FRM_quambel::Bascule_nutriment(int ligne) {
     if (GRD_nut[0]->Texte(ligne, 2).trimmed().toLongLong() == nutriment_matiere_seche &&
         GRD_nut[0]->Texte(ligne, colonne_nut_ok) == QStringLiteral("X"))
         return;
-    const QString marque = GRD_nut[0]->Texte(ligne, colonne_nut_ok) == QStringLiteral("X") ? QString() : QStringLiteral("X");
+    const QString marque =
+        GRD_nut[0]->Texte(ligne, colonne_nut_ok) == QStringLiteral("X") ? QString() : QStringLiteral("X");
     for (auto* g : GRD_nut) g->Fixe_texte(ligne, colonne_nut_ok, marque);
 }
 
@@ -198,13 +207,15 @@ bool FRM_quambel::Valider(int index) {
     }
     if (foundation::Grille_modifiee(*GRD_mp[index], GRD_controle_mp[index])) {
         const QStringList codes = Codes_coches(*GRD_mp[index], Type_mp(index));
-        const bool ok = index == 0 ? Enregistre_choix_quambel(QStringLiteral("VESTRIM_MP_QUAMBEL"), QStringLiteral("CODE_MP"), codes)
+        const bool ok = index == 0 ? Enregistre_choix_quambel(QStringLiteral("VESTRIM_MP_QUAMBEL"),
+                                                              QStringLiteral("CODE_MP"), codes)
                                    : Enregistre_choix_quambel(QStringLiteral("VESTRIM_FORMULE_QUAMBEL"),
                                                               QStringLiteral("CODE_FORMULE"), codes);
         if (!ok) return false;
         (index == 0 ? factories::codes_mp_quambel : factories::codes_formules_quambel) = codes;
     }
-    if (!Enregistre_choix_quambel(QStringLiteral("VESTRIM_NUTRIMENT_QUAMBEL"), QStringLiteral("CODE_NUTRIMENT"), nutriments))
+    if (!Enregistre_choix_quambel(QStringLiteral("VESTRIM_NUTRIMENT_QUAMBEL"), QStringLiteral("CODE_NUTRIMENT"),
+                                  nutriments))
         return false;
     factories::codes_nutriments_quambel = nutriments;
     for (int i = 0; i < 2; ++i) {
@@ -235,8 +246,9 @@ void FRM_quambel::Transferer(int index) {
 }
 
 void FRM_quambel::Abandon() {
-    if (Onglet_modifie(0) && platform::MsgBox(QStringLiteral("Voulez-vous abandonner les changements effectués dans les MP ?"),
-                                              platform::Boutons::OuiNon) == platform::Reponse::Oui) {
+    if (Onglet_modifie(0) &&
+        platform::MsgBox(QStringLiteral("Voulez-vous abandonner les changements effectués dans les MP ?"),
+                         platform::Boutons::OuiNon) == platform::Reponse::Oui) {
         foundation::Copie_grille_controle(GRD_controle_mp[0], *GRD_mp[0]);
         for (int i = 0; i < 2; ++i) foundation::Copie_grille_controle(GRD_controle_nut[i], *GRD_nut[i]);
     }

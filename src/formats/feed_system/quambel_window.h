@@ -52,7 +52,9 @@ protected:
     void reject() override;  // Esc: as Abandon
 
 private:
-    static Grille_quambel Type_mp(int index) { return index == 0 ? Grille_quambel::Matieres : Grille_quambel::Formules; }
+    static Grille_quambel Type_mp(int index) {
+        return index == 0 ? Grille_quambel::Matieres : Grille_quambel::Formules;
+    }
     bool Onglet_modifie(int index) const;
     void Trie(int index, bool nutriments, int colonne);
     std::array<int, 2> ligne_enfoncee{-1, -1};

@@ -67,8 +67,8 @@ void Remplit_grille_xml(foundation::Modele_grille& grille, const QList<Formule_x
     grille.Fixe_nb_lignes(int(formules.size()) + 1);
     grille.Fixe_lignes_fixes(1);
     grille.Fixe_colonnes_fixes(0);
-    const QStringList titres = {QStringLiteral("N°"), QStringLiteral("Code"), QStringLiteral("Ver"), QStringLiteral("Nom"),
-                                QStringLiteral("OK")};
+    const QStringList titres = {QStringLiteral("N°"), QStringLiteral("Code"), QStringLiteral("Ver"),
+                                QStringLiteral("Nom"), QStringLiteral("OK")};
     const int largeurs[] = {500, 1100, 500, 4000, 400};
     for (int c = 0; c < 5; ++c) {
         grille.Fixe_texte(0, c, titres[c]);
@@ -90,7 +90,8 @@ void Remplit_grille_xml(foundation::Modele_grille& grille, const QList<Formule_x
 QList<Formule_xml> Formules_cochees(const foundation::Modele_grille& grille) {
     QList<Formule_xml> r;
     for (int l = 1; l < grille.Nb_lignes(); ++l)
-        if (grille.Texte(l, colonne_ok) == coche) r << Formule_xml{grille.Texte(l, 1), grille.Texte(l, 2), grille.Texte(l, 3)};
+        if (grille.Texte(l, colonne_ok) == coche)
+            r << Formule_xml{grille.Texte(l, 1), grille.Texte(l, 2), grille.Texte(l, 3)};
     return r;
 }
 
@@ -100,7 +101,8 @@ void Bascule_plage_xml(foundation::Modele_grille& grille, int depart, int arrive
     depart = std::clamp(depart, 1, dernier);
     arrivee = std::clamp(arrivee, 1, dernier);
     const QString marque = grille.Texte(depart, colonne_ok) == coche ? QString() : coche;
-    for (int l = std::min(depart, arrivee); l <= std::max(depart, arrivee); ++l) grille.Fixe_texte(l, colonne_ok, marque);
+    for (int l = std::min(depart, arrivee); l <= std::max(depart, arrivee); ++l)
+        grille.Fixe_texte(l, colonne_ok, marque);
 }
 
 QString Corps_courriel_xml(const QStringList& codes) {
@@ -123,10 +125,9 @@ bool Ecrit_fiche(const formula::Type_formule& formule, const QString& fiche) {
                       QStringLiteral("MODELE_RJE.DOC..."));
         switch (Etat_modele_rje(modele)) {
             case Etat_modele::Rtf:
-                return Ecrit_document_sur_modele(modele, fiche,
-                                                 Paragraphes_formule(formule, doc_pr, true, true, Sortie_document::Word,
-                                                                     Contexte_courant()),
-                                                 true);
+                return Ecrit_document_sur_modele(
+                    modele, fiche,
+                    Paragraphes_formule(formule, doc_pr, true, true, Sortie_document::Word, Contexte_courant()), true);
             case Etat_modele::Absent:
                 site.WORD_PRESENT = false;
                 Ecrit_journal(QStringLiteral("Le modèle ") + foundation::repertoire_modeles +
@@ -157,8 +158,9 @@ Resultat_envoi_xml Envoie_fichiers_xml(const QList<Formule_xml>& formules, const
         const QString numero = Nombre(ligne.numero), version = Nombre(ligne.version);
         const QString fichier = Nom_fichier_xml(numero, version);
         if (!QFileInfo(origine + fichier).isFile()) continue;
-        const QString fiche = foundation::REP_TEMP + numero + QLatin1Char('-') + version +
-                              (foundation::configuration_site.WORD_PRESENT ? QStringLiteral(".doc") : QStringLiteral(".rtf"));
+        const QString fiche =
+            foundation::REP_TEMP + numero + QLatin1Char('-') + version +
+            (foundation::configuration_site.WORD_PRESENT ? QStringLiteral(".doc") : QStringLiteral(".rtf"));
         Ecrit_journal(QStringLiteral("Avant la lecture de la formule ") + numero + QStringLiteral("..."));
         formula::Type_formule formule;
         int32_t v = int32_t(version.toLong());
@@ -184,8 +186,9 @@ Resultat_envoi_xml Envoie_fichiers_xml(const QList<Formule_xml>& formules, const
         Ecrit_journal(QStringLiteral("Envoi des formules au format XML..."));
         Ecrit_journal(QStringLiteral("Avant la copie..."));
         if (!foundation::Copie_fichier(origine + fichier, destination + fichier, true)) {
-            platform::MsgBox(QStringLiteral("Impossible d'atteindre le dossier '") + u.DESTINATION_XML + QStringLiteral("' !"),
-                             platform::Boutons::Ok, platform::Icone::Exclamation);
+            platform::MsgBox(
+                QStringLiteral("Impossible d'atteindre le dossier '") + u.DESTINATION_XML + QStringLiteral("' !"),
+                platform::Boutons::Ok, platform::Icone::Exclamation);
             r.copie_echouee = true;
             Supprime_fiches(r.fiches);
             r.fiches.clear();
@@ -204,9 +207,9 @@ Resultat_envoi_xml Envoie_fichiers_xml(const QList<Formule_xml>& formules, const
                          platform::Boutons::Ok, platform::Icone::Exclamation);
     } else {
         if (foundation::mode_debogage) platform::MsgBox(QStringLiteral("Avant Envoi_courriel_simple"));
-        const auto envoi = foundation::Envoi_courriel_simple(
-            sujet_courriel_xml, liste, Corps_courriel_xml(r.codes), r.fiches,
-            {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
+        const auto envoi =
+            foundation::Envoi_courriel_simple(sujet_courriel_xml, liste, Corps_courriel_xml(r.codes), r.fiches,
+                                              {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
         if (foundation::mode_debogage) platform::MsgBox(QStringLiteral("Envoi_courriel_simple passé"));
         r.courriel_envoye = envoi.envoye;
         if (!envoi.envoye)

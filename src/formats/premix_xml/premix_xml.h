@@ -48,9 +48,9 @@ inline const QString sujet_courriel_xml =
 
 // What a sending did.
 struct Resultat_envoi_xml {
-    int nb_envoyees = 0;      // XML files copied, sheets written
-    QStringList fiches;       // the sheets this run wrote (deleted once mailed or on failure)
-    QStringList codes;        // formula numbers sent, in order
+    int nb_envoyees = 0;  // XML files copied, sheets written
+    QStringList fiches;   // the sheets this run wrote (deleted once mailed or on failure)
+    QStringList codes;    // formula numbers sent, in order
     bool copie_echouee = false;
     bool courriel_envoye = false;
 };

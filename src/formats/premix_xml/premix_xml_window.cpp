@@ -76,7 +76,8 @@ FRM_liste_ftp_YTR::FRM_liste_ftp_YTR(const QStringList& lignes_selection, QWidge
         GRD_email->Fixe_alignement(i, 0, Qt::AlignLeft | Qt::AlignVCenter);
     }
 
-    const QList<Formule_xml> formules = origine.isEmpty() ? QList<Formule_xml>{} : Formules_avec_xml(lignes_selection, origine);
+    const QList<Formule_xml> formules =
+        origine.isEmpty() ? QList<Formule_xml>{} : Formules_avec_xml(lignes_selection, origine);
     Remplit_grille_xml(*GRD_liste, formules);
     if (formules.isEmpty()) GRD_liste->hide();
     ZLB_aucun->lower();

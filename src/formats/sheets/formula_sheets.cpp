@@ -35,12 +35,14 @@ QStringList Mise_en_place(const Type_formule& f, const Contexte_document& c) {
     const int w = Largeur_codes(f);
     QStringList a;
     a << QString() << QString();
-    a << T(3) + QStringLiteral("   BON POUR LA MISE EN PLACE FORMULE") + T(2) + Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
+    a << T(3) + QStringLiteral("   BON POUR LA MISE EN PLACE FORMULE") + T(2) +
+             Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
     a << T(3) + QStringLiteral("   *********************************");
     a << QString();
     if (c.site_30)
-        a << T(1) + QStringLiteral("Clé de formule : ") + L(QLatin1Char(' ') + QString::number(Renvoie_cle_formule(f)), 10) +
-                 QStringLiteral("Famille : ") + f.code_compatibilite;
+        a << T(1) + QStringLiteral("Clé de formule : ") +
+                 L(QLatin1Char(' ') + QString::number(Renvoie_cle_formule(f)), 10) + QStringLiteral("Famille : ") +
+                 f.code_compatibilite;
     a << QString();
     a << T(1) + QStringLiteral("Code usine : ") + f.code_usine;
     const QString ligne9 = L(f.code_gestion + QLatin1Char('/') + QString::number(f.indice_version), 12) + C(f.nom, 47) +
@@ -48,9 +50,11 @@ QStringList Mise_en_place(const Type_formule& f, const Contexte_document& c) {
     a << T(1) + ligne9;
     a << T(1) + D(int(ligne9.size()));
     a << T(1) + QStringLiteral("Code") + B(9) + QStringLiteral("Intitulé") + B(22) + QStringLiteral("%") + B(11) +
-             QStringLiteral("kg") + B(8) + QStringLiteral("Tonnes") + (c.site_30 ? B(5) + QStringLiteral("Orben") : QString());
+             QStringLiteral("kg") + B(8) + QStringLiteral("Tonnes") +
+             (c.site_30 ? B(5) + QStringLiteral("Orben") : QString());
     a << T(1) + QStringLiteral("----") + B(9) + QStringLiteral("--------") + B(22) + QStringLiteral("-") + B(11) +
-             QStringLiteral("--") + B(8) + QStringLiteral("------") + (c.site_30 ? B(5) + QStringLiteral("-----") : QString());
+             QStringLiteral("--") + B(8) + QStringLiteral("------") +
+             (c.site_30 ? B(5) + QStringLiteral("-----") : QString());
     a << QString() << QString();
     double total = 0, kg = 0;
     for (int i = 1; i <= f.nb_lignes; ++i) {
@@ -64,7 +68,8 @@ QStringList Mise_en_place(const Type_formule& f, const Contexte_document& c) {
         a << s;
     }
     a << T(1) + B(40) + QStringLiteral("------     --------     -------");
-    a << T(1) + B(40) + R(F(total, QStringLiteral("##0.00")), 6) + B(5) + R(F(kg, m3), 8) + B(5) + R(F(kg / 1000, m3), 7);
+    a << T(1) + B(40) + R(F(total, QStringLiteral("##0.00")), 6) + B(5) + R(F(kg, m3), 8) + B(5) +
+             R(F(kg / 1000, m3), 7);
     a << QString();
     return a;
 }
@@ -73,7 +78,8 @@ QStringList Preparation(const Type_formule& f, const Contexte_document& c) {
     const int w = Largeur_codes(f);
     QStringList a;
     a << QString();
-    a << T(1) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) + Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
+    a << T(1) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) +
+             Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
     a << QString();
     a << T(5) + QStringLiteral("PR PRINT");
     a << T(5) + QStringLiteral("--------");
@@ -86,7 +92,8 @@ QStringList Preparation(const Type_formule& f, const Contexte_document& c) {
     a << T(1) + QStringLiteral("Prix vente :") + R(F(f.prix_vente, m3), 8) + QStringLiteral("   Coût fab. : ") +
              R(F(f.prix_revient, m3), 8) + QStringLiteral("   Qté batch. (kg) : ") + R(F(f.taille_batch, m3), 8);
     a << QString() << QString() << QString();
-    a << T(2) + C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("%"), 8) + B(3) + C(QStringLiteral("kg"), 8);
+    a << T(2) + C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("%"), 8) + B(3) +
+             C(QStringLiteral("kg"), 8);
     a << T(2) + D(40) + B(3) + D(8) + B(3) + D(8);
     double total = 0, kg = 0;
     for (int i = 1; i <= f.nb_lignes; ++i) {
@@ -107,7 +114,8 @@ QStringList Melange(const Type_formule& f, const Contexte_document& c) {
     const int w = Largeur_codes(f);
     QStringList a;
     a << QString() << QString();
-    a << T(2) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) + Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
+    a << T(2) + QStringLiteral("FERU-BRULVEN") + T(3) + c.NOM_USINE + T(3) +
+             Fd(c.maintenant, QStringLiteral("dd/mm/yyyy hh:mm"));
     a << QString() << QString();
     a << T(5) + QStringLiteral("PR Feuille de mélange");
     a << T(5) + D(21);
@@ -120,8 +128,9 @@ QStringList Melange(const Type_formule& f, const Contexte_document& c) {
     a << T(1) + QStringLiteral("Prix vente :") + R(F(f.prix_vente, m3), 8) + QStringLiteral("   Qté batch. (kg) : ") +
              R(F(f.taille_batch, m3), 8);
     a << QString() << QString() << QString();
-    a << C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("Code"), 9) + B(3) + C(QStringLiteral("%"), 9) +
-             B(3) + C(QStringLiteral("Cum.%"), 9) + B(3) + C(QStringLiteral("kg"), 9) + B(3) + C(QStringLiteral("Cum.kg"), 9);
+    a << C(QStringLiteral("Matières premières"), 40) + B(3) + C(QStringLiteral("Code"), 9) + B(3) +
+             C(QStringLiteral("%"), 9) + B(3) + C(QStringLiteral("Cum.%"), 9) + B(3) + C(QStringLiteral("kg"), 9) +
+             B(3) + C(QStringLiteral("Cum.kg"), 9);
     QString regle = D(40);
     for (int i = 0; i < 5; ++i) regle += B(3) + D(9);
     a << regle;
@@ -130,14 +139,14 @@ QStringList Melange(const Type_formule& f, const Contexte_document& c) {
         const auto& l = f.lignes[i];
         total += l.pourcentage;
         kg += l.quantite_batch;
-        a << R(l.code_gestion_mp, w) + QLatin1Char(' ') + L(l.nom_mp, 39 - w) + QStringLiteral(" * ") + L(l.code_usine_mp, 12) +
-                 R(F(l.pourcentage, m4), 9) + B(3) + R(F(total, m4), 9) + B(3) + R(F(l.quantite_batch, m3), 9) + B(3) +
-                 R(F(kg, m4), 9);
+        a << R(l.code_gestion_mp, w) + QLatin1Char(' ') + L(l.nom_mp, 39 - w) + QStringLiteral(" * ") +
+                 L(l.code_usine_mp, 12) + R(F(l.pourcentage, m4), 9) + B(3) + R(F(total, m4), 9) + B(3) +
+                 R(F(l.quantite_batch, m3), 9) + B(3) + R(F(kg, m4), 9);
     }
     const QString bas = B(55) + D(9) + B(3) + D(9) + B(3) + D(9) + B(3) + D(9);
     a << bas;
-    a << R(QStringLiteral("Total : "), 52) + B(3) + R(F(total, m3), 9) + B(3) + R(F(total, m3), 9) + B(3) + R(F(kg, m3), 9) +
-             B(3) + R(F(kg, m3), 9);
+    a << R(QStringLiteral("Total : "), 52) + B(3) + R(F(total, m3), 9) + B(3) + R(F(total, m3), 9) + B(3) +
+             R(F(kg, m3), 9) + B(3) + R(F(kg, m3), 9);
     a << bas;
     a << QString();
     return a;
@@ -157,7 +166,8 @@ Paragraphes Lignes_analyses_feuille(const Type_formule& formule, int taille, dou
         const auto& a = formule.nutriments[i];
         QString s = L(a.nom_nutriment.trimmed(), 20) + R(F(a.valeur, m3), 8) + B(5);
         if (i + h <= n)
-            s += L(formule.nutriments[i + h].nom_nutriment.trimmed(), 20) + R(F(formule.nutriments[i + h].valeur, m3), 8);
+            s += L(formule.nutriments[i + h].nom_nutriment.trimmed(), 20) +
+                 R(F(formule.nutriments[i + h].valeur, m3), 8);
         ligne(s);
     }
     return p;

@@ -130,12 +130,9 @@ TEST_F(Documents, LignesDePreparationEtDeMelange) {
     EXPECT_EQ(p[6].texte, QStringLiteral("Formule : 100003/2       Nom : Porc croissance                     (G100)"));
     EXPECT_EQ(p[7].texte, QStringLiteral("M.a.j : 20/11/2026"));
     EXPECT_EQ(p[8].texte, QString(p[6].texte.size(), QLatin1Char('-')));
-    EXPECT_EQ(p[9].texte,
-              QStringLiteral("Prix vente : 250.250   Coût fab. :  201.500   Qté batch. (kg) : 5000.000"));
-    EXPECT_EQ(p[15].texte,
-              QStringLiteral("BLE01 Blé tendre                         *  60.0000   3000.000   3000.000"));
-    EXPECT_EQ(p[16].texte,
-              QStringLiteral(" SOJA Tourteau de soja                   *  40.0000   2000.000   5000.000"));
+    EXPECT_EQ(p[9].texte, QStringLiteral("Prix vente : 250.250   Coût fab. :  201.500   Qté batch. (kg) : 5000.000"));
+    EXPECT_EQ(p[15].texte, QStringLiteral("BLE01 Blé tendre                         *  60.0000   3000.000   3000.000"));
+    EXPECT_EQ(p[16].texte, QStringLiteral(" SOJA Tourteau de soja                   *  40.0000   2000.000   5000.000"));
     // Analyses asked: five nutrients, three rows (1 and 4, 2 and 5, 3 alone), names trimmed.
     int a = -1;
     for (int i = 0; i < p.size(); ++i)
@@ -159,8 +156,9 @@ TEST_F(Documents, LignesDePreparationEtDeMelange) {
     sans.lignes[2].code_gestion_mp.clear();
     const Paragraphes m = Paragraphes_formule(sans, doc_mix, true, false, Sortie_document::Rtf, Contexte());
     EXPECT_EQ(m[2].texte, QStringLiteral("\t\t\t\t\tMIX Feuille de mélange"));
-    EXPECT_EQ(m[15].texte, QStringLiteral(" Tourteau de soja                        * 7             40.0000    100.0000    "
-                                          "2000.000   5000.0000"));
+    EXPECT_EQ(m[15].texte,
+              QStringLiteral(" Tourteau de soja                        * 7             40.0000    100.0000    "
+                             "2000.000   5000.0000"));
     EXPECT_EQ(m[17].texte.trimmed(), QStringLiteral("Total :      100.000     100.000    5000.000    5000.000"));
     EXPECT_EQ(m[0].taille, 8);
 }

@@ -20,8 +20,14 @@ namespace {
 
 TEST(QuambelNombres, FormeLaPlusCourte) {
     const std::pair<double, const char*> cas[] = {
-        {12.5, "12.5"},       {100 - 87.9, "12.1"}, {2250, "2250"},        {0.000012, "0.000012"},
-        {1e20, "100000000000000000000"}, {-0.5, "-0.5"}, {1.0 / 3, "0.333333333333333"}, {0, "0"},
+        {12.5, "12.5"},
+        {100 - 87.9, "12.1"},
+        {2250, "2250"},
+        {0.000012, "0.000012"},
+        {1e20, "100000000000000000000"},
+        {-0.5, "-0.5"},
+        {1.0 / 3, "0.333333333333333"},
+        {0, "0"},
     };
     for (const auto& [valeur, attendu] : cas) EXPECT_EQ(Nombre_quambel(valeur), QString(attendu)) << attendu;
     EXPECT_EQ(Code_nutriment_incorrect({"13", " 20", "1"}), QString());
@@ -64,8 +70,10 @@ protected:
         u.EMAIL_QUAMBEL = QStringLiteral("quambel@usine.example");
         foundation::Verifie_existence_tables_QUAMBEL(base);
         // Nutrients: 1 and 13 in sequence 1, 20 in sequence 2.
-        for (const auto& [nr, nm, seq] : {std::tuple{1, "PROT", 1}, {13, "HUMIDITE", 1}, {20, "ENERGIE", 2}, {21, "ABC", 1}}) {
-            Ligne("NU", "NR,NM,CODE,SEQ,LA", {nr, nm, nr == 21 ? QVariant("ABC") : QVariant(QString::number(nr)), seq, 1});
+        for (const auto& [nr, nm, seq] :
+             {std::tuple{1, "PROT", 1}, {13, "HUMIDITE", 1}, {20, "ENERGIE", 2}, {21, "ABC", 1}}) {
+            Ligne("NU", "NR,NM,CODE,SEQ,LA",
+                  {nr, nm, nr == 21 ? QVariant("ABC") : QVariant(QString::number(nr)), seq, 1});
             Ligne("NU_TAAL", "NR,TAAL_CODE,DESCR", {nr, "FR", QString(nm).toLower()});
         }
         // A formula of 7 digits with its nutrients.
@@ -87,12 +95,13 @@ protected:
 
 TEST_F(Quambel, FichierDesFormulesEnvoyeOctetPourOctet) {
     Messages::Repondre({Reponse::Ok, Reponse::Ok});
-    EXPECT_TRUE(Envoie_formules_quambel({{"1234567", "1", "Porc croissance"}, {"999", "1", "Absente"}}, {"13", "1", "20"},
-                                        QStringLiteral("quambel@usine.example")));
+    EXPECT_TRUE(Envoie_formules_quambel({{"1234567", "1", "Porc croissance"}, {"999", "1", "Absente"}},
+                                        {"13", "1", "20"}, QStringLiteral("quambel@usine.example")));
     EXPECT_EQ(Messages::Textes(), (QStringList{"Impossible de trouver la formule Absente", "Données envoyées !"}));
-    const QByteArray attendu = "234567\tPorc croissance\tMS\t13\t11.5\r\n"
-                               "234567\tPorc croissance\tPROT\t1\t16.5\r\n"
-                               "234567\tPorc croissance\tENERGIE\t20\t2250\r\n";
+    const QByteArray attendu =
+        "234567\tPorc croissance\tMS\t13\t11.5\r\n"
+        "234567\tPorc croissance\tPROT\t1\t16.5\r\n"
+        "234567\tPorc croissance\tENERGIE\t20\t2250\r\n";
     EXPECT_EQ(testsupport::Lit_fichier(Chemin_dospf()), attendu);
     const auto c = smtp.Messages(1);
     ASSERT_EQ(c.size(), 1);
@@ -111,12 +120,14 @@ TEST_F(Quambel, FichierDesMatieresPremieresEtCourrielRefuse) {
     EXPECT_EQ(Messages::Textes(), QStringList{"Données envoyées !"});
 
     // A mail the server does not take is not announced as sent.
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    foundation::configuration_site.ADRESSE_SMTP =
+        QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     EXPECT_FALSE(Envoie_matieres_quambel({"501"}, {"13"}, QStringLiteral("quambel@usine.example")));
     ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Les données n'ont pas été envoyées à quambel@usine.example")));
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith(QStringLiteral("Les données n'ont pas été envoyées à quambel@usine.example")));
 }
 
 TEST_F(Quambel, LaFenetreChoisitEnregistreEtEnvoie) {
@@ -143,7 +154,7 @@ TEST_F(Quambel, LaFenetreChoisitEnregistreEtEnvoie) {
     EXPECT_EQ(formules.Texte(1, 2), QStringLiteral("1234567"));
     EXPECT_EQ(formules.Texte(1, 5), QStringLiteral("X"));  // stored choice
     auto& nut = *f.GRD_nut[0];
-    ASSERT_EQ(nut.Nb_lignes(), 4);  // abc, humidite, prot
+    ASSERT_EQ(nut.Nb_lignes(), 4);                                                // abc, humidite, prot
     EXPECT_EQ(Codes_coches(nut, Grille_quambel::Nutriments), QStringList{"13"});  // dry matter always
     EXPECT_EQ(f.GRD_nut[1]->Nb_lignes(), 4);
 

@@ -47,8 +47,10 @@ protected:
         Version(sp, 1, 1);
         for (int i = 0; i < 2; ++i) {
             const int gs = sp * 10 + i;
-            Ligne(QStringLiteral("GS"), QStringLiteral("NR,NM"), {gs, QStringLiteral("Vitamine ") + QString::number(gs)});
-            Ligne(QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"), {35, gs, QStringLiteral("U%1,G%1").arg(gs)});
+            Ligne(QStringLiteral("GS"), QStringLiteral("NR,NM"),
+                  {gs, QStringLiteral("Vitamine ") + QString::number(gs)});
+            Ligne(QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"),
+                  {35, gs, QStringLiteral("U%1,G%1").arg(gs)});
             Ligne(QStringLiteral("ST_PFO_GS"), QStringLiteral("SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL"),
                   {sp, 1, gs, gs, 35, i == 0 ? 70 : 30});
         }
@@ -136,7 +138,8 @@ TEST_F(PremixXml, SeptFormulesCopieesEtFichesEnvoyees) {
     ASSERT_EQ(courriels.size(), 2);  // one per recipient
     const auto& c = courriels[0];
     EXPECT_EQ(c.Entete("subject"), sujet_courriel_xml);
-    EXPECT_EQ(c.corps.trimmed(), QStringLiteral("Envoi des formules au format XML\n1001, 1002, 1003, 1004, 1005\n1006, 1007"));
+    EXPECT_EQ(c.corps.trimmed(),
+              QStringLiteral("Envoi des formules au format XML\n1001, 1002, 1003, 1004, 1005\n1006, 1007"));
     ASSERT_EQ(c.pieces_jointes.size(), 7);
     EXPECT_EQ(c.pieces_jointes[0].nom, QStringLiteral("1001-1.rtf"));
     const auto fiche = testdoc::Lit_rtf(c.pieces_jointes[6].contenu);
@@ -176,13 +179,15 @@ TEST_F(PremixXml, CopieImpossibleNommeLeDossierDeDestination) {
 
 TEST_F(PremixXml, UnCourrielRefuseNEstPasAnnonceEnvoye) {
     Formule(1001);
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    foundation::configuration_site.ADRESSE_SMTP =
+        QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
     Messages::Repondre(Reponse::Ok);
     const auto r = Envoie_fichiers_xml(Lignes({1001}), {"premix@usine.example"});
     EXPECT_FALSE(r.courriel_envoye);
     ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Les fichiers XML ont été copiés mais le courriel "
-                                                                "n'est pas parti")));
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith(QStringLiteral("Les fichiers XML ont été copiés mais le courriel "
+                                                        "n'est pas parti")));
     EXPECT_EQ(Fichiers(factories::usine.DESTINATION_XML), QStringList{"fo_1001_1.xml"});
 }
 
@@ -195,7 +200,9 @@ TEST_F(PremixXml, LaFenetreListeCocheEtEnvoie) {
     Formule(1001);
     Formule(1002);
     Formule(1003, false);
-    auto ligne = [](int n) { return QStringLiteral("Premix %1").arg(n).leftJustified(30) + QString::number(n).leftJustified(10) + "1"; };
+    auto ligne = [](int n) {
+        return QStringLiteral("Premix %1").arg(n).leftJustified(30) + QString::number(n).leftJustified(10) + "1";
+    };
 
     {  // No file for the selection: the red notice alone; OK closes without sending.
         FRM_liste_ftp_YTR f({ligne(1003)});

@@ -81,8 +81,11 @@ TEST_F(Feuilles, FeuilleDeMelangeParFormuleAvecAnalyses) {
         "Matière grasse 3.200 Humidité 12.000",
         "Cellulose 4.100",
     };
-    for (const QString& l : attendu) EXPECT_TRUE(texte.contains(l) || texte.filter(l).size() == 1) << l.toStdString() << "\n" << texte.join('\n').toStdString();
-    EXPECT_TRUE(Lignes_simplifiees(testsupport::Texte_pdf(pdfs[2])).contains("Formule : 100003/2 Nom : Trois (G100) M.a.j : 20/11/2026"));
+    for (const QString& l : attendu)
+        EXPECT_TRUE(texte.contains(l) || texte.filter(l).size() == 1) << l.toStdString() << "\n"
+                                                                      << texte.join('\n').toStdString();
+    EXPECT_TRUE(Lignes_simplifiees(testsupport::Texte_pdf(pdfs[2]))
+                    .contains("Formule : 100003/2 Nom : Trois (G100) M.a.j : 20/11/2026"));
 }
 
 TEST_F(Feuilles, MiseEnPlaceEtPreparation) {
@@ -93,18 +96,17 @@ TEST_F(Feuilles, MiseEnPlaceEtPreparation) {
     const QStringList pdfs = Pdfs();
     ASSERT_EQ(pdfs.size(), 2);
     const QStringList mp = Lignes_simplifiees(testsupport::Texte_pdf(pdfs[0]));
-    for (const QString& l : {QStringLiteral("BON POUR LA MISE EN PLACE FORMULE 14/12/2026 09:30"),
-                             QStringLiteral("Clé de formule : 36 Famille : 3"), QStringLiteral("Code usine : U100"),
-                             QStringLiteral("G100/2 Porc croissance 20-11-26"),
-                             QStringLiteral("Code Intitulé % kg Tonnes Orben"),
-                             QStringLiteral("12 Blé tendre 60.00 3000.000 3.000 60.000"),
-                             QStringLiteral("100.00 5000.000 5.000")})
+    for (const QString& l :
+         {QStringLiteral("BON POUR LA MISE EN PLACE FORMULE 14/12/2026 09:30"),
+          QStringLiteral("Clé de formule : 36 Famille : 3"), QStringLiteral("Code usine : U100"),
+          QStringLiteral("G100/2 Porc croissance 20-11-26"), QStringLiteral("Code Intitulé % kg Tonnes Orben"),
+          QStringLiteral("12 Blé tendre 60.00 3000.000 3.000 60.000"), QStringLiteral("100.00 5000.000 5.000")})
         EXPECT_TRUE(mp.contains(l)) << l.toStdString() << "\n" << mp.join('\n').toStdString();
     const QStringList pr = Lignes_simplifiees(testsupport::Texte_pdf(pdfs[1]));
-    for (const QString& l : {QStringLiteral("PR PRINT"), QStringLiteral("Formule : 100003/2 Nom : Porc croissance (G100)"),
-                             QStringLiteral("M.a.j : 20/11/2026"),
-                             QStringLiteral("BLE01 Blé tendre * 60.0000 3000.000"),
-                             QStringLiteral("Total : 100.000 5000.000")})
+    for (const QString& l :
+         {QStringLiteral("PR PRINT"), QStringLiteral("Formule : 100003/2 Nom : Porc croissance (G100)"),
+          QStringLiteral("M.a.j : 20/11/2026"), QStringLiteral("BLE01 Blé tendre * 60.0000 3000.000"),
+          QStringLiteral("Total : 100.000 5000.000")})
         EXPECT_TRUE(pr.contains(l)) << l.toStdString() << "\n" << pr.join('\n').toStdString();
     EXPECT_FALSE(pr.contains(QStringLiteral("Analyses")));
 }
