@@ -317,6 +317,14 @@ qsizetype Fin_groupe(const QByteArray& rtf, qsizetype debut) {
     return -1;
 }
 
+// Just after the document's opening control word ("{\\rtf1") and the blank that ends it.
+qsizetype Apres_ouverture(const QByteArray& rtf) {
+    qsizetype i = rtf.indexOf("{\\rtf") + 5;
+    while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i]))) ++i;
+    if (i < rtf.size() && rtf[i] == ' ') ++i;
+    return i;
+}
+
 }  // namespace
 
 bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, const Paragraphes& paragraphes,
@@ -342,12 +350,12 @@ bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, cons
         if (table >= 0)
             rtf.insert(table + qsizetype(sizeof("{\\fonttbl") - 1), entree);
         else
-            rtf.insert(rtf.indexOf("\\rtf1") + 5, "{\\fonttbl" + entree + "}");
+            rtf.insert(Apres_ouverture(rtf), "{\\fonttbl" + entree + "}");
     }
     // The page margins go right after the header groups (font table and the like).
     const qsizetype t = rtf.indexOf("{\\fonttbl");
     const qsizetype fin_table = t >= 0 ? Fin_groupe(rtf, t) : -1;
-    const qsizetype apres_entete = fin_table >= 0 ? fin_table + 1 : rtf.indexOf("\\rtf1") + 5;
+    const qsizetype apres_entete = fin_table >= 0 ? fin_table + 1 : Apres_ouverture(rtf);
     const QByteArray marges = marges_mise_en_place ? "\\margl840\\margr700 " : "\\margl850\\margr850 ";
     rtf.insert(apres_entete, marges);
     QByteArray texte;

@@ -53,14 +53,15 @@ inline formula::Type_formule Exemple(int32_t numero = 100003, const QString& nom
 
 // The paragraphs of an RTF document as a reader sees them (a page break reads "<page>"), or nothing
 // when the document is not well formed.
-inline std::optional<QStringList> Lit_rtf(const QByteArray& rtf) {
+inline std::optional<QStringList> Lit_rtf(const QByteArray& octets) {
+    const QByteArray rtf = octets.trimmed();
     QStringList paragraphes;
     QString courant;
     int niveau = 0;
     bool fini = false;
     QList<bool> ignore{false};  // per group: destination skipped (font table, \*)
     qsizetype i = 0;
-    if (!rtf.startsWith("{\\rtf1")) return std::nullopt;
+    if (!rtf.startsWith("{\\rtf")) return std::nullopt;
     while (i < rtf.size()) {
         const char c = rtf[i];
         if (fini) {

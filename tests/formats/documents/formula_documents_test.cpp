@@ -229,6 +229,17 @@ TEST_F(Documents, SortieWordSurLeModeleDuSite) {
     EXPECT_EQ(lus.filter(QStringLiteral("Analyses")).size(), 2);  // always, in the Word layout
     EXPECT_TRUE(brut.contains("\\pard\\f1\\fs16\\b0\\i0\\ri-800 "));
 
+    // Small models: no font table, blanks before the opening, no version number.
+    for (const QByteArray modele : {QByteArray("{\\rtf1 corps\\par}"), QByteArray("  {\\rtf\\ansi corps\\par}\r\n")}) {
+        SCOPED_TRACE(modele.toStdString());
+        testsupport::Ecrit_fichier(foundation::repertoire_modeles + "modele_rje.doc", modele);
+        ASSERT_TRUE(Ecrit_document_formules(rje, cible, doc_mix, false, false, joints));
+        const QStringList p = Paragraphes_lus(cible);
+        ASSERT_FALSE(p.isEmpty());
+        EXPECT_EQ(p[0], QStringLiteral("corps"));
+        EXPECT_EQ(p.filter(QStringLiteral("MIX Feuille de mélange")).size(), 2);
+    }
+
     // A binary Word model cannot serve: said, and the document is written without it.
     testsupport::Ecrit_fichier(foundation::repertoire_modeles + "modele_rje.doc",
                                QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(64, '\0'));
