@@ -230,7 +230,7 @@ TEST_F(Documents, SortieWordSurLeModeleDuSite) {
     EXPECT_TRUE(brut.contains("\\pard\\f1\\fs16\\b0\\i0\\ri-800 "));
 
     // Small models: no font table, blanks before the opening, no version number.
-    for (const QByteArray modele : {QByteArray("{\\rtf1 corps\\par}"), QByteArray("  {\\rtf\\ansi corps\\par}\r\n")}) {
+    for (const QByteArray& modele : {QByteArray("{\\rtf1 corps\\par}"), QByteArray("  {\\rtf\\ansi corps\\par}\r\n")}) {
         SCOPED_TRACE(modele.toStdString());
         testsupport::Ecrit_fichier(foundation::repertoire_modeles + "modele_rje.doc", modele);
         ASSERT_TRUE(Ecrit_document_formules(rje, cible, doc_mix, false, false, joints));
