@@ -162,18 +162,21 @@ bool Prepare_xml_demo(const QString& sortie, QString& erreur) {
         erreur = QStringLiteral("les dossiers XML de la démonstration ne peuvent être créés dans ") + sortie;
         return false;
     }
-    for (int i = 1; i < 60; i += 3)  // the formulas of site 22
-        for (int v = 1; v <= 4; ++v) {
-            const QString numero = QString::number(10001 + i);
-            QFile f(xml + QStringLiteral("fo_") + numero + QLatin1Char('_') + QString::number(v) +
-                    QStringLiteral(".xml"));
-            if (!f.open(QIODevice::WriteOnly) ||
-                f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<formule numero=\"" + numero.toLatin1() +
-                        "\" version=\"" + QByteArray::number(v) + "\"/>\r\n") < 0) {
-                erreur = QStringLiteral("les fichiers XML de la démonstration ne peuvent être écrits dans ") + xml;
-                return false;
-            }
+    // The formulas of site 22: the older ones (any of their versions) and those numbered after it.
+    QList<std::pair<int, int>> fichiers;
+    for (int i = 1; i < 60; i += 3)
+        for (int v = 1; v <= 4; ++v) fichiers.append({10001 + i, v});
+    for (int k = 1; k <= 3; ++k) fichiers.append({22000000 + k, 1});
+    for (const auto& [nr, v] : fichiers) {
+        const QString numero = QString::number(nr);
+        QFile f(xml + QStringLiteral("fo_") + numero + QLatin1Char('_') + QString::number(v) + QStringLiteral(".xml"));
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<formule numero=\"" + numero.toLatin1() +
+                    "\" version=\"" + QByteArray::number(v) + "\"/>\r\n") < 0) {
+            erreur = QStringLiteral("les fichiers XML de la démonstration ne peuvent être écrits dans ") + xml;
+            return false;
         }
+    }
     try {
         foundation::base_usines->Execute(
             QStringLiteral("Insert into DESTINATAIRE_XML(CODE_USINE,EMAIL_DESTINATAIRE) values(2,?)"),

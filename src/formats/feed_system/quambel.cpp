@@ -107,7 +107,8 @@ void Prepare_grille_quambel(foundation::Modele_grille& grille, Grille_quambel ty
     grille.Fixe_lignes_fixes(1);
     grille.Fixe_colonnes_fixes(0);
     QStringList titres = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("Code"), QStringLiteral("Seq")};
-    QList<int> largeurs = {600, type == Grille_quambel::Nutriments ? 3100 : 3300, 1000, 700};
+    // Formula numbers run to eight digits: their code column is a little wider.
+    QList<int> largeurs = {600, type == Grille_quambel::Nutriments ? 3100 : 3300, formules ? 1200 : 1000, 700};
     if (formules) {
         titres << QStringLiteral("Ver");
         largeurs << 600;
