@@ -10,6 +10,7 @@ packages=(
   mariadb-server odbc-mariadb
   libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib python3-openssl
   poppler-utils fonts-dejavu-core fonts-liberation2  # Liberation Mono stands in for Courier New
+  unrtf  # the tests read the RTF formula documents back as a user's reader would
   python3 clang-format  # the layout guards: layering and format checks
 )
 

@@ -5,6 +5,8 @@
 #include "app/demo_formulation.h"
 #include "app/demo_supplementation.h"
 #include "foundation/startup/site_config_io.h"
+#include "foundation/startup/system_services.h"
+#include "platform/database/database.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 
@@ -29,6 +31,23 @@ bool Ecrit_dossier_formulation(const QString& orben) {
     return platform::Ecrit_fichier_windows(
         orben + QStringLiteral("VVD/SP_SEQ.CL"),
         {QStringLiteral("SEQUENCES"), QStringLiteral("GENE Gamme générale"), QStringLiteral("BIO Gamme biologique")});
+}
+
+// Whoever runs the demo has a formulation profile that sees every nutrient, as the QUAMBEL choice
+// lists only the nutrients the user may see.
+bool Ajoute_profil_demo(const QString& chemin, QString& erreur) {
+    try {
+        const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+        base->Execute(QStringLiteral("INSERT INTO GBR(CODE,GBR_OS) VALUES('DEMO',?)"),
+                      {foundation::Renvoie_utilisateur_reseau()});
+        base->Execute(QStringLiteral("INSERT INTO GBR_AUT(GBR_CODE,AUT_NR) VALUES('DEMO',1)"));
+        base->Execute(QStringLiteral("INSERT INTO AUT(NR,NU_AL_VIS) VALUES(1,1)"));
+        base->Ferme();
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("le profil de démonstration ne peut être créé : ") + e.description;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,6 +120,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     echelle.formules_site = 3;  // labels the transfer window lists for each demo factory
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
     if (!Cree_base_commandes_demo(dossier + QStringLiteral("COMMANDES.DB"), erreur)) return false;
+    if (!Ajoute_profil_demo(dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // holding three demo factories stored through the factory writer. Each factory delivers its files
 // into a folder of its own under the demo's work folder.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <utility>
 
@@ -88,6 +89,13 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     usine.NOM_MASQUE_DEFAUT = QString();
     usine.CODE_USINE_FABRICATION = d.code;
     Regle_supplementations_demo(usine);
+    if (d.code == 2) {
+        // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.
+        usine.ENVOI_XML = true;
+        usine.ORIGINE_XML = sortie + QStringLiteral("xml_orben/");
+        usine.DESTINATION_XML = sortie + QStringLiteral("premix/");
+        usine.EMAIL_QUAMBEL = QStringLiteral("quambel@demo.invalid");
+    }
 
     factories::liste_nutriments_usine = foundation::Nutriments_par_defaut();
     factories::nb_nutriments_usine = int16_t(factories::liste_nutriments_usine.size());
@@ -146,6 +154,44 @@ bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
                                                {"TTSOJA", "410", "1", QStringLiteral("TOURTEAU DE SOJA 48")},
                                                {"ORGE", "305", "1", QStringLiteral("ORGE")}},
                                               erreur);
+}
+
+// L'ISLE's premix XML side: the formulation system's XML files of its formulas (one per version
+// a formula may have), the recipients of the sheets, and the nutrient sequences QUAMBEL receives.
+bool Prepare_xml_demo(const QString& sortie, QString& erreur) {
+    const QString xml = sortie + QStringLiteral("xml_orben/");
+    if (!QDir().mkpath(xml) || !QDir().mkpath(sortie + QStringLiteral("premix/"))) {
+        erreur = QStringLiteral("les dossiers XML de la démonstration ne peuvent être créés dans ") + sortie;
+        return false;
+    }
+    // The formulas of site 22: the older ones (any of their versions) and those numbered after it.
+    QList<std::pair<int, int>> fichiers;
+    for (int i = 1; i < 60; i += 3)
+        for (int v = 1; v <= 4; ++v) fichiers.append({10001 + i, v});
+    for (int k = 1; k <= 3; ++k) fichiers.append({22000000 + k, 1});
+    for (const auto& [nr, v] : fichiers) {
+        const QString numero = QString::number(nr);
+        QFile f(xml + QStringLiteral("fo_") + numero + QLatin1Char('_') + QString::number(v) + QStringLiteral(".xml"));
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<formule numero=\"" + numero.toLatin1() +
+                    "\" version=\"" + QByteArray::number(v) + "\"/>\r\n") < 0) {
+            erreur = QStringLiteral("les fichiers XML de la démonstration ne peuvent être écrits dans ") + xml;
+            return false;
+        }
+    }
+    try {
+        foundation::base_usines->Execute(
+            QStringLiteral("Insert into DESTINATAIRE_XML(CODE_USINE,EMAIL_DESTINATAIRE) values(2,?)"),
+            {QStringLiteral("premix@demo.invalid")});
+        foundation::base_usines->Execute(QStringLiteral("Delete from SEQ_QUAMBERIO where CODE_USINE = 22"));
+        for (int s = 1; s <= 15; ++s)
+            foundation::base_usines->Execute(
+                QStringLiteral("Insert into SEQ_QUAMBERIO(CODE_USINE,SEQUENCE) values(22,?)"), {QString::number(s)});
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("les destinataires XML de la démonstration ne peuvent être créés : ") + e.description;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -232,6 +278,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
         erreur = QStringLiteral("les interdits de démonstration ne peuvent être créés : ") + e.description;
         return fin(false);
     }
+    if (!Prepare_xml_demo(livraisons + QStringLiteral("L'ISLE/"), erreur)) return fin(false);
     return fin(true);
 }
 

@@ -166,7 +166,8 @@ private:
         for (int i = 0; i < e.nutriments; ++i) {
             const QString nom =
                 i < noms_nutriments.size() ? noms_nutriments[i] : QStringLiteral("NUTRIMENT %1").arg(i + 1);
-            Ligne("NU", "NR,NM,CODE,SEQ,LA,QL", {i + 1, nom, QStringLiteral("N%1").arg(i + 1), i + 1, 1, 0});
+            // A nutrient's code is its number, as the outside feed system reads it.
+            Ligne("NU", "NR,NM,CODE,SEQ,LA,QL", {i + 1, nom, QString::number(i + 1), i + 1, 1, 0});
             Ligne("NU_TAAL", "NR,TAAL_CODE,DESCR", {i + 1, QStringLiteral("FR"), nom.toLower()});
         }
     }

@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMetaObject>
 
 #include "factories/animal_kinds/animal_kinds_window.h"
@@ -10,6 +11,8 @@
 #include "factories/prohibitions/prohibitions_window.h"
 #include "formats/database_exports/serial_number_window.h"
 #include "formats/database_exports/zov_export.h"
+#include "formats/feed_system/quambel_window.h"
+#include "formats/premix_xml/premix_xml_window.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
 #include "formula/recoding/recoding_window.h"
 #include "formula/rinse/rinse_window.h"
@@ -36,6 +39,15 @@ void Termine_programme() {
             QApplication::quit();
         },
         Qt::QueuedConnection);
+}
+
+QStringList Lignes_selectionnees(QWidget* fenetre, const QString& liste) {
+    QStringList lignes;
+    const auto* l = fenetre ? fenetre->findChild<QListWidget*>(liste) : nullptr;
+    if (!l) return lignes;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->isSelected()) lignes << l->item(i)->text();
+    return lignes;
 }
 
 void Enregistre_fenetres() {
@@ -104,6 +116,14 @@ void Enregistre_fenetres() {
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_calculs_suppl, [](QWidget* parent) {
         supplementation::FRM_parametrage_calculs_suppl fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
+        formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Quambel, [](QWidget* parent) {
+        formats::FRM_quambel fenetre(parent);
         fenetre.exec();
     });
 }

@@ -80,3 +80,25 @@ TEST(Demonstration, SesReglagesSontCompletsEtTenus) {
     EXPECT_EQ(r, QDialog::Accepted) << testsupport::Messages::Textes().join('\n').toStdString();
     EXPECT_EQ(*platform::Lit_lignes_windows(ini), lignes);
 }
+
+// L'ISLE takes premix XML files and feeds QUAMBEL: its XML files, recipients, nutrient sequences and
+// the demo user's formulation profile are there.
+TEST(Demonstration, LIsleRecoitDesFichiersXmlEtNourritQuambel) {
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    const auto propre = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    EXPECT_EQ(testsupport::Lignes(propre, "SELECT ENVOI_XML, EMAIL_QUAMBEL FROM USINES WHERE CODE_USINE = 2"),
+              QStringList{"-1|quambel@demo.invalid"});
+    EXPECT_EQ(testsupport::Lignes(propre, "SELECT EMAIL_DESTINATAIRE FROM DESTINATAIRE_XML WHERE CODE_USINE = 2"),
+              QStringList{"premix@demo.invalid"});
+    EXPECT_EQ(testsupport::Lignes(propre, "SELECT COUNT(*) FROM SEQ_QUAMBERIO WHERE CODE_USINE = 22"),
+              QStringList{"15"});
+    const QString origine = testsupport::Lignes(propre, "SELECT ORIGINE_XML FROM USINES WHERE CODE_USINE = 2").value(0);
+    EXPECT_TRUE(QFileInfo(origine + QStringLiteral("fo_22000001_1.xml")).isFile()) << origine.toStdString();
+    const auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                         QStringLiteral("ORBEN"));
+    EXPECT_EQ(testsupport::Lignes(formulation, "SELECT COUNT(*) FROM GBR_AUT"), QStringList{"1"});
+    EXPECT_EQ(testsupport::Lignes(formulation, "SELECT CODE FROM NU WHERE NR = 13"), QStringList{"13"});
+}

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,4 +95,20 @@ TEST(Cablage, ReglagesDeLEditeurEtInterdits) {
     action->trigger();
     EXPECT_EQ(ouverte, QStringLiteral("FRM_commentaires_interdits"));
     testsupport::Messages::Efface();
+}
+
+// The transfer window opens the premix XML list with the lines selected in its formula list.
+TEST(Cablage, ListeXmlEtQuambelEnregistrees) {
+    app::Enregistre_fenetres();
+    for (Fenetre_menu f : {Fenetre_menu::Liste_ftp_YTR, Fenetre_menu::Quambel})
+        EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+    QWidget transfert;
+    auto* liste = new QListWidget(&transfert);
+    liste->setObjectName(QStringLiteral("LST_formules"));
+    liste->setSelectionMode(QAbstractItemView::MultiSelection);
+    liste->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    liste->item(2)->setSelected(true);
+    liste->item(0)->setSelected(true);
+    EXPECT_EQ(app::Lignes_selectionnees(&transfert, QStringLiteral("LST_formules")), (QStringList{"A", "C"}));
+    EXPECT_TRUE(app::Lignes_selectionnees(nullptr, QStringLiteral("LST_formules")).isEmpty());
 }

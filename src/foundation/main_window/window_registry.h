@@ -31,6 +31,10 @@ enum class Fenetre_menu {
     Parametrage_calculs_suppl,
     Commentaires_interdits,
     Rincages,
+    // Premix XML and outside feed system, opened from the transfer window: FRM_liste_ftp_YTR reads
+    // the selected lines of its parent's formula list (LST_formules).
+    Liste_ftp_YTR,
+    Quambel,
 };
 
 // Opens the window modally over `parent`.

@@ -1,0 +1,29 @@
+#pragma once
+// Our own small RTF writer: the fixed header of a formula document, one line per paragraph, and
+// the text escapes that keep any name readable. No office suite is needed to write or read it.
+#include <QString>
+#include <QStringList>
+
+namespace formats {
+
+// The two header lines: the font table (Times New Roman, Arial, Courier New as fonts 1 to 3, no
+// font 0) and the generator line.
+QStringList Entete_rtf();
+
+// A text as RTF text: "\", "{" and "}" escaped, letters beyond ASCII as \'hh in Windows-1252 (or
+// \uN? when that code page has no such letter); tabs stay tab characters.
+QString Texte_rtf(const QString& texte);
+
+// One paragraph line: \pard, \f font, \fs twice the size, \b or \b0, \i or \i0, \ri the right
+// indent unless the width is 170 mm, a blank, the text (escaped) and \par. A size, font or width
+// of 0 counts as missing (10 points, font 3, 180 mm).
+QString Renvoie_paragraphe_rtf(const QString& texte, double taille = 10, int police = 3, bool gras = false,
+                               bool italique = false, double largeur = 180);
+
+// The page-break paragraph (a paragraph with every default whose content is \page).
+QString Paragraphe_saut_page_rtf();
+
+// Creates (or empties) the file and writes the header. False when it cannot be written.
+bool Ecrit_entete_rtf(const QString& chemin);
+
+}  // namespace formats
