@@ -27,6 +27,10 @@
 #include "foundation/users/users_window.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
+#include "transfer/code_upkeep/formulas_window.h"
+#include "transfer/code_upkeep/raw_materials_window.h"
+#include "transfer/table_copy/table_copy_window.h"
+#include "transfer/validation_dates/validation_dates_window.h"
 #include "transfer/window/transfer_window.h"
 
 namespace app {
@@ -124,6 +128,22 @@ void Enregistre_fenetres() {
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Quambel, [](QWidget* parent) {
         formats::FRM_quambel fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Transfert_VESTRIM, [](QWidget* parent) {
+        transfer::FRM_transfert_VESTRIM fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Formules_codes, [](QWidget* parent) {
+        transfer::FRM_formules fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Matieres_premieres_codes, [](QWidget* parent) {
+        transfer::FRM_matieres_premieres fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Formules_velsort, [](QWidget* parent) {
+        transfer::FRM_formules_velsort fenetre(parent);
         fenetre.exec();
     });
 }

@@ -112,3 +112,27 @@ TEST(Cablage, ListeXmlEtQuambelEnregistrees) {
     EXPECT_EQ(app::Lignes_selectionnees(&transfert, QStringLiteral("LST_formules")), (QStringList{"A", "C"}));
     EXPECT_TRUE(app::Lignes_selectionnees(nullptr, QStringLiteral("LST_formules")).isEmpty());
 }
+
+// The options menu opens the copy of the shared tables, with no password written in.
+TEST(Cablage, MenuTransfertTablesVestrim) {
+    app::Enregistre_fenetres();
+    for (Fenetre_menu f : {Fenetre_menu::Transfert_VESTRIM, Fenetre_menu::Formules_codes,
+                           Fenetre_menu::Matieres_premieres_codes, Fenetre_menu::Formules_velsort})
+        EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+    foundation::FRM_menuprin principale;
+    QString ouverte;
+    QStringList mots_de_passe;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        ouverte = w->objectName();
+        for (const char* nom : {"TXT_pwd_0", "TXT_pwd_1"})
+            if (auto* z = w->findChild<QLineEdit*>(nom))
+                mots_de_passe << z->text() + (z->echoMode() == QLineEdit::Password ? "|masque" : "|visible");
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    testsupport::Garde_fou(3000);
+    auto* action = principale.findChild<QAction*>(QStringLiteral("MNU_transfert_VESTRIM"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    EXPECT_EQ(ouverte, QStringLiteral("FRM_transfert_VESTRIM"));
+    EXPECT_EQ(mots_de_passe, QStringList({"|masque", "|masque"}));
+}

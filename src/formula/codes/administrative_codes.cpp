@@ -64,18 +64,20 @@ QString Motif_commence_par(const QString& debut) {
     return Litteral(motif + QLatin1Char('%')) + QStringLiteral(" escape '\\'");
 }
 
-QString Renvoie_formule_par_code_usine(const QString& code, bool toutes, int32_t version_affichee,
-                                       const QString& site) {
+QString Renvoie_formule_par_code_usine(const QString& code, bool toutes, int32_t version_affichee, const QString& site,
+                                       bool* lue) {
     const QString systeme = site.trimmed().isEmpty() ? Site_courant() : site.trimmed();
+    if (lue) *lue = true;
     if (code.isEmpty()) return {};
     if (usine.CODE_ADMIN_DANS_TABLE) {
         // Kept to the site asked for: a factory code may be held by formulas of several sites.
-        const auto nr = Premiere_valeur(QStringLiteral("select SP.NR from ") + Table_orben(QStringLiteral("COR_OBJ")) +
-                                        QStringLiteral(" C,") + Table_orben(QStringLiteral("SP")) +
-                                        QStringLiteral(" SP where C.COR_TYPE_NR = 21 and C.COR_NR=SP.SY_NR "
-                                                       " and SP.NR = to_number(C.CODE_INT1) and C.CODE_EXT1 = ") +
-                                        Litteral(code) + QStringLiteral(" and SP.SY_NR = ") + Litteral(systeme));
-        return nr ? QString::number(qint64(platform::Val(*nr))) : QString();
+        auto r = Lit_formulation(QStringLiteral("select SP.NR from ") + Table_orben(QStringLiteral("COR_OBJ")) +
+                                 QStringLiteral(" C,") + Table_orben(QStringLiteral("SP")) +
+                                 QStringLiteral(" SP where C.COR_TYPE_NR = 21 and C.COR_NR=SP.SY_NR "
+                                                " and SP.NR = to_number(C.CODE_INT1) and C.CODE_EXT1 = ") +
+                                 Litteral(code) + QStringLiteral(" and SP.SY_NR = ") + Litteral(systeme));
+        if (!r && lue) *lue = false;
+        return r && !r->Fin() ? QString::number(qint64(platform::Val(Texte(r->Valeur(0))))) : QString();
     }
     if (usine.ENVOI_CODES_FORM_USINE) return code;
 
@@ -94,7 +96,10 @@ QString Renvoie_formule_par_code_usine(const QString& code, bool toutes, int32_t
                QLatin1Char(')');
     requete += toutes ? QStringLiteral(" order by SP.LA DESC") : QStringLiteral(" order by SP.DT_CRE DESC");
     auto r = Lit_formulation(requete);
-    if (!r) return {};
+    if (!r) {
+        if (lue) *lue = false;
+        return {};
+    }
     for (; !r->Fin(); r->Suivant()) {
         QString nettoye = Nettoie_code_administratif_signale(Texte(r->Valeur(0)));
         if (nettoye.startsWith(QLatin1Char(','))) nettoye.remove(0, 1);

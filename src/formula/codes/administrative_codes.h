@@ -28,9 +28,10 @@ namespace formula {
 // with "," and the code), active ones only (newest first) unless `toutes` (then active ones
 // first), with a version of displayed number `version_affichee` when it is not 0: the first whose
 // cleaned code, without a leading comma, has the trimmed code as its first field. Each character
-// the cleaning drops is shown to the user.
+// the cleaning drops is shown to the user. `lue`, when given, tells whether the look-up ran (False:
+// the statement failed or the base is not open, so "" does not mean "no such code").
 QString Renvoie_formule_par_code_usine(const QString& code, bool toutes = false, int32_t version_affichee = 0,
-                                       const QString& site = QString());
+                                       const QString& site = QString(), bool* lue = nullptr);
 // The formula of a management code: the first formula of the site whose code holds "," and the
 // code (any field after the first that begins with it). "" in the table mode.
 QString Renvoie_formule_par_code_gestion(const QString& code, bool toutes = false, const QString& site = QString());

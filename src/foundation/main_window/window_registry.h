@@ -35,6 +35,11 @@ enum class Fenetre_menu {
     // the selected lines of its parent's formula list (LST_formules).
     Liste_ftp_YTR,
     Quambel,
+    // Code upkeep and validation dates, opened from the transfer window (and the raw-material codes
+    // from the supplementation window).
+    Formules_codes,
+    Matieres_premieres_codes,
+    Formules_velsort,
 };
 
 // Opens the window modally over `parent`.

@@ -1,0 +1,95 @@
+#include "transfer/code_upkeep/formula_detail.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/startup/journal.h"
+#include "platform/text/format.h"
+
+namespace transfer {
+
+Controle_total Controle_total_formule(const formula::Type_formule& formule) {
+    Controle_total c;
+    double somme = 0;
+    bool incomplete = false;
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        const formula::Type_ligne_mp& l = formule.lignes[i];
+        somme += l.pourcentage;
+        if (l.code_gestion_mp.trimmed().isEmpty() && l.code_usine_mp.trimmed().isEmpty()) incomplete = true;
+        if (l.pourcentage == 0) c.pourcentages_nuls = true;
+    }
+    if (std::floor(somme * 100 + 0.5) / 100 != 100) {
+        c.texte = QStringLiteral("Problème : Le total est à ") + platform::CStr(somme) + QStringLiteral(" % !");
+        c.rouge = true;
+    } else if (incomplete) {
+        c.texte = QStringLiteral("Le total est à 100%") + QLatin1Char('\n') +
+                  QStringLiteral("Mais une ou plusieurs MP sont incomplètes !");
+        c.rouge = true;
+    } else {
+        c.texte = QStringLiteral("Le total est à 100%");
+    }
+    return c;
+}
+
+QString Texte_date_envoi(const QDateTime& date_production) {
+    if (date_production.isValid() && date_production.date() > QDate(1900, 1, 1))
+        return QStringLiteral("Envoyé en usine le ") + date_production.toString(QStringLiteral("dd/MM/yyyy")) +
+               QStringLiteral(" à ") + date_production.toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("Pas encore envoyé en usine !");
+}
+
+Requete_presence Requete_presence_qir(const QString& proprietaire, const QString& site, const QString& code,
+                                      int indice_version) {
+    return {QStringLiteral("Select * from ") + proprietaire +
+                QStringLiteral(".IMPORT_FORMULE where IF_CUSI = ? and IF_CODE = ? and IF_IND = ?"),
+            {foundation::Texte_lie(site), foundation::Texte_lie(code), QVariant(indice_version)}};
+}
+
+std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
+    using factories::usine;
+    const auto qir = [](const QString& type) {
+        return type == QStringLiteral("QIR") || type == QStringLiteral("FERU");
+    };
+    platform::Connexion_ptr base;
+    QString proprietaire;
+    if (qir(usine.TYPE_DEST_USINE)) {
+        base = foundation::OraDatabaseDestUsine;
+        proprietaire = usine.UID_DEST_USINE;
+    } else if (qir(usine.TYPE_DEST)) {
+        base = foundation::OraDatabaseDest;
+        proprietaire = usine.UID_DEST;
+    } else {
+        return std::nullopt;
+    }
+    if (!base || !base->Ouverte()) return std::nullopt;
+    try {
+        for (const QString& code : {formule.code_usine, formule.code_gestion}) {
+            const Requete_presence q =
+                Requete_presence_qir(proprietaire, usine.CODE_USINE_ORBEN, code, formule.indice_version);
+            platform::Resultat_ptr r;
+            foundation::Execute_requete(q.sql, q.valeurs, base, &r);
+            if (r && !r->Fin()) return true;
+        }
+    } catch (const platform::Erreur_base& e) {
+        foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
+                                  e.description);
+        return std::nullopt;
+    }
+    return false;
+}
+
+QString Nom_fichier_fiche(const QString& dossier, const QString& site) {
+    // Any positive 32-bit number: the name only has to be free.
+    for (;;) {
+        const QString nom = dossier + QStringLiteral("RJE") + site + QLatin1Char('_') +
+                            QString::number(QRandomGenerator::global()->bounded(1, 2147483647)) +
+                            QStringLiteral(".TMP");
+        if (!QFile::exists(nom)) return nom;
+    }
+}
+
+}  // namespace transfer

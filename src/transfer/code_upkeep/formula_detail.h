@@ -1,0 +1,52 @@
+#pragma once
+// What the formula viewer FRM_formule_detail shows besides the formula itself: the check of its
+// total, its sent date, its presence in the factory system, and the printing of its sheet, which
+// the formula documents do through the hook below.
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+#include "formula/record/formula_record.h"
+#include "platform/database/database.h"
+#include "platform/system/program_state.h"
+
+class QWidget;
+
+namespace transfer {
+
+struct Controle_total {
+    QString texte;                   // ZLB_alerte
+    bool rouge = false;              // shown in red
+    bool pourcentages_nuls = false;  // ZLB_alerte0 shown
+};
+// "Le total est à 100%" when the sum rounds to 100.00, with the warning on lines without codes;
+// else the problem with the sum.
+Controle_total Controle_total_formule(const formula::Type_formule& formule);
+
+// "Envoyé en usine le DD/MM/YYYY à HH:MM:SS" after 01/01/1900, else "Pas encore envoyé en usine !".
+QString Texte_date_envoi(const QDateTime& date_production);
+
+// The presence query of a version in the factory system's import table (codes bound).
+struct Requete_presence {
+    QString sql;
+    QVariantList valeurs;
+};
+Requete_presence Requete_presence_qir(const QString& proprietaire, const QString& site, const QString& code,
+                                      int indice_version);
+// Whether the version is in the factory system (factory code, then management code); nothing when
+// no factory system is configured or a query failed.
+std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule);
+
+// A temporary file name of the work folder, "RJE" + site + "_" + a number + ".TMP", that no file
+// holds yet.
+QString Nom_fichier_fiche(const QString& dossier, const QString& site);
+
+// Prints the sheet of the formulas of an RJE file (the formula documents, set by the program's
+// wiring); unset: the button stays greyed.
+using Impression_fiche_formule = std::function<bool(const QString& fichier_rje, QWidget* parent)>;
+#define TRANSFER_FICHE_FORMULE(X) X(Impression_fiche_formule, imprime_fiche_formule, nullptr)
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_FICHE_FORMULE)
+
+}  // namespace transfer

@@ -1,0 +1,301 @@
+#include "transfer/code_upkeep/formulas_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/versions.h"
+#include "foundation/services/table_printer.h"
+#include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/keys.h"
+#include "foundation/widgets/window_helpers.h"
+#include "platform/ui/messages.h"
+#include "transfer/code_upkeep/formula_detail_window.h"
+
+namespace transfer {
+namespace {
+
+struct Sablier {
+    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sablier() { QApplication::restoreOverrideCursor(); }
+};
+
+const QColor blanc(255, 255, 255);
+const QColor rouge(255, 0, 0);
+
+QColor Couleur(Etat_cellule etat, const QColor& grise) {
+    switch (etat) {
+        case Etat_cellule::Blanc: return blanc;
+        case Etat_cellule::Grise: return grise;
+        case Etat_cellule::Rouge: return rouge;
+    }
+    return blanc;
+}
+
+}  // namespace
+
+FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
+    using namespace foundation;
+    setObjectName(QStringLiteral("FRM_formules"));
+    setWindowTitle(QStringLiteral("Suivi des codes usines et gestions des formules"));
+    setModal(true);
+
+    ZLB_code = new QLabel(this);
+    ZLB_code->setObjectName(QStringLiteral("ZLB_code"));
+    QFont gras = ZLB_code->font();
+    gras.setBold(true);
+    gras.setPointSize(gras.pointSize() + 2);
+    ZLB_code->setFont(gras);
+    CHK_desactivees =
+        Cree_case(this, QStringLiteral("CHK_desactivees"), QStringLiteral("Inclure les formules désactivées"));
+    CHK_tri_code = Cree_case(this, QStringLiteral("CHK_tri_code"), QStringLiteral("Tri par code"));
+
+    GRD_formule = new Grille(this, QStringLiteral("GRD_formule"));
+    GRD_formule->Fixe_nb_colonnes(7);
+    GRD_formule->Fixe_nb_lignes(2);
+    const QStringList entetes = {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"};
+    const int largeurs[] = {1200, 3500, 1200, 1200, 800, 800, 0};
+    for (int c = 0; c < 7; ++c) {
+        GRD_formule->Fixe_texte(0, c, entetes[c]);
+        GRD_formule->Fixe_largeur_colonne(c, largeurs[c]);
+    }
+    GRD_formule->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
+    Ajuste_largeur_grille(*GRD_formule);
+    GRD_formule->setMinimumWidth(Twips_en_pixels(1200 + 3500 + 1200 + 1200 + 800 + 800) + 40);
+    GRD_formule->setMinimumHeight(360);
+
+    auto* recherche = Cree_cadre(this, QStringLiteral("FRA_recherche"), QStringLiteral("Recherche"));
+    TXT_recherche = new Zone_saisie(recherche, QStringLiteral("TXT_recherche"));
+    TXT_recherche->Fixe_longueur_max(8);
+    auto* options = new QHBoxLayout;
+    const auto opt = Cree_options<2>(recherche, QStringLiteral("OPT_recherche"),
+                                     {QStringLiteral("Code gestion"), QStringLiteral("Code usine")}, options);
+    OPT_recherche_0 = opt[0];
+    OPT_recherche_1 = opt[1];
+    Coche(OPT_recherche_0, true);
+    BUT_ok = Cree_bouton(recherche, QStringLiteral("BUT_ok"), QStringLiteral("OK"));
+    auto* ligne_recherche = new QHBoxLayout(recherche);
+    ligne_recherche->addWidget(TXT_recherche);
+    ligne_recherche->addLayout(options);
+    ligne_recherche->addWidget(BUT_ok);
+
+    BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
+    BUT_imprimer_controle =
+        Cree_bouton(this, QStringLiteral("BUT_imprimer_controle"), QStringLiteral("&Imprimer contrôle"));
+    BUT_valider = Cree_bouton(this, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
+    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
+
+    auto* haut = new QHBoxLayout;
+    haut->addWidget(new QLabel(QStringLiteral("Système :"), this));
+    haut->addWidget(ZLB_code);
+    haut->addStretch();
+    haut->addWidget(CHK_desactivees);
+    haut->addWidget(CHK_tri_code);
+    auto* bas = new QHBoxLayout;
+    bas->addWidget(recherche);
+    bas->addStretch();
+    bas->addLayout(Rangee_boutons({BUT_imprimer, BUT_imprimer_controle, BUT_valider, BUT_quitter}));
+    auto* tout = new QVBoxLayout(this);
+    tout->addLayout(haut);
+    tout->addWidget(GRD_formule, 1);
+    tout->addLayout(bas);
+    tout->addSpacing(14);
+    resize(980, 600);
+    Ajoute_titre_forme(this);
+
+    ZLB_code->setText(factories::usine.CODE_USINE_ORBEN);
+
+    Sur_clic(CHK_desactivees, [this] {
+        liste_a_faire = true;
+        Active();
+    });
+    Sur_clic(CHK_tri_code, [this] {
+        liste_a_faire = true;
+        Active();
+    });
+    connect(GRD_formule, &Grille::Touche_pressee, this, [this](int& code) { Touche(code); });
+    connect(GRD_formule, &Grille::Double_click, this, [this] {
+        if (GRD_formule->Colonne() == 2) Ouvre_detail(GRD_formule->Ligne());
+    });
+    connect(TXT_recherche, &Zone_saisie::Touche_pressee, this, [this](int& code) {
+        if (code != touche_entree) return;
+        code = 0;
+        Rechercher();
+    });
+    connect(BUT_ok, &QPushButton::clicked, this, [this] { Rechercher(); });
+    connect(BUT_imprimer, &QPushButton::clicked, this, [this] { Imprimer(); });
+    connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
+    connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitter(); });
+}
+
+void FRM_formules::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Active();
+}
+
+void FRM_formules::Active() {
+    if (!liste_a_faire) return;
+    Sablier sablier;
+    GRD_formule->Fixe_redessin(false);
+    const auto liste = Liste_codes_formules(CHK_desactivees->isChecked(), CHK_tri_code->isChecked());
+    if (liste) {
+        formules = *liste;
+        etats = Marque_doublons(formules);
+        GRD_formule->Fixe_nb_lignes(std::max<int>(2, int(formules.size()) + 1));
+        for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(1, c, QString());
+        const QColor grise = palette().color(QPalette::Button);
+        for (size_t k = 0; k < formules.size(); ++k) {
+            const int r = int(k) + 1;
+            const Ligne_code_formule& f = formules[k];
+            const QStringList textes = {f.numero, f.nom, f.code_gestion, f.code_usine, f.info1, f.info2, QString()};
+            for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(r, c, textes[c]);
+            for (int c = 2; c <= 6; ++c) GRD_formule->Fixe_couleur_fond(r, c, f.active ? blanc : grise);
+            GRD_formule->Fixe_couleur_fond(r, 2, Couleur(etats[k].gestion, grise));
+            GRD_formule->Fixe_couleur_fond(r, 3, Couleur(etats[k].usine, grise));
+        }
+        foundation::Copie_grille_controle(*GRD_formule, GRD_controle);
+    }
+    GRD_formule->Fixe_redessin(true);
+    liste_a_faire = false;
+}
+
+void FRM_formules::Touche(int& code) {
+    const int colonne = GRD_formule->Colonne();
+    const int ligne = GRD_formule->Ligne();
+    if (code == foundation::touche_entree) {
+        code = 0;
+        if (colonne <= 4) {
+            GRD_formule->Fixe_colonne(colonne + 1);
+        } else if (ligne < GRD_formule->Derniere_ligne()) {
+            GRD_formule->Fixe_cellule(ligne + 1, 2);
+            if (!GRD_formule->Ligne_visible(ligne + 1))
+                GRD_formule->Fixe_premiere_ligne_visible(GRD_formule->Premiere_ligne_visible() + 1);
+        } else {
+            GRD_formule->Fixe_cellule(1, 2);
+            GRD_formule->Fixe_premiere_ligne_visible(1);
+        }
+        return;
+    }
+    // Only the code cells are typed into; the number and the name stay as listed.
+    if (colonne >= 2 && colonne <= 5 && ligne >= 1 && size_t(ligne) <= formules.size())
+        foundation::Saisie_cellule(*GRD_formule, code, foundation::saisie_chaine, 10);
+    code = 0;
+}
+
+void FRM_formules::Rechercher() {
+    const QString cherche = TXT_recherche->Texte().trimmed();
+    TXT_recherche->Fixe_texte(cherche);
+    if (cherche.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Saisissez un code à chercher !"));
+        return;
+    }
+    const int colonne = OPT_recherche_1->isChecked() ? 3 : 2;
+    for (int r = 1; r <= GRD_formule->Derniere_ligne(); ++r) {
+        if (GRD_formule->Texte(r, colonne) != cherche) continue;
+        GRD_formule->Fixe_cellule(r, colonne);
+        foundation::Rend_ligne_visible(*GRD_formule);
+        GRD_formule->setFocus();
+        return;
+    }
+    platform::MsgBox(QStringLiteral("Code introuvable !"));
+}
+
+void FRM_formules::Imprimer() {
+    using namespace foundation;
+    if (platform::MsgBox(QStringLiteral("Voulez-vous imprimer la liste des formules ?"), platform::Boutons::OuiNon,
+                         platform::Icone::Question) != platform::Reponse::Oui)
+        return;
+    Initialise_tableau();
+    quadrillage_tableau = true;
+    lignes_par_page = 56;
+    taille_police_tableau = 9;
+    titres_tableau[1] = QStringLiteral("Liste des formules système ") + factories::usine.CODE_USINE_ORBEN;
+    titres_tableau[5] = QStringLiteral("No");
+    const int largeurs[] = {15, 20, 110, 20, 20, 0, 0};
+    for (int c = 0; c <= 6; ++c) largeurs_colonnes[c] = largeurs[c];
+    for (int c = 0; c <= 5; ++c) entetes_colonnes(c + 1, 1) = GRD_formule->Texte(0, c);
+    const int n = GRD_formule->Derniere_ligne();
+    for (int r = 1; r <= n; ++r) {
+        libelles_lignes[r] = QString::number(r);
+        for (int c = 0; c <= 5; ++c) cellules_tableau(c + 1, r) = GRD_formule->Texte(r, c);
+    }
+    if (!Imprime_tableau(n, 6))
+        platform::MsgBox(QStringLiteral("L'impression de la liste des formules a échoué !"), platform::Boutons::Ok,
+                         platform::Icone::Exclamation);
+}
+
+std::vector<Ligne_code_formule> FRM_formules::Lignes_grille() const {
+    std::vector<Ligne_code_formule> lignes = formules;
+    for (size_t k = 0; k < lignes.size(); ++k) {
+        const int r = int(k) + 1;
+        lignes[k].code_gestion = GRD_formule->Texte(r, 2);
+        lignes[k].code_usine = GRD_formule->Texte(r, 3);
+        lignes[k].info1 = GRD_formule->Texte(r, 4);
+        lignes[k].info2 = GRD_formule->Texte(r, 5);
+    }
+    return lignes;
+}
+
+void FRM_formules::Valider() {
+    for (int r = 1; r <= GRD_formule->Derniere_ligne(); ++r)
+        for (int c : {2, 3}) GRD_formule->Fixe_texte(r, c, Nettoie_code_saisi(GRD_formule->Texte(r, c)));
+    const std::vector<Ligne_code_formule> lignes = Lignes_grille();
+    const QString doublon = Doublon_a_l_enregistrement(lignes, etats);
+    if (!doublon.isEmpty()) {
+        platform::MsgBox(doublon, platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
+    if (!foundation::Grille_modifiee(*GRD_formule, GRD_controle)) {
+        platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
+        accept();
+        return;
+    }
+    std::vector<Ligne_code_formule> changees;
+    std::vector<int> rangs;
+    for (size_t k = 0; k < lignes.size(); ++k) {
+        const int r = int(k) + 1;
+        if (!foundation::Ligne_modifiee(*GRD_formule, r, GRD_controle)) continue;
+        if (lignes[k].code_gestion.isEmpty() && lignes[k].code_usine.isEmpty()) continue;
+        changees.push_back(lignes[k]);
+        rangs.push_back(r);
+    }
+    std::optional<int> ecrites;
+    {
+        Sablier sablier;
+        ecrites = Enregistre_codes_formules(changees, rangs);
+    }
+    // The base refused the save: nothing was written and what was typed stays in the grid.
+    if (!ecrites) return;
+    // Every changed row was refused for its length: the window stays open with what was typed.
+    if (*ecrites == 0 && !changees.empty()) return;
+    if (*ecrites > 0) platform::MsgBox(QStringLiteral("Changements enregistrés !"));
+    accept();
+}
+
+void FRM_formules::Quitter() {
+    if (foundation::Grille_modifiee(*GRD_formule, GRD_controle) &&
+        platform::MsgBox(QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?"),
+                         platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
+        return;
+    reject();
+}
+
+void FRM_formules::Ouvre_detail(int ligne) {
+    if (ligne < 1 || size_t(ligne) > formules.size()) return;
+    QDateTime aujourdhui;
+    const QString numero = GRD_formule->Texte(ligne, 0);
+    const int16_t affichee = formula::Renvoie_version_affichee_en_production(numero, aujourdhui);
+    FRM_formule_detail detail(this);
+    detail.TXT_nom->setText(GRD_formule->Texte(ligne, 1));
+    detail.TXT_spec->setText(numero);
+    // The detail reads an internal version; the displayed one goes beside it.
+    detail.TXT_ver->setText(QString::number(formula::Renvoie_version_interne(numero.toInt(), affichee, aujourdhui)));
+    detail.TXT_ver_toon->setText(QString::number(affichee));
+    detail.Fixe_origine(QStringLiteral("ORBEN"));
+    detail.exec();
+}
+
+}  // namespace transfer
