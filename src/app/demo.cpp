@@ -121,6 +121,9 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
     if (!Cree_base_commandes_demo(dossier + QStringLiteral("COMMANDES.DB"), erreur)) return false;
     if (!Ajoute_profil_demo(dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
+    if (!Cree_tables_partagees_demo(dossier + QStringLiteral("FORMULATION.DB"),
+                                    dossier + QStringLiteral("FORMULATION_GROUPE.DB"), erreur))
+        return false;
     return true;
 }
 

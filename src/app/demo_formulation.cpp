@@ -7,7 +7,9 @@
 
 #include "app/demo_labels.h"
 #include "app/demo_supplementation.h"
+#include "formula/codes/code_rules.h"
 #include "formula/formulation/formulation_schema.h"
+#include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 
@@ -411,6 +413,88 @@ bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& ech
         erreur = QStringLiteral("la base de formulation ne peut être créée : ") + e.description;
         return false;
     }
+}
+
+bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_groupe, QString& erreur) {
+    QFile::remove(chemin_groupe);
+    if (!QFile::copy(chemin, chemin_groupe)) {
+        erreur = QStringLiteral("la base ") + chemin_groupe + QStringLiteral(" ne peut être écrite");
+        return false;
+    }
+    try {
+        {
+            // The group's schema starts without the program's shared tables but the label scales,
+            // which it already keeps; the copy creates the others.
+            auto groupe = platform::Connexion::Ouvre_substitut_oracle(chemin_groupe, QStringLiteral("ORBEN"));
+            for (const QString& table : groupe->Tables())
+                if (table.startsWith(QStringLiteral("VESTRIM_"), Qt::CaseInsensitive))
+                    groupe->Execute(QStringLiteral("DROP TABLE ") + table);
+            foundation::Verifie_existence_table_echelle(groupe);
+            groupe->Ferme();
+        }
+        auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+        foundation::Verifie_existence_tables_supplementation(base, true);
+        foundation::Verifie_existence_table_echelle(base);
+        const auto ligne = [&base](const QString& table, const QString& colonnes, const QVariantList& valeurs) {
+            QStringList marques;
+            for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+            base->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')),
+                          valeurs);
+        };
+        base->Debut_transaction();
+        const struct {
+            const char* code;
+            const char* nom;
+            int medicamenteuse;
+        } supplementations[] = {{"CUIV", "CUIVRE D'ETE", 0}, {"ANTI", "ANTIPARASITAIRE", 1}};
+        for (const char* site : {"22", "30"}) {
+            for (const auto& s : supplementations) {
+                ligne(QStringLiteral("VESTRIM_SUPPL"),
+                      QStringLiteral("CODE_USINE,CODE_SUPPLEMENTATION,NOM_SUPPLEMENTATION,DATE_CREATION,"
+                                     "MEDICAMENTEUSE,NEGOCE"),
+                      {QString::fromLatin1(site).toInt(), s.code, s.nom, QStringLiteral("2026-09-14 00:00:00"),
+                       s.medicamenteuse, 0});
+                ligne(QStringLiteral("VESTRIM_DETAIL_SUPPL"),
+                      QStringLiteral("CODE_USINE,CODE_SUPPLEMENTATION,CODE_MP,POURCENTAGE_MP,NOM_MP"),
+                      {QString::fromLatin1(site).toInt(), s.code, QStringLiteral("PREMIX"), QStringLiteral("2,5"),
+                       QStringLiteral("PREMIX D'AUTOMNE")});
+            }
+            // Supplemented formulas of the site's first active formulas; the second keeps a stale base
+            // number, which the correction puts right.
+            auto r = base->Requete(QStringLiteral("select NR, CODE_ADM, NM from SP where SY_NR = ? and LA = 1 "
+                                                  "order by NR"),
+                                   {QString::fromLatin1(site).toInt()});
+            for (int n = 0; n < 3 && !r->Fin(); ++n, r->Suivant()) {
+                const QString numero = r->Valeur(0).toString();
+                const QString usine = formula::Code_usine_formule(r->Valeur(1).toString());
+                const QString nom = r->Valeur(2).toString().trimmed();
+                ligne(QStringLiteral("VESTRIM_FORM_SUPPL"),
+                      QStringLiteral("CODE_USINE,CODE_ORBEN_BASE,CODE_SUPPLEMENTATION,NOM_FORMULE_SUPPLEMENTEE,"
+                                     "CODE_GESCOM,CODE_FORMULE_USINE,DATE_CREATION,ACTIVE,CODE_USINE_BASE,"
+                                     "CODE_GESCOM_BASE,NOM_FORMULE_SUPPLEMENTEE_USINE,CODE_ETIQUETTE,VERSION_ORBEN"),
+                      {QString::fromLatin1(site).toInt(), n == 1 ? QStringLiteral("999999") : numero,
+                       QStringLiteral("CUIV"), nom + QStringLiteral(" + CUIVRE"), usine + QStringLiteral("C"),
+                       usine + QStringLiteral("C"), QStringLiteral("2026-10-0%1 09:00:00").arg(n + 1), 1, usine, usine,
+                       nom + QStringLiteral(" CU"), QStringLiteral("E") + numero, 1});
+                ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"),
+                      QStringLiteral("CODE_USINE,CODE_ETIQUETTE,ECHELLE,COULEUR,MASQUE,LANGUE,ENVOI_COMMERCIAUX"),
+                      {QString::fromLatin1(site).toInt(), QStringLiteral("E") + numero, 100, QStringLiteral("BLEU"), 1,
+                       QStringLiteral("FR"), 1});
+            }
+            ligne(QStringLiteral("VESTRIM_ERREUR_SUPPL"), QStringLiteral("CODE_USINE,CODE_SUPPL,DATE_ERREUR"),
+                  {QString::fromLatin1(site).toInt(), QStringLiteral("ANTI"), QStringLiteral("2026-11-20 07:45:00")});
+            ligne(QStringLiteral("VESTRIM_MESSAGE_ERREUR_SUPPL"),
+                  QStringLiteral("CODE_USINE,CODE_SUPPL,NO_LIGNE,TEXTE"),
+                  {QString::fromLatin1(site).toInt(), QStringLiteral("ANTI"), 1,
+                   QStringLiteral("La matière première PREMIX n'a pas d'analyse")});
+        }
+        base->Valide_transaction();
+        base->Ferme();
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("les tables partagées de la démonstration ne peuvent être créées : ") + e.description;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace app

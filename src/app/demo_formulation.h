@@ -30,4 +30,11 @@ Echelle_formulation Echelle_banc_essai();
 // `erreur` set when it cannot be made.
 bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& echelle, uint32_t graine, QString& erreur);
 
+// The program's shared tables for the table copy: the group's schema `chemin_groupe` is made as a
+// copy of the formulation base at `chemin` (formulas and codes, no shared table yet), then the
+// formulation base gets supplementations, supplemented formulas (one with a stale base number, for
+// the correction), label scales and supplementation errors of the demo sites. False with `erreur`
+// set when they cannot be made.
+bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_groupe, QString& erreur);
+
 }  // namespace app
