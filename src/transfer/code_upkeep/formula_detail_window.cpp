@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,23 +69,26 @@ FRM_formule_detail::FRM_formule_detail(QWidget* parent) : QDialog(parent) {
     GRD_mp = new Grille(this, QStringLiteral("GRD_mp"));
     GRD_mp->Fixe_nb_colonnes(6);
     const QStringList entetes_mp = {"N°", "CodeG", "CodeU", "Nom", " %", "Qté"};
-    const int largeurs_mp[] = {500, 800, 800, 2000, 800, 800};
+    // A little wider than the old controls' twips: codes and kilograms fit in today's fonts.
+    const int largeurs_mp[] = {500, 1100, 1100, 2800, 900, 1100};
     for (int c = 0; c < 6; ++c) {
         GRD_mp->Fixe_texte(0, c, entetes_mp[c]);
         GRD_mp->Fixe_largeur_colonne(c, largeurs_mp[c]);
     }
     GRD_mp->Fixe_alignement_colonne(3, int(Qt::AlignLeft | Qt::AlignVCenter));
-    GRD_mp->setMinimumWidth(Twips_en_pixels(500 + 800 + 800 + 2000 + 800 + 800) + 30);
+    GRD_mp->setFixedWidth(Twips_en_pixels(500 + 1100 + 1100 + 2800 + 900 + 1100) +
+                          GRD_mp->verticalScrollBar()->sizeHint().width() + 2 * GRD_mp->frameWidth() + 2);
     GRD_nut = new Grille(this, QStringLiteral("GRD_nut"));
     GRD_nut->Fixe_nb_colonnes(3);
     const QStringList entetes_nut = {"N°", "Nom", "Valeur"};
-    const int largeurs_nut[] = {500, 2000, 1200};
+    const int largeurs_nut[] = {500, 2800, 1200};
     for (int c = 0; c < 3; ++c) {
         GRD_nut->Fixe_texte(0, c, entetes_nut[c]);
         GRD_nut->Fixe_largeur_colonne(c, largeurs_nut[c]);
     }
     GRD_nut->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
-    GRD_nut->setMinimumWidth(Twips_en_pixels(500 + 2000 + 1200) + 30);
+    GRD_nut->setFixedWidth(Twips_en_pixels(500 + 2800 + 1200) + GRD_nut->verticalScrollBar()->sizeHint().width() +
+                           2 * GRD_nut->frameWidth() + 2);
     for (Grille* g : {GRD_mp, GRD_nut}) g->setMinimumHeight(330);
 
     const auto etiquette = [this](const char* nom) {
@@ -139,7 +143,7 @@ FRM_formule_detail::FRM_formule_detail(QWidget* parent) : QDialog(parent) {
     bas->addLayout(Rangee_boutons({BUT_enregistrer, BUT_imprimer, BUT_quitter}));
     tout->addLayout(bas);
     tout->addSpacing(14);
-    resize(980, 620);
+    resize(sizeHint().width(), 620);
     Ajoute_titre_forme(this);
 
     for (Zone_saisie* z : {TXT_code_gestion, TXT_code_usine, TXT_info_usine})

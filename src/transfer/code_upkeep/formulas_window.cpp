@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -57,14 +58,17 @@ FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
     GRD_formule->Fixe_nb_colonnes(7);
     GRD_formule->Fixe_nb_lignes(2);
     const QStringList entetes = {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"};
-    const int largeurs[] = {1200, 3500, 1200, 1200, 800, 800, 0};
+    // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
+    const int largeurs[] = {1200, 3500, 1400, 1400, 1000, 1000, 0};
     for (int c = 0; c < 7; ++c) {
         GRD_formule->Fixe_texte(0, c, entetes[c]);
         GRD_formule->Fixe_largeur_colonne(c, largeurs[c]);
     }
     GRD_formule->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
     Ajuste_largeur_grille(*GRD_formule);
-    GRD_formule->setMinimumWidth(Twips_en_pixels(1200 + 3500 + 1200 + 1200 + 800 + 800) + 40);
+    GRD_formule->setFixedWidth(Twips_en_pixels(1200 + 3500 + 1400 + 1400 + 1000 + 1000) +
+                               GRD_formule->verticalScrollBar()->sizeHint().width() + 2 * GRD_formule->frameWidth() +
+                               2);
     GRD_formule->setMinimumHeight(360);
 
     auto* recherche = Cree_cadre(this, QStringLiteral("FRA_recherche"), QStringLiteral("Recherche"));
@@ -94,16 +98,17 @@ FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
     haut->addStretch();
     haut->addWidget(CHK_desactivees);
     haut->addWidget(CHK_tri_code);
-    auto* bas = new QHBoxLayout;
-    bas->addWidget(recherche);
-    bas->addStretch();
-    bas->addLayout(Rangee_boutons({BUT_imprimer, BUT_imprimer_controle, BUT_valider, BUT_quitter}));
+    auto* gauche = new QVBoxLayout;
+    gauche->addWidget(GRD_formule, 1);
+    gauche->addWidget(recherche, 0, Qt::AlignLeft);
+    auto* milieu = new QHBoxLayout;
+    milieu->addLayout(gauche);
+    milieu->addLayout(Colonne_boutons({BUT_imprimer, BUT_imprimer_controle}, {BUT_valider, BUT_quitter}));
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
-    tout->addWidget(GRD_formule, 1);
-    tout->addLayout(bas);
+    tout->addLayout(milieu, 1);
     tout->addSpacing(14);
-    resize(980, 600);
+    resize(sizeHint().width(), 640);
     Ajoute_titre_forme(this);
 
     ZLB_code->setText(factories::usine.CODE_USINE_ORBEN);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -41,14 +42,16 @@ FRM_matieres_premieres::FRM_matieres_premieres(QWidget* parent) : QDialog(parent
     GRD_mp->Fixe_nb_colonnes(5);
     GRD_mp->Fixe_nb_lignes(2);
     const QStringList entetes = {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "OK"};
-    const int largeurs[] = {1200, 3500, 1200, 1200, 0};
+    // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
+    const int largeurs[] = {1200, 3500, 1400, 1400, 0};
     for (int c = 0; c < 5; ++c) {
         GRD_mp->Fixe_texte(0, c, entetes[c]);
         GRD_mp->Fixe_largeur_colonne(c, largeurs[c]);
     }
     GRD_mp->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
     Ajuste_largeur_grille(*GRD_mp);
-    GRD_mp->setMinimumWidth(Twips_en_pixels(1200 + 3500 + 1200 + 1200) + 40);
+    GRD_mp->setFixedWidth(Twips_en_pixels(1200 + 3500 + 1400 + 1400) + GRD_mp->verticalScrollBar()->sizeHint().width() +
+                          2 * GRD_mp->frameWidth() + 2);
     GRD_mp->setMinimumHeight(360);
 
     BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
@@ -63,12 +66,14 @@ FRM_matieres_premieres::FRM_matieres_premieres(QWidget* parent) : QDialog(parent
     haut->addStretch();
     haut->addWidget(CHK_tri_code);
     haut->addWidget(CHK_sans_doublons);
+    auto* milieu = new QHBoxLayout;
+    milieu->addWidget(GRD_mp, 1);
+    milieu->addLayout(Colonne_boutons({BUT_imprimer, BUT_imprimer_controle}, {BUT_valider, BUT_quitter}));
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
-    tout->addWidget(GRD_mp, 1);
-    tout->addLayout(Rangee_boutons({BUT_imprimer, BUT_imprimer_controle, BUT_valider, BUT_quitter}));
+    tout->addLayout(milieu, 1);
     tout->addSpacing(14);
-    resize(760, 600);
+    resize(sizeHint().width(), 600);
     Ajoute_titre_forme(this);
 
     ZLB_code->setText(factories::usine.CODE_USINE_ORBEN);
