@@ -291,4 +291,15 @@ void FRM_formule_detail::Imprimer_fiche() {
     QFile::remove(fichier);
 }
 
+void Ouvre_formule_detail(QWidget* parent, const QString& numero, const QString& nom, const QString& version,
+                          const QString& version_affichee, const QString& origine) {
+    FRM_formule_detail detail(parent);
+    detail.TXT_spec->setText(numero);
+    detail.TXT_nom->setText(nom);
+    detail.TXT_ver->setText(version);
+    detail.TXT_ver_toon->setText(version_affichee);
+    detail.Fixe_origine(origine);
+    detail.exec();
+}
+
 }  // namespace transfer

@@ -62,4 +62,9 @@ private:
     bool remplissage = false;  // the program is filling the code boxes
 };
 
+// Shows the viewer modally over `parent` on a formula version: `version` internal,
+// `version_affichee` beside it (empty: none), `origine` as above.
+void Ouvre_formule_detail(QWidget* parent, const QString& numero, const QString& nom, const QString& version,
+                          const QString& version_affichee, const QString& origine);
+
 }  // namespace transfer

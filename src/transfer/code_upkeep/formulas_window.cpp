@@ -293,14 +293,10 @@ void FRM_formules::Ouvre_detail(int ligne) {
     QDateTime aujourdhui;
     const QString numero = GRD_formule->Texte(ligne, 0);
     const int16_t affichee = formula::Renvoie_version_affichee_en_production(numero, aujourdhui);
-    FRM_formule_detail detail(this);
-    detail.TXT_nom->setText(GRD_formule->Texte(ligne, 1));
-    detail.TXT_spec->setText(numero);
     // The detail reads an internal version; the displayed one goes beside it.
-    detail.TXT_ver->setText(QString::number(formula::Renvoie_version_interne(numero.toInt(), affichee, aujourdhui)));
-    detail.TXT_ver_toon->setText(QString::number(affichee));
-    detail.Fixe_origine(QStringLiteral("ORBEN"));
-    detail.exec();
+    Ouvre_formule_detail(this, numero, GRD_formule->Texte(ligne, 1),
+                         QString::number(formula::Renvoie_version_interne(numero.toInt(), affichee, aujourdhui)),
+                         QString::number(affichee), QStringLiteral("ORBEN"));
 }
 
 }  // namespace transfer

@@ -1,10 +1,13 @@
 #include "transfer/code_upkeep/code_upkeep.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 #include "../../formula/formulation/formulation_fixture.h"
 #include "common/window_driver.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
+#include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formulas_window.h"
 #include "transfer/code_upkeep/raw_materials_window.h"
 
@@ -291,4 +294,48 @@ TEST_F(Codes_formules, Sans_controle_des_doublons_et_refus_d_un_doublon) {
     ASSERT_EQ(doublons.size(), 3u);
     EXPECT_EQ(std::make_pair(doublons[1].i, doublons[1].j), std::make_pair(0, 2));
     EXPECT_EQ(std::make_pair(doublons[2].i, doublons[2].j), std::make_pair(1, 2));
+}
+
+// The search finds a code in the column chosen; the list prints on the PDF printer with the
+// formulas' numbers, names and codes (Info1 and Info2 left out).
+TEST_F(Codes_formules, Recherche_et_impression_de_la_liste) {
+    Formule(100, "ALIMENT A", "A1,,COMP");
+    Formule(101, "ALIMENT B", "F1,G1");
+    FRM_formules fenetre;
+    fenetre.Active();
+    auto& G = *fenetre.GRD_formule;
+
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    fenetre.TXT_recherche->Fixe_texte(QStringLiteral("  "));
+    fenetre.Rechercher();
+    fenetre.TXT_recherche->Fixe_texte(QStringLiteral("F1"));
+    fenetre.Rechercher();  // a factory code, searched among management codes
+    EXPECT_EQ(Messages::Textes(), QStringList({"Saisissez un code à chercher !", "Code introuvable !"}));
+    foundation::Coche(fenetre.OPT_recherche_1, true);
+    fenetre.Rechercher();
+    EXPECT_EQ(std::make_pair(G.Ligne(), G.Colonne()), std::make_pair(2, 3));
+    Messages::Efface();
+
+    // Enter moves right, then to the next row's management code, then back to the top.
+    G.Fixe_cellule(1, 4);
+    int entree = foundation::touche_entree;
+    Q_EMIT G.Touche_pressee(entree);
+    EXPECT_EQ(std::make_pair(G.Ligne(), G.Colonne()), std::make_pair(1, 5));
+    Q_EMIT G.Touche_pressee(entree = foundation::touche_entree);
+    EXPECT_EQ(std::make_pair(G.Ligne(), G.Colonne()), std::make_pair(2, 2));
+    G.Fixe_cellule(2, 5);
+    Q_EMIT G.Touche_pressee(entree = foundation::touche_entree);
+    EXPECT_EQ(std::make_pair(G.Ligne(), G.Colonne()), std::make_pair(1, 2));
+
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    const QString pdf = testsupport::Chemin(QStringLiteral("formules.pdf"));
+    platform::Fixe_fichier_sortie(pdf);
+    Messages::Repondre(Reponse::Oui);
+    fenetre.Imprimer();
+    EXPECT_EQ(Messages::Textes(), QStringList({"Voulez-vous imprimer la liste des formules ?"}));
+    const QString texte = testsupport::Texte_pdf(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("LISTE DES FORMULES SYSTÈME 35"))) << texte.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("1 +100 +ALIMENT A +A1 +A1")).match(texte).hasMatch())
+        << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("COMP")));
 }

@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 
 #include "../../formula/formulation/formulation_fixture.h"
+#include "common/window_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/globals.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
+#include "transfer/code_upkeep/formulas_window.h"
 
 using namespace transfer;
 using platform::Reponse;
@@ -151,4 +153,22 @@ TEST_F(Detail, Impression_de_la_fiche_par_le_crochet) {
     EXPECT_TRUE(recus[0].startsWith(testsupport::Dossier_test() + QStringLiteral("RJE35_")));
     EXPECT_EQ(lu, QStringLiteral("F100"));
     EXPECT_FALSE(QFile::exists(recus[0]));
+}
+
+// From the list, the detail opens on the version in production today.
+TEST_F(Detail, Ouverture_depuis_la_liste_des_formules) {
+    Ligne(QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"), {100, QStringLiteral("FR"), "TRUIE"});
+    FRM_formules liste;
+    liste.Active();
+    ASSERT_EQ(liste.GRD_formule->Texte(1, 0), QStringLiteral("100"));
+    QStringList vu;
+    testsupport::Sur_fenetre_modale([&vu](QWidget* w) {
+        auto* d = qobject_cast<FRM_formule_detail*>(w);
+        ASSERT_TRUE(d);
+        vu << d->TXT_nom->text() << d->TXT_ver->text() << d->TXT_ver_toon->text() << d->ZLB_alerte->text();
+        d->reject();
+    });
+    testsupport::Garde_fou(4000);
+    liste.Ouvre_detail(1);
+    EXPECT_EQ(vu, QStringList({"TRUIE", "2", "2", "Problème : Le total est à 99 % !"}));
 }
