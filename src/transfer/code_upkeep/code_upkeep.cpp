@@ -320,7 +320,7 @@ std::vector<Doublon_mp> Doublons_mp(const std::vector<Ligne_code_mp>& lignes) {
         return QStringLiteral("Les mp ") + a.code.trimmed() + QStringLiteral(" (") + a.nom.trimmed() +
                QStringLiteral(") et ") + b.code.trimmed() + QStringLiteral(" (") + b.nom.trimmed() +
                QStringLiteral(")  ont le même ") + quoi + QStringLiteral(" (") + code + QStringLiteral(") !") +
-               QLatin1Char('\r') + QStringLiteral("voulez-vous continuer quand même ?");
+               QLatin1Char('\n') + QStringLiteral("voulez-vous continuer quand même ?");
     };
     for (size_t i = 0; i + 1 < lignes.size(); ++i)
         for (size_t j = i + 1; j < lignes.size(); ++j) {

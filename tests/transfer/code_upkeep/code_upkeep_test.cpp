@@ -181,6 +181,14 @@ TEST_F(Codes_formules, Un_refus_de_la_base_n_enregistre_rien) {
     EXPECT_EQ(Code(100), QStringLiteral("A1"));
     EXPECT_EQ(fenetre.GRD_formule->Texte(1, 2), QStringLiteral("A2"));
     EXPECT_EQ(fenetre.result(), 0);
+
+    // Leaving asks first, since the grid holds unsaved changes.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Non);
+    fenetre.Quitter();
+    EXPECT_EQ(Messages::Textes(),
+              QStringList({QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?")}));
+    EXPECT_EQ(fenetre.result(), 0);
 }
 
 // With the compatibility code in SP.CODE_CONT the list shows no fourth code: saving keeps the one
@@ -262,7 +270,7 @@ TEST_F(Codes_formules, Matieres_premieres_enregistrees_par_leur_numero) {
     fenetre.Valider();
     ASSERT_EQ(Messages::Textes().size(), 4);
     EXPECT_EQ(Messages::Textes()[0],
-              QStringLiteral("Les mp MAIS (MAIS) et ORGE (ORGE)  ont le même code usine (U9) !") + QLatin1Char('\r') +
+              QStringLiteral("Les mp MAIS (MAIS) et ORGE (ORGE)  ont le même code usine (U9) !") + QLatin1Char('\n') +
                   QStringLiteral("voulez-vous continuer quand même ?"));
     EXPECT_EQ(Messages::Textes()[3], QStringLiteral("Changements enregistrés !"));
     EXPECT_EQ(Code_mp(7001), QStringLiteral("U1,G9,X,Y"));
