@@ -38,8 +38,8 @@ struct Instruction_validation {
 // The stamping of one version (article and date bound, the version as a number).
 Instruction_validation Instruction_validation_usine(const Version_en_attente& version, const QDate& jour, bool mysql);
 
-// Stamps the versions in one transaction. The number of rows the base changed, or nothing after
-// the message telling what the base answered (nothing is then written).
+// Stamps the versions in one transaction. The number of versions stamped, or nothing after the
+// message telling what the base answered (nothing is then written).
 std::optional<long> Valide_versions_usine(const platform::Connexion_ptr& base,
                                           const std::vector<Version_en_attente>& versions, const QDate& jour);
 

@@ -172,3 +172,29 @@ TEST_F(Detail, Ouverture_depuis_la_liste_des_formules) {
     liste.Ouvre_detail(1);
     EXPECT_EQ(vu, QStringList({"TRUIE", "2", "2", "Problème : Le total est à 99 % !"}));
 }
+
+// A formula file of the factory: its first formula is shown, without the version buttons; an
+// origin the viewer does not know closes it.
+TEST_F(Detail, Formule_d_un_fichier_de_l_usine) {
+    factories::usine.CHEMIN_FICHIER_FORM = testsupport::Dossier_test();
+    formula::Type_formule f = Formule_parts({60, 40});
+    f.nom = QStringLiteral("VEAU ELEVAGE");
+    f.indice_version = 4;
+    f.code_usine = QStringLiteral("V1");
+    ASSERT_TRUE(formula::Ecrit_formule_rje(f, testsupport::Chemin(QStringLiteral("700.RJE")), false));
+    FRM_formule_detail fenetre;
+    fenetre.TXT_spec->setText(QStringLiteral("700"));
+    fenetre.Fixe_origine(QStringLiteral("RJE"));
+    fenetre.show();
+    EXPECT_EQ(fenetre.TXT_nom->text(), QStringLiteral("VEAU ELEVAGE"));
+    EXPECT_EQ(fenetre.TXT_ver_toon->text(), QStringLiteral("4"));
+    EXPECT_EQ(fenetre.TXT_code_usine->Texte(), QStringLiteral("V1"));
+    EXPECT_EQ(fenetre.GRD_mp->Nb_lignes(), 3);
+    EXPECT_TRUE(fenetre.BUT_precedente->isHidden());
+    fenetre.hide();
+
+    FRM_formule_detail autre;
+    autre.Fixe_origine(QStringLiteral("FAB"));
+    testsupport::Garde_fou(3000);
+    EXPECT_EQ(autre.exec(), QDialog::Rejected);
+}
