@@ -11,8 +11,10 @@
 #include "factories/prohibitions/prohibitions_window.h"
 #include "formats/database_exports/serial_number_window.h"
 #include "formats/database_exports/zov_export.h"
+#include "formats/documents/formula_documents.h"
 #include "formats/feed_system/quambel_window.h"
 #include "formats/premix_xml/premix_xml_window.h"
+#include "formats/sheets/formula_sheets.h"
 #include "formats/xml_recipients/xml_recipients_window.h"
 #include "formula/recoding/recoding_window.h"
 #include "formula/rinse/rinse_window.h"
@@ -22,11 +24,14 @@
 #include "foundation/main_window/settings_window.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/repair_window.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
+#include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
 #include "transfer/code_upkeep/raw_materials_window.h"
 #include "transfer/table_copy/table_copy_window.h"
@@ -146,6 +151,16 @@ void Enregistre_fenetres() {
         transfer::FRM_formules_velsort fenetre(parent);
         fenetre.exec();
     });
+    // The formula viewer's sheet: the preparation document printed through the site's model when
+    // Word output is on, else the mixing sheet.
+    transfer::imprime_fiche_formule = [](const QString& fichier_rje, QWidget*) {
+        if (foundation::configuration_site.WORD_PRESENT) {
+            QStringList joints;
+            return formats::Ecrit_document_formules(fichier_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
+                                                    QStringLiteral("DOC(PR)"), true, false, joints);
+        }
+        return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), false) > 0;
+    };
 }
 
 }  // namespace app

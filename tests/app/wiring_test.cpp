@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,8 +15,13 @@
 #include "foundation/startup/site_config.h"
 #include "platform/ui/application.h"
 
+#include "../formats/documents/document_fixture.h"
 #include "app/wiring.h"
+#include "formula/rje/rje_file.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/startup/globals.h"
+#include "platform/ui/printing.h"
+#include "transfer/code_upkeep/formula_detail.h"
 
 using foundation::Fenetre_menu;
 
@@ -135,4 +141,24 @@ TEST(Cablage, MenuTransfertTablesVestrim) {
     action->trigger();
     EXPECT_EQ(ouverte, QStringLiteral("FRM_transfert_VESTRIM"));
     EXPECT_EQ(mots_de_passe, QStringList({"|masque", "|masque"}));
+}
+
+// The formula viewer's sheet button prints through the formula documents once the program is wired:
+// without Word output, the mixing sheet goes to the printer (here the PDF printer).
+TEST(Cablage, FicheDuVisualiseurDeFormule) {
+    app::Enregistre_fenetres();
+    ASSERT_TRUE(static_cast<bool>(transfer::imprime_fiche_formule));
+    foundation::configuration_site.WORD_PRESENT = false;
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    const QString dossier = testsupport::Chemin(QStringLiteral("fiche_pdf/"));
+    QDir().mkpath(dossier);
+    platform::Fixe_dossier_pdf(dossier);
+    platform::Fixe_fichier_sortie(QString());
+    const QString rje = testsupport::Chemin(QStringLiteral("RJE21_1.TMP"));
+    formula::Type_formule formule = testdoc::Exemple(100003, QStringLiteral("PORC CROISSANCE"));
+    ASSERT_TRUE(formula::Ecrit_formule_rje(formule, rje, false));
+    EXPECT_TRUE(transfer::imprime_fiche_formule(rje, nullptr));
+    const QFileInfoList pdfs = QDir(dossier).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(testsupport::Texte_pdf(pdfs[0].absoluteFilePath()).contains(QStringLiteral("PORC CROISSANCE")));
 }
