@@ -94,28 +94,4 @@ bool Ecrit_formule_en_transaction(const platform::Connexion_ptr& base, const for
     }
 }
 
-int32_t Renvoie_etiquette_courante(const QString& formule, int32_t version) {
-    // The label connection when its connection string is set, whatever the access method.
-    const auto& etiq = foundation::OraDatabaseOrigEtiq;
-    const platform::Connexion_ptr base = etiq && !etiq->Description().isEmpty() ? etiq : foundation::OraDatabaseOrig;
-    QString sql = QStringLiteral("select ST_LBL_NR_CURR from LBL_TAAL where SP_NR = ?");
-    QVariantList valeurs{formule.toLongLong()};
-    if (version != 0) {
-        sql += QStringLiteral(" and LBL_VE_NR = ?");
-        valeurs << version;
-    }
-    try {
-        platform::Resultat_ptr r;
-        foundation::Ecrit_journal(QStringLiteral("Requete : ") + platform::Requete_lisible(sql, valeurs));
-        foundation::Execute_requete(sql, valeurs, base, &r, true);
-        foundation::Ecrit_journal(QStringLiteral("Requete exécutée"));
-        if (!r || r->Fin()) return -1;
-        const QVariant v = r->Valeur(0);
-        return v.isNull() ? 0 : v.toInt();
-    } catch (const platform::Erreur_base& e) {
-        foundation::Ecrit_journal(QStringLiteral("Erreur requète !!! ") + e.description);
-        return -1;
-    }
-}
-
 }  // namespace formats

@@ -64,8 +64,4 @@ void Valide_production(const formula::Type_formule& formule, bool journaliser);
 bool Ecrit_formule_en_transaction(const platform::Connexion_ptr& base, const formula::Type_formule& formule,
                                   const std::function<void()>& ecritures);
 
-// The current stored label of a formula (version 0: any version), read on the label connection:
-// its number, 0 when it has none, -1 when the formula has no label version (or the read fails).
-int32_t Renvoie_etiquette_courante(const QString& formule, int32_t version);
-
 }  // namespace formats

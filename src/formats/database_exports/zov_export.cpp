@@ -8,6 +8,7 @@
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
 #include "formula/formulation/versions.h"
+#include "formula/labels/stored_labels.h"
 #include "formula/rje/rje_file.h"
 #include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
@@ -302,7 +303,7 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
             e.lieu = article->value(QStringLiteral("CMARQ_LIEU_FABR")).toString().trimmed();
             if (e.lieu.startsWith(QLatin1Char('B'))) e.lieu = QStringLiteral("U8");
             e.version_interne = formula::Renvoie_version_interne(f.numero, f.indice_version);
-            e.etiquette = Renvoie_etiquette_courante(QString::number(f.numero), f.indice_version);
+            e.etiquette = formula::Renvoie_etiquette_courante(QString::number(f.numero), f.indice_version);
             e.reference = Reference_envoi();
             e.date = Date_serveur();
 

@@ -63,17 +63,6 @@ QStringList Lignes_recette_csv(const std::vector<Type_formule>& formules) {
     return lignes;
 }
 
-QString Texte_interdit_base(const QString& code) {
-    try {
-        const auto v = foundation::Valeur_base_usines(
-            QStringLiteral("Select TEXTE_INTERDIT from INTERDITS where CODE_INTERDIT = ?"), {code});
-        return v && !v->isNull() ? v->toString() : QString();
-    } catch (const platform::Erreur_base& e) {
-        foundation::Ecrit_journal(QStringLiteral("Lecture des interdits impossible : ") + e.description);
-        return {};
-    }
-}
-
 QStringList Lignes_fiche_controle(const Type_formule& f, const Recherche_interdit& interdit) {
     const QString regle(85, QLatin1Char('*'));
     const QString b = QStringLiteral(" ");

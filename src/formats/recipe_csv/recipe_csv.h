@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "factories/prohibitions/prohibitions.h"
 #include "formula/record/formula_record.h"
 
 namespace formats {
@@ -20,8 +21,6 @@ QStringList Lignes_recette_csv(const std::vector<formula::Type_formule>& formule
 
 // The text of a production prohibition from its code ("" when the code names none).
 using Recherche_interdit = std::function<QString(const QString&)>;
-// The prohibition texts of the own database (table INTERDITS); "" when absent or unreadable.
-QString Texte_interdit_base(const QString& code);
 
 // The control sheet's lines for one formula (every ingredient line, even past the 25th).
 QStringList Lignes_fiche_controle(const formula::Type_formule& formule, const Recherche_interdit& interdit);
@@ -36,6 +35,6 @@ bool Imprime_fiche_controle(const formula::Type_formule& formule, const Recherch
 // file gives nothing, a formula was refused, the file cannot be written or a sheet cannot be
 // printed.
 bool Transfert_RJE_CSV(const QString& chemin_rje, const QString& chemin_csv,
-                       const Recherche_interdit& interdit = Texte_interdit_base);
+                       const Recherche_interdit& interdit = factories::Renvoie_texte_interdit);
 
 }  // namespace formats

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "factories/correspondence/correspondence_tables.h"
 #include "factories/masks/label_masks.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
@@ -291,9 +292,15 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
         }
     }
 
-    // 10. Correspondence tables: read by the writers that use them when a factory file is made.
-    Ecrit_journal(usine.TABLES_CORRESPONDANCE ? QStringLiteral("Tables correspondances lues")
-                                              : QStringLiteral("Pas de tables correspondances"));
+    // 10. Correspondence tables, read now for the writers that use them when a factory file is made.
+    if (usine.TABLES_CORRESPONDANCE) {
+        Ecrit_journal(QStringLiteral("Avant lecture tables correspondances"));
+        if (!usine.NOM_TABLE_COR_MP.isEmpty()) factories::Lit_table_cor_mp();
+        if (!usine.NOM_TABLE_COR_NU.isEmpty()) factories::Lit_table_cor_nu();
+        Ecrit_journal(QStringLiteral("Tables correspondances lues"));
+    } else {
+        Ecrit_journal(QStringLiteral("Pas de tables correspondances"));
+    }
 
     // 11, 12. Summary lines.
     p.rappel_formules = Rappel_formules();

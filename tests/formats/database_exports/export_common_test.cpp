@@ -2,6 +2,7 @@
 
 #include "export_fixture.h"
 #include "formula/formulation/formulation_schema.h"
+#include "formula/labels/stored_labels.h"
 #include "foundation/databases/connections.h"
 
 using namespace formats;
@@ -47,9 +48,9 @@ TEST_F(Etiquette_courante, NumeroZeroOuMoinsUn) {
     orben->Execute(
         "INSERT INTO LBL_TAAL (SP_NR, LBL_VE_NR, ST_LBL_NR_CURR, TAAL_CODE) VALUES "
         "(501, 3, 8123, 'FR'), (502, 1, NULL, 'FR')");
-    EXPECT_EQ(Renvoie_etiquette_courante(QStringLiteral("501"), 3), 8123);
-    EXPECT_EQ(Renvoie_etiquette_courante(QStringLiteral("501"), 0), 8123);
-    EXPECT_EQ(Renvoie_etiquette_courante(QStringLiteral("501"), 4), -1);
-    EXPECT_EQ(Renvoie_etiquette_courante(QStringLiteral("502"), 1), 0);
-    EXPECT_EQ(Renvoie_etiquette_courante(QStringLiteral("503"), 0), -1);
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("501"), 3), 8123);
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("501"), 0), 8123);
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("501"), 4), -1);
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("502"), 1), 0);
+    EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("503"), 0), -1);
 }

@@ -92,10 +92,10 @@ TEST_F(Formats, InterditsDeLaBasePropre) {
     base->Execute(
         QStringLiteral("INSERT INTO INTERDITS(CODE_INTERDIT, TEXTE_INTERDIT) VALUES('PROT', 'Interdit aux "
                        "ruminants'), ('VIDE', NULL)"));
-    EXPECT_EQ(Texte_interdit_base(QStringLiteral("PROT")), QStringLiteral("Interdit aux ruminants"));
-    EXPECT_EQ(Texte_interdit_base(QStringLiteral("prot")), QString());
-    EXPECT_EQ(Texte_interdit_base(QStringLiteral("VIDE")), QString());
-    EXPECT_TRUE(Lignes_fiche_controle(Exemple(), Texte_interdit_base)
+    EXPECT_EQ(factories::Renvoie_texte_interdit(QStringLiteral("PROT")), QStringLiteral("Interdit aux ruminants"));
+    EXPECT_EQ(factories::Renvoie_texte_interdit(QStringLiteral("prot")), QString());
+    EXPECT_EQ(factories::Renvoie_texte_interdit(QStringLiteral("VIDE")), QString());
+    EXPECT_TRUE(Lignes_fiche_controle(Exemple(), factories::Renvoie_texte_interdit)
                     .contains(QStringLiteral("PROT       : Interdit aux ruminants")));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
+#include "factories/correspondence/correspondence_tables.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/textfile.h"
 #include "transfer/opening/factory_opening.h"
@@ -259,4 +260,37 @@ TEST_F(OuvertureUsine, LeJournalTaitLesMotsDePasse) {
     const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
     EXPECT_TRUE(journal.contains(QStringLiteral("Ouverture de ") + formulation + QStringLiteral(", ORBEN")));
     EXPECT_FALSE(journal.contains(QStringLiteral("MOTSECRET")));
+}
+
+// A factory whose formats number nutrients and raw materials their own way: opening it loads both
+// correspondence tables, so that the files made for it use them.
+TEST_F(OuvertureUsine, TablesDeCorrespondanceChargees) {
+    const QString dossier = testsupport::Chemin("tables_cor/");
+    QDir().mkpath(dossier);
+    QString erreur;
+    ASSERT_TRUE(factories::Ecrit_fichier_table_cor(dossier + "NU.TXT", dossier + "NU.AST",
+                                                   factories::Genre_table_cor::Nutriments,
+                                                   {{"1", "1208", "1", QStringLiteral("Protéine")}}, erreur));
+    ASSERT_TRUE(factories::Ecrit_fichier_table_cor(
+        dossier + "MP.TXT", dossier + "MP.AST", factories::Genre_table_cor::Matieres,
+        {{"AB12", "1234567890", "1", QStringLiteral("Blé")}, {"C", "8", "1", ""}}, erreur));
+    Usine(1, "SAINT-MALO", "35", [&](factories::Type_configuration_usine& u) {
+        u.TABLES_CORRESPONDANCE = true;
+        u.CHEMIN_TABLES_COR = dossier;
+        u.NOM_TABLE_COR_NU = QStringLiteral("NU.TXT");
+        u.NOM_TABLE_COR_MP = QStringLiteral("MP.TXT");
+    });
+    Usine(2, "DINAN", "36");
+    factories::table_cor_nu.clear();
+    factories::table_cor_mp.clear();
+    factories::nb_table_cor_nu = factories::nb_table_cor_mp = 0;
+
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte)
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(factories::nb_table_cor_nu, 1);
+    EXPECT_EQ(factories::nb_table_cor_mp, 2);
+    EXPECT_EQ(factories::Renvoie_code_cor_inverse(QStringLiteral("1234567890"), factories::nb_table_cor_mp,
+                                                  factories::table_cor_mp),
+              QStringLiteral("AB12"));
 }
