@@ -40,6 +40,19 @@ enum class Fenetre_menu {
     Formules_codes,
     Matieres_premieres_codes,
     Formules_velsort,
+    // The transfer window's actions and menus: the windows of the label, supplementation and
+    // production subsystems. Those that take a formula or labels read what the transfer window
+    // hands them (transfer/actions/transfer_actions.h).
+    Conso_MP,
+    Controle_formule_QIR,
+    Conso_suppl,
+    Especes_supplementations,
+    Association_supplementations,
+    Selection_ORBEN,
+    Etat_commande,
+    Commande_mineral,
+    Selection_etiquettes,
+    Info_etiquette,
 };
 
 // Opens the window modally over `parent`.

@@ -22,6 +22,7 @@
 #include "foundation/widgets/keys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
+#include "transfer/actions/transfer_actions_window.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
 
@@ -87,6 +88,7 @@ FRM_transfert::FRM_transfert(QWidget* parent) : QDialog(parent) {
     presentation = Presentation_chargement();
     Applique(presentation);
     Grise_a_venir();
+    Relie_actions(*this);
 }
 
 FRM_transfert::~FRM_transfert() {
@@ -164,11 +166,10 @@ void FRM_transfert::Grise_a_venir() {
                                "BUT_changer_date",      "BUT_visu_fichier",     "BUT_synthese",
                                "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
     for (const char* nom : commandes)
-        if (auto* w = C<QWidget>(QLatin1String(nom))) {
+        if (auto* w = C<QWidget>(QLatin1String(nom)); w && !Commande_reliee(QLatin1String(nom))) {
             a_venir.insert(w);
             w->setEnabled(false);
         }
-    for (QMenu* m : menus_usine) m->menuAction()->setEnabled(false);
 }
 
 void FRM_transfert::showEvent(QShowEvent* e) {
