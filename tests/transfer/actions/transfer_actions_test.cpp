@@ -109,6 +109,26 @@ TEST_F(Actions, ImpressionDesFormulesCocheesSurLImprimantePdf) {
     EXPECT_EQ(QDir(foundation::REP_TEMP).entryList({QStringLiteral("RJE35_*.TMP")}, QDir::Files).size(), 1);
 }
 
+// With the word processor, the mixing document is made on the site's model in the work folder and
+// printed whole, the analyses included.
+TEST_F(Actions, ImpressionParLeTraitementDeTexte) {
+    const QStringList lignes = Ouvre();
+    foundation::configuration_site.WORD_PRESENT = true;
+    foundation::repertoire_modeles = testsupport::Chemin(QStringLiteral("modeles/"));
+    QDir().mkpath(foundation::repertoire_modeles);
+    testsupport::Ecrit_fichier(foundation::repertoire_modeles + QStringLiteral("MODELE_RJE.DOC"),
+                               "{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n{\\fonttbl{\\f0\\fmodern Courier "
+                               "New;}}\r\n\\f0\\fs20\r\n}\r\n");
+    const QString dossier = Imprimante_pdf();
+    EXPECT_EQ(Imprime_formules({lignes[1]}, true, {}), 1) << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("TOTO.DOC")));
+    const QStringList pdfs = Pdfs(dossier);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString texte = Simplifie(testsupport::Texte_pdf(pdfs[0]));
+    EXPECT_TRUE(texte.contains(QStringLiteral("MIX Feuille de mélange"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("35000002"))) << texte.toStdString();
+}
+
 // Site 30 prints its preparation sheet, whatever the word processor.
 TEST_F(Actions, ImpressionAuSite30) {
     const QStringList lignes = Ouvre(QStringLiteral("30"));
