@@ -86,7 +86,6 @@ TEST_F(CommandesTransfert, MenusEtBoutonsParLeRegistre) {
     testsupport::Garde_fou();
     emit f.LST_formules->itemDoubleClicked(f.LST_formules->item(1));
     EXPECT_EQ(vus, (QStringList{"FRM_formule_detail", "35000002", "10", "1"}));
-    Messages::Efface();
 }
 
 TEST_F(CommandesTransfert, ForcerDepuisLaFenetre) {

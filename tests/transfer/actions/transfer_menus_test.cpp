@@ -26,8 +26,9 @@ const Entree_menu& Entree(const char* nom) {
 
 TEST(MenusTransfert, EntreesSelonLUsineOuverte) {
     QList<Fenetre_menu> ouvertes;
-    for (const auto f : {Fenetre_menu::Matieres_premieres, Fenetre_menu::Conso_suppl, Fenetre_menu::Selection_ORBEN,
-                         Fenetre_menu::Association_supplementations, Fenetre_menu::Quambel})
+    for (const auto f :
+         {Fenetre_menu::Matieres_premieres_codes, Fenetre_menu::Conso_suppl, Fenetre_menu::Selection_ORBEN,
+          Fenetre_menu::Association_supplementations, Fenetre_menu::Quambel})
         foundation::Enregistre_fenetre(f, [f, &ouvertes](QWidget*) { ouvertes << f; });
 
     // Before any factory is opened: the entries that need one open nothing.
