@@ -1,6 +1,7 @@
 #include "formula/rje/rje_file.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/services/date_helpers.h"
 #include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
@@ -72,8 +74,43 @@ QString Complete(const QString& contenu, int type, bool fixe) {
 }
 
 // The leading number of a text (0 when none), and a whole number.
-double Valeur(const QString& texte) { return platform::Val(texte.trimmed()); }
-int32_t Entier(const QString& texte) { return int32_t(std::trunc(Valeur(texte))); }
+double Valeur(QStringView texte) { return platform::Val(texte.trimmed()); }
+int32_t Entier(QStringView texte) { return int32_t(std::trunc(Valeur(texte))); }
+
+// A line's fields as views of the line (see Decoupe_ligne_champs): the reader copies out only the
+// fields it keeps as texts.
+struct Champs_vues {
+    int16_t nb_champs = 0;
+    std::array<QStringView, 21> champs{};
+    bool trop_de_champs = false;
+};
+
+Champs_vues Decoupe_vues(QStringView reste, QChar separateur, bool ligne_entiere) {
+    Champs_vues r;
+    if (!ligne_entiere && !reste.isEmpty()) {
+        reste.chop(1);
+        while (reste.endsWith(QLatin1Char(' '))) reste.chop(1);
+    }
+    if (reste.isEmpty()) return r;
+    for (;;) {
+        if (r.nb_champs == 20) {
+            r.trop_de_champs = true;
+            return r;
+        }
+        ++r.nb_champs;
+        const qsizetype virgule = reste.indexOf(separateur);
+        if (virgule < 0) {
+            r.champs[size_t(r.nb_champs)] = reste.trimmed();
+            return r;
+        }
+        r.champs[size_t(r.nb_champs)] = reste.left(virgule);
+        if (virgule == reste.size() - 1) return r;
+        qsizetype suite = virgule + 1;
+        if (reste.at(suite) == QChar(u'\0')) ++suite;
+        reste = reste.mid(suite).trimmed();
+        if (reste.isEmpty()) return r;
+    }
+}
 
 }  // namespace
 
@@ -83,7 +120,7 @@ QString Quatre_decimales_rje(double x) {
     // buffer: the file writes hundreds of numbers a formula.
     if (!std::isfinite(x)) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
     char tampon[40];
-    std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(x));
+    *std::to_chars(tampon, tampon + sizeof tampon - 1, std::fabs(x), std::chars_format::scientific, 14).ptr = '\0';
     // Digits d (the point after position `point`).
     char d[64];
     int n = 0;
@@ -149,31 +186,12 @@ Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
 }
 
 Type_champs_ligne Decoupe_ligne_champs(const QString& ligne, QChar separateur, bool ligne_entiere) {
+    const Champs_vues vues = Decoupe_vues(ligne, separateur, ligne_entiere);
     Type_champs_ligne r;
-    QString reste = ligne;
-    if (!ligne_entiere) {
-        reste.chop(1);
-        while (reste.endsWith(QLatin1Char(' '))) reste.chop(1);
-    }
-    if (reste.isEmpty()) return r;
-    for (;;) {
-        if (r.nb_champs == 20) {
-            r.trop_de_champs = true;
-            return r;
-        }
-        ++r.nb_champs;
-        const qsizetype virgule = reste.indexOf(separateur);
-        if (virgule < 0) {
-            r.champs[size_t(r.nb_champs)] = reste.trimmed();
-            return r;
-        }
-        r.champs[size_t(r.nb_champs)] = reste.left(virgule);
-        if (virgule == reste.size() - 1) return r;
-        qsizetype suite = virgule + 1;
-        if (reste.at(suite) == QChar(u'\0')) ++suite;
-        reste = reste.mid(suite).trimmed();
-        if (reste.isEmpty()) return r;
-    }
+    r.nb_champs = vues.nb_champs;
+    r.trop_de_champs = vues.trop_de_champs;
+    for (int k = 1; k <= vues.nb_champs; ++k) r.champs[size_t(k)] = vues.champs[size_t(k)].toString();
+    return r;
 }
 
 std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, int32_t version_interne,
@@ -312,7 +330,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         f = nullptr;
         refusee = false;
     };
-    for (QString ligne : *texte) {
+    // The journal lines of every record are built only when the journal is written: a file read
+    // back holds hundreds of records a formula.
+    const bool journal = foundation::mode_debogage;
+    for (const QString& texte_ligne : *texte) {
+        QStringView ligne(texte_ligne);
         while (ligne.endsWith(QLatin1Char(' '))) ligne.chop(1);
         if (ligne.isEmpty()) continue;
         const int type = ligne.back().isDigit() ? ligne.back().digitValue() : 0;
@@ -323,7 +345,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         }
         // Records before the first header belong to no formula.
         if (!f || refusee || type < Entete || type > Raison) continue;
-        const Type_champs_ligne c = Decoupe_ligne_rje(ligne);
+        const Champs_vues c = Decoupe_vues(ligne, QLatin1Char(','), false);
         if (c.trop_de_champs) {
             Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
             continue;
@@ -332,30 +354,31 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         const auto net = [&](int k) { return c.champs[size_t(k)].trimmed(); };
         switch (type) {
             case Entete:
-                Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne + QStringLiteral(", (") + champ(1) +
-                              QStringLiteral(")"));
+                Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne.toString() + QStringLiteral(", (") +
+                              champ(1).toString() + QStringLiteral(")"));
                 f->systeme = factories::usine.TYPE_ORIGINE == QStringLiteral("ORBEN")
-                                 ? QString::number(Renvoie_numero_systeme(net(1)))
-                                 : net(1);
-                f->nom_site_production = champ(2);
-                f->nom_court = champ(3);
+                                 ? QString::number(Renvoie_numero_systeme(net(1).toString()))
+                                 : net(1).toString();
+                f->nom_site_production = champ(2).toString();
+                f->nom_court = champ(3).toString();
                 Ecrit_journal(QStringLiteral("Ligne 1 analysée"));
                 break;
             case Identification: {
                 f->numero = int32_t(Valeur(champ(c2_numero)));
                 f->version_interne = Entier(champ(c2_version));
-                f->nom = net(c2_nom);
+                f->nom = net(c2_nom).toString();
                 f->nb_lignes = 0;
-                f->date_validation = QDateTime(foundation::Convertit_date_oracle(champ(c2_date)), QTime(0, 0));
+                f->date_validation =
+                    QDateTime(foundation::Convertit_date_oracle(champ(c2_date).toString()), QTime(0, 0));
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;
             }
             case Codes: {
-                f->code_gestion = net(c3_gestion);
-                const QString a = net(c3_a);
+                f->code_gestion = net(c3_gestion).toString();
+                const QString a = net(c3_a).toString();
                 if (!a.isEmpty() && !Forme_prix(a)) {
                     f->code_usine_base = a;
-                    f->code_supplementation = net(c3_b);
+                    f->code_supplementation = net(c3_b).toString();
                 } else {
                     f->prix_vente = Valeur(a);
                     f->prix_revient = Valeur(net(c3_b));
@@ -365,45 +388,47 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 const double version = Valeur(champ(c3_version));
                 f->indice_version = int16_t(version != 0 ? version : f->version_interne);
                 f->taille_batch = int16_t(Valeur(champ(c3_batch)));
-                f->code_usine = champ(c3_usine).isEmpty() ? f->code_gestion : champ(c3_usine);
-                if (!champ(c3_compatibilite).isEmpty()) f->code_compatibilite = champ(c3_compatibilite);
+                f->code_usine = champ(c3_usine).isEmpty() ? f->code_gestion : champ(c3_usine).toString();
+                if (!champ(c3_compatibilite).isEmpty()) f->code_compatibilite = champ(c3_compatibilite).toString();
                 Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
                 break;
             }
             case Ligne: {
                 Type_ligne_mp l;
                 l.numero_mp = Entier(champ(c4_numero));
-                l.nom_mp = net(c4_nom);
+                l.nom_mp = net(c4_nom).toString();
                 l.pourcentage = Valeur(champ(c4_pourcentage));
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
-                l.code_usine_mp = net(c4_usine);
-                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : net(c4_gestion);
-                l.code_mp_3 = net(c4_code_3);
-                l.code_mp_4 = net(c4_code_4);
+                l.code_usine_mp = net(c4_usine).toString();
+                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : net(c4_gestion).toString();
+                l.code_mp_3 = net(c4_code_3).toString();
+                l.code_mp_4 = net(c4_code_4).toString();
                 if (!Ajoute_ligne(*f, l)) {
                     Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
                            QStringLiteral(" lignes de composition"));
                     break;
                 }
-                Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) + QStringLiteral(" lue ..."));
+                if (journal)
+                    Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) +
+                                  QStringLiteral(" lue ..."));
                 break;
             }
             case Nutriments: {
                 for (int k = 1; k <= Nb_paires(c.nb_champs); ++k) {
-                    const QString nom = net(2 * k - 1);
+                    const QStringView nom = net(2 * k - 1);
                     if (nom == volume) continue;
                     Type_nutriment n;
                     n.valeur = Valeur(champ(2 * k));
                     const qsizetype crochet = nom.indexOf(QLatin1Char('['));
                     if (crochet >= 0) {
-                        n.nom_nutriment = nom.left(crochet);
+                        n.nom_nutriment = nom.left(crochet).toString();
                         n.numero_nutriment = Entier(nom.mid(crochet + 1, nom.size() - crochet - 2));
                     } else {
-                        n.nom_nutriment = nom;
+                        n.nom_nutriment = nom.toString();
                         if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {
-                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + nom +
+                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + n.nom_nutriment +
                                           QStringLiteral(")..."));
-                            n.numero_nutriment = Renvoie_code_nutriment_ORBEN(nom);
+                            n.numero_nutriment = Renvoie_code_nutriment_ORBEN(n.nom_nutriment);
                             Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN = ") +
                                           QString::number(n.numero_nutriment));
                         }
@@ -416,7 +441,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 }
                 break;
             }
-            case Raison: Lit_raison(*f, champ(1)); break;
+            case Raison: Lit_raison(*f, champ(1).toString()); break;
         }
     }
     Ferme();

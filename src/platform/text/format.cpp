@@ -1,18 +1,25 @@
 #include "platform/text/format.h"
 
 #include <QMetaType>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform {
 namespace {
 
 // printf-style "%.<precision>G": the run time's CStr writes its digits this way.
+// std::to_chars writes what printf writes, with a lower-case "e", at a fraction of the cost.
 QString Texte_G(double valeur, int precision) {
     char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.*G", precision, valeur);
-    return QString::fromLatin1(tampon);
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::general, precision).ptr;
+    for (char* c = tampon; c != fin; ++c)
+        if (*c == 'e') *c = 'E';
+    return QString::fromLatin1(tampon, fin - tampon);
 }
 
 QString Avec_separateur(QString texte) {
@@ -89,53 +96,94 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 
 // The decimal digits of |valeur| rounded half away from zero to `decimales` places, taken from
 // its 15 significant digits. Gives the integer digits (no leading zeros, "" for zero) and exactly
-// `decimales` fraction digits.
-void Chiffres_arrondis(double valeur, int decimales, QString& entiers, QString& fraction) {
+// `decimales` fraction digits. On bytes: the factory files format hundreds of numbers a formula.
+void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
     const double a = std::fabs(valeur);
-    // Scientific form with 15 significant digits: d.dddddddddddddde±XX.
-    char tampon[64];
-    std::snprintf(tampon, sizeof tampon, "%.14e", a);
-    const QString s = QString::fromLatin1(tampon);
-    const int e = s.indexOf(QLatin1Char('e'));
-    QString mantisse = s.left(e);
-    mantisse.remove(QLatin1Char('.'));
-    const int exposant = s.mid(e + 1).toInt();
-    // Digit string D with the point after position (exposant + 1).
-    int point = exposant + 1;
-    QString d = mantisse;
+    // Digit string D with the point after position `point`, from the scientific form with 15
+    // significant digits: d.dddddddddddddde±XX.
+    std::string d;
+    int point = 1;
     if (a == 0.0) {
-        d = QStringLiteral("0");
-        point = 1;
+        d = "0";
+    } else {
+        char tampon[64];
+        *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific, 14).ptr = '\0';
+        const char* e = std::strchr(tampon, 'e');
+        d.reserve(32);
+        for (const char* c = tampon; c != e; ++c)
+            if (*c != '.') d += *c;
+        point = std::atoi(e + 1) + 1;
     }
     if (point <= 0) {
-        d = QString(-point, QLatin1Char('0')) + d;
+        d.insert(0, std::size_t(-point), '0');
         point = 0;
     }
-    if (d.size() < point + decimales) d += QString(point + decimales - d.size(), QLatin1Char('0'));
+    const std::size_t coupe = std::size_t(point + decimales);
+    if (d.size() < coupe) d.append(coupe - d.size(), '0');
     // Round at point + decimales.
-    QString garde = d.left(point + decimales);
-    const bool arrondir_haut = d.size() > point + decimales && d.at(point + decimales) >= QLatin1Char('5');
+    const bool arrondir_haut = d.size() > coupe && d[coupe] >= '5';
+    d.resize(coupe);
     if (arrondir_haut) {
-        int k = garde.size() - 1;
-        while (k >= 0) {
-            if (garde[k] == QLatin1Char('9')) {
-                garde[k] = QLatin1Char('0');
-                --k;
-            } else {
-                garde[k] = QChar(garde[k].unicode() + 1);
-                break;
-            }
-        }
-        if (k < 0) {
-            garde.prepend(QLatin1Char('1'));
+        std::size_t k = coupe;
+        while (k > 0 && d[k - 1] == '9') d[--k] = '0';
+        if (k > 0) {
+            ++d[k - 1];
+        } else {
+            d.insert(0, 1, '1');
             ++point;
         }
     }
-    entiers = garde.left(point);
-    fraction = garde.mid(point);
-    int z = 0;
-    while (z < entiers.size() && entiers.at(z) == QLatin1Char('0')) ++z;
-    entiers = entiers.mid(z);
+    std::size_t z = 0;
+    while (z < std::size_t(point) && d[z] == '0') ++z;
+    entiers.assign(d, z, std::size_t(point) - z);
+    fraction.assign(d, std::size_t(point), std::string::npos);
+}
+
+QString Latin1(const std::string& texte) { return QString::fromLatin1(texte.data(), qsizetype(texte.size())); }
+
+// A mask made of digit places and at most one point, nothing else ("000.000", "##0.0000"): the
+// masks of the factory files. Gives the point's position (-1 without one), or nothing for any
+// other mask.
+std::optional<qsizetype> Point_masque_simple(const QString& masque) {
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < masque.size(); ++i) {
+        const QChar c = masque.at(i);
+        if (c == QLatin1Char('.') && point < 0)
+            point = i;
+        else if (c != QLatin1Char('0') && c != QLatin1Char('#'))
+            return std::nullopt;
+    }
+    return point;
+}
+
+// Such a mask applied to a finite value, as Applique_section does it: with no literal between the
+// digit places, the integer places together hold the integer digits (at least as many as the
+// places from the leftmost "0" on), the decimal places the rounded decimals but the trailing
+// zeros in "#" places.
+QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
+    const qsizetype places_entieres = point < 0 ? masque.size() : point;
+    const int decimales = point < 0 ? 0 : int(masque.size() - point - 1);
+    std::string entiers, fraction;
+    Chiffres_arrondis(valeur, decimales, entiers, fraction);
+    int garder = decimales;
+    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && fraction[std::size_t(garder - 1)] == '0')
+        --garder;
+    qsizetype minimum = 0;
+    for (qsizetype k = 0; k < places_entieres; ++k)
+        if (masque.at(k) == QLatin1Char('0')) {
+            minimum = places_entieres - k;
+            break;
+        }
+    QString r;
+    r.reserve(minimum + qsizetype(entiers.size()) + garder + 3);
+    if (valeur < 0) r += QLatin1Char('-');
+    if (qsizetype(entiers.size()) < minimum) r += QString(minimum - qsizetype(entiers.size()), QLatin1Char('0'));
+    r += QLatin1String(entiers.data(), qsizetype(entiers.size()));
+    if (point >= 0) {
+        r += parametres_regionaux.separateur_decimal;
+        r += QLatin1String(fraction.data(), garder);
+    }
+    return r;
 }
 
 enum class Genre { Zero, Diese, Point, Virgule, Litteral };
@@ -206,8 +254,10 @@ QString Applique_section(double valeur, const QString& masque) {
     }
 
     const int decimales = int(places_decimales.size());
-    QString entiers, fraction;
-    Chiffres_arrondis(valeur, decimales, entiers, fraction);
+    std::string entiers_octets, fraction_octets;
+    Chiffres_arrondis(valeur, decimales, entiers_octets, fraction_octets);
+    QString entiers = Latin1(entiers_octets);
+    const QString fraction = Latin1(fraction_octets);
 
     // Trailing "#" decimal places drop their zeros.
     int garder = decimales;
@@ -327,6 +377,8 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
     if (!std::isfinite(valeur)) return QString();
     if (masque_donne.isEmpty() || masque_donne.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
         return CStr(valeur);
+    if (const auto point = Point_masque_simple(masque_donne))
+        return Applique_masque_simple(valeur, masque_donne, *point);
     const QStringList sections = Sections(Masque_nomme(masque_donne));
     QString section = sections.at(0);
     bool signe = valeur < 0;
@@ -437,55 +489,85 @@ QString Str(qlonglong valeur) {
     return valeur < 0 ? QString::number(valeur) : QLatin1Char(' ') + QString::number(valeur);
 }
 
-double Val(const QString& texte) {
-    QString s;
-    s.reserve(texte.size());
-    for (QChar c : texte)
-        if (!Est_blanc_val(c)) s += c;
-    if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
-        const QChar b = s.at(1).toUpper();
-        const int base = b == QLatin1Char('H') ? 16 : b == QLatin1Char('O') ? 8 : 0;
+double Val(const QString& texte) { return Val(QStringView(texte)); }
+
+double Val(QStringView texte) {
+    // The files read back hold hundreds of numbers a formula: the number's characters are gathered
+    // as bytes and converted without going through a QString.
+    const QChar* p = texte.constData();
+    const qsizetype taille = texte.size();
+    qsizetype i = 0;
+    // The next character that is not a blank (0 at the end: a NUL stops the reading as well).
+    const auto Suivant = [&]() -> char16_t {
+        while (i < taille && Est_blanc_val(p[i])) ++i;
+        return i < taille ? p[i].unicode() : u'\0';
+    };
+    const auto Chiffre = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    char16_t c = Suivant();
+    if (c == u'&') {
+        ++i;
+        const char16_t b = Suivant();
+        const int base = b == u'H' || b == u'h' ? 16 : b == u'O' || b == u'o' ? 8 : 0;
         if (base == 0) return 0;
-        int i = 2;
+        ++i;
         QString chiffres;
-        while (i < s.size()) {
-            bool ok = false;
-            QString(s.at(i)).toInt(&ok, base);
-            if (!ok) break;
-            chiffres += s.at(i++);
+        for (c = Suivant();
+             base == 16 ? Chiffre(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') : c >= u'0' && c <= u'7';
+             c = Suivant()) {
+            chiffres += QChar(c);
+            ++i;
         }
         return Entier_base(chiffres, base).value_or(0);
     }
-    QString n;
-    int i = 0;
-    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) n += s.at(i++);
-    int chiffres = 0;
-    while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
-        n += s.at(i++);
-        ++chiffres;
+    std::string n;
+    if (c == u'+' || c == u'-') {
+        if (c == u'-') n += '-';
+        ++i;
+        c = Suivant();
     }
-    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
-        n += s.at(i++);
-        while (i < s.size() && s.at(i).isDigit() && s.at(i).unicode() < 128) {
-            n += s.at(i++);
-            ++chiffres;
+    const std::size_t debut = n.size();
+    int chiffres = 0;
+    for (; Chiffre(c); c = Suivant(), ++chiffres) {
+        n += char(c);
+        ++i;
+    }
+    if (c == u'.') {
+        n += '.';
+        ++i;
+        for (c = Suivant(); Chiffre(c); c = Suivant(), ++chiffres) {
+            n += char(c);
+            ++i;
         }
     }
     if (chiffres == 0) return 0;
-    if (i < s.size() && QStringLiteral("EeDd").contains(s.at(i))) {
-        QString e = QStringLiteral("e");
-        int j = i + 1;
-        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) e += s.at(j++);
-        int ce = 0;
-        while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128) {
-            e += s.at(j++);
-            ++ce;
+    const std::size_t fin_mantisse = n.size();
+    if (c == u'E' || c == u'e' || c == u'D' || c == u'd') {
+        std::string e = "e";
+        ++i;
+        c = Suivant();
+        if (c == u'+' || c == u'-') {
+            e += char(c);
+            ++i;
+            c = Suivant();
         }
-        if (ce > 0) n += e;
+        bool exposant = false;
+        for (; Chiffre(c); c = Suivant()) {
+            e += char(c);
+            exposant = true;
+            ++i;
+        }
+        if (exposant) n += e;
     }
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    // The conversion rounds correctly, as the run time's does. A value outside the doubles is no
+    // number (0), and so is one that only reads as 0 because it is too small for them.
+    double v = 0;
+    const char* const premier = n.data() + debut;
+    const char* const dernier = n.data() + n.size();
+    const auto [fin, erreur] = std::from_chars(premier, dernier, v);
+    if (erreur != std::errc() || fin != dernier || !std::isfinite(v)) return 0;
+    if (v == 0 && std::any_of(premier, premier + (fin_mantisse - debut), [](char d) { return d >= '1' && d <= '9'; }))
+        return 0;
+    return debut > 0 ? -v : v;
 }
 
 std::optional<double> CDbl(const QString& texte) { return Lit_nombre_strict(texte); }

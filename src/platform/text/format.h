@@ -96,6 +96,7 @@ QString Str_simple(float valeur);  // a single-precision value: 7 significant di
 // point is the decimal separator; an exponent "E" or "D" is read; "&H" and "&O" read hexadecimal
 // and octal whole numbers. Reading stops at the first other character; no number gives 0.
 double Val(const QString& texte);
+double Val(QStringView texte);
 
 // IsNumeric: a number, or a text that reads whole as a number under the settings (blanks
 // around it, a sign, the decimal separator, an exponent, "&H"/"&O" whole numbers). Null, the

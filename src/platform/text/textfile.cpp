@@ -1,10 +1,12 @@
 #include "platform/text/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -95,9 +97,94 @@ bool Fichier_protege(const QString& chemin) {
     return info.exists() && (!info.isFile() || (info.permissions() & ecriture) == 0);
 }
 
+namespace {
+
+// The file a path finally names: a symbolic link is followed to the file it points at (which the
+// replacement then replaces, the link staying a link).
+QString Chemin_final(const QString& chemin) {
+    QFileInfo info(chemin);
+    for (int profondeur = 0; profondeur < 128 && info.isSymLink(); ++profondeur) info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? chemin : info.filePath();
+}
+
+QByteArray Nom_temporaire(const QByteArray& cible) {
+    return cible + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+}
+
+// `contenu` written whole to a new file in the target's folder, closed, and left under a free
+// temporary name beside the target (given back), with `mode` when not negative. Where the file
+// system allows it the file is made without a name (O_TMPFILE) and named only once complete, so
+// that a stop of the program midway leaves nothing in the factory's folder. False, nothing left,
+// when the folder takes no file or the content cannot be written.
+bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const QByteArray& contenu, int mode,
+                      QByteArray& nom_temporaire) {
+    const auto Prepare = [&](int fd) {
+        return Ecrit_tout(fd, contenu) && (mode < 0 || ::fchmod(fd, mode_t(mode)) == 0);
+    };
+#ifdef O_TMPFILE
+    const int anonyme = ::open(dossier.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (anonyme >= 0) {
+        if (!Prepare(anonyme)) {
+            ::close(anonyme);
+            return false;
+        }
+        bool nomme = false;
+        const QByteArray lien = "/proc/self/fd/" + QByteArray::number(anonyme);
+        for (int essai = 0; !nomme && essai < 100; ++essai) {
+            nom_temporaire = Nom_temporaire(cible);
+            nomme = ::linkat(AT_FDCWD, lien.constData(), AT_FDCWD, nom_temporaire.constData(), AT_SYMLINK_FOLLOW) == 0;
+            if (!nomme && errno != EEXIST) break;
+        }
+        const bool ferme = ::close(anonyme) == 0;
+        if (nomme && ferme) return true;
+        if (nomme) ::unlink(nom_temporaire.constData());
+        if (!ferme) return false;
+        // Not named (no /proc): made again below under its temporary name.
+    }
+#else
+    Q_UNUSED(dossier);
+#endif
+    for (int essai = 0; essai < 100; ++essai) {
+        nom_temporaire = Nom_temporaire(cible);
+        const int fd = ::open(nom_temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        const bool ok = Prepare(fd);
+        if (::close(fd) == 0 && ok) return true;
+        ::unlink(nom_temporaire.constData());
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     if (Fichier_protege(chemin)) return false;
-    return Ecrit_fichier_octets(chemin, contenu);
+    // The new content goes to a temporary file in the target's folder, renamed over the target only
+    // once written whole and closed without error. The rename is atomic: whoever reads the target,
+    // the factory's system included, sees the old file or the new one, never a part of one, and any
+    // failure before it (a folder that vanishes, a full disk, the program stopped) leaves the old
+    // file as it was. That guarantee needs no disk sync, so none is asked for. A sync would only
+    // add durability across a power loss of this very machine in the seconds after the send (ext4,
+    // the local case, already writes the data before such a rename over an existing file; on a
+    // network share the server decides), and a sync per file made a send of 1,000 per-formula
+    // files wait for the disk 1,000 times.
+    const QString final = Chemin_final(chemin);
+    const QFileInfo info(final);
+    const QByteArray cible = QFile::encodeName(final);
+    // The replaced file's permissions carry over to its new content.
+    struct stat avant {};
+    const bool existe = ::stat(cible.constData(), &avant) == 0;
+    // As any program writing through the system: a file this user may not write is refused.
+    if (existe && ::access(cible.constData(), W_OK) != 0) return false;
+    QByteArray nom_temporaire;
+    if (!Ecrit_temporaire(QFile::encodeName(info.absolutePath()), cible, contenu,
+                          existe ? int(avant.st_mode & 07777) : -1, nom_temporaire))
+        return false;
+    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
+    ::unlink(nom_temporaire.constData());
+    return false;
 }
 
 QByteArray Octets_windows(const QStringList& lignes) { return Lignes_crlf(lignes); }
@@ -130,10 +217,21 @@ bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& ligne
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QString texte = Decode_windows(f.readAll());
-    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList l = texte.split('\n');
-    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    const QString texte = Decode_windows(f.readAll());
+    // Split at LF, each line losing the CR before its LF: one pass and one copy a line, for the
+    // formula files read back line by line. A CR not followed by LF stays in its line.
+    QStringList l;
+    const QStringView vue(texte);
+    qsizetype debut = 0;
+    for (;;) {
+        const qsizetype fin = vue.indexOf(QLatin1Char('\n'), debut);
+        if (fin < 0) break;
+        const qsizetype longueur = fin > debut && vue.at(fin - 1) == QLatin1Char('\r') ? fin - 1 - debut : fin - debut;
+        l.append(vue.mid(debut, longueur).toString());
+        debut = fin + 1;
+    }
+    // The text after the last LF, unless there is none.
+    if (debut < vue.size()) l.append(vue.mid(debut).toString());
     return l;
 }
 

@@ -228,6 +228,12 @@ TEST_F(Rje, DecoupageDesLignes) {
         {"   1", false, {}},
         {"a,b,", true, {"a", "b"}},
         {"x", true, {"x"}},
+        // Nothing at all (a missing line of a list): no field.
+        {"", false, {}},
+        {"", true, {}},
+        // Blanks around the fields; an empty last field before the type.
+        {" a , b ,4", false, {" a ", "b "}},
+        {"a,\tb\t,c5", false, {"a", "b\t", "c"}},
         {QStringLiteral("a,") + QChar(u'\0') + QStringLiteral("b,") + QChar(u'\0') + QStringLiteral("c2"),
          false,
          {"a", "b", "c"}},

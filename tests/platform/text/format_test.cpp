@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/text/format.h"
 
@@ -84,6 +86,12 @@ TEST(Format, CStrEtStr) {
         {0.00001, "1E-05", " 1E-05"},
         {4.4408920985006262e-16, "4.44089209850063E-16", " 4.44089209850063E-16"},
         {-0.0, "0", " 0"},
+        {-1.5e-7, "-1.5E-07", "-1.5E-07"},
+        {123456789012345678.0, "1.23456789012346E+17", " 1.23456789012346E+17"},
+        {0.1 + 0.2, "0.3", " .3"},
+        {-999999999999999.5, "-1E+15", "-1E+15"},
+        {2.5e-300, "2.5E-300", " 2.5E-300"},
+        {1.7976931348623157e308, "1.79769313486232E+308", " 1.79769313486232E+308"},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(CStr(c.v), c.cstr) << c.v;
@@ -109,6 +117,127 @@ TEST(Format, Val) {
         {"&H1F", 31}, {"&HFFFF", -1},  {"&O17", 15},  {"\t7\n", 7},  {"+4", 4},    {"0012", 12},
     };
     for (const auto& c : cas) EXPECT_DOUBLE_EQ(Val(c.texte), c.attendu) << c.texte;
+}
+
+TEST(Format, ValCasDifficiles) {
+    const double sous_normal = 1e-310;
+    const struct {
+        const char* texte;
+        double attendu;
+    } cas[] = {
+        // Blanks anywhere, even inside the number and between the sign and the digits.
+        {" - 1 2 . 5 ", -12.5},
+        {"1 e 2", 100},
+        {"\t-\n.25", -0.25},
+        // Other whitespace ends the number.
+        {"12\r5", 12},
+        {"\r5", 0},
+        // The point is the only decimal separator whatever the settings; a second one ends the number.
+        {"3,75", 3},
+        {"1.2.3", 1.2},
+        {"5.", 5},
+        {"-.5", -0.5},
+        {".", 0},
+        {"+-1", 0},
+        {"--1", 0},
+        // Exponents: E or D in either case, signed; without digits they are not read.
+        {"1.5E+3", 1500},
+        {"25e-2", 0.25},
+        {"1d", 1},
+        {"1e+", 1},
+        {"2.5E-3x", 0.0025},
+        // Outside the doubles: no number. Below their smallest: 0; their smallest non-zero still read.
+        {"1e309", 0},
+        {"-1e400", 0},
+        {"1e-400", 0},
+        {"1e-310", sous_normal},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        // Correct rounding of long or tricky decimals.
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740992.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
+        {"00000000000000000000001.5", 1.5},
+        // Hexadecimal and octal: 16-bit up to four hex digits, 32-bit up to eight, blanks skipped.
+        {"& H 1 F", 31},
+        {"&h7FFF", 32767},
+        {"&H8000", -32768},
+        {"&H0000FFFF", 65535},
+        {"&HFFFFFFFF", -1},
+        {"&H100000000", 0},
+        {"&O177777", -1},
+        {"&O8", 0},
+        {"&X1", 0},
+        {"&", 0},
+        {"&H", 0},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Val(c.texte), c.attendu) << c.texte;
+    // A view reads as its text does.
+    const QString ligne = QStringLiteral("PROT[13],16.5000");
+    EXPECT_EQ(Val(QStringView(ligne).mid(9)), 16.5);
+    // Zero keeps the sign it was written with, as the run time's conversion gives it.
+    EXPECT_TRUE(std::signbit(Val("-0")));
+    EXPECT_FALSE(std::signbit(Val("-1e-400")));
+}
+
+TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
+    // The masks of the factory files (digit places and a point) take a short road; a mask with an
+    // empty negative section means the same and takes the general one: both must agree.
+    const char* masques[] = {"000.000",
+                             "00.000",
+                             "##0.0000",
+                             "###0.0000",
+                             "##0.000",
+                             "####0",
+                             "000",
+                             "0000.000",
+                             "###0.0",
+                             "00.00",
+                             "000.00",
+                             "0.###",
+                             "#.00",
+                             ".00",
+                             "#",
+                             "0",
+                             "0.0#",
+                             "##.#0",
+                             "#0#.0#0",
+                             ".",
+                             "0.",
+                             "#.",
+                             "00.0000000000000000"};
+    std::vector<double> valeurs = {0,     -0.0,  0.5,     -0.5,     0.0005,     -0.0005,    1.0005,
+                                   2.675, 0.125, 99.9995, 999.9995, -999.9995,  1e-20,      -1e-20,
+                                   1e20,  1e300, -1e300,  5e-5,     0.00049999, 123456.789, 1234567890.12345,
+                                   0.045, 4.35,  1.45};
+    uint32_t graine = 2024;
+    for (int i = 0; i < 4000; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        valeurs.push_back((double(graine % 4000000) - 2000000) / std::pow(10.0, graine % 10));
+    }
+    for (const char* m : masques) {
+        const QString masque = QString::fromLatin1(m);
+        for (const double v : valeurs)
+            ASSERT_EQ(Format_nombre(v, masque), Format_nombre(v, masque + QLatin1Char(';'))) << m << " " << v;
+    }
+    // Rounding half away from zero on the 15 significant digits, signs kept, through the short road.
+    const Cas_nombre cas[] = {
+        {0.0005, "0.000", "0.001"},
+        {-0.0005, "0.000", "-0.001"},
+        {1.0005, "0.000", "1.001"},
+        {0.045, "0.00", "0.05"},
+        {4.35, "0.0", "4.4"},
+        {-0.004, "0.00", "-0.00"},
+        {999.9995, "000.000", "1000.000"},
+        {0.125, "#.##", ".13"},
+        {0.1, "#.##", ".1"},
+        {0, ".00", ".00"},
+        {7, "#", "7"},
+        {0.4, "#", ""},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Format_nombre(c.valeur, c.masque), c.attendu) << c.valeur << " " << c.masque;
+    parametres_regionaux.separateur_decimal = QStringLiteral(",");
+    EXPECT_EQ(Format_nombre(-2.5, "000.000"), "-002,500");
 }
 
 TEST(Format, IsNumericEtCDbl) {

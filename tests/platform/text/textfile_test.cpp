@@ -79,3 +79,54 @@ TEST(FichierTexte, RemplacementEntierEtFichiersProteges) {
     EXPECT_FALSE(platform::Remplace_fichier_octets(testsupport::Chemin("absent/F.DAT"), "x"));
     EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList(QDir::Files | QDir::Hidden), QStringList{"FORMULES.DAT"});
 }
+
+TEST(FichierTexte, LignesLuesQuelleQueSoitLaFinDeLigne) {
+    const struct {
+        QByteArray octets;
+        QStringList lignes;
+    } cas[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\n", {"a", ""}},
+        // A CR not followed by LF belongs to its line; only the one before an LF goes.
+        {"a\rb\r\n", {"a\rb"}},
+        {"a\r\r\n", {"a\r"}},
+        {"x\n\r\n", {"x", ""}},
+        {"fin\r", {"fin\r"}},
+        {"\xe9t\xe9\r\n", {QStringLiteral("été")}},
+    };
+    const QString chemin = testsupport::Chemin("lignes.txt");
+    for (const auto& c : cas) {
+        testsupport::Ecrit_fichier(chemin, c.octets);
+        EXPECT_EQ(*platform::Lit_lignes_windows(chemin), c.lignes) << c.octets.toStdString();
+    }
+    EXPECT_FALSE(platform::Lit_lignes_windows(testsupport::Chemin("absent.txt")).has_value());
+}
+
+TEST(FichierTexte, RemplacementGardeLesDroitsEtNeLaisseRien) {
+    const QString chemin = testsupport::Chemin("1234.XML");
+    // A new file gets the usual rights; the file it replaces keeps its own.
+    ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, "premier"));
+    EXPECT_TRUE(QFileInfo(chemin).permissions() & QFile::WriteOwner);
+    const auto droits = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(chemin, droits));
+    ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, "second"));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("second"));
+    EXPECT_EQ(QFileInfo(chemin).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), droits);
+    // An empty content gives an empty file.
+    ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, QByteArray()));
+    EXPECT_EQ(QFileInfo(chemin).size(), 0);
+    // Through a symbolic link the file it points at is replaced, the link staying a link.
+    const QString lien = testsupport::Chemin("LIEN.XML");
+    ASSERT_TRUE(QFile::link(chemin, lien));
+    ASSERT_TRUE(platform::Remplace_fichier_octets(lien, "par le lien"));
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("par le lien"));
+    // No temporary file stays beside them.
+    EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"1234.XML", "LIEN.XML"}));
+}
