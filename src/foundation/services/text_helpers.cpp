@@ -32,10 +32,21 @@ QChar Caractere_remplissage(const QString& remplissage) {
     return remplissage.isEmpty() ? QLatin1Char(' ') : remplissage.at(0);
 }
 
+// A text framed in `l` characters, in one allocation: the factory files frame every field.
+QString Cadre_texte(const QString& texte, int l, QChar remplissage, bool a_gauche) {
+    if (texte.size() >= l) return texte.left(l);
+    QString r(l, remplissage);
+    std::copy(texte.cbegin(), texte.cend(), r.begin() + (a_gauche ? 0 : l - texte.size()));
+    return r;
+}
+
 }  // namespace
 
 QString Cadre_gauche(const QVariant& valeur, int16_t largeur, const QString& remplissage) {
     const int l = std::max<int>(0, largeur);
+    if (valeur.metaType().id() == QMetaType::QString)
+        return Cadre_texte(*static_cast<const QString*>(valeur.constData()), l, Caractere_remplissage(remplissage),
+                           true);
     const QString texte = platform::Est_type_nombre(valeur) ? platform::Trim(Texte_str(valeur)) : Texte_brut(valeur);
     if (texte.size() >= l) return texte.left(l);
     return texte + QString(l - texte.size(), Caractere_remplissage(remplissage));
@@ -43,6 +54,9 @@ QString Cadre_gauche(const QVariant& valeur, int16_t largeur, const QString& rem
 
 QString Cadre_droite(const QVariant& valeur, int16_t largeur, const QString& remplissage) {
     const int l = std::max<int>(0, largeur);
+    if (valeur.metaType().id() == QMetaType::QString)
+        return Cadre_texte(*static_cast<const QString*>(valeur.constData()), l, Caractere_remplissage(remplissage),
+                           false);
     const QString texte = platform::Est_type_nombre(valeur) ? platform::CStr(valeur) : Texte_brut(valeur);
     if (texte.size() >= l) return texte.left(l);
     return QString(l - texte.size(), Caractere_remplissage(remplissage)) + texte;

@@ -11,11 +11,15 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
 
 QByteArray Encode_windows(const QString& texte) {
+    // Windows-1252 agrees with ASCII: a text of ASCII characters alone (the factory files, most
+    // of the time) is copied byte for byte without the converter.
+    if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texte.toLatin1();
     QStringEncoder enc("windows-1252");
     return enc.encode(texte);
 }

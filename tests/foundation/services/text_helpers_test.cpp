@@ -33,6 +33,10 @@ TEST(Cadres, GaucheEtDroite) {
         {QString("12"), 4, "0", "1200", "0012"},
         {QString("abc"), 0, {}, "", ""},
         {QString("abc"), -2, {}, "", ""},
+        {QString("abcdef"), 4, {}, "abcd", "abcd"},  // cut on the right either way
+        {QString("abc"), 3, "*", "abc", "abc"},
+        {QString("é€"), 4, {}, "é€  ", "  é€"},
+        {QString(), 2, "-", "--", "--"},
         {QVariant(QDate(2024, 3, 5)), 12, {}, "05/03/2024  ", "  05/03/2024"},
     };
     for (const auto& c : cas) {

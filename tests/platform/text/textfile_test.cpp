@@ -14,6 +14,15 @@ TEST(FichierTexte, Windows1252EtCrLf) {
     EXPECT_EQ(*platform::Lit_lignes_windows(chemin), (QStringList{QStringLiteral("é€"), QStringLiteral("b")}));
 }
 
+TEST(FichierTexte, CodageWindows1252) {
+    // ASCII alone is copied; any other character goes through the code page.
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("FAB 12.500\t|")), QByteArray("FAB 12.500\t|"));
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("a€b é")), QByteArray("a\x80"
+                                                                            "b \xe9"));
+    EXPECT_EQ(platform::Encode_windows(QString()), QByteArray());
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("x\u0153y")), QByteArray("x\x9cy"));
+}
+
 TEST(FichierTexte, RechercheSansCasse) {
     testsupport::Ecrit_fichier(testsupport::Chemin("PIRANDEL.ERR"), "x");
     EXPECT_EQ(platform::Chemin_sans_casse(testsupport::Dossier_test(), QStringLiteral("Pirandel.err")),
