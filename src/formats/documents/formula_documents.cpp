@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "factories/record/factory_record.h"
+#include "formats/documents/layout_text.h"
 #include "formats/documents/rtf_writer.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
@@ -23,17 +24,7 @@ using formula::Type_formule;
 
 namespace {
 
-QString T(int n) { return QString(n, QLatin1Char('\t')); }
-QString B(int n) { return QString(n, QLatin1Char(' ')); }
-QString D(int n) { return QString(n, QLatin1Char('-')); }
-QString L(const QString& x, int n) { return foundation::Cadre_gauche(x, int16_t(std::max(n, 0))); }
-QString R(const QString& x, int n) { return foundation::Cadre_droite(x, int16_t(std::max(n, 0))); }
-QString C(const QString& x, int n) { return foundation::Centre_texte(x, int16_t(n)); }
-QString F(double x, const QString& masque) { return platform::Format_nombre(x, masque); }
-QString Fd(const QDateTime& d, const QString& masque) { return platform::Format_date(d, masque); }
-
-const QString m3 = QStringLiteral("###0.000");
-const QString m4 = QStringLiteral("##0.0000");
+using namespace mise_en_page;
 
 // Lines of one size, in order.
 struct Accumulateur {
@@ -45,10 +36,6 @@ struct Accumulateur {
     }
     void Saut() { p.append({QString(), taille, true}); }
 };
-
-QString Numero_version(const Type_formule& f) {
-    return QString::number(f.numero) + QLatin1Char('/') + QString::number(f.indice_version);
-}
 
 Paragraphes Preparation(const Type_formule& f, bool analyses, Sortie_document sortie, const Contexte_document& c) {
     const bool word = sortie == Sortie_document::Word;
