@@ -62,10 +62,19 @@ foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinata
     return r;
 }
 
-bool Envoie_courriel(const QString& sujet, const QString& destinataires) {
+bool Envoie_courriel(const QString& sujet, const QString& destinataires, bool fichiers = false) {
     const auto& u = usine;
-    return bool(foundation::Envoi_courriel(Rapport(sujet, destinataires),
-                                           {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN}));
+    const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires),
+                                              {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
+    if (r.envoye) return true;
+    const QString pourquoi = r.erreurs.isEmpty() ? QStringLiteral("la messagerie n'a rien envoyé.") : r.Message();
+    Ecrit_journal(QStringLiteral("Courriel non envoyé à ") + destinataires + QStringLiteral(" : ") + pourquoi);
+    // The files themselves did not leave: the user must know.
+    if (fichiers)
+        platform::MsgBox(QStringLiteral("Les formules n'ont pas été envoyées à ") + destinataires +
+                             QStringLiteral(" :\n") + pourquoi,
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+    return false;
 }
 
 // A confirmation list: "MOI" (any case) or a list of addresses that pass the check; others are
@@ -299,7 +308,7 @@ bool Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees, 
             supplementees
                 ? QStringLiteral("Envoi de formules supplémentées en gestion pour l'usine de ") + usine.NOM_USINE
                 : sujet_gestion,
-            usine.EMAIL_FICHIER_FORM_DEST);
+            usine.EMAIL_FICHIER_FORM_DEST, true);
     if (genre == QLatin1String("FTP") && !ftp.isEmpty() && livre) Annonce_fichiers_crees(ftp, Premier_joint());
     if (livre && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
         formats::Fixe_fichiers_joints({});
@@ -360,7 +369,7 @@ void Etape_usine(const QString& chemin_rje, bool impression, bool kaplund, bool 
                 (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
                                : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
                 usine.NOM_USINE;
-            livre = Envoie_courriel(sujet, usine.EMAIL_FICHIER_FORM_DEST_USINE) && livre;
+            livre = Envoie_courriel(sujet, usine.EMAIL_FICHIER_FORM_DEST_USINE, true) && livre;
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
         // The versions go into production only once the factory has them.

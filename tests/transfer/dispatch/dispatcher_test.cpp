@@ -340,6 +340,23 @@ TEST_F(Envoi, CourrielAvecLeFichierEtConfirmations) {
     EXPECT_EQ(Dates_production(), produites);
 }
 
+// A mail that did not leave is a delivery that did not happen.
+TEST_F(Envoi, CourrielNonPartiRienEnProduction) {
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:%1").arg(testsupport::Port_libre());
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr");
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoie_formules_usine(Rje(), false);
+    Messages::Reponses_en_attente().clear();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Les formules n'ont pas été envoyées à usine@moulin.fr :"));
+    EXPECT_TRUE(QFile::exists(usine_dossier + "FORMULES.DAT"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+}
+
 TEST_F(Envoi, QirEstEnvoyeCommeFeru) {
     const QString chemin = dossier + QStringLiteral("QIR.DB");
     auto qir = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("QIR"));
