@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "app/demo.h"
@@ -27,6 +28,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/opening/factory_opening.h"
 
@@ -102,14 +104,15 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
 const QString question = QStringLiteral("Etes-vous sûr de vouloir transférer ces formules ?");
 const QString termine = QStringLiteral("Transfert terminé !");
 
-// The production dates of the demo base for these formulas' versions awaiting production.
+// How many versions of each formula the send put into production today.
 QStringList Produites(const QString& dossier, const QStringList& numeros) {
     auto f = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                          QStringLiteral("ORBEN"));
     QStringList l;
     for (const QString& n : numeros)
-        l << testsupport::Lignes(f, QStringLiteral("SELECT count(*) FROM ST_PFO WHERE SP_NR = ") + n +
-                                        QStringLiteral(" AND DT_PD IS NOT NULL"));
+        l << testsupport::Lignes(
+            f, QStringLiteral("SELECT count(*) FROM ST_PFO WHERE SP_NR = ") + n + QStringLiteral(" AND DT_PD >= '") +
+                   platform::Aujourdhui().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
     return l;
 }
 
@@ -194,4 +197,31 @@ TEST(DemonstrationEnvoi, DeuxFormulesEntrentDansLaBaseDeLUsine) {
     auto movane =
         platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("demo/MOVANE.DB"), QStringLiteral("movane"));
     EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT count(*) FROM movane.impform")), QStringList{"2"});
+}
+
+// L'ISLE takes premix XML files: their list is offered before the send, then the formulas reach
+// its management folder and its factory folder.
+TEST(DemonstrationEnvoi, LIsleRecoitEnGestionEtEnUsineApresLaListeXml) {
+    bool liste_xml = false;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        auto* guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+            liste_xml = true;
+            guet->stop();
+            // Nothing ticked there: no premix file goes.
+            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+        });
+        guet->start(10);
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_TRUE(liste_xml);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    for (const char* fichier : {"gestion/FORMULES.TXT", "usine/FORMULES.TXT"}) {
+        const QByteArray livre = testsupport::Lit_fichier(e.livraisons + fichier);
+        EXPECT_FALSE(livre.isEmpty()) << fichier;
+    }
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }
