@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "factories/record/factory_record.h"
 #include "formula/extraction/extraction.h"
@@ -16,8 +15,8 @@
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "platform/system/clock.h"
 #include "platform/ui/messages.h"
+#include "transfer/actions/transfer_actions.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/lists/list_lines.h"
 
@@ -118,19 +117,6 @@ int Rassemble_texte(Commande_formules& c, const QString& fichier) {
 }
 
 }  // namespace
-
-QString Nom_fichier_rje_temporaire() {
-    const QDateTime maintenant = platform::Maintenant();
-    // The date and time counted in days, as the clock of the formulation office counts them.
-    const double jours = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).secsTo(maintenant) / 86400.0;
-    QString nom;
-    do {
-        const auto n = static_cast<int64_t>(QRandomGenerator::global()->generateDouble() * jours);
-        nom = foundation::REP_TEMP + QStringLiteral("RJE") + usine.CODE_USINE_ORBEN + QLatin1Char('_') +
-              QString::number(n) + QStringLiteral(".TMP");
-    } while (QFileInfo::exists(nom));
-    return nom;
-}
 
 bool Reduit_versions(const QStringList& lignes, std::vector<bool>& selection) {
     bool reduit = false;

@@ -21,10 +21,6 @@ namespace transfer {
 #define TRANSFER_COMMANDE(X) X(int16_t, nb_matieres_envoyees, 0)
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_COMMANDE)
 
-// A new name for the temporary RJE file: REP_TEMP + "RJE" + site + "_" + n + ".TMP", n a random
-// whole number, different from every file of the work folder.
-QString Nom_fichier_rje_temporaire();
-
 // Keeps, among the selected lines of one formula, the line of its highest internal version only.
 // True when a line was deselected.
 bool Reduit_versions(const QStringList& lignes, std::vector<bool>& selection);

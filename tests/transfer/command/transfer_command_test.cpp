@@ -15,6 +15,7 @@
 #include "formula/sent_list/sent_list.h"
 #include "foundation/startup/globals.h"
 #include "platform/system/clock.h"
+#include "transfer/actions/transfer_actions.h"
 #include "transfer/command/formula_choice_window.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/lists/list_lines.h"
