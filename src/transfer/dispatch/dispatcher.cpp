@@ -337,12 +337,16 @@ void Etape_usine(const QString& chemin_rje, bool impression, bool kaplund, bool 
         format != QLatin1String("RJE") && format != QLatin1String("RJE2"))
         formats::Transfert_RJE_format_RJE(chemin_rje, true, false);
     if (genre == QLatin1String("BRULVEN")) {
-        // In mode 2 the management stage's one call served it.
+        // In mode 2 the management stage's one call served it, when that stage is BRULVEN too.
         if (usine.TYPE_TRANSFERT == 3) {
             if (base_dest_usine_ouverte)
                 formats::Transfert_RJE_BRULVEN(chemin_rje, false);
             else
                 livre = false;
+        } else if (Genre_envoi_destination(usine.TYPE_DEST) != QLatin1String("BRULVEN")) {
+            livre = false;
+            Ecrit_journal(message_brulven_sans_gestion);
+            platform::MsgBox(message_brulven_sans_gestion, platform::Boutons::Ok, platform::Icone::Exclamation);
         }
     } else if (genre == QLatin1String("NUTRICIEL") || genre == QLatin1String("AGROELEC")) {
         if (!base_dest_usine_ouverte)

@@ -23,6 +23,11 @@ PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ENVOI)
 inline const QString message_probleme_ftp =
     QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !");
 
+// A factory destination BRULVEN is written by the management stage's BRULVEN send, in mode 2.
+inline const QString message_brulven_sans_gestion = QStringLiteral(
+    "Les formules ne peuvent partir vers la destination usine BRULVEN que si la destination de "
+    "gestion est aussi BRULVEN : contrôlez les paramètres de l'usine !");
+
 // The destination kinds the dispatcher delivers to.
 bool Genre_connu(const QString& genre);
 

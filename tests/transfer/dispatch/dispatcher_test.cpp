@@ -357,6 +357,20 @@ TEST_F(Envoi, CourrielNonPartiRienEnProduction) {
     EXPECT_EQ(Dates_production(), pas_produites);
 }
 
+// Mode 2 with a BRULVEN factory destination: only a BRULVEN management send serves it.
+TEST_F(Envoi, BrulvenUsineSansGestionBrulven) {
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 2;
+    u.TYPE_DEST = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
+    u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
+    u.TYPE_DEST_USINE = QStringLiteral("BRULVEN");
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_brulven_sans_gestion});
+    EXPECT_TRUE(QFile::exists(usine_dossier + "RJE"));  // the management file went
+}
+
 TEST_F(Envoi, QirEstEnvoyeCommeFeru) {
     const QString chemin = dossier + QStringLiteral("QIR.DB");
     auto qir = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("QIR"));
