@@ -229,8 +229,8 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     }
     static const Usine_demo usines[] = {
         {1, "SAINT-MALO", "21", 3, "RJE", ""},
-        {2, "L'ISLE", "22", 2, "LIM", "FAB"},
-        {3, "BREST", "30", 1, "", "CSV"},
+        {2, "L'ISLE", "22", 2, "LIM", "ALL"},
+        {3, "BREST", "30", 1, "", "DAT"},
         {7, "PONTIVY", "27", 1, "", ""},
     };
     for (const auto& d : usines) {

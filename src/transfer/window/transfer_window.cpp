@@ -23,6 +23,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions_window.h"
+#include "transfer/command/transfer_command_window.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
 
@@ -149,6 +150,7 @@ void FRM_transfert::Relie() {
         Sur_clic(C<QRadioButton>(QStringLiteral("OPT_tri_mp"), i), [this, i] {
             if (C<QRadioButton>(QStringLiteral("OPT_tri_mp"), i)->isChecked()) Remplit_mp();
         });
+    Relie_commandes_transfert(*this);
     connect(TIM_rafraichir, &QTimer::timeout, this, [this] {
         // Every tenth tick, that is every ten minutes.
         if (++compteur_rafraichissement % 10 == 0) Active();
@@ -170,6 +172,8 @@ void FRM_transfert::Grise_a_venir() {
             a_venir.insert(w);
             w->setEnabled(false);
         }
+    // The formulas and the raw materials are sent: their buttons follow the opened factory.
+    for (const char* nom : {"BUT_transfert_0", "BUT_transfert_2"}) a_venir.remove(C<QWidget>(QLatin1String(nom)));
 }
 
 void FRM_transfert::showEvent(QShowEvent* e) {

@@ -89,8 +89,9 @@ TEST_F(FenetreTransfert, UsineDeLaLigneDeCommandePuisChangementDUsine) {
             EXPECT_EQ(pwd->echoMode(), QLineEdit::Password) << i;
         }
     }
-    // The commands that come later are there, greyed.
-    EXPECT_FALSE(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0)->isEnabled());
+    // The formulas are sent from here; the labels' command comes later and is there, greyed.
+    EXPECT_TRUE(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0)->isEnabled());
+    EXPECT_FALSE(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 1)->isEnabled());
 
     // Leaving: No keeps the factory; Yes releases its connections and goes back to the choice.
     Messages::Repondre(Reponse::Non);

@@ -1,0 +1,117 @@
+#include "transfer/command/transfer_command_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "foundation/main_window/window_registry.h"
+#include "foundation/widgets/text_input.h"
+#include "transfer/command/formula_choice_window.h"
+#include "transfer/command/transfer_command.h"
+#include "transfer/window/transfer_window.h"
+
+namespace transfer {
+
+namespace {
+
+std::vector<bool> Selection(const QListWidget* liste) {
+    std::vector<bool> s(size_t(liste->count()), false);
+    for (int i = 0; i < liste->count(); ++i) s[size_t(i)] = liste->item(i)->isSelected();
+    return s;
+}
+
+QStringList Lignes(const QListWidget* liste) {
+    QStringList l;
+    for (int i = 0; i < liste->count(); ++i) l << liste->item(i)->text();
+    return l;
+}
+
+// The progress frame: shown with its line, hidden with an empty one.
+std::function<void(const QString&)> Avance(FRM_transfert& f) {
+    return [&f](const QString& texte) {
+        auto* cadre = f.C<QGroupBox>(QStringLiteral("FRA_avance"));
+        auto* ligne = f.C<QLabel>(QStringLiteral("ZLB_avance"));
+        if (texte.isEmpty()) {
+            if (cadre && !cadre->isHidden()) {
+                cadre->hide();
+                QApplication::restoreOverrideCursor();
+            }
+            return;
+        }
+        if (cadre && cadre->isHidden()) {
+            cadre->show();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        if (ligne) {
+            ligne->setText(texte);
+            ligne->repaint();
+        }
+    };
+}
+
+bool Coche(FRM_transfert& f, const QString& nom, int k = -1) {
+    auto* c = k < 0 ? f.C<QCheckBox>(nom) : f.C<QCheckBox>(nom, k);
+    return c && c->isChecked();
+}
+
+}  // namespace
+
+void Clic_transfert_formules(FRM_transfert& f) {
+    Commande_formules c;
+    c.lignes = Lignes(f.LST_formules);
+    c.selection = Selection(f.LST_formules);
+    c.etat = f.Etat_selectionne();
+    c.commentaire = f.C<foundation::Zone_saisie>(QStringLiteral("TXT_commentaire_formules"))->text();
+    auto* choix = f.C<QCheckBox>(QStringLiteral("CHK_choix_formule"));
+    c.choix_offert = choix && !choix->isHidden() && choix->isChecked();
+    c.impression = Coche(f, QStringLiteral("CHK_impression"), 0);
+    c.kaplund = Coche(f, QStringLiteral("CHK_kaplund"));
+    c.maj_dt_pd = Coche(f, QStringLiteral("CHK_maj_dt_pd"));
+    if (auto* textes = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 0)) {
+        c.lignes_texte = Lignes(textes);
+        c.selection_texte = Selection(textes);
+        c.courante_texte = textes->currentRow();
+    }
+    if (auto* nom = f.C<QLineEdit>(QStringLiteral("TXT_nom_texte"), 0)) c.nom_texte = nom->text();
+    if (auto* format = f.C<QComboBox>(QStringLiteral("CBX_format_texte"), 0)) c.format_texte = format->currentText();
+    c.avance = Avance(f);
+    c.selection_dans_rje = [&f](const QString& chemin) { return Selection_dans_RJE(chemin, &f); };
+    c.liste_xml = [&f] { foundation::Ouvre_fenetre(foundation::Fenetre_menu::Liste_ftp_YTR, &f); };
+    c.rafraichit_formules = [&f] { f.Remplit_formules(0); };
+    c.rafraichit_fichiers_texte = [&f] { f.Remplit_fichiers_texte(0); };
+
+    // One transfer at a time: the button stays greyed while this one runs.
+    auto* bouton = f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0);
+    const bool actif = bouton->isEnabled();
+    bouton->setEnabled(false);
+    Transfert_formules(c);
+    bouton->setEnabled(actif);
+    // The version rule may have deselected lines.
+    for (int i = 0; i < f.LST_formules->count() && size_t(i) < c.selection.size(); ++i)
+        f.LST_formules->item(i)->setSelected(c.selection[size_t(i)]);
+}
+
+void Clic_transfert_matieres(FRM_transfert& f) {
+    Commande_matieres c;
+    c.lignes = Lignes(f.LST_mp);
+    c.selection = Selection(f.LST_mp);
+    c.avance = Avance(f);
+    auto* bouton = f.C<QPushButton>(QStringLiteral("BUT_transfert"), 2);
+    const bool actif = bouton->isEnabled();
+    bouton->setEnabled(false);
+    Transfert_matieres(c);
+    bouton->setEnabled(actif);
+}
+
+void Relie_commandes_transfert(FRM_transfert& f) {
+    QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0), &QPushButton::clicked, &f,
+                     [&f] { Clic_transfert_formules(f); });
+    QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 2), &QPushButton::clicked, &f,
+                     [&f] { Clic_transfert_matieres(f); });
+}
+
+}  // namespace transfer

@@ -1,0 +1,78 @@
+#pragma once
+// The send dispatcher: the formulas of a transfer's RJE file delivered to the open factory's
+// management destination, then to its factory destination, as the factory's mode asks; each
+// destination by its kind (a file in a folder, sent on by FTP or by e-mail, or rows in an outside
+// base) and its file format; then the confirmation mails, the production validation and the print.
+//
+// What a user is told is what happened: a file whose FTP send failed waits in the pending folder
+// AttenteFTP of the work folder and leaves it only once a later send succeeded; "créé sous" is said
+// only after a send that succeeded, with the address shown without its password; the versions are
+// marked as in production only after a delivery that succeeded; a destination kind that nothing
+// can send to is said so, and nothing of it is marked sent.
+#include <QString>
+#include <QStringList>
+
+#include "platform/system/program_state.h"
+
+namespace transfer {
+
+// commentaire_envoi: the comment the user typed for this send, printed in its mails.
+#define TRANSFER_ENVOI(X) X(QString, commentaire_envoi, QString())
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ENVOI)
+
+inline const QString message_probleme_ftp =
+    QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !");
+
+// A factory destination BRULVEN is written by the management stage's BRULVEN send, in mode 2.
+inline const QString message_brulven_sans_gestion = QStringLiteral(
+    "Les formules ne peuvent partir vers la destination usine BRULVEN que si la destination de "
+    "gestion est aussi BRULVEN : contrôlez les paramètres de l'usine !");
+
+// The destination kinds the dispatcher delivers to.
+bool Genre_connu(const QString& genre);
+
+// The number of a send: the RJE file's name after its last folder separator and after its first
+// "_", less its last four characters (RJE20_815.TMP gives 815).
+QString Numero_envoi(const QString& chemin_rje);
+
+// The naming rule of a destination file: a name holding "." is kept, a name without one gets the
+// format's extension, an empty one the format's default; a final "." goes (format "FAB" excepted);
+// a WUP name "*.ext" becomes the send's number followed by ".ext".
+QString Nom_fichier_destination(const QString& nom, const QString& extension, const QString& defaut,
+                                const QString& format, const QString& chemin_rje);
+
+// The extension and the default name of a factory file format (`usine`) or a management one; empty
+// both when the format has none. `site_61`: the group formats are named FORMULES.TXT there.
+struct Nommage_format {
+    bool connu = false;
+    QString extension;
+    QString defaut;
+};
+Nommage_format Nommage_usine(const QString& format, bool site_61, bool word_present);
+Nommage_format Nommage_gestion(const QString& format);
+
+// An FTP address as it may be shown or journaled: "ftp://user@host[/folder]", never the password.
+QString Adresse_ftp_affichable(const QString& adresse);
+
+// The pending FTP folder of the work folder (REP_TEMP + "AttenteFTP/").
+QString Dossier_attente_ftp();
+
+// Sends one local file to the address under "/" + its name. When the send fails, a copy of the file
+// waits in the pending folder for the next send. True when it was sent.
+bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
+
+// Sends the pending files (label files aside) to the address; each one leaves the pending folder
+// only once it was sent. Gives the names sent.
+QStringList Renvoie_fichiers_en_attente(const QString& adresse);
+
+// The version to validate in production for a displayed version, less the offset that the formula
+// reader adds at sites 29 (200) and 26 (100, except for version 100 itself).
+int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version);
+
+// Delivers the formulas of the RJE file to the open factory's destinations. `impression`: print the
+// transfer (factory stage); `kaplund`: the KAPLUND files of the BRULVEN writer; `supplementees`: the
+// file holds supplemented formulas (mail subjects only).
+void Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund = false,
+                           bool supplementees = false);
+
+}  // namespace transfer

@@ -1,0 +1,227 @@
+// The program's main road on the demo: a user opens a demo factory in the transfer window, selects
+// two formulas of the demo formulation base, clicks ">>>" and the formulas reach the factory's
+// folder, FTP server, mailbox or database, and go into production.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "app/demo.h"
+#include "app/wiring.h"
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "factories/record/factory_record.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/databases/connections.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "transfer/lists/list_lines.h"
+#include "transfer/opening/factory_opening.h"
+
+using namespace foundation;
+using testsupport::Messages;
+
+namespace {
+
+// Where the build puts the programs (the FTP transfer program among them): build/src/app.
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+struct Envoi_demo {
+    QStringList numeros;  // the formulas selected
+    QStringList messages;
+    QString livraisons;  // the demo's delivery folder of the factory
+};
+
+// Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
+// stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
+// confirmation and OK to the end message.
+Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
+    Envoi_demo e;
+    nom_verrou_instance = QStringLiteral("pirandel-demo-envoi-%1").arg(QCoreApplication::applicationPid());
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    e.livraisons = dossier + QStringLiteral("TEMP/livraisons/") + nom + QLatin1Char('/');
+
+    app::Enregistre_fenetres();
+    FRM_menuprin principale;
+    EXPECT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
+              Issue_demarrage::Continuer);
+    principale.show();
+    principale.Active();
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(nom));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        // The versions sent go into production.
+        w->findChild<QCheckBox*>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(true);
+        if (reglage) reglage(dossier);
+        auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_formules"));
+        for (int i = 0; i < liste->count() && e.numeros.size() < 2; ++i) {
+            const QString numero = transfer::Lit_ligne_formule(liste->item(i)->text()).numero;
+            if (e.numeros.contains(numero)) continue;
+            e.numeros << numero;
+            liste->item(i)->setSelected(true);
+        }
+        Messages::Efface();
+        Messages::Repondre(
+            {platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        auto* transfert = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
+        EXPECT_TRUE(transfert->isEnabled());
+        transfert->click();
+        e.messages = Messages::Textes();
+        Messages::Reponses_en_attente().clear();
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        if (QApplication::activeModalWidget() == w)
+            w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+    return e;
+}
+
+const QString question = QStringLiteral("Etes-vous sûr de vouloir transférer ces formules ?");
+const QString termine = QStringLiteral("Transfert terminé !");
+
+// How many versions of each formula the send put into production today.
+QStringList Produites(const QString& dossier, const QStringList& numeros) {
+    auto f = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                         QStringLiteral("ORBEN"));
+    QStringList l;
+    for (const QString& n : numeros)
+        l << testsupport::Lignes(
+            f, QStringLiteral("SELECT count(*) FROM ST_PFO WHERE SP_NR = ") + n + QStringLiteral(" AND DT_PD >= '") +
+                   platform::Aujourdhui().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+    return l;
+}
+
+}  // namespace
+
+// SAINT-MALO, the demo's factory, takes an RJE file in its folder.
+TEST(DemonstrationEnvoi, DeuxFormulesArriventDansLeDossierDeLUsine) {
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"));
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    const QString fichier = e.livraisons + QStringLiteral("usine/FORMULES.TXT");
+    ASSERT_TRUE(QFile::exists(fichier)) << QDir(e.livraisons + "usine").entryList().join(' ').toStdString();
+    ASSERT_EQ(formula::Decharge_fichier_rje(fichier), 2);
+    QStringList lus;
+    for (const auto& f : formula::formules_lues) lus << QString::number(f.numero);
+    EXPECT_EQ(lus, e.numeros);
+    // No temporary RJE file is left in the work folder.
+    EXPECT_TRUE(QDir(testsupport::Chemin("demo/TEMP/")).entryList({"RJE*.TMP"}, QDir::Files).isEmpty());
+    // The versions sent are in production now.
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}
+
+TEST(DemonstrationEnvoi, DeuxFormulesPartentParFtp) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+        u.NOM_FICHIER_FORM_DEST_USINE = QString();
+        u.FTP_FICHIER_FORM_DEST_USINE =
+            QStringLiteral("ftp://") + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_EQ(e.messages,
+              (QStringList{question,
+                           "Le fichier a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !",
+                           termine}));
+    const QByteArray livre = testsupport::Lit_fichier(serveur.Racine() + "FORMULES.ALL");
+    EXPECT_FALSE(livre.isEmpty());
+    EXPECT_EQ(livre, testsupport::Lit_fichier(e.livraisons + "usine/FORMULES.ALL"));
+    for (const QString& n : e.numeros) EXPECT_TRUE(livre.contains(n.toLatin1())) << n.toStdString();
+}
+
+TEST(DemonstrationEnvoi, DeuxFormulesPartentParCourriel) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"), [&](const QString&) {
+        auto& site = foundation::configuration_site;
+        site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+        site.ADRESSE_SMTP = smtp.Adresse();
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
+        u.NOM_FICHIER_FORM_DEST_USINE = QString();
+        u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("atelier@saint-malo.invalid");
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Envoi de formules en usine pour l'usine de SAINT-MALO"));
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].nom, QStringLiteral("FORMULES.DAT"));
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, testsupport::Lit_fichier(e.livraisons + "usine/FORMULES.DAT"));
+}
+
+// The factory system's database: the demo's MOVANE stand-in, as the factory destination.
+TEST(DemonstrationEnvoi, DeuxFormulesEntrentDansLaBaseDeLUsine) {
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"), [&](const QString& dossier) {
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("NUTRICIEL");
+        u.MULTIPLICATION_POURCENT_MOVANE = 1;
+        ASSERT_TRUE(foundation::Ouverture_base_oracle(foundation::OraDatabaseDestUsine,
+                                                      dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"),
+                                                      QStringLiteral("movane")));
+        transfer::base_dest_usine_ouverte = true;
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    auto movane =
+        platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("demo/MOVANE.DB"), QStringLiteral("movane"));
+    EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT count(*) FROM movane.impform")), QStringList{"2"});
+}
+
+// L'ISLE takes premix XML files: their list is offered before the send, then the formulas reach
+// its management folder and its factory folder.
+TEST(DemonstrationEnvoi, LIsleRecoitEnGestionEtEnUsineApresLaListeXml) {
+    bool liste_xml = false;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        auto* guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+            liste_xml = true;
+            guet->stop();
+            // Nothing ticked there: no premix file goes.
+            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+        });
+        guet->start(10);
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_TRUE(liste_xml);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    for (const char* fichier : {"gestion/FORMULES.TXT", "usine/FORMULES.TXT"}) {
+        const QByteArray livre = testsupport::Lit_fichier(e.livraisons + fichier);
+        EXPECT_FALSE(livre.isEmpty()) << fichier;
+    }
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}

@@ -1,0 +1,401 @@
+// The send dispatcher on real parts: files in the test's folders, the local FTP and SMTP servers,
+// the formulation stand-in where the production dates are set, and a QIR stand-in.
+#include "transfer/dispatch/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "formats/database_exports/export_common.h"
+#include "formats/database_exports/outside_schemas.h"
+#include "formats/drivers/format_driver.h"
+#include "formula/formulation/formulation_schema.h"
+#include "formula/rje/rje_file.h"
+#include "formula/sent_list/sent_list.h"
+#include "foundation/databases/connections.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "transfer/opening/factory_opening.h"
+
+namespace {
+
+using testsupport::Messages;
+using namespace transfer;
+
+// Where the build puts the programs (the FTP transfer program among them).
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+TEST(RegleDeNommage, NomsDesFichiersDeDestination) {
+    const QString rje = QStringLiteral("C:\\TEMP\\RJE20_815.TMP");
+    const struct {
+        const char *nom, *extension, *defaut, *format, *attendu;
+    } cas[] = {
+        {"FORMULES.TXT", ".ALL", "FORMULES.ALL", "ALL", "FORMULES.TXT"},  // a name with a point stays
+        {"X", ".RJE", "RJE", "ALL", "X.RJE"},                             // management ALL, no point
+        {"", ".RJE", "RJE", "ALL", "RJE"},                                // management ALL, empty
+        {"", ".ALL", "FORMULES.ALL", "ALL", "FORMULES.ALL"},
+        {"SORTIE.", ".DAT", "FORMULES.DAT", "DAT", "SORTIE"},  // the final point goes
+        {"SORTIE.", ".FAB", "FAB10", "FAB", "SORTIE."},        // except for FAB
+        {"*.WUP", ".WUP", "FORMULES.DAT", "WUP", "815.WUP"},   // named after the send
+        {"*X.WUP", ".WUP", "FORMULES.DAT", "WUP", "*X.WUP"},   // left to the WUP writer
+        {"*.WUP", ".ALL", "FORMULES.ALL", "ALL", "*.WUP"},     // only for WUP
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Nom_fichier_destination(c.nom, c.extension, c.defaut, c.format, rje), QLatin1String(c.attendu))
+            << c.nom << " " << c.format;
+    EXPECT_EQ(Numero_envoi(QStringLiteral("/tmp/TEMP/RJE20_815.TMP")), QStringLiteral("815"));
+    // The defaults of the factory formats.
+    EXPECT_EQ(Nommage_usine(QStringLiteral("ALL"), false, true).defaut, QStringLiteral("FORMULES.ALL"));
+    EXPECT_EQ(Nommage_usine(QStringLiteral("ALL"), true, true).defaut, QStringLiteral("FORMULES.TXT"));
+    EXPECT_EQ(Nommage_usine(QStringLiteral("DOC(PR)"), false, false).defaut, QStringLiteral("FORMULES.RTF"));
+    EXPECT_FALSE(Nommage_usine(QStringLiteral("XYZ"), false, true).connu);
+    EXPECT_EQ(Nommage_gestion(QStringLiteral("DAT")).defaut, QStringLiteral("KELPO.DAT"));
+}
+
+TEST(RegleDeNommage, VersionsAValiderEtAdressesAffichees) {
+    const struct {
+        const char* site;
+        int affichee, attendue;
+    } cas[] = {{"26", 100, 100}, {"26", 105, 5}, {"29", 203, 3}, {"35", 7, 7}, {"290", 203, 203}};
+    for (const auto& c : cas)
+        EXPECT_EQ(Version_affichee_a_valider(QLatin1String(c.site), c.affichee), c.attendue) << c.site;
+    EXPECT_EQ(Adresse_ftp_affichable(QStringLiteral("ftp://jean:s3cret@ftp.usine.fr/recettes")),
+              QStringLiteral("ftp://jean@ftp.usine.fr/recettes"));
+    EXPECT_EQ(Adresse_ftp_affichable(QStringLiteral("ftp://jean:p@ss@hote")), QStringLiteral("ftp://jean@hote"));
+}
+
+class Envoi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+        dossier = testsupport::Dossier_test();
+        foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
+        QDir().mkpath(foundation::REP_TEMP);
+        usine_dossier = dossier + QStringLiteral("usine/");
+        QDir().mkpath(usine_dossier);
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("MOULIN NORD");
+        u.CODE_USINE_ORBEN = QStringLiteral("35");
+        u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+        u.UID_ORIGINE = QStringLiteral("ORBEN");
+        u.TYPE_TRANSFERT = 3;
+        u.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
+        u.CHEMIN_FICHIER_FORM_DEST_USINE = usine_dossier;
+        auto& site = foundation::configuration_site;
+        site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+        site.MAJ_DATE_PROD_ORBEN = true;
+        site.WORD_PRESENT = true;
+        formats::formules_a_produire = true;
+        formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                  QStringLiteral("ORBEN"));
+        formula::Cree_schema_formulation(*formulation);
+        for (int k = 1; k <= 2; ++k) {
+            formulation->Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,LA,TO_INT) VALUES (?,35,?,1,1)"),
+                                 {35000000 + k, QStringLiteral("F%1").arg(k)});
+            formulation->Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN) VALUES "
+                                                "(?,10,1,35,'2026-12-01 08:00:00')"),
+                                 {35000000 + k});
+        }
+        foundation::OraDatabaseOrig = formulation;
+    }
+    void TearDown() override {
+        foundation::Libere_connexions();
+        platform::Fixe_horloge(std::nullopt);
+    }
+    static formula::Type_formule Formule(int k) {
+        formula::Type_formule f;
+        f.numero = 35000000 + k;
+        f.version_interne = 10;
+        f.indice_version = 1;
+        f.nom = QStringLiteral("ALIMENT %1").arg(k);
+        f.systeme = QStringLiteral("35");
+        f.code_gestion = QStringLiteral("G%1").arg(k);
+        f.code_usine = QStringLiteral("U%1").arg(k);
+        f.taille_batch = 1000;
+        f.total = 100;
+        for (int i = 1; i <= 2; ++i) {
+            formula::Type_ligne_mp m;
+            m.numero_mp = m.numero_mp_ligne = 100 + i;
+            m.nom_mp = QStringLiteral("MATIERE %1").arg(i);
+            m.code_usine_mp = QStringLiteral("M%1").arg(i);
+            m.code_gestion_mp = QStringLiteral("GM%1").arg(i);
+            m.pourcentage = 50;
+            m.quantite_batch = 500;
+            formula::Ajoute_ligne(f, m);
+        }
+        return f;
+    }
+    // The send's RJE file with formulas 1 and 2.
+    QString Rje(const QString& nom = QStringLiteral("RJE35_4711.TMP")) {
+        const QString chemin = foundation::REP_TEMP + nom;
+        for (int k = 1; k <= 2; ++k) {
+            formula::Type_formule f = Formule(k);
+            EXPECT_TRUE(formula::Ecrit_formule_rje(f, chemin, k > 1));
+        }
+        return chemin;
+    }
+    QStringList Dates_production() {
+        return testsupport::Lignes(formulation, QStringLiteral("SELECT DT_PD FROM ST_PFO ORDER BY SP_NR"));
+    }
+    void Serveur_ftp_pret() {
+        foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
+    }
+    QString dossier, usine_dossier;
+    platform::Connexion_ptr formulation;
+};
+
+const QStringList pas_produites = {"<null>", "<null>"};
+const QStringList produites = {"2026-12-14 09:30:00", "2026-12-14 09:30:00"};
+
+TEST_F(Envoi, FichierDansLeDossierPuisMiseEnProduction) {
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_TRUE(QFile::exists(usine_dossier + "FORMULES.DAT"));
+    EXPECT_EQ(formats::fichiers_joints, QStringList{usine_dossier + "FORMULES.DAT"});
+    EXPECT_EQ(Dates_production(), produites);
+    EXPECT_TRUE(Messages::Affiches().empty()) << Messages::Textes().join('\n').toStdString();
+
+    // An RJE file that holds nothing: nothing written, nothing validated.
+    QFile::remove(usine_dossier + "FORMULES.DAT");
+    formulation->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "VIDE.TMP", "");
+    Envoie_formules_usine(foundation::REP_TEMP + "VIDE.TMP", false);
+    EXPECT_FALSE(QFile::exists(usine_dossier + "FORMULES.DAT"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+}
+
+// A delivery that did not happen puts nothing into production: a format with no writer, a file
+// that cannot be written, an unknown destination kind.
+TEST_F(Envoi, RienEnProductionSansLivraison) {
+    const struct {
+        const char* genre;
+        const char* format;
+        const char* dossier_usine;  // empty: the test's folder
+        const char* message;
+    } cas[] = {
+        {"TEXTE", "XYZ", "",
+         "Aucun fichier de formules n'est prévu au format XYZ : contrôlez les paramètres de l'usine !"},
+        {"TEXTE", "DAT", "/proc/pas/ici/", nullptr},
+        {"ORBEN", "DAT", "",
+         "Aucun envoi de formules n'est possible vers une destination de type ORBEN : contrôlez les paramètres de "
+         "l'usine !"},
+        {"INCONNU", "DAT", "",
+         "Aucun envoi de formules n'est possible vers une destination de type INCONNU : contrôlez les paramètres "
+         "de l'usine !"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.genre + std::string(" ") + c.format);
+        Messages::Efface();
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QLatin1String(c.genre);
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QLatin1String(c.format);
+        u.CHEMIN_FICHIER_FORM_DEST_USINE = *c.dossier_usine ? QString::fromLatin1(c.dossier_usine) : usine_dossier;
+        u.ENVOI_EMAIL_CONF_USINE = true;
+        u.ADRESSE_CONF_USINE_1 = QStringLiteral("moi");
+        // Every message the writers show is answered.
+        for (int i = 0; i < 4; ++i) Messages::Repondre(platform::Reponse::Ok);
+        Envoie_formules_usine(Rje(), false);
+        Messages::Reponses_en_attente().clear();
+        if (c.message) {
+            EXPECT_TRUE(Messages::Textes().contains(QString::fromUtf8(c.message)))
+                << Messages::Textes().join('\n').toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(usine_dossier + "FORMULES.DAT"));
+        EXPECT_EQ(Dates_production(), pas_produites);
+    }
+}
+
+TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    foundation::mode_debogage = true;
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI1.ALL");
+    const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais-secret@" + serveur.Hote();
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    u.FTP_FICHIER_FORM_DEST_USINE = refusee;
+    // A label file waiting there is the label senders' own.
+    QDir().mkpath(Dossier_attente_ftp());
+    testsupport::Ecrit_fichier(Dossier_attente_ftp() + "E1.LLB", "etiquette\r\n");
+
+    // The server refuses: the file waits, the user is told, nothing is said created, nothing goes
+    // into production.
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI1.ALL"));
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+
+    // Still refused at the next send: the waiting file stays where it is.
+    Messages::Efface();
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI2.ALL");
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI1.ALL"));
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI2.ALL"));
+
+    // The server accepts: the waiting files go first, then the new one; the "créé sous" message
+    // shows the address without its password.
+    Messages::Efface();
+    u.FTP_FICHIER_FORM_DEST_USINE = bonne;
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI3.ALL");
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le fichier a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
+    for (const char* nom : {"ENVOI1.ALL", "ENVOI2.ALL", "ENVOI3.ALL"}) {
+        EXPECT_TRUE(QFile::exists(serveur.Racine() + nom)) << nom;
+        EXPECT_FALSE(QFile::exists(Dossier_attente_ftp() + nom)) << nom;
+    }
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ENVOI3.ALL"),
+              testsupport::Lit_fichier(usine_dossier + "ENVOI3.ALL"));
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "E1.LLB"));
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "E1.LLB"));
+    EXPECT_EQ(Dates_production(), produites);
+
+    // No password in the journal.
+    QString journal;
+    foundation::Ecrit_journal(QStringLiteral("fin"), journal);
+    const QByteArray texte = testsupport::Lit_fichier(journal);
+    EXPECT_FALSE(texte.isEmpty());
+    EXPECT_FALSE(texte.contains("mauvais-secret"));
+    EXPECT_FALSE(texte.contains(serveur.Mot_de_passe().toUtf8()));
+}
+
+TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 1;
+    u.TYPE_DEST = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
+    u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
+    u.FTP_FICHIER_FORM_DEST = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(), true);  // printing asked: mode 1 never prints
+    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "RJE"));
+    EXPECT_EQ(Dates_production(), pas_produites);  // the management stage validates nothing
+
+    Messages::Efface();
+    u.FTP_FICHIER_FORM_DEST = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier RJE a été créé sous ftp://" + serveur.Utilisateur() + "@" +
+                                              serveur.Hote() + " !"});
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "RJE"));
+    EXPECT_FALSE(QFile::exists(Dossier_attente_ftp() + "RJE"));
+}
+
+TEST_F(Envoi, CourrielAvecLeFichierEtConfirmations) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+    u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr");
+    u.ENVOI_EMAIL_CONF_USINE = true;
+    u.ADRESSE_CONF_USINE_1 = QStringLiteral("moi");
+    u.ADRESSE_CONF_USINE_2 = QStringLiteral("pas-une-adresse");  // skipped
+    commentaire_envoi = QStringLiteral("Nouvelles formules d'hiver");
+    Envoie_formules_usine(Rje(), false);
+    const auto recus = smtp.Messages(2);
+    ASSERT_EQ(recus.size(), 2);
+    const auto& fichier = recus[0];
+    EXPECT_EQ(fichier.Entete("subject"), QStringLiteral("Envoi de formules en usine pour l'usine de MOULIN NORD"));
+    EXPECT_TRUE(fichier.Entete("to").contains(QLatin1String("usine@moulin.fr")));
+    ASSERT_EQ(fichier.pieces_jointes.size(), 1);
+    EXPECT_EQ(fichier.pieces_jointes[0].nom, QStringLiteral("FORMULES.ALL"));
+    EXPECT_EQ(fichier.pieces_jointes[0].contenu, testsupport::Lit_fichier(usine_dossier + "FORMULES.ALL"));
+    EXPECT_TRUE(fichier.corps.contains(QLatin1String("Nouvelles formules d'hiver")));
+    EXPECT_TRUE(fichier.corps.contains(QLatin1String("2 formules envoyees")));
+    const auto& confirmation = recus[1];
+    EXPECT_TRUE(confirmation.Entete("to").contains(QLatin1String("formulateur@moulin.fr")));
+    EXPECT_TRUE(confirmation.pieces_jointes.isEmpty());
+    EXPECT_EQ(Dates_production(), produites);
+}
+
+// A mail that did not leave is a delivery that did not happen.
+TEST_F(Envoi, CourrielNonPartiRienEnProduction) {
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:%1").arg(testsupport::Port_libre());
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr");
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoie_formules_usine(Rje(), false);
+    Messages::Reponses_en_attente().clear();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Les formules n'ont pas été envoyées à usine@moulin.fr :"));
+    EXPECT_TRUE(QFile::exists(usine_dossier + "FORMULES.DAT"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+}
+
+// Mode 2 with a BRULVEN factory destination: only a BRULVEN management send serves it.
+TEST_F(Envoi, BrulvenUsineSansGestionBrulven) {
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 2;
+    u.TYPE_DEST = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
+    u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
+    u.TYPE_DEST_USINE = QStringLiteral("BRULVEN");
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_brulven_sans_gestion});
+    EXPECT_TRUE(QFile::exists(usine_dossier + "RJE"));  // the management file went
+}
+
+TEST_F(Envoi, QirEstEnvoyeCommeFeru) {
+    const QString chemin = dossier + QStringLiteral("QIR.DB");
+    auto qir = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("QIR"));
+    formats::Cree_tables_import(*qir);
+    foundation::OraDatabaseDestUsine = qir;
+    base_dest_usine_ouverte = true;
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("QIR");
+    u.BASE_DEST_USINE = QStringLiteral("QIR");
+    Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(testsupport::Lignes(qir, QStringLiteral("SELECT count(*) FROM Import_formule")), QStringList{"2"})
+        << Messages::Textes().join('\n').toStdString();
+    // The QIR writer marks what it wrote as in production.
+    EXPECT_EQ(Dates_production(), produites);
+}
+
+TEST_F(Envoi, LaFileDAttenteGardeCeQuiNEstPasParti) {
+    // Without a working FTP program every send fails: the waiting file is never lost on the way.
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = dossier + QStringLiteral("nulle-part");
+    QDir().mkpath(Dossier_attente_ftp());
+    testsupport::Ecrit_fichier(Dossier_attente_ftp() + "A.ALL", "a\r\n");
+    EXPECT_TRUE(Renvoie_fichiers_en_attente(QStringLiteral("ftp://u:p@127.0.0.1:1")).isEmpty());
+    EXPECT_EQ(testsupport::Lit_fichier(Dossier_attente_ftp() + "A.ALL"), QByteArray("a\r\n"));
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "A.ALL"));
+}
+
+}  // namespace
