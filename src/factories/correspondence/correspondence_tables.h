@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/system/program_state.h"
+
 namespace factories {
 
 struct Type_ligne_cor {
@@ -25,10 +27,13 @@ struct Type_ligne_cor {
 
 // Rows 1 to the count are elements 0 to count - 1; each count is kept equal to its table's size
 // by whoever fills it.
-inline std::vector<Type_ligne_cor> table_cor_nu;
-inline int16_t nb_table_cor_nu = 0;
-inline std::vector<Type_ligne_cor> table_cor_mp;
-inline int16_t nb_table_cor_mp = 0;
+using Table_cor = std::vector<Type_ligne_cor>;
+#define FACTORIES_TABLES_COR(X)    \
+    X(Table_cor, table_cor_nu, {}) \
+    X(int16_t, nb_table_cor_nu, 0) \
+    X(Table_cor, table_cor_mp, {}) \
+    X(int16_t, nb_table_cor_mp, 0)
+PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_TABLES_COR)
 
 // The lookups look at the first `nombre` rows, compare exactly (case and blanks count) and give ""
 // when no row matches.
