@@ -118,6 +118,10 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     // The formulation base the demo factories read their formulas from (their DSN_ORIGINE).
     Echelle_formulation echelle;
     echelle.formules_site = 3;  // labels the transfer window lists for each demo factory
+    // PONTIVY's formulas, which it takes into the factory system MOVANE.
+    echelle.site_ajoute = QStringLiteral("27");
+    echelle.nom_site_ajoute = QStringLiteral("PONTIVY");
+    echelle.formules_site_ajoute = 12;
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
     if (!Cree_base_commandes_demo(dossier + QStringLiteral("COMMANDES.DB"), erreur)) return false;
     if (!Ajoute_profil_demo(dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;

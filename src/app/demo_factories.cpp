@@ -88,6 +88,9 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     usine.CHEMIN_RECUP_USINE = sortie + QStringLiteral("production/");
     usine.NOM_MASQUE_DEFAUT = QString();
     usine.CODE_USINE_FABRICATION = d.code;
+    // The versions sent go into production in the formulation base, except at BREST, whose files
+    // reach only its management system, not a press.
+    usine.MAJ_DATE_PROD = d.code != 3;
     Regle_supplementations_demo(usine);
     if (d.code == 2) {
         // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.

@@ -140,6 +140,7 @@ public:
         for (int i = 0; i < e.formules; ++i) Formule(i);
         for (const QString& site : e.sites)
             for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
+        Site_ajoute();
     }
 
 private:
@@ -211,11 +212,31 @@ private:
     }
 
     void Formule(int i) {
+        const qsizetype n = e.sites.size();
+        Formule(i, e.sites[i % n], int(i % n) + 1, aliments[(i / n) % std::size(aliments)],
+                presentations[(i / (n * std::size(aliments))) % std::size(presentations)]);
+    }
+
+    // The added site comes after everything else is drawn, so the other sites' data stay as they
+    // were. Its formulas continue the general numbering; the site makes pig and poultry feed, in
+    // pellets.
+    void Site_ajoute() {
+        if (e.site_ajoute.isEmpty()) return;
+        const int presse = int(e.sites.size()) + 1;
+        Ligne("SY", "NR,NM,DESCR",
+              {e.site_ajoute.toInt(), e.nom_site_ajoute, QStringLiteral("Usine de ") + e.nom_site_ajoute});
+        Ligne("PL", "NR,NM", {presse, e.nom_site_ajoute + QStringLiteral(" - presse ") + QString::number(presse)});
+        for (int i = 0; i < e.matieres; ++i)
+            Ligne("SY_GS", "SY_NR,GS_NR,CODE_ADM,DOSAGE_MIN",
+                  {e.site_ajoute.toInt(), 1001 + i,
+                   QStringLiteral("M%1%2,G%3").arg(e.site_ajoute).arg(i + 1, 3, 10, QLatin1Char('0')).arg(1001 + i),
+                   double(Entre(0, 20))});
+        for (int k = 0; k < e.formules_site_ajoute; ++k)
+            Formule(e.formules + k, e.site_ajoute, presse, aliments[k % 13], presentations[1 + k % 3]);
+    }
+
+    void Formule(int i, const QString& site, int presse, const Aliment& a, const char* presentation) {
         const int nr = 10001 + i;
-        const QString site = e.sites[i % e.sites.size()];
-        const Aliment& a = aliments[(i / e.sites.size()) % std::size(aliments)];
-        const char* presentation =
-            presentations[(i / (e.sites.size() * std::size(aliments))) % std::size(presentations)];
         const QString nom = QLatin1String(a.nom) + QLatin1Char(' ') + QLatin1String(presentation);
         const QString court = QLatin1String(a.court) + QLatin1Char('-') + QString::number(i);
         const QString code_usine = QStringLiteral("F%1%2").arg(site).arg(i, 4, 10, QLatin1Char('0'));
@@ -265,7 +286,7 @@ private:
                    Chance(30) ? QVariant(QStringLiteral("Version %1 : ajustement\r\ndes minéraux").arg(affichee))
                               : QVariant(),
                    QVariant(), raison ? QVariant(raison) : QVariant()});
-            Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, i % e.sites.size() + 1});
+            Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, presse});
             Composition(nr, interne, site.toInt());
             Analyses(nr, interne);
             if (derniere && i < e.etiquettes) Etiquette(nr, interne, nom, code_usine);

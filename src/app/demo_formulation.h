@@ -21,6 +21,11 @@ struct Echelle_formulation {
     // system numbers them, each with a version awaiting production and its label: so many per site.
     int formules_site = 0;
     QStringList sites = {QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("30")};
+    // A site added after the others (none when empty), with its name and so many formulas of its
+    // own numbered after the general ones, the others' data left as they are.
+    QString site_ajoute;
+    QString nom_site_ajoute;
+    int formules_site_ajoute = 0;
 };
 
 // The benchmark's scale: 1,000 formulas of 100 lines and 300 nutrients, one version each.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <utility>
 
 #include "app/demo.h"
 #include "common/testsupport.h"
@@ -37,6 +38,13 @@ TEST(DemoUsines, TroisUsinesLivrantDansLeDossierDeTravail) {
         EXPECT_TRUE(factories::Lit_usine(code));
     }
     EXPECT_FALSE(factories::Lit_usine(4));
+    // The versions sent go into production wherever the files reach a press; BREST only gets
+    // management files.
+    for (const auto& [code, en_production] : {std::pair<int16_t, bool>{1, true}, {2, true}, {3, false}, {7, true}}) {
+        factories::CODE_USINE = code;
+        ASSERT_TRUE(factories::Lit_usine(code)) << code;
+        EXPECT_EQ(factories::usine.MAJ_DATE_PROD, en_production) << code;
+    }
 }
 
 // The demo's L'ISLE numbers nutrients and raw materials its own way: its correspondence tables

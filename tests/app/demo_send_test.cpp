@@ -47,7 +47,8 @@ QString Dossier_programmes_construits() {
 struct Envoi_demo {
     QStringList numeros;  // the formulas selected
     QStringList messages;
-    QString livraisons;  // the demo's delivery folder of the factory
+    QString livraisons;               // the demo's delivery folder of the factory
+    bool mise_en_production = false;  // CHK_maj_dt_pd as the factory opened
 };
 
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
@@ -72,8 +73,8 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
         auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
         usines->setCurrentIndex(usines->findText(nom));
         w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
-        // The versions sent go into production.
-        w->findChild<QCheckBox*>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(true);
+        // Whether the versions sent go into production comes from the factory's settings.
+        e.mise_en_production = w->findChild<QCheckBox*>(QStringLiteral("CHK_maj_dt_pd"))->isChecked();
         if (reglage) reglage(dossier);
         auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_formules"));
         for (int i = 0; i < liste->count() && e.numeros.size() < 2; ++i) {
@@ -122,6 +123,7 @@ QStringList Produites(const QString& dossier, const QStringList& numeros) {
 TEST(DemonstrationEnvoi, DeuxFormulesArriventDansLeDossierDeLUsine) {
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"));
     ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_TRUE(e.mise_en_production);
     EXPECT_EQ(e.messages, (QStringList{question, termine}));
     const QString fichier = e.livraisons + QStringLiteral("usine/FORMULES.TXT");
     ASSERT_TRUE(QFile::exists(fichier)) << QDir(e.livraisons + "usine").entryList().join(' ').toStdString();
@@ -218,10 +220,33 @@ TEST(DemonstrationEnvoi, LIsleRecoitEnGestionEtEnUsineApresLaListeXml) {
     });
     ASSERT_EQ(e.numeros.size(), 2);
     EXPECT_TRUE(liste_xml);
+    EXPECT_TRUE(e.mise_en_production);
     EXPECT_EQ(e.messages, (QStringList{question, termine}));
     for (const char* fichier : {"gestion/FORMULES.TXT", "usine/FORMULES.TXT"}) {
         const QByteArray livre = testsupport::Lit_fichier(e.livraisons + fichier);
         EXPECT_FALSE(livre.isEmpty()) << fichier;
     }
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}
+
+// PONTIVY takes its own formulas into the factory system MOVANE through its demo settings alone.
+TEST(DemonstrationEnvoi, PontivyEnvoieSesFormulesDansMovane) {
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("PONTIVY"));
+    ASSERT_EQ(e.numeros.size(), 2);
+    EXPECT_TRUE(e.mise_en_production);
+    EXPECT_EQ(e.messages, (QStringList{question, termine}));
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("demo/FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
+    for (const QString& n : e.numeros)
+        EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT SY_NR FROM SP WHERE NR = ") + n),
+                  QStringList{"27"});
+    auto movane =
+        platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("demo/MOVANE.DB"), QStringLiteral("movane"));
+    // MOVANE receives the formulas under their numbers.
+    QStringList envoyees = e.numeros;
+    envoyees.sort();
+    EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT CD_FORM FROM movane.impform ORDER BY CD_FORM")),
+              envoyees);
+    EXPECT_NE(testsupport::Lignes(movane, QStringLiteral("SELECT count(*) FROM movane.implig")), QStringList{"0"});
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }
