@@ -27,23 +27,13 @@ namespace factories {
 
 enum class Option_groupe;
 
-class FRM_ajout_usine : public QDialog {
+class FRM_ajout_usine : public QDialog, public foundation::Controles_nommes<FRM_ajout_usine> {
     Q_OBJECT
 public:
     // `mode` "AJOUT", "MODIF" or "VISU"; `code_usine` the factory's CODE_USINE (MODIF, VISU);
     // `avec_copie`: the copy panel is offered.
     FRM_ajout_usine(const QString& mode, int code_usine, bool avec_copie = true, QWidget* parent = nullptr);
     ~FRM_ajout_usine() override;
-
-    // A control by its objectName (arrays: Nom_element), for the window's own code and the tests.
-    template <typename T>
-    T* C(const QString& nom) const {
-        return findChild<T*>(nom);
-    }
-    template <typename T>
-    T* C(const QString& nom, int k) const {
-        return findChild<T*>(foundation::Nom_element(nom, k));
-    }
 
     // The first activation: reads the factory (MODIF, VISU), fills the screen, the grids and the
     // masks. Runs once; showing the window runs it.

@@ -36,6 +36,22 @@ T* Element(QWidget* fenetre, const QString& nom, int indice) {
     return fenetre->findChild<T*>(Nom_element(nom, indice));
 }
 
+// For windows with many controls that are not members: a control by its objectName (arrays:
+// Nom_element), for the window's own code and the tests. A window derives from it after QDialog:
+// class FRM_x : public QDialog, public Controles_nommes<FRM_x>.
+template <typename Fenetre>
+class Controles_nommes {
+public:
+    template <typename T>
+    T* C(const QString& nom) const {
+        return static_cast<const Fenetre*>(this)->template findChild<T*>(nom);
+    }
+    template <typename T>
+    T* C(const QString& nom, int k) const {
+        return C<T>(Nom_element(nom, k));
+    }
+};
+
 // The label `ZLB_titre_forme` with the window's objectName, kept at its lower left corner.
 QLabel* Ajoute_titre_forme(QWidget* fenetre);
 

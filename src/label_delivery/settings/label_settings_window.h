@@ -12,19 +12,10 @@
 
 namespace label_delivery {
 
-class FRM_parametrage_etiquettes : public QDialog {
+class FRM_parametrage_etiquettes : public QDialog, public foundation::Controles_nommes<FRM_parametrage_etiquettes> {
     Q_OBJECT
 public:
     explicit FRM_parametrage_etiquettes(QWidget* parent = nullptr);
-
-    template <typename T>
-    T* C(const QString& nom) const {
-        return findChild<T*>(nom);
-    }
-    template <typename T>
-    T* C(const QString& nom, int k) const {
-        return findChild<T*>(foundation::Nom_element(nom, k));
-    }
 
     QTabWidget* SST_parametrage = nullptr;
     QPushButton* BUT_valider = nullptr;

@@ -12,19 +12,11 @@
 
 namespace supplementation {
 
-class FRM_parametrage_calculs_suppl : public QDialog {
+class FRM_parametrage_calculs_suppl : public QDialog,
+                                      public foundation::Controles_nommes<FRM_parametrage_calculs_suppl> {
     Q_OBJECT
 public:
     explicit FRM_parametrage_calculs_suppl(QWidget* parent = nullptr);
-
-    template <typename T>
-    T* C(const QString& nom) const {
-        return findChild<T*>(nom);
-    }
-    template <typename T>
-    T* C(const QString& nom, int k) const {
-        return findChild<T*>(foundation::Nom_element(nom, k));
-    }
 
     QTabWidget* SST_suppl = nullptr;
     QTabWidget* SST_codes = nullptr;

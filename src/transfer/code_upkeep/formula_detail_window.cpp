@@ -19,16 +19,12 @@
 #include "foundation/widgets/window_helpers.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "transfer/code_upkeep/code_grid_window.h"
 #include "transfer/code_upkeep/code_upkeep.h"
 #include "transfer/code_upkeep/formula_detail.h"
 
 namespace transfer {
 namespace {
-
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
 
 void Couleur(QLabel* l, bool rouge) {
     l->setStyleSheet(rouge ? QStringLiteral("color: red") : QStringLiteral("color: black"));

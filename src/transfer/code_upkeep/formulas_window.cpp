@@ -14,15 +14,11 @@
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
+#include "transfer/code_upkeep/code_grid_window.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
 
 namespace transfer {
 namespace {
-
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
 
 const QColor blanc(255, 255, 255);
 const QColor rouge(255, 0, 0);
@@ -44,32 +40,15 @@ FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Suivi des codes usines et gestions des formules"));
     setModal(true);
 
-    ZLB_code = new QLabel(this);
-    ZLB_code->setObjectName(QStringLiteral("ZLB_code"));
-    QFont gras = ZLB_code->font();
-    gras.setBold(true);
-    gras.setPointSize(gras.pointSize() + 2);
-    ZLB_code->setFont(gras);
+    ZLB_code = Cree_etiquette_systeme(this);
     CHK_desactivees =
         Cree_case(this, QStringLiteral("CHK_desactivees"), QStringLiteral("Inclure les formules désactivées"));
     CHK_tri_code = Cree_case(this, QStringLiteral("CHK_tri_code"), QStringLiteral("Tri par code"));
 
     GRD_formule = new Grille(this, QStringLiteral("GRD_formule"));
-    GRD_formule->Fixe_nb_colonnes(7);
-    GRD_formule->Fixe_nb_lignes(2);
-    const QStringList entetes = {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"};
     // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
-    const int largeurs[] = {1200, 3500, 1400, 1400, 1000, 1000, 0};
-    for (int c = 0; c < 7; ++c) {
-        GRD_formule->Fixe_texte(0, c, entetes[c]);
-        GRD_formule->Fixe_largeur_colonne(c, largeurs[c]);
-    }
-    GRD_formule->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
-    Ajuste_largeur_grille(*GRD_formule);
-    GRD_formule->setFixedWidth(Twips_en_pixels(1200 + 3500 + 1400 + 1400 + 1000 + 1000) +
-                               GRD_formule->verticalScrollBar()->sizeHint().width() + 2 * GRD_formule->frameWidth() +
-                               2);
-    GRD_formule->setMinimumHeight(360);
+    Prepare_grille_codes(*GRD_formule, {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"},
+                         {1200, 3500, 1400, 1400, 1000, 1000, 0});
 
     auto* recherche = Cree_cadre(this, QStringLiteral("FRA_recherche"), QStringLiteral("Recherche"));
     TXT_recherche = new Zone_saisie(recherche, QStringLiteral("TXT_recherche"));
@@ -149,8 +128,7 @@ void FRM_formules::Active() {
     if (liste) {
         formules = *liste;
         etats = Marque_doublons(formules);
-        GRD_formule->Fixe_nb_lignes(std::max<int>(2, int(formules.size()) + 1));
-        for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(1, c, QString());
+        Dimensionne_grille_codes(*GRD_formule, formules.size());
         const QColor grise = palette().color(QPalette::Button);
         for (size_t k = 0; k < formules.size(); ++k) {
             const int r = int(k) + 1;
@@ -167,28 +145,7 @@ void FRM_formules::Active() {
     liste_a_faire = false;
 }
 
-void FRM_formules::Touche(int& code) {
-    const int colonne = GRD_formule->Colonne();
-    const int ligne = GRD_formule->Ligne();
-    if (code == foundation::touche_entree) {
-        code = 0;
-        if (colonne <= 4) {
-            GRD_formule->Fixe_colonne(colonne + 1);
-        } else if (ligne < GRD_formule->Derniere_ligne()) {
-            GRD_formule->Fixe_cellule(ligne + 1, 2);
-            if (!GRD_formule->Ligne_visible(ligne + 1))
-                GRD_formule->Fixe_premiere_ligne_visible(GRD_formule->Premiere_ligne_visible() + 1);
-        } else {
-            GRD_formule->Fixe_cellule(1, 2);
-            GRD_formule->Fixe_premiere_ligne_visible(1);
-        }
-        return;
-    }
-    // Only the code cells are typed into; the number and the name stay as listed.
-    if (colonne >= 2 && colonne <= 5 && ligne >= 1 && size_t(ligne) <= formules.size())
-        foundation::Saisie_cellule(*GRD_formule, code, foundation::saisie_chaine, 10);
-    code = 0;
-}
+void FRM_formules::Touche(int& code) { Touche_grille_codes(*GRD_formule, code, 5, formules.size()); }
 
 void FRM_formules::Rechercher() {
     const QString cherche = TXT_recherche->Texte().trimmed();
@@ -209,27 +166,10 @@ void FRM_formules::Rechercher() {
 }
 
 void FRM_formules::Imprimer() {
-    using namespace foundation;
-    if (platform::MsgBox(QStringLiteral("Voulez-vous imprimer la liste des formules ?"), platform::Boutons::OuiNon,
-                         platform::Icone::Question) != platform::Reponse::Oui)
-        return;
-    Initialise_tableau();
-    quadrillage_tableau = true;
-    lignes_par_page = 56;
-    taille_police_tableau = 9;
-    titres_tableau[1] = QStringLiteral("Liste des formules système ") + factories::usine.CODE_USINE_ORBEN;
-    titres_tableau[5] = QStringLiteral("No");
-    const int largeurs[] = {15, 20, 110, 20, 20, 0, 0};
-    for (int c = 0; c <= 6; ++c) largeurs_colonnes[c] = largeurs[c];
-    for (int c = 0; c <= 5; ++c) entetes_colonnes(c + 1, 1) = GRD_formule->Texte(0, c);
-    const int n = GRD_formule->Derniere_ligne();
-    for (int r = 1; r <= n; ++r) {
-        libelles_lignes[r] = QString::number(r);
-        for (int c = 0; c <= 5; ++c) cellules_tableau(c + 1, r) = GRD_formule->Texte(r, c);
-    }
-    if (!Imprime_tableau(n, 6))
-        platform::MsgBox(QStringLiteral("L'impression de la liste des formules a échoué !"), platform::Boutons::Ok,
-                         platform::Icone::Exclamation);
+    Imprime_grille_codes(*GRD_formule, QStringLiteral("Voulez-vous imprimer la liste des formules ?"),
+                         QStringLiteral("Liste des formules système ") + factories::usine.CODE_USINE_ORBEN,
+                         {15, 20, 110, 20, 20, 0, 0},
+                         QStringLiteral("L'impression de la liste des formules a échoué !"));
 }
 
 std::vector<Ligne_code_formule> FRM_formules::Lignes_grille() const {
@@ -245,8 +185,7 @@ std::vector<Ligne_code_formule> FRM_formules::Lignes_grille() const {
 }
 
 void FRM_formules::Valider() {
-    for (int r = 1; r <= GRD_formule->Derniere_ligne(); ++r)
-        for (int c : {2, 3}) GRD_formule->Fixe_texte(r, c, Nettoie_code_saisi(GRD_formule->Texte(r, c)));
+    Nettoie_codes_grille(*GRD_formule);
     const std::vector<Ligne_code_formule> lignes = Lignes_grille();
     const QString doublon = Doublon_a_l_enregistrement(lignes, etats);
     if (!doublon.isEmpty()) {
@@ -280,13 +219,7 @@ void FRM_formules::Valider() {
     accept();
 }
 
-void FRM_formules::Quitter() {
-    if (foundation::Grille_modifiee(*GRD_formule, GRD_controle) &&
-        platform::MsgBox(QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?"),
-                         platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
-        return;
-    reject();
-}
+void FRM_formules::Quitter() { Quitte_grille_codes(*this, *GRD_formule, GRD_controle); }
 
 void FRM_formules::Ouvre_detail(int ligne) {
     if (ligne < 1 || size_t(ligne) > formules.size()) return;

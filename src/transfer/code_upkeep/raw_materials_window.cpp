@@ -12,47 +12,22 @@
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
+#include "transfer/code_upkeep/code_grid_window.h"
 
 namespace transfer {
-namespace {
-
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
-
 FRM_matieres_premieres::FRM_matieres_premieres(QWidget* parent) : QDialog(parent) {
     using namespace foundation;
     setObjectName(QStringLiteral("FRM_matieres_premieres"));
     setWindowTitle(QStringLiteral("Suivi des codes usines et gestions des matieres premières"));
     setModal(true);
 
-    ZLB_code = new QLabel(this);
-    ZLB_code->setObjectName(QStringLiteral("ZLB_code"));
-    QFont gras = ZLB_code->font();
-    gras.setBold(true);
-    gras.setPointSize(gras.pointSize() + 2);
-    ZLB_code->setFont(gras);
+    ZLB_code = Cree_etiquette_systeme(this);
     CHK_tri_code = Cree_case(this, QStringLiteral("CHK_tri_code"), QStringLiteral("Tri par code"));
     CHK_sans_doublons = Cree_case(this, QStringLiteral("CHK_sans_doublons"), QStringLiteral("Sans contrôle doublons"));
 
     GRD_mp = new Grille(this, QStringLiteral("GRD_mp"));
-    GRD_mp->Fixe_nb_colonnes(5);
-    GRD_mp->Fixe_nb_lignes(2);
-    const QStringList entetes = {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "OK"};
     // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
-    const int largeurs[] = {1200, 3500, 1400, 1400, 0};
-    for (int c = 0; c < 5; ++c) {
-        GRD_mp->Fixe_texte(0, c, entetes[c]);
-        GRD_mp->Fixe_largeur_colonne(c, largeurs[c]);
-    }
-    GRD_mp->Fixe_alignement_colonne(1, int(Qt::AlignLeft | Qt::AlignVCenter));
-    Ajuste_largeur_grille(*GRD_mp);
-    GRD_mp->setFixedWidth(Twips_en_pixels(1200 + 3500 + 1400 + 1400) + GRD_mp->verticalScrollBar()->sizeHint().width() +
-                          2 * GRD_mp->frameWidth() + 2);
-    GRD_mp->setMinimumHeight(360);
+    Prepare_grille_codes(*GRD_mp, {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "OK"}, {1200, 3500, 1400, 1400, 0});
 
     BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
     BUT_imprimer_controle =
@@ -99,8 +74,7 @@ void FRM_matieres_premieres::Active() {
     GRD_mp->Fixe_redessin(false);
     if (const auto liste = Liste_codes_mp(CHK_tri_code->isChecked())) {
         matieres = *liste;
-        GRD_mp->Fixe_nb_lignes(std::max<int>(2, int(matieres.size()) + 1));
-        for (int c = 0; c < 5; ++c) GRD_mp->Fixe_texte(1, c, QString());
+        Dimensionne_grille_codes(*GRD_mp, matieres.size());
         for (size_t k = 0; k < matieres.size(); ++k) {
             const Ligne_code_mp& m = matieres[k];
             const QStringList textes = {m.code, m.nom, m.code_gestion, m.code_usine, QString()};
@@ -112,56 +86,17 @@ void FRM_matieres_premieres::Active() {
     liste_a_faire = false;
 }
 
-void FRM_matieres_premieres::Touche(int& code) {
-    const int colonne = GRD_mp->Colonne();
-    const int ligne = GRD_mp->Ligne();
-    if (code == foundation::touche_entree) {
-        code = 0;
-        if (colonne <= 2) {
-            GRD_mp->Fixe_colonne(colonne + 1);
-        } else if (ligne < GRD_mp->Derniere_ligne()) {
-            GRD_mp->Fixe_cellule(ligne + 1, 2);
-            if (!GRD_mp->Ligne_visible(ligne + 1))
-                GRD_mp->Fixe_premiere_ligne_visible(GRD_mp->Premiere_ligne_visible() + 1);
-        } else {
-            GRD_mp->Fixe_cellule(1, 2);
-            GRD_mp->Fixe_premiere_ligne_visible(1);
-        }
-        return;
-    }
-    // Only the two code cells are typed into.
-    if ((colonne == 2 || colonne == 3) && ligne >= 1 && size_t(ligne) <= matieres.size())
-        foundation::Saisie_cellule(*GRD_mp, code, foundation::saisie_chaine, 10);
-    code = 0;
-}
+void FRM_matieres_premieres::Touche(int& code) { Touche_grille_codes(*GRD_mp, code, 3, matieres.size()); }
 
 void FRM_matieres_premieres::Imprimer() {
-    using namespace foundation;
-    if (platform::MsgBox(QStringLiteral("Voulez-vous imprimer la liste des matières premières ?"),
-                         platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
-        return;
-    Initialise_tableau();
-    quadrillage_tableau = true;
-    lignes_par_page = 56;
-    taille_police_tableau = 9;
-    titres_tableau[1] = QStringLiteral("Liste des matières premières système ") + factories::usine.CODE_USINE_ORBEN;
-    titres_tableau[5] = QStringLiteral("No");
-    const int largeurs[] = {15, 20, 110, 20, 20};
-    for (int c = 0; c <= 4; ++c) largeurs_colonnes[c] = largeurs[c];
-    for (int c = 0; c <= 3; ++c) entetes_colonnes(c + 1, 1) = GRD_mp->Texte(0, c);
-    const int n = GRD_mp->Derniere_ligne();
-    for (int r = 1; r <= n; ++r) {
-        libelles_lignes[r] = QString::number(r);
-        for (int c = 0; c <= 3; ++c) cellules_tableau(c + 1, r) = GRD_mp->Texte(r, c);
-    }
-    if (!Imprime_tableau(n, 4))
-        platform::MsgBox(QStringLiteral("L'impression de la liste des matières premières a échoué !"),
-                         platform::Boutons::Ok, platform::Icone::Exclamation);
+    Imprime_grille_codes(*GRD_mp, QStringLiteral("Voulez-vous imprimer la liste des matières premières ?"),
+                         QStringLiteral("Liste des matières premières système ") + factories::usine.CODE_USINE_ORBEN,
+                         {15, 20, 110, 20, 20},
+                         QStringLiteral("L'impression de la liste des matières premières a échoué !"));
 }
 
 void FRM_matieres_premieres::Valider() {
-    for (int r = 1; r <= GRD_mp->Derniere_ligne(); ++r)
-        for (int c : {2, 3}) GRD_mp->Fixe_texte(r, c, Nettoie_code_saisi(GRD_mp->Texte(r, c)));
+    Nettoie_codes_grille(*GRD_mp);
     std::vector<Ligne_code_mp> lignes = matieres;
     for (size_t k = 0; k < lignes.size(); ++k) {
         lignes[k].code_gestion = GRD_mp->Texte(int(k) + 1, 2);
@@ -194,12 +129,6 @@ void FRM_matieres_premieres::Valider() {
     accept();
 }
 
-void FRM_matieres_premieres::Quitter() {
-    if (foundation::Grille_modifiee(*GRD_mp, GRD_controle) &&
-        platform::MsgBox(QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?"),
-                         platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
-        return;
-    reject();
-}
+void FRM_matieres_premieres::Quitter() { Quitte_grille_codes(*this, *GRD_mp, GRD_controle); }
 
 }  // namespace transfer
