@@ -26,21 +26,13 @@ class QRadioButton;
 
 namespace transfer {
 
-class FRM_transfert : public QDialog {
+class FRM_transfert : public QDialog, public foundation::Controles_nommes<FRM_transfert> {
     Q_OBJECT
 public:
     explicit FRM_transfert(QWidget* parent = nullptr);
     ~FRM_transfert() override;
 
-    // A control by its objectName (arrays: Nom_element), for the window's own code and the tests.
-    template <typename T>
-    T* C(const QString& nom) const {
-        return findChild<T*>(nom);
-    }
-    template <typename T>
-    T* C(const QString& nom, int k) const {
-        return findChild<T*>(foundation::Nom_element(nom, k));
-    }
+    // Its controls are looked up by objectName through C<T>(nom) and C<T>(nom, k) (arrays).
 
     // The first activation: the user's factories, the preselected one, the factory of the command
     // line. Acts once per loading; showing the window runs it.
