@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/demo.h"
 #include "app/demo_supplementation.h"
@@ -279,6 +281,27 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
                  texte ? QVariant(QString::fromUtf8(texte)) : QVariant(QMetaType::fromType<QString>())});
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("les interdits de démonstration ne peuvent être créés : ") + e.description;
+        return fin(false);
+    }
+    // The formulation system's species, each tied to its management species, and those each site
+    // feeds (the editor's species grid and the species logos name them).
+    try {
+        const std::tuple<int, const char*, const char*> especes[] = {
+            {10, "VOLAILLE CHAIR", "L"}, {20, "PONDEUSE", "B"},       {30, "PORC CROISSANCE", "N"},
+            {40, "BOVIN VIANDE", "J"},   {50, "VACHE LAITIERE", "K"}, {60, "LAPIN", "R"}};
+        for (const auto& [code, nom, gescom] : especes)
+            foundation::base_usines->Execute(
+                QStringLiteral("Insert into ESPECES_ORBEN(CODE_ESPECE,NOM_ESPECE,CODE_GESCOM) values(?,?,?)"),
+                {code, QString::fromUtf8(nom), QString::fromUtf8(gescom)});
+        const std::pair<const char*, std::vector<int>> par_site[] = {
+            {"21", {10, 20, 30}}, {"22", {10, 30, 40, 50}}, {"30", {40, 50}}, {"27", {10, 30}}};
+        for (const auto& [site, codes] : par_site)
+            for (int code : codes)
+                foundation::base_usines->Execute(
+                    QStringLiteral("Insert into ESPECE_USINE(CODE_USINE,CODE_ESPECE) values(?,?)"),
+                    {QString::fromUtf8(site), code});
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("les espèces de démonstration ne peuvent être créées : ") + e.description;
         return fin(false);
     }
     if (!Prepare_xml_demo(livraisons + QStringLiteral("L'ISLE/"), erreur)) return fin(false);
