@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "factories/editor/editor_rules.h"
@@ -189,6 +190,9 @@ QWidget* FRM_ajout_usine::Construit_entete() {
     auto* copie = new QHBoxLayout;
     auto* bouton_copie = Bouton(QStringLiteral("BUT_copier_depuis"), QString());
     bouton_copie->setFixedWidth(24);
+    // The button has no caption; an arrow and a tip tell what it does.
+    bouton_copie->setIcon(bouton_copie->style()->standardIcon(QStyle::SP_ArrowLeft));
+    bouton_copie->setToolTip(QStringLiteral("Copier depuis"));
     copie->addWidget(bouton_copie, 0, Qt::AlignTop);
     auto* cadre_copie = Cadre(QStringLiteral("FRA_copier_depuis"), QString());
     auto* fc = Formulaire(cadre_copie);
