@@ -10,6 +10,7 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
@@ -17,22 +18,9 @@
 namespace factories {
 namespace {
 
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool Oui(const QString& question) {
     return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
 }
-
-// The hourglass for the life of the object.
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -48,20 +36,16 @@ FRM_ajout_espece::FRM_ajout_espece(const QString& tag, QWidget* parent) : QDialo
     TXT_code_GESCOM->Fixe_longueur_max(10);
     ZLB_code_gescom = new QLabel(QStringLiteral("Code GESCOM :"), this);
     ZLB_code_gescom->setObjectName(QStringLiteral("ZLB_code_gescom"));
-    BUT_valider = Bouton(this, "BUT_valider", QStringLiteral("&Valider"));
-    BUT_abandon = Bouton(this, "BUT_abandon", QStringLiteral("&Abandon"));
+    BUT_valider = foundation::Cree_bouton(this, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
+    BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
 
     auto* champs = new QFormLayout;
     champs->addRow(QStringLiteral("Code espece :"), TXT_code_espece);
     champs->addRow(QStringLiteral("Nom espèce :"), TXT_nom_espece);
     champs->addRow(ZLB_code_gescom, TXT_code_GESCOM);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BUT_valider);
-    boutons->addWidget(BUT_abandon);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(champs);
-    tout->addLayout(boutons);
+    tout->addLayout(foundation::Rangee_boutons({BUT_valider, BUT_abandon}));
     tout->addSpacing(14);
     resize(420, 170);
     foundation::Ajoute_titre_forme(this);
@@ -134,12 +118,12 @@ FRM_especes::FRM_especes(QWidget* parent) : QDialog(parent) {
     groupe->addButton(OPT_especes_1);
     OPT_especes_0->setChecked(true);
     LST_especes = foundation::Cree_liste_entrees(this, QStringLiteral("LST_especes"), false, true);
-    BUT_ajouter = Bouton(this, "BUT_ajouter", QStringLiteral("&Ajouter"));
-    BUT_modifier = Bouton(this, "BUT_modifier", QStringLiteral("&Modifier"));
-    BUT_supprimer = Bouton(this, "BUT_supprimer", QStringLiteral("&Supprimer"));
-    BUT_recup_ORBEN = Bouton(this, "BUT_recup_ORBEN", QStringLiteral("&Récup ORBEN"));
-    BUT_imprimer = Bouton(this, "BUT_imprimer", QStringLiteral("&Imprimer liste"));
-    BUT_quitter = Bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
+    BUT_ajouter = foundation::Cree_bouton(this, QStringLiteral("BUT_ajouter"), QStringLiteral("&Ajouter"));
+    BUT_modifier = foundation::Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
+    BUT_supprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
+    BUT_recup_ORBEN = foundation::Cree_bouton(this, QStringLiteral("BUT_recup_ORBEN"), QStringLiteral("&Récup ORBEN"));
+    BUT_imprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer liste"));
+    BUT_quitter = foundation::Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
 
     auto* options = new QWidget(this);
     auto* rangee = new QHBoxLayout(options);
@@ -226,7 +210,7 @@ void FRM_especes::Supprimer() {
         if (liste == Liste_especes::Gescom) {
             QString refus;
             {
-                Sablier sablier;
+                foundation::Sablier sablier;
                 refus = Verifie_espece_supprimable(code);
             }
             if (!refus.isEmpty()) {
@@ -252,7 +236,7 @@ void FRM_especes::Supprimer() {
 void FRM_especes::Imprimer() {
     using namespace foundation;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         Initialise_tableau();
         titres_tableau[1] = QStringLiteral("Liste des espèces");
         titres_tableau[5] = QStringLiteral("N°");
@@ -281,7 +265,7 @@ void FRM_especes::Recup_ORBEN() {
     bool fait = false;
     QString erreur;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         try {
             fait = Importe_especes_ORBEN();
         } catch (const std::exception& e) {

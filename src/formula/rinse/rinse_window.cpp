@@ -8,24 +8,13 @@
 
 #include "formula/rinse/rinse_formulas.h"
 #include "foundation/services/table_printer.h"
+#include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/entry_list.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 
 namespace formula {
 namespace {
-
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
-
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
 
 QLabel* Description(QWidget* parent, const char* nom) {
     auto* l = new QLabel(parent);
@@ -60,8 +49,8 @@ FRM_ajout_rincage::FRM_ajout_rincage(const QString& tag, QWidget* parent) : QDia
     ZLB_nom_formule = Description(this, "ZLB_nom_formule");
     ZLB_nom_mp = Description(this, "ZLB_nom_mp");
     ZLB_nom_subst = Description(this, "ZLB_nom_subst");
-    BUT_valider = Bouton(this, "BUT_valider", QStringLiteral("&Valider"));
-    BUT_quitter = Bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
+    BUT_valider = foundation::Cree_bouton(this, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
+    BUT_quitter = foundation::Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
 
     auto* grille = new QGridLayout;
     const auto ligne = [&](int i, const QString& libelle, QWidget* zone_saisie, QWidget* description) {
@@ -73,13 +62,9 @@ FRM_ajout_rincage::FRM_ajout_rincage(const QString& tag, QWidget* parent) : QDia
     ligne(1, QStringLiteral("Code MP à remplacer :"), TXT_code_MP, ZLB_nom_mp);
     ligne(2, QStringLiteral("Code MP substituée :"), TXT_code_subst, ZLB_nom_subst);
     ligne(3, QStringLiteral("Pourcentage d'incoporation :"), TXT_pourcentage, nullptr);
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BUT_valider);
-    boutons->addWidget(BUT_quitter);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(grille);
-    tout->addLayout(boutons);
+    tout->addLayout(foundation::Rangee_boutons({BUT_valider, BUT_quitter}));
     tout->addSpacing(14);
     resize(560, 210);
     foundation::Ajoute_titre_forme(this);
@@ -147,11 +132,11 @@ FRM_rincages::FRM_rincages(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Gestion des formules avec rinçage"));
     setModal(true);
     LST_rincages = foundation::Cree_liste_entrees(this, QStringLiteral("LST_rincages"), false, true);
-    BUT_ajouter = Bouton(this, "BUT_ajouter", QStringLiteral("&Ajouter"));
-    BUT_modifier = Bouton(this, "BUT_modifier", QStringLiteral("&Modifier"));
-    BUT_supprimer = Bouton(this, "BUT_supprimer", QStringLiteral("&Supprimer"));
-    BUT_imprimer = Bouton(this, "BUT_imprimer", QStringLiteral("&Imprimer liste"));
-    BUT_quitter = Bouton(this, "BUT_quitter", QStringLiteral("&Quitter"));
+    BUT_ajouter = foundation::Cree_bouton(this, QStringLiteral("BUT_ajouter"), QStringLiteral("&Ajouter"));
+    BUT_modifier = foundation::Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
+    BUT_supprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
+    BUT_imprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer liste"));
+    BUT_quitter = foundation::Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
     foundation::Dispose_fenetre_liste(this, nullptr, LST_rincages,
                                       {BUT_ajouter, BUT_modifier, BUT_supprimer, BUT_imprimer}, {BUT_quitter},
                                       QSize(420, 320));
@@ -209,7 +194,7 @@ void FRM_rincages::Supprimer() {
                          platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
         return;
     try {
-        Sablier sablier;
+        foundation::Sablier sablier;
         Supprime_rincage(choisi->text());
     } catch (const std::exception& e) {
         platform::MsgBox(QStringLiteral("Suppression impossible : ") + QString::fromUtf8(e.what()));
@@ -223,7 +208,7 @@ void FRM_rincages::Supprimer() {
 void FRM_rincages::Imprimer() {
     using namespace foundation;
     try {
-        Sablier sablier;
+        foundation::Sablier sablier;
         Initialise_tableau();
         titres_tableau[1] = QStringLiteral("Liste des formules avec rinçage");
         titres_tableau[5] = QStringLiteral("N°");

@@ -22,6 +22,7 @@
 // windows) are centred with Centre_fenetre once their size is known. A window whose size may
 // still change once shown calls Garde_centree.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -65,5 +66,14 @@ void Centre_fenetre(QWidget* fenetre);
 // Keeps the window centred so (Centre_fenetre) each time it is shown and while its size settles
 // after showing (its fonts and layout are final only then), until it is moved by the user.
 void Garde_centree(QWidget* fenetre);
+
+// The hourglass pointer for the life of the object (restored however the scope is left).
+class Sablier {
+public:
+    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sablier() { QApplication::restoreOverrideCursor(); }
+    Sablier(const Sablier&) = delete;
+    Sablier& operator=(const Sablier&) = delete;
+};
 
 }  // namespace foundation

@@ -28,14 +28,6 @@ using foundation::Fenetre_enregistree;
 using foundation::Fenetre_menu;
 using foundation::Ouvre_fenetre;
 
-class Sablier {
-public:
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-    Sablier(const Sablier&) = delete;
-    Sablier& operator=(const Sablier&) = delete;
-};
-
 QStringList Selection(const QListWidget* liste) {
     QStringList l;
     for (int i = 0; i < liste->count(); ++i)
@@ -112,7 +104,7 @@ void Relie_actions(FRM_transfert& f) {
 
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_imprimer"), 0), &QPushButton::clicked, &f,
                      [formules, fichiers] {
-                         Sablier sablier;
+                         foundation::Sablier sablier;
                          Imprime_formules(Selection(formules), formules->currentItem() != nullptr, Selection(fichiers));
                      });
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_forcer")), &QPushButton::clicked, &f, [&f, formules] {

@@ -2,7 +2,6 @@
 // What the formula and raw-material code windows (formulas_window.h, raw_materials_window.h) do
 // alike: the same grid of listed codes (number, name, then the typed code columns from column 2),
 // the same keys, the same printed list and the same leave-without-saving question.
-#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QStringList>
@@ -10,15 +9,11 @@
 
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/window_helpers.h"
 
 namespace transfer {
 
 // The wait cursor while the list is read or saved.
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
-
 // The bold label `ZLB_code` that shows the current site's code.
 QLabel* Cree_etiquette_systeme(QWidget* parent);
 

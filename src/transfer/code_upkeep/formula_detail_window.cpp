@@ -170,7 +170,7 @@ void FRM_formule_detail::Active() {
     }
     BUT_precedente->setVisible(orben);
     BUT_suivante->setVisible(orben);
-    Sablier sablier;
+    foundation::Sablier sablier;
     formule = formula::Type_formule{};
     if (orben) {
         int32_t version = TXT_ver->text().toInt();
@@ -272,7 +272,7 @@ void FRM_formule_detail::Version_voisine(bool suivante) {
 
 void FRM_formule_detail::Imprimer_fiche() {
     if (!imprime_fiche_formule) return;
-    Sablier sablier;
+    foundation::Sablier sablier;
     const QString fichier = Nom_fichier_fiche(foundation::REP_TEMP, factories::usine.CODE_USINE_ORBEN);
     bool pret = false;
     if (origine == QStringLiteral("ORBEN")) {

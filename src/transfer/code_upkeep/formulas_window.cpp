@@ -122,7 +122,7 @@ void FRM_formules::showEvent(QShowEvent* e) {
 
 void FRM_formules::Active() {
     if (!liste_a_faire) return;
-    Sablier sablier;
+    foundation::Sablier sablier;
     GRD_formule->Fixe_redessin(false);
     const auto liste = Liste_codes_formules(CHK_desactivees->isChecked(), CHK_tri_code->isChecked());
     if (liste) {
@@ -208,7 +208,7 @@ void FRM_formules::Valider() {
     }
     std::optional<int> ecrites;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         ecrites = Enregistre_codes_formules(changees, rangs);
     }
     // The base refused the save: nothing was written and what was typed stays in the grid.

@@ -70,7 +70,7 @@ void FRM_matieres_premieres::showEvent(QShowEvent* e) {
 
 void FRM_matieres_premieres::Active() {
     if (!liste_a_faire) return;
-    Sablier sablier;
+    foundation::Sablier sablier;
     GRD_mp->Fixe_redessin(false);
     if (const auto liste = Liste_codes_mp(CHK_tri_code->isChecked())) {
         matieres = *liste;
@@ -121,7 +121,7 @@ void FRM_matieres_premieres::Valider() {
     }
     std::optional<int> ecrites;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         ecrites = Enregistre_codes_mp(changees);
     }
     if (!ecrites) return;

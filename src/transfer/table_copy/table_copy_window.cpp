@@ -15,11 +15,6 @@
 namespace transfer {
 namespace {
 
-struct Sablier {
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-};
-
 // Opens a shared connection; False when it does not open (Ouverture_base_oracle has said why,
 // unless it threw).
 bool Ouvre(platform::Connexion_ptr& connexion, const QString& dsn, const QString& uid, const QString& pwd) {
@@ -125,7 +120,7 @@ void FRM_transfert_VESTRIM::Transferer() {
         return;
     Bilan_copie bilan;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         ZLB_transfert->show();
         QApplication::processEvents();
         bilan = Copie_tables_vestrim(foundation::OraDatabaseOrig, foundation::OraDatabaseDest, CHK_erreur->isChecked());
@@ -144,7 +139,7 @@ void FRM_transfert_VESTRIM::Corriger() {
     }
     Bilan_correction bilan;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         bilan = Corrige_codes_orben_base(foundation::OraDatabaseDest, uid);
     }
     if (!bilan.erreur.isEmpty()) {

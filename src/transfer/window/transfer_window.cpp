@@ -38,15 +38,6 @@ using foundation::Ecrit_journal;
 using foundation::Sur_clic;
 using platform::MsgBox;
 
-// The hourglass for the duration of a long step.
-class Sablier {
-public:
-    Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sablier() { QApplication::restoreOverrideCursor(); }
-    Sablier(const Sablier&) = delete;
-    Sablier& operator=(const Sablier&) = delete;
-};
-
 QStringList Lignes(const QListWidget* liste) {
     QStringList l;
     for (int i = 0; i < liste->count(); ++i) l << liste->item(i)->text();
@@ -219,7 +210,7 @@ void FRM_transfert::Active() {
 void FRM_transfert::Ouvre() {
     Issue_ouverture issue;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         issue = Ouvre_usine(CBX_usine->currentText(), CHK_sans_etiquettes->isChecked(), presentation);
         Applique(presentation);
     }
@@ -345,7 +336,7 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
 }
 
 void FRM_transfert::Applique_listes(const Presentation_transfert& p) {
-    Sablier sablier;
+    foundation::Sablier sablier;
     auto* a_produire = C<QRadioButton>(QStringLiteral("OPT_etat_production"), 0);
     a_produire->setEnabled(p.option_a_produire_active);
     if (p.etat_formules >= 0) Coche(C<QRadioButton>(QStringLiteral("OPT_etat_production"), p.etat_formules), true);
@@ -376,7 +367,7 @@ void FRM_transfert::Remplit_formules(int etat) {
     formats::formules_a_produire = a_produire;
     const auto e = Etat_production(etat);
     tri_formules = Tri_formules(e, C<QCheckBox>(QStringLiteral("CHK_tri_formules"))->isChecked());
-    Sablier sablier;
+    foundation::Sablier sablier;
     LST_formules->clear();
     Remplit(LST_formules, Liste_formules(e, tri_formules, C<QCheckBox>(QStringLiteral("CHK_etudes"))->isChecked()));
     Clic_formules();
@@ -389,7 +380,7 @@ void FRM_transfert::Clic_formules() {
 }
 
 void FRM_transfert::Remplit_etiquettes() {
-    Sablier sablier;
+    foundation::Sablier sablier;
     Listes_etiquettes listes;
     Remplit_listes_etiquettes(C<QLineEdit>(QStringLiteral("TXT_code_seq"))->text(), tri_etiquettes, listes);
     Remplit(C<QListWidget>(QStringLiteral("LST_code"), 0), listes.a_envoyer);
@@ -416,7 +407,7 @@ void FRM_transfert::Code_sequence_saisi() {
 }
 
 void FRM_transfert::Remplit_mp() {
-    Sablier sablier;
+    foundation::Sablier sablier;
     int tri = 0;
     for (int i = 0; i < 3; ++i)
         if (C<QRadioButton>(QStringLiteral("OPT_tri_mp"), i)->isChecked()) tri = i;
@@ -468,7 +459,7 @@ void FRM_transfert::Recherche(int indice) {
     if (indice == 0) {
         Resultat_recherche r;
         {
-            Sablier sablier;
+            foundation::Sablier sablier;
             r = Recherche_code_usine(code);
         }
         MsgBox(r.message);
@@ -487,7 +478,7 @@ void FRM_transfert::Recherche(int indice) {
     }
     Resultat_recherche r;
     {
-        Sablier sablier;
+        foundation::Sablier sablier;
         r = Recherche_code_gestion(code);
     }
     MsgBox(r.message);
