@@ -11,6 +11,9 @@ packages=(
   libcurl4-openssl-dev python3-aiosmtpd python3-pyftpdlib python3-openssl
   poppler-utils fonts-dejavu-core fonts-liberation2  # Liberation Mono stands in for Courier New
   unrtf  # the tests read the RTF formula documents back as a user's reader would
+  libzint-dev  # barcodes drawn as bars (no barcode fonts on Linux)
+  libzxing-dev  # the tests scan the drawn barcodes back
+  libfreexl-dev python3-xlwt  # label sheets (.xls): read by the program, test sheets made by a script
   python3 clang-format  # the layout guards: layering and format checks
 )
 
