@@ -83,7 +83,8 @@ void Lignes_etiquette(platform::Connexion& base, int numero, const std::vector<T
                0,
                0,
                l.section == 10001 ? 2 : 1,
-               1,
+               // The analysis values are padded into a column; the other lines keep their blanks.
+               l.valeur != 0 ? 0 : 1,
                0,
                1,
                0,
