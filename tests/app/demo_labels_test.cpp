@@ -48,7 +48,6 @@ protected:
 
 // The demo's labels, reached as a demo factory reaches them: through its label connection.
 TEST_F(DemoEtiquettes, SaintMaloLitSesEtiquettesStockeesEtImportees) {
-
     // The first formula has two label versions, and its first one a Dutch label.
     EXPECT_EQ(formula::Renvoie_etiquette_courante(QStringLiteral("10001"), 2), 610001);
     EXPECT_EQ(formula::Renvoie_langue_etiquette(710001), QStringLiteral("NL"));
@@ -87,17 +86,18 @@ TEST_F(DemoEtiquettes, SimplificationDesEtiquettesEnFichiersLlb) {
     ASSERT_TRUE(QDir().mkpath(foundation::REP_TEMP));
     factories::usine.NB_MAX_CAR_ETIQ[2] = 40;
     const QString attendus = testsupport::Dossier_sources() + QStringLiteral("tests/app/fixtures/");
-    for (const auto& [numero, fichier, lignes] :
-         {std::tuple{610001, QStringLiteral("F210000S.LLB"), 14}, std::tuple{710001, QStringLiteral("F210000_NL.LLB"), 7}}) {
+    for (const auto& [numero, fichier, lignes] : {std::tuple{610001, QStringLiteral("F210000S.LLB"), 14},
+                                                  std::tuple{710001, QStringLiteral("F210000_NL.LLB"), 7}}) {
         QString code;
         ASSERT_TRUE(formula::Lit_etiquette_ORBEN(numero, &code));
         labels::Lignes_simplifiees simplifiees;
-        EXPECT_EQ(labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
-                                              code),
-                  lignes)
+        EXPECT_EQ(
+            labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees, code),
+            lignes)
             << numero;
         const QString chemin = foundation::REP_TEMP + fichier;
-        EXPECT_EQ(testsupport::Lit_fichier(chemin), testsupport::Lit_fichier(attendus + fichier)) << fichier.toStdString();
+        EXPECT_EQ(testsupport::Lit_fichier(chemin), testsupport::Lit_fichier(attendus + fichier))
+            << fichier.toStdString();
         // It reads back as it was made.
         labels::Lignes_simplifiees relues;
         EXPECT_EQ(labels::Lit_etiquette_simplifiee(chemin, relues), lignes);

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     foundation::configuration_site.ENLEVER_POURCENTAGES = (data[0] & 1) != 0;
     const int a_sauter = data[0] >> 1;
     const QString chemin = fuzz::Dossier_travail() + QStringLiteral("ETIQUETTE.LLB");
-    if (!platform::Ecrit_fichier_octets(chemin, QByteArray(reinterpret_cast<const char*>(data + 1),
-                                                           static_cast<qsizetype>(size - 1))))
+    if (!platform::Ecrit_fichier_octets(
+            chemin, QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1))))
         return 0;
     labels::Lignes_simplifiees lignes;
     const int nb = labels::Lit_etiquette_simplifiee(chemin, lignes, a_sauter);

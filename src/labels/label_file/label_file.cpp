@@ -40,8 +40,8 @@ template <typename Entier>
 Entier Entier_borne(double valeur) {
     if (std::isnan(valeur)) return 0;
     const double arrondi = std::nearbyint(valeur);
-    return Entier(std::clamp(arrondi, double(std::numeric_limits<Entier>::min()),
-                             double(std::numeric_limits<Entier>::max())));
+    return Entier(
+        std::clamp(arrondi, double(std::numeric_limits<Entier>::min()), double(std::numeric_limits<Entier>::max())));
 }
 
 QStringList Colonnes(const QString& ligne) {
@@ -71,7 +71,9 @@ std::optional<QDateTime> Lit_date(const QString& texte) {
     return std::nullopt;
 }
 
-void Message(const QString& texte) { platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation); }
+void Message(const QString& texte) {
+    platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
 
 // Whether the file lies in the work folder, where the label sending puts the copies it sends.
 bool Dans_dossier_travail(const QString& chemin) {
@@ -120,8 +122,12 @@ QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& l) {
 }
 
 QString Ligne_logo_llb(const factories::Type_logo_espece& logo) {
-    return QStringList{marque_logo_llb,           Champ(logo.nom_logo),       Nombre_court(logo.x_pourcent),
-                       Nombre_court(logo.y_pourcent), Nombre_court(logo.largeur), Nombre_court(logo.hauteur)}
+    return QStringList{marque_logo_llb,
+                       Champ(logo.nom_logo),
+                       Nombre_court(logo.x_pourcent),
+                       Nombre_court(logo.y_pourcent),
+                       Nombre_court(logo.largeur),
+                       Nombre_court(logo.hauteur)}
         .join(QLatin1Char('\t'));
 }
 

@@ -46,16 +46,16 @@ using transfer::format_page_etiquette;
 // echelle_impression: the label station's print scale (its scale bar / 100); 0 until it is set.
 // emplacement_etiquette: the slot of the label on its sheet, 1 for the first; 0 until a print sets
 //   it.
-#define LABELS_ETAT_IMPRESSION(X)              \
-    X(QDate, date_edition, {})                 \
-    X(bool, imprimer_verso, false)             \
-    X(bool, lot_saisi, false)                  \
-    X(int16_t, no_champ_courant, 0)            \
-    X(QStringList, reponses_champs, {})        \
-    X(int16_t, nb_reponses_champs, 0)          \
-    X(double, position_y_impression, 0)        \
-    X(bool, abandon_impression, false)         \
-    X(double, echelle_impression, 0)           \
+#define LABELS_ETAT_IMPRESSION(X)       \
+    X(QDate, date_edition, {})          \
+    X(bool, imprimer_verso, false)      \
+    X(bool, lot_saisi, false)           \
+    X(int16_t, no_champ_courant, 0)     \
+    X(QStringList, reponses_champs, {}) \
+    X(int16_t, nb_reponses_champs, 0)   \
+    X(double, position_y_impression, 0) \
+    X(bool, abandon_impression, false)  \
+    X(double, echelle_impression, 0)    \
     X(int16_t, emplacement_etiquette, 0)
 PIRANDEL_VARIABLES_PROGRAMME(LABELS_ETAT_IMPRESSION)
 

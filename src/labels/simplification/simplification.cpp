@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "factories/record/factory_record.h"
+#include "formula/labels/stored_labels.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
-#include "formula/labels/stored_labels.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/fonts.h"
@@ -46,7 +46,8 @@ void Identite_pour_tous(Lignes_detaillees& lignes, const QString& code, const QS
 bool Coupe_mot(const QString& texte, qsizetype i) {
     const QChar c = texte.at(i);
     if (c == QLatin1Char('.')) {
-        const bool chiffre = i + 1 < texte.size() && texte.at(i + 1) >= QLatin1Char('0') && texte.at(i + 1) <= QLatin1Char('9');
+        const bool chiffre =
+            i + 1 < texte.size() && texte.at(i + 1) >= QLatin1Char('0') && texte.at(i + 1) <= QLatin1Char('9');
         return !chiffre;
     }
     return Est_separateur(QString(c));
@@ -158,7 +159,9 @@ QStringList Coupe_texte(const QString& texte, int maximum) {
 void Remplace_marques_produit(Lignes_detaillees& lignes, int16_t& nb_lignes, const QString& code, const QString& nom,
                               const QString& codes_mineraux, int nb_mineraux) {
     const auto& usine = factories::usine;
-    auto texte_egal = [](const QString& t) { return [t](const Type_ligne_etiquette_detaillee& l) { return l.texte == t; }; };
+    auto texte_egal = [](const QString& t) {
+        return [t](const Type_ligne_etiquette_detaillee& l) { return l.texte == t; };
+    };
     const auto ligne_nom = Premiere(lignes, texte_egal(marque_nom));
     if (usine.REMPLACE_PARAGRAPHES) {
         // The placeholders take the texts of the name and code sections, which then go.
@@ -343,9 +346,9 @@ QStringList Recoupe_lignes_llb(const QStringList& lignes, int maximum) {
 int Recoupe_fichier_llb(const QString& chemin, int maximum) {
     const auto lignes = platform::Lit_lignes_windows(chemin);
     if (!lignes) {
-        platform::MsgBox_silencieux(QStringLiteral("Le fichier ") + chemin +
-                                        QStringLiteral(" ne peut pas être lu, contrôlez cela !"),
-                                    platform::Boutons::Ok, platform::Icone::Exclamation);
+        platform::MsgBox_silencieux(
+            QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu, contrôlez cela !"),
+            platform::Boutons::Ok, platform::Icone::Exclamation);
         return 0;
     }
     const QStringList recoupees = Recoupe_lignes_llb(*lignes, maximum);

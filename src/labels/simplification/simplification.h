@@ -52,8 +52,7 @@ PIRANDEL_VARIABLES_PROGRAMME(LABELS_SIMPLIFICATION)
 // font as the label does, whatever family draws it.
 int Simplifie_etiquette(Lignes_detaillees& lignes, int16_t& nb_lignes, Lignes_simplifiees& resultat,
                         const QString& nom_base = QString(), double echelle = 0, const QString& code = QString(),
-                        const QString& nom = QString(), const QString& codes_mineraux = QString(),
-                        int nb_mineraux = 0);
+                        const QString& nom = QString(), const QString& codes_mineraux = QString(), int nb_mineraux = 0);
 
 // The placeholder lines "§NR" (the product name) and "§DESCR" (the product code) filled, inserted
 // or deleted as the factory's REMPLACE_PARAGRAPHES and CALCUL_ETIQ_KELPO, the code, the name and

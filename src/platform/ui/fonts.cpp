@@ -17,8 +17,8 @@ struct Substitution {
     const QString& famille;
 };
 const Substitution substitutions[] = {
-    {"arial", sans},         {"helvetica", sans},     {"ms sans serif", sans}, {"microsoft sans serif", sans},
-    {"times", serif},        {"ms serif", serif},     {"courier", mono},       {"lucida console", mono},
+    {"arial", sans},           {"helvetica", sans},         {"ms sans serif", sans},   {"microsoft sans serif", sans},
+    {"times", serif},          {"ms serif", serif},         {"courier", mono},         {"lucida console", mono},
     {"liberation sans", sans}, {"liberation serif", serif}, {"liberation mono", mono},
 };
 

@@ -57,9 +57,19 @@ QString Ecrit(const QString& nom, const QStringList& lignes) {
 
 // A 14-column line of product `code` with text `texte`, margin and width.
 QString Ligne_14(const QString& code, const QString& texte, int marge = 0, int largeur = 90) {
-    return QStringList{QStringLiteral("500001"), QStringLiteral("ALIMENT"), code, QStringLiteral("1"), texte,
-                       QStringLiteral("Arial"), QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("0"),
-                       QStringLiteral("0"), QStringLiteral("0"), QString::number(marge), QString::number(largeur),
+    return QStringList{QStringLiteral("500001"),
+                       QStringLiteral("ALIMENT"),
+                       code,
+                       QStringLiteral("1"),
+                       texte,
+                       QStringLiteral("Arial"),
+                       QStringLiteral("8"),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       QString::number(marge),
+                       QString::number(largeur),
                        QStringLiteral("1")}
         .join(QLatin1Char('\t'));
 }
@@ -131,11 +141,11 @@ TEST(FichierLlb, LargeurDeLEtiquette) {
         double largeur;
     };
     const Cas cas[] = {
-        {{{0, 90}, {0, 191}}, 90},   // a line of 191 mm does not count
+        {{{0, 90}, {0, 191}}, 90},    // a line of 191 mm does not count
         {{{0, 190}, {0, 100}}, 190},  // one of 190 does
-        {{{0, 120}}, 130},           // exactly 120 counts as 130
+        {{{0, 120}}, 130},            // exactly 120 counts as 130
         {{{10, 110}, {0, 80}}, 130},  // margin and width together
-        {{{0, 191}}, 0},             // none counts
+        {{{0, 191}}, 0},              // none counts
     };
     for (const Cas& c : cas) {
         QStringList lignes;
@@ -149,11 +159,11 @@ TEST(FichierLlb, LargeurDeLEtiquette) {
 }
 
 TEST(FichierLlb, LignesSauteesRectoVersoEtLogos) {
-    const QString chemin = Ecrit(QStringLiteral("R.LLB"), {QStringLiteral("entête libre"),
-                                                           Ligne_14(QStringLiteral("A1"), QStringLiteral("Recto")),
-                                                           QStringLiteral("LOGO\t/a.bmp\t1\t2"),  // no size
-                                                           Ligne_14(QStringLiteral("A1"), QStringLiteral("==========")),
-                                                           QStringLiteral("LOGO\t/b.bmp\t1\t2\t3\t4")});
+    const QString chemin = Ecrit(
+        QStringLiteral("R.LLB"),
+        {QStringLiteral("entête libre"), Ligne_14(QStringLiteral("A1"), QStringLiteral("Recto")),
+         QStringLiteral("LOGO\t/a.bmp\t1\t2"),  // no size
+         Ligne_14(QStringLiteral("A1"), QStringLiteral("==========")), QStringLiteral("LOGO\t/b.bmp\t1\t2\t3\t4")});
     Lignes_simplifiees lues;
     ASSERT_EQ(Lit_etiquette_simplifiee(chemin, lues, 1), 2);
     EXPECT_TRUE(formula::etiquette_recto_verso);
@@ -171,9 +181,9 @@ TEST(FichierLlb, FichierIntrouvableOuIllisible) {
     EXPECT_EQ(Lit_etiquette_simplifiee(dossier, lues), 0);
     EXPECT_TRUE(lues.empty());
     EXPECT_EQ(Messages::Textes(),
-              (QStringList{QStringLiteral("Le fichier ") + absent + QStringLiteral(" est introuvable, contrôlez cela !"),
-                           QStringLiteral("Le fichier ") + dossier +
-                               QStringLiteral(" ne peut pas être lu, contrôlez cela !")}));
+              (QStringList{
+                  QStringLiteral("Le fichier ") + absent + QStringLiteral(" est introuvable, contrôlez cela !"),
+                  QStringLiteral("Le fichier ") + dossier + QStringLiteral(" ne peut pas être lu, contrôlez cela !")}));
     Messages::Efface();
 }
 
@@ -210,11 +220,11 @@ TEST(FichierLlb, LigneIncompleteSupprimeSeulementLesCopiesDuDossierDeTravail) {
         EXPECT_TRUE(lues.empty());
         const bool copie = dossier == foundation::REP_TEMP;
         EXPECT_EQ(QFile::exists(chemin), !copie);
-        EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Le fichier ") + chemin +
-                                                  QStringLiteral(" est mal formé : sa ligne 2 n'a pas les colonnes "
-                                                                 "d'une ligne d'étiquette. ") +
-                                                  (copie ? QStringLiteral("Il est supprimé.")
-                                                         : QStringLiteral("Il n'est pas lu."))});
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{QStringLiteral("Le fichier ") + chemin +
+                              QStringLiteral(" est mal formé : sa ligne 2 n'a pas les colonnes "
+                                             "d'une ligne d'étiquette. ") +
+                              (copie ? QStringLiteral("Il est supprimé.") : QStringLiteral("Il n'est pas lu."))});
         Messages::Efface();
     }
     EXPECT_EQ(deselectionnes, (QStringList{QStringLiteral("A1"), QStringLiteral("A1")}));
@@ -266,9 +276,9 @@ TEST(FichierLlb, PourcentagesDeLaComposition) {
                            lignes[4], lignes[5]}));
 
     // Without a "COMPOSITION" line, or without a percentage in the block, the file is untouched.
-    for (const QStringList& sans : {QStringList{lignes[0], lignes[2], lignes[5]},
-                                    QStringList{lignes[1], Ligne_14(QStringLiteral("A1"), QStringLiteral("Blé")),
-                                                lignes[4]}}) {
+    for (const QStringList& sans :
+         {QStringList{lignes[0], lignes[2], lignes[5]},
+          QStringList{lignes[1], Ligne_14(QStringLiteral("A1"), QStringLiteral("Blé")), lignes[4]}}) {
         const QString autre = Ecrit(QStringLiteral("D.LLB"), sans);
         const QByteArray avant = testsupport::Lit_fichier(autre);
         EXPECT_EQ(Lit_etiquette_simplifiee(autre, lues), int(sans.size()));

@@ -101,8 +101,7 @@ TEST(Simplification, CoupureDesTextes) {
         {"Valeur 1234.5678 kg", 8, {"Valeur ", "1234.5678 ", "kg"}},
         {"Fin. 2.5", 4, {"Fin. ", "2.5"}},
     };
-    for (const Cas& c : cas)
-        EXPECT_EQ(Coupe_texte(QString::fromUtf8(c.texte), c.maximum), c.lignes) << c.texte;
+    for (const Cas& c : cas) EXPECT_EQ(Coupe_texte(QString::fromUtf8(c.texte), c.maximum), c.lignes) << c.texte;
 }
 
 // A value padded with blanks so that it ends about 5 mm before the line's width, in the line's font.
@@ -180,8 +179,8 @@ TEST(Simplification, MarquesDuProduitSansCode) {
                                       D(QStringLiteral("§DESCR")), D(QStringLiteral("E21001"), 10004),
                                       D(QStringLiteral("Aliment complet"))};
     // Sent without a code: both placeholders go.
-    EXPECT_EQ(Simplifie(lignes).Textes(),
-              (QStringList{QStringLiteral("ALIMENT PORC"), QStringLiteral("E21001"), QStringLiteral("Aliment complet")}));
+    EXPECT_EQ(Simplifie(lignes).Textes(), (QStringList{QStringLiteral("ALIMENT PORC"), QStringLiteral("E21001"),
+                                                       QStringLiteral("Aliment complet")}));
     // With REMPLACE_PARAGRAPHES they take the texts of the name and code sections, which go.
     factories::usine.REMPLACE_PARAGRAPHES = true;
     Lignes_detaillees changees = lignes;
@@ -196,9 +195,9 @@ TEST(Simplification, MarquesDuProduitSansCode) {
 
 TEST(Simplification, MarquesDuProduitSupplemente) {
     factories::usine.CALCUL_ETIQ_KELPO = true;
-    const Simplification s = Simplifie(
-        {D(QStringLiteral("§NR")), D(QStringLiteral("§DESCR")), D(QStringLiteral("Aliment complet"))}, QString(),
-        QStringLiteral("E21001S1"), QStringLiteral("PORC CROISSANCE + COCCIDIOSTATIQUE"));
+    const Simplification s =
+        Simplifie({D(QStringLiteral("§NR")), D(QStringLiteral("§DESCR")), D(QStringLiteral("Aliment complet"))},
+                  QString(), QStringLiteral("E21001S1"), QStringLiteral("PORC CROISSANCE + COCCIDIOSTATIQUE"));
     EXPECT_EQ(s.Textes(), (QStringList{QStringLiteral("PORC CROISSANCE + COCCIDIOSTATIQUE"), QStringLiteral("E21001S1"),
                                        QStringLiteral("Aliment complet")}));
     for (const auto& l : s.resultat) {
@@ -211,12 +210,13 @@ TEST(Simplification, MarquesDUnMelangeMineral) {
     noms_mineraux = {QStringLiteral("PHOSPHATE"), QStringLiteral("SEL")};
     Lignes_detaillees lignes = {D(QStringLiteral("§NR")), D(QStringLiteral("§DESCR")), D(QStringLiteral("Suite"))};
     lignes[2].gras = 1;
-    const Simplification s = Simplifie(lignes, QString(), QStringLiteral("E21001"),
-                                       QStringLiteral("PORC CROISSANCE+2%PHOSPHATE+1%SEL"),
-                                       QStringLiteral("M01+M02"), 2);
-    EXPECT_EQ(s.Textes(), (QStringList{QStringLiteral("MELANGE PORC CROISSANCE + PHOSPHATE + SEL"),
-                                       QStringLiteral("PORC CROISSANCE + 2%PHOSPHATE+1%SEL"),
-                                       QStringLiteral("Aliment : E21001 - Minéraux : M01+M02"), QStringLiteral("Suite")}));
+    const Simplification s =
+        Simplifie(lignes, QString(), QStringLiteral("E21001"), QStringLiteral("PORC CROISSANCE+2%PHOSPHATE+1%SEL"),
+                  QStringLiteral("M01+M02"), 2);
+    EXPECT_EQ(s.Textes(),
+              (QStringList{QStringLiteral("MELANGE PORC CROISSANCE + PHOSPHATE + SEL"),
+                           QStringLiteral("PORC CROISSANCE + 2%PHOSPHATE+1%SEL"),
+                           QStringLiteral("Aliment : E21001 - Minéraux : M01+M02"), QStringLiteral("Suite")}));
     EXPECT_TRUE(s.resultat[2].gras);  // a copy of the line after the code's
     // The lines keep the stored label's code, the name given.
     EXPECT_EQ(s.resultat[0].code_produit, QStringLiteral("E21001"));
@@ -262,7 +262,8 @@ TEST(Simplification, FichierDansLeDossierDeTravail) {
     const Simplification s = Simplifie(lignes, QStringLiteral("E21001"));
     ASSERT_EQ(s.nb, 2);
     const QString chemin = foundation::REP_TEMP + QStringLiteral("E21001.LLB");
-    EXPECT_EQ(testsupport::Lit_fichier(chemin), platform::Octets_windows(Lignes_fichier_llb(s.resultat, factories::logos_espece)));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin),
+              platform::Octets_windows(Lignes_fichier_llb(s.resultat, factories::logos_espece)));
 
     // A bag label at a factory of 20 characters a line: wrapped, then the file re-cut; a Dutch
     // label has a file of its own.

@@ -30,7 +30,8 @@ TEST(Polices, MesureALaResolutionFixe) {
     // Twice the size, twice the width; bold and proportional fonts measure differently.
     EXPECT_NEAR(Largeur_texte_police({courier.nom, 20}, QStringLiteral("iiiiiiiiii")), 2 * attendu, 0.02);
     const Police arial{QStringLiteral("Arial"), 10};
-    EXPECT_LT(Largeur_texte_police(arial, QStringLiteral("iiiii")), Largeur_texte_police(arial, QStringLiteral("MMMMM")));
+    EXPECT_LT(Largeur_texte_police(arial, QStringLiteral("iiiii")),
+              Largeur_texte_police(arial, QStringLiteral("MMMMM")));
     Police gras = arial;
     gras.gras = true;
     EXPECT_GT(Largeur_texte_police(gras, QStringLiteral("Protéine brute")),
