@@ -212,7 +212,7 @@ void Remplace_marques_produit(Lignes_detaillees& lignes, int16_t& nb_lignes, con
     } else {
         if (const auto ligne_code = Premiere(lignes, texte_egal(marque_code))) lignes[*ligne_code].texte = nom;
         std::erase_if(lignes, [](const Type_ligne_etiquette_detaillee& l) {
-            return l.texte.contains(QLatin1String("§SALESORDER"));
+            return l.texte.contains(QStringLiteral("§SALESORDER"));
         });
     }
     nb_lignes = int16_t(lignes.size());

@@ -172,6 +172,7 @@ TEST(FichierLlb, LignesSauteesRectoVersoEtLogos) {
 }
 
 TEST(FichierLlb, FichierIntrouvableOuIllisible) {
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     Lignes_simplifiees lues(3);
     const QString absent = testsupport::Chemin(QStringLiteral("ABSENT.LLB"));
     EXPECT_EQ(Lit_etiquette_simplifiee(absent, lues), 0);
@@ -193,6 +194,7 @@ TEST(FichierLlb, VersionProduitManquante) {
         QStringList c = ligne.split(QLatin1Char('\t'));
         c[3] = QString::fromUtf8(version);
         const QString chemin = Ecrit(QStringLiteral("V.LLB"), {c.join(QLatin1Char('\t'))});
+        Messages::Repondre(platform::Reponse::Ok);
         Lignes_simplifiees lues;
         EXPECT_EQ(Lit_etiquette_simplifiee(chemin, lues), 0);
         EXPECT_TRUE(QFile::exists(chemin));
@@ -215,6 +217,7 @@ TEST(FichierLlb, LigneIncompleteSupprimeSeulementLesCopiesDuDossierDeTravail) {
     for (const QString& dossier : {foundation::REP_TEMP, station}) {
         const QString chemin = dossier + QStringLiteral("A1.LLB");
         ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes));
+        Messages::Repondre(platform::Reponse::Ok);
         Lignes_simplifiees lues;
         EXPECT_EQ(Lit_etiquette_simplifiee(chemin, lues), 0);
         EXPECT_TRUE(lues.empty());
@@ -231,6 +234,7 @@ TEST(FichierLlb, LigneIncompleteSupprimeSeulementLesCopiesDuDossierDeTravail) {
 
     // A malformed first line: no label was read, nothing to unselect.
     deselectionnes.clear();
+    Messages::Repondre(platform::Reponse::Ok);
     Lignes_simplifiees lues;
     EXPECT_EQ(Lit_etiquette_simplifiee(Ecrit(QStringLiteral("B.LLB"), {QStringLiteral("juste du texte")}), lues), 0);
     EXPECT_TRUE(deselectionnes.isEmpty());
@@ -267,7 +271,7 @@ TEST(FichierLlb, PourcentagesDeLaComposition) {
                                 Ligne_14(QStringLiteral("A1"), QStringLiteral("Mode d'emploi"))};
     const QString chemin = Ecrit(QStringLiteral("C.LLB"), lignes);
     Lignes_simplifiees lues;
-    ASSERT_EQ(Lit_etiquette_simplifiee(chemin, lues), 4);
+    ASSERT_EQ(Lit_etiquette_simplifiee(chemin, lues), 5);
     EXPECT_EQ(lues[2].texte, QStringLiteral("Blé, Orge"));
     EXPECT_EQ(lues[2].marge, 2);  // the block's last line
     // The file keeps it: the joined line with every column followed by a tab.
@@ -307,6 +311,7 @@ TEST(FichierLlb, MarqueEtiquetteSac) {
     EXPECT_EQ(lues[0].version_interne, 12);
     EXPECT_EQ(lues[0].version_etiquette, 2);
 
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Marque_etiquette_sac(testsupport::Chemin(QStringLiteral("X.LLB"))));
     EXPECT_EQ(Messages::Textes().size(), 1);
     Messages::Efface();

@@ -293,6 +293,7 @@ TEST(Simplification, FichierVerrouille) {
     const QString chemin = foundation::REP_TEMP + QStringLiteral("E21001.LLB");
     testsupport::Ecrit_fichier(chemin, "ancienne etiquette\r\n");
     ASSERT_TRUE(QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Simplifie({D(QStringLiteral("Aliment complet"))}, QStringLiteral("E21001")).nb, 0);
     EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("ancienne etiquette\r\n"));
     EXPECT_EQ(Messages::Textes(),
@@ -302,6 +303,7 @@ TEST(Simplification, FichierVerrouille) {
 
     // A folder that does not exist takes no file either.
     foundation::REP_TEMP = testsupport::Chemin(QStringLiteral("ABSENT/"));
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Simplifie({D(QStringLiteral("Aliment complet"))}, QStringLiteral("E21001")).nb, 0);
     EXPECT_EQ(Messages::Textes().size(), 1);
     Messages::Efface();
