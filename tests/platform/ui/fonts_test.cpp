@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <cmath>
 
 using namespace platform;
 
@@ -20,15 +21,17 @@ TEST(Polices, UneFamilleLiberationPourChaqueNom) {
     }
 }
 
-// Liberation Mono draws every character 0.6 em wide, as Courier New: ten characters of 10 points
-// make 6 em of 10/72 inch.
+// Liberation Mono draws every character 1229/2048 em wide, as Courier New, and the font is sized in
+// whole dots of the fixed resolution: 10 points at 1,200 dots per inch make 167 dots.
 TEST(Polices, MesureALaResolutionFixe) {
     const Police courier{QStringLiteral("Courier New"), 10};
-    const double attendu = 10 * 0.6 * 10 / 72.0 * 25.4;
-    EXPECT_NEAR(Largeur_texte_police(courier, QStringLiteral("iiiiiiiiii")), attendu, 0.01);
-    EXPECT_NEAR(Largeur_texte_police(courier, QStringLiteral("MMMMMMMMMM")), attendu, 0.01);
-    // Twice the size, twice the width; bold and proportional fonts measure differently.
-    EXPECT_NEAR(Largeur_texte_police({courier.nom, 20}, QStringLiteral("iiiiiiiiii")), 2 * attendu, 0.02);
+    auto attendu = [](double points, int caracteres) {
+        const double dots = std::round(points * resolution_mesure / 72.0);
+        return caracteres * dots * 1229 / 2048 * 25.4 / resolution_mesure;
+    };
+    EXPECT_NEAR(Largeur_texte_police(courier, QStringLiteral("iiiiiiiiii")), attendu(10, 10), 0.01);
+    EXPECT_NEAR(Largeur_texte_police(courier, QStringLiteral("MMMMMMMMMM")), attendu(10, 10), 0.01);
+    EXPECT_NEAR(Largeur_texte_police({courier.nom, 20}, QStringLiteral("iiiiiiiiii")), attendu(20, 10), 0.01);
     const Police arial{QStringLiteral("Arial"), 10};
     EXPECT_LT(Largeur_texte_police(arial, QStringLiteral("iiiii")),
               Largeur_texte_police(arial, QStringLiteral("MMMMM")));
