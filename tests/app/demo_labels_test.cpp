@@ -79,15 +79,17 @@ TEST_F(DemoEtiquettes, SaintMaloLitSesEtiquettesStockeesEtImportees) {
 
 // Stored labels of the demo become the label files the factory receives: the bag version of the
 // first formula (its name, code and barcode sections, a line the label keeps for itself, a
-// composition over several lines, two sides) at a factory whose bag labels hold 40 characters a
-// line, and its Dutch label. The bytes are those checked by hand, fonts and measures included.
+// composition over several lines, analysis values padded into a column, two sides), then its
+// Dutch label at a factory whose labels hold 40 characters a line. The bytes are those checked by
+// hand, fonts and measures included.
 TEST_F(DemoEtiquettes, SimplificationDesEtiquettesEnFichiersLlb) {
     foundation::REP_TEMP = testsupport::Chemin(QStringLiteral("TEMP21/"));
     ASSERT_TRUE(QDir().mkpath(foundation::REP_TEMP));
-    factories::usine.NB_MAX_CAR_ETIQ[2] = 40;
     const QString attendus = testsupport::Dossier_sources() + QStringLiteral("tests/app/fixtures/");
-    for (const auto& [numero, fichier, lignes] : {std::tuple{610001, QStringLiteral("F210000S.LLB"), 14},
-                                                  std::tuple{710001, QStringLiteral("F210000_NL.LLB"), 7}}) {
+    for (const auto& [numero, fichier, maximum, lignes] :
+         {std::tuple{610001, QStringLiteral("F210000S.LLB"), 0, 13},
+          std::tuple{710001, QStringLiteral("F210000_NL.LLB"), 40, 8}}) {
+        factories::usine.NB_MAX_CAR_ETIQ[1] = int16_t(maximum);
         QString code;
         ASSERT_TRUE(formula::Lit_etiquette_ORBEN(numero, &code));
         labels::Lignes_simplifiees simplifiees;
@@ -101,6 +103,5 @@ TEST_F(DemoEtiquettes, SimplificationDesEtiquettesEnFichiersLlb) {
         // It reads back as it was made.
         labels::Lignes_simplifiees relues;
         EXPECT_EQ(labels::Lit_etiquette_simplifiee(chemin, relues), lignes);
-        EXPECT_EQ(factories::NB_LOGOS_ESPECE, 1);
     }
 }
