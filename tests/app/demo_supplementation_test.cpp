@@ -20,27 +20,37 @@
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_editor_window.h"
 
-// SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
-TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
-    const QString dossier = testsupport::Chemin("demo/");
+namespace {
+
+// The demo laid out in the test's folder and SAINT-MALO opened as the transfer window opens it:
+// its record read, its formulation base connected.
+void Ouvre_saint_malo(const QString& dossier) {
     QString erreur;
     ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("COMMANDES.DB")));
-
     auto& site = foundation::configuration_site;
     foundation::repertoire_ini = dossier;
     ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
-    EXPECT_EQ(site.DSN_COMMANDES, dossier + QStringLiteral("COMMANDES.DB"));
     site.base_usines_access = true;
     site.CHEMIN_BASE_USINES = dossier;
     foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
     factories::CODE_USINE = 1;
     ASSERT_TRUE(factories::Lit_usine(1));
     const auto& u = factories::usine;
-    ASSERT_TRUE(u.GESTION_SUPPL && u.GESTION_SUPPL_FORM && u.CREATION_FORMULE_MINERALE);
     ASSERT_TRUE(
         foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
     foundation::REP_TEMP = testsupport::Dossier_test();
+}
+
+}  // namespace
+
+// SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
+TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
+    const QString dossier = testsupport::Chemin("demo/");
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(dossier));
+    ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("COMMANDES.DB")));
+    EXPECT_EQ(foundation::configuration_site.DSN_COMMANDES, dossier + QStringLiteral("COMMANDES.DB"));
+    const auto& u = factories::usine;
+    ASSERT_TRUE(u.GESTION_SUPPL && u.GESTION_SUPPL_FORM && u.CREATION_FORMULE_MINERALE);
 
     EXPECT_TRUE(formula::Est_supplementation_medicamenteuse(QStringLiteral("M1")));
     const QString rje = testsupport::Chemin("RJE21_1.TMP");
@@ -77,21 +87,7 @@ TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
 // SAINT-MALO's catalogue as the transfer window's menu shows it: its two supplementations, each
 // with its composition and the species it is reserved for among the site's.
 TEST(DemoSupplementations, CatalogueDeSaintMalo) {
-    const QString dossier = testsupport::Chemin("demo/");
-    QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    foundation::repertoire_ini = dossier;
-    ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
-    auto& site = foundation::configuration_site;
-    site.base_usines_access = true;
-    site.CHEMIN_BASE_USINES = dossier;
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
-    factories::CODE_USINE = 1;
-    ASSERT_TRUE(factories::Lit_usine(1));
-    const auto& u = factories::usine;
-    ASSERT_TRUE(
-        foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
-    foundation::REP_TEMP = testsupport::Dossier_test();
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
     testsupport::Garde_fou();
 
     app::Enregistre_fenetres();

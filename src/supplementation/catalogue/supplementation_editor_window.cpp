@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "supplementation/catalogue/supplementation_editor.h"
 #include "supplementation/catalogue/supplementation_species.h"
+#include "supplementation/catalogue/supplementation_species_window.h"
 
 namespace supplementation {
 
@@ -223,17 +224,7 @@ void FRM_ajout_supplementation::Relie() {
         Etat_boutons();
     });
     connect(GRD_espece, &Grille::Touche_pressee, this, [this](int& code) { Touche_espece(code); });
-    connect(GRD_espece, &Grille::Souris_enfoncee, this, [this](int bouton, int, int x, int y) {
-        foundation::Renvoie_cellule_souris(*GRD_espece, x, y, ligne_souris, colonne_souris);
-        if (bouton != 1) ligne_souris = -1;
-    });
-    connect(GRD_espece, &Grille::Souris_relachee, this, [this](int bouton, int, int x, int y) {
-        int ligne = -1, colonne = -1;
-        foundation::Renvoie_cellule_souris(*GRD_espece, x, y, ligne, colonne);
-        if (bouton == 1 && ligne_souris >= 1 && colonne_souris == col_ok && colonne == col_ok && ligne >= 1)
-            Bascule_marques(*GRD_espece, ligne_souris, col_ok, ligne, col_ok);
-        ligne_souris = -1;
-    });
+    Relie_marques_souris(*GRD_espece, col_ok, col_ok);
     connect(BUT_toutes, &QPushButton::clicked, this, [this] {
         for (int l = 1; l < GRD_espece->Nb_lignes(); ++l) GRD_espece->Fixe_texte(l, col_ok, marque_espece);
     });

@@ -113,8 +113,6 @@ private:
     Entete Entete_affichee() const;
     // Each raw material's (management, factory) codes as last read from the base.
     QHash<QString, std::pair<QString, QString>> codes_lus;
-    int ligne_souris = -1;
-    int colonne_souris = -1;
 };
 
 }  // namespace supplementation

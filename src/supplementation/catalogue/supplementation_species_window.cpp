@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
@@ -41,15 +43,16 @@ FRM_especes_supplementations::FRM_especes_supplementations(QWidget* parent) : QD
 
     // The left grid scrolls with the right one, whose scroll bar serves both.
     GRD_suppl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GRD_suppl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    GRD_espece->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(GRD_espece->verticalScrollBar(), &QScrollBar::valueChanged, GRD_suppl->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(GRD_suppl->verticalScrollBar(), &QScrollBar::valueChanged, GRD_espece->verticalScrollBar(),
             &QScrollBar::setValue);
 
     auto* grilles = new QGridLayout;
-    grilles->addWidget(ZLB_espece, 0, 1);
+    // The name shown may be longer than the species grid is wide.
+    ZLB_espece->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ZLB_espece->setMinimumHeight(ZLB_espece->fontMetrics().height());
+    grilles->addWidget(ZLB_espece, 0, 1, 1, 2);
     grilles->addWidget(GRD_suppl, 1, 0);
     grilles->addWidget(GRD_espece, 1, 1, Qt::AlignLeft);
     grilles->setColumnStretch(2, 1);
@@ -74,17 +77,7 @@ FRM_especes_supplementations::FRM_especes_supplementations(QWidget* parent) : QD
         code = 0;
         Bascule_marque(*GRD_espece, GRD_espece->Ligne(), GRD_espece->Colonne());
     });
-    connect(GRD_espece, &Grille::Souris_enfoncee, this, [this](int bouton, int, int x, int y) {
-        foundation::Renvoie_cellule_souris(*GRD_espece, x, y, ligne_souris, colonne_souris);
-        if (bouton != 1) ligne_souris = -1;
-    });
-    connect(GRD_espece, &Grille::Souris_relachee, this, [this](int bouton, int, int x, int y) {
-        int ligne = -1, colonne = -1;
-        foundation::Renvoie_cellule_souris(*GRD_espece, x, y, ligne, colonne);
-        if (bouton == 1 && ligne_souris >= 1 && ligne >= 1 && colonne_souris >= 0 && colonne >= 0)
-            Bascule_marques(*GRD_espece, ligne_souris, colonne_souris, ligne, colonne);
-        ligne_souris = -1;
-    });
+    Relie_marques_souris(*GRD_espece);
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitter(); });
 
@@ -137,6 +130,10 @@ void FRM_especes_supplementations::Charge() {
     g.Fixe_redessin(true);
     e.Fixe_redessin(true);
 
+    // Rows stay side by side: both grids get a horizontal scroll bar when the species need one.
+    const Qt::ScrollBarPolicy barre = largeur > largeur_max_especes ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    g.setHorizontalScrollBarPolicy(barre);
+    e.setHorizontalScrollBarPolicy(barre);
     const int cadre = 2 * e.frameWidth() + 2;
     g.setFixedWidth(Twips_en_pixels(3750) + cadre);
     e.setFixedWidth(Twips_en_pixels(std::min(largeur, largeur_max_especes)) +
@@ -201,6 +198,29 @@ void FRM_especes_supplementations::Quitter() {
 }
 
 void FRM_especes_supplementations::reject() { Quitter(); }
+
+void Relie_marques_souris(foundation::Grille& grille, int premiere_colonne, int derniere_colonne) {
+    // The cell where the press began; none after another button.
+    auto pression = std::make_shared<std::pair<int, int>>(-1, -1);
+    const auto dans_les_marques = [&grille, premiere_colonne, derniere_colonne](int ligne, int colonne) {
+        const int derniere = derniere_colonne < 0 ? grille.Derniere_colonne() : derniere_colonne;
+        return ligne >= grille.Lignes_fixes() && colonne >= premiere_colonne && colonne <= derniere;
+    };
+    QObject::connect(&grille, &Grille::Souris_enfoncee, &grille, [&grille, pression](int bouton, int, int x, int y) {
+        foundation::Renvoie_cellule_souris(grille, x, y, pression->first, pression->second);
+        if (bouton != 1) *pression = {-1, -1};
+    });
+    QObject::connect(
+        &grille, &Grille::Souris_relachee, &grille,
+        [&grille, pression, dans_les_marques](int bouton, int, int x, int y) {
+            int ligne = -1, colonne = -1;
+            foundation::Renvoie_cellule_souris(grille, x, y, ligne, colonne);
+            const auto [ligne_pression, colonne_pression] = *pression;
+            *pression = {-1, -1};
+            if (bouton == 1 && dans_les_marques(ligne_pression, colonne_pression) && dans_les_marques(ligne, colonne))
+                Bascule_marques(grille, ligne_pression, colonne_pression, ligne, colonne);
+        });
+}
 
 void Ouvre_especes_supplementations(QWidget* parent) {
     if (!Catalogue_accessible()) return;
