@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -242,13 +243,19 @@ void FRM_ajout_supplementation::Active() {
     if (!rafraichir) return;
     rafraichir = false;
     FRA_espece->setVisible(!especes.empty());
-    if (mode != mode_ajout) Charge_supplementation();
+    // A supplementation that cannot be read is not offered for editing: a save would write what
+    // the empty window shows.
+    if (mode != mode_ajout && !Charge_supplementation()) {
+        QMetaObject::invokeMethod(
+            this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+        return;
+    }
     foundation::Copie_grille_controle(*GRD_mp, GRD_controle);
     foundation::Copie_grille_controle(*GRD_espece, GRD_controle_espece);
     entete_chargee = Entete_affichee();
 }
 
-void FRM_ajout_supplementation::Charge_supplementation() {
+bool FRM_ajout_supplementation::Charge_supplementation() {
     QString erreur;
     std::optional<Supplementation_lue> lue;
     {
@@ -258,7 +265,7 @@ void FRM_ajout_supplementation::Charge_supplementation() {
     if (!lue) {
         platform::MsgBox(QStringLiteral("Impossible de lire la supplémentation : ") + erreur, platform::Boutons::Ok,
                          platform::Icone::Critique);
-        return;
+        return false;
     }
     foundation::Coche(CHK_medicamenteux, lue->medicamenteuse);
     foundation::Coche(CHK_negoce, lue->negoce);
@@ -277,6 +284,7 @@ void FRM_ajout_supplementation::Charge_supplementation() {
     for (int l = 1; l < GRD_espece->Nb_lignes(); ++l)
         GRD_espece->Fixe_texte(
             l, col_ok, lue->especes.contains(GRD_espece->Texte(l, col_code_espece)) ? marque_espece : QString());
+    return true;
 }
 
 void FRM_ajout_supplementation::Remplit_liste_mp() {

@@ -87,7 +87,8 @@ private:
     void Construit();
     void Relie();
     void Prepare_grille_mp();
-    void Charge_supplementation();
+    // False after the message saying why it could not be read.
+    bool Charge_supplementation();
     int Ligne_du_code(const QString& numero) const;
     bool Ligne_utilisee(int ligne) const;
     // Removes a line of the composition; a single line is emptied instead (its N° kept when asked).

@@ -411,3 +411,18 @@ TEST_F(Fenetres, Refus_hors_formulation) {
     Ouvre_especes_supplementations(nullptr);
     EXPECT_EQ(Messages::Textes().size(), 2);
 }
+
+// A supplementation whose composition cannot be read is not offered for editing: the editor says
+// why and closes, and nothing is written.
+TEST_F(Fenetres, Supplementation_illisible) {
+    Supplementation(35, "CU", "CUIVRE", true, {{"1019", "SEL", 0.2}});
+    FRM_supplementation catalogue;
+    catalogue.show();
+    Selectionne(catalogue, 0);
+    base->Execute(QStringLiteral("ALTER TABLE VESTRIM_DETAIL_SUPPL RENAME TO VESTRIM_DETAIL_PERDU"));
+    Messages::Repondre(Reponse::Ok);
+    catalogue.BUT_modifier->click();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Impossible de lire la supplémentation : ")));
+    EXPECT_EQ(Lignes("select MEDICAMENTEUSE from VESTRIM_SUPPL"), QStringList{"1"});
+}
