@@ -125,18 +125,6 @@ QString Texte_pdf(const QString& chemin, int page, bool mise_en_page) {
     return Sortie_outil(QStringLiteral("pdftotext"), arguments);
 }
 
-QImage Image_page_pdf(const QString& chemin, int page, int dpi) {
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), chemin});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        p.kill();
-        return {};
-    }
-    return QImage::fromData(p.readAllStandardOutput(), "PNG");
-}
-
 int Pages_pdf(const QString& chemin) {
     const QString info = Sortie_outil(QStringLiteral("pdfinfo"), {chemin});
     const auto m =

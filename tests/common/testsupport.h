@@ -2,7 +2,6 @@
 // What every test program shares: a private temporary folder per test, a clean program state,
 // and scripted message boxes.
 #include <QDir>
-#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -85,9 +84,6 @@ QString Python_systeme();
 QString Texte_pdf(const QString& chemin, int page = 0, bool mise_en_page = true);
 // The page count of a PDF file by pdfinfo (0 when it fails).
 int Pages_pdf(const QString& chemin);
-// One page of a PDF file as poppler-utils' pdftoppm renders it, in grey at `dpi` dots per inch
-// (a null image when it fails).
-QImage Image_page_pdf(const QString& chemin, int page = 1, int dpi = 300);
 
 }  // namespace testsupport
 

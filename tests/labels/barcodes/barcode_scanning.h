@@ -4,10 +4,25 @@
 #include <ZXing/ReadBarcode.h>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QStringList>
 #include <algorithm>
 
 namespace testsupport {
+
+// One page of a PDF file as poppler-utils' pdftoppm renders it, in grey at `dpi` dots per inch
+// (a null image when it fails).
+inline QImage Image_page_pdf(const QString& chemin, int page = 1, int dpi = 300) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), chemin});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        return {};
+    }
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
 
 // The texts of the barcodes of the picture (Code 39, Code 128 and EAN-13), in the order found.
 // One symbol is read at a time, then painted over (this reader's search for several symbols at
