@@ -325,6 +325,15 @@ void Imprime_image(double x, double y, double largeur, double hauteur, const QIm
     pt->drawImage(QRectF(x * kx, y * ky, largeur * kx, hauteur * ky), image);
 }
 
+void Dessine_en_mm(const std::function<void(QPainter&)>& dessin) {
+    QPainter* pt = Peintre();
+    if (!pt) return;
+    pt->save();
+    pt->scale(Points_par_mm_x(), Points_par_mm_y());
+    dessin(*pt);
+    pt->restore();
+}
+
 void Nouvelle_page() {
     auto& e = etat();
     if (e.appareil) return;
@@ -397,6 +406,8 @@ QSizeF Zone_imprimable() {
 }
 
 int Resolution_imprimante() { return printer().resolution(); }
+
+int Resolution_dessin() { return Appareil()->logicalDpiX(); }
 
 void Dessine_sur(QPaintDevice* appareil) {
     Fin_dessin_appareil();
