@@ -1,6 +1,7 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,6 +11,10 @@ namespace platform {
 namespace {
 Gestionnaire_messages& gestionnaire() {
     static Gestionnaire_messages g;
+    return g;
+}
+Gestionnaire_saisies& gestionnaire_saisies() {
+    static Gestionnaire_saisies g;
     return g;
 }
 bool silencieux = false;
@@ -89,5 +94,21 @@ void Fixe_messages_silencieux(bool s) { silencieux = s; }
 bool Messages_silencieux() { return silencieux; }
 
 void Fixe_gestionnaire_messages(Gestionnaire_messages g) { gestionnaire() = std::move(g); }
+
+std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut) {
+    const Saisie s{invite, titre.isEmpty() ? titre_par_defaut : titre, defaut};
+    if (gestionnaire_saisies()) return gestionnaire_saisies()(s);
+    QInputDialog boite(Parent_des_messages());
+    boite.setWindowTitle(s.titre);
+    boite.setLabelText(s.invite);
+    boite.setTextValue(s.defaut);
+    boite.setInputMode(QInputDialog::TextInput);
+    boite.setOkButtonText(QStringLiteral("OK"));
+    boite.setCancelButtonText(QStringLiteral("Annuler"));
+    if (boite.exec() != QDialog::Accepted) return std::nullopt;
+    return boite.textValue();
+}
+
+void Fixe_gestionnaire_saisies(Gestionnaire_saisies g) { gestionnaire_saisies() = std::move(g); }
 
 }  // namespace platform
