@@ -30,6 +30,7 @@
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
 #include "label_delivery/settings/label_settings_window.h"
+#include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
@@ -108,6 +109,8 @@ void Enregistre_fenetres() {
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
     foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                  [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})
