@@ -17,6 +17,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
+#include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "production/returns_tab/returns_run.h"
@@ -110,7 +111,8 @@ TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Ancienne, Genre_erreur::Produit_inconnu}));
-    for (const auto& l : etat.erreurs)
+    for (const auto& l : etat.erreurs) {
         if (l.genre == Genre_erreur::Ancienne) EXPECT_EQ(l.date_debut, QStringLiteral("Inconnue"));
+    }
     Libere_toutes_connexions();
 }

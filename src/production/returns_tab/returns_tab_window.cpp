@@ -27,9 +27,14 @@ using foundation::Cree_bouton;
 using foundation::Grille;
 
 constexpr int colonne_coche = 13;
-// Widths of the error grid's columns, in twips (0 hides a column).
+// Widths of the error grid's columns, in twips (0 hides a column), each widened when this screen's
+// font needs more for the longest text its column holds.
 constexpr int largeurs_erreurs[nb_colonnes_erreurs] = {1000, 1200, 600,  0, 1000, 1000, 0,
                                                        500,  1000, 1000, 0, 0,    0,    300};
+const char* const textes_les_plus_longs[nb_colonnes_erreurs] = {
+    "S10001010", "21000000",   "Ver",        "", "00/00/0000", "00000.000", "",
+    "Supp",      "00/00/0000", "00/00/0000", "", "",           "",          "",
+};
 
 // While a run lasts, the user's clicks, keys and closing on the transfer window are dropped, while
 // its captions still repaint: a second click would start a second run, and leaving the factory would
@@ -140,11 +145,17 @@ void Onglet_retours_usine::Construit() {
     g.Fixe_colonnes_fixes(1);
     int largeur = 0;
     for (int c = 0; c < nb_colonnes_erreurs; ++c) {
-        g.Fixe_largeur_colonne(c, largeurs_erreurs[c]);
-        largeur += largeurs_erreurs[c];
+        int twips = largeurs_erreurs[c];
+        if (twips > 0)
+            twips =
+                std::max(twips, foundation::Pixels_en_twips(
+                                    g.fontMetrics().horizontalAdvance(QLatin1String(textes_les_plus_longs[c])) + 12));
+        g.Fixe_largeur_colonne(c, twips);
+        largeur += twips;
     }
-    // As wide as its columns, with room for the scroll bar.
-    g.setMaximumWidth(foundation::Twips_en_pixels(largeur) + g.verticalScrollBar()->sizeHint().width() + 4);
+    // As wide as its columns, with room for its frame and the scroll bar; the problem list takes the rest.
+    g.setFixedWidth(foundation::Twips_en_pixels(largeur) + g.verticalScrollBar()->sizeHint().width() +
+                    2 * g.frameWidth() + 2);
     BUT_toutes = Cree_bouton(this, QStringLiteral("BUT_toutes"), QStringLiteral("Toutes"));
     BUT_aucune = Cree_bouton(this, QStringLiteral("BUT_aucune"), QStringLiteral("Aucune"));
     BUT_legende =
@@ -153,7 +164,7 @@ void Onglet_retours_usine::Construit() {
     BUT_valider_cochees =
         Cree_bouton(this, QStringLiteral("BUT_valider_cochees"), QStringLiteral("&Valider les lignes cochées"));
     auto* grille = new QHBoxLayout;
-    grille->addWidget(GRD_erreur_version, 1);
+    grille->addWidget(GRD_erreur_version);
     grille->addLayout(foundation::Colonne_boutons({BUT_toutes, BUT_aucune, BUT_legende}, {BUT_valider_cochees}));
     e->addLayout(grille, 1);
 
@@ -165,8 +176,8 @@ void Onglet_retours_usine::Construit() {
     droite->addWidget(LST_pb, 1);
     droite->addWidget(BUT_imprimer_erreurs, 0, Qt::AlignRight);
     auto* milieu = new QHBoxLayout;
-    milieu->addWidget(FRA_erreurs, 3);
-    milieu->addLayout(droite, 2);
+    milieu->addWidget(FRA_erreurs);
+    milieu->addLayout(droite, 1);
     page->addLayout(milieu, 1);
     for (QWidget* w : {static_cast<QWidget*>(FRA_erreurs), static_cast<QWidget*>(LST_pb),
                        static_cast<QWidget*>(BUT_imprimer_erreurs)})

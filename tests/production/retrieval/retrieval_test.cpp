@@ -278,14 +278,16 @@ TEST_F(Recuperation, BaseMySQLEtBaseOracleDonnentLesMemesLignes) {
                                "('35','V3',1,'2026-10-01 08:00:00','1234',100,1)"),
                 QStringLiteral("pirandel"));
 
-    Usine_production(1, "ORACLE", "35");
-    Usine_production(2, "MARIADB", "35", [&](auto& u) {
+    // The MySQL kind's settings: the server, its user (also the schema of the tables).
+    const auto mysql_local = [&](auto& u) {
         u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
         u.DSN_RECUP_USINE = serveur.Serveur();
         u.UID_RECUP_USINE = serveur.Utilisateur();
         u.PWD_RECUP_USINE = serveur.Mot_de_passe();
         u.BASE_RECUP_USINE = QStringLiteral("pirandel");
-    });
+    };
+    Usine_production(1, "ORACLE", "35");
+    Usine_production(2, "MARIADB", "35", mysql_local);
     Ouvre("ORACLE");
     auto oracle = Lit();
     transfer::Presentation_transfert p;
@@ -313,13 +315,7 @@ TEST_F(Recuperation, BaseMySQLEtBaseOracleDonnentLesMemesLignes) {
         auto f = Formulation();
         Formule(*f, 7001, QStringLiteral("1234"), 140);
     }
-    Usine_production(3, "CENT-QUARANTE", "140", [&](auto& u) {
-        u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
-        u.DSN_RECUP_USINE = serveur.Serveur();
-        u.UID_RECUP_USINE = serveur.Utilisateur();
-        u.PWD_RECUP_USINE = serveur.Mot_de_passe();
-        u.BASE_RECUP_USINE = QStringLiteral("pirandel");
-    });
+    Usine_production(3, "CENT-QUARANTE", "140", mysql_local);
     transfer::Quitte_usine(2, p);
     Ouvre("CENT-QUARANTE");
     const auto cent_quarante = Lit();
