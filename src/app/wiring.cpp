@@ -30,6 +30,8 @@
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
 #include "label_delivery/settings/label_settings_window.h"
+#include "supplementation/catalogue/catalogue_window.h"
+#include "supplementation/catalogue/supplementation_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
@@ -127,6 +129,11 @@ void Enregistre_fenetres() {
         supplementation::FRM_parametrage_calculs_suppl fenetre(parent);
         fenetre.exec();
     });
+    // The supplementation catalogue and the species of supplementations, from the transfer window.
+    foundation::Enregistre_fenetre(Fenetre_menu::Supplementation,
+                                   [](QWidget* parent) { supplementation::Ouvre_supplementations(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::Especes_supplementations,
+                                   [](QWidget* parent) { supplementation::Ouvre_especes_supplementations(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
         formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
         fenetre.exec();
