@@ -217,7 +217,8 @@ TEST_P(EditeurUsine, RincagesOuvrentLaFormulationDAbord) {
     EXPECT_EQ(appels, 1);
     EXPECT_FALSE(foundation::OraDatabaseOrig);
     ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(Messages::Textes()[0].startsWith("Impossible d'ouvrir la base de ")) << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Impossible d'ouvrir la base de "))
+        << Messages::Textes()[0].toStdString();
 }
 
 // The prescriptions folder is stored as typed, with its final separator: on this system its name
