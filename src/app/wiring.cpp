@@ -166,14 +166,14 @@ void Enregistre_fenetres() {
         fenetre.exec();
     });
     // The formula viewer's sheet: the preparation document printed through the site's model when
-    // Word output is on, else the mixing sheet.
+    // Word output is on, else the mixing sheet with its analyses.
     transfer::imprime_fiche_formule = [](const QString& fichier_rje, QWidget*) {
         if (foundation::configuration_site.WORD_PRESENT) {
             QStringList joints;
             return formats::Ecrit_document_formules(fichier_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
                                                     QStringLiteral("DOC(PR)"), true, false, joints);
         }
-        return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), false) > 0;
+        return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), true) > 0;
     };
 }
 

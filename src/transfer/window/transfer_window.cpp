@@ -177,9 +177,10 @@ void FRM_transfert::Active() {
         for (const char* nom : {"BUT_imprimer_0", "BUT_imprimer_1"}) C<QWidget>(QLatin1String(nom))->setEnabled(false);
     for (QMenu* m : menus_usine)
         if (m->objectName() != QLatin1String("MNU_etiquettes")) m->menuAction()->setVisible(false);
+    // Without Word the print buttons stay (they print on the printer); only the boxes that print
+    // along with a send are hidden and unticked.
     const bool word = configuration_site.WORD_PRESENT;
     for (int i = 0; i < 2; ++i) {
-        C<QWidget>(QStringLiteral("BUT_imprimer"), i)->setVisible(word);
         auto* impression = C<QCheckBox>(QStringLiteral("CHK_impression"), i);
         impression->setVisible(word);
         if (!word) impression->setChecked(false);
@@ -293,6 +294,9 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         {"MNU_quambel", p.menu_quambel},
     };
     for (const auto& [nom, visible] : menus) C<QMenu>(QLatin1String(nom))->menuAction()->setVisible(visible);
+    // The restricted mode (re-sending only) greys the code upkeep.
+    C<QMenu>(QStringLiteral("MNU_matieres"))->menuAction()->setEnabled(p.menu_matieres_actif);
+    C<QMenu>(QStringLiteral("MNU_formules"))->menuAction()->setEnabled(p.menu_formules_actif);
 
     const std::pair<const char*, bool> visibles[] = {
         {"BUT_formules_VELSORT", p.formules_velsort},
