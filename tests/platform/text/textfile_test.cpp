@@ -21,6 +21,13 @@ TEST(FichierTexte, CodageWindows1252) {
                                                                             "b \xe9"));
     EXPECT_EQ(platform::Encode_windows(QString()), QByteArray());
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("x\u0153y")), QByteArray("x\x9cy"));
+    // A character the code page lacks is "?" (one per character, as Windows writes it), never the
+    // substitute Ctrl-Z, which ends a text file for many a reader.
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("\u0142a\U0001F600b\u4e2d")), QByteArray("?a?b?"));
+    // Every byte reads back and is written again the same.
+    QByteArray tous;
+    for (int o = 0; o < 256; ++o) tous += char(o);
+    EXPECT_EQ(platform::Encode_windows(platform::Decode_windows(tous)), tous);
 }
 
 TEST(FichierTexte, RechercheSansCasse) {
