@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 1; i <= e.nb_lignes; ++i) {
             const auto& a = e.lignes[size_t(i)];
             const auto& b = l.lignes[size_t(i)];
-            fuzz::Verifie(b.code_usine_mp == Comme_ecrit(a.code_usine_mp) &&
-                              b.code_gestion_mp == Comme_ecrit(a.code_gestion_mp),
-                          "codes de matière relus", a.code_usine_mp);
+            fuzz::Verifie(
+                b.code_usine_mp == Comme_ecrit(a.code_usine_mp) && b.code_gestion_mp == Comme_ecrit(a.code_gestion_mp),
+                "codes de matière relus", a.code_usine_mp);
             fuzz::Verifie(Quatre_decimales_rje(b.pourcentage) == Quatre_decimales_rje(a.pourcentage),
                           "pourcentage relu", Quatre_decimales_rje(a.pourcentage));
         }

@@ -4,8 +4,8 @@
 
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
-#include "formats/drivers/format_driver.h"
 #include "formats/database_exports/product_copy.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"

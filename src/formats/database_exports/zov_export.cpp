@@ -17,9 +17,9 @@
 #include "foundation/startup/site_config_io.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_names.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
-#include "platform/system/file_names.h"
 #include "platform/ui/messages.h"
 
 namespace formats {

@@ -6,8 +6,8 @@
 
 #include "factories/record/factory_record.h"
 #include "formats/documents/layout_text.h"
-#include "formats/drivers/format_driver.h"
 #include "formats/documents/rtf_writer.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"

@@ -6,8 +6,14 @@ namespace {
 
 Format_formule Format_standard(const QString& code, Suppression_cible suppression) {
     const QString pilote = QStringLiteral("Transfert_RJE_") + code;
-    return {code, pilote, QStringLiteral("Ecrit_formule_") + code, {}, suppression, QStringLiteral("FORMULES.") + code,
-            QStringLiteral("FORMULES.TXT"), {}};
+    return {code,
+            pilote,
+            QStringLiteral("Ecrit_formule_") + code,
+            {},
+            suppression,
+            QStringLiteral("FORMULES.") + code,
+            QStringLiteral("FORMULES.TXT"),
+            {}};
 }
 
 std::vector<Format_formule> Construit_table() {
@@ -74,14 +80,8 @@ std::vector<Format_formule> Construit_table() {
                      {},
                      {},
                      {}});
-    t.push_back({QStringLiteral("CSV"),
-                 QStringLiteral("Transfert_RJE_CSV"),
-                 {},
-                 {},
-                 S::Oui,
-                 QStringLiteral("CR.CSV"),
-                 {},
-                 {}});
+    t.push_back(
+        {QStringLiteral("CSV"), QStringLiteral("Transfert_RJE_CSV"), {}, {}, S::Oui, QStringLiteral("CR.CSV"), {}, {}});
     return t;
 }
 

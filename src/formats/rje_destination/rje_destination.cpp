@@ -85,8 +85,8 @@ bool Transfert_RJE_format_RJE(const QString& chemin_rje, bool usine, bool kaplun
     bool tout = true;
     QStringList joints, pris;
     for (auto& f : formules) {
-        const QString nom = Nom_fichier_formule(
-            f, d.nom.isEmpty() ? f.code_gestion : Nom_fichier_de_formule(f.nom), QStringLiteral(".RJE"), pris);
+        const QString nom = Nom_fichier_formule(f, d.nom.isEmpty() ? f.code_gestion : Nom_fichier_de_formule(f.nom),
+                                                QStringLiteral(".RJE"), pris);
         if (nom.isEmpty()) {
             tout = false;
             continue;

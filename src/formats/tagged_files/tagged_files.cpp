@@ -296,10 +296,9 @@ bool Transfert_RJE_ALO(const QString& rje, const QString& cible) {
 }
 
 bool Transfert_RJE_VERLAIX(const QString& rje, const QString& cible, bool sans_nutriments) {
-    return Transfert_par_ecrivain(rje, cible, {true},
-                                  [sans_nutriments](Type_formule& f, Fichier_formules& fichier) {
-                                      return Ajoute_formule_VERLAIX(f, fichier, sans_nutriments);
-                                  });
+    return Transfert_par_ecrivain(rje, cible, {true}, [sans_nutriments](Type_formule& f, Fichier_formules& fichier) {
+        return Ajoute_formule_VERLAIX(f, fichier, sans_nutriments);
+    });
 }
 
 bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {

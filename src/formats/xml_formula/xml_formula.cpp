@@ -111,8 +111,8 @@ bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible) {
             const QString texte = QStringLiteral("Le fichier XML ") + cible +
                                   QStringLiteral(" ne contient qu'une formule : seule la dernière (") +
                                   QString::number(formules.back().numero) +
-                                  QStringLiteral(") est envoyée, pas les formules ") + autres.join(QStringLiteral(", ")) +
-                                  QStringLiteral(" !");
+                                  QStringLiteral(") est envoyée, pas les formules ") +
+                                  autres.join(QStringLiteral(", ")) + QStringLiteral(" !");
             foundation::Ecrit_journal(texte);
             if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
             tout = false;

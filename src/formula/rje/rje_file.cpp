@@ -274,8 +274,8 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     lignes.push_back(Complete(r1, Entete, true));
 
     // Record 2: the cleaned name goes back into the record; the record's own copy has no comma.
-    formule.nom = Texte_champ(QString(formule.nom).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), false)
-                      .trimmed();
+    formule.nom =
+        Texte_champ(QString(formule.nom).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), false).trimmed();
     const QString nom = QString(formule.nom).replace(QLatin1Char(','), QLatin1Char('-'));
     const QString version = usine.CODE_USINE_ORBEN == QStringLiteral("38")
                                 ? R(QString::number(formule.indice_version), r2_version_38)
@@ -334,8 +334,9 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
 QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
     // Codes: a comma would move every later field of the record.
     const auto code = [](const QString& c, const QString& quoi) {
-        return c.contains(QLatin1Char(',')) ? quoi + QStringLiteral(" \"") + c + QStringLiteral("\" contient une virgule")
-                                            : QString();
+        return c.contains(QLatin1Char(','))
+                   ? quoi + QStringLiteral(" \"") + c + QStringLiteral("\" contient une virgule")
+                   : QString();
     };
     QString refus;
     const auto essaie = [&refus](const QString& r) {
@@ -387,8 +388,10 @@ QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
     for (int i = 1; i <= formule.nb_lignes && refus.isEmpty(); ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
         if (l.numero_mp < 0 || l.numero_mp > 999999999)
-            essaie(entier(l.numero_mp, r4_numero, QStringLiteral("le numéro de matière de la ligne ") + QString::number(i)));
-        essaie(decimal(l.pourcentage, r4_pourcentage, QStringLiteral("le pourcentage de la ligne ") + QString::number(i)));
+            essaie(entier(l.numero_mp, r4_numero,
+                          QStringLiteral("le numéro de matière de la ligne ") + QString::number(i)));
+        essaie(
+            decimal(l.pourcentage, r4_pourcentage, QStringLiteral("le pourcentage de la ligne ") + QString::number(i)));
     }
     for (int i = 1; i <= formule.nb_nutriments && refus.isEmpty(); ++i) {
         const Type_nutriment& n = formule.nutriments[size_t(i)];
@@ -403,8 +406,8 @@ bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout,
                        int32_t version_interne, bool format_libre, bool kaplund) {
     if (const QString refus = Refus_formule_rje(formule, format_libre); !refus.isEmpty()) {
         const QString texte = QStringLiteral("La formule ") + QString::number(formule.numero) + QStringLiteral(" (") +
-                              formule.nom.simplified() + QStringLiteral(") n'est pas écrite dans le fichier ") + chemin +
-                              QStringLiteral(" : ") + refus + QStringLiteral(" !");
+                              formule.nom.simplified() + QStringLiteral(") n'est pas écrite dans le fichier ") +
+                              chemin + QStringLiteral(" : ") + refus + QStringLiteral(" !");
         Ecrit_journal(texte);
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
         return false;

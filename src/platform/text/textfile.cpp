@@ -164,7 +164,6 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
 }
 
 
-
 bool Fichier_protege(const QString& chemin) {
     const QFileInfo info(chemin);
     // The mode bits alone: WriteUser says what the running user may do, and the administrator may

@@ -55,8 +55,7 @@ foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinata
     r.formules = true;
     const auto& details = formula::details_elements_envoyes;
     for (int i = 0; size_t(i) < details.size(); ++i) {
-        if (livrees && std::find(livrees->begin(), livrees->end(), details[size_t(i)].cle) == livrees->end())
-            continue;
+        if (livrees && std::find(livrees->begin(), livrees->end(), details[size_t(i)].cle) == livrees->end()) continue;
         r.codes_elements << formula::codes_elements_envoyes.value(i);
         r.lignes_elements << formula::lignes_elements_envoyes.value(i);
         r.medicamenteux << int16_t(formula::medicamenteux_elements_envoyes.value(i) ? -1 : 0);
@@ -69,8 +68,8 @@ foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinata
     return r;
 }
 
-bool Envoie_courriel(const QString& sujet, const QString& destinataires, const std::vector<formula::Cle_formule>& livrees,
-                     bool fichiers = false) {
+bool Envoie_courriel(const QString& sujet, const QString& destinataires,
+                     const std::vector<formula::Cle_formule>& livrees, bool fichiers = false) {
     const auto& u = usine;
     const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires, &livrees),
                                               {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
@@ -120,11 +119,11 @@ void Annonce_fichiers_crees(const QString& adresse, const QStringList& fichiers,
 
 // What one stage did: the files its writers made and the formulas its destination received.
 struct Issue_etape {
-    QStringList fichiers;                          // the format's files, written
-    QStringList fichiers_rje;                      // the extra RJE files of the factory stage, written
-    std::vector<formula::Cle_formule> livrees;     // the formulas written into them, or committed
-    bool envoi_reussi = true;                      // every FTP send and mail of the stage succeeded
-    bool ftp_envoye = false;                       // files went to the FTP server
+    QStringList fichiers;                       // the format's files, written
+    QStringList fichiers_rje;                   // the extra RJE files of the factory stage, written
+    std::vector<formula::Cle_formule> livrees;  // the formulas written into them, or committed
+    bool envoi_reussi = true;                   // every FTP send and mail of the stage succeeded
+    bool ftp_envoye = false;                    // files went to the FTP server
 };
 
 // Runs one writer: the attachment list and the delivered formulas are this writer's alone.
@@ -141,8 +140,9 @@ void Ecrit(Issue_etape& issue, F ecrivain) {
 // name). Only the factory's XML format writes one file per formula into its folder.
 bool Cible_dossier(const QString& cible, const QString& nom, bool un_fichier_par_formule) {
     if (un_fichier_par_formule || (!nom.isEmpty() && !QFileInfo(cible).isDir())) return false;
-    const QString texte = QStringLiteral("Le fichier de formules ") + cible +
-                          QStringLiteral(" est un dossier : indiquez un nom de fichier dans les paramètres de l'usine !");
+    const QString texte =
+        QStringLiteral("Le fichier de formules ") + cible +
+        QStringLiteral(" est un dossier : indiquez un nom de fichier dans les paramètres de l'usine !");
     Ecrit_journal(texte);
     platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
     return true;
@@ -192,8 +192,7 @@ Issue_etape Format_gestion(const QString& chemin_rje) {
 // unknown format).
 QString Nom_fichier_usine(const QString& chemin_rje) {
     const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
-    const Nommage_format n =
-        Nommage_usine(format, formats::Est_site(61), foundation::configuration_site.WORD_PRESENT);
+    const Nommage_format n = Nommage_usine(format, formats::Est_site(61), foundation::configuration_site.WORD_PRESENT);
     if (!n.connu) return {};
     return Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST_USINE, n.extension, n.defaut, format, chemin_rje);
 }
@@ -389,9 +388,8 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
         livrees = Ecrit_base([&] { formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDest); });
     } else if (genre == QLatin1String("FERU")) {
         if (!base_dest_ouverte) return {};
-        livrees = Ecrit_base([&] {
-            formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false);
-        });
+        livrees = Ecrit_base(
+            [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
     } else {
         Issue_etape issue = Format_gestion(chemin_rje);
         // A management document is kept in the folder: it goes neither by FTP nor by mail.
@@ -475,11 +473,12 @@ std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool im
         if (genre == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_FORM_DEST_USINE.isEmpty() &&
             !issue.fichiers.isEmpty()) {
             Ecrit_journal(QStringLiteral("Avant envoi message"));
-            Envoi_courriel_etape(issue,
-                                 (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
-                                                : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
-                                     usine.NOM_USINE,
-                                 usine.EMAIL_FICHIER_FORM_DEST_USINE);
+            Envoi_courriel_etape(
+                issue,
+                (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
+                               : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
+                    usine.NOM_USINE,
+                usine.EMAIL_FICHIER_FORM_DEST_USINE);
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
         if (issue.envoi_reussi) livrees = issue.livrees;

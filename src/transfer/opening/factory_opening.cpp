@@ -15,9 +15,9 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/users/users_lookup.h"
 #include "foundation/users/users_rights.h"
-#include "platform/system/private_folder.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/system/private_folder.h"
 #include "platform/ui/messages.h"
 
 namespace transfer {

@@ -51,9 +51,12 @@ TEST(Noms_rje, NomConfigureEtNomDeFormule) {
     const struct {
         const char *configure, *usine, *rje;
     } supplementaires[] = {
-        {"FORMULES.CSV", "FORMULES.CSV", "FORMULES.RJE"}, {"FORMULES", "FORMULES.ALL", "FORMULES.RJE"},
-        {"RECETTE.RJE", "RECETTE.RJE", "RECETTE_RJE.RJE"}, {"recette.rje", "recette.rje", "recette_RJE.RJE"},
-        {"A.B.DAT", "A.B.DAT", "A.B.RJE"},                   {"", "", ""},
+        {"FORMULES.CSV", "FORMULES.CSV", "FORMULES.RJE"},
+        {"FORMULES", "FORMULES.ALL", "FORMULES.RJE"},
+        {"RECETTE.RJE", "RECETTE.RJE", "RECETTE_RJE.RJE"},
+        {"recette.rje", "recette.rje", "recette_RJE.RJE"},
+        {"A.B.DAT", "A.B.DAT", "A.B.RJE"},
+        {"", "", ""},
         {"$NOM", "", "$NOM"},
     };
     for (const auto& c : supplementaires)
@@ -121,7 +124,8 @@ TEST_F(Destination_rje, UnFichierParFormule) {
 TEST_F(Destination_rje, NomsDeFichiersVenusDeLaBase) {
     factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("$NOM");
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_FALSE(Transfert_RJE_format_RJE(Rje({Code("A", "PORC/LABEL"), Code("B", "PORC:LABEL"), Code("C", "porc_label")}), true));
+    EXPECT_FALSE(Transfert_RJE_format_RJE(
+        Rje({Code("A", "PORC/LABEL"), Code("B", "PORC:LABEL"), Code("C", "porc_label")}), true));
     EXPECT_EQ(Messages::Textes(),
               QStringList({"La formule B (PORC:LABEL) n'est pas envoyée : son fichier PORC_LABEL.RJE serait celui "
                            "d'une autre formule de cet envoi !",

@@ -295,10 +295,10 @@ TEST_F(Formats, WupUnFichierParFormuleApresSuppressionDesAnciens) {
     QDir().mkpath(dossier + QStringLiteral("usine/"));
     const QString modele = dossier + QStringLiteral("usine/*.WUP");
     Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Transfert_RJE_WUP(Rje({testformats::Lignes(2, 4, QStringLiteral("../../PIEGE")),
-                                        testformats::Lignes(2, 5, QStringLiteral(".."))},
-                                       QStringLiteral("PIEGE.RJE")),
-                                   modele));
+    EXPECT_FALSE(Transfert_RJE_WUP(
+        Rje({testformats::Lignes(2, 4, QStringLiteral("../../PIEGE")), testformats::Lignes(2, 5, QStringLiteral(".."))},
+            QStringLiteral("PIEGE.RJE")),
+        modele));
     EXPECT_EQ(Messages::Textes(), QStringList{"La formule .. (FORMULE 2 LIGNES) n'est pas envoyée : son code \"..\" ne "
                                               "peut pas nommer son fichier WUP !"});
     EXPECT_EQ(QDir(dossier + QStringLiteral("usine/")).entryList(QDir::Files | QDir::Hidden),

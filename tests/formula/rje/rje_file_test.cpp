@@ -354,9 +354,9 @@ TEST_F(Rje, FormuleQuiDepasseLeRecordRefuseeEtLesAutresLues) {
 
 // A text from the formulation base: anything a column can hold.
 QString Texte_hostile(uint32_t& graine, int longueur_max) {
-    static const QStringList morceaux = {"a",    "Z",  "é", "€", " ", "  ", ",",  "\t", "\r",       "\n",
-                                         "\r\n", "[",  "]", "<", ">", "\"", "'",  "|",  "9",        "0.5",
-                                         "-",    "ł",  "1", "PR", "\x01", "\x1a", "<CR><LF>"};
+    static const QStringList morceaux = {"a",  "Z",    "é", "€", " ", "  ", ",",    "\t",   "\r",
+                                         "\n", "\r\n", "[", "]", "<", ">",  "\"",   "'",    "|",
+                                         "9",  "0.5",  "-", "ł", "1", "PR", "\x01", "\x1a", "<CR><LF>"};
     const auto alea = [&graine](uint32_t n) {
         graine = graine * 1103515245u + 12345u;
         return (graine >> 8) % n;
@@ -532,7 +532,8 @@ TEST_F(Rje, ProprieteToutTexteRelitLesMemesFormules) {
         const QStringList deuxieme = reecrit(lues);
         ASSERT_EQ(Decharge_fichier_rje(chemin), 3);
         const std::vector<Type_formule> relues = formules_lues;
-        for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(relues[k] == lues[k]) << k << ": " << Differences(relues[k], lues[k]);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_TRUE(relues[k] == lues[k]) << k << ": " << Differences(relues[k], lues[k]);
         EXPECT_EQ(reecrit(relues), deuxieme);
     }
 }

@@ -467,8 +467,8 @@ TEST_F(Envoi, UnFichierParFormuleChacunEnvoye) {
         "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
+                                              serveur.Hote() + " !"});
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"35000001.XML", "35000002.XML"}));
     EXPECT_EQ(Dates_production(), produites);
 
@@ -586,8 +586,8 @@ TEST_F(Envoi, EchecsDEcritureDitsEtBilan) {
     QFile::setPermissions(bloque, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Messages::Repondre(platform::Reponse::Ok);
     Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Impossible d'écrire le fichier " + bloque +
-                                              " : le fichier est protégé en écriture !"});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Impossible d'écrire le fichier " + bloque + " : le fichier est protégé en écriture !"});
     EXPECT_EQ(Dates_production(), pas_produites);
     EXPECT_EQ(Message_fin_transfert(bilan), QStringLiteral("Transfert terminé, mais des formules n'ont pas été "
                                                            "envoyées.\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  "
@@ -620,11 +620,12 @@ TEST_F(Envoi, ConfirmationDesSeulesFormulesEcrites) {
     site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
     site.ADRESSE_SMTP = smtp.Adresse();
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
-    auto movane = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"),
-                                                              QStringLiteral("movane"));
+    auto movane =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"));
     formats::Cree_tables_movane(*movane);
-    movane->Execute(QStringLiteral("CREATE TRIGGER PANNE BEFORE INSERT ON impform WHEN NEW.CD_FORM = 'U2' BEGIN "
-                                   "SELECT RAISE(ABORT, 'serveur arrêté'); END"));
+    movane->Execute(
+        QStringLiteral("CREATE TRIGGER PANNE BEFORE INSERT ON impform WHEN NEW.CD_FORM = 'U2' BEGIN "
+                       "SELECT RAISE(ABORT, 'serveur arrêté'); END"));
     foundation::OraDatabaseDestUsine = movane;
     base_dest_usine_ouverte = true;
     auto& u = factories::usine;

@@ -281,7 +281,8 @@ TEST_F(OuvertureUsine, UneOuvertureEnEchecTaitLeMotDePasse) {
     Messages::Repondre(platform::Reponse::Ok);
     Ouvre_usine(QStringLiteral("GESCOM"), false, p);
     ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Impossible d'ouvrir la base de DRIVER={Pilote absent}")));
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith(QStringLiteral("Impossible d'ouvrir la base de DRIVER={Pilote absent}")));
     EXPECT_FALSE(Messages::Textes()[0].contains(QStringLiteral("MOTSECRET")));
     const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
     EXPECT_TRUE(journal.contains(QStringLiteral("Pilote absent")));
