@@ -55,6 +55,20 @@ TEST(FichierTexte, AjoutSansSuivreUnLienSymbolique) {
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("absente.txt")));
 }
 
+// A whole work file written over a symbolic link planted under its name replaces the link: what
+// the link pointed to stays as it was.
+TEST(FichierTexte, EcritureEntiereRemplaceUnLien) {
+    const QString cible = testsupport::Chemin("cible.txt");
+    testsupport::Ecrit_fichier(cible, "intact");
+    const QString travail = testsupport::Chemin("RM.TMP");
+    ASSERT_TRUE(QFile::link(cible, travail));
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(travail, {QStringLiteral("RM")}));
+    EXPECT_FALSE(QFileInfo(travail).isSymLink());
+    EXPECT_EQ(testsupport::Lit_fichier(travail), QByteArray("RM\r\n"));
+    EXPECT_EQ(testsupport::Lit_fichier(cible), QByteArray("intact"));
+    EXPECT_FALSE(platform::Ecrit_fichier_octets(testsupport::Chemin("absent/RM.TMP"), "x"));
+}
+
 TEST(FichierTexte, FichierPriveDesSaCreation) {
     const QString chemin = testsupport::Chemin("requete.txt");
     ASSERT_TRUE(platform::Ecrit_fichier_windows_prive(chemin, {QStringLiteral("PUT"), QStringLiteral("é")}));
