@@ -332,74 +332,74 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
 }
 
 QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
-    // Codes: a comma would move every later field of the record.
+    // This runs for every formula written: nothing is formatted or built unless a field is wrong.
+    const QChar virgule(u',');
     const auto code = [](const QString& c, const QString& quoi) {
-        return c.contains(QLatin1Char(','))
-                   ? quoi + QStringLiteral(" \"") + c + QStringLiteral("\" contient une virgule")
-                   : QString();
+        return quoi + QStringLiteral(" \"") + c + QStringLiteral("\" contient une virgule");
     };
-    QString refus;
-    const auto essaie = [&refus](const QString& r) {
-        if (refus.isEmpty()) refus = r;
-    };
-    essaie(code(formule.code_gestion, QStringLiteral("le code de gestion")));
-    essaie(code(formule.code_usine, QStringLiteral("le code usine")));
-    essaie(code(formule.code_compatibilite, QStringLiteral("le code de compatibilité")));
+    // Codes: a comma would move every later field of the record.
+    if (formule.code_gestion.contains(virgule)) return code(formule.code_gestion, QStringLiteral("le code de gestion"));
+    if (formule.code_usine.contains(virgule)) return code(formule.code_usine, QStringLiteral("le code usine"));
+    if (formule.code_compatibilite.contains(virgule))
+        return code(formule.code_compatibilite, QStringLiteral("le code de compatibilité"));
     const bool codes = Codes_dans_enregistrement_3(formule);
-    if (codes) {
-        essaie(code(formule.code_usine_base, QStringLiteral("le code de la formule de base")));
-        essaie(code(formule.code_supplementation, QStringLiteral("le code de supplémentation")));
-    }
-    for (int i = 1; i <= formule.nb_lignes && refus.isEmpty(); ++i) {
+    if (codes && formule.code_usine_base.contains(virgule))
+        return code(formule.code_usine_base, QStringLiteral("le code de la formule de base"));
+    if (codes && formule.code_supplementation.contains(virgule))
+        return code(formule.code_supplementation, QStringLiteral("le code de supplémentation"));
+    const auto ligne = [](int i) { return QStringLiteral(" de la ligne ") + QString::number(i); };
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
-        const QString ligne = QStringLiteral(" de la ligne ") + QString::number(i);
-        essaie(code(l.code_usine_mp, QStringLiteral("le code usine") + ligne));
-        essaie(code(l.code_gestion_mp, QStringLiteral("le code de gestion") + ligne));
-        essaie(code(l.code_mp_3, QStringLiteral("le troisième code") + ligne));
+        if (l.code_usine_mp.contains(virgule)) return code(l.code_usine_mp, QStringLiteral("le code usine") + ligne(i));
+        if (l.code_gestion_mp.contains(virgule))
+            return code(l.code_gestion_mp, QStringLiteral("le code de gestion") + ligne(i));
+        if (l.code_mp_3.contains(virgule)) return code(l.code_mp_3, QStringLiteral("le troisième code") + ligne(i));
     }
-    if (!refus.isEmpty()) return refus;
 
     // Numbers: a field cuts an over-long value to its first characters, which may read as another
     // number. Cut digits that change nothing (the last zero of a batch of 10 000 kg) are fine. A
-    // value well inside its field is not even formatted: this runs for every number written.
-    const auto decimal = [](double x, int largeur, const QString& quoi) {
+    // value well inside its field is not even formatted.
+    const auto decimal_tient = [](double x, int largeur) {
         static constexpr double puissances[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-        if (!std::isfinite(x)) return quoi + QStringLiteral(" n'est pas un nombre");
-        if (largeur - 6 < 0 || largeur - 6 > 10 || std::fabs(x) < puissances[largeur - 6]) return QString();
+        if (!std::isfinite(x)) return false;
+        if (largeur - 6 < 0 || largeur - 6 > 10 || std::fabs(x) < puissances[largeur - 6]) return true;
         const QString texte = F4(x);
-        if (texte.size() <= largeur || platform::Val(texte.left(largeur)) == platform::Val(texte)) return QString();
-        return quoi + QStringLiteral(" (") + texte + QStringLiteral(") ne tient pas dans son champ");
+        return texte.size() <= largeur || platform::Val(texte.left(largeur)) == platform::Val(texte);
     };
-    const auto entier = [](int64_t x, int largeur, const QString& quoi) {
-        const QString texte = QString::number(x);
-        if (texte.size() <= largeur) return QString();
-        return quoi + QStringLiteral(" (") + texte + QStringLiteral(") ne tient pas dans son champ");
+    const auto decimal = [](double x, const QString& quoi) {
+        if (!std::isfinite(x)) return quoi + QStringLiteral(" n'est pas un nombre");
+        return quoi + QStringLiteral(" (") + F4(x) + QStringLiteral(") ne tient pas dans son champ");
     };
-    essaie(entier(formule.numero, r2_numero, QStringLiteral("le numéro de formule")));
-    if (factories::usine.CODE_USINE_ORBEN == QStringLiteral("38"))
-        essaie(entier(formule.indice_version, r2_version_38, QStringLiteral("la version")));
-    essaie(decimal(formule.total, r2_total, QStringLiteral("le total")));
-    if (!codes) {
-        essaie(decimal(formule.prix_vente, r3_a, QStringLiteral("le prix de vente")));
-        essaie(decimal(formule.prix_revient, r3_b, QStringLiteral("le prix de revient")));
-    }
-    essaie(decimal(formule.taille_batch, r3_batch, QStringLiteral("la taille de batch")));
-    essaie(entier(formule.indice_version, r3_version, QStringLiteral("la version affichée")));
-    for (int i = 1; i <= formule.nb_lignes && refus.isEmpty(); ++i) {
+    const auto entier_tient = [](int64_t x, int largeur) { return QString::number(x).size() <= largeur; };
+    const auto entier = [](int64_t x, const QString& quoi) {
+        return quoi + QStringLiteral(" (") + QString::number(x) + QStringLiteral(") ne tient pas dans son champ");
+    };
+    if (!entier_tient(formule.numero, r2_numero)) return entier(formule.numero, QStringLiteral("le numéro de formule"));
+    if (factories::usine.CODE_USINE_ORBEN == QStringLiteral("38") &&
+        !entier_tient(formule.indice_version, r2_version_38))
+        return entier(formule.indice_version, QStringLiteral("la version"));
+    if (!decimal_tient(formule.total, r2_total)) return decimal(formule.total, QStringLiteral("le total"));
+    if (!codes && !decimal_tient(formule.prix_vente, r3_a))
+        return decimal(formule.prix_vente, QStringLiteral("le prix de vente"));
+    if (!codes && !decimal_tient(formule.prix_revient, r3_b))
+        return decimal(formule.prix_revient, QStringLiteral("le prix de revient"));
+    if (!decimal_tient(formule.taille_batch, r3_batch))
+        return decimal(formule.taille_batch, QStringLiteral("la taille de batch"));
+    if (!entier_tient(formule.indice_version, r3_version))
+        return entier(formule.indice_version, QStringLiteral("la version affichée"));
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
-        if (l.numero_mp < 0 || l.numero_mp > 999999999)
-            essaie(entier(l.numero_mp, r4_numero,
-                          QStringLiteral("le numéro de matière de la ligne ") + QString::number(i)));
-        essaie(
-            decimal(l.pourcentage, r4_pourcentage, QStringLiteral("le pourcentage de la ligne ") + QString::number(i)));
+        if ((l.numero_mp < 0 || l.numero_mp > 999999999) && !entier_tient(l.numero_mp, r4_numero))
+            return entier(l.numero_mp, QStringLiteral("le numéro de matière") + ligne(i));
+        if (!decimal_tient(l.pourcentage, r4_pourcentage))
+            return decimal(l.pourcentage, QStringLiteral("le pourcentage") + ligne(i));
     }
-    for (int i = 1; i <= formule.nb_nutriments && refus.isEmpty(); ++i) {
+    for (int i = 1; i <= formule.nb_nutriments; ++i) {
         const Type_nutriment& n = formule.nutriments[size_t(i)];
-        if (!std::isfinite(n.valeur) || (!format_libre && std::fabs(n.valeur) >= 1e5))
-            essaie(decimal(n.valeur, format_libre ? 1000 : r5_valeur_fixe,
-                           QStringLiteral("la valeur du nutriment ") + n.nom_nutriment));
+        if (!decimal_tient(n.valeur, format_libre ? 1000 : r5_valeur_fixe))
+            return decimal(n.valeur, QStringLiteral("la valeur du nutriment ") + n.nom_nutriment);
     }
-    return refus;
+    return {};
 }
 
 bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero,

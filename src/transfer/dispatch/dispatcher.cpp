@@ -283,10 +283,11 @@ void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& ad
     platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
 }
 
-// Mails the stage's files to the destination's recipients.
+// Mails the format's files to the destination's recipients (the extra RJE files stay in the
+// folder, as they always did for a mailed destination).
 void Envoi_courriel_etape(Issue_etape& issue, const QString& sujet, const QString& destinataires) {
     if (issue.fichiers.isEmpty() || destinataires.isEmpty()) return;
-    formats::Fixe_fichiers_joints(issue.fichiers_rje + issue.fichiers);
+    formats::Fixe_fichiers_joints(issue.fichiers);
     if (!Envoie_courriel(sujet, destinataires, issue.livrees, true)) issue.envoi_reussi = false;
 }
 

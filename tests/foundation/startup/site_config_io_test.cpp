@@ -244,6 +244,7 @@ TEST_F(ConfigurationSite, RepertoireTemporaire) {
     QDir().mkpath(testsupport::Chemin("ailleurs"));
     ASSERT_TRUE(QFile::link(testsupport::Chemin("ailleurs"), testsupport::Chemin("Lien")));
     platform::Ecrit_chaine_profil(Ini(), "SITE", "REP_TEMP", testsupport::Chemin("Lien/"));
+    testsupport::Messages::Efface();
     testsupport::Messages::Repondre(Reponse::Ok);
     EXPECT_FALSE(Lecture_repertoire_temporaire());
     EXPECT_TRUE(REP_TEMP.isEmpty());
