@@ -594,10 +594,15 @@ QString Message_fin_transfert(const Bilan_envoi& bilan) {
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
         return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !");
     QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
+    // A box fits the screen: a long list shows its first formulas and how many more there are.
+    constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {
         if (formules.isEmpty()) return;
         texte += QStringLiteral("\n\n") + titre;
-        for (const QString& f : formules) texte += QStringLiteral("\n  ") + f;
+        for (const QString& f : formules.mid(0, nb_max)) texte += QStringLiteral("\n  ") + f;
+        if (formules.size() > nb_max)
+            texte +=
+                QStringLiteral("\n  ... et ") + QString::number(formules.size() - nb_max) + QStringLiteral(" autres");
     };
     liste(QStringLiteral("En gestion :"), bilan.non_envoyees_gestion);
     liste(QStringLiteral("En usine :"), bilan.non_envoyees_usine);

@@ -154,6 +154,17 @@ protected:
     QStringList Dates_production() {
         return testsupport::Lignes(formulation, QStringLiteral("SELECT DT_PD FROM ST_PFO ORDER BY SP_NR"));
     }
+    // The factory destination by FTP to the test's server in that format (with the server's
+    // password unless another is given).
+    void Usine_ftp(const testsupport::Serveur_ftp& serveur, const char* format, const QString& mot_de_passe = {}) {
+        Serveur_ftp_pret();
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QLatin1String(format);
+        u.FTP_FICHIER_FORM_DEST_USINE = "ftp://" + serveur.Utilisateur() + ":" +
+                                        (mot_de_passe.isEmpty() ? serveur.Mot_de_passe() : mot_de_passe) + "@" +
+                                        serveur.Hote();
+    }
     void Serveur_ftp_pret() {
         foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
         foundation::repertoire_programme = Dossier_programmes_construits();
@@ -459,12 +470,8 @@ TEST_F(Envoi, LesFichiersEnAttenteRestentASaDestination) {
 TEST_F(Envoi, UnFichierParFormuleChacunEnvoye) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
+    Usine_ftp(serveur, "XML");
     auto& u = factories::usine;
-    u.TYPE_DEST_USINE = QStringLiteral("FTP");
-    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("XML");
-    u.FTP_FICHIER_FORM_DEST_USINE =
-        "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
     EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
@@ -526,19 +533,14 @@ TEST_F(Envoi, CourrielAvecChaqueFichierDeFormule) {
 TEST_F(Envoi, FichierRjeSupplementaireSousSonNom) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
+    Usine_ftp(serveur, "ALL");
     foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE = true;
-    auto& u = factories::usine;
-    u.TYPE_DEST_USINE = QStringLiteral("FTP");
-    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
-    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
-    u.FTP_FICHIER_FORM_DEST_USINE =
-        "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
     EXPECT_EQ(QDir(usine_dossier).entryList(QDir::Files, QDir::Name), QStringList({"FORMULES.RJE", "FORMULES.TXT"}));
     EXPECT_FALSE(testsupport::Lit_fichier(usine_dossier + "FORMULES.TXT").contains("IBM PC TEST"));
-    ASSERT_TRUE(formula::Decharge_fichier_rje(usine_dossier + "FORMULES.RJE") == 2);
+    ASSERT_EQ(formula::Decharge_fichier_rje(usine_dossier + "FORMULES.RJE"), 2);
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"FORMULES.RJE", "FORMULES.TXT"}));
 }
 
@@ -547,11 +549,8 @@ TEST_F(Envoi, FichierRjeSupplementaireSousSonNom) {
 TEST_F(Envoi, FichiersRjeEnEchecFtpMisEnAttente) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
-    auto& u = factories::usine;
-    u.TYPE_DEST_USINE = QStringLiteral("FTP");
-    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("RJE");
-    u.FTP_FICHIER_FORM_DEST_USINE = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
+    Usine_ftp(serveur, "RJE", QStringLiteral("faux"));
+    const auto& u = factories::usine;
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Envoie_formules_usine(Rje(), false).livre);
     EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
@@ -592,6 +591,12 @@ TEST_F(Envoi, EchecsDEcritureDitsEtBilan) {
     EXPECT_EQ(Message_fin_transfert(bilan), QStringLiteral("Transfert terminé, mais des formules n'ont pas été "
                                                            "envoyées.\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  "
                                                            "35000002/1 (ALIMENT 2)"));
+    // A long list stays within a box.
+    Bilan_envoi long_bilan;
+    for (int i = 1; i <= 40; ++i) long_bilan.non_envoyees_gestion << QStringLiteral("F%1").arg(i);
+    const QString long_texte = Message_fin_transfert(long_bilan);
+    EXPECT_EQ(long_texte.count('\n'), 2 + 15 + 1);
+    EXPECT_TRUE(long_texte.endsWith(QStringLiteral("\n  F15\n  ... et 25 autres")));
 
     Messages::Efface();
     auto& u = factories::usine;
