@@ -49,6 +49,7 @@ struct Envoi_demo {
     QStringList messages;
     QString livraisons;               // the demo's delivery folder of the factory
     bool mise_en_production = false;  // CHK_maj_dt_pd as the factory opened
+    QStringList selection_apres;      // the lines still selected once the list came back
 };
 
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
@@ -90,6 +91,7 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
         EXPECT_TRUE(transfert->isEnabled());
         transfert->click();
         e.messages = Messages::Textes();
+        for (const QListWidgetItem* l : liste->selectedItems()) e.selection_apres << l->text();
         Messages::Reponses_en_attente().clear();
         Messages::Repondre(platform::Reponse::Oui);
         w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
@@ -135,6 +137,9 @@ TEST(DemonstrationEnvoi, DeuxFormulesArriventDansLeDossierDeLUsine) {
     EXPECT_TRUE(QDir(testsupport::Chemin("demo/TEMP/")).entryList({"RJE*.TMP"}, QDir::Files).isEmpty());
     // The versions sent are in production now.
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+    // They left the list "A produire": no other formula took their selection with their rows, to
+    // be sent by a second ">>>".
+    EXPECT_TRUE(e.selection_apres.isEmpty()) << e.selection_apres.join('\n').toStdString();
 }
 
 TEST(DemonstrationEnvoi, DeuxFormulesPartentParFtp) {

@@ -7,6 +7,7 @@
 #include "factories/record/factory_record.h"
 #include "formats/documents/layout_text.h"
 #include "formats/documents/rtf_writer.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
@@ -368,7 +369,7 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
     const auto& formules = formula::formules_lues;
     Ecrit_journal(QStringLiteral("Le fichier ") + chemin_rje + QStringLiteral(" contient ") + QString::number(n) +
                   QStringLiteral(" formules"));
-    fichiers_joints = QStringList{cible};
+    fichiers_joints.clear();
     if (!Type_document_connu(type))
         Ecrit_journal(QStringLiteral("Type de document inconnu : ") + type + QStringLiteral(", document vide"));
 
@@ -405,6 +406,8 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
         platform::MsgBox(QStringLiteral("Impossible d'écrire le document ") + cible + QStringLiteral(" !"));
         return false;
     }
+    fichiers_joints = QStringList{cible};
+    for (int i = 0; i < n; ++i) Note_livree(formules[i]);
     // The printed copy follows the document's own layout.
     if (imprimer && foundation::configuration_site.WORD_PRESENT && !tout.isEmpty()) {
         Imprime_paragraphes(tout);

@@ -71,7 +71,8 @@ bool Ouverture_base_oracle(Connexion_ptr& connexion, const QString& dsn, const Q
         if (mode_debogage) throw;
         if (!silencieux) {
             Message_ouverture_impossible(dsn);
-            Ecrit_journal(QString::number(e.numero) + QStringLiteral("  ") + e.description);
+            Ecrit_journal(QString::number(e.numero) + QStringLiteral("  ") +
+                          platform::Masque_mot_de_passe(e.description));
         }
         return false;
     }
@@ -96,14 +97,15 @@ bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, c
     if (serveur.isEmpty()) return false;
     Ferme(connexion);
     try {
-        Ecrit_journal(QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") + serveur +
+        Ecrit_journal(QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") +
+                      platform::Masque_mot_de_passe(serveur) +
                       QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ") + uid +
                       QStringLiteral(";pwd = ") + platform::mot_de_passe_masque + QStringLiteral(";database=") + base);
         connexion = platform::Connexion::Ouvre_odbc(Chaine_connexion_ado(serveur, uid, pwd, base, mysql));
     } catch (const platform::Erreur_base&) {
         if (platform::Nom_executable() == QLatin1String("PIRANDEL"))
-            platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + serveur +
-                             QStringLiteral(",\nContrôlez cette entrée !"));
+            platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") +
+                             platform::Masque_mot_de_passe(serveur) + QStringLiteral(",\nContrôlez cette entrée !"));
         return false;
     }
     auto& ouvertures = ouvertures_ado();
