@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "foundation/services/printed_files.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
@@ -86,7 +87,9 @@ void Imprime_grille_codes(const foundation::Grille& grille, const QString& quest
         libelles_lignes[r] = QString::number(r);
         for (int c = 0; c < colonnes; ++c) cellules_tableau(c + 1, r) = grille.Texte(r, c);
     }
+    const Suivi_pdf pdf;
     if (!Imprime_tableau(n, colonnes)) platform::MsgBox(echec, platform::Boutons::Ok, platform::Icone::Exclamation);
+    pdf.Annonce();
 }
 
 void Nettoie_codes_grille(foundation::Grille& grille) {
