@@ -250,7 +250,7 @@ Paragraphes Paragraphes_formule(const Type_formule& formule, const QString& type
 QStringList Lignes_rtf(const Paragraphes& paragraphes, int police) {
     QStringList lignes;
     for (const auto& p : paragraphes)
-        lignes << (p.saut_page ? Paragraphe_saut_page_rtf() : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
+        lignes << (p.saut_page ? Paragraphe_saut_page_rtf(police) : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
     return lignes;
 }
 

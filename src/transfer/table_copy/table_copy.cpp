@@ -290,8 +290,8 @@ namespace {
 // How a site's factory knows its formulas: by codes of the formulation schema's table, or by
 // their numbers (else by the administrative codes).
 struct Codes_du_site {
-    bool dans_table = false;
-    bool numeros = false;
+    decltype(factories::usine.CODE_ADMIN_DANS_TABLE) dans_table{};
+    decltype(factories::usine.ENVOI_CODES_FORM_USINE) numeros{};
 };
 
 // The settings of the own database's factory of that site; the current factory's when the own
@@ -305,9 +305,11 @@ Codes_du_site Reglages_codes_site(const QString& site) {
         const auto numeros =
             foundation::Valeur_base_usines(QStringLiteral("Select ENVOI_CODES_FORM_USINE") + cle, {site});
         if (!table || !numeros) return r;
-        r.dans_table = table->toBool();
-        r.numeros = numeros->toBool();
-    } catch (const platform::Erreur_base&) {}
+        r.dans_table = table->toInt() != 0;
+        r.numeros = decltype(r.numeros)(numeros->toInt());
+    } catch (const platform::Erreur_base&) {
+        // The own database cannot answer: the current factory's settings stay.
+    }
     return r;
 }
 
@@ -321,8 +323,8 @@ Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destina
     // numbers as codes would turn every base code into its own number).
     struct Reglages_pretes {
         QString proprietaire = factories::usine.UID_ORIGINE;
-        bool dans_table = factories::usine.CODE_ADMIN_DANS_TABLE;
-        bool numeros = factories::usine.ENVOI_CODES_FORM_USINE;
+        decltype(factories::usine.CODE_ADMIN_DANS_TABLE) dans_table = factories::usine.CODE_ADMIN_DANS_TABLE;
+        decltype(factories::usine.ENVOI_CODES_FORM_USINE) numeros = factories::usine.ENVOI_CODES_FORM_USINE;
         ~Reglages_pretes() {
             factories::usine.UID_ORIGINE = proprietaire;
             factories::usine.CODE_ADMIN_DANS_TABLE = dans_table;

@@ -238,7 +238,8 @@ TEST_F(Documents, SortieWordSurLeModeleDuSite) {
     const QByteArray zero = testsupport::Lit_fichier(cible);
     EXPECT_TRUE(zero.contains("{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}"));
     EXPECT_TRUE(zero.contains("\\pard\\f1\\fs"));
-    EXPECT_FALSE(zero.contains("\\f3"));
+    EXPECT_FALSE(zero.contains("\\f3")) << zero.mid(zero.indexOf("\\f3") - 300, 400).toStdString();
+    EXPECT_TRUE(zero.contains("\\pard\\f1\\fs20\\b0\\i0\\ri-800 \\page \\par"));  // page breaks too
 
     // Small models: no font table, blanks before the opening, no version number.
     for (const QByteArray& modele : {QByteArray("{\\rtf1 corps\\par}"), QByteArray("  {\\rtf\\ansi corps\\par}\r\n")}) {
