@@ -3,9 +3,11 @@
 #include <QDir>
 
 #include "app/demo_formulation.h"
+#include "app/demo_production.h"
 #include "app/demo_supplementation.h"
 #include "foundation/startup/system_services.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 
@@ -133,6 +135,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         return false;
     if (!Ecrit_sources_odbc_demo(dossier, erreur)) return false;
     if (!Ecrit_recodification_demo(dossier, dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
+    if (!Cree_production_demo(dossier, platform::Aujourdhui(), erreur)) return false;
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/control_builders.h"
 #include "transfer/window/transfer_window.h"
 
@@ -373,36 +374,9 @@ QWidget* FRM_transfert::Construit_origine_mp() {
 }
 
 QWidget* FRM_transfert::Construit_retours() {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(Etiquette(QStringLiteral("Du :")));
-    haut->addWidget(Boite(QStringLiteral("TXT_du_au"), 0));
-    haut->addWidget(Etiquette(QStringLiteral("au :")));
-    haut->addWidget(Boite(QStringLiteral("TXT_du_au"), 1));
-    haut->addWidget(Bouton(QStringLiteral("BUT_recup"), QStringLiteral("&Récupérer")));
-    haut->addStretch();
-    for (auto [nom, texte] :
-         {std::pair{"BUT_changer_date", "Changer la &date"}, std::pair{"BUT_visu_fichier", "&Voir le fichier"},
-          std::pair{"BUT_synthese", "S&ynthèse"}})
-        haut->addWidget(Bouton(QLatin1String(nom), QString::fromUtf8(texte)));
-    v->addLayout(haut);
-    auto* erreurs = Cadre(QStringLiteral("FRA_erreurs"), QStringLiteral("Erreurs"));
-    auto* e = new QVBoxLayout(erreurs);
-    e->addWidget(Grille(QStringLiteral("GRD_erreur_version"), 14));
-    erreurs->hide();
-    v->addWidget(erreurs);
-    auto* pb = new QListWidget;
-    pb->setObjectName(QStringLiteral("LST_pb"));
-    pb->hide();
-    v->addWidget(pb);
-    auto* tonnages = Grille(QStringLiteral("GRD_tonnages"), 11,
-                            {QStringLiteral("CodeU"), QStringLiteral("CodeF"), QStringLiteral("Ver"),
-                             QStringLiteral("Libellé"), QStringLiteral("Date"), QStringLiteral("Qté"), QString(),
-                             QStringLiteral("Lot"), QStringLiteral("Mel"), QStringLiteral("Supp"), QString()});
-    tonnages->setColumnHidden(10, true);
-    v->addWidget(tonnages, 1);
-    return page;
+    // The production retrieval builds its own page; without it the tab stays empty.
+    if (QWidget* page = foundation::Construit_onglet(foundation::Onglet_transfert::Retours_usine, this)) return page;
+    return new QWidget;
 }
 
 QWidget* FRM_transfert::Construit_corrections() {

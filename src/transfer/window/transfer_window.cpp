@@ -152,13 +152,11 @@ void FRM_transfert::Relie() {
 void FRM_transfert::Grise_a_venir() {
     // The sending, printing, forcing and upkeep commands of this window: shown, greyed until they
     // are part of the program.
-    const char* commandes[] = {"BUT_transfert_0",       "BUT_transfert_1",      "BUT_transfert_2",
-                               "BUT_imprimer_0",        "BUT_imprimer_1",       "BUT_forcer",
-                               "BUT_forcer_etiquettes", "BUT_apercu",           "BUT_selection_etiquettes",
-                               "BUT_supplementations",  "BUT_formules_VELSORT", "BUT_controle_formule_QIR",
-                               "BUT_formules_attente",  "BUT_supprimer_texte",  "BUT_recup",
-                               "BUT_changer_date",      "BUT_visu_fichier",     "BUT_synthese",
-                               "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
+    const char* commandes[] = {
+        "BUT_transfert_0",          "BUT_transfert_1",      "BUT_transfert_2",       "BUT_imprimer_0",
+        "BUT_imprimer_1",           "BUT_forcer",           "BUT_forcer_etiquettes", "BUT_apercu",
+        "BUT_selection_etiquettes", "BUT_supplementations", "BUT_formules_VELSORT",  "BUT_controle_formule_QIR",
+        "BUT_formules_attente",     "BUT_supprimer_texte",  "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
     for (const char* nom : commandes)
         if (auto* w = C<QWidget>(QLatin1String(nom)); w && !Commande_reliee(QLatin1String(nom))) {
             a_venir.insert(w);
@@ -205,7 +203,7 @@ void FRM_transfert::Active() {
     }
     if (!isVisible()) return;  // the opening closed the window
     C<QCheckBox>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(configuration_site.MAJ_DATE_PROD_ORBEN);
-    C<QWidget>(QStringLiteral("LST_pb"))->hide();
+    if (auto* pb = C<QWidget>(QStringLiteral("LST_pb"))) pb->hide();
 }
 
 void FRM_transfert::Ouvre() {
@@ -312,7 +310,9 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         {"LST_pb", p.erreurs_visibles},
         {"FRA_QIR", p.fra_qir_visible},
     };
-    for (const auto& [nom, visible] : visibles) C<QWidget>(QLatin1String(nom))->setVisible(visible);
+    // The retrieval tab's controls are those of its page, absent when none is part of the program.
+    for (const auto& [nom, visible] : visibles)
+        if (auto* w = C<QWidget>(QLatin1String(nom))) w->setVisible(visible);
     C<QCheckBox>(QStringLiteral("CHK_kaplund"))->setChecked(p.kaplund_coche);
     C<QCheckBox>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(p.maj_dt_pd_coche);
     C<QWidget>(QStringLiteral("BUT_rafraichir"))->setEnabled(p.rafraichir_actif);
@@ -326,8 +326,10 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         Tim_recup->start();
     else
         Tim_recup->stop();
-    C<QLineEdit>(QStringLiteral("TXT_du_au"), 0)->setText(p.du.toString(QStringLiteral("dd/MM/yyyy")));
-    C<QLineEdit>(QStringLiteral("TXT_du_au"), 1)->setText(p.au.toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate periode[] = {p.du, p.au};
+    for (int i = 0; i < 2; ++i)
+        if (auto* boite = C<QLineEdit>(QStringLiteral("TXT_du_au"), i))
+            boite->setText(periode[i].toString(QStringLiteral("dd/MM/yyyy")));
 
     ZLB_rappel_formules->setText(p.rappel_formules);
     ZLB_rappel_etiquettes->setText(p.rappel_etiquettes);
@@ -519,7 +521,7 @@ void FRM_transfert::Quitter() {
         return;
     }
     Applique(presentation);
-    C<QWidget>(QStringLiteral("BUT_recup"))->setEnabled(!a_venir.contains(C<QWidget>(QStringLiteral("BUT_recup"))));
+    if (auto* recup = C<QWidget>(QStringLiteral("BUT_recup"))) recup->setEnabled(true);
     C<QWidget>(QStringLiteral("FRA_fabr"))->hide();
     CBX_usine->setFocus();
 }
