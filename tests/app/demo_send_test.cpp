@@ -54,21 +54,27 @@ struct Envoi_demo {
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
 // stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
 // confirmation and OK to the end message.
-Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
-    Envoi_demo e;
+// The demo laid out in the test's folder and the program started on it, as the run command does;
+// gives the demo's folder.
+QString Demarre_demo(FRM_menuprin& principale) {
     nom_verrou_instance = QStringLiteral("pirandel-demo-envoi-%1").arg(QCoreApplication::applicationPid());
     qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
     const QString dossier = testsupport::Chemin("demo/");
     QString erreur;
     EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    e.livraisons = dossier + QStringLiteral("TEMP/livraisons/") + nom + QLatin1Char('/');
-
     app::Enregistre_fenetres();
-    FRM_menuprin principale;
     EXPECT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
               Issue_demarrage::Continuer);
     principale.show();
     principale.Active();
+    return dossier;
+}
+
+Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
+    Envoi_demo e;
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    e.livraisons = dossier + QStringLiteral("TEMP/livraisons/") + nom + QLatin1Char('/');
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
         auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
         usines->setCurrentIndex(usines->findText(nom));
@@ -261,17 +267,8 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
 // L'ISLE takes raw materials from the formulation base: its raw-material tab lists them, and
 // ">>>" writes the selected ones into its RM file.
 TEST(DemonstrationEnvoi, LIsleEnvoieDesMatieresPremieres) {
-    nom_verrou_instance = QStringLiteral("pirandel-demo-mp-%1").arg(QCoreApplication::applicationPid());
-    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
-    const QString dossier = testsupport::Chemin("demo/");
-    QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    app::Enregistre_fenetres();
     FRM_menuprin principale;
-    ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
-              Issue_demarrage::Continuer);
-    principale.show();
-    principale.Active();
+    const QString dossier = Demarre_demo(principale);
     int listees = 0;
     QStringList messages;
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
