@@ -110,6 +110,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     factories::NB_LOGOS_ESPECE = 1;
     factories::destinations_sequences = {{QStringLiteral("GENE"), sortie + QStringLiteral("documents/"), false}};
     factories::nb_destinations_sequences = 1;
+    Regle_envois_demo(d.code, sortie);
 }
 
 // The settings windows of the editor, the prohibitions and the correspondence tables on demo data:

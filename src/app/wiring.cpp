@@ -168,11 +168,8 @@ void Enregistre_fenetres() {
     // The formula viewer's sheet: the preparation document printed through the site's model when
     // Word output is on, else the mixing sheet with its analyses.
     transfer::imprime_fiche_formule = [](const QString& fichier_rje, QWidget*) {
-        if (foundation::configuration_site.WORD_PRESENT) {
-            QStringList joints;
-            return formats::Ecrit_document_formules(fichier_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                                    QStringLiteral("DOC(PR)"), true, false, joints);
-        }
+        if (foundation::configuration_site.WORD_PRESENT)
+            return formats::Imprime_document_word(fichier_rje, QStringLiteral("DOC(PR)"), false);
         return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), true) > 0;
     };
 }

@@ -2,7 +2,9 @@
 // program state and scripted message boxes.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
@@ -60,6 +62,10 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // Test discovery runs this program at build time, with no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder, and says so on every start without one (discovery too).
+    std::optional<QTemporaryDir> execution;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && execution.emplace().isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execution->path()));
     testsupport::Prepare_sources_odbc();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -251,7 +251,7 @@ Paragraphes Paragraphes_formule(const Type_formule& formule, const QString& type
 QStringList Lignes_rtf(const Paragraphes& paragraphes, int police) {
     QStringList lignes;
     for (const auto& p : paragraphes)
-        lignes << (p.saut_page ? Paragraphe_saut_page_rtf() : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
+        lignes << (p.saut_page ? Paragraphe_saut_page_rtf(police) : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
     return lignes;
 }
 
@@ -323,11 +323,12 @@ bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, cons
     const qsizetype fin = rtf.lastIndexOf('}');
     if (!rtf.trimmed().startsWith("{\\rtf") || fin < 0) return false;
     rtf.truncate(fin);
-    // The model's Courier New, or a new entry of the font table.
+    // The model's Courier New, or a new entry of the font table. A paragraph cannot name font 0
+    // (0 stands for the default font 3), so a Courier New numbered 0 gets an entry of its own.
     int police = -1;
     const auto trouve =
         QRegularExpression(QStringLiteral("\\{\\\\f(\\d+)[^{};]*Courier New;\\}")).match(QString::fromLatin1(rtf));
-    if (trouve.hasMatch()) police = trouve.captured(1).toInt();
+    if (trouve.hasMatch() && trouve.captured(1).toInt() > 0) police = trouve.captured(1).toInt();
     const qsizetype table = rtf.indexOf("{\\fonttbl");
     if (police < 0) {
         int plus_grand = 0;
@@ -414,6 +415,14 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
         if (!platform::Fin_document()) platform::MsgBox(platform::Erreur_impression());
     }
     return true;
+}
+
+bool Imprime_document_word(const QString& chemin_rje, const QString& type, bool analyses) {
+    const QString travail = foundation::REP_TEMP + QStringLiteral("TOTO.DOC");
+    QStringList ignores;
+    const bool ecrit = Ecrit_document_formules(chemin_rje, travail, type, true, analyses, ignores);
+    QFile::remove(travail);
+    return ecrit;
 }
 
 void Imprime_paragraphes(const Paragraphes& paragraphes) {

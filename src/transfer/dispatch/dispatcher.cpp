@@ -25,6 +25,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/services/ftp.h"
 #include "foundation/services/mail.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -344,13 +345,12 @@ void Imprime_transfert(const QString& chemin_rje) {
     // The print leaves the attachment list as the format step left it.
     const QStringList joints = formats::fichiers_joints;
     const int16_t nb = formats::Nb_fichiers_joints;
-    if (foundation::configuration_site.WORD_PRESENT) {
-        QStringList ignores;
-        formats::Ecrit_document_formules(chemin_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                         QStringLiteral("DOC(MIX)"), true, true, ignores);
-    } else {
+    const foundation::Suivi_pdf pdf;
+    if (foundation::configuration_site.WORD_PRESENT)
+        formats::Imprime_document_word(chemin_rje, QStringLiteral("DOC(MIX)"), true);
+    else
         formats::Imprime_document_formules(chemin_rje, QStringLiteral("DOC(MP)"), true, false);
-    }
+    pdf.Annonce();
     formats::fichiers_joints = joints;
     formats::Nb_fichiers_joints = nb;
     Ecrit_journal(QStringLiteral("Impression RJE terminée"));
