@@ -288,9 +288,9 @@ bool Fichiers_frmm(const QString& depot, const std::vector<Formule_demo>& formul
                 ligne(QString::number(f.numero), version, 100 * qlonglong(Kilos(hasard)));
         }
         if (fichiers == 1) ligne(QStringLiteral("99999"), 1, 250000);
-        if (!platform::Ecrit_fichier_windows(depot + QStringLiteral("FABR") + jour.toString(QStringLiteral("ddMM")) +
-                                                 QStringLiteral(".DAT"),
-                                             lignes))
+        if (!platform::Ecrit_fichier_windows(
+                depot + QStringLiteral("FABR") + jour.toString(QStringLiteral("ddMM")) + QStringLiteral(".DAT"),
+                lignes))
             return false;
     }
     return true;
@@ -412,7 +412,8 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         return false;
     }
     if (!Fichiers_frmm(Depot_frmm(dossier), formules_frmm, aujourdhui)) {
-        erreur = QStringLiteral("les fichiers de production de L'ISLE ne peuvent être écrits dans ") + Depot_frmm(dossier);
+        erreur =
+            QStringLiteral("les fichiers de production de L'ISLE ne peuvent être écrits dans ") + Depot_frmm(dossier);
         return false;
     }
     return true;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool code_usine = (data[0] & 1) != 0, en_tonnes = (data[0] & 2) != 0;
-    const QString texte = platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+    const QString texte =
+        platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
     const QStringList lignes = texte.split(QLatin1Char('\n'));
     const production::Lecture_fichier l =
         production::Lit_frmm(lignes, code_usine, en_tonnes, QStringLiteral("FABR.DAT"));

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList lignes =
-        platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).split(QLatin1Char('\n'));
+        platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+            .split(QLatin1Char('\n'));
     const production::Lecture_fichier l = production::Lit_lim(lignes, QStringLiteral("LIM.TXT"));
     fuzz::Verifie(qsizetype(l.productions.size()) + l.problemes.size() <= lignes.size(), "au plus une par ligne");
     for (const production::Production_fichier& p : l.productions) {

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QStringList lignes =
-        platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).split(QLatin1Char('\n'));
+    QStringList lignes = platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))
+                             .split(QLatin1Char('\n'));
     const QString nom = lignes.takeFirst();
     const QDate aujourdhui(2027, 1, 5);
     const auto date = production::Date_fichier_wup(nom, aujourdhui);

@@ -1,5 +1,6 @@
 #include "production/components/component_rebuild.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "factories/record/factory_record.h"
@@ -146,9 +147,9 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
         platform::Transaction transaction(*base);
         if (remplace)
             foundation::Execute_requete(QStringLiteral("Delete from ") + composants_table + du_lot, cle_lot, base);
-        const QString du_composant =
-            QStringLiteral(" where ECOMP_SOCIETE = ? and ECOMP_CUSI = ? and ECOMP_NLOT = ? and ECOMP_NMEL = ? "
-                           "and ECOMP_CMP = ?");
+        const QString du_composant = QStringLiteral(
+            " where ECOMP_SOCIETE = ? and ECOMP_CUSI = ? and ECOMP_NLOT = ? and ECOMP_NMEL = ? "
+            "and ECOMP_CMP = ?");
         for (const Composant_lot& c : composants) {
             const QVariantList cle{Texte_lie(usine.CODE_REGION), Texte_lie(site), Texte_lie(b.lot), b.melange,
                                    Texte_lie(c.matiere)};
@@ -199,8 +200,9 @@ void Maj_date_derniere_recup() {
     }
     usine.DATE_DERNIERE_RECUP = QDateTime(derniere, QTime(0, 0));
     try {
-        foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_DERNIERE_RECUP = ? where CODE_USINE = ?"),
-                                        {usine.DATE_DERNIERE_RECUP, factories::CODE_USINE});
+        foundation::Execute_base_usines(
+            QStringLiteral("Update USINES set DATE_DERNIERE_RECUP = ? where CODE_USINE = ?"),
+            {usine.DATE_DERNIERE_RECUP, factories::CODE_USINE});
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
     }

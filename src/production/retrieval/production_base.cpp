@@ -1,9 +1,9 @@
 #include "production/retrieval/production_base.h"
 
 #include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
-#include "formula/formulation/formulation_query.h"
 #include "foundation/services/date_helpers.h"
 
 namespace production {
@@ -43,7 +43,8 @@ void Execute_production(const QString& sql, const QVariantList& valeurs, platfor
 platform::Connexion_ptr Connexion_production() {
     platform::Connexion_ptr base =
         Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
-    if (Base_mysql() && (!base || !base->Ouverte())) foundation::Reouverture_connexion_ado(foundation::AdoConnectionRecupUsine);
+    if (Base_mysql() && (!base || !base->Ouverte()))
+        foundation::Reouverture_connexion_ado(foundation::AdoConnectionRecupUsine);
     base = Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
     if (!base || !base->Ouverte())
         throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,

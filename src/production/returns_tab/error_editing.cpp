@@ -13,9 +13,7 @@ namespace {
 
 int32_t Numero(const QString& texte) { return int32_t(platform::Val(texte)); }
 
-QDateTime Jour(const Ligne_erreur& l) {
-    return foundation::Lit_date_texte(l.date).value_or(QDateTime());
-}
+QDateTime Jour(const Ligne_erreur& l) { return foundation::Lit_date_texte(l.date).value_or(QDateTime()); }
 
 }  // namespace
 

@@ -15,14 +15,14 @@ namespace production {
 const std::vector<Entree_legende>& Entrees_legende() {
     static const std::vector<Entree_legende> entrees = {
         {QStringLiteral("Première erreur"), QColor(),
-         QStringLiteral("La date de la fabrication ne correspond pas aux dates de mises en place consignées dans ORBEN")},
+         QStringLiteral(
+             "La date de la fabrication ne correspond pas aux dates de mises en place consignées dans ORBEN")},
         {QStringLiteral("Deuxième erreur"), QColor(255, 0, 0),
          QStringLiteral("Le code produit remonté par l'usine est inconnu dans ORBEN")},
         {QStringLiteral("Troisième erreur"), QColor(255, 128, 0),
          QStringLiteral("Le produit a été fabriqué par l'usine avant que  ORBEN ne l'ait envoyé")},
         {QStringLiteral("Quatrième erreur (avertissement)"), QColor(128, 255, 255),
-         QStringLiteral(
-             "La fabrication date de plus de 5 jours, est-ce normal ou est-ce un doublon de remontée ?")},
+         QStringLiteral("La fabrication date de plus de 5 jours, est-ce normal ou est-ce un doublon de remontée ?")},
         {QStringLiteral("Cinquième erreur (avertissement)"), QColor(0, 192, 0),
          QStringLiteral("La version fabriquée est la même depuis plus d'un an, est-ce normal ?")},
     };
@@ -56,8 +56,7 @@ FRM_legende_recup::FRM_legende_recup(QWidget* parent) : QDialog(parent) {
 
     int i = 0;
     for (const Entree_legende& e : Entrees_legende()) {
-        auto* cadre = foundation::Cree_cadre(this, foundation::Nom_element(QStringLiteral("FRA_erreur"), i),
-                                             e.cadre);
+        auto* cadre = foundation::Cree_cadre(this, foundation::Nom_element(QStringLiteral("FRA_erreur"), i), e.cadre);
         auto* ligne = new QHBoxLayout(cadre);
         auto* pastille = new QFrame(cadre);
         pastille->setObjectName(foundation::Nom_element(QStringLiteral("PIC_couleur"), i));

@@ -11,8 +11,8 @@ class QPushButton;
 namespace production {
 
 struct Entree_legende {
-    QString cadre;    // the frame's caption
-    QColor couleur;   // the swatch; invalid: the window's background
+    QString cadre;   // the frame's caption
+    QColor couleur;  // the swatch; invalid: the window's background
     QString texte;
 };
 // The legend's own colours: those of the fourth and fifth kinds are lighter than the grid's.

@@ -101,8 +101,7 @@ Periode_recuperation Periode_automatique(const QDate& aujourdhui) { return {aujo
 Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
                                             Etat_retours& etat) {
     const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
-    if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() &&
-        !etat.erreurs.front().code_usine.isEmpty()) {
+    if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
         Reprend_lignes_cochees(etat, suivi);
     }

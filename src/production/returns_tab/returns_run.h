@@ -23,10 +23,10 @@ struct Etat_retours {
 };
 
 enum class Issue_recuperation {
-    Impossible,  // the formulation base could not be opened
+    Impossible,   // the formulation base could not be opened
     Interrompue,  // the factory's files could not be read safely (its message was shown)
-    Rien,        // "Rien à récupérer ce jour !": the retrieval date stays
-    Terminee,    // "Récupération terminée !": the lines were posted, the retrieval date is today
+    Rien,         // "Rien à récupérer ce jour !": the retrieval date stays
+    Terminee,     // "Récupération terminée !": the lines were posted, the retrieval date is today
 };
 
 // BUT_recup, once the period is accepted (Verifie_periode): empties `etat`, opens the formulation

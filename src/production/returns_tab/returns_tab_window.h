@@ -84,9 +84,9 @@ private:
     Etat_retours etat;
     int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
     bool en_cours = false;
-    QStringList codes_copies;   // the formula numbers Ctrl+C took from column 1
+    QStringList codes_copies;                      // the formula numbers Ctrl+C took from column 1
     int ligne_courante = 1, colonne_courante = 1;  // the cell the user is in, for the cell-leave rule
-    bool liste_agrandie = false;  // the problem list over the whole tab (double click)
+    bool liste_agrandie = false;                   // the problem list over the whole tab (double click)
     QTimer* Tim_recup = nullptr;
     QString avance, etat_recup;
     qint64 dernier_affichage = 0;

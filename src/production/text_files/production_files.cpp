@@ -76,8 +76,7 @@ Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_ton
         if (ligne.trimmed().isEmpty()) continue;
         const QString jour = Colonnes(ligne, 2, 7);
         QDate date;
-        if (Chiffres(jour))
-            date = QDate(2000 + jour.left(2).toInt(), jour.mid(2, 2).toInt(), jour.mid(4, 2).toInt());
+        if (Chiffres(jour)) date = QDate(2000 + jour.left(2).toInt(), jour.mid(2, 2).toInt(), jour.mid(4, 2).toInt());
         QString code = code_usine ? Colonnes(ligne, 8, 11) : Colonnes(ligne, 8, 13);
         if (!code_usine) {
             qsizetype zeros = 0;
@@ -182,8 +181,8 @@ void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& 
     const bool inconnue = platform::Val(ligne.formule) == 0;
     for (Ligne_tonnage& l : lignes) {
         const bool meme = par_code ? l.code_usine == ligne.code_usine && l.version == ligne.version
-                                   : l.formule == ligne.formule && l.version == ligne.version &&
-                                         l.date == ligne.date && (!inconnue || l.code_usine == ligne.code_usine);
+                                   : l.formule == ligne.formule && l.version == ligne.version && l.date == ligne.date &&
+                                         (!inconnue || l.code_usine == ligne.code_usine);
         if (meme) {
             l.tonnes += ligne.tonnes;
             return;
@@ -232,8 +231,8 @@ std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& s
     }
     if (depot.isEmpty()) return lignes;
     const QDate aujourdhui = platform::Aujourdhui();
-    const QStringList noms = QDir(depot).entryList({usine.NOM_FICHIER_RECUP_USINE.trimmed()}, QDir::Files,
-                                                   QDir::Name | QDir::IgnoreCase);
+    const QStringList noms =
+        QDir(depot).entryList({usine.NOM_FICHIER_RECUP_USINE.trimmed()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 
     // Each file in the work folder (and in the archive) before anything is read: a file is never
     // removed from the drop folder unless its copies are safe.

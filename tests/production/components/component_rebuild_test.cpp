@@ -32,9 +32,11 @@ protected:
     void SetUp() override {
         Production::SetUp();
         auto f = Formulation();
-        const std::tuple<int, const char*, const char*> matieres[] = {
-            {2001, "MAIS", "MP1,G1"}, {2002, "TOURTEAU SOJA", "MP2,G2"}, {2003, "SEL", "MP3,G3"},
-            {2004, "ORGE", "MP4,G4"}, {2005, "CRAIE", ""}};
+        const std::tuple<int, const char*, const char*> matieres[] = {{2001, "MAIS", "MP1,G1"},
+                                                                      {2002, "TOURTEAU SOJA", "MP2,G2"},
+                                                                      {2003, "SEL", "MP3,G3"},
+                                                                      {2004, "ORGE", "MP4,G4"},
+                                                                      {2005, "CRAIE", ""}};
         for (const auto& [nr, nom, code] : matieres) {
             f->Execute(QStringLiteral("INSERT INTO GS (NR,NM) VALUES (?,?)"), {nr, QString::fromLatin1(nom)});
             if (*code)
@@ -59,7 +61,8 @@ protected:
                                      "(?,1,?,?,35,?)"),
                       {nr, gs + 10000 * rang++, gs, pourcentage});
     }
-    static Composants_fabrication Lot_de(const QString& code, double tonnes, const QString& lot = QStringLiteral("L1")) {
+    static Composants_fabrication Lot_de(const QString& code, double tonnes,
+                                         const QString& lot = QStringLiteral("L1")) {
         Composants_fabrication c;
         c.code_usine = code;
         c.version = 1;
@@ -70,10 +73,10 @@ protected:
         return c;
     }
     QStringList Lignes_composants() const {
-        return testsupport::Lignes(Base_production(),
-                                   QStringLiteral("SELECT ECOMP_SOCIETE, ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, ECOMP_CMP, "
-                                                  "ECOMP_THEO, ECOMP_REEL, ECOMP_FLG FROM EXPORT_COMPOSANT ORDER BY "
-                                                  "ECOMP_NLOT, ECOMP_CMP"));
+        return testsupport::Lignes(
+            Base_production(), QStringLiteral("SELECT ECOMP_SOCIETE, ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, ECOMP_CMP, "
+                                              "ECOMP_THEO, ECOMP_REEL, ECOMP_FLG FROM EXPORT_COMPOSANT ORDER BY "
+                                              "ECOMP_NLOT, ECOMP_CMP"));
     }
 };
 
@@ -109,15 +112,14 @@ TEST_F(Reconstruction, UnLotSansComposantsRecoitCeuxDeSaFormule) {
     c.tonnes_precedentes = 2.5;
     c.tonnes = 1;
     EXPECT_TRUE(Ecrit_composants_fabrication(c));
-    EXPECT_EQ(Lignes_composants(), (QStringList{"OU|35|L1|1|MP1|600|600|-1", "OU|35|L1|1|MP2|399.9|399.9|-1",
-                                                "OU|35|L1|1|MP3|0.1|0.1|-1"}));
+    EXPECT_EQ(Lignes_composants(),
+              (QStringList{"OU|35|L1|1|MP1|600|600|-1", "OU|35|L1|1|MP2|399.9|399.9|-1", "OU|35|L1|1|MP3|0.1|0.1|-1"}));
 
     // A raw material on two lines of the formula is one row; 99.5 % in all: the largest line takes
     // the rest.
     Composants_fabrication d = Lot_de(QStringLiteral("6666"), 1, QStringLiteral("L2"));
     EXPECT_TRUE(Ecrit_composants_fabrication(d));
-    EXPECT_EQ(Lignes_composants().mid(3),
-              (QStringList{"OU|35|L2|1|MP1|600|600|-1", "OU|35|L2|1|MP4|400|400|-1"}));
+    EXPECT_EQ(Lignes_composants().mid(3), (QStringList{"OU|35|L2|1|MP1|600|600|-1", "OU|35|L2|1|MP4|400|400|-1"}));
 }
 
 // The old rows stay until the new ones are known: a formula that cannot be read, or a raw

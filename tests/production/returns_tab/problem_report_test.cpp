@@ -19,8 +19,8 @@ using testsupport::Messages;
 
 namespace {
 
-Ligne_erreur Erreur(const char* code, const char* formule, const char* version, const char* date,
-                    const char* quantite, const char* debut, const char* fin) {
+Ligne_erreur Erreur(const char* code, const char* formule, const char* version, const char* date, const char* quantite,
+                    const char* debut, const char* fin) {
     Ligne_erreur l;
     l.code_usine = QString::fromUtf8(code);
     l.formule = QString::fromUtf8(formule);
@@ -44,12 +44,10 @@ const QStringList messages = {QStringLiteral("PB date sur la formule ORBEN de co
 
 TEST(RapportProblemes, ColonnesFixes) {
     EXPECT_EQ(Rapport_problemes(QStringLiteral("ALPHA"), QDate(2026, 12, 14), erreurs, messages),
-              (QStringList{"ALPHA",
-                           "Problèmes de récupération du 14/12/2026",
+              (QStringList{"ALPHA", "Problèmes de récupération du 14/12/2026",
                            "Code Usine  Code Orben     Ver  DateFab     Quantite  DateDeb     DateFin",
                            "5678        5678           1    10/12/2026  2.000     01/01/2025  01/06/2025  ",
-                           "UN-CODE-TRES1234567890123451234502/12/2026  12345.6789Inconnue    Inconnue    ",
-                           "",
+                           "UN-CODE-TRES1234567890123451234502/12/2026  12345.6789Inconnue    Inconnue    ", "",
                            "PB date sur la formule ORBEN de code usine 5678",
                            "   (version 1, fabriquée le 10/12/2026 pour 2 tonnes)"}));
 }
@@ -62,9 +60,10 @@ TEST_F(Production, RapportAjouteAPBRecupEtImprime) {
     EXPECT_TRUE(Rapport_recuperation(erreurs, messages));
     const QString premier_pdf = platform::Dernier_fichier_pdf();
     const QString pdf = testsupport::Texte_pdf(premier_pdf);
-    EXPECT_TRUE(pdf.contains(QStringLiteral("Problèmes de récupération du 14/12/2026"))) << pdf;
-    EXPECT_TRUE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf;
-    EXPECT_TRUE(pdf.contains(QStringLiteral("(version 1, fabriquée le 10/12/2026 pour 2 tonnes)"))) << pdf;
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Problèmes de récupération du 14/12/2026"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("(version 1, fabriquée le 10/12/2026 pour 2 tonnes)")))
+        << pdf.toStdString();
     EXPECT_TRUE(Rapport_recuperation({}, {QStringLiteral("Le fichier FABR01.DAT ne peut être lu")}));
     const auto lignes = platform::Lit_lignes_windows(fichier);
     ASSERT_TRUE(lignes);
@@ -95,8 +94,8 @@ TEST_F(Production, ListeDesErreursImprimee) {
     Messages::Repondre(Reponse::Oui);
     Imprime_erreurs(erreurs, messages);
     const QString pdf = testsupport::Texte_pdf(testsupport::Chemin("erreurs.pdf"));
-    EXPECT_TRUE(pdf.contains(QStringLiteral("ALIMENT 5678"))) << pdf;
-    EXPECT_TRUE(pdf.contains(QStringLiteral("2.000"))) << pdf;
-    EXPECT_TRUE(pdf.contains(QStringLiteral("PB date sur la formule ORBEN de code usine 5678"))) << pdf;
-    EXPECT_FALSE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf;
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ALIMENT 5678"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2.000"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("PB date sur la formule ORBEN de code usine 5678"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
 }

@@ -14,8 +14,8 @@
 #include "common/testsupport.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/grid_widget.h"
-#include "production/production_fixture.h"
 #include "platform/system/clock.h"
+#include "production/production_fixture.h"
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "transfer/window/transfer_window.h"
@@ -245,8 +245,8 @@ TEST_F(GrilleErreurs, CopierCollerEtCoches) {
     // Corrected, both go through.
     Messages::Repondre({Reponse::Ok, Reponse::Non});
     page->BUT_valider_cochees->click();
-    EXPECT_EQ(Messages::Textes(), (QStringList{"Données mise à jour !",
-                                               "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Données mise à jour !", "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
     EXPECT_EQ(Drapeaux(), (QStringList{"L2|1", "L3|1"}));
     EXPECT_FALSE(page->FRA_erreurs->isVisible());
     EXPECT_TRUE(page->BUT_imprimer_erreurs->isVisible());
@@ -279,7 +279,8 @@ TEST_F(GrilleErreurs, VersionProbableVisuEtListeAgrandie) {
     });
     Messages::Repondre(Reponse::Ok);
     Q_EMIT g.Souris_enfoncee(2, 0, g.Position_colonne(1) + 30, g.Position_ligne(2) + 30);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Impossible d'afficher une version 0, j'affiche la version probable : 2"});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Impossible d'afficher une version 0, j'affiche la version probable : 2"});
     EXPECT_EQ(vues, QStringList{"FRM_formule_detail:5678:22"});
     // No formula number: nothing.
     Messages::Efface();
@@ -310,9 +311,9 @@ TEST_F(GrilleErreurs, Legende) {
     page->BUT_legende->click();
     ASSERT_EQ(vues.size(), 6);
     EXPECT_EQ(vues[0], QStringLiteral("Légende des erreurs"));
-    EXPECT_EQ(vues.mid(2), (QStringList{"Deuxième erreur #ff0000", "Troisième erreur #ff8000",
-                                        "Quatrième erreur (avertissement) #80ffff",
-                                        "Cinquième erreur (avertissement) #00c000"}));
+    EXPECT_EQ(vues.mid(2),
+              (QStringList{"Deuxième erreur #ff0000", "Troisième erreur #ff8000",
+                           "Quatrième erreur (avertissement) #80ffff", "Cinquième erreur (avertissement) #00c000"}));
     EXPECT_EQ(Couleur_erreur(Genre_erreur::Ancienne).name(), QStringLiteral("#00ffff"));
     EXPECT_EQ(Couleur_erreur(Genre_erreur::Version_perimee).name(), QStringLiteral("#00ff00"));
     EXPECT_EQ(Grille().Couleur_fond(2, 1).name(), QStringLiteral("#00ff00"));
@@ -356,9 +357,8 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
     Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Non});
     Tic();
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Récupération terminée !", "Données mise à jour !",
-                           "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Récupération terminée !", "Données mise à jour !",
+                                               "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
     EXPECT_EQ(Tonnages().size(), 2);
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));

@@ -42,21 +42,30 @@ TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
     const QDate d1(2026, 12, 1), d2(2026, 12, 2);
     const Cas cas[] = {
         {"deux lignes d'un produit : 150000 + 50000 centièmes de kg",
-         {Frmm("261201", "1234", 2, 150000), Frmm("261201", "1234", 2, 50000)}, true, false,
+         {Frmm("261201", "1234", 2, 150000), Frmm("261201", "1234", 2, 50000)},
+         true,
+         false,
          {{"1234", "", 2, d1, 2}}},
         {"une seule ligne", {Frmm("261201", "1234", 2, 250000)}, true, false, {{"1234", "", 2, d1, 2.5}}},
         {"la dernière ligne commence un groupe",
          {Frmm("261201", "1234", 2, 100000), QString(), Frmm("261201", "1234", 2, 100000),
           Frmm("261202", "1234", 2, 300000)},
-         true, false, {{"1234", "", 2, d1, 2}, {"1234", "", 2, d2, 3}}},
+         true,
+         false,
+         {{"1234", "", 2, d1, 2}, {"1234", "", 2, d2, 3}}},
         {"un autre produit entre deux lignes du même",
          {Frmm("261201", "1234", 2, 100000), Frmm("261201", "5678", 1, 100000), Frmm("261201", "1234", 2, 100000)},
-         true, false, {{"1234", "", 2, d1, 1}, {"5678", "", 1, d1, 1}, {"1234", "", 2, d1, 1}}},
+         true,
+         false,
+         {{"1234", "", 2, d1, 1}, {"5678", "", 1, d1, 1}, {"1234", "", 2, d1, 1}}},
         {"centièmes de tonne", {Frmm("261201", "1234", 2, 250)}, true, true, {{"1234", "", 2, d1, 2.5}}},
         {"un groupe de 0 tonne est laissé", {Frmm("261201", "1234", 2, 0)}, true, false, {}},
         // Management-code mode: six characters whose leading zeros go, the columns after move by two.
-        {"code gestion", {QStringLiteral("1261201001234002") + QString(13, ' ') + QStringLiteral("000200000")},
-         false, false, {{"1234", "", 2, d1, 2}}},
+        {"code gestion",
+         {QStringLiteral("1261201001234002") + QString(13, ' ') + QStringLiteral("000200000")},
+         false,
+         false,
+         {{"1234", "", 2, d1, 2}}},
     };
     for (const Cas& c : cas) {
         const Lecture_fichier l = Lit_frmm(c.lignes, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
@@ -74,11 +83,12 @@ TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
 }
 
 TEST(LecteurLim, ChampsSepares) {
-    const Lecture_fichier l = Lit_lim(
-        {QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|2500"), QStringLiteral("A|1234|F|x|y|21000101|2|01.12.2026|500|"),
-         QStringLiteral("A|77|M||||3|02/12/2026|1250,5"), QStringLiteral("A|77|Z||||3|02/12/2026|0"),
-         QStringLiteral("A|88|V||||1|02/12/2026"), QStringLiteral("A|88|Q||||1|2/12/26|100")},
-        QStringLiteral("LIM.TXT"));
+    const Lecture_fichier l =
+        Lit_lim({QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|2500"),
+                 QStringLiteral("A|1234|F|x|y|21000101|2|01.12.2026|500|"),
+                 QStringLiteral("A|77|M||||3|02/12/2026|1250,5"), QStringLiteral("A|77|Z||||3|02/12/2026|0"),
+                 QStringLiteral("A|88|V||||1|02/12/2026"), QStringLiteral("A|88|Q||||1|2/12/26|100")},
+                QStringLiteral("LIM.TXT"));
     EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"123410", "21000101", 2, QDate(2026, 12, 1), 2.5},
                                                               {"123400", "21000101", 2, QDate(2026, 12, 1), 0.5},
                                                               {"7720", "", 3, QDate(2026, 12, 2), 1.2505}}));
@@ -100,7 +110,8 @@ TEST(LecteurWup, DateDuNomEtProduits) {
         Lit_wup({Wup_detail("9"), QStringLiteral("F1234     002"), Wup_detail("1.5"), Wup_detail("2"),
                  QStringLiteral("F5678    001"), QStringLiteral("F9999    001"), Wup_detail("0.25")},
                 jour, QStringLiteral("PROD3112.TXT"));
-    EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"1234", "", 2, jour, 3.5}, {"9999", "", 1, jour, 0.25}}));
+    EXPECT_EQ(l.productions,
+              (std::vector<Production_fichier>{{"1234", "", 2, jour, 3.5}, {"9999", "", 1, jour, 0.25}}));
     EXPECT_EQ(l.problemes, QStringList{"Fichier PROD3112.TXT, ligne 1 illisible : " + Wup_detail("9")});
 }
 
@@ -218,8 +229,9 @@ TEST_F(Fichiers, DepotEtRepertoireTemporaireConfondus) {
         Messages::Efface();
         Messages::Repondre(Reponse::Ok);
         EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Interrompue) << format;
-        EXPECT_EQ(Messages::Textes(),
-                  QStringList{"ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"});
+        EXPECT_EQ(
+            Messages::Textes(),
+            QStringList{"ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"});
         EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT")) << format;
         EXPECT_FALSE(QDir(archives).exists()) << format;
     }
