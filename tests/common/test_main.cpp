@@ -10,6 +10,7 @@
 #include "common/testsupport.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/ui/printing.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
@@ -34,6 +35,8 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
         QDir::setCurrent(d);
         platform::Reinitialise_etat_programme();
         platform::Fixe_horloge(std::nullopt);
+        // A document printed to PDF lands in the test's folder, never in the user's documents.
+        platform::Fixe_dossier_pdf(d);
         testsupport::Messages::Efface();
         platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
     }

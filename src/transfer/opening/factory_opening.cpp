@@ -676,6 +676,8 @@ bool Quitte_usine(int nb_usines, Presentation_transfert& p) {
     base_dest_ouverte = base_dest_usine_ouverte = base_recup_ouverte = false;
     base_qir_gescom_ouverte = base_gescom_ouverte = false;
     bases_dest_etiq_ouvertes = {};
+    // No factory is open: its automatic retrieval stops with it.
+    p.recup_auto = false;
     if (nb_usines < 2) return true;
     p.quitter = QStringLiteral("&Quitter");
     p.usine_active = true;
