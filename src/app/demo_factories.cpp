@@ -293,13 +293,14 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             foundation::base_usines->Execute(
                 QStringLiteral("Insert into ESPECES_ORBEN(CODE_ESPECE,NOM_ESPECE,CODE_GESCOM) values(?,?,?)"),
                 {code, QString::fromUtf8(nom), QString::fromUtf8(gescom)});
-        const std::pair<const char*, std::vector<int>> par_site[] = {
-            {"21", {10, 20, 30}}, {"22", {10, 30, 40, 50}}, {"30", {40, 50}}, {"27", {10, 30}}};
+        // A site's species are management species (ESPECES), those of the formulation species it feeds.
+        const std::pair<const char*, std::vector<const char*>> par_site[] = {
+            {"21", {"L", "B", "N"}}, {"22", {"L", "N", "J", "K"}}, {"30", {"J", "K"}}, {"27", {"L", "N"}}};
         for (const auto& [site, codes] : par_site)
-            for (int code : codes)
+            for (const char* code : codes)
                 foundation::base_usines->Execute(
                     QStringLiteral("Insert into ESPECE_USINE(CODE_USINE,CODE_ESPECE) values(?,?)"),
-                    {QString::fromUtf8(site), code});
+                    {QString::fromUtf8(site), QString::fromUtf8(code)});
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("les espèces de démonstration ne peuvent être créées : ") + e.description;
         return fin(false);

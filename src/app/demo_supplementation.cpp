@@ -67,6 +67,10 @@ void Ajoute_supplementations_demo(const platform::Connexion_ptr& base, const QDa
     Ligne(b, "VESTRIM_DETAIL_SUPPL", "Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp",
           {site, "CU", "1019", 0.2, "SEL"});
 
+    // The medicated premix is for piglets only; the trace elements for poultry and pigs.
+    for (const auto& [code, espece] : {std::pair{"M1", "N"}, std::pair{"CU", "L"}, std::pair{"CU", "N"}})
+        Ligne(b, "VESTRIM_ESPECE_SUPPL", "Code_usine,Code_supplementation,Code_espece", {site, code, espece});
+
     // Supplemented formulas on the first formulas of the site (their factory and management codes
     // are their numbers: the demo factory sends numbers).
     struct Supplementee {

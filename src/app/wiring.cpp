@@ -30,6 +30,10 @@
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
 #include "label_delivery/settings/label_settings_window.h"
+#include "labels/label_file/label_file.h"
+#include "labels/label_file/transfer_list_window.h"
+#include "supplementation/catalogue/catalogue_window.h"
+#include "supplementation/catalogue/supplementation_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
@@ -108,6 +112,8 @@ void Enregistre_fenetres() {
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
     foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
+    // A malformed label file is no longer marked for sending in the transfer window.
+    labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})
@@ -127,6 +133,11 @@ void Enregistre_fenetres() {
         supplementation::FRM_parametrage_calculs_suppl fenetre(parent);
         fenetre.exec();
     });
+    // The supplementation catalogue and the species of supplementations, from the transfer window.
+    foundation::Enregistre_fenetre(Fenetre_menu::Supplementation,
+                                   [](QWidget* parent) { supplementation::Ouvre_supplementations(parent); });
+    foundation::Enregistre_fenetre(Fenetre_menu::Especes_supplementations,
+                                   [](QWidget* parent) { supplementation::Ouvre_especes_supplementations(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
         formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
         fenetre.exec();

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 
 #include "app/demo.h"
+#include "app/wiring.h"
 #include "common/testsupport.h"
+#include "common/window_driver.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
 #include "formula/extraction/extraction.h"
@@ -11,31 +13,44 @@
 #include "formula/supplementation/archiving.h"
 #include "formula/supplementation/supplementation.h"
 #include "foundation/databases/connections.h"
+#include "foundation/main_window/window_registry.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
+#include "supplementation/catalogue/catalogue_window.h"
+#include "supplementation/catalogue/supplementation_editor_window.h"
 
-// SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
-TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
-    const QString dossier = testsupport::Chemin("demo/");
+namespace {
+
+// The demo laid out in the test's folder and SAINT-MALO opened as the transfer window opens it:
+// its record read, its formulation base connected.
+void Ouvre_saint_malo(const QString& dossier) {
     QString erreur;
     ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("COMMANDES.DB")));
-
     auto& site = foundation::configuration_site;
     foundation::repertoire_ini = dossier;
     ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
-    EXPECT_EQ(site.DSN_COMMANDES, dossier + QStringLiteral("COMMANDES.DB"));
     site.base_usines_access = true;
     site.CHEMIN_BASE_USINES = dossier;
     foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
     factories::CODE_USINE = 1;
     ASSERT_TRUE(factories::Lit_usine(1));
     const auto& u = factories::usine;
-    ASSERT_TRUE(u.GESTION_SUPPL && u.GESTION_SUPPL_FORM && u.CREATION_FORMULE_MINERALE);
     ASSERT_TRUE(
         foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
     foundation::REP_TEMP = testsupport::Dossier_test();
+}
+
+}  // namespace
+
+// SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
+TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
+    const QString dossier = testsupport::Chemin("demo/");
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(dossier));
+    ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("COMMANDES.DB")));
+    EXPECT_EQ(foundation::configuration_site.DSN_COMMANDES, dossier + QStringLiteral("COMMANDES.DB"));
+    const auto& u = factories::usine;
+    ASSERT_TRUE(u.GESTION_SUPPL && u.GESTION_SUPPL_FORM && u.CREATION_FORMULE_MINERALE);
 
     EXPECT_TRUE(formula::Est_supplementation_medicamenteuse(QStringLiteral("M1")));
     const QString rje = testsupport::Chemin("RJE21_1.TMP");
@@ -67,4 +82,38 @@ TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
     EXPECT_TRUE(formula::Archive_formule_supplementee(QStringLiteral("21"), QStringLiteral("10001+CU")));
     EXPECT_EQ(testsupport::Lignes(formula::Base_commandes(), QStringLiteral("SELECT USI, ART FROM FORMSUP_ARCH")),
               QStringList{"21|10001+CU"});
+}
+
+// SAINT-MALO's catalogue as the transfer window's menu shows it: its two supplementations, each
+// with its composition and the species it is reserved for among the site's.
+TEST(DemoSupplementations, CatalogueDeSaintMalo) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    testsupport::Garde_fou();
+
+    app::Enregistre_fenetres();
+    ASSERT_TRUE(foundation::Fenetre_enregistree(foundation::Fenetre_menu::Supplementation));
+    ASSERT_TRUE(foundation::Fenetre_enregistree(foundation::Fenetre_menu::Especes_supplementations));
+    QStringList lignes, composition, especes;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* catalogue = qobject_cast<supplementation::FRM_supplementation*>(w);
+        ASSERT_NE(catalogue, nullptr);
+        for (int i = 0; i < catalogue->LST_supplementations->count(); ++i)
+            lignes << catalogue->LST_supplementations->item(i)->text();
+        testsupport::Sur_fenetre_modale([&](QWidget* e) {
+            auto* editeur = qobject_cast<supplementation::FRM_ajout_supplementation*>(e);
+            ASSERT_NE(editeur, nullptr);
+            for (int l = 1; l < editeur->GRD_mp->Nb_lignes(); ++l)
+                composition << editeur->GRD_mp->Texte(l, 2) + QLatin1Char('|') + editeur->GRD_mp->Texte(l, 3);
+            for (int l = 1; l < editeur->GRD_espece->Nb_lignes(); ++l)
+                if (editeur->GRD_espece->Texte(l, 2) == QLatin1String("X")) especes << editeur->GRD_espece->Texte(l, 1);
+            editeur->BUT_quitter->click();
+        });
+        catalogue->LST_supplementations->setCurrentRow(1);
+        catalogue->BUT_modifier->click();
+        catalogue->BUT_quitter->click();
+    });
+    EXPECT_TRUE(foundation::Ouvre_fenetre(foundation::Fenetre_menu::Supplementation, nullptr));
+    EXPECT_EQ(lignes, QStringList({"M1        AMOXICILLINE 1 %", "CU        CUIVRE ET ZINC"}));
+    EXPECT_EQ(composition, QStringList({"1019|0.2", "1029|0.3"}));
+    EXPECT_EQ(especes, QStringList({"PORCELET 2ème AGE/PORC CROISSA", "POULET CHAIR+POULETTE"}));
 }

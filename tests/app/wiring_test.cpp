@@ -20,6 +20,7 @@
 #include "formula/rje/rje_file.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/startup/globals.h"
+#include "labels/label_file/label_file.h"
 #include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formula_detail.h"
 
@@ -161,4 +162,11 @@ TEST(Cablage, FicheDuVisualiseurDeFormule) {
     const QFileInfoList pdfs = QDir(dossier).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(testsupport::Texte_pdf(pdfs[0].absoluteFilePath()).contains(QStringLiteral("PORC CROISSANCE")));
+}
+
+// A malformed label file unselects its label in the transfer window: the wiring says where.
+TEST(Cablage, EtiquetteMalFormeeDeselectionneeDansLeTransfert) {
+    EXPECT_FALSE(labels::Deselectionne_etiquette_transfert);
+    app::Enregistre_fenetres();
+    EXPECT_TRUE(labels::Deselectionne_etiquette_transfert);
 }

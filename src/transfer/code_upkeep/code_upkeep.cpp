@@ -46,8 +46,14 @@ std::optional<std::vector<QVariantMap>> Lignes_formulation(const Instruction& re
     return lignes;
 }
 
-// Runs the statements of a save in one transaction. False after the message telling what the base
-// answered; nothing is then written.
+// Adds commas to `code` until it holds `champs` fields.
+QString Complete_champs(QString code, int champs) {
+    while (code.count(QLatin1Char(',')) < champs - 1) code += QLatin1Char(',');
+    return code;
+}
+
+}  // namespace
+
 bool Execute_enregistrement(const std::vector<Instruction>& instructions) {
     const platform::Connexion_ptr base = foundation::OraDatabaseOrig;
     if (!base || !base->Ouverte()) {
@@ -68,14 +74,6 @@ bool Execute_enregistrement(const std::vector<Instruction>& instructions) {
     }
     return true;
 }
-
-// Adds commas to `code` until it holds `champs` fields.
-QString Complete_champs(QString code, int champs) {
-    while (code.count(QLatin1Char(',')) < champs - 1) code += QLatin1Char(',');
-    return code;
-}
-
-}  // namespace
 
 QString Nettoie_code_saisi(const QString& code) {
     const QString t = code.trimmed();

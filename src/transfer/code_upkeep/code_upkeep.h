@@ -22,6 +22,11 @@ struct Instruction {
     QVariantList valeurs;
 };
 
+// Runs the statements of a save in one transaction on the formulation connection, each through the
+// query runner. False after the message telling what the base answered (or that the base is not
+// open); nothing is then written.
+bool Execute_enregistrement(const std::vector<Instruction>& instructions);
+
 // --- Formulas ----------------------------------------------------------------------------------
 
 struct Ligne_code_formule {
