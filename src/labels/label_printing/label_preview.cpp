@@ -24,10 +24,11 @@ bool Lignes_etiquette_stockee(int32_t numero, const Supplementation_etiquette& s
     lignes.clear();
     const QString code_suppl = suppl.code_suppl.isEmpty() ? QString() : suppl.code;
     const QString nom_suppl = suppl.code_suppl.isEmpty() ? QString() : suppl.nom;
-    if (Simplifie_etiquette(detail, nb, lignes, QString(), 1, code_suppl, nom_suppl) > 0 && !lignes.empty()) return true;
-    platform::MsgBox(QStringLiteral("L'étiquette n° ") + QString::number(numero) +
-                         QStringLiteral(" n'a aucune ligne à imprimer !"),
-                     platform::Boutons::Ok, platform::Icone::Exclamation);
+    if (Simplifie_etiquette(detail, nb, lignes, QString(), 1, code_suppl, nom_suppl) > 0 && !lignes.empty())
+        return true;
+    platform::MsgBox(
+        QStringLiteral("L'étiquette n° ") + QString::number(numero) + QStringLiteral(" n'a aucune ligne à imprimer !"),
+        platform::Boutons::Ok, platform::Icone::Exclamation);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPicture>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "labels/barcodes/barcode_symbols.h"
-#include "labels/barcodes/picture_rotation.h"
 #include "labels/label_printing/mask_fields.h"
 #include "labels/print_state/print_state.h"
 #include "platform/system/clock.h"
@@ -37,7 +37,6 @@ constexpr double largeur_minimale_logo = 8;
 // The mask texts are drawn at four times their size, then fitted into their place.
 constexpr double agrandissement_texte_masque = 4;
 // Resolution of the pictures the mask texts are drawn in (dots per inch).
-constexpr int resolution_texte_masque = 150;
 constexpr int resolution_code_barre_masque = 300;
 
 // A mask text's barcode: its symbology, font and size; none for an unknown type.
@@ -55,31 +54,22 @@ std::optional<Code_barre_masque> Code_barre_de_texte(const factories::Type_texte
     }
 }
 
-QImage Image_blanche(double largeur_mm, double hauteur_mm, int resolution) {
-    const auto points = [&](double mm) { return std::max(1, int(std::ceil(mm * resolution / 25.4))); };
-    QImage image(points(largeur_mm), points(hauteur_mm), QImage::Format_RGB32);
-    const int par_metre = int(std::lround(resolution / 0.0254));
-    image.setDotsPerMeterX(par_metre);
-    image.setDotsPerMeterY(par_metre);
-    image.fill(Qt::white);
-    return image;
-}
-
-QImage Image_code_barre(const QString& texte, const Code_barre_masque& c) {
-    const QString chaine = Code_barre_imprimable(c.symbologie, texte) ? Encode_code_barre(c.symbologie, texte) : QString();
+Dessin_texte_masque Dessin_code_barre(const QString& texte, const Code_barre_masque& c) {
+    const QString chaine =
+        Code_barre_imprimable(c.symbologie, texte) ? Encode_code_barre(c.symbologie, texte) : QString();
     if (chaine.isEmpty()) {
-        Ecrit_journal(QStringLiteral("Code barre du masque non imprimable : ") + Controle_code_barre(c.symbologie, texte));
-        return {};
+        Ecrit_journal(QStringLiteral("Code barre du masque non imprimable : ") +
+                      Controle_code_barre(c.symbologie, texte));
+        return Dessin_texte_masque();
     }
-    const Symbole_code_barre symbole = Trace_symbole(c.symbologie, chaine, c.taille, resolution_code_barre_masque);
-    QImage image = Image_blanche(symbole.largeur, symbole.hauteur_ligne, resolution_code_barre_masque);
-    QPainter peintre(&image);
-    peintre.scale(resolution_code_barre_masque / 25.4, resolution_code_barre_masque / 25.4);
-    Dessine_symbole(peintre, QPointF(0, 0), symbole);
-    return image;
+    Dessin_texte_masque d;
+    d.symbole = Trace_symbole(c.symbologie, chaine, c.taille, resolution_code_barre_masque);
+    d.code_barre = true;
+    d.taille = QSizeF(d.symbole.largeur, d.symbole.hauteur_ligne);
+    return d;
 }
 
-QImage Image_texte(const QString& texte, const factories::Type_texte_masque& t) {
+Dessin_texte_masque Dessin_texte(const QString& texte, const factories::Type_texte_masque& t) {
     platform::Police police;
     police.nom = t.police;
     police.taille = (t.taille > 0 ? t.taille : taille_par_defaut) * agrandissement_texte_masque;
@@ -89,20 +79,21 @@ QImage Image_texte(const QString& texte, const factories::Type_texte_masque& t) 
     QStringList lignes = texte.split(QLatin1Char('\r'));
     for (QString& l : lignes)
         if (l.startsWith(QLatin1Char('\n'))) l.remove(0, 1);
-    double largeur = 0;
-    for (const QString& l : lignes) largeur = std::max(largeur, platform::Largeur_texte_police(police, l));
-    const double hauteur = double(lignes.size()) * platform::Hauteur_ligne_police(police);
-    if (largeur <= 0) return {};
-
-    QImage image = Image_blanche(largeur, hauteur, resolution_texte_masque);
+    Dessin_texte_masque d;
     const platform::Police avant = platform::Police_imprimante();
-    platform::Dessine_sur(&image);
+    platform::Dessine_sur(&d.dessin);
     platform::Fixe_police(police);
     platform::Fixe_position(0, 0);
-    for (const QString& l : lignes) Imprime_texte_alpha(l);
+    double largeur = 0;
+    for (const QString& l : lignes) {
+        largeur = std::max(largeur, platform::Largeur_texte(l));
+        Imprime_texte_alpha(l);
+    }
+    d.taille = QSizeF(largeur, platform::Position_y());
     platform::Fin_dessin_appareil();
     platform::Fixe_police(avant);
-    return image;
+    if (largeur <= 0) return Dessin_texte_masque();
+    return d;
 }
 
 Contexte_champs_masque Contexte_masque(const Lignes_simplifiees& lignes) {
@@ -118,9 +109,13 @@ Contexte_champs_masque Contexte_masque(const Lignes_simplifiees& lignes) {
     return c;
 }
 
-// One picture of the mask and where it goes, in mm of the page.
+// One picture of the mask and where it goes, in mm of the page: a logo, or a fixed text.
 struct Image_placee {
     QImage image;
+    QRectF place;
+};
+struct Texte_place {
+    Dessin_texte_masque dessin;
     QRectF place;
 };
 
@@ -152,18 +147,41 @@ void Imprime_texte_alpha(const QString& texte) {
     platform::Imprime(texte.mid(i + 1));
 }
 
-QImage Image_texte_masque(const factories::Type_texte_masque& texte, double echelle_x) {
-    if (texte.texte.isEmpty()) return {};
-    QImage image;
+Dessin_texte_masque Dessin_texte_masque_de(const factories::Type_texte_masque& texte, double echelle_x) {
+    if (texte.texte.isEmpty()) return Dessin_texte_masque();
+    Dessin_texte_masque d;
     if (texte.code_barre) {
         const auto c = Code_barre_de_texte(texte, echelle_x == 0 ? 1 : echelle_x);
-        if (!c) return {};
-        image = Image_code_barre(texte.texte, *c);
+        if (!c) return Dessin_texte_masque();
+        d = Dessin_code_barre(texte.texte, *c);
     } else {
-        image = Image_texte(texte.texte, texte);
+        d = Dessin_texte(texte.texte, texte);
     }
-    if (!image.isNull() && texte.angle != 0) image = Tourne_image(image);
-    return image;
+    d.tourne = texte.angle != 0;
+    return d;
+}
+
+void Dessine_texte_masque(const Dessin_texte_masque& d, const QRectF& place) {
+    if (d.taille.isEmpty()) return;
+    // A painter replays a picture made at another resolution at the resolution of its device: the
+    // picture's units are then the device's dots.
+    // The bars are drawn in millimetres, so that they fall on the dots of the device.
+    const double k = d.code_barre ? 1 : platform::Resolution_dessin() / 25.4;
+    platform::Dessine_en_mm([&](QPainter& peintre) {
+        if (d.tourne) {
+            // A quarter turn clockwise: the text reads from top to bottom, its top towards the right.
+            peintre.translate(place.right(), place.top());
+            peintre.rotate(90);
+            peintre.scale(place.height() / (d.taille.width() * k), place.width() / (d.taille.height() * k));
+        } else {
+            peintre.translate(place.topLeft());
+            peintre.scale(place.width() / (d.taille.width() * k), place.height() / (d.taille.height() * k));
+        }
+        if (d.code_barre)
+            Dessine_symbole(peintre, QPointF(0, 0), d.symbole);
+        else
+            peintre.drawPicture(0, 0, d.dessin);
+    });
 }
 
 Lignes_simplifiees Lignes_pour_fichier(const Lignes_simplifiees& lignes, int maximum) {
@@ -221,7 +239,8 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
     if (genre == Genre_destination::Fichier) lignes = Lignes_pour_fichier(lignes, maximum);
 
     // The label's size (W by H, mm), and where it starts.
-    const bool avec_masque = p.no_masque != 0 && (apercu || (genre == Genre_destination::Imprimante && !imprimer_verso));
+    const bool avec_masque =
+        p.no_masque != 0 && (apercu || (genre == Genre_destination::Imprimante && !imprimer_verso));
     if (avec_masque) factories::Lit_zone_masque(p.code_usine, p.no_masque);
     double largeur = 0, hauteur = 0;
     const QSizeF page = platform::Zone_imprimable();
@@ -244,6 +263,7 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
     // The mask's pictures are prepared before the drawing starts: each is drawn on a picture of
     // its own, never on the label.
     std::vector<Image_placee> images;
+    std::vector<Texte_place> textes;
     if (avec_masque) {
         const factories::Type_masque& zone = masque_courant;
         x0 = zone.x_pourcent * largeur / 100 + ox;
@@ -255,9 +275,10 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
             QImage image = Image_fichier(logo.chemin);
             if (image.isNull()) continue;
             const QPointF coin(logo.x_pourcent * largeur / 100 + ox, logo.y_pourcent * hauteur / 100 + oy);
-            const QSizeF taille = apercu ? QSizeF(logo.largeur * largeur / 100, logo.hauteur * hauteur / 100)
-                                         : QSizeF(std::max(largeur_minimale_logo, std::round(logo.largeur * largeur / 100)),
-                                                  logo.hauteur * hauteur / 100 * o);
+            const QSizeF taille =
+                apercu ? QSizeF(logo.largeur * largeur / 100, logo.hauteur * hauteur / 100)
+                       : QSizeF(std::max(largeur_minimale_logo, std::round(logo.largeur * largeur / 100)),
+                                logo.hauteur * hauteur / 100 * o);
             images.push_back({std::move(image), QRectF(coin, taille)});
         }
 
@@ -265,20 +286,22 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
             factories::Lit_textes_masque(p.code_usine, p.no_masque);
             const Contexte_champs_masque contexte = Contexte_masque(lignes);
             Saisies_champs_masque saisies;
-            for (factories::Type_texte_masque& t : textes_masque) t.texte = Remplit_champs_masque(t.texte, contexte, saisies);
+            for (factories::Type_texte_masque& t : textes_masque)
+                t.texte = Remplit_champs_masque(t.texte, contexte, saisies);
         }
         for (const factories::Type_texte_masque& t : textes_masque) {
-            QImage image = Image_texte_masque(t, p.echelle_x);
-            if (image.isNull()) continue;
+            Dessin_texte_masque dessin = Dessin_texte_masque_de(t, p.echelle_x);
+            if (dessin.taille.isEmpty()) continue;
             const QRectF place(t.x_pourcent * largeur / 100 + ox, t.y_pourcent * hauteur / 100 + oy,
                                t.largeur * largeur / 100, t.hauteur * hauteur / 100);
-            images.push_back({std::move(image), place});
+            textes.push_back({std::move(dessin), place});
         }
     }
 
     Reprend_cible(destination);
     for (const Image_placee& i : images)
         platform::Imprime_image(i.place.x(), i.place.y(), i.place.width(), i.place.height(), i.image);
+    for (const Texte_place& t : textes) Dessine_texte_masque(t.dessin, t.place);
 
     // The text lines, from the recto's first or the verso's.
     const qsizetype nb = qsizetype(lignes.size());
@@ -306,8 +329,8 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
         police.souligne = l.souligne;
         platform::Fixe_police(police);
         if (l.texte.left(separateur_verso.size()) == separateur_verso) break;
-        Impression_texte_kelpo(sac, l.texte, std::round(l.marge * p.echelle_x + x0), std::round(l.largeur * p.echelle_x),
-                               l.alignement, destination, passer);
+        Impression_texte_kelpo(sac, l.texte, std::round(l.marge * p.echelle_x + x0),
+                               std::round(l.largeur * p.echelle_x), l.alignement, destination, passer);
         Ecrit_journal(QStringLiteral("Après impression ligne ") + QString::number(i + 1) + sur + QStringLiteral(" (") +
                       l.texte + QLatin1Char(')'));
         if (genre == Genre_destination::Imprimante) etendue = std::max(etendue, platform::Position_y());
@@ -331,8 +354,8 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
     if (apercu) destination.apercu->Termine_dessin();
 }
 
-bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x,
-                         double origine_y, const Destination_etiquette& destination, int code_usine, int no_masque) {
+bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x, double origine_y,
+                         const Destination_etiquette& destination, int code_usine, int no_masque) {
     QString chemin = dossier;
     if (!chemin.endsWith(QLatin1Char('/'))) chemin += QLatin1Char('/');
     chemin += nom + QStringLiteral(".LLB");

@@ -4,10 +4,14 @@
 // printer and the preview picture share this one drawing, in millimetres, so that what the
 // preview shows is what prints; a label printer's text file takes the text lines only.
 #include <QImage>
+#include <QPicture>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 
 #include "factories/masks/label_masks.h"
+#include "labels/barcodes/barcode_symbols.h"
 #include "labels/label_file/label_file.h"
 #include "labels/line_output/line_output.h"
 
@@ -49,10 +53,21 @@ Lignes_simplifiees Lignes_pour_fichier(const Lignes_simplifiees& lignes, int max
 // scale can be advised.
 int Echelle_conseillee(double hauteur, double etendue, double echelle);
 
-// A fixed text of a mask as it is painted: its lines in its font at four times its size (the first
-// "ñ" of each line the Greek alpha), or its barcode; turned a quarter turn when it has an angle.
-// A null image when there is nothing to draw (an empty text, an unknown barcode type).
-QImage Image_texte_masque(const factories::Type_texte_masque& texte, double echelle_x);
+// A fixed text of a mask drawn once for a label, in memory (so the following copies and the
+// preview replay it): its lines in its font at four times its size (the first "ñ" of each line the
+// Greek alpha), or its barcode; `taille` is the drawing's extent in mm (empty: nothing to draw,
+// as for an empty text or an unknown barcode type).
+struct Dessin_texte_masque {
+    QPicture dessin;  // a text
+    bool code_barre = false;
+    Symbole_code_barre symbole;  // a barcode
+    QSizeF taille;
+    bool tourne = false;  // turned a quarter turn clockwise
+};
+Dessin_texte_masque Dessin_texte_masque_de(const factories::Type_texte_masque& texte, double echelle_x);
+// Draws it stretched into `place` (mm of the printing target), as a text, so that the page keeps
+// it as text.
+void Dessine_texte_masque(const Dessin_texte_masque& dessin, const QRectF& place);
 
 // Prints a text at the pen position of the printing target and ends the line; its first "ñ" is
 // the Greek alpha, raised by a third of the height of an "A" between the text before and after.
@@ -60,8 +75,8 @@ void Imprime_texte_alpha(const QString& texte);
 
 // Prints the label file `dossier` + `nom` + ".LLB" (a "/" added to the folder when missing); with
 // a preview the "§" lines are left out. False when the file could not be read (after its message).
-bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x,
-                         double origine_y, const Destination_etiquette& destination, int code_usine, int no_masque);
+bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x, double origine_y,
+                         const Destination_etiquette& destination, int code_usine, int no_masque);
 
 // The command line's label print: the file on the default printer (the PDF printer when none is
 // installed), at scale 1, 3 mm from the top left corner, without a mask, the document ended.

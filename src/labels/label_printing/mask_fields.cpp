@@ -38,7 +38,7 @@ struct Texte_en_cours {
     QString Resultat() const { return Lisible(texte); }
     // The first occurrence of the field replaced by what `valeur` gives for it (the text before
     // the field given to it).
-    void Remplace(QLatin1String champ, const std::function<QString(const QString& avant)>& valeur) {
+    void Remplace(const QString& champ, const std::function<QString(const QString& avant)>& valeur) {
         const qsizetype i = texte.indexOf(champ, 0, Qt::CaseInsensitive);
         if (i < 0) return;
         const QString v = valeur(Lisible(texte.left(i)));
@@ -83,22 +83,22 @@ QString Remplit_champs_masque(const QString& texte, const Contexte_champs_masque
                               Saisies_champs_masque& saisies) {
     Texte_en_cours t{Sans_marques(texte), {}};
     const QDate edition = contexte.date_edition;
-    t.Remplace(QLatin1String("§CODEBARRE"), [&](const QString&) { return contexte.code_barre; });
-    t.Remplace(QLatin1String("§CODE"), [&](const QString&) { return contexte.code_produit; });
-    t.Remplace(QLatin1String("§QUOI"), [](const QString& avant) {
+    t.Remplace(QStringLiteral("§CODEBARRE"), [&](const QString&) { return contexte.code_barre; });
+    t.Remplace(QStringLiteral("§CODE"), [&](const QString&) { return contexte.code_produit; });
+    t.Remplace(QStringLiteral("§QUOI"), [](const QString& avant) {
         for (;;) {
             const QString reponse = platform::Trim(Saisie(avant, QString()));
             if (!reponse.isEmpty()) return reponse;
         }
     });
-    t.Remplace(QLatin1String("§DATEP"), [&](const QString&) {
+    t.Remplace(QStringLiteral("§DATEP"), [&](const QString&) {
         return Date_saisie(QStringLiteral("Entrez la date de péremption de cette étiquette : "),
                            QStringLiteral("Date de péremption"), [&](const QDate& d) {
                                return d > edition ? QString()
                                                   : QStringLiteral("La date de péremption n'est pas dans le futur !");
                            });
     });
-    t.Remplace(QLatin1String("§DATEF"), [&](const QString&) {
+    t.Remplace(QStringLiteral("§DATEF"), [&](const QString&) {
         return Date_saisie(QStringLiteral("Entrez la date de fabrication : "), QStringLiteral("Date de fabrication"),
                            [&](const QDate& d) {
                                return d <= edition ? QString()
@@ -107,31 +107,32 @@ QString Remplit_champs_masque(const QString& texte, const Contexte_champs_masque
                                                          "qu'aujourd'hui !");
                            });
     });
-    t.Remplace(QLatin1String("§COMMENT"), [](const QString&) {
+    t.Remplace(QStringLiteral("§COMMENT"), [](const QString&) {
         for (;;) {
-            const QString commentaire = Saisie(QStringLiteral("Entrez le commentaire de cette étiquette : "),
-                                               QStringLiteral("Commentaire"));
+            const QString commentaire =
+                Saisie(QStringLiteral("Entrez le commentaire de cette étiquette : "), QStringLiteral("Commentaire"));
             if (commentaire.size() <= longueur_maximale_commentaire) return commentaire;
             platform::MsgBox(QStringLiteral("Le commentaire ne peut dépasser 80 caractères"));
         }
     });
-    t.Remplace(QLatin1String("§DATE"),
+    t.Remplace(QStringLiteral("§DATE"),
                [&](const QString&) { return platform::Format_date(edition, QStringLiteral("yymmdd")); });
-    t.Remplace(QLatin1String("§NOW"), [&](const QString&) {
+    t.Remplace(QStringLiteral("§NOW"), [&](const QString&) {
         return platform::Format_date(edition, QStringLiteral("dd/mm/yyyy")) + QLatin1Char(' ') +
                platform::Format_date(contexte.maintenant, QStringLiteral("hh:nn"));
     });
-    t.Remplace(QLatin1String("§NOM"), [&](const QString&) { return contexte.nom_produit; });
+    t.Remplace(QStringLiteral("§NOM"), [&](const QString&) { return contexte.nom_produit; });
     if (contexte.code_site == QLatin1String("48"))
-        t.Remplace(QLatin1String("§LOT_NR"), [](const QString&) { return QString(); });
-    t.Remplace(QLatin1String("§LOT"), [&](const QString&) {
+        t.Remplace(QStringLiteral("§LOT_NR"), [](const QString&) { return QString(); });
+    t.Remplace(QStringLiteral("§LOT"), [&](const QString&) {
         if (!saisies.lot) saisies.lot = Lot(contexte);
         return *saisies.lot;
     });
-    t.Remplace(QLatin1String("§QTE"), [](const QString&) {
+    t.Remplace(QStringLiteral("§QTE"), [](const QString&) {
         for (;;) {
-            const QString reponse = platform::Trim(
-                Saisie(QStringLiteral("Entrez la quantité unitaire de cette étiquette : "), QStringLiteral("Quantité unitaire")));
+            const QString reponse =
+                platform::Trim(Saisie(QStringLiteral("Entrez la quantité unitaire de cette étiquette : "),
+                                      QStringLiteral("Quantité unitaire")));
             const auto quantite = platform::CDbl(reponse);
             if (!quantite)
                 platform::MsgBox(QStringLiteral("Entrez une quantité !"));

@@ -111,8 +111,7 @@ void FRM_apercu_KELPO::Imprimer() {
     {
         foundation::Sablier sablier;
         Supplementation_etiquette suppl;
-        if (!TXT_suppl[0]->text().isEmpty())
-            suppl = {TXT_suppl[0]->text(), TXT_suppl[1]->text(), TXT_suppl[2]->text()};
+        if (!TXT_suppl[0]->text().isEmpty()) suppl = {TXT_suppl[0]->text(), TXT_suppl[1]->text(), TXT_suppl[2]->text()};
         Imprime_etiquette_stockee(int32_t(platform::Val(TXT_code_etiquette->text())), suppl);
     }
     pdf.Annonce();
@@ -148,21 +147,20 @@ bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
 
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque) {
     FRM_apercu_KELPO fenetre(parent);
-    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine),
-                             [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
-                                 Lignes_simplifiees copie = lignes;
-                                 position_y_impression = 0;
-                                 fenetre.TXT_code_etiquette->setText(
-                                     etiquette.numero > 0 ? QString::number(etiquette.numero) : QString());
-                                 for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
-                                 Impression_etiquette p;
-                                 p.echelle_x = p.echelle_y = 0.8;
-                                 p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
-                                 p.code_usine = factories::CODE_USINE;
-                                 p.no_masque = no_masque;
-                                 Imprime_etiquette_KELPO_simplifiee(copie, p);
-                                 fenetre.Montre();
-                             });
+    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine), [&](const Lignes_simplifiees& lignes,
+                                                                              const Etiquette_liste& etiquette) {
+        Lignes_simplifiees copie = lignes;
+        position_y_impression = 0;
+        fenetre.TXT_code_etiquette->setText(etiquette.numero > 0 ? QString::number(etiquette.numero) : QString());
+        for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
+        Impression_etiquette p;
+        p.echelle_x = p.echelle_y = 0.8;
+        p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
+        p.code_usine = factories::CODE_USINE;
+        p.no_masque = no_masque;
+        Imprime_etiquette_KELPO_simplifiee(copie, p);
+        fenetre.Montre();
+    });
 }
 
 namespace {

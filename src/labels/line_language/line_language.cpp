@@ -27,9 +27,9 @@ bool Commence_par(const QString& texte, qsizetype i, QLatin1StringView motif) {
 }
 
 void Avertit_date_mal_construite(const QString& ligne) {
-    platform::MsgBox_silencieux(QStringLiteral("Attention, la date dans la ligne '") + ligne +
-                                    QStringLiteral(" est mal construite !"),
-                                platform::Boutons::Ok, platform::Icone::Exclamation);
+    platform::MsgBox_silencieux(
+        QStringLiteral("Attention, la date dans la ligne '") + ligne + QStringLiteral(" est mal construite !"),
+        platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,7 +35,9 @@ int Numero_police(Document_etiquettes& document, QString nom) {
     return int(i);
 }
 
-QString Taille(double taille) { return QStringLiteral("\\fs") + QString::number(std::max(1L, std::lround(2 * taille))); }
+QString Taille(double taille) {
+    return QStringLiteral("\\fs") + QString::number(std::max(1L, std::lround(2 * taille)));
+}
 
 }  // namespace
 
@@ -54,8 +56,9 @@ void Ecrit_etiquette_word(Document_etiquettes& document, const Lignes_simplifiee
                                   .arg(boite_haut)
                                   .arg(boite_gauche + boite_largeur)
                                   .arg(boite_haut + boite_hauteur)
-                           << QStringLiteral("{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn txflTextFlow}{\\sv 3}}"
-                                             "{\\sp{\\sn fillOpacity}{\\sv %1}}{\\sp{\\sn fLine}{\\sv 0}}")
+                           << QStringLiteral(
+                                  "{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn txflTextFlow}{\\sv 3}}"
+                                  "{\\sp{\\sn fillOpacity}{\\sv %1}}{\\sp{\\sn fLine}{\\sv 0}}")
                                   .arg(opacite_boite)
                            << QStringLiteral("{\\shptxt\\pard\\plain") + police + Taille(t.taille) +
                                   (t.gras ? QStringLiteral("\\b ") : QStringLiteral("\\b0 ")) +

@@ -89,9 +89,9 @@ void Bouton_fenetre(FRM_transfert& f, const char* nom, Fenetre_menu fenetre, std
 }  // namespace
 
 bool Commande_reliee(const QString& nom) {
-    static const QStringList reliees = {"BUT_imprimer_0", "BUT_imprimer_1", "BUT_apercu", "BUT_forcer", "BUT_supprimer_texte",
-                                        "BUT_selection_etiquettes", "BUT_supplementations", "BUT_formules_VELSORT",
-                                        "BUT_controle_formule_QIR"};
+    static const QStringList reliees = {"BUT_imprimer_0",       "BUT_imprimer_1",       "BUT_apercu",
+                                        "BUT_forcer",           "BUT_supprimer_texte",  "BUT_selection_etiquettes",
+                                        "BUT_supplementations", "BUT_formules_VELSORT", "BUT_controle_formule_QIR"};
     return reliees.contains(nom);
 }
 

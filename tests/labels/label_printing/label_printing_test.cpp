@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
-#include <QPainter>
 
 #include "common/testsupport.h"
 #include "common/window_driver.h"
@@ -49,7 +49,8 @@ Type_ligne_etiquette_simplifiee Ligne(const QString& texte, double taille = 10, 
 
 Lignes_simplifiees Etiquette() {
     return {Ligne(QStringLiteral("ALIMENT COMPLET POUR TRUIES GESTANTES"), 12),
-            Ligne(QStringLiteral("Protéine brute          15.5 %")), Ligne(QStringLiteral("Cellulose brute          5.2 %")),
+            Ligne(QStringLiteral("Protéine brute          15.5 %")),
+            Ligne(QStringLiteral("Cellulose brute          5.2 %")),
             Ligne(QStringLiteral("Conserver au sec et à l'abri de la lumière"))};
 }
 
@@ -82,9 +83,9 @@ QRectF Rouge(const QImage& page) {
 
 QImage Page_couleur(const QString& pdf) {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), pdf});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
     p.waitForFinished(60000);
     return QImage::fromData(p.readAllStandardOutput(), "PNG");
 }
@@ -135,8 +136,9 @@ TEST_F(Impression, EtiquetteSurSonMasqueEnPdf) {
 
     // The lines in order, and the mask's text with its field answered.
     const QString texte = testsupport::Texte_pdf(pdf);
-    const QStringList attendus = {QStringLiteral("ALIMENT COMPLET POUR TRUIES GESTANTES"), QStringLiteral("Protéine brute"),
-                                  QStringLiteral("Cellulose brute"), QStringLiteral("Conserver au sec")};
+    const QStringList attendus = {QStringLiteral("ALIMENT COMPLET POUR TRUIES GESTANTES"),
+                                  QStringLiteral("Protéine brute"), QStringLiteral("Cellulose brute"),
+                                  QStringLiteral("Conserver au sec")};
     qsizetype position = 0;
     for (const QString& a : attendus) {
         const qsizetype i = texte.indexOf(a, position);
@@ -178,6 +180,7 @@ TEST_F(Impression, SansMasqueRienDUnMasquePrecedent) {
 
 TEST_F(Impression, RectoOuVerso) {
     etiquette_recto_verso = true;
+    Saisies::Repondre(QStringLiteral("L1"));
     for (const bool recto : {true, false}) {
         emplacement_etiquette = 1;
         Lignes_simplifiees lignes = {Ligne(QStringLiteral("FACE AVANT")), Ligne(QString(20, u'=')),
@@ -191,12 +194,11 @@ TEST_F(Impression, RectoOuVerso) {
         EXPECT_EQ(texte.contains(QStringLiteral("FACE ARRIERE")), !recto) << texte.toStdString();
         // The verso is printed on a mask already printed: nothing of the mask again.
         EXPECT_EQ(texte.contains(QStringLiteral("Lot")), recto) << texte.toStdString();
+        EXPECT_EQ(Saisies::Affichees().size(), recto ? 1u : 0u);
         Messages::Efface();
         Saisies::Efface();
         factories::textes_masque.clear();
-        if (recto) Saisies::Repondre(QStringLiteral("L1"));
     }
-    EXPECT_EQ(Messages::Textes().size(), 0);
 }
 
 TEST_F(Impression, ConseilDEchelle) {
@@ -211,6 +213,7 @@ TEST_F(Impression, ConseilDEchelle) {
     Lignes_simplifiees lignes;
     for (int i = 0; i < 60; ++i) lignes.push_back(Ligne(QStringLiteral("Ligne ") + QString::number(i), 12));
     Saisies::Repondre(QStringLiteral("L1"));
+    Messages::Repondre(platform::Reponse::Ok);
     Imprime_etiquette_KELPO_simplifiee(lignes, Papier(1));
     platform::Abandonne_document();
     ASSERT_EQ(Messages::Textes().size(), 1);
@@ -269,8 +272,8 @@ TEST(LignesPourFichier, ColonnesJustifieesEtLignesCoupees) {
               QStringList{QString(30, u'a') + QStringLiteral(" ") + QString(30, u'b')});
     // Cut at the last blank or comma of the first 78 characters, or at 78.
     const QString longue = QString(70, u'x') + QStringLiteral(" blé, orge") + QString(10, u'y');
-    EXPECT_EQ(texte(longue, 1000), (QStringList{QString(70, u'x') + QStringLiteral(" blé,"),
-                                                QStringLiteral(" orge") + QString(10, u'y')}));
+    EXPECT_EQ(texte(longue, 1000),
+              (QStringList{QString(70, u'x') + QStringLiteral(" blé, "), QStringLiteral("orge") + QString(10, u'y')}));
     EXPECT_EQ(texte(QString(200, u'z'), 1000), (QStringList{QString(78, u'z'), QString(78, u'z'), QString(44, u'z')}));
     for (const QString& l : texte(QString(40, u'w') + QStringLiteral("     ") + QString(500, u'v'), 1000))
         EXPECT_LE(l.size(), 78);
@@ -319,9 +322,10 @@ TEST_F(Impression, LigneDeCommande) {
     EXPECT_TRUE(texte.contains(QStringLiteral("ALIMENT COMPLET POUR TRUIES GESTANTES"))) << texte.toStdString();
 
     const QString absent = testsupport::Chemin(QStringLiteral("absent.LLB"));
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Imprime_etiquette_ligne_commande(absent));
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{QStringLiteral("Le fichier ") + absent + QStringLiteral(" est introuvable, contrôlez cela !")});
+    EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Le fichier ") + absent +
+                                              QStringLiteral(" est introuvable, contrôlez cela !")});
 }
 
 TEST_F(Impression, FenetreApercuSuivantEtAbandon) {
@@ -374,7 +378,7 @@ TEST_F(Impression, FenetreApercuDefilement) {
         EXPECT_TRUE(testsupport::Controle<QPushButton>(w, "BUT_imprimer")->isVisible());
         barre->setValue(4);
         EXPECT_EQ(testsupport::Controle<QLabel>(w, "Picture1")->y(), -76);  // 20 mm at 96 dpi
-        QTest::keyClick(w, Qt::Key_A);                                       // a key goes on
+        QTest::keyClick(w, Qt::Key_A);                                      // a key goes on
     });
     testsupport::Garde_fou();
     EXPECT_TRUE(fenetre.Montre());

@@ -58,6 +58,7 @@ TEST(ChampsMasque, UneValeurNEstJamaisLueCommeUnChamp) {
 
 TEST(ChampsMasque, CommentaireDeQuatreVingtsCaracteresAuPlus) {
     Saisies::Repondre({QString(81, u'x'), QString(80, u'y')});
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Remplit(QStringLiteral("[§COMMENT]")), QStringLiteral("[") + QString(80, u'y') + QStringLiteral("]"));
     EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Le commentaire ne peut dépasser 80 caractères")});
     ASSERT_EQ(Saisies::Affichees().size(), 2u);
@@ -68,7 +69,9 @@ TEST(ChampsMasque, CommentaireDeQuatreVingtsCaracteresAuPlus) {
 TEST(ChampsMasque, DatesRefuseesPuisAcceptees) {
     // Not a date, then not in the future, then accepted.
     Saisies::Repondre({std::nullopt, QStringLiteral("14/12/2026"), QStringLiteral("31/01/27")});
-    EXPECT_EQ(Remplit(QStringLiteral("A consommer avant le §DATEP")), QStringLiteral("A consommer avant le 31/01/2027"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Remplit(QStringLiteral("A consommer avant le §DATEP")),
+              QStringLiteral("A consommer avant le 31/01/2027"));
     EXPECT_EQ(Messages::Textes(), (QStringList{QStringLiteral("Entrez une date !"),
                                                QStringLiteral("La date de péremption n'est pas dans le futur !")}));
     EXPECT_EQ(Saisies::Affichees()[0].titre, QStringLiteral("Date de péremption"));
@@ -76,6 +79,7 @@ TEST(ChampsMasque, DatesRefuseesPuisAcceptees) {
     Saisies::Efface();
 
     Saisies::Repondre({QStringLiteral("15/12/2026"), QStringLiteral("14/12/2026")});
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Remplit(QStringLiteral("Fabriqué le §DATEF")), QStringLiteral("Fabriqué le 14/12/2026"));
     EXPECT_EQ(Messages::Textes(),
               QStringList{QStringLiteral("La date de fabrication ne peut pas être plus tard qu'aujourd'hui !")});
@@ -85,6 +89,7 @@ TEST(ChampsMasque, DatesRefuseesPuisAcceptees) {
 
 TEST(ChampsMasque, QuantitePositive) {
     Saisies::Repondre({QStringLiteral("beaucoup"), QStringLiteral("0"), QStringLiteral(" 25 ")});
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(Remplit(QStringLiteral("§QTE kg")), QStringLiteral("25 kg"));
     EXPECT_EQ(Messages::Textes(), (QStringList{QStringLiteral("Entrez une quantité !"),
                                                QStringLiteral("La quantité doit être non nulle et positive !")}));
@@ -108,6 +113,7 @@ TEST(ChampsMasque, LotDemandeUneFoisParEtiquette) {
     // Site 41 proposes today and must have one; site 48 has no batch number field.
     Saisies::Efface();
     Saisies::Repondre({QString(), QStringLiteral("141226")});
+    Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Remplit(QStringLiteral("Lot §LOT"), QStringLiteral("41")), QStringLiteral("Lot 141226"));
     EXPECT_EQ(Saisies::Affichees()[0].defaut, QStringLiteral("141226"));
     EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Le n° de lot est obligatoire !")});
