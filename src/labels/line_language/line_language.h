@@ -18,7 +18,8 @@
 // the print date, the clock, the site, the skip flag and the answers already given come in, the
 // text comes out; the operator is asked through the program's input boxes (platform/ui/messages.h).
 // The answers given are kept in the answer store, so the following copies of a label print the
-// same values without asking again. Text the operator types is never interpreted again.
+// same values without asking again. The answers to the "§" fields are not read for forms again
+// (the fields come last); a confirmed date is typed in before the later forms are looked for.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -64,5 +65,7 @@ QString Remplace_date_courante(const QString& texte, const QDateTime& maintenant
 enum class Forme_document { Selon_site, Texte, Rtf };
 QString Renvoie_texte_ligne_etiquette(const QString& texte, bool passer,
                                       Forme_document forme = Forme_document::Selon_site);
+// The same for a line already interpreted, with the clock given: plain text, or RTF text.
+QString Texte_document_ligne(const QString& ligne, const QDateTime& maintenant, bool rtf);
 
 }  // namespace labels
