@@ -27,9 +27,9 @@ bool Commence_par(const QString& texte, qsizetype i, QLatin1StringView motif) {
 }
 
 void Avertit_date_mal_construite(const QString& ligne) {
-    platform::MsgBox_silencieux(QStringLiteral("Attention, la date dans la ligne '") + ligne +
-                                    QStringLiteral(" est mal construite !"),
-                                platform::Boutons::Ok, platform::Icone::Exclamation);
+    platform::MsgBox_silencieux(
+        QStringLiteral("Attention, la date dans la ligne '") + ligne + QStringLiteral(" est mal construite !"),
+        platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,15 +378,20 @@ QString Remplace_date_courante(const QString& texte, const QDateTime& maintenant
     return texte.left(i) + platform::Format_date(maintenant, format) + (fermee ? texte.mid(fin + 1) : QString());
 }
 
-QString Renvoie_texte_ligne_etiquette(const QString& texte, bool passer, Forme_document forme) {
-    QString t = Remplace_date_courante(Interprete_ligne_etiquette(texte, passer), platform::Maintenant());
+QString Texte_document_ligne(const QString& ligne, const QDateTime& maintenant, bool rtf) {
+    QString t = Remplace_date_courante(ligne, maintenant);
     if (const QString run = Premiere_tabulation(t); !run.isEmpty()) t.replace(run, QStringLiteral("\t"));
     const qsizetype alpha = t.indexOf(u'ñ');
     if (alpha >= 0) t.replace(alpha, 1, QStringLiteral("Alpha"));
+    if (!rtf) return t;
+    return formats::Texte_rtf(t).replace(QLatin1Char('\t'), QStringLiteral("\\tab "));
+}
+
+QString Renvoie_texte_ligne_etiquette(const QString& texte, bool passer, Forme_document forme) {
     if (forme == Forme_document::Selon_site)
         forme = foundation::configuration_site.WORD_PRESENT ? Forme_document::Texte : Forme_document::Rtf;
-    if (forme == Forme_document::Texte) return t;
-    return formats::Texte_rtf(t).replace(QLatin1Char('\t'), QStringLiteral("\\tab "));
+    return Texte_document_ligne(Interprete_ligne_etiquette(texte, passer), platform::Maintenant(),
+                                forme == Forme_document::Rtf);
 }
 
 }  // namespace labels

@@ -35,9 +35,9 @@ struct Reponses_champs {
 };
 
 struct Contexte_ligne_etiquette {
-    QDate date_edition;     // base of the computed dates
-    QDateTime maintenant;   // "the current date and time" of DATE( and DDMMYY
-    QString code_site;      // CODE_USINE_ORBEN: site 41 needs its batch number, site 62 names months
+    QDate date_edition;    // base of the computed dates
+    QDateTime maintenant;  // "the current date and time" of DATE( and DDMMYY
+    QString code_site;     // CODE_USINE_ORBEN: site 41 needs its batch number, site 62 names months
 };
 
 // Resolves the forms of a label line. With `passer` (the factory skips the "§" paragraphs) each
@@ -62,6 +62,9 @@ QString Remplace_date_courante(const QString& texte, const QDateTime& maintenant
 //  - Selon_site: Texte where a word processor is present (WORD_PRESENT), else Rtf.
 // The first "ñ" becomes "Alpha"; a BARCODE( form stays as text.
 enum class Forme_document { Selon_site, Texte, Rtf };
-QString Renvoie_texte_ligne_etiquette(const QString& texte, bool passer, Forme_document forme = Forme_document::Selon_site);
+QString Renvoie_texte_ligne_etiquette(const QString& texte, bool passer,
+                                      Forme_document forme = Forme_document::Selon_site);
+// The same for a line already interpreted, with the clock given: plain text, or RTF text.
+QString Texte_document_ligne(const QString& ligne, const QDateTime& maintenant, bool rtf);
 
 }  // namespace labels

@@ -3,7 +3,7 @@
 // of a label line, with the code of the printer font its size calls for, in code page 850 with
 // CR LF.
 //
-//   "NC" layout:     9,"ALIMENT VOLAILLES", 
+//   "NC" layout:     9,"ALIMENT VOLAILLES",
 //   other layouts:       2,Protéine brute          16.5 %
 #include <QByteArray>
 #include <QString>

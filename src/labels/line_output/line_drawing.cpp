@@ -49,8 +49,8 @@ void Imprime_colonnes(const QString& t, bool aligner_droite, double largeur, dou
             const QString apres = t.mid(Fin_des_blancs(t, ecart));
             if (!apres.contains(six_blancs)) {
                 platform::Imprime(t.left(ecart), false);
-                const double depart = x + largeur + foundation::configuration_site.TOLERANCE_ETIQUETTE -
-                                      platform::Largeur_texte(apres);
+                const double depart =
+                    x + largeur + foundation::configuration_site.TOLERANCE_ETIQUETTE - platform::Largeur_texte(apres);
                 if (depart < platform::Position_x() + ecart_minimal_colonnes) platform::Imprime(QString());
                 platform::Fixe_position(depart, platform::Position_y());
                 platform::Imprime(apres);

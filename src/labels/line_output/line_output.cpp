@@ -77,7 +77,8 @@ struct Mot {
 // Words end as in the simplification, except that a "+" right after "YY" stays in its word, so
 // that a date and its offset ("DD/MM/YY+6M") are never parted.
 bool Fin_de_mot(const QString& t, qsizetype i) {
-    if (t.at(i) == u'+' && i >= 2 && QStringView(t).mid(i - 2, 2).compare(QLatin1String("YY"), Qt::CaseInsensitive) == 0)
+    if (t.at(i) == u'+' && i >= 2 &&
+        QStringView(t).mid(i - 2, 2).compare(QLatin1String("YY"), Qt::CaseInsensitive) == 0)
         return false;
     return Coupe_mot(t, i);
 }

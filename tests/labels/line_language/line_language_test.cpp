@@ -102,12 +102,15 @@ TEST(LangageLigne, TableDesFormes) {
 
 TEST(LangageLigne, DateMalConstruite) {
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_EQ(Interprete(QStringLiteral("A consommer avant #DD/M1/YY sans fin")), QStringLiteral("A consommer avant 28/02/26"));
+    EXPECT_EQ(Interprete(QStringLiteral("A consommer avant #DD/M1/YY sans fin")),
+              QStringLiteral("A consommer avant 28/02/26"));
     EXPECT_EQ(Interprete(QStringLiteral("Le DATE(dd/mm et la suite")), QStringLiteral("Le "));
-    EXPECT_EQ(Messages::Textes(),
-              QStringList({QStringLiteral("Attention, la date dans la ligne 'A consommer avant #DD/M1/YY sans fin est mal "
-                                          "construite !"),
-                           QStringLiteral("Attention, la date dans la ligne 'Le DATE(dd/mm et la suite est mal construite !")}));
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList(
+            {QStringLiteral("Attention, la date dans la ligne 'A consommer avant #DD/M1/YY sans fin est mal "
+                            "construite !"),
+             QStringLiteral("Attention, la date dans la ligne 'Le DATE(dd/mm et la suite est mal construite !")}));
 }
 
 TEST(LangageLigne, DateConfirmeeDemandeeUneFoisParEtiquette) {
@@ -161,8 +164,8 @@ TEST(LangageLigne, ChampsSaisis) {
 
     Saisies::Repondre({QStringLiteral("12 kg"), QStringLiteral("30")});
     EXPECT_EQ(I("§QUANTITE §DUREEJ jours"), QStringLiteral("12 kg30jours"));
-    EXPECT_EQ(Saisies::Invites().mid(4), QStringList({QStringLiteral("Entrez la quantité : "),
-                                                      QStringLiteral("Entrez la durée en jour : ")}));
+    EXPECT_EQ(Saisies::Invites().mid(4),
+              QStringList({QStringLiteral("Entrez la quantité : "), QStringLiteral("Entrez la durée en jour : ")}));
 }
 
 TEST(LangageLigne, LotObligatoireDuSite41) {

@@ -75,13 +75,26 @@ TEST(FichierImprimanteEtiquettes, CodesDePolice) {
         int code;
     };
     const Cas cas[] = {
-        {8, "27", false, "x", 3},     {10, "27", false, "x", 2},   {14, "27", false, "x", 1},
-        {20, "27", false, "x", 1},    {9.9, "20", false, "x", 3},  {12, "20", false, "x", 2},
-        {14, "20", false, "x", 5},    {16, "20", false, "x", 5},   {12, "45", false, "x", 4},
-        {12, "45", false, "", 1},     {14, "45", false, "x", 4},   {15.5, "45", false, "x", 9},
-        {12, "50", false, "x", 2},    {14, "50", false, "x", 4},   {20, "50", false, "x", 4},
-        {20, "27", true, "", 1},      {8, "27", true, "x", 1},     {12, "27", true, "x", 3},
-        {17.9, "27", true, "x", 4},   {18, "27", true, "ABCDEFGHIJKLMN", 9},
+        {8, "27", false, "x", 3},
+        {10, "27", false, "x", 2},
+        {14, "27", false, "x", 1},
+        {20, "27", false, "x", 1},
+        {9.9, "20", false, "x", 3},
+        {12, "20", false, "x", 2},
+        {14, "20", false, "x", 5},
+        {16, "20", false, "x", 5},
+        {12, "45", false, "x", 4},
+        {12, "45", false, "", 1},
+        {14, "45", false, "x", 4},
+        {15.5, "45", false, "x", 9},
+        {12, "50", false, "x", 2},
+        {14, "50", false, "x", 4},
+        {20, "50", false, "x", 4},
+        {20, "27", true, "", 1},
+        {8, "27", true, "x", 1},
+        {12, "27", true, "x", 3},
+        {17.9, "27", true, "x", 4},
+        {18, "27", true, "ABCDEFGHIJKLMN", 9},
         {20, "27", true, "ABCDEFGHIJKLMNO", 8},
     };
     for (const Cas& c : cas) {
@@ -147,9 +160,10 @@ TEST(SortieLignesEtiquette, LargeursDuFichierDUneImprimanteTexte) {
     Sortie_ligne_etiquette(false, QStringLiteral("TITRE"), 3, 100, 2, d, false);
     Sortie_ligne_etiquette(false, QStringLiteral("TITRE!"), 3, 100, 2, d, false);
     Sortie_ligne_etiquette(false, QStringLiteral("TITRE"), 3, 100, 3, d, false);
-    EXPECT_EQ(Lignes(d), QStringList({QStringLiteral("    2,") + QString(12, u' ') + QStringLiteral("TITRE") + QString(12, u' '),
-                                      QStringLiteral("    2,") + QString(11, u' ') + QStringLiteral("TITRE!") + QString(11, u' '),
-                                      QStringLiteral("    2,TITRE") + QString(24, u' ')}));
+    EXPECT_EQ(Lignes(d),
+              QStringList({QStringLiteral("    2,") + QString(12, u' ') + QStringLiteral("TITRE") + QString(12, u' '),
+                           QStringLiteral("    2,") + QString(11, u' ') + QStringLiteral("TITRE!") + QString(11, u' '),
+                           QStringLiteral("    2,TITRE") + QString(24, u' ')}));
 
     // A maximum of 1000 adds no blanks by character count.
     QFile::remove(d.fichier);
@@ -175,8 +189,10 @@ TEST(SortieLignesEtiquette, LignesCoupees) {
     const platform::Police police = platform::Police_imprimante();
     for (const QString& p : pieces) EXPECT_LE(platform::Largeur_texte_police(police, p), 42) << p.toStdString();
     EXPECT_EQ(pieces.join(QLatin1Char(' ')).simplified(), texte.simplified());
-    EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(), [](const QString& p) { return p.contains(QStringLiteral("DD/MM/YY+6M;")); }));
-    EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(), [](const QString& p) { return p.contains(QStringLiteral("12.75")); }));
+    EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(),
+                            [](const QString& p) { return p.contains(QStringLiteral("DD/MM/YY+6M;")); }));
+    EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(),
+                            [](const QString& p) { return p.contains(QStringLiteral("12.75")); }));
 
     // To the characters of an NC text printer: the width does not count there.
     QFile::remove(d.fichier);
