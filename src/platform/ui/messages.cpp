@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -136,9 +137,11 @@ std::optional<QString> InputBox(const QString& invite, const QString& titre, con
     boite.setInputMode(QInputDialog::TextInput);
     boite.setOkButtonText(QStringLiteral("OK"));
     boite.setCancelButtonText(QStringLiteral("Annuler"));
-    // Wide enough for its title and for a line of text typed in the field.
-    constexpr int largeur_plancher = 400;
-    boite.setMinimumWidth(std::max(largeur_plancher, boite.fontMetrics().horizontalAdvance(s.titre) + 200));
+    // Wide enough for its title and for a line of text typed in the field (the dialog's layout
+    // takes its width from the field's).
+    constexpr int largeur_plancher = 360;
+    if (auto* champ = boite.findChild<QLineEdit*>())
+        champ->setMinimumWidth(std::max(largeur_plancher, boite.fontMetrics().horizontalAdvance(s.titre) + 160));
     if (boite.exec() != QDialog::Accepted) return std::nullopt;
     return boite.textValue();
 }
