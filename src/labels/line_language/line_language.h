@@ -18,7 +18,8 @@
 // the print date, the clock, the site, the skip flag and the answers already given come in, the
 // text comes out; the operator is asked through the program's input boxes (platform/ui/messages.h).
 // The answers given are kept in the answer store, so the following copies of a label print the
-// same values without asking again. Text the operator types is never interpreted again.
+// same values without asking again. The answers to the "§" fields are not read for forms again
+// (the fields come last); a confirmed date is typed in before the later forms are looked for.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
