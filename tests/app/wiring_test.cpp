@@ -185,8 +185,8 @@ TEST(Cablage, ApercuImpressionEtiquettesEtOptionE) {
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(foundation::Lecture_ligne_commande({QStringLiteral("-E") + absent}),
               foundation::Issue_ligne_commande::Quitter);
-    EXPECT_EQ(testsupport::Messages::Textes(),
-              QStringList{QStringLiteral("Le fichier ") + absent + QStringLiteral(" est introuvable, contrôlez cela !")});
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Le fichier ") + absent +
+                                                           QStringLiteral(" est introuvable, contrôlez cela !")});
     EXPECT_EQ(foundation::code_fin_programme, 1);
     foundation::Fixe_impression_etiquette_ligne_commande(nullptr);
 }
