@@ -13,5 +13,10 @@ if [ ! -f "$demo/PIRANDEL.INI" ]; then
   mkdir -p "$demo"
   "$build/src/app/pirandel-demo" "$demo/"
 fi
+# The demo's label platform answers the label requests dropped into TEMP/tavlin/in/ for as long as
+# the program runs.
+"$build/src/app/pirandel-demo" --plateforme "$demo/" &
+plateforme=$!
+trap 'kill "$plateforme" 2>/dev/null || true' EXIT
 # Its settings and its document models are both in the demo folder.
-exec "$build/src/app/pirandel" "-R$demo/" "-M$demo/" "$@"
+"$build/src/app/pirandel" "-R$demo/" "-M$demo/" "$@"

@@ -23,6 +23,7 @@
 #include "labels/label_file/label_file.h"
 #include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formula_detail.h"
+#include "transfer/command/transfer_command.h"
 
 using foundation::Fenetre_menu;
 
@@ -169,4 +170,11 @@ TEST(Cablage, EtiquetteMalFormeeDeselectionneeDansLeTransfert) {
     EXPECT_FALSE(labels::Deselectionne_etiquette_transfert);
     app::Enregistre_fenetres();
     EXPECT_TRUE(labels::Deselectionne_etiquette_transfert);
+}
+
+// After a formula send, the transfer asks the label platform for the labels of the formulas sent.
+TEST(Cablage, EtiquettesDemandeesApresUnEnvoiDeFormules) {
+    EXPECT_FALSE(transfer::demande_etiquettes_formules);
+    app::Enregistre_fenetres();
+    EXPECT_TRUE(transfer::demande_etiquettes_formules);
 }

@@ -187,6 +187,7 @@ void Transfert_formules(Commande_formules& c) {
         }
         if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
+    if (demande_etiquettes_formules) demande_etiquettes_formules(c);
     fin();
     platform::MsgBox(QStringLiteral("Transfert terminé !"));
 }
