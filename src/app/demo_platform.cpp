@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -107,7 +108,7 @@ int Calcule_etiquette(platform::Connexion& base, const QString& formule) {
     return numero;
 }
 
-void Repond(const QString& formulation, const Demande& d) {
+void Repond(const QString& formulation, const QString& reponses, const Demande& d) {
     QByteArray reponse;
     try {
         auto base = platform::Connexion::Ouvre_substitut_oracle(formulation, QStringLiteral("ORBEN"));
@@ -118,7 +119,8 @@ void Repond(const QString& formulation, const Demande& d) {
     } catch (const platform::Erreur_base& e) {
         reponse = Reponse(0, e.description);
     }
-    QSaveFile f(d.chemin_reponse);
+    // The answer goes under the name the request asks for, but only into the demo's answer folder.
+    QSaveFile f(reponses + QFileInfo(QString(d.chemin_reponse).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     if (f.open(QIODevice::WriteOnly) && f.write(reponse) == reponse.size()) f.commit();
 }
 
@@ -139,9 +141,10 @@ void Regle_plateforme_etiquettes_demo(factories::Type_configuration_usine& usine
 QObject* Lance_plateforme_demo(const QString& dossier_demande, QObject* parent) {
     const QString dossier = platform::Avec_separateur_final(QDir(dossier_demande).absolutePath());
     const QString demandes = Dossier_tavlin_demo(dossier) + QStringLiteral("in/");
+    const QString reponses = Dossier_tavlin_demo(dossier) + QStringLiteral("out/");
     const QString formulation = dossier + QStringLiteral("FORMULATION.DB");
     auto* minuteur = new QTimer(parent);
-    QObject::connect(minuteur, &QTimer::timeout, minuteur, [minuteur, demandes, formulation] {
+    QObject::connect(minuteur, &QTimer::timeout, minuteur, [minuteur, demandes, reponses, formulation] {
         for (const QString& nom : QDir(demandes).entryList({QStringLiteral("*.xml")}, QDir::Files)) {
             QFile f(demandes + nom);
             if (!f.open(QIODevice::ReadOnly)) continue;
@@ -149,7 +152,8 @@ QObject* Lance_plateforme_demo(const QString& dossier_demande, QObject* parent) 
             f.close();
             f.remove();
             if (d.chemin_reponse.isEmpty()) continue;
-            QTimer::singleShot(delai_calcul_ms, minuteur, [formulation, d] { Repond(formulation, d); });
+            QTimer::singleShot(delai_calcul_ms, minuteur,
+                               [formulation, reponses, d] { Repond(formulation, reponses, d); });
         }
     });
     minuteur->start(250);

@@ -92,7 +92,7 @@ std::unique_ptr<Noeud> Charge_document(const QByteArray& contenu, QString& erreu
     if (x.hasError()) {
         erreur = QStringLiteral("le document XML est mal formé à la ligne %1, colonne %2")
                      .arg(x.lineNumber())
-                     .arg(x.columnNumber());
+                     .arg(x.columnNumber() + 1);  // counted from 0 by the reader
         return nullptr;
     }
     if (racine->enfants.empty()) {

@@ -100,6 +100,7 @@ TEST_F(Demande_formule_test, ReponseRefuseeOuIllisible) {
 
 // The stand-in answers while the program waits: the label computed is read at once.
 TEST_F(Demande_formule_test, ReponseAttendueLueAussitot) {
+    {
     testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 300);
     ASSERT_TRUE(Demande(30));
     ASSERT_EQ(plateforme.Demandes().size(), 1);
@@ -109,6 +110,7 @@ TEST_F(Demande_formule_test, ReponseAttendueLueAussitot) {
     EXPECT_EQ(Textes_llb(QStringLiteral("100_1.LLB")).first(), testplateforme::Plateforme_simulee::Nom_calcule(9001));
     EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/old/35_100_1.xml")));
     EXPECT_TRUE(Attente().isEmpty());
+    }
 
     // A platform that never answers: the wait ends at its bound and the request waits.
     testplateforme::Plateforme_simulee muette(tavlin + QStringLiteral("in/"), base, Conduite::Muette, 0);

@@ -38,7 +38,7 @@ TEST(ReponsePlateforme, NumeroRefusOuIllisible) {
                         "</LabelRequests></D>",
          Etat::Lue, 0, {}},
         {"coupé", testplateforme::Reponse(12).left(70), Etat::Illisible, 0,
-         QStringLiteral("le document XML est mal formé à la ligne 2, colonne 30")},
+         QStringLiteral("le document XML est mal formé à la ligne 2, colonne 31")},
         {"vide", "\r\n", Etat::Illisible, 0, QStringLiteral("le document XML est vide")},
         {"sans demandes", "<D><LabelHistoryId>3</LabelHistoryId></D>", Etat::Illisible, 0,
          QStringLiteral("il ne contient aucun élément LabelRequests")},

@@ -28,6 +28,8 @@ protected:
         u.CHEMIN_TAVLIN = tavlin;
         u.NOM_USINE = QStringLiteral("SAINT-MALO");
         u.EMAIL_FORMULATEUR_USINE = QStringLiteral("formulation@usine.example");
+        // The labels keep their name and code sections, so that a test sees which label was written.
+        u.EXTRACTION_10001_10004[1] = 3;
         factories::CODE_USINE = 1;
         foundation::parametres_tables_maker = {QStringLiteral("35"), true, 1, QStringLiteral("SAINT-MALO")};
         foundation::configuration_site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");

@@ -102,7 +102,7 @@ TEST_F(Supplementee_test, DemandeAvecSesMatieresPremieres) {
     EXPECT_FALSE(QFileInfo::exists(Chemin_demande_travail()));
     EXPECT_EQ(Attente(), QStringList{"35|100|G100|M1|PORC M1|G100+M1|0|0|0|2026-12-14 09:30:00|0"});
     EXPECT_EQ(Mouchard(),
-              (QStringList{"14/12/2026 09:30:00         100           G100          M1            G100+M1",
+              (QStringList{"14/12/2026 09:30:00         100           G100          M1            G100+M1       ",
                            "     L'étiquette n'est pas revenue de la demande TAVLIN !"}));
     EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
     EXPECT_TRUE(Messages::Textes().isEmpty());
@@ -123,10 +123,12 @@ TEST_F(Supplementee_test, EtiquetteCalculeeEnregistreePuisReutilisee) {
     EXPECT_TRUE(plateforme.Erreurs().isEmpty());
     EXPECT_EQ(Enregistrement(), QStringList{"1|9001|3"});
     EXPECT_EQ(Sections(9001), (QStringList{"10001|PORC M1", "10004|G100M1"}));
+    // The files hold the label as the platform computed it; the sections rewritten serve the
+    // later sends, which reuse it.
     for (const char* fichier : {"G100+M1.LLB", "G100M1.LLB"}) {
         const QStringList textes = Textes_llb(QLatin1String(fichier));
         ASSERT_FALSE(textes.isEmpty()) << fichier;
-        EXPECT_EQ(textes.first(), QStringLiteral("PORC M1")) << fichier;
+        EXPECT_EQ(textes.first(), testplateforme::Plateforme_simulee::Nom_calcule(9001)) << fichier;
     }
     EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")));
     EXPECT_FALSE(QFileInfo::exists(Reponse_attendue()));
@@ -141,7 +143,7 @@ TEST_F(Supplementee_test, EtiquetteCalculeeEnregistreePuisReutilisee) {
     ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
     EXPECT_EQ(d.numero_etiquette, 9001);
     EXPECT_EQ(plateforme.Demandes().size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100M1.LLB")));
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100M1.LLB")).value(0), QStringLiteral("PORC M1"));
     EXPECT_TRUE(Attente().isEmpty());
 
     // The base label's release moves on: asked again.
@@ -203,7 +205,7 @@ TEST_F(Supplementee_test, ReponsePrecedenteLueAvantUneNouvelleDemande) {
     ASSERT_TRUE(Demande_etiquette(Demande()));
     EXPECT_TRUE(Fichiers(tavlin + QStringLiteral("in/")).isEmpty());
     EXPECT_EQ(Enregistrement(), QStringList{"1|800|3"});
-    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).first(), QStringLiteral("PORC M1"));
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE"));
     EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")));
     EXPECT_TRUE(Attente().isEmpty());
 
@@ -237,7 +239,8 @@ TEST_F(Supplementee_test, VerificationSeulement) {
     ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
     EXPECT_EQ(d.numero_etiquette, 800);
     EXPECT_EQ(Enregistrement(), QStringList{"1|800|3"});
-    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).at(1), QStringLiteral("G100+M1"));
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE"));
+    EXPECT_EQ(Sections(800), (QStringList{"10001|PORC M1", "10004|G100+M1"}));
 }
 
 // What fails before a request: no answer folder, no version in production, an unreadable
