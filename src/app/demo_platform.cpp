@@ -17,7 +17,7 @@ namespace {
 // The demo factory that works with the platform (BREST), and the first number of the labels the
 // platform computes.
 constexpr int16_t usine_plateforme = 3;
-constexpr int premier_numero_calcule = 900000;
+constexpr int premier_numero_calcule = 90000000;
 // How long the demo's platform takes to compute a label, in milliseconds.
 constexpr int delai_calcul_ms = 800;
 

@@ -92,6 +92,6 @@ TEST(DemonstrationPlateforme, EtiquettesDesFormulesEnvoyeesCalculees) {
         platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
     EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM VESTRIM_ETIQ_SUPPL_ATTENTE")),
               QStringList{"0"});
-    EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_LBL WHERE NR >= 900000")),
+    EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_LBL WHERE NR >= 90000000")),
               QStringList{"2"});
 }
