@@ -40,9 +40,10 @@ Demande Lit_demande(const QByteArray& octets) {
 }
 
 QByteArray Reponse(int numero, const QString& erreur) {
-    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrbenDocument><LabelRequests><LabelRequest>"
-                   "<LabelHistoryId>" +
-                   QByteArray::number(numero) + "</LabelHistoryId>";
+    QByteArray x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrbenDocument><LabelRequests><LabelRequest>"
+        "<LabelHistoryId>" +
+        QByteArray::number(numero) + "</LabelHistoryId>";
     if (!erreur.isEmpty()) x += "<ErrorMessage>" + erreur.toHtmlEscaped().toUtf8() + "</ErrorMessage>";
     return x + "</LabelRequest></LabelRequests></OrbenDocument>\r\n";
 }
@@ -54,14 +55,14 @@ int Calcule_etiquette(platform::Connexion& base, const QString& formule) {
         return r->Fin() ? QVariant() : r->Valeur(0);
     };
     if (nombre(QStringLiteral("SELECT NR FROM SP WHERE NR = ?"), {formule}).isNull()) return 0;
-    const int numero = std::max(premier_numero_calcule,
-                                nombre(QStringLiteral("SELECT MAX(NR) FROM ST_LBL"), {}).toInt() + 1);
+    const int numero =
+        std::max(premier_numero_calcule, nombre(QStringLiteral("SELECT MAX(NR) FROM ST_LBL"), {}).toInt() + 1);
     const int version = nombre(QStringLiteral("SELECT MAX(VE_NR) FROM ST_PFO WHERE SP_NR = ?"), {formule}).toInt();
     base.Execute(QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,"
                                 "LBL_REL_NR) VALUES (?,?,1,'FR',datetime('now','localtime'),0,?,?,1)"),
                  {numero, formule, version, version});
-    const QVariant courante = nombre(
-        QStringLiteral("SELECT MAX(NR) FROM ST_LBL WHERE SP_NR = ? AND LA = 1 AND TAAL_CODE = 'FR'"), {formule});
+    const QVariant courante =
+        nombre(QStringLiteral("SELECT MAX(NR) FROM ST_LBL WHERE SP_NR = ? AND LA = 1 AND TAAL_CODE = 'FR'"), {formule});
     if (!courante.isNull()) {
         base.Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,"
                                     "FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,FT_ISUNDERLINE,FT_ISSTRIKEOUT,"
@@ -120,7 +121,8 @@ void Repond(const QString& formulation, const QString& reponses, const Demande& 
         reponse = Reponse(0, e.description);
     }
     // The answer goes under the name the request asks for, but only into the demo's answer folder.
-    QSaveFile f(reponses + QFileInfo(QString(d.chemin_reponse).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+    QSaveFile f(reponses +
+                QFileInfo(QString(d.chemin_reponse).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     if (f.open(QIODevice::WriteOnly) && f.write(reponse) == reponse.size()) f.commit();
 }
 

@@ -88,8 +88,8 @@ TEST(DemonstrationPlateforme, EtiquettesDesFormulesEnvoyeesCalculees) {
         ASSERT_TRUE(lignes && !lignes->isEmpty()) << e.toStdString();
         EXPECT_TRUE(lignes->first().startsWith(QStringLiteral("9000"))) << lignes->first().toStdString();
     }
-    auto formulation =
-        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
     EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM VESTRIM_ETIQ_SUPPL_ATTENTE")),
               QStringList{"0"});
     EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_LBL WHERE NR >= 90000000")),

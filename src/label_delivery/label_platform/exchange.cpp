@@ -313,9 +313,9 @@ bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool
         labels::Lignes_detaillees lignes = formula::lignes_etiquette;
         int16_t nb = formula::nb_lignes_etiquette;
         labels::Lignes_simplifiees resultat;
-        const int ecrites = du_produit ? labels::Simplifie_etiquette(lignes, nb, resultat, nom_base, 0, code, nom,
-                                                                     codes_mineraux)
-                                       : labels::Simplifie_etiquette(lignes, nb, resultat, nom_base);
+        const int ecrites =
+            du_produit ? labels::Simplifie_etiquette(lignes, nb, resultat, nom_base, 0, code, nom, codes_mineraux)
+                       : labels::Simplifie_etiquette(lignes, nb, resultat, nom_base);
         if (ecrites == 0) return false;
     }
     return true;

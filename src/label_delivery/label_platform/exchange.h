@@ -90,7 +90,7 @@ struct Demande_supplementee {
     std::vector<Matiere_demande> matieres;
     int32_t version_affichee = 0;
     int32_t version_interne = 0;
-    QString nom_produit;  // the "DESCR" argument
+    QString nom_produit;     // the "DESCR" argument
     QString code_etiquette;  // the "NR" argument (every site but 266)
 };
 QByteArray Document_demande_supplementee(const Demande_supplementee& d);
@@ -134,7 +134,7 @@ bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool
 
 struct Demande_en_attente {
     QString site;
-    QString base;  // CODE_ORBEN_BASE
+    QString base;               // CODE_ORBEN_BASE
     QString code_gestion_base;  // Null when empty
     QString supplementation;    // Null when empty
     QString nom;                // Null when empty

@@ -24,9 +24,8 @@ using foundation::Ecrit_journal;
 
 // Reads the answer at `reponse` of a formula version's request: a computed label becomes the
 // label file, the answer goes to "old/" of the answer folder and the request stops waiting.
-bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, const QString& nom,
-                      const QString& site, const QString& formule, int32_t version, int32_t& numero_etiquette,
-                      bool resultat) {
+bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, const QString& nom, const QString& site,
+                      const QString& formule, int32_t version, int32_t& numero_etiquette, bool resultat) {
     const Reponse_plateforme r = Lit_fichier_reponse(reponse);
     if (r.etat == Reponse_plateforme::Etat::Illisible) {
         platform::MsgBox_silencieux(QStringLiteral("Erreur dans le fichier ") + reponse + QStringLiteral(" : ") +
@@ -59,8 +58,7 @@ bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, 
 bool Demande_calcul_etiquette_KELPO(const QString& formule, int32_t version_production, int32_t version,
                                     int32_t& numero_etiquette, int secondes) {
     Ecrit_journal(QStringLiteral("Demande_calcul_etiquette_KELPO(") + formule + QLatin1Char(',') +
-                  QString::number(version_production) + QLatin1Char(',') + QString::number(version) +
-                  QLatin1Char(')'));
+                  QString::number(version_production) + QLatin1Char(',') + QString::number(version) + QLatin1Char(')'));
     numero_etiquette = 0;
     const QString site = usine.CODE_USINE_ORBEN.trimmed();
     // Without an exchange folder the factory does not use the platform.

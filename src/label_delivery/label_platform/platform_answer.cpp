@@ -217,9 +217,9 @@ Reponse_plateforme Lit_etiquette_reponse(const QByteArray& contenu, Etiquette_re
             etiquette.numero_produit = Texte_de(s->Enfant(QStringLiteral("Id")));
             etiquette.nom_produit = Texte_de(s->Enfant(QStringLiteral("Name")));
             const QString creation = Texte_de(s->Enfant(QStringLiteral("CreatedOn")));
-            etiquette.date_etiquette =
-                QDate(Entier<int16_t>(platform::Val(creation.mid(0, 4))), Entier<int16_t>(platform::Val(creation.mid(5, 2))),
-                      Entier<int16_t>(platform::Val(creation.mid(8, 2))));
+            etiquette.date_etiquette = QDate(Entier<int16_t>(platform::Val(creation.mid(0, 4))),
+                                             Entier<int16_t>(platform::Val(creation.mid(5, 2))),
+                                             Entier<int16_t>(platform::Val(creation.mid(8, 2))));
             etiquette.langue.clear();
             if (const Noeud* d = s->Enfant(QStringLiteral("Descriptions")))
                 if (const auto langues = d->Descendants(QStringLiteral("LanguageDescription")); !langues.empty())
@@ -327,9 +327,10 @@ int Lit_reponse_KELPO(const QString& chemin, std::vector<formula::Type_ligne_eti
     const QString code = code_du_nom ? Code_gestion_du_nom_reponse(chemin) : QString();
     QString nom = etiquette.nom_produit;
     if (!code.isEmpty() && !factories::table_form_suppl.isEmpty())
-        if (auto s = formula::Lit_formulation(QStringLiteral("Select NOM_FORMULE_SUPPLEMENTEE from ") +
-                                                  factories::table_form_suppl + QStringLiteral(" where CODE_GESCOM = ?"),
-                                              {code});
+        if (auto s =
+                formula::Lit_formulation(QStringLiteral("Select NOM_FORMULE_SUPPLEMENTEE from ") +
+                                             factories::table_form_suppl + QStringLiteral(" where CODE_GESCOM = ?"),
+                                         {code});
             s && !s->Fin())
             nom = formula::Texte(s->Valeur(0));
     for (auto& l : etiquette.lignes) {

@@ -109,9 +109,9 @@ QString Texte_refus(const QString& site, const QString& code, const char* suite)
 void Enregistre_refus(const QString& site, const QString& code) {
     if (Erreur_etiquette_enregistree(code)) return;
     Sans_erreur([&] { foundation::Enregistre_erreur_etiquette(code); });
-    Courriel_formulateur(QStringLiteral("Erreur de création d'étiquette"),
-                         Texte_refus(site, code,
-                                     ", il faut régler ce problème, validez et renvoyer l'étiquette blanche !"));
+    Courriel_formulateur(
+        QStringLiteral("Erreur de création d'étiquette"),
+        Texte_refus(site, code, ", il faut régler ce problème, validez et renvoyer l'étiquette blanche !"));
 }
 
 // Site 266's requests name the article of the management base of the platform's test system.
@@ -146,8 +146,8 @@ struct Ligne_stockee {
 };
 Ligne_stockee Lit_ligne_stockee(const QString& site_fabrication, const Demande_etiquette_supplementee& d) {
     Ligne_stockee l;
-    const QString colonnes = QStringLiteral(
-        "Select Version_ORBEN,Version_ORBEN_etiq,Code_etiquette,Code_gescom,Code_gescom_base from ");
+    const QString colonnes =
+        QStringLiteral("Select Version_ORBEN,Version_ORBEN_etiq,Code_etiquette,Code_gescom,Code_gescom_base from ");
     platform::Resultat_ptr r;
     if (!d.code_etiquette.isEmpty())
         r = formula::suppl::Lit(colonnes + factories::table_form_suppl +
@@ -171,21 +171,20 @@ Ligne_stockee Lit_ligne_stockee(const QString& site_fabrication, const Demande_e
 }
 
 // The raw materials of the request: the supplementation's components, then what the base gives up.
-std::vector<Matiere_demande> Matieres(const formula::Composition_supplementation& composition,
-                                      const QString& site, const Demande_etiquette_supplementee& d) {
+std::vector<Matiere_demande> Matieres(const formula::Composition_supplementation& composition, const QString& site,
+                                      const Demande_etiquette_supplementee& d) {
     std::vector<Matiere_demande> matieres;
     for (int i = 0; i < composition.Nb(); ++i)
-        matieres.push_back({composition.codes.value(i), composition.noms.value(i),
-                            Nombre_simple(composition.pourcentages.value(i))});
+        matieres.push_back(
+            {composition.codes.value(i), composition.noms.value(i), Nombre_simple(composition.pourcentages.value(i))});
     auto r = formula::Lit_formulation(QStringLiteral("Select * from ") + foundation::tables_maker::deduction +
                                           QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? and "
                                                          "CODE_SUPPLEMENTATION = ?"),
                                       {formula::Site_lie(site), d.base, d.supplementation});
     for (; r && !r->Fin(); r->Suivant())
-        matieres.push_back({formula::Texte(r->Valeur(QStringLiteral("Code_MP"))),
-                            formula::Texte(r->Valeur(QStringLiteral("Nom_MP"))),
-                            QLatin1Char('-') + Nombre_simple(formula::suppl::Nombre(r->Valeur(QStringLiteral(
-                                                   "Pourcentage_MP"))))});
+        matieres.push_back(
+            {formula::Texte(r->Valeur(QStringLiteral("Code_MP"))), formula::Texte(r->Valeur(QStringLiteral("Nom_MP"))),
+             QLatin1Char('-') + Nombre_simple(formula::suppl::Nombre(r->Valeur(QStringLiteral("Pourcentage_MP"))))});
     return matieres;
 }
 
@@ -383,8 +382,9 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
         Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + archives + nom);
     QFile::remove(c.dossiers.reponses + nom);
 
-    const QString trace = Nom_echange_supplementee(
-        c.site, d.code_etiquette + QLatin1Char('_') + platform::Maintenant().toString(QStringLiteral("yyyyMMddHHmmss")));
+    const QString trace =
+        Nom_echange_supplementee(c.site, d.code_etiquette + QLatin1Char('_') +
+                                             platform::Maintenant().toString(QStringLiteral("yyyyMMddHHmmss")));
     const Depot depot = Depose_demande(c.dossiers.demandes, nom, trace);
     // The work copy goes once copied (deleted, not sent to the trash, which it would fill with one
     // file per request).
@@ -431,8 +431,9 @@ QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n) {
 QStringList Noms_etiquette_calculee(const Nommage_etiquette& n) {
     const QString combine = n.code_gestion_base + QLatin1Char('+') + n.supplementation;
     QString produit = n.code_gestion_produit;
-    if (n.fabrique_ailleurs) return n.type_nom == 2 ? QStringList{combine, produit + n.supplementation}
-                                                    : QStringList{produit + n.supplementation};
+    if (n.fabrique_ailleurs)
+        return n.type_nom == 2 ? QStringList{combine, produit + n.supplementation}
+                               : QStringList{produit + n.supplementation};
     if (n.type_nom == 2) return {combine, produit};
     if (n.type_nom == 1 || n.supplementation.isEmpty()) {
         if (n.version_etiquette != 0 && n.site.trimmed() != site_sequence)
@@ -521,8 +522,8 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
         }
     }
     if (d.verification)
-        c.code_gestion_produit = c.site == site_sequence ? formula::Renvoie_code_gestion_formule(d.code_etiquette)
-                                                         : d.code_etiquette;
+        c.code_gestion_produit =
+            c.site == site_sequence ? formula::Renvoie_code_gestion_formule(d.code_etiquette) : d.code_etiquette;
 
     bool livree = true;
     if (c.recalcule && !d.verification) {
@@ -535,13 +536,14 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
     }
     if (c.toskar) return livree;
 
-    const QString reponse = c.dossiers.reponses + Nom_echange_supplementee(c.site, d.code_etiquette, d.version_etiquette);
+    const QString reponse =
+        c.dossiers.reponses + Nom_echange_supplementee(c.site, d.code_etiquette, d.version_etiquette);
     const Issue issue = Lit_reponse(d, c, reponse);
     if (issue == Issue::Illisible) return false;
     if (!c.recalcule && d.numero_etiquette != 0) {
-        const bool ecrite = Ecrit_etiquette_calculee(d.numero_etiquette, Noms_etiquette_reutilisee(Nommage(d, c)), true,
-                                                     c.code_gestion_produit, d.nom_produit,
-                                                     QString::number(d.numero_etiquette));
+        const bool ecrite =
+            Ecrit_etiquette_calculee(d.numero_etiquette, Noms_etiquette_reutilisee(Nommage(d, c)), true,
+                                     c.code_gestion_produit, d.nom_produit, QString::number(d.numero_etiquette));
         QString sans_plus = d.code_etiquette;
         sans_plus.remove(QLatin1Char('+'));
         formula::Execute_formulation(QStringLiteral("Delete from ") + foundation::tables_maker::etiq_suppl_attente +
@@ -577,8 +579,8 @@ QString Code_etiquette_demande(const Formule_supplementee_envoyee& f) {
 }
 
 std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(const QString& code_gestion,
-                                                                           const QString& base,
-                                                                           int32_t version_affichee) {
+                                                                            const QString& base,
+                                                                            int32_t version_affichee) {
     std::vector<Formule_supplementee_envoyee> formules;
     auto r = formula::suppl::Lit(QStringLiteral("Select * from ") + factories::table_form_suppl +
                                      QStringLiteral(" where CODE_GESCOM_BASE = ? and ACTIVE <> 0 and CODE_USINE = ?"),

@@ -93,7 +93,7 @@ struct Resultat_demande_supplementee {
     bool reussie = false;
 };
 std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(const QString& code_gestion,
-                                                                           const QString& base,
-                                                                           int32_t version_affichee);
+                                                                            const QString& base,
+                                                                            int32_t version_affichee);
 
 }  // namespace label_delivery

@@ -75,7 +75,8 @@ TEST(EchangePlateforme, DocumentDeDemandeDeFormule) {
                          "<ProductionVersion>2</ProductionVersion><Percentage>100</Percentage>"
                          "</Specification></Specifications>"
                          "<Arguments><Argument><Code>DESCR</Code><Value>1051234</Value></Argument></Arguments>"
-                         "</LabelRequest></LabelRequests></OrbenDocument>\r\n").toStdString());
+                         "</LabelRequest></LabelRequests></OrbenDocument>\r\n")
+                  .toStdString());
 
     // Site 266: its receiver codes, its system and article, its label file code, two arguments.
     d.site = QStringLiteral("266");
@@ -83,28 +84,30 @@ TEST(EchangePlateforme, DocumentDeDemandeDeFormule) {
     d.description = QStringLiteral("Porc <croissance> & \"fin\"");
     d.code_article = QStringLiteral("A-1234");
     d.chemin_reponse = dossier_reponses_toskar + QStringLiteral("266_1051234_12.xml");
-    EXPECT_EQ(Document_demande_formule(d).toStdString(),
-              QByteArray("<?xml version=\"1.0\" encoding =\"UTF-8\"?>\r\n"
-                         "<OrbenDocument><LabelRequests><LabelRequest>"
-                         "<ReferenceSpecification Id=\"1051234\" ReceiverId=\"EXT-9\">Porc &lt;croissance&gt; "
-                         "&amp; &quot;fin&quot;</ReferenceSpecification>"
-                         "<LabelVersion>12</LabelVersion>"
-                         "<Language Id=\"FR\"/>"
-                         "<MustRecalculate>true</MustRecalculate>"
-                         "<MustSave>true</MustSave>"
-                         "<System ReceiverId=\"266\"/>"
-                         "<CommercialArticleCode>A-1234</CommercialArticleCode>"
-                         "<Print>false</Print>"
-                         "<Country>FR</Country>"
-                         "<FilePath>\\\\TOSKAR-TEST\\TAVLIN\\out_toskar\\266_1051234_12.xml</FilePath>"
-                         "<GenerateLabelFile>true</GenerateLabelFile>"
-                         "<LabelFileCode>XML</LabelFileCode>"
-                         "<Specifications><Specification><Specification Id=\"1051234\" ReceiverId=\"EXT-9\"/>"
-                         "<ProductionVersion>2</ProductionVersion><Percentage>100</Percentage>"
-                         "</Specification></Specifications>"
-                         "<Arguments><Argument><Code>DESCR</Code><Value>Porc &lt;croissance&gt; &amp; &quot;fin&quot;</Value>"
-                         "</Argument><Argument><Code>NR</Code><Value>A-1234</Value></Argument></Arguments>"
-                         "</LabelRequest></LabelRequests></OrbenDocument>\r\n").toStdString());
+    EXPECT_EQ(
+        Document_demande_formule(d).toStdString(),
+        QByteArray("<?xml version=\"1.0\" encoding =\"UTF-8\"?>\r\n"
+                   "<OrbenDocument><LabelRequests><LabelRequest>"
+                   "<ReferenceSpecification Id=\"1051234\" ReceiverId=\"EXT-9\">Porc &lt;croissance&gt; "
+                   "&amp; &quot;fin&quot;</ReferenceSpecification>"
+                   "<LabelVersion>12</LabelVersion>"
+                   "<Language Id=\"FR\"/>"
+                   "<MustRecalculate>true</MustRecalculate>"
+                   "<MustSave>true</MustSave>"
+                   "<System ReceiverId=\"266\"/>"
+                   "<CommercialArticleCode>A-1234</CommercialArticleCode>"
+                   "<Print>false</Print>"
+                   "<Country>FR</Country>"
+                   "<FilePath>\\\\TOSKAR-TEST\\TAVLIN\\out_toskar\\266_1051234_12.xml</FilePath>"
+                   "<GenerateLabelFile>true</GenerateLabelFile>"
+                   "<LabelFileCode>XML</LabelFileCode>"
+                   "<Specifications><Specification><Specification Id=\"1051234\" ReceiverId=\"EXT-9\"/>"
+                   "<ProductionVersion>2</ProductionVersion><Percentage>100</Percentage>"
+                   "</Specification></Specifications>"
+                   "<Arguments><Argument><Code>DESCR</Code><Value>Porc &lt;croissance&gt; &amp; &quot;fin&quot;</Value>"
+                   "</Argument><Argument><Code>NR</Code><Value>A-1234</Value></Argument></Arguments>"
+                   "</LabelRequest></LabelRequests></OrbenDocument>\r\n")
+            .toStdString());
 }
 
 TEST(EchangePlateforme, DocumentDeDemandeSupplementee) {
@@ -166,11 +169,12 @@ TEST_F(Plateforme, DepotDansLeDossierDesDemandesOuDeRepli) {
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Depose_demande(tavlin + QStringLiteral("in/"), QStringLiteral("35_100_1.xml"), QStringLiteral("t.xml")),
               Depot::Repli);
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{QStringLiteral("Le dossier des demandes de la plateforme d'étiquettes ") + tavlin +
-                          QStringLiteral("in/ est introuvable : la demande 35_100_1.xml est restée dans ") +
-                          foundation::REP_TEMP +
-                          QStringLiteral("in/, la plateforme ne la verra pas. Contrôlez le chemin TAVLIN de l'usine.")});
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{QStringLiteral("Le dossier des demandes de la plateforme d'étiquettes ") + tavlin +
+                    QStringLiteral("in/ est introuvable : la demande 35_100_1.xml est restée dans ") +
+                    foundation::REP_TEMP +
+                    QStringLiteral("in/, la plateforme ne la verra pas. Contrôlez le chemin TAVLIN de l'usine.")});
     EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + QStringLiteral("in/35_100_1.xml")),
               QByteArray("<demande/>"));
     EXPECT_FALSE(QFileInfo::exists(tavlin));
@@ -199,8 +203,7 @@ TEST_F(Plateforme, AttenteBorneeQuiLaisseTournerLesFenetres) {
         testsupport::Ecrit_fichier(tavlin + QStringLiteral("in/35_100_1.xml"),
                                    "<OrbenDocument><LabelRequests><LabelRequest><ReferenceSpecification Id=\"100\"/>"
                                    "<FilePath>" +
-                                       reponse.toUtf8() +
-                                       "</FilePath></LabelRequest></LabelRequests></OrbenDocument>");
+                                       reponse.toUtf8() + "</FilePath></LabelRequest></LabelRequests></OrbenDocument>");
         battements = 0;
         EXPECT_EQ(Attend_reponse(reponse, c.secondes), c.present);
         EXPECT_GT(battements, 0);

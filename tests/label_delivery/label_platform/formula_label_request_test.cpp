@@ -22,7 +22,9 @@ namespace {
 
 class Demande_formule_test : public Plateforme {
 protected:
-    bool Demande(int secondes = 0) { return Demande_calcul_etiquette_KELPO(QStringLiteral("100"), 1, 1, numero, secondes); }
+    bool Demande(int secondes = 0) {
+        return Demande_calcul_etiquette_KELPO(QStringLiteral("100"), 1, 1, numero, secondes);
+    }
     QString Reponse_attendue() const { return tavlin + QStringLiteral("out/35_100_1.xml"); }
     int32_t numero = -1;
 };
@@ -101,15 +103,16 @@ TEST_F(Demande_formule_test, ReponseRefuseeOuIllisible) {
 // The stand-in answers while the program waits: the label computed is read at once.
 TEST_F(Demande_formule_test, ReponseAttendueLueAussitot) {
     {
-    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 300);
-    ASSERT_TRUE(Demande(30));
-    ASSERT_EQ(plateforme.Demandes().size(), 1);
-    EXPECT_TRUE(plateforme.Erreurs().isEmpty());
-    EXPECT_EQ(plateforme.Demandes()[0].chemin_reponse, Reponse_attendue());
-    EXPECT_EQ(numero, 9001);
-    EXPECT_EQ(Textes_llb(QStringLiteral("100_1.LLB")).first(), testplateforme::Plateforme_simulee::Nom_calcule(9001));
-    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/old/35_100_1.xml")));
-    EXPECT_TRUE(Attente().isEmpty());
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 300);
+        ASSERT_TRUE(Demande(30));
+        ASSERT_EQ(plateforme.Demandes().size(), 1);
+        EXPECT_TRUE(plateforme.Erreurs().isEmpty());
+        EXPECT_EQ(plateforme.Demandes()[0].chemin_reponse, Reponse_attendue());
+        EXPECT_EQ(numero, 9001);
+        EXPECT_EQ(Textes_llb(QStringLiteral("100_1.LLB")).first(),
+                  testplateforme::Plateforme_simulee::Nom_calcule(9001));
+        EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/old/35_100_1.xml")));
+        EXPECT_TRUE(Attente().isEmpty());
     }
 
     // A platform that never answers: the wait ends at its bound and the request waits.

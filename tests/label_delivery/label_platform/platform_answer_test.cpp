@@ -23,35 +23,47 @@ TEST(ReponsePlateforme, NumeroRefusOuIllisible) {
         {"12 puis 15",
          "<Reponse><LabelRequests><LabelRequest><LabelHistoryId>12</LabelHistoryId></LabelRequest>"
          "<LabelRequest><LabelHistoryId> 15 </LabelHistoryId></LabelRequest></LabelRequests></Reponse>",
-         Etat::Lue, 15, {}},
+         Etat::Lue,
+         15,
+         {}},
         {"espace de noms",
          "<o:Doc xmlns:o=\"urn:x\"><o:LabelRequests><o:LabelRequest><o:LabelHistoryId>7</o:LabelHistoryId>"
          "</o:LabelRequest></o:LabelRequests></o:Doc>",
-         Etat::Lue, 7, {}},
+         Etat::Lue,
+         7,
+         {}},
         // Only a direct child of a LabelRequest counts.
         {"petit-enfant",
          "<D><LabelRequests><LabelRequest><X><LabelHistoryId>7</LabelHistoryId></X></LabelRequest>"
          "</LabelRequests></D>",
-         Etat::Lue, 0, {}},
+         Etat::Lue,
+         0,
+         {}},
         {"refus", testplateforme::Reponse(0, QStringLiteral("Etiquette invalide")), Etat::Lue, 0, {}},
-        {"sans numéro", "<D><LabelRequests><LabelRequest><ErrorMessage>Non</ErrorMessage></LabelRequest>"
-                        "</LabelRequests></D>",
-         Etat::Lue, 0, {}},
+        {"sans numéro",
+         "<D><LabelRequests><LabelRequest><ErrorMessage>Non</ErrorMessage></LabelRequest>"
+         "</LabelRequests></D>",
+         Etat::Lue,
+         0,
+         {}},
         {"coupé", testplateforme::Reponse(12).left(70), Etat::Illisible, 0,
          QStringLiteral("le document XML est mal formé à la ligne 2, colonne 31")},
         {"vide", "\r\n", Etat::Illisible, 0, QStringLiteral("le document XML est vide")},
         {"sans demandes", "<D><LabelHistoryId>3</LabelHistoryId></D>", Etat::Illisible, 0,
          QStringLiteral("il ne contient aucun élément LabelRequests")},
-        {"pas un nombre", "<D><LabelRequests><LabelRequest><LabelHistoryId>12a</LabelHistoryId></LabelRequest>"
-                          "</LabelRequests></D>",
+        {"pas un nombre",
+         "<D><LabelRequests><LabelRequest><LabelHistoryId>12a</LabelHistoryId></LabelRequest>"
+         "</LabelRequests></D>",
          Etat::Illisible, 0,
          QStringLiteral("son numéro d'étiquette LabelHistoryId \"12a\" n'est pas un nombre entier positif")},
-        {"négatif", "<D><LabelRequests><LabelRequest><LabelHistoryId>-4</LabelHistoryId></LabelRequest>"
-                    "</LabelRequests></D>",
+        {"négatif",
+         "<D><LabelRequests><LabelRequest><LabelHistoryId>-4</LabelHistoryId></LabelRequest>"
+         "</LabelRequests></D>",
          Etat::Illisible, 0,
          QStringLiteral("son numéro d'étiquette LabelHistoryId \"-4\" n'est pas un nombre entier positif")},
-        {"trop grand", "<D><LabelRequests><LabelRequest><LabelHistoryId>2147483648</LabelHistoryId></LabelRequest>"
-                       "</LabelRequests></D>",
+        {"trop grand",
+         "<D><LabelRequests><LabelRequest><LabelHistoryId>2147483648</LabelHistoryId></LabelRequest>"
+         "</LabelRequests></D>",
          Etat::Illisible, 0,
          QStringLiteral("son numéro d'étiquette LabelHistoryId \"2147483648\" n'est pas un nombre entier positif")},
     };

@@ -8,8 +8,8 @@
 
 namespace testplateforme {
 
-Plateforme_simulee::Plateforme_simulee(const QString& dossier_demandes, platform::Connexion_ptr formulation,
-                                       Conduite c, int delai_ms, int32_t premier_numero)
+Plateforme_simulee::Plateforme_simulee(const QString& dossier_demandes, platform::Connexion_ptr formulation, Conduite c,
+                                       int delai_ms, int32_t premier_numero)
     : dossier(dossier_demandes),
       base(std::move(formulation)),
       conduite(c),
@@ -82,7 +82,9 @@ void Plateforme_simulee::Repond(const Demande_recue& d) {
     QByteArray reponse;
     switch (conduite) {
         case Conduite::Calcule: reponse = Reponse(Stocke_etiquette(d.formule)); break;
-        case Conduite::Refuse: reponse = Reponse(0, QStringLiteral("Etiquette invalide : formule sans étiquette")); break;
+        case Conduite::Refuse:
+            reponse = Reponse(0, QStringLiteral("Etiquette invalide : formule sans étiquette"));
+            break;
         case Conduite::Mal_formee: reponse = Reponse(12).left(70); break;
         case Conduite::Muette: return;
     }
@@ -92,9 +94,10 @@ void Plateforme_simulee::Repond(const Demande_recue& d) {
 }
 
 QByteArray Reponse(int32_t numero, const QString& message_erreur) {
-    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrbenDocument><LabelRequests><LabelRequest>"
-                   "<LabelHistoryId>" +
-                   QByteArray::number(numero) + "</LabelHistoryId>";
+    QByteArray x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OrbenDocument><LabelRequests><LabelRequest>"
+        "<LabelHistoryId>" +
+        QByteArray::number(numero) + "</LabelHistoryId>";
     if (!message_erreur.isEmpty()) x += "<ErrorMessage>" + message_erreur.toUtf8() + "</ErrorMessage>";
     return x + "</LabelRequest></LabelRequests></OrbenDocument>\r\n";
 }

@@ -26,7 +26,7 @@ enum class Conduite {
 struct Demande_recue {
     QString nom;  // its file name in the request folder
     QByteArray octets;
-    QString formule;        // ReferenceSpecification Id
+    QString formule;         // ReferenceSpecification Id
     QString chemin_reponse;  // FilePath
     QString code;            // the "NR" argument, else the "DESCR" one
 };

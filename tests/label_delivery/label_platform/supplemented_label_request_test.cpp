@@ -57,9 +57,7 @@ protected:
                                      "LBL_SEC_TYPE_NR IN (10001, 10004) ORDER BY LBL_SEC_TYPE_NR")
                           .arg(numero));
     }
-    QStringList Mouchard() const {
-        return platform::Lit_lignes_windows(Chemin_mouchard()).value_or(QStringList{});
-    }
+    QStringList Mouchard() const { return platform::Lit_lignes_windows(Chemin_mouchard()).value_or(QStringList{}); }
 };
 
 }  // namespace
@@ -191,7 +189,8 @@ TEST_F(Supplementee_test, RefusEnregistreEtEnvoyeUneFois) {
     destinataires.sort();
     EXPECT_EQ(destinataires, (QStringList{"formulation@usine.example", "qualite@usine.example"}));
     EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
-    EXPECT_TRUE(Mouchard().contains(QStringLiteral("     L'étiquette est revenue mais KELPO n'a pas pu la calculer !")));
+    EXPECT_TRUE(
+        Mouchard().contains(QStringLiteral("     L'étiquette est revenue mais KELPO n'a pas pu la calculer !")));
 }
 
 // With no wait, an answer comes after its request was handled. The next request reads it before
@@ -270,7 +269,8 @@ TEST(NomsEtiquettesSupplementees, ParTypeDeNom) {
     const struct {
         int type_nom;
         QStringList reutilisee, calculee;
-    } cas[] = {{0, {"G100+M1"}, {"G100+M1"}}, {1, {"G100M1"}, {"G100M1"}}, {2, {"G100+M1", "G100M1"}, {"G100+M1", "G100M1"}}};
+    } cas[] = {
+        {0, {"G100+M1"}, {"G100+M1"}}, {1, {"G100M1"}, {"G100M1"}}, {2, {"G100+M1", "G100M1"}, {"G100+M1", "G100M1"}}};
     for (const auto& c : cas) {
         n.type_nom = c.type_nom;
         EXPECT_EQ(Noms_etiquette_reutilisee(n), c.reutilisee) << c.type_nom;
@@ -318,10 +318,19 @@ TEST(NomsEtiquettesSupplementees, CodeDemande) {
 // The label sending asks for each active supplemented formula of the label.
 TEST_F(Supplementee_test, DemandesDUneEtiquetteEnvoyee) {
     Supplementation(35, "M2", "OLIGO", false, {{"42", "CUIVRE", 1}});
-    Formule_supplementee({.base = "100", .supplementation = "M2", .code_gescom = "G100M2", .code_usine = "S10002",
-                          .nom = "PORC M2", .code_gescom_base = "G100"});
-    Formule_supplementee({.base = "100", .supplementation = "M2", .code_gescom = "G100M3", .code_usine = "S10003",
-                          .nom = "PORC M3", .code_gescom_base = "G100", .active = 0});
+    Formule_supplementee({.base = "100",
+                          .supplementation = "M2",
+                          .code_gescom = "G100M2",
+                          .code_usine = "S10002",
+                          .nom = "PORC M2",
+                          .code_gescom_base = "G100"});
+    Formule_supplementee({.base = "100",
+                          .supplementation = "M2",
+                          .code_gescom = "G100M3",
+                          .code_usine = "S10003",
+                          .nom = "PORC M3",
+                          .code_gescom_base = "G100",
+                          .active = 0});
     const auto resultats = Demande_etiquettes_supplementees(QStringLiteral("G100"), QStringLiteral("100"), 1);
     ASSERT_EQ(resultats.size(), 2u);
     EXPECT_EQ(resultats[0].code_etiquette, QStringLiteral("G100+M1"));
