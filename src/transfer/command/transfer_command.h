@@ -38,11 +38,12 @@ struct Commande_formules {
     std::vector<bool> selection;
     int etat = 0;  // the state option selected: 0 "A produire", 1, 2
     QString commentaire;
-    bool choix_offert = false;       // CHK_choix_formule shown and ticked
-    bool impression = false;         // CHK_impression(0)
-    bool kaplund = false;            // CHK_kaplund
-    bool maj_dt_pd = false;          // CHK_maj_dt_pd
-    bool onglet_etiquettes = false;  // tab 1 (labels) of SST_chemins shown
+    bool choix_offert = false;  // CHK_choix_formule shown and ticked
+    bool impression = false;    // CHK_impression(0)
+    bool kaplund = false;       // CHK_kaplund
+    bool maj_dt_pd = false;     // CHK_maj_dt_pd
+    // Tab 1 (labels) of SST_chemins shown.
+    bool onglet_etiquettes = false;
     // Text origin: LST_formules_texte(0), its current line, TXT_nom_texte(0), CBX_format_texte(0).
     QStringList lignes_texte;
     std::vector<bool> selection_texte;
