@@ -25,7 +25,12 @@ export ODBCINI="$demo/odbc.ini"
 etat_serveurs="$(mktemp)"
 /usr/bin/python3 "$racine/scripts/demo_servers.py" "$demo" >"$etat_serveurs" &
 serveurs=$!
+# The demo's label platform answers the label requests dropped into TEMP/tavlin/in/ for as long as
+# the program runs.
+"$build/src/app/pirandel-demo" --plateforme "$demo/" &
+plateforme=$!
 arrete_serveurs() {
+  kill "$plateforme" 2>/dev/null || true
   kill "$serveurs" 2>/dev/null || true
   wait "$serveurs" 2>/dev/null || true
   rm -f "$etat_serveurs"

@@ -113,6 +113,8 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         QStringLiteral("ACTIVE_DIRECTORY=NON"),
         QStringLiteral("PARTAGE_KAPLUND=") + dossier + QStringLiteral("TEMP/partage/"),
         QStringLiteral("DSN_COMMANDES=") + dossier + QStringLiteral("COMMANDES.DB"),
+        // The demo's label platform (pirandel-demo --plateforme) answers within a second.
+        QStringLiteral("ATTENTE_REPONSE_TAVLIN=5"),
     };
     if (!platform::Ecrit_fichier_windows(dossier + QStringLiteral("PIRANDEL.INI"), ini)) {
         erreur = QStringLiteral("PIRANDEL.INI ne peut être écrit dans ") + dossier;

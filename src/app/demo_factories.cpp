@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/demo_platform.h"
 #include "app/demo_production.h"
 #include "app/demo_supplementation.h"
 
@@ -97,6 +98,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // reach only its management system, not a press.
     usine.MAJ_DATE_PROD = d.code != 3;
     Regle_supplementations_demo(usine);
+    Regle_plateforme_etiquettes_demo(usine, d.code, dossier);
     if (d.code == 2) {
         // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.
         usine.ENVOI_XML = true;

@@ -30,6 +30,7 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "label_delivery/label_platform/formula_label_request.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/transfer_list_window.h"
@@ -42,6 +43,7 @@
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
 #include "transfer/code_upkeep/raw_materials_window.h"
+#include "transfer/command/transfer_command.h"
 #include "transfer/table_copy/table_copy_window.h"
 #include "transfer/validation_dates/validation_dates_window.h"
 #include "transfer/window/transfer_window.h"
@@ -116,6 +118,8 @@ void Enregistre_fenetres() {
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
     foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
+    // After a formula send, the label platform is asked for the labels of the formulas sent.
+    transfer::demande_etiquettes_formules = label_delivery::Demande_etiquettes_formules_envoyees;
     // A malformed label file is no longer marked for sending in the transfer window.
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
     // The label preview and print of the transfer window, and the command line's label print (-E).

@@ -24,6 +24,7 @@
 #include "labels/label_file/label_file.h"
 #include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formula_detail.h"
+#include "transfer/command/transfer_command.h"
 
 using foundation::Fenetre_menu;
 
@@ -189,4 +190,11 @@ TEST(Cablage, ApercuImpressionEtiquettesEtOptionE) {
                                                            QStringLiteral(" est introuvable, contrôlez cela !")});
     EXPECT_EQ(foundation::code_fin_programme, 1);
     foundation::Fixe_impression_etiquette_ligne_commande(nullptr);
+}
+
+// After a formula send, the transfer asks the label platform for the labels of the formulas sent.
+TEST(Cablage, EtiquettesDemandeesApresUnEnvoiDeFormules) {
+    EXPECT_FALSE(transfer::demande_etiquettes_formules);
+    app::Enregistre_fenetres();
+    EXPECT_TRUE(transfer::demande_etiquettes_formules);
 }

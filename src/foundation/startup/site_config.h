@@ -70,6 +70,13 @@ struct Type_configuration_site {
     // ODBC connection string or a data source name); empty: the factory's own DSN_QIR_GESCOM.
     QString DSN_COMMANDES;
 
+    // The label platform: the seconds the program waits for its answer to each label request (0:
+    // it does not wait, an answer is read at the next request of the same label), at most
+    // attente_tavlin_plafond; the password of the management base of site 266's test platform
+    // (data source GCOM_TOSKAR, user GCOM), which the program does not hold.
+    int ATTENTE_REPONSE_TAVLIN = 0;
+    QString PWD_GESCOM_TOSKAR;
+
     bool operator==(const Type_configuration_site&) const = default;
 };
 

@@ -116,6 +116,9 @@ void Lecture_reglages_linux(const Section_site& s) {
     texte("PILOTE_ODBC_SQLSERVER", c.PILOTE_ODBC_SQLSERVER);
     texte("PILOTE_ODBC_ORACLE", c.PILOTE_ODBC_ORACLE);
     texte("DSN_COMMANDES", c.DSN_COMMANDES);
+    texte("PWD_GESCOM_TOSKAR", c.PWD_GESCOM_TOSKAR);
+    if (const double attente = Valeur_numerique(s.Lit(QStringLiteral("ATTENTE_REPONSE_TAVLIN"))); attente >= 1)
+        c.ATTENTE_REPONSE_TAVLIN = static_cast<int>(std::min(attente, double(attente_tavlin_plafond)));
     // Read as a number first: a value beyond the integers ("1E300") must not wrap around.
     if (const double delai = Valeur_numerique(s.Lit(QStringLiteral("FTP_DELAI_MAXIMAL"))); delai >= 1)
         c.FTP_DELAI_MAXIMAL = static_cast<int>(std::min(delai, double(delai_ftp_plafond)));

@@ -207,6 +207,7 @@ void Transfert_formules(Commande_formules& c) {
         }
         if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
+    if (demande_etiquettes_formules) demande_etiquettes_formules(c);
     fin();
     platform::MsgBox(Message_fin_transfert(bilan), platform::Boutons::Ok,
                      bilan.livre ? platform::Icone::Aucune : platform::Icone::Exclamation);

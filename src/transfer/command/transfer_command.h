@@ -42,6 +42,8 @@ struct Commande_formules {
     bool impression = false;    // CHK_impression(0)
     bool kaplund = false;       // CHK_kaplund
     bool maj_dt_pd = false;     // CHK_maj_dt_pd
+    // Tab 1 (labels) of SST_chemins shown.
+    bool onglet_etiquettes = false;
     // Text origin: LST_formules_texte(0), its current line, TXT_nom_texte(0), CBX_format_texte(0).
     QStringList lignes_texte;
     std::vector<bool> selection_texte;
@@ -54,6 +56,12 @@ struct Commande_formules {
     std::function<void()> rafraichit_formules;        // the list "A produire" again
     std::function<void()> rafraichit_fichiers_texte;  // the text-file list 0 again
 };
+
+// Called at the end of a formula transfer that reached the send dispatcher, with the window's side
+// of it: asks the label platform for the labels of the formulas sent (set by the program's wiring).
+using Suite_transfert_formules = std::function<void(const Commande_formules&)>;
+#define TRANSFER_SUITE_COMMANDE(X) X(Suite_transfert_formules, demande_etiquettes_formules, nullptr)
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_SUITE_COMMANDE)
 
 // Index 0 of BUT_transfert.
 void Transfert_formules(Commande_formules& c);

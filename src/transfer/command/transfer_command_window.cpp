@@ -71,6 +71,7 @@ void Clic_transfert_formules(FRM_transfert& f) {
     c.impression = Coche(f, QStringLiteral("CHK_impression"), 0);
     c.kaplund = Coche(f, QStringLiteral("CHK_kaplund"));
     c.maj_dt_pd = Coche(f, QStringLiteral("CHK_maj_dt_pd"));
+    c.onglet_etiquettes = f.SST_chemins->isTabVisible(1);
     if (auto* textes = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 0)) {
         c.lignes_texte = Lignes(textes);
         c.selection_texte = Selection(textes);

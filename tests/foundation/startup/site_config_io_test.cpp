@@ -377,7 +377,7 @@ TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
     Ecrit_ini(
         "ACTIVE_DIRECTORY=NON\r\nFTP_SERVEUR_DEFAUT=ftp.site.test\r\nFTP_MOT_DE_PASSE_DEFAUT=s3cret\r\n"
         "FTP_DELAI_MAXIMAL=45\r\nPILOTE_ODBC_MYSQL=MariaDB\r\nFTP_UTILISATEUR_DEFAUT=\r\n"
-        "DSN_COMMANDES=/srv/commandes.db\r\n");
+        "DSN_COMMANDES=/srv/commandes.db\r\nATTENTE_REPONSE_TAVLIN=1E9\r\nPWD_GESCOM_TOSKAR=QZWXECRVTB\r\n");
     ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu);
     const auto& c = configuration_site;
     EXPECT_EQ(c.FTP_SERVEUR_DEFAUT, QStringLiteral("ftp.site.test"));
@@ -385,6 +385,9 @@ TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
     EXPECT_EQ(c.FTP_DELAI_MAXIMAL, 45);
     EXPECT_EQ(c.PILOTE_ODBC_MYSQL, QStringLiteral("MariaDB"));
     EXPECT_EQ(c.DSN_COMMANDES, QStringLiteral("/srv/commandes.db"));
+    // The label platform's wait is bounded; site 266's password is the site's, not the program's.
+    EXPECT_EQ(c.ATTENTE_REPONSE_TAVLIN, attente_tavlin_plafond);
+    EXPECT_EQ(c.PWD_GESCOM_TOSKAR, QStringLiteral("QZWXECRVTB"));
     // An empty or missing key keeps the built-in value, and none is written back.
     EXPECT_EQ(c.FTP_UTILISATEUR_DEFAUT, Type_configuration_site{}.FTP_UTILISATEUR_DEFAUT);
     EXPECT_EQ(c.PILOTE_ODBC_SQLSERVER, Type_configuration_site{}.PILOTE_ODBC_SQLSERVER);

@@ -1,0 +1,369 @@
+// The label of a supplemented formula asked of the platform: the request with its raw materials,
+// the answer recorded, the stored label reused, refusals mailed once, an earlier answer read before
+// a new request, the check-only mode, and site 266's management base.
+#include "label_delivery/label_platform/supplemented_label_request.h"
+
+#include <gtest/gtest.h>
+
+#include "common/smtp_server.h"
+#include "foundation/startup/journal.h"
+#include "label_delivery/label_platform/exchange.h"
+#include "label_delivery/label_platform/platform_fixture.h"
+#include "label_delivery/label_platform/platform_stand_in.h"
+
+using namespace label_delivery;
+using platform::Reponse;
+using testplateforme::Conduite;
+using testsupport::Messages;
+
+namespace {
+
+// Base formula 100 (60 % BLE, 40 % ORGE) with supplementation M1 (2 % CUIVRE), calculated in mode
+// 2 over the lines of at least 20 %: BLE gives 1.2 and ORGE 0.8. Its supplemented formula "PORC M1"
+// of management code G100M1 is asked as label code G100+M1.
+class Supplementee_test : public Plateforme {
+protected:
+    void SetUp() override {
+        Plateforme::SetUp();
+        auto& u = factories::usine;
+        u.MODE_CALCUL_SUPPL = 2;
+        u.POURCENTAGE_INCORPORATION = 20;
+        u.ADRESSE_CONF_USINE_1 = QStringLiteral("qualite@usine.example");
+        Matiere(42, "CUIVRE", "C42");
+        Supplementation(35, "M1", "MEDIC", true, {{"42", "CUIVRE", 2}});
+        Formule_supplementee({.base = "100",
+                              .supplementation = "M1",
+                              .code_gescom = "G100M1",
+                              .code_usine = "S10001",
+                              .nom = "PORC M1",
+                              .code_gescom_base = "G100"});
+    }
+    Demande_etiquette_supplementee Demande() const {
+        Demande_etiquette_supplementee d;
+        d.base = QStringLiteral("100");
+        d.designateur = QStringLiteral("G100");
+        d.supplementation = QStringLiteral("M1");
+        d.code_etiquette = QStringLiteral("G100+M1");
+        d.nom_produit = QStringLiteral("PORC M1");
+        return d;
+    }
+    bool Demande_etiquette(Demande_etiquette_supplementee d) { return Demande_calcul_etiquette_supplementee(d); }
+    QString Reponse_attendue() const { return tavlin + QStringLiteral("out/35_G100+M1.xml"); }
+    QStringList Enregistrement() {
+        return Lignes("SELECT Version_ORBEN, Code_etiquette, Version_ORBEN_etiq FROM VESTRIM_FORM_SUPPL");
+    }
+    QStringList Sections(int numero) {
+        return Lignes(QStringLiteral("SELECT LBL_SEC_TYPE_NR, TXT FROM ST_LBL_LN WHERE ST_LBL_NR = %1 AND "
+                                     "LBL_SEC_TYPE_NR IN (10001, 10004) ORDER BY LBL_SEC_TYPE_NR")
+                          .arg(numero));
+    }
+    QStringList Mouchard() const { return platform::Lit_lignes_windows(Chemin_mouchard()).value_or(QStringList{}); }
+};
+
+}  // namespace
+
+// The request: the supplementation's components, then what the base gives up, the base's label
+// version and versions, the name and code; archived, traced, and waiting.
+TEST_F(Supplementee_test, DemandeAvecSesMatieresPremieres) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    const QByteArray demande = testsupport::Lit_fichier(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    EXPECT_EQ(demande,
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                         "<OrbenDocument><LabelRequests><LabelRequest>"
+                         "<ReferenceSpecification Id=\"100\">PORC CROISSANCE</ReferenceSpecification>"
+                         "<Language Id=\"FR\"/>"
+                         "<MustRecalculate>true</MustRecalculate>"
+                         "<LabelVersion>G100</LabelVersion>"
+                         "<GenerateLabelFile>true</GenerateLabelFile>"
+                         "<LabelFileCode>txt_brelox</LabelFileCode>"
+                         "<MustSave>true</MustSave>"
+                         "<Print>false</Print>"
+                         "<Country>FR</Country>"
+                         "<FilePath>") +
+                  Reponse_attendue().toUtf8() +
+                  "</FilePath>"
+                  "<RawMaterials>"
+                  "<RawMaterial><RawMaterial Id=\"42\">CUIVRE</RawMaterial><Percentage>2</Percentage></RawMaterial>"
+                  "<RawMaterial><RawMaterial Id=\"1000\">BLE</RawMaterial><Percentage>-1.2</Percentage></RawMaterial>"
+                  "<RawMaterial><RawMaterial Id=\"1001\">ORGE</RawMaterial><Percentage>-0.8</Percentage>"
+                  "</RawMaterial>"
+                  "</RawMaterials>"
+                  "<Specifications><Specification><Specification Id=\"100\">PORC CROISSANCE</Specification>"
+                  "<ProductionVersion>1</ProductionVersion><InternalProductionVersion>1</InternalProductionVersion>"
+                  "<Percentage>100.000</Percentage></Specification></Specifications>"
+                  "<Arguments><Argument><Code>DESCR</Code><Value>PORC M1</Value></Argument>"
+                  "<Argument><Code>NR</Code><Value>G100+M1</Value></Argument></Arguments>"
+                  "</LabelRequest></LabelRequests></OrbenDocument>\r\n");
+    EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + QStringLiteral("ARCHIVES/35_G100+M1.xml")), demande);
+    EXPECT_EQ(testsupport::Lit_fichier(tavlin + QStringLiteral("in/trace/Decembre2026/35_G100+M1_20261214093000.xml")),
+              demande);
+    EXPECT_FALSE(QFileInfo::exists(Chemin_demande_travail()));
+    EXPECT_EQ(Attente(), QStringList{"35|100|G100|M1|PORC M1|G100+M1|0|0|0|2026-12-14 09:30:00|0"});
+    EXPECT_EQ(Mouchard(),
+              (QStringList{"14/12/2026 09:30:00         100           G100          M1            G100+M1       ",
+                           "     L'étiquette n'est pas revenue de la demande TAVLIN !"}));
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// The platform answers while the program waits: two label files (TYPE_NOM_ETIQUETTE 2), the label
+// recorded on the supplemented formula, its name and code sections rewritten, the answer filed in
+// the month folder. The next send reuses it without asking; a new base label release asks again.
+TEST_F(Supplementee_test, EtiquetteCalculeeEnregistreePuisReutilisee) {
+    factories::usine.TYPE_NOM_ETIQUETTE = 2;
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 200);
+    Demande_etiquette_supplementee d = Demande();
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 9001);
+    EXPECT_EQ(d.site, QStringLiteral("35"));
+    ASSERT_EQ(plateforme.Demandes().size(), 1);
+    EXPECT_TRUE(plateforme.Erreurs().isEmpty());
+    EXPECT_EQ(Enregistrement(), QStringList{"1|9001|3"});
+    EXPECT_EQ(Sections(9001), (QStringList{"10001|PORC M1", "10004|G100M1"}));
+    // The files hold the label as the platform computed it; the sections rewritten serve the
+    // later sends, which reuse it.
+    for (const char* fichier : {"G100+M1.LLB", "G100M1.LLB"}) {
+        const QStringList textes = Textes_llb(QLatin1String(fichier));
+        ASSERT_FALSE(textes.isEmpty()) << fichier;
+        EXPECT_EQ(textes.first(), testplateforme::Plateforme_simulee::Nom_calcule(9001)) << fichier;
+    }
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")));
+    EXPECT_FALSE(QFileInfo::exists(Reponse_attendue()));
+    EXPECT_TRUE(Attente().isEmpty());
+    EXPECT_EQ(Mouchard().mid(1), QStringList{"     L'étiquette est : 9001"});
+
+    // Reused: nothing asked, the files written again, the waiting rows of both spellings gone.
+    QFile::remove(foundation::REP_TEMP + QStringLiteral("G100M1.LLB"));
+    for (const char* code : {"G100+M1", "G100M1"})
+        Inscrit_attente({QStringLiteral("35"), QStringLiteral("100"), {}, {}, {}, QLatin1String(code), 0});
+    d = Demande();
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 9001);
+    EXPECT_EQ(plateforme.Demandes().size(), 1);
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100M1.LLB")).value(0), QStringLiteral("PORC M1"));
+    EXPECT_TRUE(Attente().isEmpty());
+
+    // The base label's release moves on: asked again.
+    base->Execute(QStringLiteral("UPDATE ST_LBL SET LBL_REL_NR = 4 WHERE NR = 500"));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(plateforme.Demandes().size(), 2);
+    EXPECT_EQ(Enregistrement(), QStringList{"1|9002|4"});
+
+    // Site 45 asks at every send.
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("45");
+    foundation::parametres_tables_maker.CODE_USINE_ORBEN = QStringLiteral("45");
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET CODE_USINE = 45"));
+    base->Execute(QStringLiteral("UPDATE SP SET SY_NR = 45"));
+    base->Execute(QStringLiteral("UPDATE ST_PFO SET SY_NR = 45"));
+    base->Execute(QStringLiteral("UPDATE VESTRIM_SUPPL SET CODE_USINE = 45"));
+    base->Execute(QStringLiteral("UPDATE VESTRIM_DETAIL_SUPPL SET CODE_USINE = 45"));
+    base->Execute(QStringLiteral("UPDATE SY_GS SET SY_NR = 45"));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(plateforme.Demandes().size(), 4);
+}
+
+// A refused label is recorded and mailed once, whatever the number of refusals; nothing is
+// recorded on the supplemented formula.
+TEST_F(Supplementee_test, RefusEnregistreEtEnvoyeUneFois) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Refuse, 100);
+    EXPECT_FALSE(Demande_etiquette(Demande()));
+    EXPECT_FALSE(Demande_etiquette(Demande()));
+    EXPECT_EQ(plateforme.Demandes().size(), 2);
+    const QStringList erreurs = Lignes("SELECT Code_usine, Code_gescom FROM VESTRIM_MESSAGE_ERR_ETIQ");
+    EXPECT_EQ(erreurs, QStringList{"35|G100+M1"});
+    const auto courriels = smtp.Messages(2);
+    ASSERT_EQ(courriels.size(), 2);  // the formulator and the confirmation list, once each
+    EXPECT_EQ(courriels[0].Entete("subject"), QStringLiteral("Erreur de création d'étiquette"));
+    EXPECT_TRUE(courriels[0].corps.contains(
+        QStringLiteral("Usine SAINT-MALO\n35 : KELPO n'a pas pu calculer l'étiquette : G100+M1, il faut régler ce "
+                       "problème, validez et renvoyer l'étiquette blanche !")))
+        << courriels[0].corps.toStdString();
+    QStringList destinataires{courriels[0].Entete("to"), courriels[1].Entete("to")};
+    destinataires.sort();
+    EXPECT_EQ(destinataires, (QStringList{"formulation@usine.example", "qualite@usine.example"}));
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_TRUE(
+        Mouchard().contains(QStringLiteral("     L'étiquette est revenue mais KELPO n'a pas pu la calculer !")));
+}
+
+// With no wait, an answer comes after its request was handled. The next request reads it before
+// anything else: a computed label is taken and nothing is asked again; an unreadable answer is set
+// aside with a message, and asked again.
+TEST_F(Supplementee_test, ReponsePrecedenteLueAvantUneNouvelleDemande) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_TRUE(Fichiers(tavlin + QStringLiteral("in/")).isEmpty());
+    EXPECT_EQ(Enregistrement(), QStringList{"1|800|3"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE"));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")));
+    EXPECT_TRUE(Attente().isEmpty());
+
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Code_etiquette = NULL"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), "<OrbenDocument><LabelRequests>");
+    Messages::Repondre(Reponse::Ok);
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{QStringLiteral("Erreur dans le fichier ") + Reponse_attendue() +
+                          QStringLiteral(" : le document XML est mal formé à la ligne 1, colonne 31. Rien n'est "
+                                         "enregistré ; elle est mise de côté et l'étiquette est demandée à nouveau.")});
+    EXPECT_EQ(Fichiers(tavlin + QStringLiteral("in/")), QStringList{"35_G100+M1.xml"});
+    EXPECT_EQ(testsupport::Lit_fichier(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")),
+              QByteArray("<OrbenDocument><LabelRequests>"));
+    EXPECT_TRUE(Enregistrement() == QStringList{"1|<null>|3"});
+}
+
+// Check-only: nothing is asked; an answer there is read and taken, none leaves no waiting row.
+TEST_F(Supplementee_test, VerificationSeulement) {
+    Demande_etiquette_supplementee d = Demande();
+    d.verification = true;
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_TRUE(Fichiers(tavlin + QStringLiteral("in/")).isEmpty());
+    EXPECT_TRUE(Attente().isEmpty());
+    EXPECT_TRUE(Mouchard().first().endsWith(QStringLiteral("Je vérifie que l'étiquette 35_G100+M1 est revenue...")));
+
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    d = Demande();
+    d.verification = true;
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 800);
+    EXPECT_EQ(Enregistrement(), QStringList{"1|800|3"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE"));
+    EXPECT_EQ(Sections(800), (QStringList{"10001|PORC M1", "10004|G100+M1"}));
+}
+
+// What fails before a request: no answer folder, no version in production, an unreadable
+// composition. Nothing is asked.
+TEST_F(Supplementee_test, RienADemander) {
+    Demande_etiquette_supplementee sans_base = Demande();
+    sans_base.base = QStringLiteral("999");
+    Demande_etiquette_supplementee sans_composition = Demande();
+    sans_composition.supplementation = QStringLiteral("ABSENTE");
+    EXPECT_FALSE(Demande_etiquette(sans_base));
+    EXPECT_FALSE(Demande_etiquette(sans_composition));
+    QDir(tavlin + QStringLiteral("out")).removeRecursively();
+    EXPECT_FALSE(Demande_etiquette(Demande()));
+    EXPECT_TRUE(Fichiers(tavlin + QStringLiteral("in/")).isEmpty());
+    EXPECT_TRUE(Attente().isEmpty());
+}
+
+// The label files' names by TYPE_NOM_ETIQUETTE, and the label code a sending asks under.
+TEST(NomsEtiquettesSupplementees, ParTypeDeNom) {
+    Nommage_etiquette n;
+    n.code_gestion_base = QStringLiteral("G100");
+    n.supplementation = QStringLiteral("M1");
+    n.code_gestion_produit = QStringLiteral("G100M1");
+    n.designateur = QStringLiteral("G100");
+    n.base = QStringLiteral("100");
+    n.site = QStringLiteral("35");
+    const struct {
+        int type_nom;
+        QStringList reutilisee, calculee;
+    } cas[] = {
+        {0, {"G100+M1"}, {"G100+M1"}}, {1, {"G100M1"}, {"G100M1"}}, {2, {"G100+M1", "G100M1"}, {"G100+M1", "G100M1"}}};
+    for (const auto& c : cas) {
+        n.type_nom = c.type_nom;
+        EXPECT_EQ(Noms_etiquette_reutilisee(n), c.reutilisee) << c.type_nom;
+        EXPECT_EQ(Noms_etiquette_calculee(n), c.calculee) << c.type_nom;
+    }
+    n.type_nom = 1;
+    n.version_etiquette = 3;
+    EXPECT_EQ(Noms_etiquette_calculee(n), QStringList{"G100M1_3"});
+    n.site = QStringLiteral("142");
+    EXPECT_EQ(Noms_etiquette_calculee(n), QStringList{"G100M1"});
+    n.fabrique_ailleurs = true;
+    EXPECT_EQ(Noms_etiquette_calculee(n), QStringList{"G100M1M1"});
+    n.code_gestion_produit.clear();
+    EXPECT_EQ(Noms_etiquette_reutilisee(n), QStringList{"G100"});
+    n.type_nom = 0;
+    n.code_gestion_base.clear();
+    n.supplementation.clear();
+    n.designateur.clear();
+    EXPECT_EQ(Noms_etiquette_reutilisee(n), QStringList{"100"});
+
+    EXPECT_EQ(Ligne_mouchard({"14/12/2026 09:30:00", "100", "G100", "", "X"}),
+              QStringLiteral("14/12/2026 09:30:00         100           G100                        X"));
+    EXPECT_EQ(Ligne_mouchard({"12345678901234", "A\r\nB"}), QStringLiteral("12345678901234              A  B"));
+}
+
+TEST(NomsEtiquettesSupplementees, CodeDemande) {
+    auto& u = factories::usine;
+    const Formule_supplementee_envoyee f{QStringLiteral("M1"), QStringLiteral("12345"), QStringLiteral("G100"),
+                                         QStringLiteral("PORC M1"), QString()};
+    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("G100+M1"));
+    u.TYPE_NOM_ETIQUETTE = 1;
+    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("12345"));
+    u.CODE_USINE_ORBEN = QStringLiteral("40");
+    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("12345"));
+    Formule_supplementee_envoyee petit = f;
+    petit.code_gestion = QStringLiteral("999");
+    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("G100+M1"));
+    u.ATTRIBUTION_MANUELLE_CGS = true;
+    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("999"));
+    u.CALCUL_ETIQ_KELPO = true;
+    petit.code_etiquette_stocke = QStringLiteral("9001");
+    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("G100+M1"));
+}
+
+// The label sending asks for each active supplemented formula of the label.
+TEST_F(Supplementee_test, DemandesDUneEtiquetteEnvoyee) {
+    Supplementation(35, "M2", "OLIGO", false, {{"42", "CUIVRE", 1}});
+    Formule_supplementee({.base = "100",
+                          .supplementation = "M2",
+                          .code_gescom = "G100M2",
+                          .code_usine = "S10002",
+                          .nom = "PORC M2",
+                          .code_gescom_base = "G100"});
+    Formule_supplementee({.base = "100",
+                          .supplementation = "M2",
+                          .code_gescom = "G100M3",
+                          .code_usine = "S10003",
+                          .nom = "PORC M3",
+                          .code_gescom_base = "G100",
+                          .active = 0});
+    const auto resultats = Demande_etiquettes_supplementees(QStringLiteral("G100"), QStringLiteral("100"), 1);
+    ASSERT_EQ(resultats.size(), 2u);
+    EXPECT_EQ(resultats[0].code_etiquette, QStringLiteral("G100+M1"));
+    EXPECT_EQ(resultats[1].code_etiquette, QStringLiteral("G100+M2"));
+    EXPECT_TRUE(resultats[0].reussie && resultats[1].reussie);
+    EXPECT_EQ(Fichiers(tavlin + QStringLiteral("in/")), (QStringList{"35_G100+M1.xml", "35_G100+M2.xml"}));
+}
+
+// Site 266's management base is opened with the password of the settings file: masked in the
+// messages, never in the journal. Without one, the user is told the requests leave without article.
+TEST_F(Supplementee_test, MotDePasseDuSite266) {
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("266");
+    QDir().mkpath(tavlin + QStringLiteral("in_toskar"));
+    QDir().mkpath(tavlin + QStringLiteral("out_toskar"));
+    foundation::configuration_site.PWD_GESCOM_TOSKAR = QStringLiteral("QZWXECRVTB");
+    Messages::Repondre(Reponse::Ok);
+    Demande_etiquette(Demande());
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Impossible d'ouvrir la base de ")))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_FALSE(Messages::Textes()[0].contains(QStringLiteral("QZWXECRVTB")));
+    const QByteArray journal = testsupport::Lit_fichier(foundation::Chemin_journal());
+    EXPECT_FALSE(journal.isEmpty());
+    EXPECT_FALSE(journal.contains("QZWXECRVTB"));
+
+    Messages::Efface();
+    foundation::configuration_site.PWD_GESCOM_TOSKAR.clear();
+    Messages::Repondre(Reponse::Ok);
+    Demande_etiquette(Demande());
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le mot de passe de la base de gestion GCOM_TOSKAR n'est pas renseigné (clé "
+                          "PWD_GESCOM_TOSKAR de PIRANDEL.INI) : les demandes d'étiquettes du site 266 partent sans "
+                          "code article."});
+}
