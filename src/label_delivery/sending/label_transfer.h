@@ -4,6 +4,7 @@
 // work folder, sends the folder's label files to the factory's destinations (label_batch.h) and
 // stamps each label that reached one as sent; "&Forcer" stamps the chosen labels without sending
 // them.
+#include "label_delivery/sending/label_batch.h"
 #include "transfer/command/label_command.h"
 
 namespace label_delivery {

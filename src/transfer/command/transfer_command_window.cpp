@@ -109,6 +109,8 @@ void Clic_transfert_matieres(FRM_transfert& f) {
     bouton->setEnabled(actif);
 }
 
+namespace {
+
 // The label lists after a label command: the labels sent leave "A envoyer" for the top of "Déjà
 // envoyées"; the lines still there keep their selection.
 void Deplace_lignes_envoyees(FRM_transfert& f, const QStringList& codes) {

@@ -66,8 +66,9 @@ TEST_F(DateEnvoi, TableDeLaFormulation) {
 // The own table, keyed by the factory number given, with the workstation's clock; a base without
 // the table writes nothing.
 TEST_F(DateEnvoi, TableDeLaBasePropre) {
-    auto base = platform::Connexion::Ouvre_fichier(testsupport::Chemin(QStringLiteral("USINES.MDB")),
-                                                   platform::Options_fichier{.creer = true});
+    platform::Options_fichier options;
+    options.creer = true;
+    auto base = platform::Connexion::Ouvre_fichier(testsupport::Chemin(QStringLiteral("USINES.MDB")), options);
     base->Execute(QStringLiteral(
         "CREATE TABLE ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, COULEUR Text(10), "
         "MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, CODE_ETIQUETTE, LANGUE))"));
