@@ -22,9 +22,9 @@ using factories::usine;
 using foundation::Ecrit_journal;
 using platform::MsgBox;
 
-const QString message_llb_non_envoyes =
-    QStringLiteral("ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les "
-                   "renvoyer automatiquement au prochain envoi.");
+const QString message_llb_non_envoyes = QStringLiteral(
+    "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les "
+    "renvoyer automatiquement au prochain envoi.");
 
 bool Silencieux() { return foundation::configuration_site.TRANSFERT_AUTOMATIQUE; }
 
@@ -108,8 +108,8 @@ bool Est_etiquette_sac(const QString& chemin) {
     QString nom = chemin.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
     const qsizetype plus = nom.indexOf(QLatin1Char('+'));
     nom = plus >= 0 ? nom.left(plus) : nom.section(QLatin1Char('.'), 0, 0);
-    const bool vrac = nom.endsWith(QLatin1Char('Q')) || nom.endsWith(QLatin1Char('0')) || nom.size() < 6 ||
-                      nom.size() == 8;
+    const bool vrac =
+        nom.endsWith(QLatin1Char('Q')) || nom.endsWith(QLatin1Char('0')) || nom.size() < 6 || nom.size() == 8;
     return !vrac;
 }
 
@@ -119,10 +119,12 @@ QString Refus_nom_fichier(const QString& nom) {
     if (point == 0) return QStringLiteral("Le nom d'un fichier ne peut être vide !");
     if (point > 0) {
         if (point > 8) return huit;
-        if (nom.size() - point - 1 > 3) return QStringLiteral("L'extension d'un fichier ne doit pas dépasser 3 caractères !");
+        if (nom.size() - point - 1 > 3)
+            return QStringLiteral("L'extension d'un fichier ne doit pas dépasser 3 caractères !");
     } else {
         if (nom.size() > 8) return huit;
-        if (nom.contains(QLatin1Char(' '))) return QStringLiteral("Le nom d'un fichier ne doit pas contenir d'espaces !");
+        if (nom.contains(QLatin1Char(' ')))
+            return QStringLiteral("Le nom d'un fichier ne doit pas contenir d'espaces !");
     }
     const QString interdits = QStringLiteral("%$*!?<>&()[]@§£¤+|`^éèçàù{}='\"");
     for (const QChar c : interdits)
@@ -164,7 +166,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             vrac << nom;
             continue;
         }
-        const bool est_sac = !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
+        const bool est_sac =
+            !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
         if (est_sac) sac << nom;
         if (!est_sac || sac_sur_vrac) vrac << nom;
     }

@@ -159,8 +159,7 @@ void Force_etiquettes(transfer::Commande_etiquettes& c) {
         if (!c.selection[i]) continue;
         const QString& ligne = c.lignes[qsizetype(i)];
         const QString code = ligne.left(12).trimmed();
-        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, ligne.right(2)))
-            c.envoyees << code;
+        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, ligne.right(2))) c.envoyees << code;
     }
 }
 

@@ -71,18 +71,17 @@ bool Enregistre_date_envoi_etiquette(int16_t usine_appelante, const QString& cod
         QDateTime maintenant;
         try {
             maintenant = foundation::Renvoie_date_serveur();
-        } catch (const platform::Erreur_base&) {
-        }
+        } catch (const platform::Erreur_base&) {}
         if (!maintenant.isValid()) maintenant = platform::Maintenant();
         const QString date = maintenant.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         const QString to_date = QStringLiteral("To_date(?,'dd/mm/yyyy hh24:mi:ss')");
         if (d)
-            return formula::Execute_formulation(
-                QStringLiteral("Update VESTRIM_ECHELLE_ETIQ set DATE_ENVOI = ") + to_date +
-                    (avec_couleur ? QStringLiteral(", COULEUR = ?") : QString()) + cle,
-                avec_couleur ? QVariantList{date, couleur, Site(), code, langue}
-                             : QVariantList{date, Site(), code, langue},
-                formula::Base_etiquettes());
+            return formula::Execute_formulation(QStringLiteral("Update VESTRIM_ECHELLE_ETIQ set DATE_ENVOI = ") +
+                                                    to_date +
+                                                    (avec_couleur ? QStringLiteral(", COULEUR = ?") : QString()) + cle,
+                                                avec_couleur ? QVariantList{date, couleur, Site(), code, langue}
+                                                             : QVariantList{date, Site(), code, langue},
+                                                formula::Base_etiquettes());
         return formula::Execute_formulation(
             QStringLiteral("Insert into VESTRIM_ECHELLE_ETIQ(CODE_USINE,CODE_ETIQUETTE,LANGUE,COULEUR,DATE_ENVOI) "
                            "values (?,?,?,?,") +

@@ -25,8 +25,8 @@ struct Commande_etiquettes {
     QStringList lignes_texte;
     std::vector<bool> selection_texte;
     // The window's actions (each may be left empty).
-    std::function<void(const QString&)> avance;         // the progress line; empty text hides the frame
-    std::function<void()> rafraichit_fichiers_texte;     // the text-file lists again
+    std::function<void(const QString&)> avance;       // the progress line; empty text hides the frame
+    std::function<void()> rafraichit_fichiers_texte;  // the text-file lists again
     // Filled by the command: the codes of the labels recorded as sent, in order. The window moves
     // the first line of each from "A envoyer" to the top of "Déjà envoyées".
     QStringList envoyees;
@@ -36,7 +36,7 @@ using Commande_etiquettes_usine = std::function<void(Commande_etiquettes&)>;
 
 // Transfert_etiquettes_usine: the label send; Force_etiquettes_envoyees: the selected lines of
 // "A envoyer" recorded as sent now.
-#define TRANSFER_COMMANDE_ETIQUETTES(X)                                \
+#define TRANSFER_COMMANDE_ETIQUETTES(X)                               \
     X(Commande_etiquettes_usine, Transfert_etiquettes_usine, nullptr) \
     X(Commande_etiquettes_usine, Force_etiquettes_envoyees, nullptr)
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_COMMANDE_ETIQUETTES)

@@ -257,8 +257,8 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22002.LLB"), "ancien\r\n");
     EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
     ASSERT_EQ(Messages::Textes().size(), 2) << Messages::Textes().join('\n').toStdString();
-    EXPECT_TRUE(Messages::Textes()[0].startsWith("L'étiquette E22002 n'a pas pu être copiée vers " + vrac +
-                                                 "E22002.LLB : "));
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith("L'étiquette E22002 n'a pas pu être copiée vers " + vrac + "E22002.LLB : "));
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
 }
 
@@ -325,9 +325,8 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), e1);
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
     EXPECT_FALSE(QFile::exists(attente + "E22001.LLB"));
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() +
-                          " !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
+                                              serveur.Hote() + " !"});
     EXPECT_TRUE(Reste().isEmpty());
 
     QString journal;

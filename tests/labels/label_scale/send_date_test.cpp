@@ -59,8 +59,7 @@ TEST_F(DateEnvoi, TableDeLaFormulation) {
                                                        "(DATE_ENVOI IS NOT NULL) FROM VESTRIM_ECHELLE_ETIQ "
                                                        "WHERE Code_etiquette = 'E22001'")),
               QStringList{"CYAN 120 1"});
-    EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT count(*) FROM VESTRIM_ECHELLE_ETIQ")),
-              QStringList{"2"});
+    EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT count(*) FROM VESTRIM_ECHELLE_ETIQ")), QStringList{"2"});
 }
 
 // The own table, keyed by the factory number given, with the workstation's clock; a base without
