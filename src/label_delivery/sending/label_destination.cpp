@@ -33,8 +33,14 @@ bool Site_un_fichier_par_etiquette() {
     return site == 530 || site == 143 || site == 144;
 }
 
-QStringList Fichiers_llb(const QString& dossier) {
-    return QDir(dossier).entryList({QStringLiteral("*.LLB")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+// The label files of the sending: a mineral order's ("CM...") with the mineral flag, the others
+// without, so that neither leaves with the other's sending.
+QStringList Fichiers_llb(const QString& dossier, bool mineral) {
+    QStringList retenus;
+    for (const QString& nom :
+         QDir(dossier).entryList({QStringLiteral("*.LLB")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) == mineral) retenus << nom;
+    return retenus;
 }
 
 bool Est_llb(const QString& nom) { return nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive); }
@@ -155,7 +161,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     // 3. Passes, while label files remain and a pass moves one.
     QStringList gardes;  // the files whose copy failed: they stay, and are not tried again
     for (;;) {
-        QStringList fichiers = Fichiers_llb(dossier);
+        QStringList fichiers = Fichiers_llb(dossier, e.mineral);
         for (const QString& f : gardes) fichiers.removeAll(f);
         if (fichiers.isEmpty()) break;
         int retires = 0;

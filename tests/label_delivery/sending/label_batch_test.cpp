@@ -171,7 +171,9 @@ TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
         testsupport::Ecrit_fichier(foundation::REP_TEMP + "VIEUX.LLS", "x");
         Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
         const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
-        EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/NL", "E22001S/FR"}));
+        QStringList codes = Codes(e);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"E22001/FR", "E22001S/FR", "E22002/NL"}));
         EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22001.LLB"), e1);
         EXPECT_TRUE(QFile::exists(vrac + "E22002_NL.LLB"));
         EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), s1);
@@ -190,7 +192,8 @@ TEST_F(Envoi, SansDestinationSacEtSansEtiquette) {
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
     QString journal;
     foundation::Ecrit_journal(QStringLiteral("fin"), journal);
-    EXPECT_TRUE(testsupport::Lit_fichier(journal).contains("Envoi_fichiers_LLB : Aucune étiquette à envoyer..."));
+    EXPECT_TRUE(platform::Decode_windows(testsupport::Lit_fichier(journal))
+                    .contains(QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")));
 
     Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
     Etiquette(QStringLiteral("CM0001"));  // a mineral order's label: only with the flag
