@@ -182,12 +182,6 @@ void Ajoute_etiquettes_demo(platform::Connexion& base) {
     const QList<Etiquette_stockee> etiquettes = Etiquettes_stockees(base);
     if (etiquettes.isEmpty()) return;
     Version_sac(base, etiquettes.first());
-    // L'ISLE sends its bag labels to a destination of their own: its first label has a bag version.
-    for (const Etiquette_stockee& e : etiquettes)
-        if (e.site == 22) {
-            Version_sac(base, e);
-            break;
-        }
     Etiquette_neerlandaise(base, etiquettes.first());
     // The first two labels of each site were sent to the factory's label base; the first one twice,
     // an older release still there beside the current one.

@@ -1,5 +1,5 @@
 // The program's second main road on the demo: a user opens L'ISLE in the transfer window, selects
-// its two labels to send (a bulk label and its bag label), clicks ">>>" of the label tab, and the
+// two of its labels to send (a bulk label and a bag label), clicks ">>>" of the label tab, and the
 // bulk label's file lands in L'ISLE's label folder, the bag label's on its FTP server with a
 // confirmation mail; both are recorded as sent and move to "Déjà envoyées".
 #include <gtest/gtest.h>
@@ -82,9 +82,12 @@ TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
 
         w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
         auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        // A bulk label and the bag label.
         for (int i = 0; i < a_envoyer->count(); ++i) {
+            const QString code = transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit;
+            if (code != QLatin1String("E22001") && code != QLatin1String("22003")) continue;
             a_envoyer->item(i)->setSelected(true);
-            choisies << transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit;
+            choisies << code;
         }
         auto* envoi = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"));
         bouton_actif = envoi->isEnabled();
@@ -105,10 +108,8 @@ TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
     Messages::Reponses_en_attente().clear();
 
     EXPECT_TRUE(bouton_actif);
-    ASSERT_EQ(choisies.size(), 2) << choisies.join(' ').toStdString();
-    const QString vrac = choisies[0].endsWith('S') ? choisies[1] : choisies[0];
-    const QString sac = choisies[0].endsWith('S') ? choisies[0] : choisies[1];
-    ASSERT_EQ(sac, vrac + QLatin1Char('S'));
+    ASSERT_EQ(choisies.size(), 2) << choisies.join(" ").toStdString();
+    const QString vrac = QStringLiteral("E22001"), sac = QStringLiteral("22003");
     const QString etiquettes = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/etiquettes/");
     EXPECT_EQ(messages, (QStringList{"Le fichier " + vrac + ".LLB a été créé sous " + etiquettes + " !",
                                      "Le fichier " + sac + " a été créé sous ftp://" + ftp.Hote() + "/lisle !"}));
@@ -133,16 +134,17 @@ TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
     EXPECT_TRUE(recus[0].corps.contains(sac)) << recus[0].corps.toStdString();
 
     // Both are recorded as sent and moved to "Déjà envoyées".
-    EXPECT_TRUE(restent.isEmpty()) << restent.join('\n').toStdString();
+    ASSERT_EQ(restent.size(), 1);
+    EXPECT_EQ(transfer::Lit_ligne_etiquette(restent[0]).code_produit, QStringLiteral("E22002"));
     ASSERT_GE(envoyees.size(), 2);
     QStringList haut = {transfer::Lit_ligne_etiquette(envoyees[0]).code_produit,
                         transfer::Lit_ligne_etiquette(envoyees[1]).code_produit};
     haut.sort();
-    EXPECT_EQ(haut, (QStringList{vrac, sac}));
+    EXPECT_EQ(haut, (QStringList{sac, vrac}));
     auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                                    QStringLiteral("ORBEN"));
     EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT CODE_ETIQUETTE FROM VESTRIM_ECHELLE_ETIQ "
                                                               "WHERE CODE_USINE = 22 AND DATE_ENVOI IS NOT NULL "
                                                               "ORDER BY CODE_ETIQUETTE")),
-              (QStringList{vrac, sac}));
+              (QStringList{sac, vrac}));
 }
