@@ -126,6 +126,7 @@ void Deplace_lignes_envoyees(FRM_transfert& f, const QStringList& codes) {
         a_envoyer->item(i)->setSelected(choisies.contains(a_envoyer->item(i)->text()));
     deja->clear();
     deja->addItems(envoyees);
+    f.Clic_etiquettes(f.SST_etiq->currentIndex());  // the counts of the list shown
 }
 
 Commande_etiquettes Commande_de_fenetre(FRM_transfert& f) {
