@@ -1,14 +1,14 @@
-#include "label_delivery/sending/name_prompt_window.h"
+#include "foundation/widgets/input_box_window.h"
 
 #include <QInputDialog>
 
 #include "platform/ui/messages.h"
 
-namespace label_delivery {
+namespace foundation {
 
-std::optional<QString> Boite_nom_fichier(const QString& invite) {
+std::optional<QString> Boite_saisie(const QString& nom, const QString& invite) {
     QInputDialog boite(platform::Parent_des_messages());
-    boite.setObjectName(QStringLiteral("FRM_nom_fichier_etiquettes"));
+    boite.setObjectName(nom);
     boite.setWindowTitle(platform::titre_par_defaut);
     boite.setInputMode(QInputDialog::TextInput);
     boite.setLabelText(invite);
@@ -18,4 +18,4 @@ std::optional<QString> Boite_nom_fichier(const QString& invite) {
     return boite.textValue();
 }
 
-}  // namespace label_delivery
+}  // namespace foundation
