@@ -136,10 +136,17 @@ bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
         usine.TYPE_NOM_ETIQUETTE = 1;
     }
     if (d.code != 2) return true;
+    // One label file per label in its folder; the bag labels go to the factory's FTP server (the
+    // demo's), and their sending is confirmed by mail.
+    usine.NOM_FICHIER_ETIQ_DEST[1] = QString();
     usine.DIFF_DEST_ETIQ_VRAC_SAC = true;
-    usine.TYPE_DEST_ETIQ[2] = QStringLiteral("EMAIL");
-    usine.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("ETQ");
+    usine.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    usine.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    usine.CHEMIN_FICHIER_ETIQ_DEST[2] = usine.CHEMIN_FICHIER_ETIQ_DEST[1];
+    usine.FTP_FICHIER_ETIQ_DEST[2] = QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(port_ftp_demo);
     usine.EMAIL_FICHIER_ETIQ_DEST[2] = QStringLiteral("etiquettes.sacs@demo.invalid");
+    usine.ENVOI_EMAIL_CONF_ETIQ[2] = true;
+    usine.ADRESSE_CONF_ETIQ_1[2] = QStringLiteral("etiquettes.sacs@demo.invalid");
     usine.EXTRACTION_10001_10004[1] = 3;
     usine.TABLES_CORRESPONDANCE = true;
     usine.CHEMIN_TABLES_COR = dossier + QStringLiteral("TABLES");

@@ -340,20 +340,29 @@ private:
         Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, 1});
         Composition(nr, interne, site.toInt());
         Analyses(nr, interne);
-        Etiquette(nr, interne, nom, code);
+        // L'ISLE's third one is a label for 25 kg bags, which L'ISLE sends to a destination of its own;
+        // as the formulation system names such labels, its product code is its label version's number.
+        if (site == QLatin1String("22") && k == 3) {
+            const int version = site.toInt() * 1000 + k;
+            Etiquette(nr, interne, nom + QStringLiteral(" SAC 25 KG"), QString::number(version), version, "S");
+        } else {
+            Etiquette(nr, interne, nom, code);
+        }
     }
 
     // A stored label of the newest version: its identity sections (name, code, barcode), the
-    // regulatory lines, the label version's user text and the request that produced it.
-    void Etiquette(int nr, int interne, const QString& nom, const QString& code) {
+    // regulatory lines, the label version's user text (its first letter the label's type, "S" for
+    // a bag label) and the request that produced it.
+    void Etiquette(int nr, int interne, const QString& nom, const QString& code, int version = 1,
+                   const char* type = "C") {
         const int etiquette = 500000 + nr;
         const QString maj = QStringLiteral("2026-11-%1 10:00:00").arg(nr % 28 + 1, 2, 10, QLatin1Char('0'));
-        Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {nr, 1, nom, maj});
-        Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {nr, 1, etiquette, QStringLiteral("FR")});
+        Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {nr, version, nom, maj});
+        Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {nr, version, etiquette, QStringLiteral("FR")});
         Ligne("LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
-              {nr, 1, QStringLiteral("FR"), 10008, QStringLiteral("C")});
+              {nr, version, QStringLiteral("FR"), 10008, QLatin1String(type)});
         Ligne("ST_LBL", "NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR",
-              {etiquette, nr, 1, 1, QStringLiteral("FR"), maj, 1, interne, interne, 1});
+              {etiquette, nr, version, 1, QStringLiteral("FR"), maj, 1, interne, interne, 1});
         Ligne("LBL_REQ", "NR,ST_LBL_NR", {etiquette, etiquette});
         Ligne("LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {etiquette, QStringLiteral("DESCR"), nom});
         Ligne("LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {etiquette, QStringLiteral("NR"), code});

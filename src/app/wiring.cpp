@@ -31,6 +31,8 @@
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
 #include "label_delivery/label_platform/formula_label_request.h"
+#include "foundation/widgets/input_box_window.h"
+#include "label_delivery/sending/label_transfer.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/transfer_list_window.h"
@@ -126,6 +128,12 @@ void Enregistre_fenetres() {
     foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
     foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);
     foundation::Fixe_impression_etiquette_ligne_commande(labels::Imprime_etiquette_ligne_commande);
+    // The transfer window's label send and forcing, and the name prompt of a "?" destination.
+    transfer::Transfert_etiquettes_usine = label_delivery::Transfert_etiquettes;
+    transfer::Force_etiquettes_envoyees = label_delivery::Force_etiquettes;
+    label_delivery::Saisie_nom_fichier_etiquettes = [](const QString& invite) {
+        return foundation::Boite_saisie(QStringLiteral("FRM_nom_fichier_etiquettes"), invite);
+    };
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is

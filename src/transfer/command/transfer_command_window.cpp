@@ -13,6 +13,7 @@
 #include "foundation/widgets/text_input.h"
 #include "foundation/widgets/window_helpers.h"
 #include "transfer/command/formula_choice_window.h"
+#include "transfer/command/label_command.h"
 #include "transfer/command/transfer_command.h"
 #include "transfer/window/transfer_window.h"
 
@@ -109,7 +110,78 @@ void Clic_transfert_matieres(FRM_transfert& f) {
     bouton->setEnabled(actif);
 }
 
+namespace {
+
+// The label lists after a label command: the labels sent leave "A envoyer" for the top of "Déjà
+// envoyées"; the lines still there keep their selection.
+void Deplace_lignes_envoyees(FRM_transfert& f, const QStringList& codes) {
+    auto* a_envoyer = f.C<QListWidget>(QStringLiteral("LST_code"), 0);
+    auto* deja = f.C<QListWidget>(QStringLiteral("LST_code"), 1);
+    QStringList restent = Lignes(a_envoyer), envoyees = Lignes(deja);
+    QStringList choisies;
+    for (const QListWidgetItem* l : a_envoyer->selectedItems()) choisies << l->text();
+    Deplace_etiquettes_envoyees(codes, restent, envoyees);
+    a_envoyer->clear();
+    a_envoyer->addItems(restent);
+    for (int i = 0; i < a_envoyer->count(); ++i)
+        a_envoyer->item(i)->setSelected(choisies.contains(a_envoyer->item(i)->text()));
+    deja->clear();
+    deja->addItems(envoyees);
+    f.Clic_etiquettes(f.SST_etiq->currentIndex());  // the counts of the list shown
+}
+
+Commande_etiquettes Commande_de_fenetre(FRM_transfert& f) {
+    Commande_etiquettes c;
+    c.commentaire = f.C<foundation::Zone_saisie>(QStringLiteral("TXT_commentaire_etiquettes"))->text();
+    c.onglet = f.SST_etiq->currentIndex();
+    auto* liste = f.C<QListWidget>(QStringLiteral("LST_code"), c.onglet);
+    c.lignes = Lignes(liste);
+    c.selection = Selection(liste);
+    if (auto* textes = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1)) {
+        c.lignes_texte = Lignes(textes);
+        c.selection_texte = Selection(textes);
+    }
+    c.avance = Avance(f);
+    c.rafraichit_fichiers_texte = [&f] {
+        f.Remplit_fichiers_texte(0);
+        f.Remplit_fichiers_texte(1);
+    };
+    return c;
+}
+
+}  // namespace
+
+void Clic_transfert_etiquettes(FRM_transfert& f) {
+    if (!Transfert_etiquettes_usine) return;
+    Commande_etiquettes c = Commande_de_fenetre(f);
+    auto* bouton = f.C<QPushButton>(QStringLiteral("BUT_transfert"), 1);
+    const bool actif = bouton->isEnabled();
+    bouton->setEnabled(false);
+    Transfert_etiquettes_usine(c);
+    bouton->setEnabled(actif);
+    if (c.onglet == 0) Deplace_lignes_envoyees(f, c.envoyees);
+}
+
+void Clic_forcer_etiquettes(FRM_transfert& f) {
+    if (!Force_etiquettes_envoyees || f.SST_etiq->currentIndex() != 0) return;
+    Commande_etiquettes c = Commande_de_fenetre(f);
+    Force_etiquettes_envoyees(c);
+    Deplace_lignes_envoyees(f, c.envoyees);
+}
+
+namespace {
+
+void Relie_etiquettes(FRM_transfert& f) {
+    QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 1), &QPushButton::clicked, &f,
+                     [&f] { Clic_transfert_etiquettes(f); });
+    QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_forcer_etiquettes")), &QPushButton::clicked, &f,
+                     [&f] { Clic_forcer_etiquettes(f); });
+}
+
+}  // namespace
+
 void Relie_commandes_transfert(FRM_transfert& f) {
+    Relie_etiquettes(f);
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 0), &QPushButton::clicked, &f,
                      [&f] { Clic_transfert_formules(f); });
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_transfert"), 2), &QPushButton::clicked, &f,

@@ -24,6 +24,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions_window.h"
+#include "transfer/command/label_command.h"
 #include "transfer/command/transfer_command_window.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
@@ -164,6 +165,13 @@ void FRM_transfert::Grise_a_venir() {
         }
     // The formulas and the raw materials are sent: their buttons follow the opened factory.
     for (const char* nom : {"BUT_transfert_0", "BUT_transfert_2"}) a_venir.remove(C<QWidget>(QLatin1String(nom)));
+    // The labels' once the label subsystems installed their commands.
+    if (Transfert_etiquettes_usine) a_venir.remove(C<QWidget>(QStringLiteral("BUT_transfert_1")));
+    if (Force_etiquettes_envoyees) {
+        auto* forcer = C<QWidget>(QStringLiteral("BUT_forcer_etiquettes"));
+        a_venir.remove(forcer);
+        forcer->setEnabled(true);
+    }
 }
 
 void FRM_transfert::showEvent(QShowEvent* e) {

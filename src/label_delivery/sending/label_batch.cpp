@@ -1,0 +1,275 @@
+#include "label_delivery/sending/label_batch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "factories/record/factory_record.h"
+#include "foundation/services/mail.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/sending/label_destination.h"
+#include "labels/label_file/label_file.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "transfer/dispatch/dispatcher.h"
+
+namespace label_delivery {
+
+namespace {
+
+using factories::usine;
+using foundation::Ecrit_journal;
+using platform::MsgBox;
+
+const QString message_llb_non_envoyes = QStringLiteral(
+    "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les "
+    "renvoyer automatiquement au prochain envoi.");
+
+bool Silencieux() { return foundation::configuration_site.TRANSFERT_AUTOMATIQUE; }
+
+// The messages of the sending, except its warnings, are not shown in the fully automatic mode.
+void Annonce(const QString& texte) {
+    if (!Silencieux()) MsgBox(texte);
+}
+
+void Avertit(const QString& texte) {
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
+bool Est_mineral(const QString& nom) { return nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive); }
+
+// The files of the folder that match the pattern and the mineral flag.
+QStringList Fichiers(const QString& dossier, bool mineral) {
+    QStringList retenus;
+    const QStringList tous = QDir(dossier).entryList({mineral ? QStringLiteral("CM*.LLB") : QStringLiteral("*.LLB")},
+                                                     QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QString& nom : tous)
+        if (Est_mineral(nom) == mineral) retenus << nom;
+    return retenus;
+}
+
+// The mail of a destination's labels; true when it left.
+bool Envoie_courriel(const Envoi_etiquettes& e, const QString& sujet, const QString& destinataires,
+                     const QStringList& fichiers) {
+    foundation::Rapport_envoi r;
+    r.sujet = sujet;
+    r.destinataires = destinataires;
+    r.formules = false;
+    r.codes_elements = e.codes_elements;
+    r.lignes_elements = e.lignes_elements;
+    r.nb_elements = int16_t(r.codes_elements.size());
+    r.fichiers_joints = fichiers;
+    r.commentaire = e.commentaire;
+    const auto resultat =
+        foundation::Envoi_courriel(r, {usine.EMAIL_FORMULATEUR_USINE, usine.NOM_USINE, usine.CODE_USINE_ORBEN});
+    if (!resultat.envoye)
+        Ecrit_journal(QStringLiteral("Courriel non envoyé à ") + destinataires + QStringLiteral(" : ") +
+                      resultat.Message());
+    return resultat.envoye;
+}
+
+void Remet_elements(Envoi_etiquettes& e) {
+    e.nb_elements_envoyes = 0;
+    e.codes_elements.clear();
+    e.lignes_elements.clear();
+    e.fichiers_joints.clear();
+    e.livrees.clear();
+}
+
+// The labels a destination delivered join the sent-label list.
+void Retient_livrees(Envoi_etiquettes& e) {
+    for (const Etiquette_envoyee& l : e.livrees)
+        Ajoute_etiquette_envoyee(e.etiquettes_envoyees, l.code, l.langue, l.espece, l.complement);
+}
+
+// The label files of the destination under way are consumed without being delivered (a format or a
+// channel that nothing sends to): they would otherwise leave with a later sending.
+void Abandonne_fichiers(const QString& dossier, bool mineral) {
+    for (const QString& nom : Fichiers(dossier, mineral)) QFile::remove(dossier + nom);
+}
+
+}  // namespace
+
+void Ajoute_etiquette_envoyee(std::vector<Etiquette_envoyee>& liste, const QString& code, const QString& langue,
+                              const QString& espece, const QString& complement) {
+    for (const Etiquette_envoyee& e : liste)
+        if (e.code == code) return;
+    liste.push_back({code, langue, espece, complement});
+}
+
+bool Est_etiquette_sac(const QString& chemin) {
+    if (QFileInfo(chemin).isFile()) {
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(chemin, lignes) <= 0) return false;
+        return lignes.front().type_etiquette == QLatin1String("S");
+    }
+    QString nom = chemin.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
+    const qsizetype plus = nom.indexOf(QLatin1Char('+'));
+    nom = plus >= 0 ? nom.left(plus) : nom.section(QLatin1Char('.'), 0, 0);
+    const bool vrac =
+        nom.endsWith(QLatin1Char('Q')) || nom.endsWith(QLatin1Char('0')) || nom.size() < 6 || nom.size() == 8;
+    return !vrac;
+}
+
+QString Refus_nom_fichier(const QString& nom) {
+    const QString huit = QStringLiteral("Le nom d'un fichier ne doit pas dépasser 8 caractères !");
+    const qsizetype point = nom.indexOf(QLatin1Char('.'));
+    if (point == 0) return QStringLiteral("Le nom d'un fichier ne peut être vide !");
+    if (point > 0) {
+        if (point > 8) return huit;
+        if (nom.size() - point - 1 > 3)
+            return QStringLiteral("L'extension d'un fichier ne doit pas dépasser 3 caractères !");
+    } else {
+        if (nom.size() > 8) return huit;
+        if (nom.contains(QLatin1Char(' ')))
+            return QStringLiteral("Le nom d'un fichier ne doit pas contenir d'espaces !");
+    }
+    const QString interdits = QStringLiteral("%$*!?<>&()[]@§£¤+|`^éèçàù{}='\"");
+    for (const QChar c : interdits)
+        if (nom.contains(c))
+            return QStringLiteral("Un nom de fichier ne doit pas contenir le caractère ") + c + QStringLiteral(" !");
+    return {};
+}
+
+void Demande_nom_fichier_destination(int i) {
+    const QString invite = i == 1 ? QStringLiteral("Entrez le nom du fichier destination des étiquettes vrac : ")
+                                  : QStringLiteral("Entrez le nom du fichier destination des étiquettes sac : ");
+    for (;;) {
+        const std::optional<QString> reponse =
+            Saisie_nom_fichier_etiquettes ? Saisie_nom_fichier_etiquettes(invite) : std::nullopt;
+        const QString nom = reponse.value_or(QString());
+        const QString refus = Refus_nom_fichier(nom);
+        if (refus.isEmpty()) {
+            usine.NOM_FICHIER_ETIQ_DEST[i] = nom;
+            return;
+        }
+        MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+}
+
+Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire) {
+    Envoi_etiquettes e;
+    e.commentaire = commentaire;
+    e.dossier = platform::Avec_separateur_final(dossier);
+    e.mineral = mineral;
+    const bool separees = usine.DIFF_DEST_ETIQ_VRAC_SAC;
+    const bool sac_sur_vrac = usine.DEST_ETIQ_SAC_SUR_VRAC;
+    const bool systematique = usine.ENVOI_SYSTEMATIQUE_LLB;
+    const bool site_21 = usine.CODE_USINE_ORBEN.toInt() == 21;
+
+    // The files of each destination.
+    QStringList vrac, sac;
+    for (const QString& nom : Fichiers(e.dossier, mineral)) {
+        if (!separees) {
+            vrac << nom;
+            continue;
+        }
+        const bool est_sac =
+            !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
+        if (est_sac) sac << nom;
+        if (!est_sac || sac_sur_vrac) vrac << nom;
+    }
+    for (const QString& nom : QDir(e.dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files))
+        QFile::remove(e.dossier + nom);
+    Ecrit_journal(vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
+                                 : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(vrac.size()) +
+                                       QStringLiteral(" à envoyer..."));
+
+    const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
+    for (int i = 1; i <= nb_destinations; ++i) {
+        // The bag files wait as .LLS while the bulk destination is served.
+        if (nb_destinations == 2) {
+            for (const QString& nom : sac) {
+                const QString llb = e.dossier + nom;
+                const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
+                if (i == 1) {
+                    QFile::remove(lls);
+                    if (sac_sur_vrac)
+                        QFile::copy(llb, lls);
+                    else
+                        QFile::rename(llb, lls);
+                } else if (QFile::exists(lls)) {
+                    QFile::remove(llb);
+                    QFile::rename(lls, llb);
+                }
+            }
+        }
+        const qsizetype nombre = i == 1 ? vrac.size() : sac.size();
+        if (nombre == 0) continue;
+        Remet_elements(e);
+        const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
+        const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
+        const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
+
+        if (systematique && (i == 1 || !sac_sur_vrac)) {
+            Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
+            if (!Envoi_fichiers_LLB_destination(e, i, true, true)) Avertit(message_llb_non_envoyes);
+            bool parti = true;
+            if (!courriel.isEmpty())
+                parti = Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
+                                        courriel, e.fichiers_joints);
+            if (parti) Retient_livrees(e);
+            Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
+            Remet_elements(e);
+        }
+
+        QString canal = usine.TYPE_DEST_ETIQ[i];
+        if (site_21 && mineral) canal = QStringLiteral("FTP");
+        bool echec_llb = false;
+        bool delivrable = false;
+        if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP")) {
+            if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
+            if (format == QLatin1String("LLB")) {
+                delivrable = true;
+                if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) {
+                    echec_llb = true;
+                    Avertit(message_llb_non_envoyes);
+                }
+            } else {
+                Avertit(QStringLiteral("Les étiquettes ne peuvent pas encore être envoyées au format ") + format +
+                        QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les "
+                                       "paramètres de l'usine !"));
+            }
+        } else {
+            Avertit(QStringLiteral("Aucun envoi d'étiquettes n'est possible vers une destination de type ") + canal +
+                    QStringLiteral(" : contrôlez les paramètres de l'usine !"));
+        }
+        if (!delivrable) Abandonne_fichiers(e.dossier, mineral);
+
+        // After the destination: its mail, its confirmations, its message.
+        bool parti = true;
+        if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
+            parti = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
+            if (!parti)
+                Avertit(QStringLiteral("Les étiquettes n'ont pas été envoyées à ") + courriel +
+                        QStringLiteral(" : elles ne sont pas marquées envoyées !"));
+            else if (e.fichiers_joints.size() == 1)
+                Annonce(QStringLiteral("1 fichier envoyé en EMAIL à ") + courriel);
+            else
+                Annonce(QString::number(e.fichiers_joints.size()) + QStringLiteral(" fichiers envoyés en EMAIL à ") +
+                        courriel);
+        }
+        if (!parti) continue;
+        Retient_livrees(e);
+        if (e.livrees.empty()) continue;
+        if (usine.ENVOI_EMAIL_CONF_ETIQ[i]) {
+            for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})
+                if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
+                    Envoie_courriel(e, sujet, liste, {});
+        }
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (canal == QLatin1String("FTP") && !adresse.isEmpty() && !echec_llb) {
+            const QString lieu = transfer::Adresse_ftp_affichable(adresse);
+            if (e.livrees.size() == 1)
+                Annonce(QStringLiteral("Le fichier ") + e.livrees.front().code + QStringLiteral(" a été créé sous ") +
+                        lieu + QStringLiteral(" !"));
+            else
+                Annonce(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
+        }
+    }
+    return e;
+}
+
+}  // namespace label_delivery

@@ -1,0 +1,81 @@
+#pragma once
+// The label sending batch: every simplified label file (.LLB) of a folder delivered to the open
+// factory's label destinations, the bulk one (index 1) and, when the factory sends its bag labels
+// elsewhere (DIFF_DEST_ETIQ_VRAC_SAC), the bag one (index 2); each by its channel (a folder, a
+// mail or an FTP server) and its file format; then the confirmation mails. It leaves the list of
+// the labels that reached a destination, which the caller stamps as sent.
+//
+// A label counts as sent once its destination has it: its file copied and checked, uploaded, or
+// mailed. A label whose upload failed waits in the pending FTP folder of that address
+// (transfer/dispatch/pending_ftp.h) and leaves with the next send to it, when it is counted; a
+// label whose copy or mail failed stays in the folder and is said. A destination that cannot take
+// files (a missing folder sends them to POUBELLE/ of the work folder) or whose format is not built
+// counts nothing as sent.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/system/program_state.h"
+
+namespace label_delivery {
+
+// One label of the sent-label list.
+struct Etiquette_envoyee {
+    QString code;
+    QString langue;
+    QString espece;
+    QString complement;
+    bool operator==(const Etiquette_envoyee&) const = default;
+};
+
+// Appends the label unless its code is already in the list.
+void Ajoute_etiquette_envoyee(std::vector<Etiquette_envoyee>& liste, const QString& code, const QString& langue,
+                              const QString& espece = QString(), const QString& complement = QString());
+
+// What one sending did, and the lists its destinations fill as they go.
+struct Envoi_etiquettes {
+    QString dossier;  // the label files' folder, with its final separator
+    bool mineral = false;
+    QString commentaire;  // the user's comment, in the mails
+    // The mail items of the destination under way: label codes, display lines, attachments.
+    int16_t nb_elements_envoyes = 0;
+    QStringList codes_elements;
+    QStringList lignes_elements;
+    QStringList fichiers_joints;
+    // The labels the destination under way delivered; an e-mail destination's count once the mail
+    // left.
+    std::vector<Etiquette_envoyee> livrees;
+    // The labels that reached a destination (the sent-label list).
+    std::vector<Etiquette_envoyee> etiquettes_envoyees;
+    // The files whose upload failed (names up to their first "."), waiting for the next send.
+    QStringList fichiers_en_echec;
+};
+
+// Whether a label file is a bag label: by its first line's label type ("S") when the file exists,
+// else by its name: the name after the last folder separator, cut before its first "+" (or, with
+// none, its first "."), is a bulk label when it ends with "Q" or "0", has fewer than 6 characters or
+// exactly 8.
+bool Est_etiquette_sac(const QString& chemin);
+
+// The answer to the destination name prompt ("?"): empty when the name is accepted, else the
+// message that refuses it.
+QString Refus_nom_fichier(const QString& nom);
+
+// The prompt of a destination name: the answer typed, nothing when the box is cancelled (taken
+// as an empty name). Set by the program's wiring.
+using Saisie_nom = std::function<std::optional<QString>(const QString& invite)>;
+#define LABEL_DELIVERY_BATCH(X) X(Saisie_nom, Saisie_nom_fichier_etiquettes, nullptr)
+PIRANDEL_VARIABLES_PROGRAMME(LABEL_DELIVERY_BATCH)
+
+// Asks the name of destination i (1 bulk, 2 bag) until it passes the checks, and keeps it as the
+// factory's NOM_FICHIER_ETIQ_DEST(i) until the factory is read again.
+void Demande_nom_fichier_destination(int i);
+
+// Sends the label files of `dossier` ("CM*.LLB" with `mineral`, the others without) to the open
+// factory's label destinations.
+Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire = QString());
+
+}  // namespace label_delivery

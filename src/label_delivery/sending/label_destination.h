@@ -1,0 +1,23 @@
+#pragma once
+// The delivery of the simplified label files of a sending's folder, as they are, to one label
+// destination of the open factory: by copy into the destination folder, or by FTP. The batch
+// (label_batch.h) calls it for a destination of format "LLB" and for the systematic delivery of
+// the .LLB files (ENVOI_SYSTEMATIQUE_LLB).
+//
+// Before anything it proves that the destination folder takes a file (TOTO.TXT is written there);
+// a folder that does not is replaced, until the factory is read again, by POUBELLE/ of the work
+// folder, where the files are kept but nothing counts as delivered.
+#include "label_delivery/sending/label_batch.h"
+
+namespace label_delivery {
+
+// The folder where the files of a destination folder that takes none are kept.
+QString Dossier_poubelle();
+
+// Delivers the .LLB files of `envoi.dossier` to destination `i` (1 bulk, 2 bag). `garder`: the
+// files stay in the folder (the systematic delivery, before the destination's own format);
+// `ftp_systematique`: uploaded even when the destination's channel is not "FTP". Fills the mail
+// items and `envoi.livrees` with what reached the destination. False when an upload failed.
+bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& envoi, int i, bool garder, bool ftp_systematique);
+
+}  // namespace label_delivery

@@ -1,0 +1,166 @@
+#include "label_delivery/sending/label_transfer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "factories/record/factory_record.h"
+#include "formula/labels/label_lines.h"
+#include "formula/labels/stored_labels.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "label_delivery/sending/label_batch.h"
+#include "labels/label_file/label_file.h"
+#include "labels/label_scale/send_date.h"
+#include "labels/simplification/simplification.h"
+#include "platform/system/file_names.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "transfer/lists/list_lines.h"
+
+namespace label_delivery {
+
+namespace {
+
+using factories::usine;
+using foundation::Ecrit_journal;
+using platform::MsgBox;
+
+void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
+    if (c.avance) c.avance(texte);
+}
+
+int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
+
+// A stored label simplified into its file of the work folder; false when it gives no line.
+bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
+    QString code = l.code_produit;
+    int16_t version = int16_t(l.version_produite.toInt());
+    QString nom;
+    formula::Lit_etiquette_ORBEN(l.numero_etiquette.toInt(), &code, &version, &nom);
+    labels::Lignes_simplifiees simplifiees;
+    if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
+                                    l.code_produit) == 0)
+        return false;
+    // The labels of the supplemented formulas are computed by the label platform, which this
+    // program does not reach yet: only the base label leaves.
+    Ecrit_journal(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ
+                      ? QStringLiteral("Je regarde les étiquettes supplémentées...")
+                      : QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
+    return true;
+}
+
+// A label file of the factory's label folder copied into the work folder; false after a message
+// when it cannot be.
+bool Prepare_fichier_texte(const QString& stem) {
+    const QString nom = platform::Nom_fichier_nettoye(stem) + QStringLiteral(".LLB");
+    if (!platform::Nom_fichier_acceptable(stem)) return false;
+    const QString source = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + nom;
+    const auto contenu = platform::Lit_fichier_octets(source);
+    if (!contenu || !platform::Remplace_fichier_octets(foundation::REP_TEMP + nom, *contenu)) {
+        MsgBox(QStringLiteral("Le fichier ") + source + QStringLiteral(" n'a pas pu être copié dans ") +
+                   foundation::REP_TEMP + QStringLiteral(" !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// The label files that left are moved to ARCHIVES/ of the factory's label folder.
+void Archive_fichiers_texte(const QStringList& stems) {
+    const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ);
+    const QString archives = dossier + QStringLiteral("ARCHIVES/");
+    QDir().mkpath(archives);
+    for (const QString& stem : stems) {
+        const QString nom = platform::Nom_fichier_nettoye(stem) + QLatin1Char('.') + usine.FORMAT_FICHIER_ETIQ;
+        const auto contenu = platform::Lit_fichier_octets(dossier + nom);
+        // The source goes only once its copy is whole.
+        if (contenu && platform::Remplace_fichier_octets(archives + nom, *contenu)) QFile::remove(dossier + nom);
+    }
+}
+
+}  // namespace
+
+void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
+    c.envoyees.clear();
+    const QString commentaire = c.commentaire.trimmed();
+    if (commentaire.isEmpty() && usine.COMMENTAIRE_ETIQ_OBLIGATOIRE) {
+        MsgBox(QStringLiteral("Le commentaire doit obligatoirement être renseigné !"));
+        return;
+    }
+    const QString origine = usine.TYPE_ORIGINE_ETIQ;
+    const bool orben = origine == QLatin1String("ORBEN");
+    const bool texte = origine == QLatin1String("TEXTE");
+    const int nombre = orben ? Nombre(c.selection) : texte ? Nombre(c.selection_texte) : 0;
+    if (nombre == 0) {
+        MsgBox(QStringLiteral("Commencez par sélectionner des étiquettes à transférer !"));
+        return;
+    }
+    Avance(c, QStringLiteral("en cours de transfert..."));
+    int k = 0;
+    QHash<QString, QString> stems;  // a text origin's label code and the file it came from
+    if (orben) {
+        for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
+            if (!c.selection[i]) continue;
+            const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
+            Avance(c, QStringLiteral("Etiquette ") + l.code_produit +
+                          (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue) +
+                          QStringLiteral(" en cours de transfert..."));
+            if (Prepare_etiquette_orben(l)) ++k;
+        }
+    } else {
+        for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
+            if (!c.selection_texte[i]) continue;
+            const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
+            if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
+                Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
+                if (Prepare_fichier_texte(stem)) {
+                    stems.insert(stem, stem);
+                    ++k;
+                }
+            } else {
+                MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
+                           QStringLiteral(" ne peuvent pas encore être envoyés !"),
+                       platform::Boutons::Ok, platform::Icone::Exclamation);
+                break;
+            }
+        }
+    }
+    Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
+
+    Avance(c, QStringLiteral("Envoi des fichiers étiquettes en cours..."));
+    Ecrit_journal(QStringLiteral("----------------------------------"));
+    Ecrit_journal(QStringLiteral("       Envoi des étiquettes"));
+    Ecrit_journal(QStringLiteral("----------------------------------"));
+    Ecrit_journal(QStringLiteral("Depuis le répertoire ") + foundation::REP_TEMP);
+    const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
+
+    // Each label that reached a destination is stamped as sent.
+    QStringList archivees;
+    for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees) {
+        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue)) {
+            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + e.code);
+            continue;
+        }
+        c.envoyees << e.code;
+        if (stems.contains(e.code)) archivees << stems.value(e.code);
+    }
+    Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
+    Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
+    if (texte && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE && !archivees.isEmpty()) {
+        Archive_fichiers_texte(archivees);
+        if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
+    }
+    Avance(c, QString());
+}
+
+void Force_etiquettes(transfer::Commande_etiquettes& c) {
+    c.envoyees.clear();
+    for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
+        if (!c.selection[i]) continue;
+        const QString& ligne = c.lignes[qsizetype(i)];
+        const QString code = ligne.left(12).trimmed();
+        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, ligne.right(2))) c.envoyees << code;
+    }
+}
+
+}  // namespace label_delivery

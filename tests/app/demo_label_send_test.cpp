@@ -1,0 +1,150 @@
+// The program's second main road on the demo: a user opens L'ISLE in the transfer window, selects
+// two of its labels to send (a bulk label and a bag label), clicks ">>>" of the label tab, and the
+// bulk label's file lands in L'ISLE's label folder, the bag label's on its FTP server with a
+// confirmation mail; both are recorded as sent and move to "Déjà envoyées".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/demo.h"
+#include "app/wiring.h"
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "factories/record/factory_record.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "labels/label_file/label_file.h"
+#include "platform/database/database.h"
+#include "transfer/lists/list_lines.h"
+
+using namespace foundation;
+using testsupport::Messages;
+
+namespace {
+
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+QStringList Lignes(const QListWidget* liste) {
+    QStringList l;
+    for (int i = 0; i < liste->count(); ++i) l << liste->item(i)->text();
+    return l;
+}
+
+}  // namespace
+
+TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
+
+    nom_verrou_instance = QStringLiteral("pirandel-demo-etiquettes-%1").arg(QCoreApplication::applicationPid());
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    app::Enregistre_fenetres();
+    FRM_menuprin principale;
+    ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
+              Issue_demarrage::Continuer);
+    principale.show();
+    principale.Active();
+
+    QStringList choisies, messages, restent, envoyees;
+    bool bouton_actif = false;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        // The demo's servers, at the test's ports.
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        auto& site = foundation::configuration_site;
+        site.ADRESSE_SMTP = smtp.Adresse();
+        auto& u = factories::usine;
+        EXPECT_EQ(u.FTP_FICHIER_ETIQ_DEST[2], QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo));
+        u.FTP_FICHIER_ETIQ_DEST[2] = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        // A bulk label and the bag label.
+        for (int i = 0; i < a_envoyer->count(); ++i) {
+            const QString code = transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit;
+            if (code != QLatin1String("E22001") && code != QLatin1String("22003")) continue;
+            a_envoyer->item(i)->setSelected(true);
+            choisies << code;
+        }
+        auto* envoi = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"));
+        bouton_actif = envoi->isEnabled();
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        envoi->click();
+        messages = Messages::Textes();
+        restent = Lignes(a_envoyer);
+        envoyees = Lignes(w->findChild<QListWidget*>(QStringLiteral("LST_code_1")));
+        Messages::Reponses_en_attente().clear();
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        if (QApplication::activeModalWidget() == w)
+            w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    EXPECT_TRUE(bouton_actif);
+    ASSERT_EQ(choisies.size(), 2) << choisies.join(" ").toStdString();
+    const QString vrac = QStringLiteral("E22001"), sac = QStringLiteral("22003");
+    const QString etiquettes = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/etiquettes/");
+    EXPECT_EQ(messages, (QStringList{"Le fichier " + vrac + ".LLB a été créé sous " + etiquettes + " !",
+                                     "Le fichier " + sac + " a été créé sous ftp://" + ftp.Hote() + "/lisle !"}));
+
+    // The bulk label in the folder, the bag label on the server, each a whole label file of its own.
+    labels::Lignes_simplifiees lignes;
+    ASSERT_GT(labels::Lit_etiquette_simplifiee(etiquettes + vrac + ".LLB", lignes), 0);
+    EXPECT_EQ(lignes.front().code_produit, vrac);
+    EXPECT_NE(lignes.front().type_etiquette, QStringLiteral("S"));
+    EXPECT_FALSE(QFile::exists(etiquettes + sac + ".LLB"));
+    ASSERT_GT(labels::Lit_etiquette_simplifiee(ftp.Racine() + "lisle/" + sac + ".LLB", lignes), 0);
+    EXPECT_EQ(lignes.front().code_produit, sac);
+    EXPECT_EQ(lignes.front().type_etiquette, QStringLiteral("S"));
+    // Nothing is left to leave with a later sending.
+    EXPECT_TRUE(QDir(dossier + "TEMP/TEMP22/").entryList({"*.LLB", "*.LLS"}, QDir::Files).isEmpty());
+
+    // The bag destination's confirmation.
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Envoi d'étiquettes pour l'usine de L'ISLE"));
+    EXPECT_TRUE(recus[0].Entete("to").contains(QLatin1String("etiquettes.sacs@demo.invalid")));
+    EXPECT_TRUE(recus[0].corps.contains(sac)) << recus[0].corps.toStdString();
+
+    // Both are recorded as sent and moved to "Déjà envoyées".
+    ASSERT_EQ(restent.size(), 1);
+    EXPECT_EQ(transfer::Lit_ligne_etiquette(restent[0]).code_produit, QStringLiteral("E22002"));
+    ASSERT_GE(envoyees.size(), 2);
+    QStringList haut = {transfer::Lit_ligne_etiquette(envoyees[0]).code_produit,
+                        transfer::Lit_ligne_etiquette(envoyees[1]).code_produit};
+    haut.sort();
+    EXPECT_EQ(haut, (QStringList{sac, vrac}));
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
+    EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT CODE_ETIQUETTE FROM VESTRIM_ECHELLE_ETIQ "
+                                                              "WHERE CODE_USINE = 22 AND DATE_ENVOI IS NOT NULL "
+                                                              "ORDER BY CODE_ETIQUETTE")),
+              (QStringList{sac, vrac}));
+}

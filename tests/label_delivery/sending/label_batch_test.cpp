@@ -1,0 +1,387 @@
+// The label sending batch on real parts: label files in the test's work folder, destination folders,
+// the local FTP server (refusing, then accepting) and the local SMTP server.
+#include "label_delivery/sending/label_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/sending/label_destination.h"
+#include "labels/label_file/label_file.h"
+#include "platform/text/textfile.h"
+#include "transfer/dispatch/pending_ftp.h"
+
+namespace {
+
+using namespace label_delivery;
+using testsupport::Messages;
+
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+TEST(NomFichierDestination, ReponsesRefuseesEtAcceptees) {
+    const struct {
+        const char* nom;
+        const char* refus;  // empty: accepted
+    } cas[] = {
+        {"ABCDEFGHI", "Le nom d'un fichier ne doit pas dépasser 8 caractères !"},
+        {"AB CD", "Le nom d'un fichier ne doit pas contenir d'espaces !"},
+        {"AB.ABCD", "L'extension d'un fichier ne doit pas dépasser 3 caractères !"},
+        {"A B.TXT", ""},  // blanks are tested only in names without a point
+        {"ABCDEFGHI.TXT", "Le nom d'un fichier ne doit pas dépasser 8 caractères !"},
+        {".TXT", "Le nom d'un fichier ne peut être vide !"},
+        {"", ""},
+        {"ETIQ.TXT", ""},
+        {"A+B.TXT", "Un nom de fichier ne doit pas contenir le caractère + !"},
+        {"%A$B", "Un nom de fichier ne doit pas contenir le caractère % !"},  // the first of the list found
+        {"A\"B", "Un nom de fichier ne doit pas contenir le caractère \" !"},
+        {"ÉTÉ.TXT", ""},  // capitals are not among the refused accents
+        {"été", "Un nom de fichier ne doit pas contenir le caractère é !"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Refus_nom_fichier(QString::fromUtf8(c.nom)), QString::fromUtf8(c.refus)) << c.nom;
+}
+
+TEST(NomFichierDestination, LaQuestionRevientJusquAUnNomAccepte) {
+    QStringList invites;
+    QStringList reponses = {QStringLiteral("ABCDEFGHI"), QStringLiteral("ETIQ.TXT")};
+    Saisie_nom_fichier_etiquettes = [&](const QString& invite) -> std::optional<QString> {
+        invites << invite;
+        return reponses.takeFirst();
+    };
+    Messages::Repondre(platform::Reponse::Ok);
+    Demande_nom_fichier_destination(2);
+    EXPECT_EQ(invites.size(), 2);
+    EXPECT_EQ(invites.first(), QStringLiteral("Entrez le nom du fichier destination des étiquettes sac : "));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le nom d'un fichier ne doit pas dépasser 8 caractères !"});
+    EXPECT_EQ(factories::usine.NOM_FICHIER_ETIQ_DEST[2], QStringLiteral("ETIQ.TXT"));
+    // A cancelled box is an empty name.
+    Saisie_nom_fichier_etiquettes = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    Demande_nom_fichier_destination(1);
+    EXPECT_EQ(factories::usine.NOM_FICHIER_ETIQ_DEST[1], QString());
+}
+
+TEST(EtiquetteSac, ParSonFichierOuParSonNom) {
+    const struct {
+        const char* chemin;
+        bool sac;
+    } cas[] = {
+        {"C:\\TEMP\\ABCDEFG.LLB", true},  // seven characters
+        {"/tmp/x/ABCDEQ.LLB", false},     // ends with Q
+        {"ABCDE0.LLB", false},            // ends with 0
+        {"ABCDE.LLB", false},             // fewer than six
+        {"ABCDEFGH.LLB", false},          // exactly eight
+        {"ABCDEFGHI.LLB", true},
+        {"ABCDEF+CU.LLB", true},  // cut before the "+"
+        {"ABCDEQ+CU.X.LLB", false},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Est_etiquette_sac(QLatin1String(c.chemin)), c.sac) << c.chemin;
+}
+
+TEST(ListeEnvoyees, UneEtiquetteNEstNoteeQuUneFois) {
+    std::vector<Etiquette_envoyee> l;
+    Ajoute_etiquette_envoyee(l, "E1", "FR", "10");
+    Ajoute_etiquette_envoyee(l, "E2", "NL");
+    Ajoute_etiquette_envoyee(l, "E1", "NL");
+    EXPECT_EQ(l, (std::vector<Etiquette_envoyee>{{"E1", "FR", "10", ""}, {"E2", "NL", "", ""}}));
+}
+
+class Envoi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
+        QDir().mkpath(foundation::REP_TEMP);
+        vrac = dossier + QStringLiteral("vrac/");
+        sac = dossier + QStringLiteral("sac/");
+        QDir().mkpath(vrac);
+        QDir().mkpath(sac);
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("L'ISLE");
+        u.CODE_USINE_ORBEN = QStringLiteral("22");
+        for (int i = 1; i <= 2; ++i) {
+            u.TYPE_DEST_ETIQ[i] = QStringLiteral("TEXTE");
+            u.FORMAT_FICHIER_ETIQ_DEST[i] = QStringLiteral("LLB");
+        }
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+        u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
+    }
+    // A label file of the work folder; `type` "S" for a bag label.
+    QString Etiquette(const QString& code, const QString& type = QString(), const QString& langue = "FR") {
+        labels::Lignes_simplifiees lignes(2);
+        for (auto& l : lignes) {
+            l.numero_etiquette = 500000 + code.size();
+            l.nom_produit = QStringLiteral("ALIMENT ") + code;
+            l.code_produit = code;
+            l.version_affichee = 3;
+            l.police = QStringLiteral("Arial");
+            l.taille = 8;
+            l.langue = langue;
+            l.type_etiquette = type;
+            l.code_espece = QStringLiteral("10");
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT ") + code;
+        lignes[1].texte = QStringLiteral("Protéine brute 16 %");
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
+        EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        return chemin;
+    }
+    static QStringList Codes(const Envoi_etiquettes& e) {
+        QStringList l;
+        for (const auto& x : e.etiquettes_envoyees) l << x.code + QLatin1Char('/') + x.langue;
+        return l;
+    }
+    QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList(QDir::Files, QDir::Name); }
+    void Serveur_ftp_pret() {
+        foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
+    }
+    QString dossier, vrac, sac;
+};
+
+// Bulk and bag labels each reach their own folder, one file per label, as they were written; with
+// DEST_ETIQ_SAC_SUR_VRAC the bag label also reaches the bulk folder. The work folder is emptied.
+TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
+    for (const bool sac_sur_vrac : {false, true}) {
+        SCOPED_TRACE(sac_sur_vrac);
+        Messages::Efface();
+        for (const QString& d : {vrac, sac}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        auto& u = factories::usine;
+        u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        u.DEST_ETIQ_SAC_SUR_VRAC = sac_sur_vrac;
+        const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+        Etiquette(QStringLiteral("E22002"), QString(), QStringLiteral("NL"));
+        const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+        testsupport::Ecrit_fichier(foundation::REP_TEMP + "VIEUX.LLS", "x");
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        QStringList codes = Codes(e);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"E22001/FR", "E22001S/FR", "E22002/NL"}));
+        EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22001.LLB"), e1);
+        EXPECT_TRUE(QFile::exists(vrac + "E22002_NL.LLB"));
+        EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), s1);
+        EXPECT_EQ(QFile::exists(vrac + "E22001S.LLB"), sac_sur_vrac);
+        EXPECT_FALSE(QFile::exists(sac + "E22001.LLB"));
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_EQ(Messages::Textes(), (QStringList{"Les fichiers LLB ont été créés sous " + vrac + " !",
+                                                   "Le fichier E22001S.LLB a été créé sous " + sac + " !"}));
+    }
+}
+
+// Without separate destinations every label goes to the bulk one; an empty folder sends nothing.
+TEST_F(Envoi, SansDestinationSacEtSansEtiquette) {
+    foundation::mode_debogage = true;
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    QString journal;
+    foundation::Ecrit_journal(QStringLiteral("fin"), journal);
+    EXPECT_TRUE(platform::Decode_windows(testsupport::Lit_fichier(journal))
+                    .contains(QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")));
+
+    Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
+    Etiquette(QStringLiteral("CM0001"));  // a mineral order's label: only with the flag
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+    EXPECT_TRUE(QFile::exists(vrac + "E22001S.LLB"));
+    EXPECT_EQ(Reste(), QStringList{"CM0001.LLB"});
+}
+
+// Version in the name; a fixed name combines the labels into one file that keeps what earlier
+// sendings wrote.
+TEST_F(Envoi, VersionDansLeNomEtFichierCombine) {
+    auto& u = factories::usine;
+    u.VERSION_DANS_NOM_ETIQUETTE[1] = true;
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(QFile::exists(vrac + "E22001_3.LLB"));
+
+    u.VERSION_DANS_NOM_ETIQUETTE[1] = false;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ DU JOUR");
+    const QByteArray a = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    const QByteArray b = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/FR"}));
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ_DU_JOUR.LLB"), a + b);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier ETIQ_DU_JOUR.LLB a été créé sous " + vrac + " !"});
+    const QByteArray c = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22003")));
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ_DU_JOUR.LLB"), a + b + c);
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
+// A folder that takes no file: the labels are kept in POUBELLE/, said, and not counted as sent.
+// A copy that fails keeps its label in the work folder, unsent, and says why.
+TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
+    auto& u = factories::usine;
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + QStringLiteral("absent/");
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_TRUE(QFile::exists(Dossier_poubelle() + "E22001.LLB"));
+    EXPECT_EQ(u.CHEMIN_FICHIER_ETIQ_DEST[1], Dossier_poubelle());
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont gardés "
+                          "dans " +
+                          Dossier_poubelle() + " et ne sont pas comptés comme envoyés !"});
+
+    // The factory's file there is marked read-only: it is never replaced.
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+    testsupport::Ecrit_fichier(vrac + "E22002.LLB", "ancien\r\n");
+    QFile::setPermissions(vrac + "E22002.LLB", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Etiquette(QStringLiteral("E22002"));
+    Etiquette(QStringLiteral("E22003"));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22003/FR"});
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22002.LLB"), "ancien\r\n");
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    ASSERT_EQ(Messages::Textes().size(), 2) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith("L'étiquette E22002 n'a pas pu être copiée vers " + vrac + "E22002.LLB : "));
+    EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
+}
+
+// A format whose writer is not part of the program, and a channel nothing sends to: said, nothing
+// counted as sent, and the files do not linger for a later sending.
+TEST_F(Envoi, FormatOuCanalSansEnvoi) {
+    const struct {
+        const char *canal, *format, *message;
+    } cas[] = {
+        {"TEXTE", "ETQ",
+         "Les étiquettes ne peuvent pas encore être envoyées au format ETQ : elles ne sont pas envoyées ni marquées "
+         "envoyées, contrôlez les paramètres de l'usine !"},
+        {"INCONNU", "LLB",
+         "Aucun envoi d'étiquettes n'est possible vers une destination de type INCONNU : contrôlez les paramètres "
+         "de l'usine !"},
+    };
+    for (const auto& c : cas) {
+        Messages::Efface();
+        factories::usine.TYPE_DEST_ETIQ[1] = QLatin1String(c.canal);
+        factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(c.format);
+        Etiquette(QStringLiteral("E22001"));
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(Reste().isEmpty());
+        EXPECT_TRUE(QDir(vrac).entryList({"*.LLB"}, QDir::Files).isEmpty());
+    }
+}
+
+// An upload the server refuses: the label waits in the address's pending folder, the user is
+// told it will leave with the next send, and it is not counted as sent. The next send, accepted,
+// delivers it first and counts it. No password is shown or journaled.
+TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    foundation::mode_debogage = true;
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais-secret@" + serveur.Hote();
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
+    const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22001"});
+    const QString attente = transfer::Dossier_attente_ftp(refusee);
+    EXPECT_EQ(testsupport::Lit_fichier(attente + "E22001.LLB"), e1);
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Problème de transfert FTP !",
+                           "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera "
+                           "de les renvoyer automatiquement au prochain envoi."}));
+
+    // The server accepts: the waiting label leaves first, then the new one.
+    Messages::Efface();
+    u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
+    const QByteArray e2 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/FR"}));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), e1);
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
+    EXPECT_FALSE(QFile::exists(attente + "E22001.LLB"));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
+                                              serveur.Hote() + " !"});
+    EXPECT_TRUE(Reste().isEmpty());
+
+    QString journal;
+    foundation::Ecrit_journal(QStringLiteral("fin"), journal);
+    const QByteArray texte = testsupport::Lit_fichier(journal);
+    EXPECT_TRUE(texte.contains("FTP_FICHIER_ETIQ_DEST(1) = ftp://user@"));
+    EXPECT_FALSE(texte.contains("mauvais-secret"));
+    EXPECT_FALSE(texte.contains(serveur.Mot_de_passe().toUtf8()));
+}
+
+// An e-mail destination mails its label files; the confirmation goes to "MOI" and to a valid list,
+// not to an invalid one. A mail that does not leave counts nothing as sent.
+TEST_F(Envoi, CourrielEtConfirmations) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+    u.ENVOI_EMAIL_CONF_ETIQ[1] = true;
+    u.ADRESSE_CONF_ETIQ_1[1] = QStringLiteral("moi");
+    u.ADRESSE_CONF_ETIQ_2[1] = QStringLiteral("pas une adresse");
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false, QStringLiteral("Étiquettes d'hiver"));
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"1 fichier envoyé en EMAIL à etiquettes@usine.fr"});
+    const auto recus = smtp.Messages(2);
+    ASSERT_EQ(recus.size(), 2);
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Envoi d'étiquettes pour l'usine de L'ISLE"));
+    EXPECT_TRUE(recus[0].Entete("to").contains(QLatin1String("etiquettes@usine.fr")));
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].nom, QStringLiteral("E22001.LLB"));
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, testsupport::Lit_fichier(vrac + "E22001.LLB"));
+    EXPECT_TRUE(recus[0].corps.contains(QLatin1String("E22001"))) << recus[0].corps.toStdString();
+    EXPECT_TRUE(recus[1].Entete("to").contains(QLatin1String("formulateur@moulin.fr")));
+    EXPECT_TRUE(recus[1].pieces_jointes.isEmpty());
+
+    // No mail server: nothing leaves, nothing is counted.
+    site.ADRESSE_SMTP.clear();
+    Etiquette(QStringLiteral("E22002"));
+    Messages::Efface();
+    for (int i = 0; i < 3; ++i) Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_TRUE(Messages::Textes().contains(
+        "Les étiquettes n'ont pas été envoyées à etiquettes@usine.fr : elles ne sont pas marquées envoyées !"))
+        << Messages::Textes().join('\n').toStdString();
+}
+
+}  // namespace
