@@ -29,6 +29,7 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "label_delivery/representatives/representatives_window.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_species_window.h"
@@ -123,6 +124,10 @@ void Enregistre_fenetres() {
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_etiquettes, [](QWidget* parent) {
         label_delivery::FRM_parametrage_etiquettes fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Commerciaux, [](QWidget* parent) {
+        label_delivery::FRM_commerciaux fenetre(parent);
         fenetre.exec();
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_calculs_suppl, [](QWidget* parent) {
