@@ -55,7 +55,7 @@ TEST(DemoCommerciaux, DeuxCommerciauxSuiventLesSequencesDeSaintMalo) {
                                      (g.Texte(l, label_delivery::colonne_ok_commercial) == foundation::marque_grille
                                           ? QStringLiteral(" X")
                                           : QString());
-                s->reject();
+                s->BUT_abandon->click();
             });
             edition->BUT_sequences->click();
             edition->reject();

@@ -21,6 +21,7 @@ FRM_ajout_commercial::FRM_ajout_commercial(const QString& tag, QWidget* parent) 
     TXT_code = new Zone_saisie(this, QStringLiteral("TXT_code"));
     TXT_code->setReadOnly(true);
     TXT_code->setFocusPolicy(Qt::NoFocus);
+    TXT_code->setMaximumWidth(90);
     TXT_nom = new Zone_saisie(this, QStringLiteral("TXT_nom"));
     TXT_nom->Fixe_longueur_max(50);
     TXT_email = new Zone_saisie(this, QStringLiteral("TXT_email"));

@@ -1,6 +1,7 @@
 #include "label_delivery/representatives/representative_sequences_window.h"
 
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -56,7 +57,7 @@ FRM_sequences_commercial::FRM_sequences_commercial(QWidget* parent) : QDialog(pa
     tout->addLayout(milieu, 1);
     tout->addLayout(foundation::Rangee_boutons({BUT_valider, BUT_abandon}));
     tout->addSpacing(14);
-    resize(400, 460);
+    resize(340, 460);
     foundation::Ajoute_titre_forme(this);
     foundation::Garde_centree(this);
 
@@ -98,6 +99,12 @@ void FRM_sequences_commercial::Charge() {
     }
     Remplit_grille_sequences(*GRD_sequence, sequences, suivies);
     foundation::Copie_grille_controle(*GRD_sequence, GRD_controle);
+    // As wide as its two columns, the scroll bar's room kept.
+    GRD_sequence->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GRD_sequence->setFixedWidth(foundation::Twips_en_pixels(GRD_sequence->Largeur_colonne(colonne_sequence_commercial) +
+                                                            GRD_sequence->Largeur_colonne(colonne_ok_commercial)) +
+                                GRD_sequence->verticalScrollBar()->sizeHint().width() + 2 * GRD_sequence->frameWidth() +
+                                2);
     if (sequences.isEmpty())
         platform::MsgBox(QStringLiteral("Aucune séquence produit n'a pu être lue pour l'usine ") +
                              factories::usine.NOM_USINE + QStringLiteral(" !"),
