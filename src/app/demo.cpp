@@ -3,10 +3,12 @@
 #include <QDir>
 
 #include "app/demo_formulation.h"
+#include "app/demo_production.h"
 #include "app/demo_supplementation.h"
 #include "foundation/startup/site_config_io.h"
 #include "foundation/startup/system_services.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 
@@ -130,6 +132,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Cree_tables_partagees_demo(dossier + QStringLiteral("FORMULATION.DB"),
                                     dossier + QStringLiteral("FORMULATION_GROUPE.DB"), erreur))
         return false;
+    if (!Cree_production_demo(dossier, platform::Aujourdhui(), erreur)) return false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/demo_production.h"
 #include "app/demo_supplementation.h"
 
 #include "factories/correspondence/correspondence_tables.h"
@@ -266,6 +267,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     for (const auto& d : usines) {
         Remplit_usine(d, dossier, livraisons);
         Complete_usine_demo(d.code, dossier);
+        Regle_production_demo(usine, d.code, dossier);
         if (!Complete_reglages_demo(d, dossier)) {
             erreur = QStringLiteral("les tables de correspondance de démonstration ne peuvent être écrites");
             return fin(false);

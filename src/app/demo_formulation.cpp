@@ -364,8 +364,9 @@ private:
                   "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,VAL,EH,FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,"
                   "FT_ISUNDERLINE,FT_ISSTRIKEOUT,ALN_TYPE_NR,TRIM_BLANKS,SAME_LN,COMMA,CONCAT,WIDTH_MM",
                   {etiquette, position, position, l.section, l.texte, l.valeur, QLatin1String(l.unite),
-                   QStringLiteral("Arial"), l.section == 10001 ? 12.0 : 8.0, l.section < 20000 ? 1 : 0, 0, 0, 0, 0, 1,
-                   0, 0, 0, 90.0});
+                   QStringLiteral("Arial"), l.section == 10001 ? 12.0 : 8.0, l.section < 20000 ? 1 : 0, 0, 0, 0, 0,
+                   // The analysis values, with one decimal, are padded into a column.
+                   l.valeur != 0 ? 0 : 1, 0, l.valeur != 0 ? 1 : 0, 0, 90.0});
         }
     }
 

@@ -68,26 +68,11 @@ void Lignes_etiquette(platform::Connexion& base, int numero, const std::vector<T
         Ligne(base, "ST_LBL_LN",
               "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,"
               "FT_ISUNDERLINE,FT_ISSTRIKEOUT,ALN_TYPE_NR,TRIM_BLANKS,SAME_LN,COMMA,CONCAT,WIDTH_MM",
-              {numero,
-               position,
-               l.section < 20000 ? 0 : position,
-               l.section,
-               l.texte,
-               QLatin1String(l.balise),
-               l.valeur,
-               QLatin1String(l.unite),
-               QStringLiteral("Arial"),
-               l.section == 10001 ? 12.0 : 8.0,
-               l.section < 20000 ? 1 : 0,
-               0,
-               0,
-               0,
-               l.section == 10001 ? 2 : 1,
-               1,
-               0,
-               1,
-               0,
-               90.0});
+              {numero, position, l.section < 20000 ? 0 : position, l.section, l.texte, QLatin1String(l.balise),
+               l.valeur, QLatin1String(l.unite), QStringLiteral("Arial"), l.section == 10001 ? 12.0 : 8.0,
+               l.section < 20000 ? 1 : 0, 0, 0, 0, l.section == 10001 ? 2 : 1,
+               // The analysis values are padded into a column; the other lines keep their blanks.
+               l.valeur != 0 ? 0 : 1, 0, 1, 0, 90.0});
     }
 }
 

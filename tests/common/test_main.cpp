@@ -41,6 +41,11 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
                           << " réponse(s) préparée(s) sans boîte de message";
         }
         testsupport::Messages::Efface();
+        // Every hourglass a window put up is taken down again, on every road out of its command.
+        if (QApplication::overrideCursor()) {
+            if (info.result()->Passed()) ADD_FAILURE() << "pointeur d'attente resté affiché après le test";
+            while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        }
         // The test's pending timers go with it.
         testsupport::Fixe_contexte_test(qApp);
         contexte.reset();

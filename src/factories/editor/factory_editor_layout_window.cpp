@@ -496,8 +496,8 @@ void FRM_ajout_usine::Construit_onglets() {
     mq->addLayout(bm);
     SST_param->addTab(Page({masques}), QStringLiteral("Masques"));
 
-    // 9 Species logos: the grid, and the chooser of a logo's file that a click in the path column
-    // opens below it.
+    // 9 Species logos (a hidden tab): the grid, and the chooser of a logo's file that a click in
+    // the path column opens below it.
     auto* logos = new QWidget;
     auto* vl = new QVBoxLayout(logos);
     GRD_logo = new foundation::Grille(logos, QStringLiteral("GRD_logo"));
@@ -568,7 +568,9 @@ void FRM_ajout_usine::Construit_onglets() {
     fo->addRow(QStringLiteral("Chemin ordonnances :"), Boite(QStringLiteral("TXT_chemin_ordo"), -1, 100));
     SST_param->addTab(Page({ordo}), QStringLiteral("Ordonnances"));
 
+    // Neither tab is shown: the logo grid only carries the record's species logos to the save.
     SST_param->setTabVisible(onglet_destination_etiquettes, false);
+    SST_param->setTabVisible(onglet_logo_espece, false);
     SST_param->setCurrentIndex(0);
 }
 

@@ -1,6 +1,5 @@
 #include "formats/feed_system/quambel_window.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +136,7 @@ void FRM_quambel::showEvent(QShowEvent* e) {
 
 void FRM_quambel::Active() {
     if (!Rafraichir) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    foundation::Sablier sablier;
     TXT_email_QUAMBEL->setText(factories::usine.EMAIL_QUAMBEL);
     // Opening the factory makes the choice tables; a base reached another way may still lack them.
     if (foundation::OraDatabaseOrig) foundation::Verifie_existence_tables_QUAMBEL(foundation::OraDatabaseOrig);
@@ -154,7 +153,6 @@ void FRM_quambel::Active() {
         foundation::Copie_grille_controle(*GRD_nut[i], GRD_controle_nut[i]);
     }
     Rafraichir = false;
-    QApplication::restoreOverrideCursor();
 }
 
 void FRM_quambel::Affiche_selection(int index) {
@@ -231,13 +229,13 @@ void FRM_quambel::Transferer(int index) {
                          platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return;
     if (Onglet_modifie(index) && !Valider(index)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The files are made and mailed under the hourglass.
+    foundation::Sablier sablier;
     QList<Formule_quambel> formules;
     if (index == 1)
         for (int l = 1; l < GRD_mp[1]->Nb_lignes(); ++l)
             if (GRD_mp[1]->Texte(l, Colonne_ok(Grille_quambel::Formules)) == QStringLiteral("X"))
                 formules << Formule_quambel{GRD_mp[1]->Texte(l, 2), GRD_mp[1]->Texte(l, 4), GRD_mp[1]->Texte(l, 1)};
-    QApplication::restoreOverrideCursor();
     if (index == 1)
         Envoie_formules_quambel(formules, factories::codes_nutriments_quambel, TXT_email_QUAMBEL->text());
     else

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 #include "foundation/widgets/text_input.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/database/database.h"
 
 namespace formula {
@@ -45,7 +48,7 @@ private:
 
     QString dossier;
     platform::Connexion_ptr connexion;
-    bool sablier = false;  // the hourglass is up for a run
+    std::optional<foundation::Sablier> sablier;  // up from the first progress line of a run
 };
 
 }  // namespace formula

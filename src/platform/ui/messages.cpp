@@ -75,6 +75,17 @@ QWidget* Parent_des_messages() {
 
 Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
+    // A box waits for the user: while it is up the pointer is the arrow, even when the caller
+    // shows the hourglass, which comes back with the answer.
+    struct Fleche {
+        const bool active = QApplication::overrideCursor() != nullptr;
+        Fleche() {
+            if (active) QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~Fleche() {
+            if (active) QApplication::restoreOverrideCursor();
+        }
+    } fleche;
     if (gestionnaire()) return gestionnaire()(m);
     return Boite_reelle(m);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/system/program_state.h"
+#include "platform/ui/fonts.h"
 
 namespace platform {
 namespace {
@@ -129,19 +130,8 @@ QPaintDevice* Appareil() {
 double Points_par_mm_x() { return Appareil()->logicalDpiX() / 25.4; }
 double Points_par_mm_y() { return Appareil()->logicalDpiY() / 25.4; }
 
-QFont Fonte(const Police& p) {
-    QFont f(p.nom);
-    if (p.nom.contains(QLatin1String("Courier"), Qt::CaseInsensitive)) {
-        f.setStyleHint(QFont::TypeWriter);
-        f.setFixedPitch(true);
-    }
-    f.setPointSizeF(p.taille > 0 ? p.taille : 10);
-    f.setBold(p.gras);
-    f.setItalic(p.italique);
-    f.setUnderline(p.souligne);
-    f.setStrikeOut(p.barre);
-    return f;
-}
+// Every print draws the Windows font names with their Liberation families (fonts.h).
+QFont Fonte(const Police& p) { return Fonte_police(p); }
 
 QFontMetricsF Metriques() { return QFontMetricsF(Fonte(etat().police), Appareil()); }
 
@@ -335,6 +325,15 @@ void Imprime_image(double x, double y, double largeur, double hauteur, const QIm
     pt->drawImage(QRectF(x * kx, y * ky, largeur * kx, hauteur * ky), image);
 }
 
+void Dessine_en_mm(const std::function<void(QPainter&)>& dessin) {
+    QPainter* pt = Peintre();
+    if (!pt) return;
+    pt->save();
+    pt->scale(Points_par_mm_x(), Points_par_mm_y());
+    dessin(*pt);
+    pt->restore();
+}
+
 void Nouvelle_page() {
     auto& e = etat();
     if (e.appareil) return;
@@ -407,6 +406,8 @@ QSizeF Zone_imprimable() {
 }
 
 int Resolution_imprimante() { return printer().resolution(); }
+
+int Resolution_dessin() { return Appareil()->logicalDpiX(); }
 
 void Dessine_sur(QPaintDevice* appareil) {
     Fin_dessin_appareil();

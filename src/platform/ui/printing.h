@@ -11,6 +11,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QPainter;
 
 namespace platform {
 
@@ -83,6 +86,10 @@ inline constexpr double trait_epais = 0.3;
 void Trace_ligne(double x1, double y1, double x2, double y2, double epaisseur = trait_fin);
 void Trace_rectangle(double x1, double y1, double x2, double y2, double epaisseur = trait_fin, bool plein = false);
 void Imprime_image(double x, double y, double largeur, double hauteur, const QImage& image);
+// Runs a drawing of the caller's own (barcodes...) on the current page or device, the painter's
+// unit being the millimetre from the printable area's top left corner. Its pen, brush, font and
+// transformation are put back afterwards. Nothing is drawn when the document could not be opened.
+void Dessine_en_mm(const std::function<void(QPainter&)>& dessin);
 
 // Ends the page and starts the next one.
 void Nouvelle_page();
@@ -98,6 +105,8 @@ QString Erreur_impression();
 QSizeF Zone_imprimable();
 // The current printer's resolution in dots per inch.
 int Resolution_imprimante();
+// The resolution of what is drawn on now: the printer, or the device of Dessine_sur.
+int Resolution_dessin();
 
 // Draws on another device (a preview picture) in place of the printer: every drawing call above
 // goes to `appareil` until Fin_dessin_appareil. Positions stay in millimetres of that device.

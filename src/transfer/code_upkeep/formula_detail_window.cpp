@@ -19,7 +19,6 @@
 #include "foundation/widgets/window_helpers.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "transfer/code_upkeep/code_grid_window.h"
 #include "transfer/code_upkeep/code_upkeep.h"
 #include "transfer/code_upkeep/formula_detail.h"
 

@@ -174,8 +174,6 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
     };
     const QStringList debut = {"000123|01|000123", "000123|22|4000"};
     const Cas cas[] = {
-        {"no tag", debut + QStringList{"000123 15 19 BLE 40"}, 3, "la balise est absente ou illisible"},
-        {"tag not a number", debut + QStringList{"000123|A5|19|BLE|40"}, 3, "la balise est absente ou illisible"},
         {"bad percentage", debut + QStringList{"000123|15|19|BLE|4O.5"}, 3,
          "le pourcentage de la matière n'est pas un nombre : '4O.5'"},
         {"comma decimal", debut + QStringList{"000123|15|19|BLE|40,5"}, 3,
@@ -196,7 +194,6 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
          "la taille de batch est hors limites : 40000"},
         {"bad date", debut + QStringList{"000123|11|31/02/2026"}, 3,
          "la date de validation est illisible : '31/02/2026'"},
-        {"no formula yet", {"000123|03|TRUIE", "000123|01|000123"}, 1, "elle précède la première formule (balise 1)"},
         {"weights without batch",
          {"1|01|1", "1|27|A|B|POIDS", "1|15|19|BLE|125"},
          3,
@@ -218,6 +215,28 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
         EXPECT_EQ(formules_lues.size(), 1u) << c.nom;
         EXPECT_EQ(codes_elements_envoyes, QStringList{"ancien"}) << c.nom;
     }
+}
+
+// What the import skips: a line without a readable tag, a line before the first formula, a date
+// or a batch size left empty; each is told, the formulas read in full.
+TEST_F(Import_formules, LignesPasseesSansRefuserLeFichier) {
+    Erreur_export erreur;
+    QStringList ignorees;
+    const auto f = Lit_formules_export(
+        {"EXPORT DU 14/12/2026", "000123|03|AVANT", "000123|01|000123", "000123 15 19 BLE 40", "000123|A5|19|BLE|40",
+         "000123|11|", "000123|22|", "000123|03|TRUIE", "000123|15|19|BLE|100"},
+        erreur, &ignorees);
+    ASSERT_TRUE(f.has_value()) << erreur.raison.toStdString();
+    ASSERT_EQ(f->size(), 1u);
+    EXPECT_EQ(f->at(0).nom, QStringLiteral("TRUIE"));
+    EXPECT_EQ(f->at(0).nb_lignes, 1);
+    EXPECT_EQ(f->at(0).date_validation, Type_formule{}.date_validation);  // none given
+    EXPECT_EQ(
+        ignorees,
+        (QStringList{"ligne 1 ignorée : balise absente ou illisible",
+                     "ligne 2 ignorée : elle précède la première formule (balise 1)",
+                     "ligne 4 ignorée : balise absente ou illisible", "ligne 5 ignorée : balise absente ou illisible",
+                     "ligne 6 ignorée : date de validation absente", "ligne 7 ignorée : taille de batch absente"}));
 }
 
 TEST_F(Import_formules, FichierIntrouvable) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -154,10 +155,22 @@ TEST(Impression, DessinSurUneImage) {
     image.setDotsPerMeterX(3937);  // 100 dpi
     image.setDotsPerMeterY(3937);
     Dessine_sur(&image);
+    EXPECT_EQ(Resolution_dessin(), 100);
     Trace_rectangle(10, 10, 40, 40, 1.0, true);
+    // A drawing of the caller's own, in millimetres; the painter is left as it was.
+    Dessine_en_mm([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.fillRect(QRectF(42, 5, 5, 25), Qt::black);
+        p.translate(1000, 1000);
+    });
+    Trace_rectangle(5, 45, 8, 48, 0.1, true);
     Fin_dessin_appareil();
     EXPECT_FALSE(Document_ouvert());
     // 25 mm at 100 dpi is about 98 pixels.
     EXPECT_EQ(image.pixelColor(98, 98), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(180, 180), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(175, 30), QColor(Qt::black));  // 44.5 mm
+    EXPECT_EQ(image.pixelColor(190, 30), QColor(Qt::white));  // 48 mm
+    EXPECT_EQ(image.pixelColor(25, 185), QColor(Qt::black));  // 6.4 mm, 46.7 mm
+    EXPECT_EQ(Resolution_dessin(), Resolution_imprimante());
 }
