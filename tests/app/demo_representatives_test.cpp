@@ -4,17 +4,10 @@
 
 #include <QAction>
 
-#include "app/demo.h"
+#include "app/demo_fixture.h"
 #include "app/wiring.h"
-#include "common/testsupport.h"
 #include "common/window_driver.h"
-#include "factories/record/factory_reader.h"
-#include "factories/record/factory_record.h"
-#include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
-#include "foundation/startup/globals.h"
-#include "foundation/startup/site_config.h"
-#include "foundation/startup/site_config_io.h"
 #include "foundation/widgets/grid.h"
 #include "label_delivery/representatives/representative_edit_window.h"
 #include "label_delivery/representatives/representative_sequences_window.h"
@@ -22,17 +15,7 @@
 #include "label_delivery/representatives/representatives_window.h"
 
 TEST(DemoCommerciaux, DeuxCommerciauxSuiventLesSequencesDeSaintMalo) {
-    const QString dossier = testsupport::Chemin("demo/");
-    QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    auto& site = foundation::configuration_site;
-    foundation::repertoire_ini = dossier;
-    ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
-    site.base_usines_access = true;
-    site.CHEMIN_BASE_USINES = dossier;
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
-    factories::CODE_USINE = 1;
-    ASSERT_TRUE(factories::Lit_usine(1));
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
     app::Enregistre_fenetres();
 
     foundation::FRM_menuprin principale;
