@@ -1,8 +1,9 @@
 // The production road's benchmark: the retrieval and the posting of SAINT-MALO's batches of the last
 // 35 days (50,000 of them, made by the demo's generator, some held back for each check), as the
 // tab "Retours Usine" runs them, the window system's events processed after each line; against the
-// floor: the same rows read, and the same tonnage rows written and batches flagged, with plain
-// statements one at a time on the same bases. Prints both, their split, and their ratio (target:
+// floor: the same rows read, and the same tonnage rows written, batches flagged and components
+// looked up (the factory sent them: none is rebuilt), with plain statements one at a time on the
+// same bases. Prints both, their split, and their ratio (target:
 // at most 3).
 //
 // The bases are files; each posting is committed on its own, as the program commits it. So that a
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     };
     std::vector<Ligne> lues;
     chrono.restart();
+    // The components the production system sent since are taken, as a retrieval starts.
+    qir->Execute(QStringLiteral("Update QIR.EXPORT_COMPOSANT set ECOMP_FLG = 1 where ECOMP_FLG <> 1"));
     auto r = qir->Requete(
         QStringLiteral(
             "Select EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,EFAB_REEL as Qte,EFAB_NLOT,EFAB_NMEL "
@@ -137,6 +140,11 @@ int main(int argc, char** argv) {
         qir->Execute(QStringLiteral("Update QIR.EXPORT_FABRICATION set EFAB_FLG = 1 where EFAB_NLOT = ? and "
                                     "EFAB_NMEL = ? and EFAB_CUSI = ?"),
                      {l.lot, l.melange, QStringLiteral("21")});
+        // Its components are there: nothing to rebuild.
+        auto c = qir->Requete(QStringLiteral("Select ECOMP_NLOT from QIR.EXPORT_COMPOSANT where ECOMP_CUSI = ? and "
+                                             "ECOMP_NLOT = ? and ECOMP_NMEL = ?"),
+                              {QStringLiteral("21"), l.lot, l.melange});
+        (void)c->Fin();
     }
     const qint64 plancher_ecriture = chrono.nsecsElapsed();
 

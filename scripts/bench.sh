@@ -7,7 +7,7 @@ racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
 programme="$build/bench/banc_formules"
 if [[ ! -x "$programme" ]]; then
-  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE="${PIRANDEL_BUILD_TYPE:-Release}" >/dev/null
   cmake --build "$build" -j4 --target banc_formules
 fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -82,6 +82,9 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
         usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
         usine.NB_DECIMALES_USINE = 3;
     }
+    // SAINT-MALO's labels also go as documents to the sales representatives who follow their
+    // sequences; the labels tab's "Sélection" chooses which.
+    usine.ENVOI_AUTO_FICHIER_DOC = d.code == 1;
     usine.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
     usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
     usine.CHEMIN_FICHIER_ETIQ_DEST[1] = sortie + QStringLiteral("etiquettes/");
@@ -110,6 +113,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     factories::NB_LOGOS_ESPECE = 1;
     factories::destinations_sequences = {{QStringLiteral("35"), sortie + QStringLiteral("documents/"), false}};
     factories::nb_destinations_sequences = 1;
+    Regle_envois_demo(d.code, sortie);
 }
 
 // The settings windows of the editor, the prohibitions and the correspondence tables on demo data:

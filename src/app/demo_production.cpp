@@ -1,6 +1,7 @@
 #include "app/demo_production.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -10,13 +11,18 @@
 
 #include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
+#include "platform/text/textfile.h"
 #include "production/retrieval/production_base.h"
 
 namespace app {
 namespace {
 
-inline constexpr int16_t usine_qir = 1, usine_movane = 7;
-const QString site_qir = QStringLiteral("21"), site_movane = QStringLiteral("27");
+inline constexpr int16_t usine_qir = 1, usine_frmm = 2, usine_auto = 3, usine_movane = 7;
+const QString site_qir = QStringLiteral("21"), site_frmm = QStringLiteral("22"), site_auto = QStringLiteral("30"),
+              site_movane = QStringLiteral("27");
+
+// Where L'ISLE drops its production files, and where it keeps them once read.
+QString Depot_frmm(const QString& dossier) { return dossier + QStringLiteral("TEMP/livraisons/L'ISLE/production/"); }
 
 QString Iso(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -119,10 +125,30 @@ std::vector<Formule_demo> Ajoute_historiques(platform::Connexion& f, const QDate
     return formules;
 }
 
-// The batches of one factory's production base, numbered by day.
+// The raw materials of each version of a site's formulas, by the code the factory makes it under
+// (its number) and displayed version: the factory's raw-material code (the demo factories know raw
+// materials by their numbers) and its percentage.
+using Compositions_demo = std::map<std::pair<QString, int>, std::map<QString, double>>;
+
+Compositions_demo Compositions_du_site(platform::Connexion& f, const QString& site) {
+    auto r = f.Requete(QStringLiteral("select SP.NR, P.VE_NR_TOON, G.GS_NR_BASIS, G.AANDEEL from SP join ST_PFO P on "
+                                      "P.SP_NR = SP.NR join ST_PFO_GS G on G.SP_NR = P.SP_NR and G.VE_NR = P.VE_NR "
+                                      "where SP.SY_NR = ?"),
+                       {site.toInt()});
+    Compositions_demo c;
+    for (; !r->Fin(); r->Suivant())
+        c[{r->Valeur(0).toString(), r->Valeur(1).toInt()}][r->Valeur(2).toString()] += r->Valeur(3).toDouble();
+    return c;
+}
+
+// The batches of one factory's production base, numbered by day; with the compositions of its
+// formulas, each batch made before `composants_jusqu_a` comes with its component rows, as its
+// production system sends them.
 class Lots_demo {
 public:
-    Lots_demo(platform::Connexion& base, const QString& site) : base(base), site(site) {}
+    Lots_demo(platform::Connexion& base, const QString& site, Compositions_demo compositions = {},
+              const QDate& composants_jusqu_a = {})
+        : base(base), site(site), compositions(std::move(compositions)), composants_jusqu_a(composants_jusqu_a) {}
 
     void Ajoute(const QDate& jour, const QString& code, int version, double kilos, const QString& libelle) {
         const int rang = ++par_jour[jour];
@@ -134,12 +160,22 @@ public:
                                     "EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,"
                                     "EFAB_SOCIETE) VALUES (?,?,1,?,?,'000',?,'GRANULE',?,?,?,0,?,'OU')"),
                      {site, lot, Iso(moment), code, version, code, prevu, kilos, libelle.left(35)});
+        const auto composition = compositions.find({code, version});
+        if (jour >= composants_jusqu_a || composition == compositions.end()) return;
+        for (const auto& [matiere, pourcentage] : composition->second) {
+            const double reel = std::round(kilos * pourcentage) / 100;
+            base.Execute(QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
+                                        "ECOMP_CMP,ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) VALUES ('OU',?,?,1,?,?,?,1)"),
+                         {site, lot, matiere, reel, reel});
+        }
     }
 
 private:
     platform::Connexion& base;
     QString site;
     std::map<QDate, int> par_jour;
+    Compositions_demo compositions;
+    QDate composants_jusqu_a;
 };
 
 // A day's batch, from 3 to 12 tonnes to the nearest 10 kg.
@@ -226,9 +262,87 @@ void Lots_pontivy(Lots_demo& lots, const std::vector<Formule_demo>& formules, co
     lots.Ajoute(aujourdhui, QStringLiteral("TRUIE-SPE"), 1, 3800, QStringLiteral("TRUIE SPECIAL USINE"));
 }
 
+// L'ISLE's production system drops a file a day, "FABR" and the day and month: a line per press run
+// (a product, its version and day, hundredths of kilograms), several runs of a product one after
+// the other, in management codes of six characters (the demo's are the formula numbers, a zero in
+// front); one product the formulation system does not know.
+bool Fichiers_frmm(const QString& depot, const std::vector<Formule_demo>& formules, const QDate& aujourdhui) {
+    if (formules.empty() || !QDir().mkpath(depot)) return formules.empty();
+    QRandomGenerator hasard(20261230);
+    int fichiers = 0;
+    for (int recul = 1; fichiers < 2 && recul < 10; ++recul) {
+        const QDate jour = aujourdhui.addDays(-recul);
+        if (jour.dayOfWeek() == Qt::Sunday) continue;
+        ++fichiers;
+        QStringList lignes;
+        const auto ligne = [&](const QString& code, int version, qlonglong centiemes) {
+            lignes << QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + code.rightJustified(6, '0') +
+                          QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
+                          QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
+        };
+        for (int k = 0; k < 6; ++k) {
+            const Formule_demo& f = formules[hasard.bounded(quint32(formules.size()))];
+            const int version = f.Version_du_jour(jour);
+            if (version == 0) continue;
+            for (int passage = 0, n = 1 + int(hasard.bounded(3)); passage < n; ++passage)
+                ligne(QString::number(f.numero), version, 100 * qlonglong(Kilos(hasard)));
+        }
+        if (fichiers == 1) ligne(QStringLiteral("99999"), 1, 250000);
+        if (!platform::Ecrit_fichier_windows(
+                depot + QStringLiteral("FABR") + jour.toString(QStringLiteral("ddMM")) + QStringLiteral(".DAT"),
+                lignes))
+            return false;
+    }
+    return true;
+}
+
+// BREST's batches of the last days, one its system sent a week late.
+void Lots_brest(Lots_demo& lots, const std::vector<Formule_demo>& formules, const QDate& aujourdhui) {
+    if (formules.empty()) return;
+    QRandomGenerator hasard(20261231);
+    for (int recul = 3; recul >= 0; --recul) {
+        const QDate jour = aujourdhui.addDays(-recul);
+        if (jour.dayOfWeek() == Qt::Sunday) continue;
+        for (int k = 0, n = 3 + int(hasard.bounded(3)); k < n; ++k) {
+            const Formule_demo& f = formules[hasard.bounded(quint32(formules.size()))];
+            lots.Ajoute(jour, QString::number(f.numero), std::max(1, f.Version_du_jour(jour)), Kilos(hasard), f.nom);
+        }
+    }
+    const Formule_demo& f = formules.front();
+    lots.Ajoute(aujourdhui.addDays(-7), QString::number(f.numero), std::max(1, f.Version_du_jour(aujourdhui)), 5200,
+                f.nom);
+}
+
 }  // namespace
 
 void Regle_production_demo(factories::Type_configuration_usine& usine, int16_t code_usine, const QString& dossier) {
+    if (code_usine == usine_frmm) {
+        // L'ISLE's files: read from its drop folder, archived beside it.
+        usine.RECUP_USINE = true;
+        usine.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        usine.CHEMIN_RECUP_USINE = Depot_frmm(dossier);
+        usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+        usine.SUPPRESSION_FICHIERS_USINE = true;
+        usine.REPERTOIRE_ARCHIVE_USINE = Depot_frmm(dossier) + QStringLiteral("archives/");
+        usine.SAISIE_CODE_USINE = false;
+        usine.USINE_EN_TONNES = false;
+        usine.TOLERANCE_USINE = 3;
+        return;
+    }
+    if (code_usine == usine_auto) {
+        // BREST's production is retrieved by itself once a day while it is open.
+        usine.RECUP_USINE = true;
+        usine.RECUP_AUTO_USINE = true;
+        usine.FORMAT_RECUP_USINE = QStringLiteral("ZOV");
+        usine.DSN_RECUP_USINE = dossier + QStringLiteral("ZOV.DB");
+        usine.UID_RECUP_USINE = QStringLiteral("ZOV");
+        usine.PWD_RECUP_USINE = QStringLiteral("zov");
+        usine.TOLERANCE_USINE = 0;
+        usine.SAISIE_CODE_USINE = true;
+        usine.USINE_EN_TONNES = false;
+        return;
+    }
     if (code_usine != usine_qir && code_usine != usine_movane) return;
     const bool qir = code_usine == usine_qir;
     usine.RECUP_USINE = true;
@@ -243,13 +357,17 @@ void Regle_production_demo(factories::Type_configuration_usine& usine, int16_t c
 }
 
 bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QString& erreur, int lots_saint_malo) {
+    std::vector<Formule_demo> formules_frmm;
     try {
         auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                                        QStringLiteral("ORBEN"));
         formulation->Debut_transaction();
         const auto formules_qir = Formules_du_site(*formulation, site_qir);
         const auto formules_movane = Formules_du_site(*formulation, site_movane);
+        formules_frmm = Formules_du_site(*formulation, site_frmm);
+        const auto formules_auto = Formules_du_site(*formulation, site_auto);
         const auto historiques = Ajoute_historiques(*formulation, aujourdhui, 10004);
+        Compositions_demo compositions_qir = Compositions_du_site(*formulation, site_qir);
         foundation::Verifie_existence_table_parasite(formulation);
         formulation->Execute(
             QStringLiteral("INSERT INTO VESTRIM_FORMULE_PARASITE (CODE_USINE,CODE_FORMULE_USINE) VALUES (?,'RINCAGE')"),
@@ -262,7 +380,10 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         auto base_qir = platform::Connexion::Ouvre_substitut_oracle(qir, QStringLiteral("QIR"));
         production::Cree_tables_production(*base_qir);
         base_qir->Debut_transaction();
-        Lots_demo lots_qir(*base_qir, site_qir);
+        // The last two days' batches came without their components, which the posting rebuilds
+        // from the formulas (every batch has them at the benchmark's scale).
+        Lots_demo lots_qir(*base_qir, site_qir, std::move(compositions_qir),
+                           lots_saint_malo > 0 ? aujourdhui.addDays(1) : aujourdhui.addDays(-1));
         Lots_saint_malo(lots_qir, formules_qir, historiques, aujourdhui, lots_saint_malo);
         base_qir->Valide_transaction();
         base_qir->Ferme();
@@ -275,9 +396,24 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         Lots_pontivy(lots_movane, formules_movane, aujourdhui);
         movane->Valide_transaction();
         movane->Ferme();
+
+        const QString zov = dossier + QStringLiteral("ZOV.DB");
+        QFile::remove(zov);
+        auto base_zov = platform::Connexion::Ouvre_substitut_oracle(zov, QStringLiteral("ZOV"));
+        production::Cree_tables_production(*base_zov);
+        base_zov->Debut_transaction();
+        Lots_demo lots_zov(*base_zov, site_auto);
+        Lots_brest(lots_zov, formules_auto, aujourdhui);
+        base_zov->Valide_transaction();
+        base_zov->Ferme();
     } catch (const platform::Erreur_base& e) {
         erreur =
             QStringLiteral("les bases de production de la démonstration ne peuvent être créées : ") + e.description;
+        return false;
+    }
+    if (!Fichiers_frmm(Depot_frmm(dossier), formules_frmm, aujourdhui)) {
+        erreur =
+            QStringLiteral("les fichiers de production de L'ISLE ne peuvent être écrits dans ") + Depot_frmm(dossier);
         return false;
     }
     return true;

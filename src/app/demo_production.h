@@ -5,7 +5,10 @@
 // laid out. Most go straight into the formulation system; some are held back for each check: a
 // product the formulation system does not know, a version not in production that day, made before
 // it was, unchanged for more than a year, or more than five days old at a factory that checks no
-// version; and rinse batches that are never brought back.
+// version; and rinse batches that are never brought back. SAINT-MALO's system sends each batch's
+// components, but for the last two days' batches, whose components the posting rebuilds.
+// L'ISLE drops FRMM production files in its folder (two are laid out); BREST's production system
+// ZOV (ZOV.DB) is retrieved by itself once a day while BREST is open.
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -14,7 +17,8 @@
 
 namespace app {
 
-// The retrieval settings of a demo factory (SAINT-MALO and PONTIVY retrieve their production).
+// The retrieval settings of a demo factory (SAINT-MALO, PONTIVY and BREST from their production
+// bases, BREST by itself; L'ISLE from its files).
 void Regle_production_demo(factories::Type_configuration_usine& usine, int16_t code_usine, const QString& dossier);
 
 // The production bases of `dossier` (ending with "/"), and the formulas of SAINT-MALO whose history

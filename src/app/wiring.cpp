@@ -29,6 +29,7 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
+#include "label_delivery/representatives/label_choice_window.h"
 #include "label_delivery/representatives/representatives_window.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
@@ -37,6 +38,7 @@
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
+#include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
 #include "transfer/code_upkeep/raw_materials_window.h"
@@ -137,6 +139,11 @@ void Enregistre_fenetres() {
         label_delivery::FRM_commerciaux fenetre(parent);
         fenetre.exec();
     });
+    // The transfer window's "Sélection": its labels, handed over in etiquettes_a_choisir.
+    foundation::Enregistre_fenetre(Fenetre_menu::Selection_etiquettes, [](QWidget* parent) {
+        label_delivery::FRM_selection_etiquettes fenetre(transfer::etiquettes_a_choisir, parent);
+        fenetre.exec();
+    });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_calculs_suppl, [](QWidget* parent) {
         supplementation::FRM_parametrage_calculs_suppl fenetre(parent);
         fenetre.exec();
@@ -173,11 +180,8 @@ void Enregistre_fenetres() {
     // The formula viewer's sheet: the preparation document printed through the site's model when
     // Word output is on, else the mixing sheet with its analyses.
     transfer::imprime_fiche_formule = [](const QString& fichier_rje, QWidget*) {
-        if (foundation::configuration_site.WORD_PRESENT) {
-            QStringList joints;
-            return formats::Ecrit_document_formules(fichier_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                                    QStringLiteral("DOC(PR)"), true, false, joints);
-        }
+        if (foundation::configuration_site.WORD_PRESENT)
+            return formats::Imprime_document_word(fichier_rje, QStringLiteral("DOC(PR)"), false);
         return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), true) > 0;
     };
 }

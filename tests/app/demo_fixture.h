@@ -1,12 +1,18 @@
 #pragma once
-// What the demo tests share: the demo laid out in the test's folder and a demo factory opened on it.
+// What the demo tests share: the demo laid out in the test's folder, and the program started on it
+// or a demo factory opened on it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "app/demo.h"
+#include "app/wiring.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
@@ -29,4 +35,20 @@ inline void Ouvre_saint_malo(const QString& dossier) {
     ASSERT_TRUE(
         foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
     foundation::REP_TEMP = testsupport::Dossier_test();
+}
+
+// The demo laid out in the test's folder and the program started on it, as the run command does;
+// gives the demo's folder.
+inline QString Demarre_demo(foundation::FRM_menuprin& principale) {
+    foundation::nom_verrou_instance = QStringLiteral("pirandel-demo-test-%1").arg(QCoreApplication::applicationPid());
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    app::Enregistre_fenetres();
+    EXPECT_EQ(foundation::Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
+              foundation::Issue_demarrage::Continuer);
+    principale.show();
+    principale.Active();
+    return dossier;
 }

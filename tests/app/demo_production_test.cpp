@@ -1,13 +1,16 @@
 // The demo's production returns: SAINT-MALO's tab "Retours Usine", reached from the main window,
 // posts its batches in one click and fills the error grid with a line of every kind its checks
-// give; PONTIVY, which checks no version, holds back its batches older than five days.
+// give; PONTIVY, which checks no version, holds back its batches older than five days; L'ISLE's
+// production files are read from its folder and archived; BREST retrieves by itself.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "app/demo.h"
 #include "app/wiring.h"
@@ -91,10 +94,13 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
     EXPECT_GE(postes, lots / 2);
 }
 
-TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
+namespace {
+
+// The demo's folder, with the settings the program reads from it.
+QString Demo_ouverte() {
     const QString dossier = testsupport::Chemin("demo/");
     QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
     auto& site = configuration_site;
     site.base_usines_access = true;
     site.CHEMIN_BASE_USINES = dossier;
@@ -103,6 +109,13 @@ TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
     REP_TEMP = dossier + QStringLiteral("TEMP/");
     CODE_UTILISATEUR = 1;
     base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    return dossier;
+}
+
+}  // namespace
+
+TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
+    Demo_ouverte();
     transfer::Presentation_transfert p = transfer::Presentation_chargement();
     ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("PONTIVY"), false, p), transfer::Issue_ouverture::Ouverte)
         << testsupport::Messages::Textes().join('\n').toStdString();
@@ -112,7 +125,38 @@ TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Ancienne, Genre_erreur::Produit_inconnu}));
     for (const auto& l : etat.erreurs) {
-        if (l.genre == Genre_erreur::Ancienne) EXPECT_EQ(l.date_debut, QStringLiteral("Inconnue"));
+        if (l.genre == Genre_erreur::Ancienne) {
+            EXPECT_EQ(l.date_debut, QStringLiteral("Inconnue"));
+        }
     }
+    Libere_toutes_connexions();
+}
+
+TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
+    const QString dossier = Demo_ouverte();
+    const QString depot = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/production/");
+    const QStringList deposes = QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files);
+    EXPECT_EQ(deposes.size(), 2);
+    transfer::Presentation_transfert p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("L'ISLE"), false, p), transfer::Issue_ouverture::Ouverte)
+        << testsupport::Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(p.onglet_visible[7]);
+    production::Etat_retours etat;
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
+    EXPECT_GE(etat.tonnages.size(), 4u);
+    // The unknown product is held back; the files are archived and gone from the drop folder.
+    EXPECT_TRUE(std::any_of(etat.erreurs.begin(), etat.erreurs.end(),
+                            [](const auto& l) { return l.code_usine == QLatin1String("99999"); }));
+    EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
+    Libere_toutes_connexions();
+
+    p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("BREST"), false, p), transfer::Issue_ouverture::Ouverte);
+    EXPECT_TRUE(p.recup_auto);
+    EXPECT_FALSE(p.onglet_visible[7]);
+    const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
+    EXPECT_GE(testsupport::Lignes(zov, QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION")).size(), 8);
     Libere_toutes_connexions();
 }

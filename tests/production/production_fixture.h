@@ -6,11 +6,13 @@
 //   formula 1234 (factory code 1234, management code A1234): version 1 (internal 11) produced from
 //     01/03/2026, version 2 (internal 12) from 10/03/2026;
 //   formula 5678 (factory code 5678): version 1 (21) from 01/01/2025, version 2 (22) from 01/06/2025;
-//   formula 4321 (factory code 4321): version 1 (31), never produced.
+//   formula 4321 (factory code 4321): version 1 (31), never produced;
+// each all wheat, the factory's raw material MP1001.
 #include <QVariant>
 #include <functional>
 
 #include "formula/formulation/formulation_schema.h"
+#include "platform/ui/printing.h"
 #include "production/retrieval/production_base.h"
 #include "transfer/opening/factory_opening.h"
 #include "transfer/opening/transfer_fixture.h"
@@ -19,6 +21,10 @@ class Production : public Usines_transfert {
 protected:
     void SetUp() override {
         Usines_transfert::SetUp();
+        // What the retrieval prints lands in the test's folder.
+        platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+        platform::Fixe_fichier_sortie(QString());
+        platform::Fixe_dossier_pdf(testsupport::Dossier_test());
         production = testsupport::Chemin("PRODUCTION.DB");
         {
             auto p = platform::Connexion::Ouvre_substitut_oracle(production, QStringLiteral("QIR"));
@@ -27,6 +33,8 @@ protected:
         }
         auto f = Formulation();
         f->Execute(QStringLiteral("INSERT INTO GS (NR,NM) VALUES (1001,'BLE')"));
+        // The factory's code of the wheat, for the components of its batches.
+        f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (35,1001,'MP1001,G1001')"));
         Formule(*f, 1234, QStringLiteral("1234,A1234"));
         Version(*f, 1234, 11, 1, QStringLiteral("2026-03-01 06:00:00"));
         Version(*f, 1234, 12, 2, QStringLiteral("2026-03-10 06:00:00"));

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -20,6 +21,12 @@ using foundation::Grille;
 namespace {
 
 const int colonne_nut_ok = 4;
+
+int Largeur_colonnes(const Grille& grille) {
+    int twips = 0;
+    for (int c = 0; c < grille.Nb_colonnes(); ++c) twips += grille.Largeur_colonne(c);
+    return twips;
+}
 
 QLabel* Titre(QWidget* parent, const QString& texte) {
     auto* l = new QLabel(texte, parent);
@@ -80,8 +87,13 @@ FRM_quambel::FRM_quambel(QWidget* parent) : QDialog(parent) {
         TAB_onglets->addTab(onglet, i == 0 ? QStringLiteral("Matières premières") : QStringLiteral("Formules"));
         Prepare_grille_quambel(*GRD_mp[i], Type_mp(i));
         Prepare_grille_quambel(*GRD_nut[i], Grille_quambel::Nutriments);
-        GRD_mp[i]->setMinimumWidth(420);
-        GRD_nut[i]->setMinimumWidth(400);
+        // Each grid as wide as its columns, on either tab (a tab not shown has no geometry yet for
+        // the fitting of the loading): no column cut, no room lost beside the other grid.
+        for (Grille* g : {GRD_mp[i], GRD_nut[i]}) {
+            g->setFixedWidth(foundation::Twips_en_pixels(Largeur_colonnes(*g)) +
+                             g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() + 2);
+        }
+        grilles->setColumnStretch(2, 1);
     }
     BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
 

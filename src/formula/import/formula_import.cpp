@@ -256,10 +256,27 @@ bool Importe_fichier_formules(const QString& chemin, const QString& fichier_rje,
         return false;
     }
 
-    bool premiere = true;
+    // Whole or not at all: a formula the RJE format cannot carry as it is (a comma in a code moves
+    // the fields after it) refuses the file before anything is written.
+    // The transfer's file is the program's own, read back by the writers: in the free layout, which
+    // cuts neither a code nor a name and keeps the nutrients' numbers.
+    QStringList rje;
     for (Type_formule& f : *formules) {
-        if (!Ecrit_formule_rje(f, fichier_rje, premiere ? ajout : true, 0, 0, false)) return false;
-        premiere = false;
+        if (const QString refus = Refus_formule_rje(f, true); !refus.isEmpty()) {
+            const QString texte = QStringLiteral("Le fichier ") + chemin +
+                                  QStringLiteral(" ne peut être importé : la formule ") + f.code_gestion +
+                                  QStringLiteral(" (") + f.nom + QStringLiteral(") n'est pas transmissible, ") + refus +
+                                  QStringLiteral(".\rAucune formule de ce fichier n'est importée.");
+            foundation::Ecrit_journal(texte);
+            platform::MsgBox(texte);
+            return false;
+        }
+        for (QString& l : Lignes_formule_rje(f, 0, 0, true)) rje << std::move(l);
+    }
+    if (!(ajout ? platform::Ajoute_lignes_windows_entieres(fichier_rje, rje)
+                : platform::Ecrit_fichier_windows(fichier_rje, rje))) {
+        platform::MsgBox(Message_fichier_rje(fichier_rje));
+        return false;
     }
     codes_elements_envoyes.clear();
     lignes_elements_envoyes.clear();

@@ -43,11 +43,11 @@ std::optional<std::vector<Type_formule>> Lit_formules_export(const QStringList& 
                                                              QStringList* ignorees = nullptr);
 
 // Imports the export file `chemin` into formules_lues and the sent lists (codes, names, reasons),
-// and writes its formulas into the RJE file `fichier_rje` in the fixed layout: the first appended
-// when `ajout` is set (else the RJE file is made anew), every later one appended. The lines passed
-// over go to the journal. False, after a message, when the file cannot be opened, when a line
-// cannot be read (the RJE file and the lists are then left as they were), or when the RJE file
-// cannot be written.
+// and writes its formulas into the RJE file `fichier_rje` in the free layout (the fixed one would
+// cut long codes and lose the nutrients' numbers): after what it holds when `ajout` is set, else
+// the RJE file is made anew. The lines passed over go to the journal. False, after a message, when the file cannot be opened, when a line
+// cannot be read or a formula cannot be written in the RJE format as it is (a comma in a code),
+// when the RJE file cannot be written: the RJE file and the lists are then left as they were.
 bool Importe_fichier_formules(const QString& chemin, const QString& fichier_rje, bool ajout);
 
 }  // namespace formula

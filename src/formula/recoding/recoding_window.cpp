@@ -17,7 +17,7 @@ namespace formula {
 
 FRM_recodif::FRM_recodif(QWidget* parent, const QString& dossier_fichiers)
     : QDialog(parent),
-      dossier(dossier_fichiers.isEmpty() ? Dossier_recodification(foundation::repertoire_programme)
+      dossier(dossier_fichiers.isEmpty() ? Dossier_recodification(foundation::repertoire_ini)
                                          : platform::Avec_separateur_final(dossier_fichiers)) {
     using foundation::Zone_saisie;
     setObjectName(QStringLiteral("FRM_recodif"));

@@ -18,7 +18,8 @@ namespace formula {
 class FRM_recodif : public QDialog {
     Q_OBJECT
 public:
-    // `dossier`: where the recoding files are looked for (empty: the program's folder).
+    // `dossier`: where the recoding files are looked for (empty: Dossier_recodification of the settings
+    // folder).
     explicit FRM_recodif(QWidget* parent = nullptr, const QString& dossier = QString());
 
     QLabel* ZLB_consigne_0 = nullptr;

@@ -9,7 +9,8 @@ QColor Couleur_erreur(Genre_erreur genre) {
         case Genre_erreur::Produit_inconnu: return QColor(255, 0, 0);
         case Genre_erreur::Avant_envoi: return QColor(255, 128, 0);
         case Genre_erreur::Ancienne: return QColor(0, 255, 255);
-        case Genre_erreur::Version_perimee: return QColor(0, 255, 0);
+        case Genre_erreur::Version_perimee:
+        case Genre_erreur::Ajoutee: return QColor(0, 255, 0);
         case Genre_erreur::Hors_periode:
         case Genre_erreur::Integration_refusee: break;
     }
@@ -46,6 +47,13 @@ Ligne_erreur Ligne_de_cellules(const QStringList& c, Genre_erreur genre) {
                          &l.supplementation, &l.date_debut, &l.date_fin, &l.lot,     &l.melange, &l.site,     &l.coche};
     for (qsizetype i = 0; i < qsizetype(std::size(champs)); ++i) *champs[i] = c.value(i);
     return l;
+}
+
+void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte) {
+    if (colonne < 0 || colonne >= nb_colonnes_erreurs) return;
+    QStringList cellules = Cellules(l);
+    cellules[colonne] = texte;
+    l = Ligne_de_cellules(cellules, l.genre);
 }
 
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche) {

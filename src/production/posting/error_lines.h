@@ -17,11 +17,12 @@ enum class Genre_erreur {
     Ancienne = 4,         // made more than five days ago, without a version check (a warning)
     Version_perimee = 5,  // the version was replaced more than a year before (a warning)
     Integration_refusee,  // the formulation system refused the tonnage: posted again as it is
+    Ajoutee,              // a line the user added in the grid
 };
 
 // The colour painted over the line (columns 1 to the last); none (the grid's background) for the
-// first kind and for a refused tonnage. Red 255, orange 33023, cyan 16776960 and green 65280 in the
-// red-lowest numbering of the factories' settings.
+// first kind and for a refused tonnage. Red 255, orange 33023, cyan 16776960 and green 65280 (the
+// fifth kind, and a line the user added) in the red-lowest numbering of the factories' settings.
 QColor Couleur_erreur(Genre_erreur genre);
 
 inline constexpr int nb_colonnes_erreurs = 14;
@@ -50,6 +51,9 @@ struct Ligne_erreur {
 // The line's texts in the grid's column order, and back.
 QStringList Cellules(const Ligne_erreur& l);
 Ligne_erreur Ligne_de_cellules(const QStringList& cellules, Genre_erreur genre);
+
+// Sets one column's text (0 to 13); another column changes nothing.
+void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte);
 
 // "X" in every line (`coche`) or in none.
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche);

@@ -1,6 +1,7 @@
 #include "production/retrieval/production_base.h"
 
 #include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
@@ -37,6 +38,32 @@ void Execute_production(const QString& sql, const QVariantList& valeurs, platfor
         throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                     QStringLiteral("La base de production de l'usine n'est pas ouverte."));
     foundation::Execute_requete(sql, valeurs, foundation::OraDatabaseRecupUsine, resultat);
+}
+
+platform::Connexion_ptr Connexion_production() {
+    platform::Connexion_ptr base =
+        Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
+    if (Base_mysql() && (!base || !base->Ouverte()))
+        foundation::Reouverture_connexion_ado(foundation::AdoConnectionRecupUsine);
+    base = Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base de production de l'usine n'est pas ouverte."));
+    return base;
+}
+
+// The form a stand-in stores, "yyyy-mm-dd hh:mm:ss", is read at once, without the time zone's
+// rules: only its day is used, and a retrieval reads thousands.
+std::optional<QDateTime> Date_lot(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.size() == 19 && t.at(4) == QLatin1Char('-') && t.at(10) == QLatin1Char(' ')) {
+            const QDate jour = QDate::fromString(t.left(10), Qt::ISODate);
+            const QTime heure = QTime::fromString(t.mid(11), Qt::ISODate);
+            if (jour.isValid() && heure.isValid()) return QDateTime(jour, heure, Qt::UTC);
+        }
+    }
+    return formula::Date(v);
 }
 
 void Marque_lot_integre(const QString& lot, int32_t melange) {

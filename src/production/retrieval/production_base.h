@@ -8,9 +8,12 @@
 // Execute_requete. Table names carry the schema UID_RECUP_USINE; dates are written in each
 // engine's form; every value read from a base or typed by a user (batch, code, site) is bound.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 
 #include "platform/database/database.h"
 
@@ -33,6 +36,14 @@ QString Date_production(const QDate& jour);
 // production base is not open.
 void Execute_production(const QString& sql, const QVariantList& valeurs = {},
                         platform::Resultat_ptr* resultat = nullptr);
+
+// The connection Execute_production runs on (for writes that go together under one transaction).
+// Throws platform::Erreur_base when the factory's production base is not open.
+platform::Connexion_ptr Connexion_production();
+
+// A date read from a production base: a date of the base, or its text; nothing when the value is
+// not a date.
+std::optional<QDateTime> Date_lot(const QVariant& v);
 
 // Flags a batch of the current factory as taken into the formulation system (EFAB_FLG = 1), so
 // that no retrieval brings it back. Throws platform::Erreur_base.

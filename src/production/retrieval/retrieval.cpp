@@ -42,20 +42,6 @@ double Nombre(const QVariant& v) {
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-// A batch's date: a date of the base, or its text. The form a stand-in stores,
-// "yyyy-mm-dd hh:mm:ss", is read at once, without the time zone's rules: only its day is used.
-std::optional<QDateTime> Date_lot(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
-        if (t.size() == 19 && t.at(4) == QLatin1Char('-') && t.at(10) == QLatin1Char(' ')) {
-            const QDate jour = QDate::fromString(t.left(10), Qt::ISODate);
-            const QTime heure = QTime::fromString(t.mid(11), Qt::ISODate);
-            if (jour.isValid() && heure.isValid()) return QDateTime(jour, heure, Qt::UTC);
-        }
-    }
-    return formula::Date(v);
-}
-
 }  // namespace
 
 std::optional<Periode_recuperation> Verifie_periode(const QString& du, const QString& au) {

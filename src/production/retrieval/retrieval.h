@@ -86,7 +86,8 @@ private:
 // FORMAT_RECUP_USINE ("MYSQL": every waiting batch since June 2010, summed by day, whatever the
 // period; "QIR", "ZOV", "MOVANE": the batches of the period, its end day included), and maps them.
 // The MySQL base first has its components flagged and its batches taken more than three months ago
-// removed; an Oracle base its components flagged. Any other source reads nothing here. A statement
+// removed; an Oracle base its components flagged. Any other source reads nothing here (the files
+// of a "TEXTE" factory: text_files/production_files.h). A statement
 // that fails is journaled and reads as no row.
 std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode, const QStringList& sites,
                                             const Suivi& suivi);

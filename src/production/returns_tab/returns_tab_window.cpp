@@ -10,14 +10,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
+#include "formula/formulation/schema_lookups.h"
+#include "formula/formulation/versions.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/text_input.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+#include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/legend_window.h"
+#include "production/returns_tab/problem_report.h"
+#include "transfer/code_upkeep/formula_detail_window.h"
 
 namespace production {
 
@@ -26,7 +37,6 @@ namespace {
 using foundation::Cree_bouton;
 using foundation::Grille;
 
-constexpr int colonne_coche = 13;
 // Widths of the error grid's columns, in twips (0 hides a column), each widened when this screen's
 // font needs more for the longest text its column holds.
 constexpr int largeurs_erreurs[nb_colonnes_erreurs] = {1000, 1200, 600,  0, 1000, 1000, 0,
@@ -77,11 +87,17 @@ QPushButton* Bouton_a_venir(QWidget* parent, const QString& nom, const QString& 
     return b;
 }
 
+const QString bulle_liste = QStringLiteral("Double-cliquez sur cette liste pour la voir en entier ! ");
+
 }  // namespace
 
 Onglet_retours_usine::Onglet_retours_usine(QWidget* parent) : QWidget(parent) {
     Construit();
     Affiche();
+    // The transfer window's timer of the automatic retrieval, which the window starts and stops as
+    // factories open and close.
+    if (parent) Tim_recup = parent->findChild<QTimer*>(QStringLiteral("Tim_recup"));
+    if (Tim_recup) connect(Tim_recup, &QTimer::timeout, this, [this] { Tim_recup_Timer(); });
 }
 
 void Onglet_retours_usine::Construit() {
@@ -158,9 +174,8 @@ void Onglet_retours_usine::Construit() {
                     2 * g.frameWidth() + 2);
     BUT_toutes = Cree_bouton(this, QStringLiteral("BUT_toutes"), QStringLiteral("Toutes"));
     BUT_aucune = Cree_bouton(this, QStringLiteral("BUT_aucune"), QStringLiteral("Aucune"));
-    BUT_legende =
-        Bouton_a_venir(this, QStringLiteral("BUT_legende"), QStringLiteral("Légende"),
-                       QStringLiteral("Permet d'avoir des informations sur les erreurs de récupération types"));
+    BUT_legende = Cree_bouton(this, QStringLiteral("BUT_legende"), QStringLiteral("Légende"));
+    BUT_legende->setToolTip(QStringLiteral("Permet d'avoir des informations sur les erreurs de récupération types"));
     BUT_valider_cochees =
         Cree_bouton(this, QStringLiteral("BUT_valider_cochees"), QStringLiteral("&Valider les lignes cochées"));
     auto* grille = new QHBoxLayout;
@@ -170,8 +185,8 @@ void Onglet_retours_usine::Construit() {
 
     LST_pb = new QListWidget(this);
     LST_pb->setObjectName(QStringLiteral("LST_pb"));
-    LST_pb->setToolTip(QStringLiteral("Double-cliquez sur cette liste pour la voir en entier ! "));
-    BUT_imprimer_erreurs = Bouton_a_venir(this, QStringLiteral("BUT_imprimer_erreurs"), QStringLiteral("&Imprimer"));
+    LST_pb->setToolTip(bulle_liste);
+    BUT_imprimer_erreurs = Cree_bouton(this, QStringLiteral("BUT_imprimer_erreurs"), QStringLiteral("&Imprimer"));
     auto* droite = new QVBoxLayout;
     droite->addWidget(LST_pb, 1);
     droite->addWidget(BUT_imprimer_erreurs, 0, Qt::AlignRight);
@@ -187,7 +202,21 @@ void Onglet_retours_usine::Construit() {
     connect(BUT_valider_cochees, &QPushButton::clicked, this, [this] { Valide_cochees(); });
     connect(BUT_toutes, &QPushButton::clicked, this, [this] { Coche(true); });
     connect(BUT_aucune, &QPushButton::clicked, this, [this] { Coche(false); });
-    connect(GRD_erreur_version, &Grille::Click, this, [this] { Clic_grille(); });
+    connect(BUT_legende, &QPushButton::clicked, this, [this] { Legende(); });
+    connect(BUT_imprimer_erreurs, &QPushButton::clicked, this, [this] { Imprimer_erreurs(); });
+    connect(LST_pb, &QListWidget::itemDoubleClicked, this, [this] { Double_clic_liste(); });
+    Relie_grille();
+}
+
+void Onglet_retours_usine::Relie_grille() {
+    Grille* g = GRD_erreur_version;
+    connect(g, &Grille::Click, this, [this] { Clic_grille(); });
+    connect(g, &Grille::Touche_pressee, this, [this](int& code) { Touche_grille(code); });
+    connect(g, &Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &Grille::Double_click, this, [this] { Double_clic_grille(); });
+    connect(g, &Grille::Souris_enfoncee, this, [this](int bouton, int, int x, int y) {
+        if (bouton == 2) Souris_grille(bouton, x, y);
+    });
 }
 
 void Onglet_retours_usine::showEvent(QShowEvent* e) {
@@ -210,21 +239,28 @@ void Onglet_retours_usine::Affiche() {
     g.Fixe_nb_lignes(1 + std::max(1, n));
     const QStringList& entetes = Entetes_erreurs();
     for (int c = 0; c < nb_colonnes_erreurs; ++c) g.Fixe_texte(0, c, entetes[c]);
-    for (int r = 1; r < g.Nb_lignes(); ++r) {
-        const bool ligne = r <= n;
-        const QStringList cellules = ligne ? Cellules(etat.erreurs[size_t(r - 1)]) : QStringList();
-        const QColor couleur = ligne ? Couleur_erreur(etat.erreurs[size_t(r - 1)].genre) : QColor();
-        for (int c = 0; c < nb_colonnes_erreurs; ++c) {
-            g.Fixe_texte(r, c, cellules.value(c));
-            if (c >= 1) g.Fixe_couleur_fond(r, c, couleur);
-        }
-    }
+    for (int r = 1; r < g.Nb_lignes(); ++r) Affiche_ligne(r);
     g.Fixe_redessin(true);
-    FRA_erreurs->setVisible(n > 0);
+    // Enlarged, the problem list takes the error frame's place.
+    QSizePolicy p = FRA_erreurs->sizePolicy();
+    p.setRetainSizeWhenHidden(!liste_agrandie);
+    FRA_erreurs->setSizePolicy(p);
+    FRA_erreurs->setVisible(n > 0 && !liste_agrandie);
     LST_pb->clear();
     LST_pb->addItems(etat.messages);
     LST_pb->setVisible(!etat.messages.isEmpty());
     BUT_imprimer_erreurs->setVisible(n > 0 || !etat.messages.isEmpty());
+}
+
+void Onglet_retours_usine::Affiche_ligne(int r) {
+    Grille& g = *GRD_erreur_version;
+    const bool ligne = r >= 1 && r <= int(etat.erreurs.size());
+    const QStringList cellules = ligne ? Cellules(etat.erreurs[size_t(r - 1)]) : QStringList();
+    const QColor couleur = ligne ? Couleur_erreur(etat.erreurs[size_t(r - 1)].genre) : QColor();
+    for (int c = 0; c < nb_colonnes_erreurs; ++c) {
+        g.Fixe_texte(r, c, cellules.value(c));
+        if (c >= 1) g.Fixe_couleur_fond(r, c, couleur);
+    }
 }
 
 void Onglet_retours_usine::Coche(bool toutes) {
@@ -236,13 +272,140 @@ void Onglet_retours_usine::Clic_grille() {
     Grille& g = *GRD_erreur_version;
     if (g.Colonne() != colonne_coche) return;
     // The rows from the current one to the selection's other end take the opposite of the current cell.
-    const QString marque = g.Texte_courant() == QLatin1String("X") ? QString() : QStringLiteral("X");
-    const int de = std::min(g.Ligne(), g.Ligne_selection()), a = std::max(g.Ligne(), g.Ligne_selection());
-    for (int r = std::max(de, 1); r <= a && r <= int(etat.erreurs.size()); ++r) {
-        etat.erreurs[size_t(r - 1)].coche = marque;
-        g.Fixe_texte(r, colonne_coche, marque);
+    Fixe_coches(etat.erreurs, g.Ligne() - 1, g.Ligne_selection() - 1, g.Texte_courant() != QLatin1String("X"));
+    for (int r = 1; r <= int(etat.erreurs.size()); ++r) Affiche_ligne(r);
+}
+
+void Onglet_retours_usine::Touche_grille(int& code) {
+    Grille& g = *GRD_erreur_version;
+    const int touche = code;
+    code = 0;  // every key is handled here
+    const int r = g.Ligne(), c = g.Colonne();
+    const int de = std::min(r, g.Ligne_selection()), a = std::max(r, g.Ligne_selection());
+    const int n = int(etat.erreurs.size());
+    if (c == colonne_formule && touche == 3) {
+        codes_copies.clear();
+        for (int i = std::max(de, 1); i <= std::min(a, n); ++i) codes_copies << etat.erreurs[size_t(i - 1)].formule;
+        foundation::Copie_presse_papier(g, false);
+        return;
+    }
+    if (c == colonne_formule && touche == 22) {
+        Colle_formules(etat.erreurs, de - 1, a - 1, codes_copies);
+        for (int i = std::max(de, 1); i <= n; ++i) Affiche_ligne(i);
+        return;
+    }
+    if (touche == foundation::touche_entree) {
+        Entree(r, c);
+        return;
+    }
+    if (c == colonne_coche) {
+        if (touche == foundation::touche_espace) Clic_grille();
+        return;
+    }
+    if (r < 1 || r > n || !Saisie_erreur(c, etat.erreurs[size_t(r - 1)].genre)) return;
+    if (Saisit(etat.erreurs[size_t(r - 1)], c, touche))
+        Affiche_ligne(r);
+    else
+        QApplication::beep();
+}
+
+void Onglet_retours_usine::Entree(int r, int c) {
+    Grille& g = *GRD_erreur_version;
+    int ligne = r, colonne = c;
+    if (c < colonne_coche) {
+        // The next column the user can see.
+        colonne = c + 1;
+        while (colonne < colonne_coche && g.Largeur_colonne(colonne) == 0) ++colonne;
+    } else if (r < int(etat.erreurs.size())) {
+        ligne = r + 1;
+        colonne = colonne_formule;
+    } else if (r >= 1 && r == int(etat.erreurs.size()) && !etat.erreurs.back().formule.isEmpty()) {
+        // A line the factory did not send, typed by the user.
+        Ligne_erreur nouvelle;
+        nouvelle.genre = Genre_erreur::Ajoutee;
+        etat.erreurs.push_back(nouvelle);
+        Affiche();
+        ligne = r + 1;
+        colonne = colonne_formule;
+    } else {
+        return;
+    }
+    g.Fixe_cellule(ligne, colonne);
+    Cellule_entree();
+}
+
+void Onglet_retours_usine::Cellule_entree() {
+    Quitte_cellule(ligne_courante, colonne_courante);
+    ligne_courante = GRD_erreur_version->Ligne();
+    colonne_courante = GRD_erreur_version->Colonne();
+}
+
+void Onglet_retours_usine::Quitte_cellule(int r, int c) {
+    // While lines are posted the grid is the posting's.
+    if (en_cours || c != colonne_version || r < 1 || r > int(etat.erreurs.size())) return;
+    Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    // Left as retrieved: the period shown is that version's already.
+    if (size_t(r - 1) < etat.controle.size() && etat.controle[size_t(r - 1)].version == l.version) return;
+    if (const auto periode = Periode_version_saisie(l)) {
+        l.date_debut = periode->first;
+        l.date_fin = periode->second;
+        Affiche_ligne(r);
     }
 }
+
+void Onglet_retours_usine::Double_clic_grille() {
+    Grille& g = *GRD_erreur_version;
+    const int r = g.Ligne();
+    if (g.Colonne() == colonne_coche || r < 1 || r > int(etat.erreurs.size())) return;
+    const Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    if (l.formule.isEmpty()) return;
+    int version = 0;
+    {
+        foundation::Sablier sablier;
+        version = Version_probable(l);
+    }
+    platform::MsgBox(QStringLiteral("A priori, la bonne version de cette formule serait la ") +
+                     QString::number(version) + QStringLiteral(" !"));
+}
+
+void Onglet_retours_usine::Souris_grille(int, int x, int y) {
+    int r = 0, c = 0;
+    foundation::Renvoie_cellule_souris(*GRD_erreur_version, x, y, r, c);
+    if (r < 1 || r > int(etat.erreurs.size())) return;
+    const Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    if (l.formule.isEmpty()) return;
+    const int32_t formule = int32_t(platform::Val(l.formule));
+    int32_t version = formula::Renvoie_version_interne(formule, int32_t(platform::Val(l.version)));
+    QString affichee = l.version;
+    if (version == 0) {
+        const int probable = Version_probable(l);
+        platform::MsgBox(QStringLiteral("Impossible d'afficher une version 0, j'affiche la version probable : ") +
+                         QString::number(probable));
+        // The viewer takes internal versions: the one standing for the probable displayed version.
+        version = probable == 0 ? 0 : formula::Renvoie_version_interne(formule, probable);
+        affichee = QString::number(probable);
+    }
+    if (version == 0) {
+        platform::MsgBox(QStringLiteral("Affichage impossible !"));
+        return;
+    }
+    transfer::Ouvre_formule_detail(window(), l.formule, formula::Renvoie_description_formule(l.formule),
+                                   QString::number(version), affichee, QStringLiteral("ORBEN"));
+}
+
+void Onglet_retours_usine::Double_clic_liste() {
+    liste_agrandie = !liste_agrandie;
+    LST_pb->setToolTip(liste_agrandie ? QStringLiteral("Double-cliquez sur cette liste pour la réduire !")
+                                      : bulle_liste);
+    Affiche();
+}
+
+void Onglet_retours_usine::Legende() {
+    FRM_legende_recup legende(window());
+    legende.exec();
+}
+
+void Onglet_retours_usine::Imprimer_erreurs() { Imprime_erreurs(etat.erreurs, etat.messages); }
 
 void Onglet_retours_usine::Montre_avance(bool tout_de_suite) {
     // The captions follow at most twenty times a second: more would cost the run more than its work.
@@ -302,6 +465,38 @@ void Onglet_retours_usine::Valide_cochees() {
     }
     Affiche();
     BUT_valider_cochees->setEnabled(true);
+    en_cours = false;
+}
+
+void Onglet_retours_usine::Tim_recup_Timer() {
+    // A run (or one of its messages) is waiting: this tick is not another.
+    if (en_cours) return;
+    // No factory open, or one without the automatic retrieval: the timer has nothing to do.
+    if (factories::usine.CODE_USINE_ORBEN.trimmed().isEmpty() || !factories::usine.RECUP_AUTO_USINE) {
+        if (Tim_recup) Tim_recup->stop();
+        return;
+    }
+    // Another window, a message or a long action of the program waits for the user: later.
+    if (QWidget* modale = QApplication::activeModalWidget(); modale && modale != window()) return;
+    if (QApplication::overrideCursor()) return;
+    const QDate aujourdhui = platform::Aujourdhui();
+    if (!Recuperation_due(aujourdhui, factories::usine.DATE_RECUP_USINE)) return;
+    // The period follows the days while the window stays open.
+    const Periode_recuperation periode = Periode_automatique(aujourdhui);
+    TXT_du_au[0]->setText(periode.du.toString(QStringLiteral("dd/MM/yyyy")));
+    TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
+    en_cours = true;
+    BUT_recup->setEnabled(false);
+    {
+        Saisie_suspendue garde(window());
+        foundation::Sablier sablier;
+        etat = {};
+        usine_etat = factories::CODE_USINE;
+        Affiche();
+        Recuperation_automatique(periode, Suivi_fenetre(), etat);
+    }
+    Affiche();
+    BUT_recup->setEnabled(true);
     en_cours = false;
 }
 

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "factories/record/factory_record.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
@@ -153,7 +154,9 @@ void FRM_codes::Imprime_liste(const QString& question, const QString& titre, con
         libelles_lignes[r] = QString::number(r);
         for (int c = 0; c < colonnes; ++c) cellules_tableau(c + 1, r) = grille->Texte(r, c);
     }
+    const Suivi_pdf pdf;
     if (!Imprime_tableau(n, colonnes)) platform::MsgBox(echec, platform::Boutons::Ok, platform::Icone::Exclamation);
+    pdf.Annonce();
 }
 
 void FRM_codes::Nettoie_codes() {

@@ -90,9 +90,10 @@ void Clic_transfert_formules(FRM_transfert& f) {
     bouton->setEnabled(false);
     Transfert_formules(c);
     bouton->setEnabled(actif);
-    // The version rule may have deselected lines.
-    for (int i = 0; i < f.LST_formules->count() && size_t(i) < c.selection.size(); ++i)
-        f.LST_formules->item(i)->setSelected(c.selection[size_t(i)]);
+    // The version rule may have deselected lines, and the list may have been filled again: what
+    // stays selected is found by formula and version, never by row.
+    const std::vector<bool> selection = Reporte_selection(c.lignes, c.selection, Lignes(f.LST_formules));
+    for (int i = 0; i < f.LST_formules->count(); ++i) f.LST_formules->item(i)->setSelected(selection[size_t(i)]);
 }
 
 void Clic_transfert_matieres(FRM_transfert& f) {

@@ -501,6 +501,10 @@ void FRM_transfert::Construit() {
               QStringLiteral("Destination Etiquettes"), QStringLiteral("Origine matières"),
               QStringLiteral("Destination matières"),   QStringLiteral("Retours Usine"),
               QStringLiteral("Corrections QIR"),        QStringLiteral("Fabrications")};
+    // Before the pages: the retrieval tab's page runs it.
+    Tim_recup = new QTimer(this);
+    Tim_recup->setObjectName(QStringLiteral("Tim_recup"));
+    Tim_recup->setInterval(65000);
     pages = {Construit_origine_formules(),
              Construit_origine_etiquettes(),
              Construit_destination(famille::gestion, QStringLiteral("FRA_destination")),
@@ -520,9 +524,6 @@ void FRM_transfert::Construit() {
     TIM_rafraichir = new QTimer(this);
     TIM_rafraichir->setObjectName(QStringLiteral("TIM_rafraichir"));
     TIM_rafraichir->setInterval(60000);
-    Tim_recup = new QTimer(this);
-    Tim_recup->setObjectName(QStringLiteral("Tim_recup"));
-    Tim_recup->setInterval(65000);
 
     // Designed for a laptop's screen: never beyond the screen.
     QSize taille = minimumSizeHint().expandedTo(QSize(1180, 700));

@@ -20,6 +20,7 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
+#include "foundation/widgets/tabs.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions_window.h"
@@ -223,7 +224,7 @@ void FRM_transfert::Ouvre() {
 
 void FRM_transfert::Montre_onglets(const Presentation_transfert& p) {
     for (int i = 0; i < 10; ++i) {
-        SST_chemins->setTabVisible(i, p.onglet_visible[size_t(i)]);
+        foundation::Montre_onglet(SST_chemins, i, p.onglet_visible[size_t(i)]);
         SST_chemins->setTabEnabled(i, p.onglet_actif[size_t(i)]);
     }
     if (p.onglet_visible[size_t(p.onglet_courant)]) SST_chemins->setCurrentIndex(p.onglet_courant);

@@ -235,7 +235,7 @@ TEST_F(Formats, AloSansPremiereLigneEtNumeroDOrdre) {
     ASSERT_EQ(l.size(), 26);
     EXPECT_EQ(l.mid(0, 13), premiere);
     EXPECT_EQ(l[16], QStringLiteral("0\tG123.00\t    \tALIMENT VEAU 2") + QString(46, ' ') + "\t0\t10/01/2026");
-    EXPECT_EQ(Nb_fichiers_joints, 0);
+    EXPECT_EQ(fichiers_joints, QStringList{cible});
 
     // A factory code shorter than four characters is filled with zeros.
     Type_formule g = Exemple();
@@ -316,7 +316,25 @@ TEST_F(Formats, WupUnFichierParFormuleApresSuppressionDesAnciens) {
               QStringList({"AUTRE.TXT", "FA1.TXT", "FB2.TXT"}));
     EXPECT_EQ(Lignes_crlf(dossier + QStringLiteral("FA1.TXT")).size(), 3);
     EXPECT_EQ(Lignes_crlf(dossier + QStringLiteral("FB2.TXT")).size(), 4);
-    EXPECT_EQ(fichiers_joints, QStringList{cible});
+    // Every file written is listed, never the pattern: each one is sent and mailed.
+    EXPECT_EQ(fichiers_joints, QStringList({dossier + "FA1.TXT", dossier + "FB2.TXT"}));
+
+    // A management code from the formulation base names its file through the file-name cleaning:
+    // no code can reach another folder, and one that names no file refuses its formula.
+    QDir().mkpath(dossier + QStringLiteral("usine/"));
+    const QString modele = dossier + QStringLiteral("usine/*.WUP");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Transfert_RJE_WUP(
+        Rje({testformats::Lignes(2, 4, QStringLiteral("../../PIEGE")), testformats::Lignes(2, 5, QStringLiteral(".."))},
+            QStringLiteral("PIEGE.RJE")),
+        modele));
+    EXPECT_EQ(Messages::Textes(), QStringList{"La formule .. (FORMULE 2 LIGNES) n'est pas envoyée : son code \"..\" ne "
+                                              "peut pas nommer son fichier WUP !"});
+    EXPECT_EQ(QDir(dossier + QStringLiteral("usine/")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{".._.._PIEGE.WUP"});
+    EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral("usine/../../PIEGE.WUP")));
+    EXPECT_EQ(fichiers_joints, QStringList{dossier + "usine/.._.._PIEGE.WUP"});
+    Messages::Efface();
 
     // A file the factory's system holds stops the driver before anything is written.
     QFile::setPermissions(dossier + QStringLiteral("FA1.TXT"), QFile::ReadOwner);

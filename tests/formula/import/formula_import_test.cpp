@@ -98,15 +98,15 @@ TEST_F(Import_formules, ImportDUnFichierDExport) {
     EXPECT_DOUBLE_EQ(b.lignes[3].pourcentage, 57.5);
     EXPECT_DOUBLE_EQ(b.lignes[3].quantite_batch, 2875);
 
-    // The RJE file holds both, in the fixed layout.
-    const auto lignes = platform::Lit_lignes_windows(rje);
-    ASSERT_TRUE(lignes.has_value());
-    for (const QString& l : *lignes) EXPECT_EQ(l.size(), 80) << l.toStdString();
+    // The RJE file holds both, in the free layout: read back, the codes are whole and the
+    // nutrients keep their numbers.
     ASSERT_EQ(Decharge_fichier_rje(rje), 2);
     EXPECT_EQ(formules_lues[0].numero, 123);
     EXPECT_EQ(formules_lues[0].nom, QStringLiteral("TRUIE GESTANTE FARINE"));
     EXPECT_DOUBLE_EQ(formules_lues[0].lignes[1].pourcentage, 40.6);
     EXPECT_EQ(formules_lues[0].lignes[1].code_usine_mp, QStringLiteral("1900"));
+    EXPECT_EQ(formules_lues[0].nutriments[1].numero_nutriment, 13);
+    EXPECT_EQ(formules_lues[0].nutriments[2].nom_nutriment, QStringLiteral("ENERGIE"));
     EXPECT_DOUBLE_EQ(formules_lues[1].lignes[3].pourcentage, 57.5);
     EXPECT_EQ(formules_lues[1].nb_nutriments, 0);
 }
@@ -237,6 +237,31 @@ TEST_F(Import_formules, LignesPasseesSansRefuserLeFichier) {
                      "ligne 2 ignorée : elle précède la première formule (balise 1)",
                      "ligne 4 ignorée : balise absente ou illisible", "ligne 5 ignorée : balise absente ou illisible",
                      "ligne 6 ignorée : date de validation absente", "ligne 7 ignorée : taille de batch absente"}));
+}
+
+// An ingredient code holding a comma would move the fields of its RJE record: the code of another
+// column would reach the factory. The file is refused whole, the RJE file kept as it was.
+TEST_F(Import_formules, UneVirguleDansUnCodeRefuseLeFichier) {
+    Ecrit(rje, {"CONTENU PRECEDENT"});
+    QStringList lignes = fichier_export;
+    lignes[18] = QStringLiteral("000124         |15|SEL,FIN        |SEL            |125");
+    Ecrit(export_, lignes);
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Importe_fichier_formules(export_, rje, true));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le fichier " + export_ +
+                          " ne peut être importé : la formule 124 (PORC FINITION) n'est pas transmissible, le code "
+                          "usine de la ligne 2 \"SEL,FIN\" contient une virgule.\rAucune formule de ce fichier "
+                          "n'est importée."});
+    EXPECT_EQ(platform::Lit_lignes_windows(rje), QStringList{"CONTENU PRECEDENT"});
+
+    // A long code reaches the RJE file whole, both as the factory and the management code.
+    lignes[18] = QStringLiteral("000124         |15|SELMARINFIN12  |SEL            |125");
+    Ecrit(export_, lignes);
+    ASSERT_TRUE(Importe_fichier_formules(export_, rje, false));
+    ASSERT_EQ(Decharge_fichier_rje(rje), 2);
+    EXPECT_EQ(formules_lues[1].lignes[2].code_usine_mp, QStringLiteral("SELMARINFIN12"));
+    EXPECT_EQ(formules_lues[1].lignes[2].code_gestion_mp, QStringLiteral("SELMARINFIN12"));
 }
 
 TEST_F(Import_formules, FichierIntrouvable) {
