@@ -95,7 +95,8 @@ TEST(DemoCommerciaux, SelectionDesEtiquettesDeSaintMalo) {
             nb_etiquettes += foundation::Element<QListWidget>(w, QStringLiteral("LST_code"), i)->count();
         auto* selection = w->findChild<QPushButton*>(QStringLiteral("BUT_selection_etiquettes"));
         ASSERT_NE(selection, nullptr);
-        EXPECT_TRUE(selection->isVisibleTo(w));
+        EXPECT_FALSE(selection->isHidden());
+        EXPECT_TRUE(selection->isEnabled());
         testsupport::Sur_fenetre_modale(choix(premiere, true));
         selection->click();
         testsupport::Sur_fenetre_modale(choix(seconde, false));
