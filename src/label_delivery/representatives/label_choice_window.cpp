@@ -1,13 +1,12 @@
 #include "label_delivery/representatives/label_choice_window.h"
 
 #include <QHBoxLayout>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
-#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
+#include "label_delivery/representatives/choice_grid_window.h"
 #include "label_delivery/representatives/label_choice.h"
 #include "platform/database/database.h"
 #include "platform/ui/messages.h"
@@ -38,25 +37,14 @@ FRM_selection_etiquettes::FRM_selection_etiquettes(const QList<QStringList>& lig
     tout->addLayout(milieu, 1);
     tout->addLayout(foundation::Rangee_boutons({BUT_valider, BUT_quitter}));
     tout->addSpacing(14);
-    // As wide as the grid's columns, the scroll bar's room kept.
-    GRD_etiq->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    int largeur = 0;
-    for (int c = 0; c < GRD_etiq->Nb_colonnes(); ++c) largeur += GRD_etiq->Largeur_colonne(c);
-    GRD_etiq->setFixedWidth(foundation::Twips_en_pixels(largeur) + GRD_etiq->verticalScrollBar()->sizeHint().width() +
-                            2 * GRD_etiq->frameWidth() + 2);
+    Fixe_largeur_selon_colonnes(*GRD_etiq);
     resize(sizeHint().width(), 520);
     foundation::Ajoute_titre_forme(this);
     foundation::Garde_centree(this);
 
-    foundation::Relie_marques_souris(*GRD_etiq, colonne_ok_choix, colonne_ok_choix);
-    connect(GRD_etiq, &Grille::Touche_pressee, this, [this](int& code) {
-        if (code != foundation::touche_espace) return;
-        code = 0;
-        if (GRD_etiq->Colonne() == colonne_ok_choix)
-            foundation::Bascule_marque(*GRD_etiq, GRD_etiq->Ligne(), colonne_ok_choix);
-    });
-    connect(BUT_tous, &QPushButton::clicked, this, [this] { Marque_tout(true); });
-    connect(BUT_aucun, &QPushButton::clicked, this, [this] { Marque_tout(false); });
+    Relie_colonne_marques(*GRD_etiq, colonne_ok_choix);
+    connect(BUT_tous, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, true); });
+    connect(BUT_aucun, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, false); });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_quitter, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -76,11 +64,6 @@ void FRM_selection_etiquettes::Charge() {
     }
     GRD_etiq->Fixe_cellule(GRD_etiq->Nb_lignes() > 1 ? 1 : 0, colonne_ok_choix);
     GRD_etiq->setFocus();
-}
-
-void FRM_selection_etiquettes::Marque_tout(bool envoi) {
-    for (int i = 1; i < GRD_etiq->Nb_lignes(); ++i)
-        GRD_etiq->Fixe_texte(i, colonne_ok_choix, envoi ? foundation::marque_grille : QString());
 }
 
 bool FRM_selection_etiquettes::Valider() {

@@ -34,7 +34,6 @@ protected:
 
 private:
     void Charge();
-    void Marque_tout(bool envoi);
 
     bool charge = false;
 };

@@ -1,7 +1,6 @@
 #include "label_delivery/representatives/representative_sequences_window.h"
 
 #include <QGridLayout>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -9,8 +8,8 @@
 #include "foundation/startup/journal.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
-#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
+#include "label_delivery/representatives/choice_grid_window.h"
 #include "label_delivery/representatives/representatives.h"
 #include "label_delivery/settings/sequence_destinations.h"
 #include "platform/ui/messages.h"
@@ -61,15 +60,11 @@ FRM_sequences_commercial::FRM_sequences_commercial(QWidget* parent) : QDialog(pa
     foundation::Ajoute_titre_forme(this);
     foundation::Garde_centree(this);
 
-    foundation::Relie_marques_souris(*GRD_sequence, colonne_ok_commercial, colonne_ok_commercial);
-    connect(GRD_sequence, &Grille::Touche_pressee, this, [this](int& code) {
-        if (code != foundation::touche_espace) return;
-        code = 0;
-        if (GRD_sequence->Colonne() == colonne_ok_commercial)
-            foundation::Bascule_marque(*GRD_sequence, GRD_sequence->Ligne(), colonne_ok_commercial);
-    });
-    connect(BUT_toutes, &QPushButton::clicked, this, [this] { Marque_tout(true); });
-    connect(BUT_aucunes, &QPushButton::clicked, this, [this] { Marque_tout(false); });
+    Relie_colonne_marques(*GRD_sequence, colonne_ok_commercial);
+    connect(BUT_toutes, &QPushButton::clicked, this,
+            [this] { Marque_colonne(*GRD_sequence, colonne_ok_commercial, true); });
+    connect(BUT_aucunes, &QPushButton::clicked, this,
+            [this] { Marque_colonne(*GRD_sequence, colonne_ok_commercial, false); });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -99,12 +94,7 @@ void FRM_sequences_commercial::Charge() {
     }
     Remplit_grille_sequences(*GRD_sequence, sequences, suivies);
     foundation::Copie_grille_controle(*GRD_sequence, GRD_controle);
-    // As wide as its two columns, the scroll bar's room kept.
-    GRD_sequence->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    GRD_sequence->setFixedWidth(foundation::Twips_en_pixels(GRD_sequence->Largeur_colonne(colonne_sequence_commercial) +
-                                                            GRD_sequence->Largeur_colonne(colonne_ok_commercial)) +
-                                GRD_sequence->verticalScrollBar()->sizeHint().width() + 2 * GRD_sequence->frameWidth() +
-                                2);
+    Fixe_largeur_selon_colonnes(*GRD_sequence);
     if (sequences.isEmpty())
         platform::MsgBox(QStringLiteral("Aucune séquence produit n'a pu être lue pour l'usine ") +
                              factories::usine.NOM_USINE + QStringLiteral(" !"),
@@ -114,11 +104,6 @@ void FRM_sequences_commercial::Charge() {
                          platform::Boutons::Ok, platform::Icone::Critique);
     GRD_sequence->Fixe_cellule(GRD_sequence->Nb_lignes() > 1 ? 1 : 0, colonne_ok_commercial);
     GRD_sequence->setFocus();
-}
-
-void FRM_sequences_commercial::Marque_tout(bool suivie) {
-    for (int i = 1; i < GRD_sequence->Nb_lignes(); ++i)
-        GRD_sequence->Fixe_texte(i, colonne_ok_commercial, suivie ? foundation::marque_grille : QString());
 }
 
 bool FRM_sequences_commercial::Valider() {

@@ -38,7 +38,6 @@ protected:
 
 private:
     void Charge();
-    void Marque_tout(bool suivie);
 
     bool charge = false;
 };
