@@ -22,7 +22,8 @@ QStringList Renvoie_courriels_sequence(const QString& sequence);
 // The label's RTF document: the fonts of its lines in order of first use as the font table, then
 // one paragraph a line (its font, its size times `facteur`, bold, italic, a right indent from its
 // width unless it is 170 mm) with its text escaped. `textes`: each line's text as the document
-// shows it (the label-line language resolved), one per line.
+// shows it, one per line, as plain text (labels::Renvoie_texte_ligne_etiquette, Forme_document::Texte):
+// the writer escapes it.
 QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                   double facteur = 1);
 
