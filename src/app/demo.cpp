@@ -25,13 +25,15 @@ bool Ecrit_modeles(const QString& dossier) {
            platform::Ecrit_fichier_windows(dossier + QStringLiteral("MODELE_LLB.DOC"), modele);
 }
 
-// The formulation software's folder, with the product-sequence list the label windows read (its
-// first line is a heading).
+// The formulation software's folder, with the product-sequence list the label windows read for a
+// factory whose labels do not come from the formulation base (its first line is a heading): the
+// same sequences as the base's.
 bool Ecrit_dossier_formulation(const QString& orben) {
     if (!QDir().mkpath(orben + QStringLiteral("VVD"))) return false;
     return platform::Ecrit_fichier_windows(
         orben + QStringLiteral("VVD/SP_SEQ.CL"),
-        {QStringLiteral("SEQUENCES"), QStringLiteral("GENE Gamme générale"), QStringLiteral("BIO Gamme biologique")});
+        {QStringLiteral("SEQUENCES"), QStringLiteral("35 Gamme standard"), QStringLiteral("36 Gamme croissance"),
+         QStringLiteral("37 Gamme finition"), QStringLiteral("38 Gamme biologique")});
 }
 
 // Whoever runs the demo has a formulation profile that sees every nutrient, as the QUAMBEL choice

@@ -85,6 +85,9 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
         usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
         usine.NB_DECIMALES_USINE = 3;
     }
+    // SAINT-MALO's labels also go as documents to the sales representatives who follow their
+    // sequences; the labels tab's "Sélection" chooses which.
+    usine.ENVOI_AUTO_FICHIER_DOC = d.code == 1;
     usine.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
     usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
     usine.CHEMIN_FICHIER_ETIQ_DEST[1] = sortie + QStringLiteral("etiquettes/");
@@ -112,7 +115,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // A species logo in a corner of the labels, its image among the demo's logos.
     factories::logos_espece = {{QStringLiteral("10"), dossier + QStringLiteral("logos/volaille.bmp"), 80, 5, 15, 15}};
     factories::NB_LOGOS_ESPECE = 1;
-    factories::destinations_sequences = {{QStringLiteral("GENE"), sortie + QStringLiteral("documents/"), false}};
+    factories::destinations_sequences = {{QStringLiteral("35"), sortie + QStringLiteral("documents/"), false}};
     factories::nb_destinations_sequences = 1;
     Regle_envois_demo(d.code, sortie);
 }
@@ -268,6 +271,31 @@ bool Ecrit_etiquette_demo(const QString& dossier) {
                                            labels::Lignes_fichier_llb(lignes, {}));
 }
 
+// Two sales representatives, each following product sequences of the formulation base in some of
+// the demo factories; both follow sequence 35 at SAINT-MALO.
+bool Cree_commerciaux_demo(QString& erreur) {
+    try {
+        const std::tuple<int, const char*, const char*> commerciaux[] = {
+            {1, "LE GALL YANN", "yann.legall@demo.invalid"}, {2, "MORVAN CLAIRE", "claire.morvan@demo.invalid"}};
+        for (const auto& [code, nom, email] : commerciaux)
+            foundation::base_usines->Execute(
+                QStringLiteral("Insert into COMMERCIAL(CODE_COMMERCIAL,NOM_COMMERCIAL,EMAIL_COMMERCIAL) values(?,?,?)"),
+                {code, QString::fromUtf8(nom), QString::fromUtf8(email)});
+        // (factory, sequence, representative)
+        const std::tuple<int, const char*, int> suivies[] = {{1, "35", 1}, {1, "36", 1}, {2, "35", 1}, {1, "35", 2},
+                                                             {1, "37", 2}, {1, "38", 2}, {3, "37", 2}};
+        for (const auto& [usine_suivie, sequence, code] : suivies)
+            foundation::base_usines->Execute(
+                QStringLiteral(
+                    "Insert into SEQUENCE_COMMERCIAL(CODE_USINE,CODE_SEQUENCE,CODE_COMMERCIAL) values(?,?,?)"),
+                {usine_suivie, QString::fromLatin1(sequence), code});
+    } catch (const platform::Erreur_base& e) {
+        erreur = QStringLiteral("les commerciaux de démonstration ne peuvent être créés : ") + e.description;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Cree_usines_demo(const QString& dossier, QString& erreur) {
@@ -380,6 +408,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
         return fin(false);
     }
     if (!Prepare_xml_demo(livraisons + QStringLiteral("L'ISLE/"), erreur)) return fin(false);
+    if (!Cree_commerciaux_demo(erreur)) return fin(false);
     return fin(true);
 }
 

@@ -136,6 +136,7 @@ public:
         Nutriments();
         Matieres();
         Raisons();
+        Sequences();
         for (int i = 0; i < e.formules; ++i) Formule(i);
         for (const QString& site : e.sites)
             for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
@@ -163,6 +164,12 @@ private:
                   {e.sites[i].toInt(), nom, i % 2 == 0 ? QVariant(QStringLiteral("Usine de ") + nom) : QVariant()});
             Ligne("PL", "NR,NM", {i + 1, nom + QStringLiteral(" - presse ") + QString::number(i + 1)});
         }
+    }
+
+    // The product sequences the formulas belong to (SP.SEQ), which the label documents of the
+    // sales representatives follow.
+    void Sequences() {
+        for (int seq = 35; seq <= 38; ++seq) Ligne("SP_SEQ", "SEQ", {seq});
     }
 
     void Nutriments() {

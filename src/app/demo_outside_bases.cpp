@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/outside_schemas.h"
+#include "label_delivery/outside_tables/label_rows.h"
 #include "platform/database/database.h"
 
 namespace app {
@@ -35,6 +36,8 @@ bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur) {
     try {
         auto movane = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("movane"));
         formats::Cree_tables_movane(*movane);
+        // The label table of the same system, for a label destination of the channel NUTRICIEL.
+        label_delivery::Cree_table_impetiq(*movane);
         movane->Ferme();
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("la base MOVANE.DB ne peut être créée : ") + e.description;

@@ -30,8 +30,10 @@
 #include "foundation/users/password_window.h"
 #include "foundation/users/rights_window.h"
 #include "foundation/users/users_window.h"
-#include "label_delivery/label_platform/formula_label_request.h"
 #include "foundation/widgets/input_box_window.h"
+#include "label_delivery/label_platform/formula_label_request.h"
+#include "label_delivery/representatives/label_choice_window.h"
+#include "label_delivery/representatives/representatives_window.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
@@ -42,6 +44,7 @@
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
+#include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/code_upkeep/formulas_window.h"
 #include "transfer/code_upkeep/raw_materials_window.h"
@@ -149,6 +152,15 @@ void Enregistre_fenetres() {
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_etiquettes, [](QWidget* parent) {
         label_delivery::FRM_parametrage_etiquettes fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Commerciaux, [](QWidget* parent) {
+        label_delivery::FRM_commerciaux fenetre(parent);
+        fenetre.exec();
+    });
+    // The transfer window's "Sélection": its labels, handed over in etiquettes_a_choisir.
+    foundation::Enregistre_fenetre(Fenetre_menu::Selection_etiquettes, [](QWidget* parent) {
+        label_delivery::FRM_selection_etiquettes fenetre(transfer::etiquettes_a_choisir, parent);
         fenetre.exec();
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Parametrage_calculs_suppl, [](QWidget* parent) {

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/demo.h"
+#include "app/demo_fixture.h"
 #include "app/wiring.h"
 #include "common/ftp_server.h"
 #include "common/smtp_server.h"
@@ -55,22 +55,6 @@ struct Envoi_demo {
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
 // stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
 // confirmation and OK to the end message.
-// The demo laid out in the test's folder and the program started on it, as the run command does;
-// gives the demo's folder.
-QString Demarre_demo(FRM_menuprin& principale) {
-    nom_verrou_instance = QStringLiteral("pirandel-demo-envoi-%1").arg(QCoreApplication::applicationPid());
-    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
-    const QString dossier = testsupport::Chemin("demo/");
-    QString erreur;
-    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    app::Enregistre_fenetres();
-    EXPECT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
-              Issue_demarrage::Continuer);
-    principale.show();
-    principale.Active();
-    return dossier;
-}
-
 Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
     Envoi_demo e;
     FRM_menuprin principale;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/demo.h"
+#include "app/demo_fixture.h"
 #include "app/wiring.h"
 #include "common/testsupport.h"
 #include "common/window_driver.h"
@@ -19,29 +20,6 @@
 #include "foundation/startup/site_config_io.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_editor_window.h"
-
-namespace {
-
-// The demo laid out in the test's folder and SAINT-MALO opened as the transfer window opens it:
-// its record read, its formulation base connected.
-void Ouvre_saint_malo(const QString& dossier) {
-    QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    auto& site = foundation::configuration_site;
-    foundation::repertoire_ini = dossier;
-    ASSERT_EQ(foundation::Lecture_fichier_ini(), foundation::Issue_fichier_ini::Lu);
-    site.base_usines_access = true;
-    site.CHEMIN_BASE_USINES = dossier;
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
-    factories::CODE_USINE = 1;
-    ASSERT_TRUE(factories::Lit_usine(1));
-    const auto& u = factories::usine;
-    ASSERT_TRUE(
-        foundation::Ouverture_base_oracle(foundation::OraDatabaseOrig, u.DSN_ORIGINE, u.UID_ORIGINE, u.PWD_ORIGINE));
-    foundation::REP_TEMP = testsupport::Dossier_test();
-}
-
-}  // namespace
 
 // SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
 TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {

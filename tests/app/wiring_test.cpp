@@ -58,22 +58,24 @@ TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {
     EXPECT_FALSE(principale.isVisible());
 }
 
-// The main window's menus open the species and recoding windows registered by the wiring.
+// The main window's menus open the species, recoding and sales representatives windows
+// registered by the wiring.
 TEST(Cablage, MenusEspecesEtRecodification) {
     app::Enregistre_fenetres();
-    for (Fenetre_menu f : {Fenetre_menu::Especes, Fenetre_menu::Recodif, Fenetre_menu::Rincages})
+    for (Fenetre_menu f :
+         {Fenetre_menu::Especes, Fenetre_menu::Recodif, Fenetre_menu::Rincages, Fenetre_menu::Commerciaux})
         EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
     foundation::FRM_menuprin principale;
     for (const auto& [menu, fenetre] : std::vector<std::pair<const char*, const char*>>{
-             {"MNU_especes", "FRM_especes"}, {"MNU_recodif", "FRM_recodif"}}) {
+             {"MNU_especes", "FRM_especes"}, {"MNU_recodif", "FRM_recodif"}, {"MNU_commerciaux", "FRM_commerciaux"}}) {
         QString ouverte;
         testsupport::Sur_fenetre_modale([&ouverte](QWidget* w) {
             ouverte = w->objectName();
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
         testsupport::Garde_fou(3000);
-        // No own database here: the species list says it cannot read it.
-        if (QString::fromLatin1(menu) == QLatin1String("MNU_especes"))
+        // No own database here: the species and representatives lists say they cannot read it.
+        if (QString::fromLatin1(menu) != QLatin1String("MNU_recodif"))
             testsupport::Messages::Repondre(platform::Reponse::Ok);
         auto* action = principale.findChild<QAction*>(QString::fromLatin1(menu));
         ASSERT_NE(action, nullptr) << menu;

@@ -59,6 +59,17 @@ void Saisie_cellule(Modele_grille& grille, int code, const QString& type, double
 // The number of decimals carried by a size w.d.
 int Decimales_taille(double taille);
 
+// --- Marks -------------------------------------------------------------------------------------
+
+// The mark of a ticked cell in the grids of choices ("OK" columns, species): "X" or nothing.
+inline const QString marque_grille = QStringLiteral("X");
+// Turns a mark over (nothing on a fixed row or column, or outside the grid).
+void Bascule_marque(Modele_grille& grille, int ligne, int colonne);
+// A mouse press and release: on one row, each mark of that row from the press's column to the
+// release's turns over on its own; on one column, each mark of that column from row to row, in
+// either direction, both ends included; nothing when both differ.
+void Bascule_marques(Modele_grille& grille, int ligne_1, int colonne_1, int ligne_2, int colonne_2);
+
 // --- Sorting -----------------------------------------------------------------------------------
 
 // Sorts rows `premiere_ligne` to `derniere_ligne` (0: row 1 (-1: row 0) to the last row) on

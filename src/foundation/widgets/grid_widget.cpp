@@ -6,7 +6,10 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <memory>
+#include <utility>
 
+#include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 
 namespace foundation {
@@ -351,6 +354,29 @@ void Place_sur_cellule(QWidget* boite, const Grille& grille, int ligne, int colo
     boite->setGeometry(cellule.x() + dx, cellule.y() + dy, std::max(cellule.width() - dx, 1),
                        std::max(boite->height(), cellule.height() - dy));
     boite->raise();
+}
+
+void Relie_marques_souris(Grille& grille, int premiere_colonne, int derniere_colonne) {
+    // The cell where the press began; none after another button.
+    auto pression = std::make_shared<std::pair<int, int>>(-1, -1);
+    const auto dans_les_marques = [&grille, premiere_colonne, derniere_colonne](int ligne, int colonne) {
+        const int derniere = derniere_colonne < 0 ? grille.Derniere_colonne() : derniere_colonne;
+        return ligne >= grille.Lignes_fixes() && colonne >= premiere_colonne && colonne <= derniere;
+    };
+    QObject::connect(&grille, &Grille::Souris_enfoncee, &grille, [&grille, pression](int bouton, int, int x, int y) {
+        Renvoie_cellule_souris(grille, x, y, pression->first, pression->second);
+        if (bouton != 1) *pression = {-1, -1};
+    });
+    QObject::connect(
+        &grille, &Grille::Souris_relachee, &grille,
+        [&grille, pression, dans_les_marques](int bouton, int, int x, int y) {
+            int ligne = -1, colonne = -1;
+            Renvoie_cellule_souris(grille, x, y, ligne, colonne);
+            const auto [ligne_pression, colonne_pression] = *pression;
+            *pression = {-1, -1};
+            if (bouton == 1 && dans_les_marques(ligne_pression, colonne_pression) && dans_les_marques(ligne, colonne))
+                Bascule_marques(grille, ligne_pression, colonne_pression, ligne, colonne);
+        });
 }
 
 }  // namespace foundation

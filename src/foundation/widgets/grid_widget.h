@@ -91,4 +91,9 @@ private:
 // The box must share the grid's parent.
 void Place_sur_cellule(QWidget* boite, const Grille& grille, int ligne, int colonne);
 
+// Ties the mouse rule of a grid of marks (Bascule_marques, grid.h) to `grille`: a left press and
+// release on cells of the columns `premiere_colonne` to `derniere_colonne` (-1: the last) turn the
+// marks between them over; a click turns one over.
+void Relie_marques_souris(Grille& grille, int premiere_colonne = 0, int derniere_colonne = -1);
+
 }  // namespace foundation

@@ -1,5 +1,7 @@
 #include "label_delivery/settings/sequence_destinations.h"
 
+#include <QRegularExpression>
+
 #include "factories/editor/editor_rules.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/maker_tables.h"
@@ -12,20 +14,24 @@ namespace label_delivery {
 
 QStringList Lit_sequences_fichier(const QString& chemin) {
     QStringList sequences;
-    const auto lignes = platform::Lit_lignes_windows(chemin);
-    if (!lignes) return sequences;
-    for (int i = 1; i < lignes->size(); ++i) {
-        const QString& l = lignes->at(i);
-        const int blanc = int(l.indexOf(QLatin1Char(' ')));
-        if (blanc >= 0) sequences << l.left(blanc);
+    const auto octets = platform::Lit_fichier_octets(chemin);
+    if (!octets) return sequences;
+    // The formulation software ends its lines with CR LF, or with a CR alone.
+    static const QRegularExpression fin_de_ligne(QStringLiteral("\\r\\n|\\r|\\n"));
+    const QStringList lignes = platform::Decode_windows(*octets).split(fin_de_ligne);
+    for (qsizetype i = 1; i < lignes.size(); ++i) {
+        const QString& l = lignes[i];
+        // A line that begins with a blank names no sequence.
+        const qsizetype blanc = l.indexOf(QLatin1Char(' '));
+        if (blanc > 0) sequences << l.left(blanc);
     }
     return sequences;
 }
 
-QStringList Liste_sequences_produits(QString& message) {
+QStringList Liste_sequences_produits(QString& message, bool efface_drapeau) {
     using factories::sequences_sp_seq;
     using factories::usine;
-    sequences_sp_seq = false;
+    if (efface_drapeau) sequences_sp_seq = false;
     platform::Connexion_ptr origine;
     if (usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN")) {
         try {
@@ -56,8 +62,10 @@ QStringList Liste_sequences_produits(QString& message) {
         }
         return sequences;
     }
-    sequences = Lit_sequences_fichier(platform::Avec_separateur_final(foundation::configuration_site.REPERTOIRE_ORBEN) +
-                                      QStringLiteral("VVD/SP_SEQ.CL"));
+    // Found whatever the case of its names, as the settings window looks for it.
+    const QString vvd = platform::Chemin_sans_casse(
+        platform::Avec_separateur_final(foundation::configuration_site.REPERTOIRE_ORBEN), QStringLiteral("VVD"));
+    sequences = Lit_sequences_fichier(platform::Chemin_sans_casse(vvd + QLatin1Char('/'), QStringLiteral("SP_SEQ.CL")));
     foundation::Ecrit_journal(QStringLiteral("Séquences lues dans le fichier..."));
     return sequences;
 }

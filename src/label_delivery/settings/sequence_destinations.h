@@ -19,15 +19,17 @@ namespace label_delivery {
 inline const QString sequence_tous = QStringLiteral(" TOUS");
 
 // The sequences of the file: its first line skipped, then of each line that holds a blank the
-// text before its first blank. Empty when the file cannot be read.
+// text before its first blank (none when the line begins with one). Lines end with CR LF, LF or
+// a CR alone. Empty when the file cannot be read.
 QStringList Lit_sequences_fichier(const QString& chemin);
 
 // The product sequences of the current factory: sets factories::sequences_sp_seq (the label origin is the
 // formulation system and its base holds SP_SEQ, or the site is one of those whose sequences are
 // always there), then reads SP_SEQ in SEQ order, skipping a value equal, case ignored, to the one
 // before it, or else the file under REPERTOIRE_ORBEN. `message`: what the user must be told
-// (the base holds no SP_SEQ).
-QStringList Liste_sequences_produits(QString& message);
+// (the base holds no SP_SEQ). With `efface_drapeau` false the flag is only ever set, so that a
+// value found earlier (the factory editor, the transfer window's opening) stands.
+QStringList Liste_sequences_produits(QString& message, bool efface_drapeau = true);
 
 // The grid: "N°", "Séquence", "Destination", "Email" ("OUI"/"NON"); one row a destination, at
 // least one.

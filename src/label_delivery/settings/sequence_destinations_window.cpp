@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
-#include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
+#include "label_delivery/representatives/representatives_window.h"
 #include "label_delivery/settings/sequence_destinations.h"
 #include "platform/ui/messages.h"
 
@@ -31,7 +31,6 @@ FRM_envoi_commerciaux::FRM_envoi_commerciaux(QWidget* parent) : QDialog(parent) 
     BUT_commerciaux = foundation::Cree_bouton(this, QStringLiteral("BUT_commerciaux"), QStringLiteral("&Commerciaux"));
     BUT_valider = foundation::Cree_bouton(this, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
     BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
-    BUT_commerciaux->setEnabled(foundation::Fenetre_enregistree(foundation::Fenetre_menu::Commerciaux));
 
     auto* fenetre = new QVBoxLayout(this);
     fenetre->addWidget(GRD_envoi, 1);
@@ -70,8 +69,10 @@ FRM_envoi_commerciaux::FRM_envoi_commerciaux(QWidget* parent) : QDialog(parent) 
             GRD_envoi->setFocus();
         }
     });
-    connect(BUT_commerciaux, &QPushButton::clicked, this,
-            [this] { foundation::Ouvre_fenetre(foundation::Fenetre_menu::Commerciaux, this); });
+    connect(BUT_commerciaux, &QPushButton::clicked, this, [this] {
+        FRM_commerciaux commerciaux(this);
+        commerciaux.exec();
+    });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_abandon, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -19,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "supplementation/catalogue/supplementation_editor.h"
 #include "supplementation/catalogue/supplementation_species.h"
-#include "supplementation/catalogue/supplementation_species_window.h"
 
 namespace supplementation {
 

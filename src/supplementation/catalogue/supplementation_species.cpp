@@ -43,18 +43,6 @@ Matrice_especes Lit_matrice_especes(QString& erreur) {
     return matrice;
 }
 
-void Bascule_marque(foundation::Modele_grille& grille, int ligne, int colonne) {
-    if (ligne < grille.Lignes_fixes() || colonne < grille.Colonnes_fixes() || !grille.Existe(ligne, colonne)) return;
-    grille.Fixe_texte(ligne, colonne, grille.Texte(ligne, colonne) == marque_espece ? QString() : marque_espece);
-}
-
-void Bascule_marques(foundation::Modele_grille& grille, int ligne_1, int colonne_1, int ligne_2, int colonne_2) {
-    if (ligne_1 != ligne_2 && colonne_1 != colonne_2) return;
-    for (int l = std::min(ligne_1, ligne_2); l <= std::max(ligne_1, ligne_2); ++l)
-        for (int c = std::min(colonne_1, colonne_2); c <= std::max(colonne_1, colonne_2); ++c)
-            Bascule_marque(grille, l, c);
-}
-
 bool Enregistre_especes(const std::vector<Especes_supplementation>& lignes) {
     std::vector<transfer::Instruction> instructions;
     for (const Especes_supplementation& l : lignes)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/widgets/grid_model.h"
+#include "foundation/widgets/grid.h"
 #include "supplementation/catalogue/catalogue.h"
 
 namespace supplementation {
@@ -35,13 +35,8 @@ struct Especes_supplementation {
 // base answered when it refused. True when everything was written.
 bool Enregistre_especes(const std::vector<Especes_supplementation>& lignes);
 
-// The mark of a species grid's cell: "X" or nothing.
-inline const QString marque_espece = QStringLiteral("X");
-// Turns a mark over (nothing on a fixed row or column).
-void Bascule_marque(foundation::Modele_grille& grille, int ligne, int colonne);
-// A mouse press and release in a species grid: on one row, each mark of that row from the press's
-// column to the release's turns over on its own; on one column, each mark of that column from row
-// to row; nothing when both differ. Fixed rows and columns are never changed.
-void Bascule_marques(foundation::Modele_grille& grille, int ligne_1, int colonne_1, int ligne_2, int colonne_2);
+// The mark of a species grid's cell: "X" or nothing (turned over by foundation's Bascule_marque
+// and Bascule_marques, grid.h).
+inline const QString& marque_espece = foundation::marque_grille;
 
 }  // namespace supplementation

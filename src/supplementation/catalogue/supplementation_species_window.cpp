@@ -8,8 +8,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
@@ -198,29 +196,6 @@ void FRM_especes_supplementations::Quitter() {
 }
 
 void FRM_especes_supplementations::reject() { Quitter(); }
-
-void Relie_marques_souris(foundation::Grille& grille, int premiere_colonne, int derniere_colonne) {
-    // The cell where the press began; none after another button.
-    auto pression = std::make_shared<std::pair<int, int>>(-1, -1);
-    const auto dans_les_marques = [&grille, premiere_colonne, derniere_colonne](int ligne, int colonne) {
-        const int derniere = derniere_colonne < 0 ? grille.Derniere_colonne() : derniere_colonne;
-        return ligne >= grille.Lignes_fixes() && colonne >= premiere_colonne && colonne <= derniere;
-    };
-    QObject::connect(&grille, &Grille::Souris_enfoncee, &grille, [&grille, pression](int bouton, int, int x, int y) {
-        foundation::Renvoie_cellule_souris(grille, x, y, pression->first, pression->second);
-        if (bouton != 1) *pression = {-1, -1};
-    });
-    QObject::connect(
-        &grille, &Grille::Souris_relachee, &grille,
-        [&grille, pression, dans_les_marques](int bouton, int, int x, int y) {
-            int ligne = -1, colonne = -1;
-            foundation::Renvoie_cellule_souris(grille, x, y, ligne, colonne);
-            const auto [ligne_pression, colonne_pression] = *pression;
-            *pression = {-1, -1};
-            if (bouton == 1 && dans_les_marques(ligne_pression, colonne_pression) && dans_les_marques(ligne, colonne))
-                Bascule_marques(grille, ligne_pression, colonne_pression, ligne, colonne);
-        });
-}
 
 void Ouvre_especes_supplementations(QWidget* parent) {
     if (!Catalogue_accessible()) return;

@@ -49,10 +49,6 @@ private:
     std::vector<Espece_usine> especes;
 };
 
-// Ties the mouse rule of a species grid (Bascule_marques) to `grille`: a left press and release on
-// cells of the columns `premiere_colonne` to `derniere_colonne` (-1: the last).
-void Relie_marques_souris(foundation::Grille& grille, int premiere_colonne = 0, int derniere_colonne = -1);
-
 // Shows the window over `parent`, for a factory that keeps a catalogue of supplementations.
 void Ouvre_especes_supplementations(QWidget* parent);
 

@@ -382,7 +382,8 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
                 Sans_echec(QStringLiteral("Table SP_SEQ"), [&] {
                     table_sequences = Verifie_existence_table(OraDatabaseOrigEtiq, QStringLiteral("SP_SEQ"));
                 });
-                sequences_sp_seq = table_sequences || Site_dans_liste(site, QStringLiteral("35,36,37,38,61"));
+                factories::sequences_sp_seq =
+                    table_sequences || Site_dans_liste(site, QStringLiteral("35,36,37,38,61"));
                 if (login_identifie != QLatin1String("vazura.ruzuzavure")) {
                     Sans_echec(QStringLiteral("Tables des supplémentations"),
                                [] { Verifie_existence_tables_supplementation(OraDatabaseOrigEtiq, false); });

@@ -25,8 +25,7 @@ using Drapeaux_etiquettes = std::array<bool, 3>;  // [1] bulk, [2] bag ([0] unus
     X(Drapeaux_etiquettes, bases_dest_etiq_ouvertes, {}) \
     X(bool, base_recup_ouverte, false)                   \
     X(bool, base_qir_gescom_ouverte, false)              \
-    X(bool, base_gescom_ouverte, false)                  \
-    X(bool, sequences_sp_seq, false)
+    X(bool, base_gescom_ouverte, false)
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_USINE_OUVERTE)
 
 // The families of source and destination controls, by index.

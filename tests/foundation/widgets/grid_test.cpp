@@ -330,3 +330,25 @@ TEST(Taille_grille, ListeDeroulante) {
     Agrandit_liste_deroulante(grande, 25);
     EXPECT_EQ(grande.maxVisibleItems(), 25);
 }
+
+// The mouse rule of the grids of marks: one row or one column between press and release, each cell
+// turned over on its own; fixed cells never change.
+TEST(Marques_grille, BasculeEntrePressionEtRelachement) {
+    Modele_grille g(4, 4);
+    g.Fixe_colonnes_fixes(0);
+    g.Fixe_texte(1, 1, QStringLiteral("X"));
+    Bascule_marques(g, 1, 0, 1, 2);  // one row, columns 0 to 2
+    EXPECT_EQ(g.Texte(1, 0), QStringLiteral("X"));
+    EXPECT_EQ(g.Texte(1, 1), QString());
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("X"));
+    Bascule_marques(g, 3, 2, 1, 2);  // one column, upwards
+    EXPECT_EQ(g.Texte(1, 2), QString());
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("X"));
+    EXPECT_EQ(g.Texte(3, 2), QStringLiteral("X"));
+    Bascule_marques(g, 1, 0, 3, 3);  // neither: nothing
+    EXPECT_EQ(g.Texte(3, 3), QString());
+    Bascule_marques(g, 0, 1, 2, 1);  // the header row stays
+    EXPECT_EQ(g.Texte(0, 1), QString());
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("X"));
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("X"));
+}

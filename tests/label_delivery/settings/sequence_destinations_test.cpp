@@ -37,6 +37,32 @@ TEST_F(DestinationsSequences, ListeDesSequencesDuFichier) {
     EXPECT_EQ(Liste_sequences_produits(message), (QStringList{"RUM", "BIO"}));
     EXPECT_FALSE(factories::sequences_sp_seq);
     EXPECT_TRUE(message.isEmpty());
+    // Names in lower case on the formulation software's share are found too.
+    QDir().mkpath(testsupport::Chemin("orben2/vvd"));
+    testsupport::Ecrit_fichier(testsupport::Chemin("orben2/vvd/sp_seq.cl"), "SEQUENCES\r\nPORC Porcs\r\n");
+    foundation::configuration_site.REPERTOIRE_ORBEN = testsupport::Chemin("orben2");
+    EXPECT_EQ(Liste_sequences_produits(message), QStringList{"PORC"});
+}
+
+// Lines end as the formulation software ends them; the heading goes, and so do a line without a
+// blank and one that begins with a blank; nothing comes of a missing file.
+TEST_F(DestinationsSequences, LignesDuFichierDesSequences) {
+    const struct {
+        QByteArray contenu;
+        QStringList attendu;
+    } cas[] = {
+        {"SEQ\r\nRUM Ruminants\r\nBIO Bio", {"RUM", "BIO"}},
+        {"SEQ\rRUM Ruminants\rBIO\tBio\rLAP  Lapins\r", {"RUM", "LAP"}},
+        {"RUM Ruminants\nPORC Porcs\n", {"PORC"}},
+        {"SEQ\r\n Blanc devant\r\nA\rB C\r\n", {"B"}},
+        {"", {}},
+    };
+    const QString chemin = testsupport::Chemin("SP_SEQ.CL");
+    for (const auto& c : cas) {
+        testsupport::Ecrit_fichier(chemin, c.contenu);
+        EXPECT_EQ(Lit_sequences_fichier(chemin), c.attendu) << c.contenu.toStdString();
+    }
+    EXPECT_TRUE(Lit_sequences_fichier(testsupport::Chemin("absent.CL")).isEmpty());
 }
 
 // Valider: a sequence without destination is refused with its row; a destination gets its final

@@ -147,28 +147,6 @@ TEST_F(Catalogue, Matrice_des_especes) {
     EXPECT_EQ(m.marques, attendu);
 }
 
-// The mouse rule of the species grids: one row or one column between press and release, each cell
-// turned over on its own; fixed cells never change.
-TEST(Marques_especes, Bascule_entre_pression_et_relachement) {
-    foundation::Modele_grille g(4, 4);
-    g.Fixe_colonnes_fixes(0);
-    g.Fixe_texte(1, 1, QStringLiteral("X"));
-    Bascule_marques(g, 1, 0, 1, 2);  // one row, columns 0 to 2
-    EXPECT_EQ(g.Texte(1, 0), QStringLiteral("X"));
-    EXPECT_EQ(g.Texte(1, 1), QString());
-    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("X"));
-    Bascule_marques(g, 3, 2, 1, 2);  // one column, upwards
-    EXPECT_EQ(g.Texte(1, 2), QString());
-    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("X"));
-    EXPECT_EQ(g.Texte(3, 2), QStringLiteral("X"));
-    Bascule_marques(g, 1, 0, 3, 3);  // neither: nothing
-    EXPECT_EQ(g.Texte(3, 3), QString());
-    Bascule_marques(g, 0, 1, 2, 1);  // the header row stays
-    EXPECT_EQ(g.Texte(0, 1), QString());
-    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("X"));
-    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("X"));
-}
-
 // The species rows of each changed supplementation are replaced in one transaction; a refusal
 // leaves every row as it was.
 TEST_F(Catalogue, Enregistrement_des_especes) {

@@ -86,7 +86,7 @@ TEST_F(OuvertureUsine, UsineDeLaFormulationOuverte) {
     EXPECT_TRUE(p.rafraichir_etiquettes);
     EXPECT_EQ(p.cadres.origine, 0);
     EXPECT_EQ(p.cadres.destination_usine, 1);
-    EXPECT_TRUE(sequences_sp_seq);  // site 35 is one of the sequence sites
+    EXPECT_TRUE(factories::sequences_sp_seq);  // site 35 is one of the sequence sites
     // Tabs: 2 hidden (factory only), 5 and 6 without correspondence tables, 7 and 8 without
     // retrieval; 9 always.
     EXPECT_EQ(p.onglet_visible,
@@ -135,7 +135,7 @@ TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
     EXPECT_EQ(p.onglet_visible,
               (std::array<bool, 10>{false, true, false, false, true, false, false, false, false, true}));
     EXPECT_EQ(p.onglet_courant, 1);
-    EXPECT_TRUE(sequences_sp_seq);
+    EXPECT_TRUE(factories::sequences_sp_seq);
 
     ASSERT_EQ(Ouvre_usine(QStringLiteral("RIEN"), false, p), Issue_ouverture::Ouverte);
     EXPECT_EQ(p.onglet_courant, 9);  // every tab but "Fabrications" hidden
@@ -145,14 +145,14 @@ TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
     EXPECT_FALSE(p.onglet_visible[7]);
     EXPECT_TRUE(p.recup_auto);
     EXPECT_TRUE(p.onglet_visible[5] && p.onglet_visible[6]);
-    EXPECT_FALSE(sequences_sp_seq);  // "3" is not one of "35,36,37,38,61"
+    EXPECT_FALSE(factories::sequences_sp_seq);  // "3" is not one of "35,36,37,38,61"
 
     ASSERT_EQ(Ouvre_usine(QStringLiteral("FICHIERS"), false, p), Issue_ouverture::Ouverte);
     EXPECT_TRUE(p.onglet_visible[7]);
     EXPECT_FALSE(p.onglet_visible[8]);  // a file retrieval has no correction tab
     EXPECT_FALSE(p.recup_auto);
     EXPECT_TRUE(p.changer_date_visible);
-    EXPECT_FALSE(sequences_sp_seq);  // "8" occurs in "38" but is not a site of the list
+    EXPECT_FALSE(factories::sequences_sp_seq);  // "8" occurs in "38" but is not a site of the list
 }
 
 TEST_F(OuvertureUsine, UniquementLesFormules) {

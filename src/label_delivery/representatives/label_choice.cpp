@@ -1,0 +1,80 @@
+#include "label_delivery/representatives/label_choice.h"
+
+#include "factories/record/factory_record.h"
+#include "factories/record/own_base.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/widgets/grid.h"
+#include "labels/label_scale/representatives_flag.h"
+#include "platform/database/transaction.h"
+
+namespace label_delivery {
+
+void Remplit_grille_choix_etiquettes(foundation::Modele_grille& g, const QList<QStringList>& lignes) {
+    g.Fixe_nb_colonnes(5);
+    g.Fixe_nb_lignes(int(lignes.size()) + 1);
+    g.Fixe_lignes_fixes(1);
+    g.Fixe_colonnes_fixes(1);
+    const struct {
+        int colonne;
+        const char* titre;
+        int largeur;
+        Qt::Alignment alignement;
+    } colonnes[] = {
+        {colonne_numero_choix, "N°", 600, Qt::AlignRight | Qt::AlignVCenter},
+        {colonne_code_choix, "CodeP", 1200, Qt::AlignLeft | Qt::AlignVCenter},
+        {colonne_nom_choix, "Nom", 3500, Qt::AlignLeft | Qt::AlignVCenter},
+        {colonne_formule_choix, "Code", 1200, Qt::AlignLeft | Qt::AlignVCenter},
+        {colonne_ok_choix, "OK", 300, Qt::AlignCenter},
+    };
+    for (const auto& c : colonnes) {
+        g.Fixe_texte(0, c.colonne, QString::fromUtf8(c.titre));
+        g.Fixe_largeur_colonne(c.colonne, c.largeur);
+        g.Fixe_alignement_colonne(c.colonne, c.alignement);
+    }
+    for (int i = 1; i < g.Nb_lignes(); ++i) {
+        const QStringList& l = lignes[i - 1];
+        for (int c = colonne_numero_choix; c <= colonne_formule_choix; ++c) g.Fixe_texte(i, c, l.value(c));
+        g.Fixe_texte(i, colonne_ok_choix, QString());
+    }
+}
+
+void Marque_etiquettes_commerciaux(foundation::Modele_grille& g) {
+    for (int i = 1; i < g.Nb_lignes(); ++i)
+        g.Fixe_texte(
+            i, colonne_ok_choix,
+            labels::Verifie_envoi_commerciaux(g.Texte(i, colonne_code_choix)) ? foundation::marque_grille : QString());
+}
+
+std::vector<Choix_etiquette> Changements_choix_etiquettes(const foundation::Modele_grille& g,
+                                                          const foundation::Modele_grille& controle) {
+    std::vector<Choix_etiquette> choix;
+    QStringList vus;
+    for (int i = 1; i < g.Nb_lignes(); ++i) {
+        if (!foundation::Ligne_modifiee(g, i, controle)) continue;
+        const QString code = g.Texte(i, colonne_code_choix);
+        if (vus.contains(code)) continue;
+        vus << code;
+        choix.push_back({code, g.Texte(i, colonne_ok_choix) == foundation::marque_grille});
+    }
+    return choix;
+}
+
+void Ecrit_choix_etiquettes(const std::vector<Choix_etiquette>& choix) {
+    if (choix.empty()) return;
+    const platform::Connexion_ptr base = foundation::OraDatabaseOrigEtiq;
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("la base d'origine des étiquettes n'est pas ouverte"));
+    const int site = factories::usine.CODE_USINE_ORBEN.toInt();
+    platform::Transaction transaction(*base);
+    for (const Choix_etiquette& c : choix)
+        factories::Execute_journalise(
+            *base,
+            QStringLiteral(
+                "Update VESTRIM_ECHELLE_ETIQ set ENVOI_COMMERCIAUX = ? where CODE_USINE = ? and CODE_ETIQUETTE = ?"),
+            {c.envoi ? 1 : 0, site, foundation::Texte_lie(c.code)});
+    transaction.Valide();
+}
+
+}  // namespace label_delivery

@@ -1,0 +1,46 @@
+#pragma once
+// A label as a readable document for the sales representatives: routed by the product sequence of
+// the label to the folder the factory gives that sequence (or the folder of every sequence, " TOUS"),
+// written as RTF and mailed to each representative who follows the sequence in the factory.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "labels/label_file/label_file.h"
+
+namespace label_delivery {
+
+// The folder of the sequence in the current factory (DESTINATION_SEQUENCE), or an empty text. A
+// factory with a " TOUS" destination answers that one whatever the sequence, and `sequence`
+// becomes " TOUS". Failures of the own database throw platform::Erreur_base.
+QString Renvoie_destination_sequence(QString& sequence);
+// The e-mail addresses of the representatives who follow the sequence in the current factory
+// (every representative of the factory for " TOUS"), in the order of their codes, those without an
+// address left out. Empty when the base cannot be read (journaled).
+QStringList Renvoie_courriels_sequence(const QString& sequence);
+
+// The label's RTF document: the fonts of its lines in order of first use as the font table, then
+// one paragraph a line (its font, its size times `facteur`, bold, italic, a right indent from its
+// width unless it is 170 mm) with its text escaped. `textes`: each line's text as the document
+// shows it, one per line, as plain text (labels::Renvoie_texte_ligne_etiquette, Forme_document::Texte):
+// the writer escapes it.
+QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
+                                  double facteur = 1);
+
+// Where a label's document goes, and to whom.
+struct Route_document {
+    QString chemin;        // empty: nowhere
+    QStringList adresses;  // who gets it by mail
+};
+// The route of the RTF document of a label whose product sequence is `sequence` (" TOUS" when it
+// has none): the sequence's folder + code + ".rtf", or the work folder when the sequence has no
+// folder but someone follows it; nowhere when nobody would see the document.
+Route_document Route_document_rtf(const QString& sequence, const QString& code_produit);
+
+// Writes the document at the route's path (its folder must exist) and mails it to each address
+// ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
+// written: nothing is mailed then.
+bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
+                                    const Route_document& route, double facteur = 1);
+
+}  // namespace label_delivery

@@ -1,0 +1,157 @@
+// A label's document for the sales representatives: its RTF, its route by product sequence, and
+// the mail to each representative who follows the sequence.
+#include "label_delivery/representatives/representative_documents.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_fixture.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+
+using namespace label_delivery;
+using labels::Type_ligne_etiquette_simplifiee;
+
+namespace {
+
+Type_ligne_etiquette_simplifiee Ligne(const char* police, double taille, int16_t largeur, bool gras = false,
+                                      bool italique = false) {
+    Type_ligne_etiquette_simplifiee l;
+    l.code_produit = QStringLiteral("TG-12");
+    l.nom_produit = QStringLiteral("TRUIE GESTANTE");
+    l.police = QLatin1String(police);
+    l.taille = taille;
+    l.largeur = largeur;
+    l.gras = gras;
+    l.italique = italique;
+    return l;
+}
+
+}  // namespace
+
+// Fonts in order of first use, each paragraph naming its own; the right indent from the width
+// (none at 170 mm); the size times the factor; the text escaped.
+TEST(DocumentCommerciaux, RtfDeLEtiquette) {
+    const QByteArray rtf =
+        Document_rtf_etiquette({Ligne("Arial", 10.5, 150, true), Ligne("Times New Roman", 12, 170, false, true),
+                                Ligne("Arial", 8, 180), Ligne("Wingdings", 9, 170)},
+                               {QStringLiteral("TRUIE {GESTANTE}"), QStringLiteral("Blé \\ 45 % \u03b1"),
+                                QStringLiteral("Lot"), QStringLiteral("x")},
+                               0.5);
+    EXPECT_EQ(rtf,
+              QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl"
+                         "{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}{\\f1\\froman\\fprq2\\fcharset0 Times New Roman;}}\r\n"
+                         "{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1\r\n"
+                         "\\pard\\tx5900\\f0\\fs10\\b\\i0\\ri901 TRUIE \\{GESTANTE\\}\\par\r\n"
+                         "\\pard\\tx5900\\f1\\fs12\\b0\\i Bl\\'e9 \\\\ 45 % \\u945?\\par\r\n"
+                         "\\pard\\tx5900\\f0\\fs8\\b0\\i0\\ri-800 Lot\\par\r\n"
+                         "\\pard\\tx5900\\f2\\fs9\\b0\\i0 x\\par\r\n"
+                         "}\r\n"));
+}
+
+namespace {
+
+class RouteCommerciaux : public ::testing::TestWithParam<testusine::Mode> {
+protected:
+    void SetUp() override {
+        base = testusine::Prepare_base(GetParam());
+        for (const char* t : {"SEQUENCE_COMMERCIAL", "COMMERCIAL", "DESTINATION_SEQUENCE"})
+            base->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        for (const auto& [code, nom, email] : std::vector<std::tuple<int, QString, QVariant>>{
+                 {1, QStringLiteral("LE GALL"), QStringLiteral("yann@demo.invalid")},
+                 {2, QStringLiteral("MORVAN"), QStringLiteral("claire@demo.invalid")},
+                 {3, QStringLiteral("SANS ADRESSE"), QVariant()}})
+            base->Execute(QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
+                                         "VALUES (?,?,?)"),
+                          {code, nom, email});
+        // (factory, sequence, representative): at factory 1, 35 is followed by 1 and 3, 37 by 2.
+        for (const auto& [u, s, c] : std::vector<std::tuple<int, QString, int>>{{1, QStringLiteral("35"), 1},
+                                                                                {1, QStringLiteral("35"), 3},
+                                                                                {1, QStringLiteral("37"), 2},
+                                                                                {2, QStringLiteral("36"), 2}})
+            base->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL) "
+                                         "VALUES (?,?,?)"),
+                          {u, s, c});
+        dossier = testsupport::Chemin("documents/");
+        QDir().mkpath(dossier);
+        Destination(QStringLiteral("35"), dossier);
+        factories::CODE_USINE = 1;
+        foundation::REP_TEMP = testsupport::Chemin("temp/");
+    }
+    void Destination(const QString& sequence, const QString& destination) {
+        base->Execute(QStringLiteral("INSERT INTO DESTINATION_SEQUENCE (CODE_USINE, CODE_SEQUENCE, DESTINATION) "
+                                     "VALUES (1,?,?)"),
+                      {sequence, destination});
+    }
+    platform::Connexion_ptr base;
+    QString dossier;
+};
+
+}  // namespace
+
+// A sequence's folder and followers; a sequence without folder mails from the work folder; one
+// nobody follows and without folder goes nowhere; a " TOUS" folder takes every label, for every
+// representative of the factory.
+TEST_P(RouteCommerciaux, ParSequence) {
+    Route_document r = Route_document_rtf(QStringLiteral("35"), QStringLiteral("TG-12"));
+    EXPECT_EQ(r.chemin, dossier + QStringLiteral("TG-12.rtf"));
+    EXPECT_EQ(r.adresses, (QStringList{"yann@demo.invalid"}));
+    r = Route_document_rtf(QStringLiteral("37"), QStringLiteral("TG-12"));
+    EXPECT_EQ(r.chemin, foundation::REP_TEMP + QStringLiteral("TG-12.rtf"));
+    EXPECT_EQ(r.adresses, (QStringList{"claire@demo.invalid"}));
+    r = Route_document_rtf(QStringLiteral("36"), QStringLiteral("TG-12"));
+    EXPECT_TRUE(r.chemin.isEmpty());
+    EXPECT_TRUE(r.adresses.isEmpty());
+
+    Destination(QStringLiteral(" TOUS"), dossier + QStringLiteral("tous"));
+    for (const QString& sequence : {QStringLiteral("36"), QString()}) {
+        r = Route_document_rtf(sequence, QStringLiteral("TG-12"));
+        EXPECT_EQ(r.chemin, dossier + QStringLiteral("tous/TG-12.rtf"));
+        EXPECT_EQ(r.adresses, (QStringList{"yann@demo.invalid", "claire@demo.invalid"}));
+    }
+}
+
+// The document is written at its route and mailed to each address with the label as its item.
+TEST_P(RouteCommerciaux, EcritEtEnvoie) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    const labels::Lignes_simplifiees lignes{Ligne("Arial", 10, 170)};
+    const Route_document route{dossier + QStringLiteral("TG-12.rtf"),
+                               {QStringLiteral("yann@demo.invalid"), QStringLiteral("claire@demo.invalid")}};
+    ASSERT_TRUE(Ecrit_document_rtf_commerciaux(lignes, {QStringLiteral("TRUIE GESTANTE")}, route));
+    const QByteArray rtf = testsupport::Lit_fichier(route.chemin);
+    EXPECT_EQ(rtf, Document_rtf_etiquette(lignes, {QStringLiteral("TRUIE GESTANTE")}));
+    const auto courriels = smtp.Messages(2);
+    ASSERT_EQ(courriels.size(), 2);
+    QStringList destinataires;
+    for (const auto& c : courriels) {
+        destinataires << c.Entete("to");
+        EXPECT_EQ(c.Entete("subject"), QStringLiteral("Envoi d'étiquette"));
+        EXPECT_TRUE(c.corps.contains(QStringLiteral("TRUIE GESTANTE"))) << c.corps.toStdString();
+        ASSERT_EQ(c.pieces_jointes.size(), 1);
+        EXPECT_EQ(c.pieces_jointes[0].nom, QStringLiteral("TG-12.rtf"));
+        EXPECT_EQ(c.pieces_jointes[0].contenu, rtf);
+    }
+    destinataires.sort();
+    EXPECT_EQ(destinataires, (QStringList{"claire@demo.invalid", "yann@demo.invalid"}));
+
+    // A path that cannot be written: said, and nobody gets a mail.
+    QDir().mkpath(dossier + QStringLiteral("VL-3.rtf"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Ecrit_document_rtf_commerciaux(
+        lignes, {QStringLiteral("X")}, {dossier + QStringLiteral("VL-3.rtf"), {QStringLiteral("yann@demo.invalid")}}));
+    EXPECT_EQ(testsupport::Messages::Textes(), (QStringList{QStringLiteral("Impossible de créer le fichier ") +
+                                                            dossier + QStringLiteral("VL-3.rtf !")}));
+    EXPECT_EQ(smtp.Messages(3, 500).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RouteCommerciaux,
+                         ::testing::Values(testusine::Mode::Fichier, testusine::Mode::Sql_sqlite,
+                                           testusine::Mode::Sql_mariadb),
+                         testusine::Nom_mode);
