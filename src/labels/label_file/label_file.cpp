@@ -56,20 +56,6 @@ QString Texte_ligne(const QString& ligne) {
     return c.size() >= 5 ? c[4] : QString();
 }
 
-// A date as the file writes it: the short date, with the long time when it has one, or the time
-// alone on the zero date.
-std::optional<QDateTime> Lit_date(const QString& texte) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const auto& r = platform::parametres_regionaux;
-    for (const QString& format : {r.format_date_court + QLatin1Char(' ') + r.format_heure_long, r.format_date_court}) {
-        const QDateTime d = QDateTime::fromString(t, format);
-        if (d.isValid()) return d;
-    }
-    const QTime heure = QTime::fromString(t, r.format_heure_long);
-    if (heure.isValid()) return QDateTime(platform::Date_zero(), heure);
-    return std::nullopt;
-}
 
 void Message(const QString& texte) {
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -142,7 +128,10 @@ QStringList Lignes_fichier_llb(const Lignes_simplifiees& lignes, const Logos_esp
 }
 
 Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type_ligne_etiquette_simplifiee& l) {
-    QStringList c = Colonnes(texte);
+    return Lit_colonnes_llb(Colonnes(texte), echelle, l);
+}
+
+Lecture_ligne_llb Lit_colonnes_llb(QStringList c, double echelle, Type_ligne_etiquette_simplifiee& l) {
     if (c.size() < nb_colonnes_llb_minimum) return Lecture_ligne_llb::Incomplete;
     while (c.size() < nb_colonnes_llb) c << QString();
     const auto version = platform::CDbl(c[3]);
@@ -171,10 +160,23 @@ Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type
     l.code_espece = c[18];
     l.texte_complementaire = c[19];
     l.type_etiquette = c[20].left(1);
-    if (const auto date = Lit_date(c[21])) l.date_etiquette = *date;
+    if (const auto date = Lit_date_llb(c[21])) l.date_etiquette = *date;
     l.version_interne = Entier_borne<int16_t>(platform::Val(c[22]));
     l.version_etiquette = Entier_borne<int16_t>(platform::Val(c[23]));
     return Lecture_ligne_llb::Lue;
+}
+
+std::optional<QDateTime> Lit_date_llb(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const auto& r = platform::parametres_regionaux;
+    for (const QString& format : {r.format_date_court + QLatin1Char(' ') + r.format_heure_long, r.format_date_court}) {
+        const QDateTime d = QDateTime::fromString(t, format);
+        if (d.isValid()) return d;
+    }
+    const QTime heure = QTime::fromString(t, r.format_heure_long);
+    if (heure.isValid()) return QDateTime(platform::Date_zero(), heure);
+    return std::nullopt;
 }
 
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo) {
