@@ -12,9 +12,17 @@ function(pirandel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
+# Each test program runs as a few processes, each taking its share of the tests (GoogleTest's
+# shards): one process per test spent most of the run starting Qt, and a MariaDB server for every
+# test that uses one. The test main puts the program's state back between tests. With
+# -DPIRANDEL_TESTS_UN_PAR_UN=ON every test is a ctest test of its own (ctest -R <test>).
+option(PIRANDEL_TESTS_UN_PAR_UN "One ctest test per GoogleTest test" OFF)
+set(PIRANDEL_TESTS_LOTS 4 CACHE STRING "Processes per test program (shards)")
+
 # One test program per subsystem, made of every test file of its folder.
+#   pirandel_tests(name DEPENDS libraries... [LOTS n])
 function(pirandel_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOTS" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # programs/ holds the helpers the tests start as separate processes, built on their own.
@@ -37,8 +45,22 @@ function(pirandel_tests name)
     list(APPEND archives $<TARGET_FILE:${bibliotheque}>)
   endforeach()
   target_link_options(test_${name} PRIVATE LINKER:--whole-archive ${archives} LINKER:--no-whole-archive)
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+  if(PIRANDEL_TESTS_UN_PAR_UN)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 TIMEOUT 300)
+    return()
+  endif()
+  set(lots ${PIRANDEL_TESTS_LOTS})
+  if(ARG_LOTS)
+    set(lots ${ARG_LOTS})
+  endif()
+  math(EXPR dernier "${lots} - 1")
+  foreach(lot RANGE ${dernier})
+    add_test(NAME ${name}/${lot} COMMAND test_${name})
+    set_tests_properties(${name}/${lot} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${lots};GTEST_SHARD_INDEX=${lot}"
+      TIMEOUT 1800)
+  endforeach()
 endfunction()

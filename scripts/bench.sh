@@ -7,7 +7,7 @@ racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
 programme="$build/bench/banc_formules"
 if [[ ! -x "$programme" ]]; then
-  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE="${PIRANDEL_BUILD_TYPE:-Release}" >/dev/null
   cmake --build "$build" -j4 --target banc_formules
 fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -19,3 +19,10 @@ if [[ ! -x "$programme_transfert" ]]; then
   cmake --build "$build" -j4 --target banc_transfert
 fi
 "$programme_transfert" --versions "$(( ${1:-1000} * 20 ))"
+# The production road: the retrieval and posting of fifty batches per formula above (50,000 at the
+# full scale), against the same rows read and written with plain statements (target: at most 3).
+programme_production="$build/bench/banc_production"
+if [[ ! -x "$programme_production" ]]; then
+  cmake --build "$build" -j4 --target banc_production
+fi
+"$programme_production" --lots "$(( ${1:-1000} * 50 ))"

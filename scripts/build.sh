@@ -4,7 +4,7 @@
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
-cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE="${PIRANDEL_BUILD_TYPE:-Release}" >/dev/null
 cibles=()
 for cible in "$@"; do cibles+=(--target "$cible"); done
 cmake --build "$build" -j"$(nproc)" "${cibles[@]}"

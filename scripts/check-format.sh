@@ -10,12 +10,23 @@ else
   mapfile -t fichiers < <(find src tests tools bench -type f \( -name '*.cpp' -o -name '*.h' \) \
                             -not -path 'tests/layout/fixtures/*' 2>/dev/null | sort)
 fi
-derive=0
-for f in "${fichiers[@]}"; do
-  if ! clang-format --style=file:"$racine/.clang-format" --dry-run --Werror "$f" >/dev/null 2>&1; then
-    echo "mal formaté : $f"
-    derive=1
-  fi
+# clang-format names each file that drifts in its diagnostics ("<file>:<line>:<col>: error: ...");
+# the files are checked in batches, side by side.
+diagnostics="$(mktemp)"
+trap 'rm -f "$diagnostics"' EXIT
+printf '%s\0' "${fichiers[@]}" |
+  xargs -0 -n 40 -P "$(nproc)" clang-format --style=file:"$racine/.clang-format" --dry-run --Werror \
+    >/dev/null 2>"$diagnostics" || true
+mapfile -t derives < <(sed -nE 's/^(.*):[0-9]+:[0-9]+: error: .*/\1/p' "$diagnostics" | sort -u)
+for f in "${derives[@]}"; do
+  echo "mal formaté : $f"
 done
-if [ $derive -eq 0 ]; then echo "${#fichiers[@]} fichiers bien formatés"; fi
-exit $derive
+if [ ${#derives[@]} -gt 0 ]; then
+  exit 1
+fi
+if [ -s "$diagnostics" ]; then
+  # clang-format failed without naming a drift (a file it could not read...): show it, do not pass.
+  cat "$diagnostics"
+  exit 1
+fi
+echo "${#fichiers[@]} fichiers bien formatés"

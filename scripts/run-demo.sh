@@ -3,6 +3,11 @@
 # program on the demo data. The demo's folder (its PIRANDEL.INI, its own database, its work
 # folder) is laid out afresh under build/demo by pirandel-demo the first time, and kept across
 # runs after that. The program has windows: it needs a graphical session.
+#
+# For as long as the program runs, the demo's mail and FTP servers listen on 127.0.0.1 (the ports
+# of the demo's PIRANDEL.INI): mails land as .eml files in build/demo/courriels/, FTP uploads under
+# build/demo/serveur_ftp/. The demo's ODBC data sources are those of build/demo/odbc.ini (ODBCINI).
+# Nothing outside the build folder is set up or changed.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/install-deps.sh"
@@ -13,5 +18,29 @@ if [ ! -f "$demo/PIRANDEL.INI" ]; then
   mkdir -p "$demo"
   "$build/src/app/pirandel-demo" "$demo/"
 fi
+
+export ODBCINI="$demo/odbc.ini"
+
+# The servers stop when the program ends, however the script ends.
+etat_serveurs="$(mktemp)"
+/usr/bin/python3 "$racine/scripts/demo_servers.py" "$demo" >"$etat_serveurs" &
+serveurs=$!
+arrete_serveurs() {
+  kill "$serveurs" 2>/dev/null || true
+  wait "$serveurs" 2>/dev/null || true
+  rm -f "$etat_serveurs"
+}
+trap arrete_serveurs EXIT
+for _ in $(seq 300); do
+  grep -q '^PRET$' "$etat_serveurs" && break
+  kill -0 "$serveurs" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^PRET$' "$etat_serveurs"; then
+  echo "Les serveurs de courriel et FTP de la démonstration n'ont pas démarré : les envois par courriel" \
+       "et par FTP échoueront. (Un dossier de démonstration d'une version précédente ? Supprimez $demo" \
+       "pour le refaire.)" >&2
+fi
+
 # Its settings and its document models are both in the demo folder.
-exec "$build/src/app/pirandel" "-R$demo/" "-M$demo/" "$@"
+"$build/src/app/pirandel" "-R$demo/" "-M$demo/" "$@"

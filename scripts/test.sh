@@ -11,4 +11,6 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The formula road's benchmark at a tiny scale, so that it keeps running (a few seconds).
 bash "$racine/scripts/bench.sh" 5
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Twice as many test processes as processors: most tests spend their time waiting on a server, a
+# subprocess or a timer.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))"

@@ -3,10 +3,11 @@
 #include <QDir>
 
 #include "app/demo_formulation.h"
+#include "app/demo_production.h"
 #include "app/demo_supplementation.h"
-#include "foundation/startup/site_config_io.h"
 #include "foundation/startup/system_services.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 
@@ -86,7 +87,11 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
         QStringLiteral("UTILISATION_WORD=OUI"),
         QStringLiteral("IMPRESSION_PDF=NON"),
         QStringLiteral("TYPE_MESSAGERIE=SMTP"),
-        QStringLiteral("ADRESSE_SMTP=") + foundation::adresse_smtp_defaut,
+        // The demo's own mail and FTP servers, which the run command starts.
+        QStringLiteral("ADRESSE_SMTP=127.0.0.1:%1").arg(port_smtp_demo),
+        QStringLiteral("FTP_SERVEUR_DEFAUT=127.0.0.1:%1").arg(port_ftp_demo),
+        QStringLiteral("FTP_UTILISATEUR_DEFAUT=") + QLatin1String(utilisateur_ftp_demo),
+        QStringLiteral("FTP_MOT_DE_PASSE_DEFAUT=") + QLatin1String(mot_de_passe_ftp_demo),
         QStringLiteral("USINE_DEFAUT=SAINT-MALO"),
         QStringLiteral("FORMAT_DATE_ODBC=dd/mm/yyyy"),
         QStringLiteral("GESTION_ETIQ=OUI"),
@@ -128,6 +133,9 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Cree_tables_partagees_demo(dossier + QStringLiteral("FORMULATION.DB"),
                                     dossier + QStringLiteral("FORMULATION_GROUPE.DB"), erreur))
         return false;
+    if (!Ecrit_sources_odbc_demo(dossier, erreur)) return false;
+    if (!Ecrit_recodification_demo(dossier, dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
+    if (!Cree_production_demo(dossier, platform::Aujourdhui(), erreur)) return false;
     return true;
 }
 

@@ -12,4 +12,22 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur);
 // the others); the stand-in itself is made by Cree_bases_exterieures_demo.
 void Complete_usine_demo(int16_t code_usine, const QString& dossier);
 bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur);
+
+// The demo's mail and FTP servers (scripts/demo_servers.py, started by the run command for as long
+// as the program runs) listen on the loopback at these ports, with this FTP account; the demo's
+// settings point there.
+inline constexpr int port_smtp_demo = 12525;
+inline constexpr int port_ftp_demo = 12121;
+inline constexpr const char* utilisateur_ftp_demo = "demo";
+inline constexpr const char* mot_de_passe_ftp_demo = "demo-pirandel";
+// The factory that shows the mail, FTP and raw-material roads (L'ISLE) gets them; `sortie` is its
+// delivery folder. No effect on the other factories.
+void Regle_envois_demo(int16_t code_usine, const QString& sortie);
+// The demo's own ODBC data sources, in `dossier` + "odbc.ini" (the run command names it in
+// ODBCINI): the names the table copy and the recoding windows propose, ORBEN_FRISCAVEN for the
+// formulation base and ORBEN_GROUPE for the group's schema.
+bool Ecrit_sources_odbc_demo(const QString& dossier, QString& erreur);
+// A recoding file in the settings folder, renumbering the management codes of L'ISLE's
+// supplemented formulas (site 22) as found in the formulation base at `chemin_formulation`.
+bool Ecrit_recodification_demo(const QString& dossier, const QString& chemin_formulation, QString& erreur);
 }  // namespace app

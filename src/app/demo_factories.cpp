@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/demo_production.h"
 #include "app/demo_supplementation.h"
 
 #include "factories/correspondence/correspondence_tables.h"
@@ -109,6 +110,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     factories::NB_LOGOS_ESPECE = 1;
     factories::destinations_sequences = {{QStringLiteral("GENE"), sortie + QStringLiteral("documents/"), false}};
     factories::nb_destinations_sequences = 1;
+    Regle_envois_demo(d.code, sortie);
 }
 
 // The settings windows of the editor, the prohibitions and the correspondence tables on demo data:
@@ -241,6 +243,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     for (const auto& d : usines) {
         Remplit_usine(d, dossier, livraisons);
         Complete_usine_demo(d.code, dossier);
+        Regle_production_demo(usine, d.code, dossier);
         if (!Complete_reglages_demo(d, dossier)) {
             erreur = QStringLiteral("les tables de correspondance de démonstration ne peuvent être écrites");
             return fin(false);

@@ -7,7 +7,6 @@
 
 #include "app/demo_labels.h"
 #include "app/demo_supplementation.h"
-#include "formula/codes/code_rules.h"
 #include "formula/formulation/formulation_schema.h"
 #include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
@@ -141,6 +140,7 @@ public:
         for (const QString& site : e.sites)
             for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
         Site_ajoute();
+        Analyses_matieres();
     }
 
 private:
@@ -202,6 +202,35 @@ private:
         }
     }
 
+    // The analyses of the raw materials (the formulation system's matrix 1), for the raw-material
+    // file: dry matter, protein, fat, fibre and ash as a feed table gives them for the kind of
+    // material. Drawn from the names alone, after everything else, so the rest of the base stays
+    // as the seed makes it.
+    void Analyses_matieres() {
+        Ligne("MX", "NR", {1});
+        struct Profil {
+            const char* debut;
+            double valeurs[5];  // dry matter, protein, fat, fibre, ash (% of the feed)
+        };
+        static const Profil profils[] = {
+            {"TOURTEAU", {88.5, 38.0, 2.0, 9.0, 6.5}},  {"HUILE", {99.5, 0.0, 99.0, 0.0, 0.0}},
+            {"GRAISSE", {99.0, 0.0, 98.0, 0.0, 0.0}},   {"CARBONATE", {99.5, 0.0, 0.0, 0.0, 96.0}},
+            {"PHOSPHATE", {97.0, 0.0, 0.0, 0.0, 88.0}}, {"SEL", {99.5, 0.0, 0.0, 0.0, 98.0}},
+            {"PREMIX", {95.0, 2.0, 1.0, 1.0, 60.0}},    {"L-", {98.5, 75.0, 0.5, 0.0, 0.5}},
+            {"DL-", {99.0, 58.0, 0.0, 0.0, 0.5}},       {"POIS", {86.5, 20.5, 1.2, 5.2, 3.2}},
+            {"FEVEROLE", {86.5, 25.5, 1.3, 7.8, 3.4}},  {"LUZERNE", {90.0, 17.0, 2.5, 25.0, 10.5}},
+        };
+        static const double cereale[5] = {87.0, 10.5, 2.0, 3.0, 1.8};
+        for (int i = 0; i < e.matieres; ++i) {
+            const QString nom = noms_matieres[i % noms_matieres.size()];
+            const double* v = cereale;
+            for (const Profil& p : profils)
+                if (nom.startsWith(QLatin1String(p.debut))) v = p.valeurs;
+            for (int k = 0; k < 5 && k < e.nutriments; ++k)
+                Ligne("MX_GS_NU", "MX_NR,GS_NR,NU_NR,AN", {1, 1001 + i, k + 1, v[k]});
+        }
+    }
+
     void Raisons() {
         for (const Raison& r : raisons) {
             Ligne("ET_REASON", "NR,CODE", {r.nr, QLatin1String(r.code)});
@@ -253,9 +282,7 @@ private:
                QStringLiteral("2024-%1-01 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), 35 + i % 4,
                i % 10 == 7 ? 0 : 1,  // a few study formulas, which the transfer lists leave out by default
                std::round(Entre(18000, 42000)) / 100.0, std::round(Entre(20000, 48000)) / 100.0, batch});
-        // A few formulas have a blank description: the short name stands for them.
-        Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM",
-              {nr, QStringLiteral("FR"), i % 13 == 0 ? QStringLiteral("  ") : nom, court});
+        Ligne("SP_TAAL", "SP_NR,TAAL_CODE,DESCR,NM", {nr, QStringLiteral("FR"), nom, court});
         if (i % 9 == 0)
             Ligne("COR_OBJ", "COR_TYPE_NR,COR_NR,CODE_INT1,CODE_EXT1",
                   {21, site.toInt(), QString::number(nr), code_usine});
@@ -482,14 +509,14 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
                        QStringLiteral("PREMIX D'AUTOMNE")});
             }
             // Supplemented formulas of the site's first active formulas; the second keeps a stale base
-            // number, which the correction puts right.
-            auto r = base->Requete(QStringLiteral("select NR, CODE_ADM, NM from SP where SY_NR = ? and LA = 1 "
-                                                  "order by NR"),
+            // number, which the correction puts right. The demo factories know their formulas by
+            // their numbers (ENVOI_CODES_FORM_USINE), so the base formula's codes are its number.
+            auto r = base->Requete(QStringLiteral("select NR, NM from SP where SY_NR = ? and LA = 1 order by NR"),
                                    {QString::fromLatin1(site).toInt()});
             for (int n = 0; n < 3 && !r->Fin(); ++n, r->Suivant()) {
                 const QString numero = r->Valeur(0).toString();
-                const QString usine = formula::Code_usine_formule(r->Valeur(1).toString());
-                const QString nom = r->Valeur(2).toString().trimmed();
+                const QString usine = numero;
+                const QString nom = r->Valeur(1).toString().trimmed();
                 ligne(QStringLiteral("VESTRIM_FORM_SUPPL"),
                       QStringLiteral("CODE_USINE,CODE_ORBEN_BASE,CODE_SUPPLEMENTATION,NOM_FORMULE_SUPPLEMENTEE,"
                                      "CODE_GESCOM,CODE_FORMULE_USINE,DATE_CREATION,ACTIVE,CODE_USINE_BASE,"

@@ -32,6 +32,7 @@
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/transfer_list_window.h"
+#include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
@@ -114,6 +115,8 @@ void Enregistre_fenetres() {
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
     // A malformed label file is no longer marked for sending in the transfer window.
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                  [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})
@@ -163,14 +166,11 @@ void Enregistre_fenetres() {
         fenetre.exec();
     });
     // The formula viewer's sheet: the preparation document printed through the site's model when
-    // Word output is on, else the mixing sheet.
+    // Word output is on, else the mixing sheet with its analyses.
     transfer::imprime_fiche_formule = [](const QString& fichier_rje, QWidget*) {
-        if (foundation::configuration_site.WORD_PRESENT) {
-            QStringList joints;
-            return formats::Ecrit_document_formules(fichier_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                                    QStringLiteral("DOC(PR)"), true, false, joints);
-        }
-        return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), false) > 0;
+        if (foundation::configuration_site.WORD_PRESENT)
+            return formats::Imprime_document_word(fichier_rje, QStringLiteral("DOC(PR)"), false);
+        return formats::Imprime_document_formules(fichier_rje, QStringLiteral("DOC(MIX)"), true) > 0;
     };
 }
 

@@ -38,8 +38,13 @@ TEST(DemoFormulation, LesUsinesDeDemonstrationTrouventLeursFormules) {
         testsupport::Lignes(foundation::OraDatabaseOrig, QStringLiteral("SELECT NR FROM ORBEN.SP WHERE SY_NR = ") +
                                                              u.CODE_USINE_ORBEN + QStringLiteral(" ORDER BY NR"));
     ASSERT_GE(formules.size(), 40);
-    EXPECT_EQ(formula::Renvoie_description_formule(formules[0]), QString());  // a blank description
+    // Every formula has its description, which the lists show.
+    EXPECT_EQ(formula::Renvoie_description_formule(formules[0]), QStringLiteral("TRUIE GESTANTE FARINE"));
     EXPECT_EQ(formula::Renvoie_description_formule(formules[1]), QStringLiteral("TRUIE ALLAITANTE FARINE"));
+    EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
+                                  QStringLiteral("SELECT COUNT(*) FROM ORBEN.SP WHERE NOT EXISTS (SELECT 1 FROM "
+                                                 "ORBEN.SP_TAAL T WHERE T.SP_NR = SP.NR AND TRIM(T.DESCR) <> '')")),
+              QStringList{"0"});
     int produites = 0;
     for (const QString& f : formules) {
         const int version = formula::Renvoie_version_en_production(f.toInt());

@@ -49,26 +49,33 @@ struct Envoi_demo {
     QStringList messages;
     QString livraisons;               // the demo's delivery folder of the factory
     bool mise_en_production = false;  // CHK_maj_dt_pd as the factory opened
+    QStringList selection_apres;      // the lines still selected once the list came back
 };
 
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
 // stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
 // confirmation and OK to the end message.
-Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
-    Envoi_demo e;
+// The demo laid out in the test's folder and the program started on it, as the run command does;
+// gives the demo's folder.
+QString Demarre_demo(FRM_menuprin& principale) {
     nom_verrou_instance = QStringLiteral("pirandel-demo-envoi-%1").arg(QCoreApplication::applicationPid());
     qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
     const QString dossier = testsupport::Chemin("demo/");
     QString erreur;
     EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    e.livraisons = dossier + QStringLiteral("TEMP/livraisons/") + nom + QLatin1Char('/');
-
     app::Enregistre_fenetres();
-    FRM_menuprin principale;
     EXPECT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
               Issue_demarrage::Continuer);
     principale.show();
     principale.Active();
+    return dossier;
+}
+
+Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
+    Envoi_demo e;
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    e.livraisons = dossier + QStringLiteral("TEMP/livraisons/") + nom + QLatin1Char('/');
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
         auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
         usines->setCurrentIndex(usines->findText(nom));
@@ -90,6 +97,7 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
         EXPECT_TRUE(transfert->isEnabled());
         transfert->click();
         e.messages = Messages::Textes();
+        for (const QListWidgetItem* l : liste->selectedItems()) e.selection_apres << l->text();
         Messages::Reponses_en_attente().clear();
         Messages::Repondre(platform::Reponse::Oui);
         w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
@@ -135,6 +143,9 @@ TEST(DemonstrationEnvoi, DeuxFormulesArriventDansLeDossierDeLUsine) {
     EXPECT_TRUE(QDir(testsupport::Chemin("demo/TEMP/")).entryList({"RJE*.TMP"}, QDir::Files).isEmpty());
     // The versions sent are in production now.
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+    // They left the list "A produire": no other formula took their selection with their rows, to
+    // be sent by a second ">>>".
+    EXPECT_TRUE(e.selection_apres.isEmpty()) << e.selection_apres.join('\n').toStdString();
 }
 
 TEST(DemonstrationEnvoi, DeuxFormulesPartentParFtp) {
@@ -201,11 +212,28 @@ TEST(DemonstrationEnvoi, DeuxFormulesEntrentDansLaBaseDeLUsine) {
     EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT count(*) FROM movane.impform")), QStringList{"2"});
 }
 
-// L'ISLE takes premix XML files: their list is offered before the send, then the formulas reach
-// its management folder and its factory folder.
-TEST(DemonstrationEnvoi, LIsleRecoitEnGestionEtEnUsineApresLaListeXml) {
+// L'ISLE takes premix XML files: their list is offered before the send. Then its management file
+// leaves by e-mail and its factory file by FTP, with the demo's FTP account, to servers like those
+// the run command starts (here on free ports).
+TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
     bool liste_xml = false;
+    QString adresse_ftp;
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        // The demo's servers, at the test's ports; the account is the demo's own.
+        auto& site = foundation::configuration_site;
+        EXPECT_EQ(site.ADRESSE_SMTP, QStringLiteral("127.0.0.1:%1").arg(app::port_smtp_demo));
+        EXPECT_EQ(site.FTP_UTILISATEUR_DEFAUT, QString::fromLatin1(app::utilisateur_ftp_demo));
+        site.ADRESSE_SMTP = smtp.Adresse();
+        auto& u = factories::usine;
+        EXPECT_EQ(u.FTP_FICHIER_FORM_DEST_USINE, QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo));
+        adresse_ftp = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+        u.FTP_FICHIER_FORM_DEST_USINE = adresse_ftp;
         auto* guet = new QTimer(testsupport::Contexte_test());
         QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
             auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -221,12 +249,57 @@ TEST(DemonstrationEnvoi, LIsleRecoitEnGestionEtEnUsineApresLaListeXml) {
     ASSERT_EQ(e.numeros.size(), 2);
     EXPECT_TRUE(liste_xml);
     EXPECT_TRUE(e.mise_en_production);
-    EXPECT_EQ(e.messages, (QStringList{question, termine}));
-    for (const char* fichier : {"gestion/FORMULES.TXT", "usine/FORMULES.TXT"}) {
-        const QByteArray livre = testsupport::Lit_fichier(e.livraisons + fichier);
-        EXPECT_FALSE(livre.isEmpty()) << fichier;
-    }
+    ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_TRUE(e.messages[1].endsWith(QStringLiteral(" sous ") + adresse_ftp + QStringLiteral(" !")))
+        << e.messages[1].toStdString();
+    EXPECT_EQ(e.messages[2], termine);
+    const QByteArray gestion = testsupport::Lit_fichier(e.livraisons + "gestion/FORMULES.TXT");
+    const QByteArray usine = testsupport::Lit_fichier(e.livraisons + "usine/FORMULES.TXT");
+    ASSERT_FALSE(gestion.isEmpty());
+    ASSERT_FALSE(usine.isEmpty());
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    EXPECT_TRUE(recus[0].Entete("to").contains(QStringLiteral("gestion.lisle@demo.invalid")))
+        << recus[0].Entete("to").toStdString();
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Envoi de formules en gestion pour l'usine de L'ISLE"));
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, gestion);
+    EXPECT_EQ(testsupport::Lit_fichier(ftp.Racine() + "lisle/FORMULES.TXT"), usine);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}
+
+// L'ISLE takes raw materials from the formulation base: its raw-material tab lists them, and
+// ">>>" writes the selected ones into its RM file.
+TEST(DemonstrationEnvoi, LIsleEnvoieDesMatieresPremieres) {
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    int listees = 0;
+    QStringList messages;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_mp"));
+        listees = liste->count();
+        for (int i = 0; i < std::min(3, liste->count()); ++i) liste->item(i)->setSelected(true);
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+        w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_2"))->click();
+        messages = Messages::Textes();
+        Messages::Reponses_en_attente().clear();
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+        if (QApplication::activeModalWidget() == w) w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+    EXPECT_GE(listees, 20);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Etes-vous sûr de vouloir transférer ces matières ?"),
+                                     QStringLiteral("Matières premières transférées !")}));
+    const QString rm = testsupport::Lit_fichier(dossier + "TEMP/livraisons/L'ISLE/matieres/MATIERES.TXT");
+    EXPECT_FALSE(rm.isEmpty());
 }
 
 // PONTIVY takes its own formulas into the factory system MOVANE through its demo settings alone.

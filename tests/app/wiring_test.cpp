@@ -145,7 +145,7 @@ TEST(Cablage, MenuTransfertTablesVestrim) {
 }
 
 // The formula viewer's sheet button prints through the formula documents once the program is wired:
-// without Word output, the mixing sheet goes to the printer (here the PDF printer).
+// without Word output, the mixing sheet with its analyses goes to the printer (here the PDF printer).
 TEST(Cablage, FicheDuVisualiseurDeFormule) {
     app::Enregistre_fenetres();
     ASSERT_TRUE(static_cast<bool>(transfer::imprime_fiche_formule));
@@ -161,7 +161,10 @@ TEST(Cablage, FicheDuVisualiseurDeFormule) {
     EXPECT_TRUE(transfer::imprime_fiche_formule(rje, nullptr));
     const QFileInfoList pdfs = QDir(dossier).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_TRUE(testsupport::Texte_pdf(pdfs[0].absoluteFilePath()).contains(QStringLiteral("PORC CROISSANCE")));
+    const QString texte = testsupport::Texte_pdf(pdfs[0].absoluteFilePath());
+    EXPECT_TRUE(texte.contains(QStringLiteral("PORC CROISSANCE")));
+    // The mixing sheet carries the formula's analyses.
+    EXPECT_TRUE(texte.contains(QStringLiteral("Analyses"))) << texte.toStdString();
 }
 
 // A malformed label file unselects its label in the transfer window: the wiring says where.

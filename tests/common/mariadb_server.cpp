@@ -130,18 +130,17 @@ void Serveur_mariadb::Demarre() {
 
     Copie_modele(donnees, options_innodb);
 
-    QStringList args = {QStringLiteral("--no-defaults"),
-                        QStringLiteral("--datadir=") + donnees,
-                        QStringLiteral("--socket=") + Socket(),
-                        QStringLiteral("--port=%1").arg(port),
-                        QStringLiteral("--bind-address=127.0.0.1"),
-                        QStringLiteral("--user=root"),
-                        QStringLiteral("--pid-file=") + dossier + QStringLiteral("/pid"),
-                        QStringLiteral("--log-error=") + dossier + QStringLiteral("/err.log"),
-                        QStringLiteral("--skip-name-resolve"),
-                        QStringLiteral("--skip-log-bin"),
-                        QStringLiteral("--character-set-server=utf8mb4"),
-                        QStringLiteral("--collation-server=utf8mb4_unicode_ci")};
+    QStringList args = {
+        QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + donnees, QStringLiteral("--socket=") + Socket(),
+        QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
+        QStringLiteral("--user=root"), QStringLiteral("--pid-file=") + dossier + QStringLiteral("/pid"),
+        QStringLiteral("--log-error=") + dossier + QStringLiteral("/err.log"), QStringLiteral("--skip-name-resolve"),
+        QStringLiteral("--skip-log-bin"), QStringLiteral("--character-set-server=utf8mb4"),
+        QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
+        // A test server needs no durability: no disk flush at each commit (creating
+        // a schema is hundreds of commits).
+        QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--innodb-flush-method=nosync"),
+        QStringLiteral("--skip-innodb-doublewrite")};
     args += options_innodb;
     std::vector<QByteArray> octets;
     octets.push_back(Programme(QStringLiteral("mariadbd")).toUtf8());

@@ -2,12 +2,15 @@
 // program state and scripted message boxes.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/ui/printing.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
@@ -32,6 +35,8 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
         QDir::setCurrent(d);
         platform::Reinitialise_etat_programme();
         platform::Fixe_horloge(std::nullopt);
+        // A document printed to PDF lands in the test's folder, never in the user's documents.
+        platform::Fixe_dossier_pdf(d);
         testsupport::Messages::Efface();
         platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
     }
@@ -41,6 +46,11 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
                           << " réponse(s) préparée(s) sans boîte de message";
         }
         testsupport::Messages::Efface();
+        // Every hourglass a window put up is taken down again, on every road out of its command.
+        if (QApplication::overrideCursor()) {
+            if (info.result()->Passed()) ADD_FAILURE() << "pointeur d'attente resté affiché après le test";
+            while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        }
         // The test's pending timers go with it.
         testsupport::Fixe_contexte_test(qApp);
         contexte.reset();
@@ -55,6 +65,10 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // Test discovery runs this program at build time, with no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder, and says so on every start without one (discovery too).
+    std::optional<QTemporaryDir> execution;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && execution.emplace().isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execution->path()));
     testsupport::Prepare_sources_odbc();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -9,8 +9,8 @@
 //
 // SQL functions (to_date, to_char, to_number, nvl, nvl2, decode, trunc, lpad, rpad, mod, substr,
 // sysdate) run as "select f(?1, ?2...)" on one in-memory connection. lit_date (text, format),
-// ecrit_date (ISO date, format), ecrit_nombre (number, format) and adapte (statement, owners...)
-// call the C++ functions directly.
+// ecrit_date (ISO date, format), ecrit_nombre (number, format), adapte (statement, owners...) and
+// bloc (a package block of the formulation schema) call the C++ functions directly.
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -98,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                       QRegularExpression::CaseInsensitiveOption);
         if (v < 0 && chiffre && !s.contains(QLatin1Char('#')) && modele_simple.match(Sans_type(b)).hasMatch())
             fuzz::Verifie(s.contains(QLatin1Char('-')), "signe", QString::number(v) + QLatin1Char('|') + b);
+    } else if (fonction == QLatin1String("bloc")) {
+        // A block the stand-in understands becomes one statement, its arguments kept whole.
+        if (const auto sql = Traduit_bloc_plsql(Sans_type(a)))
+            fuzz::Verifie(sql->startsWith(QLatin1String("INSERT")) || sql->startsWith(QLatin1String("UPDATE")),
+                          "une seule instruction", *sql);
     } else if (fonction == QLatin1String("adapte")) {
         QStringList proprietaires = lignes.mid(1);
         Adapte_requete(Sans_type(a), proprietaires);

@@ -6,6 +6,7 @@
 #include "factories/record/factory_record.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
 #include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -40,13 +41,22 @@ bool A_caractere_de_controle(const QString& t) {
     return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-// A data line in the layout: at least up to its flag's field, a code, a number, and a flag "0" or
-// "1" at the end.
-bool Ligne_conforme(const QString& ligne) {
-    if (A_caractere_de_controle(ligne) || ligne.size() < 21) return false;
-    const QString drapeau = ligne.mid(20).trimmed();
-    return (drapeau == QLatin1String("0") || drapeau == QLatin1String("1")) && !ligne.left(9).trimmed().isEmpty() &&
-           !ligne.mid(9, 10).trimmed().isEmpty();
+// A line as the journal shows it: control characters as "?".
+QString Lisible(QString t) {
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
+    return t;
+}
+
+// Why a data line (trailing blanks removed, not blank) is not loaded; "" when it is. Only active
+// correspondences are loaded; a line that names no code or no number, or holds control
+// characters (a DOS end-of-file mark), maps nothing.
+QString Raison_ligne_ignoree(const QString& ligne) {
+    if (A_caractere_de_controle(ligne)) return QStringLiteral("caractères de contrôle");
+    if (ligne.mid(20).trimmed() != QLatin1String("1")) return QStringLiteral("drapeau autre que 1");
+    if (ligne.left(9).trimmed().isEmpty()) return QStringLiteral("code format vide");
+    if (ligne.mid(9, 10).trimmed().isEmpty()) return QStringLiteral("numéro ORBEN vide");
+    return {};
 }
 
 bool Lit_table(const QString& nom, const QString& nom_ast, std::vector<Type_ligne_cor>& table, int16_t& nombre) {
@@ -54,9 +64,11 @@ bool Lit_table(const QString& nom, const QString& nom_ast, std::vector<Type_lign
     nombre = 0;
     const Lecture_table_cor lecture =
         Lit_fichier_table_cor(Chemin_table_cor(nom), nom_ast.isEmpty() ? QString() : Chemin_table_cor(nom_ast));
+    for (const QString& ignoree : lecture.ignorees) foundation::Ecrit_journal(ignoree);
     if (!lecture.lue) {
         foundation::Ecrit_journal(lecture.erreur);
-        platform::MsgBox(lecture.erreur, platform::Boutons::Ok, platform::Icone::Exclamation);
+        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+            platform::MsgBox(lecture.erreur, platform::Boutons::Ok, platform::Icone::Exclamation);
         return false;
     }
     table = lecture.lignes;
@@ -118,12 +130,12 @@ Lecture_table_cor Lit_fichier_table_cor(const QString& chemin, const QString& ch
     }
     QStringList noms;
     if (!chemin_noms.isEmpty() && QFileInfo(chemin_noms).isFile()) {
-        const auto lus = platform::Lit_lignes_windows(chemin_noms);
-        if (!lus) {
-            r.erreur = QStringLiteral("Le fichier des noms ") + chemin_noms + QStringLiteral(" est illisible !");
-            return r;
-        }
-        noms = *lus;
+        // The names only label the rows: without them the codes still map.
+        if (const auto lus = platform::Lit_lignes_windows(chemin_noms))
+            noms = *lus;
+        else
+            r.ignorees << QStringLiteral("Le fichier des noms ") + chemin_noms +
+                              QStringLiteral(" est illisible, les noms restent vides.");
     }
     std::vector<Type_ligne_cor> table;
     for (int i = nb_lignes_entete; i < lignes->size(); ++i) {
@@ -132,15 +144,15 @@ Lecture_table_cor Lit_fichier_table_cor(const QString& chemin, const QString& ch
         // following names stay aligned; a name file too short names nothing more.
         const QString nom = i - nb_lignes_entete < noms.size() ? noms[i - nb_lignes_entete].trimmed() : QString();
         if (ligne.trimmed().isEmpty()) continue;
-        if (!Ligne_conforme(ligne)) {
-            r.erreur = QStringLiteral("La ligne ") + QString::number(i + 1) +
-                       QStringLiteral(" du fichier de correspondance ") + chemin +
-                       QStringLiteral(" est incorrecte (« ") + ligne.trimmed().left(40) +
-                       QStringLiteral(" ») : la table n'est pas chargée !");
-            return r;
+        // "0" is the table's own way of setting a correspondence aside: nothing to say.
+        if (ligne.mid(20).trimmed() == QLatin1String("0")) continue;
+        if (const QString raison = Raison_ligne_ignoree(ligne); !raison.isEmpty()) {
+            r.ignorees << QStringLiteral("Ligne ") + QString::number(i + 1) +
+                              QStringLiteral(" du fichier de correspondance ") + chemin + QStringLiteral(" ignorée (") +
+                              raison + QStringLiteral(") : ") + Lisible(ligne.trimmed().left(40));
+            continue;
         }
-        if (!ligne.endsWith(QLatin1Char('1'))) continue;
-        table.push_back({ligne.left(9).trimmed(), ligne.mid(9, 10).trimmed(), ligne.mid(20).trimmed(), nom});
+        table.push_back({ligne.left(9).trimmed(), ligne.mid(9, 10).trimmed(), QStringLiteral("1"), nom});
     }
     r.lue = true;
     r.lignes = std::move(table);

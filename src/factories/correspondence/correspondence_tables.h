@@ -56,12 +56,16 @@ QString Ligne_table_cor(const Type_ligne_cor& ligne);
 QString Nom_table_cor_ast(const QString& nom);
 
 // What reading a pair of files gives: the active rows (every field trimmed), or, when the main
-// file is missing, unreadable, empty or holds a line out of the layout, no row and the French
-// message saying so.
+// file is missing, unreadable or lacks its four header lines, no row and the French message saying
+// so. A data line is loaded only when its flag is "1" and it names a code and a number; the others
+// are passed over (a blank line, an inactive one silently; one without a code or a number, one
+// with control characters such as a DOS end-of-file mark, with a line saying so in `ignorees`;
+// an unreadable name file leaves the names empty and says so there too).
 struct Lecture_table_cor {
     bool lue = false;
     std::vector<Type_ligne_cor> lignes;
     QString erreur;
+    QStringList ignorees;
 };
 // `chemin_noms` may be empty or name a missing file: the names are then "". A name file shorter
 // than the main file gives "" to the rows beyond its end.
@@ -77,9 +81,10 @@ bool Ecrit_fichier_table_cor(const QString& chemin, const QString& chemin_noms, 
 QString Chemin_table_cor(const QString& nom);
 
 // Load table_cor_nu (from NOM_TABLE_COR_NU) and table_cor_mp (from NOM_TABLE_COR_MP) of the
-// current factory record. The table is emptied first; False, after showing why, when its file is
-// missing or cannot be loaded whole; True otherwise (a main file of only its header gives an empty
-// table). The nutrient reader first takes one final separator off CHEMIN_TABLES_COR in the record.
+// current factory record. The table is emptied first; the lines passed over go to the journal.
+// False when its file cannot be read (the message is shown, except in the unattended mode, and
+// journalled); True otherwise (a main file of only its header gives an empty table). The nutrient
+// reader first takes one final separator off CHEMIN_TABLES_COR in the record.
 bool Lit_table_cor_nu();
 bool Lit_table_cor_mp();
 

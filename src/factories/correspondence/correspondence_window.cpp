@@ -1,6 +1,5 @@
 #include "factories/correspondence/correspondence_window.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,14 +76,13 @@ void FRM_tables_cor::showEvent(QShowEvent* e) {
 }
 
 void FRM_tables_cor::Active() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    foundation::Sablier sablier;
     const auto comptees = [](const std::vector<Type_ligne_cor>& table, int nombre) {
         return std::vector<Type_ligne_cor>(table.begin(), table.begin() + std::clamp(nombre, 0, int(table.size())));
     };
     Remplit_grille_cor(*GRD_cor[0], comptees(table_cor_nu, nb_table_cor_nu));
     Remplit_grille_cor(*GRD_cor[1], comptees(table_cor_mp, nb_table_cor_mp));
     for (int i = 0; i < 2; ++i) foundation::Copie_grille_controle(*GRD_cor[size_t(i)], GRD_controle[size_t(i)]);
-    QApplication::restoreOverrideCursor();
 }
 
 void FRM_tables_cor::Clic_cellule(int i) {

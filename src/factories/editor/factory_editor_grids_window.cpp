@@ -361,11 +361,24 @@ bool FRM_ajout_usine::Verifie_logos() {
     return valide;
 }
 
+namespace {
+
+// A count of the own database, 0 when the statement gives no row.
+long Compte(platform::Connexion& base, const QString& sql, const QVariantList& valeurs) {
+    auto r = Requete_journalisee(base, sql, valeurs);
+    const long n = r && !r->Fin() ? r->Valeur(0).toLongLong() : 0;
+    if (r) r->Ferme();
+    return n;
+}
+
+}  // namespace
+
 void FRM_ajout_usine::Enregistre_especes_et_sequences(const QString& ancien_code_orben) {
     const QString site = usine.CODE_USINE_ORBEN;
     if (site.isEmpty()) return;
     const bool especes = foundation::Grille_modifiee(*GRD_espece, GRD_controle_espece);
-    // A new site number takes its species with it: the rows stay with the factory.
+    // Species are kept by site. A factory moved to another site takes its species there when that
+    // site has none yet; the old site keeps its rows while another factory still works for it.
     const bool site_change = !ancien_code_orben.isEmpty() && ancien_code_orben != site;
     const bool sequences = C<QCheckBox>(QStringLiteral("CHK_envoi_QUAMBEL"))->isChecked() &&
                            foundation::Grille_modifiee(*GRD_seq, GRD_controle_seq);
@@ -373,11 +386,16 @@ void FRM_ajout_usine::Enregistre_especes_et_sequences(const QString& ancien_code
     auto& base = Base_propre();
     try {
         base.Debut_transaction();
-        if (especes || site_change) {
-            if (site_change)
-                Execute_journalise(base, QStringLiteral("Delete from ESPECE_USINE where CODE_USINE = ?"),
-                                   {ancien_code_orben.toInt()});
-            Execute_journalise(base, QStringLiteral("Delete from ESPECE_USINE where CODE_USINE = ?"), {site.toInt()});
+        const QString par_site = QStringLiteral("Delete from ESPECE_USINE where CODE_USINE = ?");
+        if (site_change &&
+            Compte(base, QStringLiteral("Select count(*) from USINES where CODE_USINE_ORBEN = ? and CODE_USINE <> ?"),
+                   {ancien_code_orben, int(CODE_USINE)}) == 0)
+            Execute_journalise(base, par_site, {ancien_code_orben.toInt()});
+        const bool emporte =
+            site_change && !especes &&
+            Compte(base, QStringLiteral("Select count(*) from ESPECE_USINE where CODE_USINE = ?"), {site.toInt()}) == 0;
+        if (especes || emporte) {
+            Execute_journalise(base, par_site, {site.toInt()});
             for (int i = 1; i < GRD_espece->Nb_lignes(); ++i)
                 if (GRD_espece->Texte(i, 3) == QLatin1String("X"))
                     Execute_journalise(base,
@@ -440,10 +458,12 @@ void FRM_ajout_usine::Supprimer_masque() {
     if (MsgBox(QStringLiteral("Cette suppression sera définitive, la confirmez-vous ?"), Boutons::OuiNon) !=
         Reponse::Oui)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool fait = Supprime_masque(CODE_USINE, Renvoie_no_masque(nom));
-    Liste_masques();
-    QApplication::restoreOverrideCursor();
+    bool fait = false;
+    {
+        foundation::Sablier sablier;
+        fait = Supprime_masque(CODE_USINE, Renvoie_no_masque(nom));
+        Liste_masques();
+    }
     if (fait) MsgBox(QStringLiteral("Suppression effectuée !"));
 }
 

@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "factories/editor/editor_rules.h"
 #include "factories/editor/factory_editor_window.h"
@@ -123,10 +125,13 @@ void FRM_ajout_usine::Construit() {
     fenetre->addWidget(SST_param, 1);
     fenetre->addLayout(boutons);
     fenetre->addSpacing(14);
-    // As large as it was designed, but never beyond the screen: the tab pages scroll.
-    QSize taille = minimumSizeHint().expandedTo(QSize(1180, 860));
-    if (const QScreen* ecran = screen()) taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(20, 40));
+    // As large as it was designed and as wide as its row of tabs, but never beyond the screen, its
+    // frame and the desktop's panels included: the tab pages scroll.
+    QSize taille =
+        minimumSizeHint().expandedTo(QSize(std::max(1180, SST_param->tabBar()->sizeHint().width() + 40), 860));
+    if (const QScreen* ecran = screen()) taille = taille.boundedTo(ecran->availableGeometry().size() - QSize(20, 80));
     resize(taille);
+    foundation::Tient_dans_l_ecran(this);
     foundation::Ajoute_titre_forme(this);
     Remplit_listes();
 }
@@ -496,8 +501,8 @@ void FRM_ajout_usine::Construit_onglets() {
     mq->addLayout(bm);
     SST_param->addTab(Page({masques}), QStringLiteral("Masques"));
 
-    // 9 Species logos: the grid, and the chooser of a logo's file that a click in the path column
-    // opens below it.
+    // 9 Species logos (a hidden tab): the grid, and the chooser of a logo's file that a click in
+    // the path column opens below it.
     auto* logos = new QWidget;
     auto* vl = new QVBoxLayout(logos);
     GRD_logo = new foundation::Grille(logos, QStringLiteral("GRD_logo"));
@@ -568,7 +573,9 @@ void FRM_ajout_usine::Construit_onglets() {
     fo->addRow(QStringLiteral("Chemin ordonnances :"), Boite(QStringLiteral("TXT_chemin_ordo"), -1, 100));
     SST_param->addTab(Page({ordo}), QStringLiteral("Ordonnances"));
 
+    // Neither tab is shown: the logo grid only carries the record's species logos to the save.
     SST_param->setTabVisible(onglet_destination_etiquettes, false);
+    SST_param->setTabVisible(onglet_logo_espece, false);
     SST_param->setCurrentIndex(0);
 }
 

@@ -1,6 +1,5 @@
 #include "factories/editor/factory_editor_window.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -181,7 +180,13 @@ void FRM_ajout_usine::Relie() {
             C<Zone_saisie>(QStringLiteral("TXT_") + QLatin1String(boite), 3)
                 ->Fixe_texte(Champ(QString::fromLatin1(boite).toUpper() + QStringLiteral("_GESCOM")).toString());
     });
-    ouvre(QStringLiteral("BUT_rincages"), F::Rincages);
+    // The rinse formulas live in the factory's formulation schema: its connection is opened from the
+    // stored record first (the opener says why when it fails), and the window shows only then.
+    auto* rincages = C<QPushButton>(QStringLiteral("BUT_rincages"));
+    rincages->setEnabled(foundation::Fenetre_enregistree(F::Rincages));
+    connect(rincages, &QPushButton::clicked, this, [this] {
+        if (Reouvre_formulation_usine()) foundation::Ouvre_fenetre(foundation::Fenetre_menu::Rincages, this);
+    });
     ouvre(QStringLiteral("BUT_XML"), F::Destinations_XML);
     ouvre(QStringLiteral("BUT_tables_cor"), F::Tables_cor);
     ouvre(QStringLiteral("BUT_ajouter_masque"), F::Editeur_masque);
@@ -199,9 +204,8 @@ void FRM_ajout_usine::Relie() {
             [this] { Supprimer_masque(); });
     // Only the nutrient table is read again, from the record's folder and name.
     connect(C<QPushButton>(QStringLiteral("BUT_rafraichir_correspondance")), &QPushButton::clicked, this, [] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        foundation::Sablier sablier;
         Lit_table_cor_nu();
-        QApplication::restoreOverrideCursor();
     });
     connect(C<QPushButton>(QStringLiteral("BUT_par_defaut")), &QPushButton::clicked, this, [this] {
         auto* choisi = LST_masque->currentItem();
@@ -478,7 +482,8 @@ bool FRM_ajout_usine::Valider() {
         }
     }
     auto* ordo = boite("TXT_chemin_ordo");
-    QString chemin_ordo = ordo->Texte().toUpper().trimmed();
+    // Kept as typed: on this system a folder's name in capitals names another folder.
+    QString chemin_ordo = ordo->Texte().trimmed();
     if (chemin_ordo.endsWith(QLatin1Char('/'))) chemin_ordo.chop(1);
     ordo->Fixe_texte(chemin_ordo);
     if (!chemin_ordo.isEmpty() && !QFileInfo(chemin_ordo).isDir() &&
@@ -546,7 +551,10 @@ bool FRM_ajout_usine::Valider() {
         Reponse::Oui)
         return false;
 
-    const QString ancien_code_orben = mode == QLatin1String("AJOUT") ? QString() : usine.CODE_USINE_ORBEN;
+    // The site the factory is stored under: after "Copier depuis" the record holds the copied
+    // factory's site, which is not this factory's.
+    const QString ancien_code_orben =
+        mode == QLatin1String("AJOUT") ? QString() : foundation::Renvoie_code_usine_ORBEN(CODE_USINE).trimmed();
     try {
         Decharge_ecran();
     } catch (const platform::Erreur_base& e) {

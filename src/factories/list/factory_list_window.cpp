@@ -1,7 +1,5 @@
 #include "factories/list/factory_list_window.h"
 
-#include <QApplication>
-
 #include "factories/list/factory_list.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/own_database/own_database.h"
@@ -101,9 +99,11 @@ void FRM_usines::Supprimer() {
     for (int i = 0; i < LST_usines->count(); ++i)
         if (LST_usines->item(i)->isSelected()) noms << LST_usines->item(i)->text();
     if (noms.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int supprimees = Supprime_usines(noms);
-    QApplication::restoreOverrideCursor();
+    int supprimees = 0;
+    {
+        foundation::Sablier sablier;
+        supprimees = Supprime_usines(noms);
+    }
     if (supprimees < 0) return;  // not confirmed
     rafraichir = true;
     Active();

@@ -1,9 +1,9 @@
 #include "factories/parasite/parasite_window.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "factories/parasite/parasite_formulas.h"
 #include "foundation/databases/connections.h"
@@ -146,13 +146,13 @@ void FRM_parasite::Ok() {
         accept();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<foundation::Sablier> sablier(std::in_place);
     const QStringList codes = Nettoie_codes_parasites(Codes());
     g.Fixe_nb_lignes(codes.size() + 1);
     for (int i = 0; i < codes.size(); ++i) g.Fixe_texte(i + 1, 1, codes[i]);
     Numerote();
     if (const auto doublon = Cherche_doublon(codes)) {
-        QApplication::restoreOverrideCursor();
+        sablier.reset();
         platform::MsgBox(QStringLiteral("Doublon entre les lignes ") + QString::number(doublon->first) +
                          QStringLiteral(" et ") + QString::number(doublon->second) + QStringLiteral(" !"));
         return;
@@ -160,13 +160,13 @@ void FRM_parasite::Ok() {
     try {
         Ecrit_formules_parasites(codes);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
+        sablier.reset();
         platform::MsgBox(
             QStringLiteral("Impossible d'enregistrer les formules parasites : ") + QString::fromUtf8(e.what()),
             platform::Boutons::Ok, platform::Icone::Critique);
         return;
     }
-    QApplication::restoreOverrideCursor();
+    sablier.reset();
     platform::MsgBox(QStringLiteral("Changements enregistrés !"));
     accept();
 }

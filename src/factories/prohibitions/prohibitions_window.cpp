@@ -124,6 +124,13 @@ void FRM_commentaires_interdits::Supprime_ligne(int ligne) {
     Fin_edition(false);
     Grille& g = *GRD_commentaire;
     if (ligne < 1 || ligne >= g.Nb_lignes()) return;
+    // A key pressed by mistake must not take a code away: a row with something in it is removed
+    // only once the user said so.
+    const QString code = g.Texte(ligne, 1);
+    if ((!code.isEmpty() || !g.Texte(ligne, 2).isEmpty()) &&
+        platform::MsgBox(QStringLiteral("Etes-vous sûr de vouloir supprimer l'interdit ") + code + QStringLiteral(" ?"),
+                         platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return;
     if (g.Nb_lignes() <= 2) {
         g.Fixe_texte(1, 1, QString());
         g.Fixe_texte(1, 2, QString());

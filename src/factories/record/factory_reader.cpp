@@ -13,6 +13,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/site_config_io.h"
+#include "platform/system/private_folder.h"
 
 namespace factories {
 namespace {
@@ -259,10 +260,14 @@ bool Lit_usine(int16_t code_a_lire, bool trace_colonnes, const QString& autre_ba
     if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Noms_tables_suppl();
     Publie_parametres_connexion();
 
-    foundation::Lecture_repertoire_temporaire();
-    foundation::REP_TEMP = Repertoire_usine(foundation::REP_TEMP, usine.CODE_USINE_ORBEN);
-    if (!QDir().mkpath(foundation::REP_TEMP))
-        Ecrit_journal(QStringLiteral("Impossible de créer le répertoire ") + foundation::REP_TEMP);
+    // The factory's own folder inside the site's, the user's alone like it; without a usable site
+    // folder there is none (the opening of a factory then stops).
+    if (foundation::Lecture_repertoire_temporaire()) {
+        foundation::REP_TEMP = Repertoire_usine(foundation::REP_TEMP, usine.CODE_USINE_ORBEN);
+        QString raison;
+        if (!platform::Prepare_dossier_prive(foundation::REP_TEMP, &raison))
+            Ecrit_journal(QStringLiteral("Dossier de travail de l'usine inutilisable : ") + raison);
+    }
     repertoire_temporaire_usine = foundation::REP_TEMP;
 
     Ecrit_journal(QStringLiteral("Fin Lit_usine(") + QString::number(code_a_lire) + QLatin1Char(')'));

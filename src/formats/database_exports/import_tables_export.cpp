@@ -5,6 +5,7 @@
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
 #include "formats/database_exports/product_copy.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
@@ -109,6 +110,7 @@ void Exporte_formules_AGROELEC(int16_t nb_formules, const platform::Connexion_pt
             Insere_nutriments(prefixe, site, f, base, false);
         });
         if (!ecrite) continue;
+        Note_livree(f);
         Cree_produit_par_copie(f.code_usine, base);
         if (Validation_production_demandee()) Valide_production(f, false);
     }
@@ -198,6 +200,7 @@ void Exporte_formules_FERU(int16_t nb_formules, const QString& nom_base, const p
         for (const QString& code : sans_nom)
             platform::MsgBox_silencieux(QStringLiteral("ATTENTION, la MP ") + code + QStringLiteral(" de la formule ") +
                                         f.code_usine + QStringLiteral(" n'a pas de nom renseigné !"));
+        if (ecrite) Note_livree(f);
         if (ecrite && validation && Validation_production_demandee()) Valide_production(f, false);
     }
 }

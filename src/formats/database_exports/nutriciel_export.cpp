@@ -2,6 +2,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
@@ -78,6 +79,7 @@ void Exporte_formules_NUTRICIEL(int16_t nb_formules, const platform::Connexion_p
             continue;
         }
         if (!Ecrit_formule_en_transaction(base, f, [&] { Ecrit_formule_NUTRICIEL(f, base); })) continue;
+        Note_livree(f);
         if (Validation_production_demandee()) Valide_production(f, true);
     }
 }

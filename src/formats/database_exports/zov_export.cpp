@@ -7,6 +7,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/formulation/versions.h"
 #include "formula/labels/stored_labels.h"
 #include "formula/rje/rje_file.h"
@@ -16,6 +17,7 @@
 #include "foundation/startup/site_config_io.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_names.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -311,6 +313,7 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
             platform::Transaction transaction(*base);
             Ecrit_version_ZOV(base, f, e, avertissements);
             transaction.Valide();
+            Note_livree(f);
             for (const QString& a : avertissements) platform::MsgBox_silencieux(a);
             if (kaplund) Ecrit_fichier_KAPLUND(f);
         } catch (const platform::Erreur_base& erreur_base) {
@@ -330,8 +333,10 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
 }
 
 QString Nom_fichier_KAPLUND(const Type_formule& f) {
-    return QStringLiteral("formule_") + f.code_gestion + QLatin1Char('_') + QString::number(f.indice_version) +
-           QStringLiteral(".txt");
+    // The management code comes from the formulation base: cleaned, it names a file of the KAPLUND
+    // folder and no other.
+    return QStringLiteral("formule_") + platform::Nom_fichier_nettoye(f.code_gestion) + QLatin1Char('_') +
+           QString::number(f.indice_version) + QStringLiteral(".txt");
 }
 
 QStringList Lignes_KAPLUND(const Type_formule& f) {

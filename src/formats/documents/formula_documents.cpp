@@ -7,6 +7,7 @@
 #include "factories/record/factory_record.h"
 #include "formats/documents/layout_text.h"
 #include "formats/documents/rtf_writer.h"
+#include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
@@ -250,7 +251,7 @@ Paragraphes Paragraphes_formule(const Type_formule& formule, const QString& type
 QStringList Lignes_rtf(const Paragraphes& paragraphes, int police) {
     QStringList lignes;
     for (const auto& p : paragraphes)
-        lignes << (p.saut_page ? Paragraphe_saut_page_rtf() : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
+        lignes << (p.saut_page ? Paragraphe_saut_page_rtf(police) : Renvoie_paragraphe_rtf(p.texte, p.taille, police));
     return lignes;
 }
 
@@ -322,11 +323,12 @@ bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, cons
     const qsizetype fin = rtf.lastIndexOf('}');
     if (!rtf.trimmed().startsWith("{\\rtf") || fin < 0) return false;
     rtf.truncate(fin);
-    // The model's Courier New, or a new entry of the font table.
+    // The model's Courier New, or a new entry of the font table. A paragraph cannot name font 0
+    // (0 stands for the default font 3), so a Courier New numbered 0 gets an entry of its own.
     int police = -1;
     const auto trouve =
         QRegularExpression(QStringLiteral("\\{\\\\f(\\d+)[^{};]*Courier New;\\}")).match(QString::fromLatin1(rtf));
-    if (trouve.hasMatch()) police = trouve.captured(1).toInt();
+    if (trouve.hasMatch() && trouve.captured(1).toInt() > 0) police = trouve.captured(1).toInt();
     const qsizetype table = rtf.indexOf("{\\fonttbl");
     if (police < 0) {
         int plus_grand = 0;
@@ -368,7 +370,7 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
     const auto& formules = formula::formules_lues;
     Ecrit_journal(QStringLiteral("Le fichier ") + chemin_rje + QStringLiteral(" contient ") + QString::number(n) +
                   QStringLiteral(" formules"));
-    fichiers_joints = QStringList{cible};
+    fichiers_joints.clear();
     if (!Type_document_connu(type))
         Ecrit_journal(QStringLiteral("Type de document inconnu : ") + type + QStringLiteral(", document vide"));
 
@@ -405,12 +407,22 @@ bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, co
         platform::MsgBox(QStringLiteral("Impossible d'écrire le document ") + cible + QStringLiteral(" !"));
         return false;
     }
+    fichiers_joints = QStringList{cible};
+    for (int i = 0; i < n; ++i) Note_livree(formules[i]);
     // The printed copy follows the document's own layout.
     if (imprimer && foundation::configuration_site.WORD_PRESENT && !tout.isEmpty()) {
         Imprime_paragraphes(tout);
         if (!platform::Fin_document()) platform::MsgBox(platform::Erreur_impression());
     }
     return true;
+}
+
+bool Imprime_document_word(const QString& chemin_rje, const QString& type, bool analyses) {
+    const QString travail = foundation::REP_TEMP + QStringLiteral("TOTO.DOC");
+    QStringList ignores;
+    const bool ecrit = Ecrit_document_formules(chemin_rje, travail, type, true, analyses, ignores);
+    QFile::remove(travail);
+    return ecrit;
 }
 
 void Imprime_paragraphes(const Paragraphes& paragraphes) {

@@ -100,6 +100,11 @@ bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, cons
 bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, const QString& type, bool imprimer,
                              bool analyses, QStringList& fichiers_joints);
 
+// Prints the formulas of an RJE file through the site's Word model, as the word processor did: the
+// document is written as the work file REP_TEMP + "TOTO.DOC", printed, then removed. False when
+// it could not be written.
+bool Imprime_document_word(const QString& chemin_rje, const QString& type, bool analyses);
+
 // Prints the paragraphs with the printing layer, tabs at every 12.5 mm, a new page when a page is
 // full or at a page break; the document is left open for the caller to end.
 void Imprime_paragraphes(const Paragraphes& paragraphes);

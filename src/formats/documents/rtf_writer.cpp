@@ -59,8 +59,8 @@ QString Renvoie_paragraphe_rtf(const QString& texte, double taille, int police, 
     return Debut_paragraphe(taille, police, gras, italique, largeur) + Texte_rtf(texte) + QStringLiteral("\\par");
 }
 
-QString Paragraphe_saut_page_rtf() {
-    return Debut_paragraphe(10, 3, false, false, 180) + QStringLiteral("\\page \\par");
+QString Paragraphe_saut_page_rtf(int police) {
+    return Debut_paragraphe(10, police, false, false, 180) + QStringLiteral("\\page \\par");
 }
 
 bool Ecrit_entete_rtf(const QString& chemin) { return platform::Ecrit_fichier_windows(chemin, Entete_rtf()); }

@@ -20,8 +20,8 @@ QString Texte_rtf(const QString& texte);
 QString Renvoie_paragraphe_rtf(const QString& texte, double taille = 10, int police = 3, bool gras = false,
                                bool italique = false, double largeur = 180);
 
-// The page-break paragraph (a paragraph with every default whose content is \page).
-QString Paragraphe_saut_page_rtf();
+// The page-break paragraph (a paragraph with every default but its font, whose content is \page).
+QString Paragraphe_saut_page_rtf(int police = 3);
 
 // Creates (or empties) the file and writes the header. False when it cannot be written.
 bool Ecrit_entete_rtf(const QString& chemin);

@@ -6,6 +6,7 @@
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -19,6 +20,8 @@ void Fixe_fichiers_joints(const QStringList& chemins) {
     Nb_fichiers_joints = static_cast<int16_t>(chemins.size());
 }
 
+void Note_livree(const Type_formule& formule) { formules_livrees.push_back(formula::Cle_de(formule)); }
+
 bool Lit_formules_transfert(const QString& chemin_rje) {
     // The reader leaves the previous send's formulas in place when it cannot open the file: they
     // must never be written again under this send's name.
@@ -28,15 +31,50 @@ bool Lit_formules_transfert(const QString& chemin_rje) {
     return false;
 }
 
+namespace {
+
+bool Ecriture_impossible(const QString& cible, const QString& raison) {
+    const QString texte = QStringLiteral("Impossible d'écrire le fichier ") + cible +
+                          (raison.isEmpty() ? QString() : QStringLiteral(" : ") + raison) + QStringLiteral(" !");
+    foundation::Ecrit_journal(texte);
+    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+        platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    return false;
+}
+
+}  // namespace
+
 bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout) {
     QByteArray contenu;
     if (ajout && QFile::exists(cible)) {
         auto avant = platform::Lit_fichier_octets(cible);
-        if (!avant) return false;
+        if (!avant) return Ecriture_impossible(cible, QStringLiteral("il ne peut pas être relu pour être complété"));
         contenu = std::move(*avant);
     }
     contenu += platform::Octets_windows(lignes);
-    return platform::Remplace_fichier_octets(cible, contenu);
+    return Ecrit_fichier_formules(cible, contenu);
+}
+
+bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu) {
+    if (platform::Remplace_fichier_octets(cible, contenu)) return true;
+    return Ecriture_impossible(cible, platform::Erreur_ecriture());
+}
+
+QString Nom_fichier_formule(const Type_formule& formule, const QString& base, const QString& extension,
+                            QStringList& pris) {
+    const QString propre = platform::Nom_fichier_nettoye(base);
+    if (!platform::Nom_fichier_acceptable(propre)) {
+        Refuse_formule(formule, QStringLiteral("\"") + base + QStringLiteral("\" ne peut pas nommer son fichier !"));
+        return {};
+    }
+    const QString nom = propre + extension;
+    if (pris.contains(nom, Qt::CaseInsensitive)) {
+        Refuse_formule(formule, QStringLiteral("son fichier ") + nom +
+                                    QStringLiteral(" serait celui d'une autre formule de cet envoi !"));
+        return {};
+    }
+    pris << nom;
+    return nom;
 }
 
 bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, const Regles_pilote& regles,
@@ -45,19 +83,20 @@ bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, con
     Fichier_formules fichier;
     fichier.fichier_existant = !regles.supprime_cible && QFile::exists(cible);
     bool toutes = true;
+    std::vector<const Type_formule*> ecrites;
     for (auto& formule : formula::formules_lues) {
         const qsizetype avant = fichier.lignes.size();
         if (!ecrivain(formule, fichier)) {
             fichier.lignes.resize(avant);
             toutes = false;
+        } else {
+            ecrites.push_back(&formule);
         }
     }
     if (fichier.lignes.isEmpty() && !toutes) return false;
-    if (!Ecrit_fichier_formules(cible, fichier.lignes, !regles.supprime_cible)) {
-        foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + cible);
-        return false;
-    }
-    if (regles.joint_cible) Fixe_fichiers_joints({cible});
+    if (!Ecrit_fichier_formules(cible, fichier.lignes, !regles.supprime_cible)) return false;
+    for (const Type_formule* f : ecrites) Note_livree(*f);
+    Fixe_fichiers_joints({cible});
     return toutes;
 }
 

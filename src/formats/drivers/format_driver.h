@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "formula/record/formula_record.h"
+#include "formula/sent_list/sent_list.h"
 #include "platform/system/program_state.h"
 
 namespace formats {
@@ -26,6 +27,14 @@ PIRANDEL_VARIABLES_PROGRAMME(FORMATS_PIECES_JOINTES)
 
 // Sets the attachment list to these paths.
 void Fixe_fichiers_joints(const QStringList& chemins);
+
+// The formulas a driver or a base writer delivered: written into a file that is now in place, or
+// committed into its base. The dispatcher empties the list before a destination's writer and reads
+// it after: a formula that is not there did not reach that destination (refused, not written, its
+// transaction rolled back), so it is neither put into production nor confirmed as sent.
+#define FORMATS_LIVRAISON(X) X(std::vector<formula::Cle_formule>, formules_livrees, {})
+PIRANDEL_VARIABLES_PROGRAMME(FORMATS_LIVRAISON)
+void Note_livree(const formula::Type_formule& formule);
 
 // The file a writer adds to: whether a file was there before this send (and kept), and the lines
 // written so far by this send.
@@ -42,7 +51,6 @@ using Ecrivain_formule = std::function<bool(formula::Type_formule&, Fichier_form
 
 struct Regles_pilote {
     bool supprime_cible = true;  // the new file replaces the old one; else it goes after its content
-    bool joint_cible = false;    // the attachment list becomes the target, once written
 };
 
 // Reads the transfer's RJE file into formula::formules_lues. False, after the reader's message,
@@ -50,14 +58,27 @@ struct Regles_pilote {
 bool Lit_formules_transfert(const QString& chemin_rje);
 
 // The shared driver: reads the RJE file, has the writer add each formula, then writes the target in
-// one go. False when the RJE file gives nothing, when a formula was refused (the others are
-// written) or when the file cannot be written (the old one stays as it was).
+// one go; the attachment list then names it, and the formulas it holds are noted delivered. False
+// when the RJE file gives nothing, when a formula was refused (the others are written) or when the
+// file cannot be written (the old one stays as it was).
 bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, const Regles_pilote& regles,
                             const Ecrivain_formule& ecrivain);
 
 // Writes lines in place of a file, or after its content with `ajout`, the old file staying whole
-// until the new one is complete. False when it cannot be written.
+// until the new one is complete. False when it cannot be written: the journal and, outside the
+// unattended mode, a message say which file and why.
 bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
+// The same for bytes already encoded (an XML document).
+bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu);
+
+// The name of one formula's file in a destination that takes one file per formula: `base` (a code
+// or a name of the formula) made a file name (platform::Nom_fichier_nettoye) followed by
+// `extension`. Empty, after Refuse_formule's message, when it names no file of its own ("", ".",
+// "..") or when another formula of this send took it already (`pris`, compared without regard to
+// case as the factories' Windows shares do): that second formula is not sent, rather than
+// overwrite the first one's file.
+QString Nom_fichier_formule(const formula::Type_formule& formule, const QString& base, const QString& extension,
+                            QStringList& pris);
 
 // One writer call on its own: the formula's lines appended to the file (created when missing),
 // whole or not at all. False when the writer refuses or the file cannot be written.

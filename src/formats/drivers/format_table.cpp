@@ -4,10 +4,15 @@ namespace formats {
 
 namespace {
 
-Format_formule Format_standard(const QString& code, Suppression_cible suppression, bool joint) {
+Format_formule Format_standard(const QString& code, Suppression_cible suppression) {
     const QString pilote = QStringLiteral("Transfert_RJE_") + code;
-    return {code,        pilote, QStringLiteral("Ecrit_formule_") + code, {},
-            suppression, joint,  QStringLiteral("FORMULES.") + code,      QStringLiteral("FORMULES.TXT"),
+    return {code,
+            pilote,
+            QStringLiteral("Ecrit_formule_") + code,
+            {},
+            suppression,
+            QStringLiteral("FORMULES.") + code,
+            QStringLiteral("FORMULES.TXT"),
             {}};
 }
 
@@ -19,7 +24,6 @@ std::vector<Format_formule> Construit_table() {
                  QStringLiteral("Ecrit_formule_FAB"),
                  {},
                  S::Oui,
-                 false,
                  QStringLiteral("FAB10"),
                  {},
                  {}});
@@ -28,28 +32,26 @@ std::vector<Format_formule> Construit_table() {
                  QStringLiteral("Ecrit_formule_LIM"),
                  {},
                  S::Oui,
-                 false,
                  QStringLiteral("LIM"),
                  {},
                  {}});
-    Format_formule dat = Format_standard(QStringLiteral("DAT"), S::Oui, true);
+    Format_formule dat = Format_standard(QStringLiteral("DAT"), S::Oui);
     dat.ecrivain_site_61 = QStringLiteral("Ecrit_formule_DAT_61");
     dat.nom_gestion = QStringLiteral("KELPO.DAT");
     t.push_back(dat);
-    t.push_back(Format_standard(QStringLiteral("ZEFT"), S::Oui, true));
-    t.push_back(Format_standard(QStringLiteral("TRUMELIS"), S::Non, true));
-    Format_formule all = Format_standard(QStringLiteral("ALL"), S::Non, true);
+    t.push_back(Format_standard(QStringLiteral("ZEFT"), S::Oui));
+    t.push_back(Format_standard(QStringLiteral("TRUMELIS"), S::Non));
+    Format_formule all = Format_standard(QStringLiteral("ALL"), S::Non);
     all.nom_gestion = QStringLiteral("RJE");
     t.push_back(all);
-    t.push_back(Format_standard(QStringLiteral("PR"), S::Oui, true));
-    t.push_back(Format_standard(QStringLiteral("NC"), S::Oui, true));
-    t.push_back(Format_standard(QStringLiteral("ALO"), S::Oui_avec_premiere_ligne, false));
+    t.push_back(Format_standard(QStringLiteral("PR"), S::Oui));
+    t.push_back(Format_standard(QStringLiteral("NC"), S::Oui));
+    t.push_back(Format_standard(QStringLiteral("ALO"), S::Oui_avec_premiere_ligne));
     t.push_back({QStringLiteral("VERLAIX"),
                  QStringLiteral("Transfert_RJE_VERLAIX"),
                  QStringLiteral("Ecrit_formule_VERLAIX"),
                  {},
                  S::Oui,
-                 true,
                  QStringLiteral("VERLAIX.TXT"),
                  {},
                  {}});
@@ -58,7 +60,6 @@ std::vector<Format_formule> Construit_table() {
                  QStringLiteral("Ecrit_formule_WUP"),
                  {},
                  S::Fichiers_correspondants,
-                 true,
                  QStringLiteral("FORMULES.DAT"),
                  {},
                  {}});
@@ -67,7 +68,6 @@ std::vector<Format_formule> Construit_table() {
                  QStringLiteral("Ecrit_formule_XML"),
                  {},
                  S::Sauf_dossier_usine,
-                 true,
                  {},
                  {},
                  {}});
@@ -77,19 +77,11 @@ std::vector<Format_formule> Construit_table() {
                      QStringLiteral("Ecrit_formule_rje"),
                      {},
                      S::Par_formule,
-                     true,
                      {},
                      {},
                      {}});
-    t.push_back({QStringLiteral("CSV"),
-                 QStringLiteral("Transfert_RJE_CSV"),
-                 {},
-                 {},
-                 S::Oui,
-                 false,
-                 QStringLiteral("CR.CSV"),
-                 {},
-                 {}});
+    t.push_back(
+        {QStringLiteral("CSV"), QStringLiteral("Transfert_RJE_CSV"), {}, {}, S::Oui, QStringLiteral("CR.CSV"), {}, {}});
     return t;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The table of formula file formats: for each format code, its driver and writer, what the driver
-// does with the old file, whether it names its file in the attachment list, and the factory file's
-// default name. Plain data with lookups, read by the send dispatcher.
+// does with the old file, and the factory file's default name. Plain data with lookups. Every
+// driver names the files it wrote in the attachment list.
 #include <QString>
 #include <vector>
 
@@ -22,7 +22,6 @@ struct Format_formule {
     QString ecrivain;
     QString ecrivain_site_61;  // empty: the same writer at site 61
     Suppression_cible suppression = Suppression_cible::Oui;
-    bool joint_cible = false;
     QString nom_defaut;          // empty: no default name (one file per formula in the folder)
     QString nom_defaut_site_61;  // empty: the same name at site 61
     QString nom_gestion;         // the management file's default name; empty: the same name

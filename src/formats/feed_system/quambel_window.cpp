@@ -1,9 +1,9 @@
 #include "formats/feed_system/quambel_window.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
@@ -21,6 +21,12 @@ using foundation::Grille;
 namespace {
 
 const int colonne_nut_ok = 4;
+
+int Largeur_colonnes(const Grille& grille) {
+    int twips = 0;
+    for (int c = 0; c < grille.Nb_colonnes(); ++c) twips += grille.Largeur_colonne(c);
+    return twips;
+}
 
 QLabel* Titre(QWidget* parent, const QString& texte) {
     auto* l = new QLabel(texte, parent);
@@ -81,8 +87,13 @@ FRM_quambel::FRM_quambel(QWidget* parent) : QDialog(parent) {
         TAB_onglets->addTab(onglet, i == 0 ? QStringLiteral("Matières premières") : QStringLiteral("Formules"));
         Prepare_grille_quambel(*GRD_mp[i], Type_mp(i));
         Prepare_grille_quambel(*GRD_nut[i], Grille_quambel::Nutriments);
-        GRD_mp[i]->setMinimumWidth(420);
-        GRD_nut[i]->setMinimumWidth(400);
+        // Each grid as wide as its columns, on either tab (a tab not shown has no geometry yet for
+        // the fitting of the loading): no column cut, no room lost beside the other grid.
+        for (Grille* g : {GRD_mp[i], GRD_nut[i]}) {
+            g->setFixedWidth(foundation::Twips_en_pixels(Largeur_colonnes(*g)) +
+                             g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth() + 2);
+        }
+        grilles->setColumnStretch(2, 1);
     }
     BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
 
@@ -137,7 +148,7 @@ void FRM_quambel::showEvent(QShowEvent* e) {
 
 void FRM_quambel::Active() {
     if (!Rafraichir) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    foundation::Sablier sablier;
     TXT_email_QUAMBEL->setText(factories::usine.EMAIL_QUAMBEL);
     // Opening the factory makes the choice tables; a base reached another way may still lack them.
     if (foundation::OraDatabaseOrig) foundation::Verifie_existence_tables_QUAMBEL(foundation::OraDatabaseOrig);
@@ -154,7 +165,6 @@ void FRM_quambel::Active() {
         foundation::Copie_grille_controle(*GRD_nut[i], GRD_controle_nut[i]);
     }
     Rafraichir = false;
-    QApplication::restoreOverrideCursor();
 }
 
 void FRM_quambel::Affiche_selection(int index) {
@@ -231,13 +241,13 @@ void FRM_quambel::Transferer(int index) {
                          platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return;
     if (Onglet_modifie(index) && !Valider(index)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The files are made and mailed under the hourglass.
+    foundation::Sablier sablier;
     QList<Formule_quambel> formules;
     if (index == 1)
         for (int l = 1; l < GRD_mp[1]->Nb_lignes(); ++l)
             if (GRD_mp[1]->Texte(l, Colonne_ok(Grille_quambel::Formules)) == QStringLiteral("X"))
                 formules << Formule_quambel{GRD_mp[1]->Texte(l, 2), GRD_mp[1]->Texte(l, 4), GRD_mp[1]->Texte(l, 1)};
-    QApplication::restoreOverrideCursor();
     if (index == 1)
         Envoie_formules_quambel(formules, factories::codes_nutriments_quambel, TXT_email_QUAMBEL->text());
     else

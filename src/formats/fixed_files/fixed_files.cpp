@@ -115,23 +115,23 @@ bool Ecrit_formule_ZEFT(Type_formule& f, const QString& c) { return Ajoute_formu
 bool Ecrit_formule_TRUMELIS(Type_formule& f, const QString& c) { return Ajoute_formule(f, c, Ajoute_formule_TRUMELIS); }
 
 bool Transfert_RJE_FAB(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, false}, Ajoute_formule_FAB);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_FAB);
 }
 
 bool Transfert_RJE_LIM(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, false}, Ajoute_formule_LIM);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_LIM);
 }
 
 bool Transfert_RJE_DAT(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, true}, Est_site(61) ? Ajoute_formule_DAT_61 : Ajoute_formule_DAT);
+    return Transfert_par_ecrivain(rje, cible, {true}, Est_site(61) ? Ajoute_formule_DAT_61 : Ajoute_formule_DAT);
 }
 
 bool Transfert_RJE_ZEFT(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, true}, Ajoute_formule_ZEFT);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_ZEFT);
 }
 
 bool Transfert_RJE_TRUMELIS(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {false, true}, Ajoute_formule_TRUMELIS);
+    return Transfert_par_ecrivain(rje, cible, {false}, Ajoute_formule_TRUMELIS);
 }
 
 }  // namespace formats

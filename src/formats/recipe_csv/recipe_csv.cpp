@@ -131,12 +131,9 @@ bool Transfert_RJE_CSV(const QString& chemin_rje, const QString& chemin_csv, con
         acceptees.push_back(f);
     }
     if (acceptees.empty()) return false;
-    if (!Ecrit_fichier_formules(chemin_csv, Lignes_recette_csv(acceptees), false)) {
-        foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin_csv);
-        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
-            platform::MsgBox(QStringLiteral("Impossible d'écrire le fichier ") + chemin_csv + QStringLiteral(" !"));
-        return false;
-    }
+    if (!Ecrit_fichier_formules(chemin_csv, Lignes_recette_csv(acceptees), false)) return false;
+    Fixe_fichiers_joints({chemin_csv});
+    for (const auto& f : acceptees) Note_livree(f);
     for (const auto& f : acceptees) tout = Imprime_fiche_controle(f, interdit) && tout;
     return tout;
 }

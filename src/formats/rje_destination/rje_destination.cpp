@@ -3,9 +3,9 @@
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
-#include "foundation/services/ftp.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
@@ -21,12 +21,15 @@ QString Nom_fichier_rje_destination(const QString& nom_configure) {
 }
 
 QString Nom_fichier_de_formule(const QString& nom) {
-    QString resultat = nom;
-    for (QChar& c : resultat) {
-        if (c == QLatin1Char(' ') || c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    }
-    return resultat;
+    return platform::Nom_fichier_nettoye(nom).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString Nom_rje_supplementaire(const QString& nom_configure, const QString& fichier_usine) {
+    if (nom_configure.isEmpty() || nom_configure == QLatin1String("$NOM")) return nom_configure;
+    const qsizetype point = nom_configure.lastIndexOf(QLatin1Char('.'));
+    const QString racine = point < 0 ? nom_configure : nom_configure.left(point);
+    const QString nom = racine + QStringLiteral(".RJE");
+    return nom.compare(fichier_usine, Qt::CaseInsensitive) == 0 ? racine + QStringLiteral("_RJE.RJE") : nom;
 }
 
 namespace {
@@ -35,72 +38,71 @@ struct Destination {
     QString dossier;
     QString nom;
     QString format;
-    QString genre;
-    QString ftp;
 };
 
 Destination Destination_choisie(bool usine) {
     const auto& u = factories::usine;
     if (usine)
-        return {u.CHEMIN_FICHIER_FORM_DEST_USINE, u.NOM_FICHIER_FORM_DEST_USINE, u.FORMAT_FICHIER_FORM_DEST_USINE,
-                u.TYPE_DEST_USINE, u.FTP_FICHIER_FORM_DEST_USINE};
-    return {u.CHEMIN_FICHIER_FORM_DEST, u.NOM_FICHIER_FORM_DEST, u.FORMAT_FICHIER_FORM_DEST, u.TYPE_DEST,
-            u.FTP_FICHIER_FORM_DEST};
-}
-
-bool Envoie_ftp(const Destination& d, const QString& nom) {
-    if (d.genre != QLatin1String("FTP") || d.ftp.isEmpty()) return true;
-    const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(d.ftp);
-    if (foundation::Transfert_ftp(QStringLiteral("ENVOI"), platform::Avec_separateur_final(d.dossier) + nom,
-                                  QStringLiteral("/") + nom, a.hote, QString(), a.utilisateur, a.mot_de_passe, false))
-        return true;
-    Ecrit_journal(QStringLiteral("Problème de transfert FTP de ") + nom);
-    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
-        platform::MsgBox(QStringLiteral("Problème de transfert FTP !"));
-    return false;
+        return {u.CHEMIN_FICHIER_FORM_DEST_USINE, u.NOM_FICHIER_FORM_DEST_USINE, u.FORMAT_FICHIER_FORM_DEST_USINE};
+    return {u.CHEMIN_FICHIER_FORM_DEST, u.NOM_FICHIER_FORM_DEST, u.FORMAT_FICHIER_FORM_DEST};
 }
 
 }  // namespace
 
-bool Transfert_RJE_format_RJE(const QString& chemin_rje, bool usine, bool kaplund) {
+bool Transfert_RJE_format_RJE(const QString& chemin_rje, bool usine, bool kaplund, const QString& nom_impose) {
     Ecrit_journal(QStringLiteral("Transfert RJE lancé"));
-    const Destination d = Destination_choisie(usine);
+    Destination d = Destination_choisie(usine);
+    if (!nom_impose.isNull()) d.nom = nom_impose;
     const bool libre = d.format == QLatin1String("RJE2");
     const QString dossier = platform::Avec_separateur_final(d.dossier);
     if (!Lit_formules_transfert(chemin_rje)) return false;
     auto& formules = formula::formules_lues;
 
     if (!d.nom.isEmpty() && d.nom != QLatin1String("$NOM")) {
-        const QString nom = Nom_fichier_rje_destination(d.nom);
-        const QString chemin = dossier + nom;
+        const QString chemin = dossier + Nom_fichier_rje_destination(d.nom);
         const bool avec_kaplund = kaplund && !usine && libre && formula::Ecrit_fichier_KAPLUND;
         QStringList lignes;
+        std::vector<const Type_formule*> ecrites;
+        bool tout = true;
         for (auto& f : formules) {
+            if (const QString refus = formula::Refus_formule_rje(f, libre); !refus.isEmpty()) {
+                tout = Refuse_formule(f, refus + QStringLiteral(" !"));
+                continue;
+            }
             for (QString& l : formula::Lignes_formule_rje(f, 0, 0, libre)) lignes << std::move(l);
             if (avec_kaplund) formula::Ecrit_fichier_KAPLUND(f);
+            ecrites.push_back(&f);
         }
-        if (!Ecrit_fichier_formules(chemin, lignes, false)) {
-            Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
-            return false;
-        }
-        const bool envoye = Envoie_ftp(d, nom);
+        if (ecrites.empty() || !Ecrit_fichier_formules(chemin, lignes, false)) return false;
+        for (const Type_formule* f : ecrites) Note_livree(*f);
         Fixe_fichiers_joints({chemin});
-        return envoye;
+        return tout;
     }
 
+    // One file per formula, named after its management code or, for "$NOM", its name: a name that
+    // another formula of this send took already is refused for the second formula, which would
+    // otherwise overwrite the first one's file.
     bool tout = true;
-    QStringList joints;
+    QStringList joints, pris;
     for (auto& f : formules) {
-        const QString nom = (d.nom.isEmpty() ? f.code_gestion : Nom_fichier_de_formule(f.nom)) + QStringLiteral(".RJE");
-        const QString chemin = dossier + nom;
-        const std::vector<QString> rje = formula::Lignes_formule_rje(f, 0, 0, libre);
-        if (!Ecrit_fichier_formules(chemin, QStringList(rje.begin(), rje.end()), false)) {
-            Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
+        const QString nom = Nom_fichier_formule(f, d.nom.isEmpty() ? f.code_gestion : Nom_fichier_de_formule(f.nom),
+                                                QStringLiteral(".RJE"), pris);
+        if (nom.isEmpty()) {
             tout = false;
             continue;
         }
-        tout = Envoie_ftp(d, nom) && tout;
-        if (!joints.contains(chemin)) joints << chemin;
+        if (const QString refus = formula::Refus_formule_rje(f, libre); !refus.isEmpty()) {
+            tout = Refuse_formule(f, refus + QStringLiteral(" !"));
+            continue;
+        }
+        const QString chemin = dossier + nom;
+        const std::vector<QString> rje = formula::Lignes_formule_rje(f, 0, 0, libre);
+        if (!Ecrit_fichier_formules(chemin, QStringList(rje.begin(), rje.end()), false)) {
+            tout = false;
+            continue;
+        }
+        Note_livree(f);
+        joints << chemin;
     }
     Fixe_fichiers_joints(joints);
     return tout;

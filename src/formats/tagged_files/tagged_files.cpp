@@ -16,6 +16,7 @@
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -278,48 +279,64 @@ bool Ecrit_formule_VERLAIX(Type_formule& f, const QString& c, bool sans_nutrimen
 }
 
 bool Transfert_RJE_ALL(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {false, true}, Ajoute_formule_ALL);
+    return Transfert_par_ecrivain(rje, cible, {false}, Ajoute_formule_ALL);
 }
 
 bool Transfert_RJE_PR(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, true}, Ajoute_formule_PR);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_PR);
 }
 
 bool Transfert_RJE_NC(const QString& rje, const QString& cible) {
-    return Transfert_par_ecrivain(rje, cible, {true, true}, Ajoute_formule_NC);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_NC);
 }
 
 bool Transfert_RJE_ALO(const QString& rje, const QString& cible) {
     // The file's own first line is not known: the file starts with the first formula.
-    return Transfert_par_ecrivain(rje, cible, {true, false}, Ajoute_formule_ALO);
+    return Transfert_par_ecrivain(rje, cible, {true}, Ajoute_formule_ALO);
 }
 
 bool Transfert_RJE_VERLAIX(const QString& rje, const QString& cible, bool sans_nutriments) {
-    return Transfert_par_ecrivain(rje, cible, {true, true},
-                                  [sans_nutriments](Type_formule& f, Fichier_formules& fichier) {
-                                      return Ajoute_formule_VERLAIX(f, fichier, sans_nutriments);
-                                  });
+    return Transfert_par_ecrivain(rje, cible, {true}, [sans_nutriments](Type_formule& f, Fichier_formules& fichier) {
+        return Ajoute_formule_VERLAIX(f, fichier, sans_nutriments);
+    });
 }
 
 bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
     if (!Lit_formules_transfert(rje)) return false;
 
-    // Every file of this send is built before any old one goes.
+    // Every file of this send is built before any old one goes. With a "*" in the name, one file
+    // per management code: the code goes through the file-name cleaning, so that no code can name
+    // a file of another folder.
     const bool par_formule = cible.contains(QLatin1Char('*'));
-    std::vector<std::pair<QString, QStringList>> fichiers;
+    struct Fichier_wup {
+        QString chemin;
+        QStringList lignes;
+        std::vector<const Type_formule*> formules;
+    };
+    std::vector<Fichier_wup> fichiers;
     bool toutes = true;
     for (auto& f : formula::formules_lues) {
-        const QString chemin = par_formule ? QString(cible).replace(QLatin1Char('*'), f.code_gestion) : cible;
+        QString chemin = cible;
+        if (par_formule) {
+            const QFileInfo modele(cible);
+            const QString code = platform::Nom_fichier_nettoye(f.code_gestion);
+            const QString nom = modele.fileName().replace(QLatin1Char('*'), code);
+            if (!platform::Nom_fichier_acceptable(code) || !platform::Nom_fichier_acceptable(nom)) {
+                toutes = Refuse_formule(f, QStringLiteral("son code \"") + f.code_gestion +
+                                               QStringLiteral("\" ne peut pas nommer son fichier WUP !"));
+                continue;
+            }
+            chemin = platform::Avec_separateur_final(modele.path()) + nom;
+        }
         Fichier_formules fichier;
         if (!Ajoute_formule_WUP(f, fichier)) {
             toutes = false;
             continue;
         }
-        auto it = std::find_if(fichiers.begin(), fichiers.end(), [&](const auto& e) { return e.first == chemin; });
-        if (it == fichiers.end())
-            fichiers.emplace_back(chemin, fichier.lignes);
-        else
-            it->second += fichier.lignes;
+        auto it = std::find_if(fichiers.begin(), fichiers.end(), [&](const auto& e) { return e.chemin == chemin; });
+        if (it == fichiers.end()) it = fichiers.insert(fichiers.end(), Fichier_wup{chemin, {}, {}});
+        it->lignes += fichier.lignes;
+        it->formules.push_back(&f);
     }
 
     const QFileInfo info(cible);
@@ -335,15 +352,18 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
             return false;
         }
     }
-    for (const auto& [chemin, lignes] : fichiers) {
-        if (!Ecrit_fichier_formules(chemin, lignes, false)) {
-            Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
+    // Every file written is listed: the dispatcher sends and mails each one.
+    QStringList ecrits;
+    for (const auto& fichier : fichiers) {
+        if (!Ecrit_fichier_formules(fichier.chemin, fichier.lignes, false)) {
             toutes = false;
+            continue;
         }
+        for (const Type_formule* f : fichier.formules) Note_livree(*f);
+        ecrits << fichier.chemin;
     }
-    // The target unchanged, with its "*": the dispatcher joins every file it matches.
-    if (toutes) Fixe_fichiers_joints({cible});
-    return toutes;
+    Fixe_fichiers_joints(ecrits);
+    return toutes && !ecrits.isEmpty();
 }
 
 }  // namespace formats

@@ -7,9 +7,11 @@
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace formats {
 
@@ -78,24 +80,52 @@ QByteArray Document_formule_xml(Type_formule& f) {
 bool Ecrit_formule_XML(Type_formule& f, const QString& chemin) {
     foundation::Ecrit_journal(QStringLiteral("Transfert formule ") + QString::number(f.numero) +
                               QStringLiteral(" en cours..."));
-    if (platform::Remplace_fichier_octets(chemin, Document_formule_xml(f))) return true;
-    foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + chemin);
-    return false;
+    return Ecrit_fichier_formules(chemin, Document_formule_xml(f));
 }
 
 bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible) {
     if (!Lit_formules_transfert(chemin_rje)) return false;
-    const QString dossier_usine = factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE;
-    const bool dossier = cible == dossier_usine;
+    auto& formules = formula::formules_lues;
+    const bool dossier = cible == factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE;
     bool tout = true;
-    for (auto& f : formula::formules_lues) {
-        const QString chemin =
-            dossier ? platform::Avec_separateur_final(cible) + QString::number(f.numero) + QStringLiteral(".XML")
-                    : cible;
-        tout = Ecrit_formule_XML(f, chemin) && tout;
+    QStringList ecrits;
+    if (dossier) {
+        // One file per formula, each listed: the dispatcher sends and mails every one.
+        QStringList pris;
+        for (auto& f : formules) {
+            const QString nom = Nom_fichier_formule(f, QString::number(f.numero), QStringLiteral(".XML"), pris);
+            const QString chemin = platform::Avec_separateur_final(cible) + nom;
+            if (nom.isEmpty() || !Ecrit_formule_XML(f, chemin)) {
+                tout = false;
+                continue;
+            }
+            Note_livree(f);
+            ecrits << chemin;
+        }
+    } else if (!formules.empty()) {
+        // A named file holds one document: the last formula's. The others would each be
+        // overwritten by the next, so they are said not sent rather than counted as delivered.
+        if (formules.size() > 1) {
+            QStringList autres;
+            for (size_t i = 0; i + 1 < formules.size(); ++i) autres << QString::number(formules[i].numero);
+            const QString texte = QStringLiteral("Le fichier XML ") + cible +
+                                  QStringLiteral(" ne contient qu'une formule : seule la dernière (") +
+                                  QString::number(formules.back().numero) +
+                                  QStringLiteral(") est envoyée, pas les formules ") +
+                                  autres.join(QStringLiteral(", ")) + QStringLiteral(" !");
+            foundation::Ecrit_journal(texte);
+            if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
+            tout = false;
+        }
+        if (Ecrit_formule_XML(formules.back(), cible)) {
+            Note_livree(formules.back());
+            ecrits << cible;
+        } else {
+            tout = false;
+        }
     }
-    if (tout) Fixe_fichiers_joints({cible});
-    return tout;
+    Fixe_fichiers_joints(ecrits);
+    return tout && !ecrits.isEmpty();
 }
 
 }  // namespace formats

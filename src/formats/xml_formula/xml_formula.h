@@ -20,8 +20,10 @@ QByteArray Document_formule_xml(formula::Type_formule& formule);
 bool Ecrit_formule_XML(formula::Type_formule& formule, const QString& chemin);
 
 // When the target is exactly the factory folder CHEMIN_FICHIER_FORM_DEST_USINE, one file per
-// formula named by its number + ".XML"; otherwise each formula's document in turn at the target
-// (the last one stays). False when the RJE file gives nothing or a document cannot be saved.
+// formula named by its number + ".XML" (a second version of one number in the send is refused
+// rather than overwrite the first); otherwise the target holds one document, the last formula's,
+// and the others are said not sent. The attachment list names every file written. False when the
+// RJE file gives nothing, a formula is not sent or a document cannot be saved.
 bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible);
 
 }  // namespace formats

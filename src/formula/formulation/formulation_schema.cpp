@@ -124,6 +124,14 @@ void Cree_tables(platform::Connexion& base, const std::vector<Table_formulation>
 
 void Cree_schema_formulation(platform::Connexion& base) { Cree_tables(base, Tables_formulation()); }
 
+void Fixe_echec_tonnages(platform::Connexion& base, bool echec, int32_t formule) {
+    base.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ECHEC_F_TON_N"));
+    if (!echec) return;
+    base.Execute(QStringLiteral("CREATE TRIGGER ECHEC_F_TON_N BEFORE INSERT ON ST_PFO_TON") +
+                 (formule != 0 ? QStringLiteral(" WHEN NEW.SP_NR = ") + QString::number(formule) : QString()) +
+                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'ORA-20001: pck_st_pfo.f_ton_n : tonnage refusé'); END"));
+}
+
 const std::vector<Table_formulation>& Tables_etiquettes_importees() {
     static const std::vector<Table_formulation> tables = [] {
         std::vector<Table_formulation> t = {

@@ -4,6 +4,7 @@
 // the database layer opens with the Oracle functions) is made from it for the tests and the demo.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,11 @@ const Table_formulation* Table_formulation_nommee(const QString& nom);
 // empty text into Null on every text column, as Oracle does, so that "is Null" tests read the same
 // on the stand-in.
 void Cree_schema_formulation(platform::Connexion& base);
+
+// A stand-in whose tonnage package refuses what it is given, as the real package does when it
+// cannot record a tonnage: with `echec`, every later call of pck_st_pfo.f_ton_n fails (only those
+// for the formula `formule` when it is not 0); without, the calls are recorded again.
+void Fixe_echec_tonnages(platform::Connexion& base, bool echec, int32_t formule = 0);
 
 // The label base's import tables (IMPORT_ETIQ_ENT, IMPORT_ETIQUETTE), which the label senders write
 // and the imported-label reader reads. The label base may be another data source than the

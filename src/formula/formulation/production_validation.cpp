@@ -42,9 +42,11 @@ bool Valide_formule_en_production(int32_t formule, int32_t version_interne, cons
         const QString bloc = Bloc_date_production(formule, version_interne, date);
         foundation::Ecrit_journal(QStringLiteral("Je lance la requète : ") + bloc);
         // A block that does not run, or after which the date cannot be read back, is a failure:
-        // the version must not count as in production.
+        // the version must not count as in production. One that does not run at all is said.
         if (Execute_formulation(bloc))
             resultat = Renvoie_version_validee(formule, version_interne, sans_production) != 0;
+        else if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+            platform::MsgBox(QStringLiteral("Problème de mise à jour de date de production dans ORBEN !"));
     }
     foundation::Ecrit_journal(QStringLiteral("Formule validée en production !"));
     return resultat;

@@ -10,9 +10,13 @@
 //   27 column titles: field 5 "POIDS" means the ingredient values are weights, else percentages
 //   15 ingredient: code, name, percentage or weight (fields 3, 4, 5)
 //   17 nutrient: number (field 3), name (field 4), value (field 6)
-// Any other tag is skipped. A file is imported whole or not at all: a line that cannot be read
-// (no tag, a number or a date that does not read, fields missing, data before the first formula)
-// is reported with its number and nothing of the file is imported.
+// Any other tag is skipped, and so is a line without a readable tag, a line before the first
+// formula and a date or batch size left empty. The ALL file this program writes is read back too:
+// its column titles (tag 27) announce its ingredient lines, factory code, management code, factory
+// code, name and percentage (the first column left out at site 16).
+// A file is imported whole or not at all: a line that would change a formula (a number, a date or
+// a batch size that does not read, an ingredient or nutrient without its value) is reported with
+// its number and nothing of the file is imported.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,14 +37,17 @@ struct Erreur_export {
 };
 
 // The formulas of an export file's lines, each completed to 100 % on its largest line; or, in
-// `erreur`, the first line that cannot be read (the formulas are then not given).
-std::optional<std::vector<Type_formule>> Lit_formules_export(const QStringList& lignes, Erreur_export& erreur);
+// `erreur`, the first line that cannot be read (the formulas are then not given). The lines passed
+// over are told in `ignorees` ("ligne N ignorée : why").
+std::optional<std::vector<Type_formule>> Lit_formules_export(const QStringList& lignes, Erreur_export& erreur,
+                                                             QStringList* ignorees = nullptr);
 
 // Imports the export file `chemin` into formules_lues and the sent lists (codes, names, reasons),
-// and writes its formulas into the RJE file `fichier_rje` in the fixed layout: the first appended
-// when `ajout` is set (else the RJE file is made anew), every later one appended. False, after a
-// message, when the file cannot be opened, when a line cannot be read (the RJE file and the lists
-// are then left as they were), or when the RJE file cannot be written.
+// and writes its formulas into the RJE file `fichier_rje` in the free layout (the fixed one would
+// cut long codes and lose the nutrients' numbers): after what it holds when `ajout` is set, else
+// the RJE file is made anew. The lines passed over go to the journal. False, after a message, when the file cannot be opened, when a line
+// cannot be read or a formula cannot be written in the RJE format as it is (a comma in a code),
+// when the RJE file cannot be written: the RJE file and the lists are then left as they were.
 bool Importe_fichier_formules(const QString& chemin, const QString& fichier_rje, bool ajout);
 
 }  // namespace formula

@@ -241,10 +241,10 @@ const std::vector<Fichier_recodification>& Fichiers_recodification() {
     return f;
 }
 
-QString Dossier_recodification(const QString& repertoire_programme) {
-    if (repertoire_programme.toUpper().startsWith(QLatin1String("C:\\DEVELOP")))
+QString Dossier_recodification(const QString& repertoire_ini) {
+    if (repertoire_ini.toUpper().startsWith(QLatin1String("C:\\DEVELOP")))
         return QStringLiteral("C:\\PROGRAM FILES\\PIRANDEL\\");
-    return platform::Avec_separateur_final(repertoire_programme);
+    return platform::Avec_separateur_final(repertoire_ini);
 }
 
 QString Chemin_recodification(const QString& dossier, Fichier_recodification fichier) {

@@ -23,8 +23,10 @@ QString Nom_fichier_recodification(Fichier_recodification fichier);
 // In processing order.
 const std::vector<Fichier_recodification>& Fichiers_recodification();
 
-// The folder of the recoding files: the program's folder, except under a development folder.
-QString Dossier_recodification(const QString& repertoire_programme);
+// The folder of the recoding files: the settings folder `repertoire_ini` (PIRANDEL.INI's, -R), which
+// is the program's folder unless the command line names another, except under a development
+// folder. An installed program's own folder is not the site's to put files in.
+QString Dossier_recodification(const QString& repertoire_ini);
 // The path of a file in that folder (its name matched without regard to case).
 QString Chemin_recodification(const QString& dossier, Fichier_recodification fichier);
 // True when one of the files that start a run is there (Corresp_US.txt alone does not).

@@ -17,7 +17,7 @@ namespace formula {
 
 FRM_recodif::FRM_recodif(QWidget* parent, const QString& dossier_fichiers)
     : QDialog(parent),
-      dossier(dossier_fichiers.isEmpty() ? Dossier_recodification(foundation::repertoire_programme)
+      dossier(dossier_fichiers.isEmpty() ? Dossier_recodification(foundation::repertoire_ini)
                                          : platform::Avec_separateur_final(dossier_fichiers)) {
     using foundation::Zone_saisie;
     setObjectName(QStringLiteral("FRM_recodif"));
@@ -139,8 +139,7 @@ bool FRM_recodif::Prepare(bool avec_usines) {
 
 void FRM_recodif::Repos() {
     ZLB_message->hide();
-    if (sablier) QApplication::restoreOverrideCursor();
-    sablier = false;
+    sablier.reset();
     BUT_abandon->setEnabled(true);
 }
 
@@ -148,8 +147,7 @@ void FRM_recodif::Convertir() {
     if (!Prepare(true)) return;
     const QString erreur = Recodifie(connexion, dossier, TXT_code_usine->Texte(), [this](const QString& progression) {
         if (!sablier) {
-            sablier = true;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            sablier.emplace();
             BUT_abandon->setEnabled(false);
         }
         ZLB_message->setText(progression);
@@ -167,11 +165,9 @@ void FRM_recodif::Convertir() {
 void FRM_recodif::Rattrapage() {
     if (!Prepare(false)) return;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        foundation::Sablier sablier_rattrapage;
         Rattrapage_codes_orben(connexion, TXT_uid->Texte());
-        QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         platform::MsgBox(QStringLiteral("Le rattrapage a échoué : ") + QString::fromUtf8(e.what()),
                          platform::Boutons::Ok, platform::Icone::Critique);
     }

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 #include "foundation/widgets/text_input.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/database/database.h"
 
 namespace formula {
@@ -15,7 +18,8 @@ namespace formula {
 class FRM_recodif : public QDialog {
     Q_OBJECT
 public:
-    // `dossier`: where the recoding files are looked for (empty: the program's folder).
+    // `dossier`: where the recoding files are looked for (empty: Dossier_recodification of the settings
+    // folder).
     explicit FRM_recodif(QWidget* parent = nullptr, const QString& dossier = QString());
 
     QLabel* ZLB_consigne_0 = nullptr;
@@ -45,7 +49,7 @@ private:
 
     QString dossier;
     platform::Connexion_ptr connexion;
-    bool sablier = false;  // the hourglass is up for a run
+    std::optional<foundation::Sablier> sablier;  // up from the first progress line of a run
 };
 
 }  // namespace formula

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
@@ -38,7 +39,7 @@ constexpr int r1_systeme = 17, r1_usine = 15, r1_code_gestion = 10;
 const QString r1_nom_court_fixe = QStringLiteral(",IBM PC TEST,");
 // Record 2: fields 1 number, 2 version, 3 name, 4 lines, 5 nutrients, 6 total, 7 date, 8 "PR".
 constexpr int r2_numero = 9, r2_version_38 = 4, r2_nom_fixe = 24, r2_nb = 4, r2_total = 9;
-enum { c2_numero = 1, c2_version = 2, c2_nom = 3, c2_date = 7 };
+enum { c2_numero = 1, c2_version = 2, c2_nom = 3, c2_total = 6, c2_date = 7 };
 // Record 3: fields 1 sale price or base code, 2 cost price or supplementation code, 3 margin,
 // 4 the fixed "0.000", 5 batch, 6 management code, 7 displayed version, 8 factory code,
 // 9 compatibility code.
@@ -69,13 +70,68 @@ bool Forme_prix(const QString& texte) {
     return prix.match(texte).hasMatch();
 }
 
+// Record 3 carries the base and supplementation codes in place of the prices. A formula read back
+// from a file whose record 3 held prices has no base code: written again, it keeps its prices.
+bool Codes_dans_enregistrement_3(const Type_formule& f) {
+    return !f.code_supplementation.isEmpty() || (!f.code_usine_base.isEmpty() && f.code_usine_base != f.code_usine);
+}
+
 QString Complete(const QString& contenu, int type, bool fixe) {
     return (fixe ? L(contenu, largeur_contenu) : contenu) + QString::number(type);
 }
 
-// The leading number of a text (0 when none), and a whole number.
-double Valeur(QStringView texte) { return platform::Val(texte.trimmed()); }
-int32_t Entier(QStringView texte) { return int32_t(std::trunc(Valeur(texte))); }
+// A text without its leading and trailing blanks; tabs are data and stay.
+QStringView Sans_blancs(QStringView texte) {
+    qsizetype debut = 0, fin = texte.size();
+    while (debut < fin && texte.at(debut) == QLatin1Char(' ')) ++debut;
+    while (fin > debut && texte.at(fin - 1) == QLatin1Char(' ')) --fin;
+    return texte.sliced(debut, fin - debut);
+}
+
+// The leading number of a text (0 when none).
+double Valeur(QStringView texte) { return platform::Val(Sans_blancs(texte)); }
+
+// ---------------------------------------------------------------------------------------------
+// Texts as one record carries them. A line break inside a field would end the record there: the
+// rest of the formula would be read under another record type, or as another formula. Every
+// control character of a text becomes a blank (a TAB stays where it separates nothing); a
+// separator inside a name is replaced as the format has always done, and a code that holds one is
+// refused, since the factory would get another code.
+
+bool Controle(QChar c) { return c.unicode() < 0x20; }
+
+// The text with its control characters (TAB aside when `tab_garde`) made blanks and, when
+// `virgule` is not NUL, its commas replaced by it. Texts that need nothing are shared, not copied.
+QString Texte_champ(const QString& texte, bool tab_garde, QChar virgule = QChar(u'\0')) {
+    qsizetype k = 0;
+    const qsizetype n = texte.size();
+    const QChar* c = texte.constData();
+    for (; k < n; ++k) {
+        if ((Controle(c[k]) && !(tab_garde && c[k] == QLatin1Char('\t'))) ||
+            (virgule != QChar(u'\0') && c[k] == QLatin1Char(',')))
+            break;
+    }
+    if (k == n) return texte;
+    QString r = texte;
+    for (QChar& x : r) {
+        if (Controle(x) && !(tab_garde && x == QLatin1Char('\t')))
+            x = QLatin1Char(' ');
+        else if (virgule != QChar(u'\0') && x == QLatin1Char(','))
+            x = virgule;
+    }
+    return r;
+}
+
+// A name (commas replaced) or a code (commas refused beforehand) in records 1 to 5.
+QString Nom_rje(const QString& texte, QChar virgule) { return Texte_champ(texte, true, virgule); }
+QString Code_rje(const QString& texte) { return Texte_champ(texte, true); }
+// A field of record 6, whose fields are separated by TABs: the last one may keep its own.
+QString Champ_raison(const QString& texte, bool dernier) { return Texte_champ(texte, dernier); }
+// A comment: its line breaks written as the "<CR><LF>" mark, as the formula reader stores them,
+// and any other line feed or carriage return made a blank.
+QString Commentaire_rje(const QString& texte, bool dernier) {
+    return Champ_raison(texte.contains(QLatin1Char('\r')) ? Commentaire_sur_une_ligne(texte) : texte, dernier);
+}
 
 // A line's fields as views of the line (see Decoupe_ligne_champs): the reader copies out only the
 // fields it keeps as texts.
@@ -100,14 +156,14 @@ Champs_vues Decoupe_vues(QStringView reste, QChar separateur, bool ligne_entiere
         ++r.nb_champs;
         const qsizetype virgule = reste.indexOf(separateur);
         if (virgule < 0) {
-            r.champs[size_t(r.nb_champs)] = reste.trimmed();
+            r.champs[size_t(r.nb_champs)] = Sans_blancs(reste);
             return r;
         }
         r.champs[size_t(r.nb_champs)] = reste.left(virgule);
         if (virgule == reste.size() - 1) return r;
         qsizetype suite = virgule + 1;
         if (reste.at(suite) == QChar(u'\0')) ++suite;
-        reste = reste.mid(suite).trimmed();
+        reste = Sans_blancs(reste.mid(suite));
         if (reste.isEmpty()) return r;
     }
 }
@@ -201,21 +257,25 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     const auto& usine = factories::usine;
     std::vector<QString> lignes;
     lignes.reserve(size_t(formule.nb_lignes) + size_t(formule.nb_nutriments) / 3 + 6);
+    const QChar blanc(u' ');
 
     // Record 1.
     QString r1;
     if (numero != 0 && version_interne != 0) {
-        r1 = QStringLiteral(" ") + L(Renvoie_nom_systeme(int32_t(platform::Val(formule.systeme))), r1_systeme) + s +
-             L(Renvoie_nom_usine_production(Renvoie_numero_usine_production(numero, version_interne)), r1_usine);
+        r1 = QStringLiteral(" ") +
+             L(Nom_rje(Renvoie_nom_systeme(int32_t(platform::Val(formule.systeme))), blanc), r1_systeme) + s +
+             L(Nom_rje(Renvoie_nom_usine_production(Renvoie_numero_usine_production(numero, version_interne)), blanc),
+               r1_usine);
     } else {
-        r1 = L(usine.NOM_USINE, r1_systeme) + s + QString(r1_usine, QLatin1Char(' '));
+        r1 = L(Nom_rje(usine.NOM_USINE, blanc), r1_systeme) + s + QString(r1_usine, QLatin1Char(' '));
     }
-    r1 += fixe ? r1_nom_court_fixe : s + formule.nom_court + s;
-    r1 += L(usine.CODE_USINE_GESTION, r1_code_gestion);
+    r1 += fixe ? r1_nom_court_fixe : s + Nom_rje(formule.nom_court, QLatin1Char('-')) + s;
+    r1 += L(Nom_rje(usine.CODE_USINE_GESTION, blanc), r1_code_gestion);
     lignes.push_back(Complete(r1, Entete, true));
 
     // Record 2: the cleaned name goes back into the record; the record's own copy has no comma.
-    formule.nom = QString(formule.nom).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    formule.nom =
+        Texte_champ(QString(formule.nom).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), false).trimmed();
     const QString nom = QString(formule.nom).replace(QLatin1Char(','), QLatin1Char('-'));
     const QString version = usine.CODE_USINE_ORBEN == QStringLiteral("38")
                                 ? R(QString::number(formule.indice_version), r2_version_38)
@@ -227,13 +287,13 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     lignes.push_back(Complete(r2, Identification, fixe));
 
     // Record 3.
-    const bool codes = !formule.code_supplementation.isEmpty() || formule.code_usine_base != formule.code_usine;
-    QString r3 = R(codes ? formule.code_usine_base : P(formule.prix_vente), r3_a) + s +
-                 R(codes ? formule.code_supplementation : P(formule.prix_revient), r3_b) + s +
+    const bool codes = Codes_dans_enregistrement_3(formule);
+    QString r3 = R(codes ? Code_rje(formule.code_usine_base) : P(formule.prix_vente), r3_a) + s +
+                 R(codes ? Code_rje(formule.code_supplementation) : P(formule.prix_revient), r3_b) + s +
                  R(P(formule.prix_vente - formule.prix_revient), r3_marge) + s + r3_fixe +
-                 R(P(formule.taille_batch), r3_batch) + s + formule.code_gestion + s +
-                 R(QString::number(formule.indice_version), r3_version) + s + formule.code_usine;
-    if (!formule.code_compatibilite.isEmpty()) r3 += s + formule.code_compatibilite;
+                 R(P(formule.taille_batch), r3_batch) + s + Code_rje(formule.code_gestion) + s +
+                 R(QString::number(formule.indice_version), r3_version) + s + Code_rje(formule.code_usine);
+    if (!formule.code_compatibilite.isEmpty()) r3 += s + Code_rje(formule.code_compatibilite);
     lignes.push_back(Complete(r3, Codes, fixe));
 
     // Records 4.
@@ -241,8 +301,8 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     for (int i = 1; i <= formule.nb_lignes; ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
         const QString r4 = R(QString::number(l.numero_mp), r4_numero) + s + R(F4(l.pourcentage), r4_pourcentage) + s +
-                           L(QString(l.nom_mp).replace(QLatin1Char(','), QLatin1Char(' ')), r4_nom) + s + zero + s +
-                           zero + s + l.code_usine_mp + s + l.code_gestion_mp + s + l.code_mp_3;
+                           L(Nom_rje(l.nom_mp, blanc), r4_nom) + s + zero + s + zero + s + Code_rje(l.code_usine_mp) +
+                           s + Code_rje(l.code_gestion_mp) + s + Code_rje(l.code_mp_3);
         lignes.push_back(Complete(r4, Ligne, fixe));
     }
 
@@ -251,8 +311,9 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     for (int i = 1; i <= formule.nb_nutriments; ++i) {
         const Type_nutriment& n = formule.nutriments[size_t(i)];
         if (i > 2 && i % 3 == 0) r5 = QStringLiteral(" ");
-        r5 += fixe ? L(n.nom_nutriment, r5_nom_fixe) + s + R(F4(n.valeur), r5_valeur_fixe)
-                   : n.nom_nutriment + QLatin1Char('[') + QString::number(n.numero_nutriment) + QStringLiteral("],") +
+        const QString nom_nutriment = Nom_rje(n.nom_nutriment, blanc);
+        r5 += fixe ? L(nom_nutriment, r5_nom_fixe) + s + R(F4(n.valeur), r5_valeur_fixe)
+                   : nom_nutriment + QLatin1Char('[') + QString::number(n.numero_nutriment) + QStringLiteral("],") +
                          F4(n.valeur);
         const bool fin = (i + 1) % 3 == 0 || i == formule.nb_nutriments;
         if (!fin || i == 1) r5 += s;
@@ -260,16 +321,97 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     }
     if (formule.nb_nutriments == 0) lignes.push_back(Complete(r5, Nutriments, fixe));
 
-    // Record 6.
+    // Record 6: always on one line, its four fields separated by TABs.
     const QChar tab(u'\t');
-    lignes.push_back(Complete(QStringLiteral(" ") + formule.code_raison + tab + formule.libelle_raison + tab +
-                                  formule.commentaire + tab + formule.commentaire_2,
+    lignes.push_back(Complete(QStringLiteral(" ") + Champ_raison(formule.code_raison, false) + tab +
+                                  Champ_raison(formule.libelle_raison, false) + tab +
+                                  Commentaire_rje(formule.commentaire, false) + tab +
+                                  Commentaire_rje(formule.commentaire_2, true),
                               Raison, fixe));
     return lignes;
 }
 
+QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
+    // This runs for every formula written: nothing is formatted or built unless a field is wrong.
+    const QChar virgule(u',');
+    const auto code = [](const QString& c, const QString& quoi) {
+        return quoi + QStringLiteral(" \"") + c + QStringLiteral("\" contient une virgule");
+    };
+    // Codes: a comma would move every later field of the record.
+    if (formule.code_gestion.contains(virgule)) return code(formule.code_gestion, QStringLiteral("le code de gestion"));
+    if (formule.code_usine.contains(virgule)) return code(formule.code_usine, QStringLiteral("le code usine"));
+    if (formule.code_compatibilite.contains(virgule))
+        return code(formule.code_compatibilite, QStringLiteral("le code de compatibilité"));
+    const bool codes = Codes_dans_enregistrement_3(formule);
+    if (codes && formule.code_usine_base.contains(virgule))
+        return code(formule.code_usine_base, QStringLiteral("le code de la formule de base"));
+    if (codes && formule.code_supplementation.contains(virgule))
+        return code(formule.code_supplementation, QStringLiteral("le code de supplémentation"));
+    const auto ligne = [](int i) { return QStringLiteral(" de la ligne ") + QString::number(i); };
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        const Type_ligne_mp& l = formule.lignes[size_t(i)];
+        if (l.code_usine_mp.contains(virgule)) return code(l.code_usine_mp, QStringLiteral("le code usine") + ligne(i));
+        if (l.code_gestion_mp.contains(virgule))
+            return code(l.code_gestion_mp, QStringLiteral("le code de gestion") + ligne(i));
+        if (l.code_mp_3.contains(virgule)) return code(l.code_mp_3, QStringLiteral("le troisième code") + ligne(i));
+    }
+
+    // Numbers: a field cuts an over-long value to its first characters, which may read as another
+    // number. Cut digits that change nothing (the last zero of a batch of 10 000 kg) are fine. A
+    // value well inside its field is not even formatted.
+    const auto decimal_tient = [](double x, int largeur) {
+        static constexpr double puissances[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+        if (!std::isfinite(x)) return false;
+        if (largeur - 6 < 0 || largeur - 6 > 10 || std::fabs(x) < puissances[largeur - 6]) return true;
+        const QString texte = F4(x);
+        return texte.size() <= largeur || platform::Val(texte.left(largeur)) == platform::Val(texte);
+    };
+    const auto decimal = [](double x, const QString& quoi) {
+        if (!std::isfinite(x)) return quoi + QStringLiteral(" n'est pas un nombre");
+        return quoi + QStringLiteral(" (") + F4(x) + QStringLiteral(") ne tient pas dans son champ");
+    };
+    const auto entier_tient = [](int64_t x, int largeur) { return QString::number(x).size() <= largeur; };
+    const auto entier = [](int64_t x, const QString& quoi) {
+        return quoi + QStringLiteral(" (") + QString::number(x) + QStringLiteral(") ne tient pas dans son champ");
+    };
+    if (!entier_tient(formule.numero, r2_numero)) return entier(formule.numero, QStringLiteral("le numéro de formule"));
+    if (factories::usine.CODE_USINE_ORBEN == QStringLiteral("38") &&
+        !entier_tient(formule.indice_version, r2_version_38))
+        return entier(formule.indice_version, QStringLiteral("la version"));
+    if (!decimal_tient(formule.total, r2_total)) return decimal(formule.total, QStringLiteral("le total"));
+    if (!codes && !decimal_tient(formule.prix_vente, r3_a))
+        return decimal(formule.prix_vente, QStringLiteral("le prix de vente"));
+    if (!codes && !decimal_tient(formule.prix_revient, r3_b))
+        return decimal(formule.prix_revient, QStringLiteral("le prix de revient"));
+    if (!decimal_tient(formule.taille_batch, r3_batch))
+        return decimal(formule.taille_batch, QStringLiteral("la taille de batch"));
+    if (!entier_tient(formule.indice_version, r3_version))
+        return entier(formule.indice_version, QStringLiteral("la version affichée"));
+    for (int i = 1; i <= formule.nb_lignes; ++i) {
+        const Type_ligne_mp& l = formule.lignes[size_t(i)];
+        if ((l.numero_mp < 0 || l.numero_mp > 999999999) && !entier_tient(l.numero_mp, r4_numero))
+            return entier(l.numero_mp, QStringLiteral("le numéro de matière") + ligne(i));
+        if (!decimal_tient(l.pourcentage, r4_pourcentage))
+            return decimal(l.pourcentage, QStringLiteral("le pourcentage") + ligne(i));
+    }
+    for (int i = 1; i <= formule.nb_nutriments; ++i) {
+        const Type_nutriment& n = formule.nutriments[size_t(i)];
+        if (!decimal_tient(n.valeur, format_libre ? 1000 : r5_valeur_fixe))
+            return decimal(n.valeur, QStringLiteral("la valeur du nutriment ") + n.nom_nutriment);
+    }
+    return {};
+}
+
 bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero,
                        int32_t version_interne, bool format_libre, bool kaplund) {
+    if (const QString refus = Refus_formule_rje(formule, format_libre); !refus.isEmpty()) {
+        const QString texte = QStringLiteral("La formule ") + QString::number(formule.numero) + QStringLiteral(" (") +
+                              formule.nom.simplified() + QStringLiteral(") n'est pas écrite dans le fichier ") +
+                              chemin + QStringLiteral(" : ") + refus + QStringLiteral(" !");
+        Ecrit_journal(texte);
+        if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte);
+        return false;
+    }
     const std::vector<QString> lignes = Lignes_formule_rje(formule, numero, version_interne, format_libre);
     // Records 1 to 5 and 6 are written together: the KAPLUND file comes in between.
     if (kaplund && Ecrit_fichier_KAPLUND) Ecrit_fichier_KAPLUND(formule);
@@ -345,13 +487,34 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         }
         // Records before the first header belong to no formula.
         if (!f || refusee || type < Entete || type > Raison) continue;
+        if (type == Raison) {
+            // Record 6 is one text cut at its TABs, commas included; the writer's leading blank goes.
+            QStringView raison = ligne.chopped(1);
+            while (raison.endsWith(QLatin1Char(' '))) raison.chop(1);
+            if (raison.startsWith(QLatin1Char(' '))) raison = raison.sliced(1);
+            Lit_raison(*f, raison.toString());
+            continue;
+        }
         const Champs_vues c = Decoupe_vues(ligne, QLatin1Char(','), false);
         if (c.trop_de_champs) {
             Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
             continue;
         }
         const auto champ = [&](int k) { return c.champs[size_t(k)]; };
-        const auto net = [&](int k) { return c.champs[size_t(k)].trimmed(); };
+        const auto net = [&](int k) { return Sans_blancs(c.champs[size_t(k)]); };
+        // A whole number that its field of the record cannot hold refuses the formula (its value
+        // is not cut into another one). Decimal numbers read as doubles, finite (Val gives 0 for
+        // what no double holds).
+        const auto entier = [&]<class T>(QStringView texte, const char* quoi, T& resultat) {
+            const double v = std::trunc(Valeur(texte));
+            if (v < double(std::numeric_limits<T>::min()) || v > double(std::numeric_limits<T>::max())) {
+                Refuse(QStringLiteral("a un nombre hors limites (") + QString::fromUtf8(quoi) + QStringLiteral(" : ") +
+                       Sans_blancs(texte).toString() + QLatin1Char(')'));
+                return false;
+            }
+            resultat = T(v);
+            return true;
+        };
         switch (type) {
             case Entete:
                 Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne.toString() + QStringLiteral(", (") +
@@ -364,8 +527,10 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 Ecrit_journal(QStringLiteral("Ligne 1 analysée"));
                 break;
             case Identification: {
-                f->numero = int32_t(Valeur(champ(c2_numero)));
-                f->version_interne = Entier(champ(c2_version));
+                if (!entier(champ(c2_numero), "numéro de formule", f->numero) ||
+                    !entier(champ(c2_version), "version", f->version_interne))
+                    break;
+                f->total = Valeur(champ(c2_total));
                 f->nom = net(c2_nom).toString();
                 f->nb_lignes = 0;
                 f->date_validation =
@@ -381,23 +546,26 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     f->code_supplementation = net(c3_b).toString();
                 } else {
                     f->prix_vente = Valeur(a);
-                    f->prix_revient = Valeur(net(c3_b));
+                    f->prix_revient = Valeur(champ(c3_b));
                     if (f->code_gestion.size() > 7 && !f->code_gestion.startsWith(QStringLiteral("CM")))
                         f->code_supplementation = f->code_gestion.mid(7);
                 }
-                const double version = Valeur(champ(c3_version));
-                f->indice_version = int16_t(version != 0 ? version : f->version_interne);
-                f->taille_batch = int16_t(Valeur(champ(c3_batch)));
-                f->code_usine = champ(c3_usine).isEmpty() ? f->code_gestion : champ(c3_usine).toString();
-                if (!champ(c3_compatibilite).isEmpty()) f->code_compatibilite = champ(c3_compatibilite).toString();
+                int16_t version = 0;
+                if (!entier(champ(c3_version), "version affichée", version) ||
+                    !entier(champ(c3_batch), "taille de batch", f->taille_batch))
+                    break;
+                if (version == 0 && !entier(QString::number(f->version_interne), "version", version)) break;
+                f->indice_version = version;
+                f->code_usine = net(c3_usine).isEmpty() ? f->code_gestion : net(c3_usine).toString();
+                if (!net(c3_compatibilite).isEmpty()) f->code_compatibilite = net(c3_compatibilite).toString();
                 Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
                 break;
             }
             case Ligne: {
                 Type_ligne_mp l;
-                l.numero_mp = Entier(champ(c4_numero));
-                l.nom_mp = net(c4_nom).toString();
+                if (!entier(champ(c4_numero), "numéro de matière", l.numero_mp)) break;
                 l.pourcentage = Valeur(champ(c4_pourcentage));
+                l.nom_mp = net(c4_nom).toString();
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
                 l.code_usine_mp = net(c4_usine).toString();
                 l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : net(c4_gestion).toString();
@@ -414,15 +582,19 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 break;
             }
             case Nutriments: {
-                for (int k = 1; k <= Nb_paires(c.nb_champs); ++k) {
+                for (int k = 1; k <= Nb_paires(c.nb_champs) && !refusee; ++k) {
                     const QStringView nom = net(2 * k - 1);
                     if (nom == volume) continue;
                     Type_nutriment n;
                     n.valeur = Valeur(champ(2 * k));
-                    const qsizetype crochet = nom.indexOf(QLatin1Char('['));
+                    // The free layout's "name[number]": the last bracket opens the number, so a
+                    // name may hold brackets of its own.
+                    const qsizetype crochet = nom.endsWith(QLatin1Char(']')) ? nom.lastIndexOf(QLatin1Char('[')) : -1;
                     if (crochet >= 0) {
                         n.nom_nutriment = nom.left(crochet).toString();
-                        n.numero_nutriment = Entier(nom.mid(crochet + 1, nom.size() - crochet - 2));
+                        if (!entier(nom.sliced(crochet + 1, nom.size() - crochet - 2), "numéro de nutriment",
+                                    n.numero_nutriment))
+                            break;
                     } else {
                         n.nom_nutriment = nom.toString();
                         if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {
@@ -441,7 +613,6 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 }
                 break;
             }
-            case Raison: Lit_raison(*f, champ(1).toString()); break;
         }
     }
     Ferme();

@@ -53,12 +53,22 @@ QString Separateur_rje();
 // The lines of one formula (records 1 to 6, without line ends). The name is cleaned (line breaks to
 // blanks, trimmed) and stored back into the record's `nom`. `numero` and `version_interne` not 0:
 // record 1 carries the formula's system and plant names, else the factory's name.
+//
+// Every record stays one line whatever its texts hold: their control characters become blanks
+// (a TAB stays, except in the first three fields of record 6, which TABs separate), the comments'
+// line breaks become the "<CR><LF>" mark, and the commas of names are replaced ("-" in the
+// formula's names, a blank elsewhere). Codes are written as they are: see Refus_formule_rje.
 std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, int32_t version_interne,
                                         bool format_libre);
 
+// Why a formula cannot be written in the RJE format without changing it, or an empty text: a code
+// holding a comma (the separator: the factory would get another code and the fields after it
+// would move), or a number too long for its field, which would be cut into another number.
+QString Refus_formule_rje(const Type_formule& formule, bool format_libre);
+
 // Writes one formula: appended with `ajout`, else the file is made anew. The formula reaches the
-// file whole or not at all. False, after the message (none in the unattended mode), when the file
-// cannot be written.
+// file whole or not at all. False, after the message (none in the unattended mode), when the
+// formula is refused (Refus_formule_rje) or the file cannot be written.
 bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero = 0,
                        int32_t version_interne = 0, bool format_libre = true, bool kaplund = false);
 
@@ -74,8 +84,10 @@ PIRANDEL_VARIABLES_PROGRAMME(FORMULA_RJE_VARIABLES)
 
 // Reads a file into formules_lues (emptied first) and gives the number of formulas; 0, after the
 // message, when it cannot be read (formules_lues then stays as it was). A formula that does not fit
-// the record (more than 100 lines or 300 nutrients, a line of more than 20 fields) is refused with a
-// message and left out; the others are read.
+// the record (more than 100 lines or 300 nutrients, a line of more than 20 fields, a number that is
+// not finite or too large for its field) is refused with a message and left out; the others are
+// read. Fields lose their leading and trailing blanks, never their TABs; record 6 is read whole,
+// commas included.
 int16_t Decharge_fichier_rje(const QString& chemin);
 
 // The message of a file that cannot be opened, with the separator that follows the path.

@@ -1,11 +1,14 @@
 #include "formula/sent_list/sent_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "factories/record/factory_record.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 
 namespace formula {
@@ -57,6 +60,11 @@ void Lit_formules_envoyees(const QString& chemin) {
             const Type_champs_ligne trois = Decoupe_ligne_rje(trois_texte);
             e.version = trois.champs[7].trimmed();
             e.code_usine = trois.champs[8].trimmed();
+            // The key as the RJE reader gives it: the displayed version, else the internal one.
+            e.cle.numero = int32_t(std::clamp(std::trunc(platform::Val(e.numero)), -2147483648.0, 2147483647.0));
+            const double version = std::trunc(platform::Val(e.version));
+            e.cle.version = int32_t(std::clamp(version != 0 ? version : std::trunc(platform::Val(deux.champs[2])),
+                                               -2147483648.0, 2147483647.0));
             Ecrit_journal(QStringLiteral("Ligne découpée... "));
             bool medicamenteux = false;
             const QString supplementation = trois.champs[2].trimmed();
@@ -70,10 +78,13 @@ void Lit_formules_envoyees(const QString& chemin) {
             details_elements_envoyes.push_back(e);
         } else if (ligne.endsWith(QLatin1Char('6')) && nb_elements_envoyes > 0) {
             Ecrit_journal(QStringLiteral("Ligne raison :  ") + ligne);
-            raisons_elements_envoyes.last() = Decoupe_ligne_rje(ligne).champs[1];
+            // Shown in the mails: without the TABs that separate record 6's empty fields.
+            raisons_elements_envoyes.last() = Decoupe_ligne_rje(ligne).champs[1].trimmed();
         }
     }
 }
+
+Cle_formule Cle_de(const Type_formule& formule) { return {formule.numero, formule.indice_version}; }
 
 void Tri_formules_envoyees() {
     Ecrit_journal(QStringLiteral("Avant Tri_formules_envoyees"));

@@ -13,15 +13,26 @@
 #include <functional>
 #include <vector>
 
+#include "formula/record/formula_record.h"
 #include "platform/system/program_state.h"
 
 namespace formula {
+
+// A formula of a send, as its delivery is followed from one destination to the next: its number
+// and its displayed version, as the RJE file gives them back.
+struct Cle_formule {
+    int32_t numero = 0;
+    int32_t version = 0;
+    bool operator==(const Cle_formule&) const = default;
+};
+Cle_formule Cle_de(const Type_formule& formule);
 
 struct Element_envoye {
     QString nom;
     QString numero;
     QString version;  // displayed version
     QString code_usine;
+    Cle_formule cle;
     bool operator==(const Element_envoye&) const = default;
 };
 

@@ -48,11 +48,10 @@ void Message_ouverture_impossible(const QString& source) {
         Ecrit_journal(texte);
 }
 
-}  // namespace
-
-bool Ouverture_base_oracle(Connexion_ptr& connexion, const QString& dsn, const QString& uid, const QString& pwd,
-                           bool silencieux, bool reserve) {
-    Q_UNUSED(reserve);
+// Opens as Ouverture_base_oracle says; `schema_oracle` false for a base that is no Oracle schema
+// (the own database of the SQL mode), whose data source always goes through ODBC.
+bool Ouvre_base(Connexion_ptr& connexion, const QString& dsn, const QString& uid, const QString& pwd, bool silencieux,
+                bool schema_oracle) {
     if (dsn.isEmpty()) return false;
     Ferme(connexion);
     const QString source = platform::Masque_mot_de_passe(dsn);
@@ -66,17 +65,32 @@ bool Ouverture_base_oracle(Connexion_ptr& connexion, const QString& dsn, const Q
                           QStringLiteral(";pwd = ") + platform::mot_de_passe_masque + QStringLiteral(";database=") +
                           parametres_connexion_usine.BASE_GESCOM);
         }
-        connexion = platform::Connexion::Ouvre_source(dsn, uid, pwd);
+        // SQLite's ODBC driver does not speak Oracle's dialect: its data source is opened as the
+        // stand-in file it names, as that file's path would be.
+        const QString fichier = schema_oracle ? platform::Fichier_source_sqlite(dsn) : QString();
+        if (!fichier.isEmpty())
+            Ecrit_journal(QStringLiteral("La source ") + source + QStringLiteral(" est la base SQLite ") + fichier +
+                          QStringLiteral(", ouverte comme substitut d'Oracle"));
+        connexion = platform::Connexion::Ouvre_source(fichier.isEmpty() ? dsn : fichier, uid, pwd);
     } catch (const platform::Erreur_base& e) {
         if (mode_debogage) throw;
         if (!silencieux) {
             Message_ouverture_impossible(dsn);
-            Ecrit_journal(QString::number(e.numero) + QStringLiteral("  ") + e.description);
+            Ecrit_journal(QString::number(e.numero) + QStringLiteral("  ") +
+                          platform::Masque_mot_de_passe(e.description));
         }
         return false;
     }
     Ecrit_journal(QStringLiteral("Après ouverture"));
     return true;
+}
+
+}  // namespace
+
+bool Ouverture_base_oracle(Connexion_ptr& connexion, const QString& dsn, const QString& uid, const QString& pwd,
+                           bool silencieux, bool reserve) {
+    Q_UNUSED(reserve);
+    return Ouvre_base(connexion, dsn, uid, pwd, silencieux, true);
 }
 
 QString Chaine_connexion_ado(const QString& serveur, const QString& uid, const QString& pwd, const QString& base,
@@ -96,14 +110,15 @@ bool Ouverture_connexion_ado(Connexion_ptr& connexion, const QString& serveur, c
     if (serveur.isEmpty()) return false;
     Ferme(connexion);
     try {
-        Ecrit_journal(QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") + serveur +
+        Ecrit_journal(QStringLiteral("Avant d'ouvrir : env.OpenConnection(DSName:= ") +
+                      platform::Masque_mot_de_passe(serveur) +
                       QStringLiteral(", Prompt:=rdDriverNoPrompt, Connect:= 'uid = ") + uid +
                       QStringLiteral(";pwd = ") + platform::mot_de_passe_masque + QStringLiteral(";database=") + base);
         connexion = platform::Connexion::Ouvre_odbc(Chaine_connexion_ado(serveur, uid, pwd, base, mysql));
     } catch (const platform::Erreur_base&) {
         if (platform::Nom_executable() == QLatin1String("PIRANDEL"))
-            platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + serveur +
-                             QStringLiteral(",\nContrôlez cette entrée !"));
+            platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") +
+                             platform::Masque_mot_de_passe(serveur) + QStringLiteral(",\nContrôlez cette entrée !"));
         return false;
     }
     auto& ouvertures = ouvertures_ado();
@@ -123,7 +138,7 @@ bool Reouverture_connexion_ado(Connexion_ptr& connexion) {
 
 bool Ouverture_DSN_usines() {
     const auto& s = configuration_site;
-    if (Ouverture_base_oracle(connexion_usines, s.DSN_USINES, s.UID_USINES, s.PWD_USINES, false, false)) return true;
+    if (Ouvre_base(connexion_usines, s.DSN_USINES, s.UID_USINES, s.PWD_USINES, false, false)) return true;
     platform::MsgBox(QStringLiteral("Impossible d'ouvrir le DSN ") + platform::Masque_mot_de_passe(s.DSN_USINES) +
                      QStringLiteral("(") + s.UID_USINES + QStringLiteral(",") +
                      (s.PWD_USINES.isEmpty() ? QString() : platform::mot_de_passe_masque) + QStringLiteral(") !"));

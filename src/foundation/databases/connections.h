@@ -5,9 +5,11 @@
 // Every variable holds an open connection or nothing (nullptr). What the openers reach:
 //  - Ouverture_base_oracle: the data source `dsn` of the factory record (or of the INI file for
 //    the own database). A data source that names an existing SQLite file opens that file as a
-//    stand-in of the Oracle schema owned by `uid` (tests, demo); a value holding "=" is an ODBC
-//    connection string; anything else is an ODBC data source name. PROVIDER changes only the
-//    journal lines: every provider goes through ODBC.
+//    stand-in of the Oracle schema owned by `uid` (tests, demo), and so does a data source name
+//    of SQLite's ODBC driver (the file it names): that driver does not speak Oracle's dialect.
+//    A value holding "=" is an ODBC connection string; anything else is an ODBC data source name.
+//    The own database's data source (Ouverture_DSN_usines) is no Oracle schema: its name always
+//    goes through ODBC. PROVIDER changes only the journal lines: every provider goes through ODBC.
 //  - Ouverture_connexion_ado: an ODBC connection string in the MySQL form or the SQL Server form,
 //    with the driver names of the site settings PILOTE_ODBC_MYSQL and PILOTE_ODBC_SQLSERVER.
 // Passwords are masked ("****") in every journal line and message; the connection gets them.

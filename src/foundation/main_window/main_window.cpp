@@ -8,6 +8,7 @@
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
+#include "foundation/main_window/journal_window.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
@@ -99,21 +100,24 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     BUT_visu_debogage = Cree_bouton(centre, QStringLiteral("BUT_visu_debogage"), QStringLiteral("Visu"));
     BUT_visu_debogage->setToolTip(QStringLiteral("Permet de visualiser le journal de débogage"));
     BUT_visu_debogage->setGeometry(10, 10, 50, 24);
-    connect(BUT_visu_debogage, &QPushButton::clicked, this, [] { Affiche_journal(); });
+    connect(BUT_visu_debogage, &QPushButton::clicked, this, [this] { Montre_journal(this); });
 
     BUT_efface_debogage = Cree_bouton(centre, QStringLiteral("BUT_efface_debogage"), QStringLiteral("Del"));
     BUT_efface_debogage->setToolTip(QStringLiteral("Permet d'effacer le journal de débogage pour le réinitialiser"));
     BUT_efface_debogage->setGeometry(65, 10, 50, 24);
-    connect(BUT_efface_debogage, &QPushButton::clicked, this, [] { Efface_journal(); });
+    connect(BUT_efface_debogage, &QPushButton::clicked, this, [this] {
+        Efface_journal();
+        Montre_journal(this, false);
+    });
 
     CHK_debogage = Cree_case(centre, QStringLiteral("CHK_debogage"), QStringLiteral("Mode debogage"));
     CHK_debogage->setGeometry(10, 40, 160, 24);
-    // The box follows the mode when the program sets it too; only the buttons follow the box.
+    // The box switches the mode; the buttons and the menus follow at once, as the window's next
+    // activation would set them (nothing activates it while the user works in it).
     connect(CHK_debogage, &QCheckBox::toggled, this, [this](bool coche) {
         if (en_activation) return;
         mode_debogage = coche;
-        BUT_visu_debogage->setVisible(coche);
-        BUT_efface_debogage->setVisible(coche);
+        Applique_debogage();
     });
 
     PIC_logo = new QLabel(centre);

@@ -63,4 +63,18 @@ bool Fenetre_enregistree(Fenetre_menu fenetre);
 // False when no window is registered under that entry.
 bool Ouvre_fenetre(Fenetre_menu fenetre, QWidget* parent);
 
+// Tabs of the transfer window whose content belongs to a later subsystem: the transfer window
+// asks for the page when it builds itself, and keeps an empty page when none is registered.
+enum class Onglet_transfert {
+    Retours_usine,  // tab 7, the production retrieval
+};
+
+// Builds the tab's page for the window `fenetre` (the page's controls keep their control names,
+// so the window reaches the few it sets when a factory opens).
+using Constructeur_onglet = std::function<QWidget*(QWidget* fenetre)>;
+
+void Enregistre_onglet(Onglet_transfert onglet, Constructeur_onglet constructeur);
+// nullptr when no page is registered under that entry.
+QWidget* Construit_onglet(Onglet_transfert onglet, QWidget* fenetre);
+
 }  // namespace foundation

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "foundation/own_database/own_database.h"
 #include "foundation/widgets/control_builders.h"
@@ -67,20 +68,16 @@ void FRM_reparation_base::showEvent(QShowEvent* e) {
 }
 
 void FRM_reparation_base::Reparer() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<Sablier> sablier(std::in_place);
     TXTprocess->clear();
-    bool curseur = true;
     Repare_et_compacte_base([&](const QString& texte) {
         TXTprocess->moveCursor(QTextCursor::End);
         TXTprocess->insertPlainText(QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // The size report follows the last progress text: the pointer is normal again by then.
-        if (texte.contains(QStringLiteral("TERMINEE")) && curseur) {
-            QApplication::restoreOverrideCursor();
-            curseur = false;
-        }
+        if (texte.contains(QStringLiteral("TERMINEE"))) sablier.reset();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (curseur) QApplication::restoreOverrideCursor();
+    sablier.reset();
     accept();
 }
 

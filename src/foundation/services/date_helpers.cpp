@@ -1,5 +1,6 @@
 #include "foundation/services/date_helpers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "foundation/services/text_helpers.h"
@@ -33,6 +34,30 @@ QDate Premier_lundi(int annee) {
 }
 
 }  // namespace
+
+std::optional<QDateTime> Lit_date_texte(const QString& texte) {
+    static const QRegularExpression jour_mois_annee(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2}):(\\d{1,2}))?$"));
+    const QString t = texte.trimmed();
+    QDate jour;
+    QTime heure(0, 0);
+    auto lit_heure = [&](const QRegularExpressionMatch& m) {
+        if (m.capturedLength(4) > 0) heure = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    };
+    if (const auto m = jour_mois_annee.match(t); m.hasMatch()) {
+        int annee = m.captured(3).toInt();
+        if (m.capturedLength(3) == 2) annee = platform::Annee_fenetre(annee);
+        jour = QDate(annee, m.captured(2).toInt(), m.captured(1).toInt());
+        lit_heure(m);
+    } else if (const auto i = iso.match(t); i.hasMatch()) {
+        jour = QDate(i.captured(1).toInt(), i.captured(2).toInt(), i.captured(3).toInt());
+        lit_heure(i);
+    }
+    if (!jour.isValid() || !heure.isValid()) return std::nullopt;
+    return QDateTime(jour, heure);
+}
 
 QString Formate_to_date(const QDateTime& moment) {
     QString format = configuration_site.FORMAT_DATE_ODBC;

@@ -5,8 +5,14 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace foundation {
+
+// A date as users type it and as the program writes it: day/month/year (a two-digit year in the
+// run time's hundred-year window, so "31/01/24" is in 2024), with or without a time, or the ISO
+// form. Nothing for any other text or an impossible date ("31/02/2026").
+std::optional<QDateTime> Lit_date_texte(const QString& texte);
 
 // "to_date('<date>','<format>')" with the site's FORMAT_DATE_ODBC ("dd/mm/yyyy" when it is
 // empty) used twice: as the run time's date mask and as the Oracle format model. 5 March 2024

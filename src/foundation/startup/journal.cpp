@@ -62,11 +62,6 @@ QString Chemin_journal_affiche() {
     return platform::Chemin_sans_casse(dossier, QStringLiteral("PIRANDEL.ERR"));
 }
 
-void Affiche_journal() {
-    const QString chemin = Chemin_journal_affiche();
-    if (QFileInfo(chemin).isFile()) platform::Ouvre_document(chemin);
-}
-
 void Efface_journal() {
     const QString chemin = Chemin_journal_affiche();
     if (QFileInfo::exists(chemin) &&
@@ -84,7 +79,6 @@ void Efface_journal() {
         else
             platform::MsgBox(QStringLiteral("Journal effacé !"));
     }
-    Affiche_journal();
 }
 
 }  // namespace foundation

@@ -20,13 +20,11 @@ QString Horodatage_journal();
 // The journal the main window's "Visu" and "Del" buttons work on: "PIRANDEL.ERR" in the journal
 // folder (the work folder when there is none yet), found whatever the case of its name.
 QString Chemin_journal_affiche();
-// "Visu": opens that journal with the desktop's program for its type. Nothing is reported when it
-// cannot be opened. (The window shows the hourglass around the call.)
-void Affiche_journal();
 // How many times the deletion is tried before it is reported as impossible (the file may be held
 // by another program).
 inline constexpr int essais_effacement_journal = 5;
-// "Del": asks, deletes the journal (a few tries), says so, then opens what is left as "Visu" does.
+// "Del": asks, deletes the journal (a few tries) and says so. The main window then shows what is
+// left as "Visu" does (journal_window.h).
 void Efface_journal();
 
 // The heartbeat file MOSKEVAR.TOP in repertoire_top, rewritten whole with the current date and time.

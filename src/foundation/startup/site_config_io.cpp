@@ -279,15 +279,22 @@ void Ecrit_dsn_usines() {
     s.Ecrit(QStringLiteral("PWD_USINES"), c.PWD_USINES);
 }
 
-bool Prepare_repertoire_temporaire_defaut() {
+namespace {
+
+// The work folder made the user's alone, or the message that says why it cannot be.
+bool Prepare_repertoire_de_travail(const QString& dossier) {
     QString raison;
-    if (platform::Prepare_dossier_prive(Repertoire_temporaire_defaut(), &raison)) return true;
+    if (platform::Prepare_dossier_prive(dossier, &raison)) return true;
     platform::MsgBox(raison + QStringLiteral("\nLe dossier de travail doit appartenir à l'utilisateur seul : ") +
                          QStringLiteral("supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
                          Chemin_fichier_ini() + QLatin1Char('.'),
                      platform::Boutons::Ok, platform::Icone::Critique);
     return false;
 }
+
+}  // namespace
+
+bool Prepare_repertoire_temporaire_defaut() { return Prepare_repertoire_de_travail(Repertoire_temporaire_defaut()); }
 
 bool Lecture_repertoire_temporaire() {
     Ecrit_journal(QStringLiteral("Avant Lecture_repertoire_temporaire"));
@@ -309,9 +316,16 @@ bool Lecture_repertoire_temporaire() {
     } else {
         // File names are appended to the folder directly: a value typed without its final
         // separator still names the folder.
-        REP_TEMP = platform::Avec_separateur_final(valeur);
-        const QString dossier = REP_TEMP.left(REP_TEMP.size() - 1);
-        if (!dossier.isEmpty() && !QFileInfo(dossier).isDir()) QDir().mkpath(dossier);
+        // The site's own folder gets the same checks as the default one: the work files (the
+        // send's RJE files, the files waiting for an FTP server) must be the user's alone, never
+        // reached through a link someone planted.
+        const QString dossier = platform::Avec_separateur_final(valeur);
+        if (!Prepare_repertoire_de_travail(dossier)) {
+            REP_TEMP.clear();
+            repertoire_journal.clear();
+            return false;
+        }
+        REP_TEMP = dossier;
     }
     repertoire_journal = REP_TEMP;
     Ecrit_journal(QStringLiteral("Après Lecture_repertoire_temporaire"));

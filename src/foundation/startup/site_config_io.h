@@ -48,9 +48,9 @@ PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_USINE_COURANTE)
 bool Prepare_repertoire_temporaire_defaut();
 
 // Reads REP_TEMP, creates the folder, points the journal at it. A missing key is written empty;
-// an empty one stands for Repertoire_temporaire_defaut(), made ready as above: when it is
-// refused, REP_TEMP and the journal folder are left empty and the result is false. A folder the site names is its own
-// choice and is only created.
+// an empty one stands for Repertoire_temporaire_defaut(). Either is made ready as above (the user's
+// alone, no symbolic link): when it is refused, REP_TEMP and the journal folder are left empty and
+// the result is false.
 bool Lecture_repertoire_temporaire();
 
 // The three keys of the data-source mode, read and written as the reader and the writer do.

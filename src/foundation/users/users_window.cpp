@@ -1,7 +1,5 @@
 #include "foundation/users/users_window.h"
 
-#include <QApplication>
-
 #include "foundation/users/password_window.h"
 #include "foundation/users/user_edit_window.h"
 #include "foundation/users/users_rights.h"
@@ -83,16 +81,14 @@ void FRM_utilisateurs::Supprimer() {
                platform::Reponse::Oui;
     };
     if (!oui(textes.premiere_question) || !oui(textes.seconde_question)) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool fait = true;
     try {
+        Sablier sablier;
         Supprime_utilisateurs(codes);
     } catch (const std::exception& e) {
         fait = false;
-        QApplication::restoreOverrideCursor();
         platform::MsgBox(QStringLiteral("Impossible de supprimer : ") + QString::fromUtf8(e.what()));
     }
-    if (fait) QApplication::restoreOverrideCursor();
     rafraichir = true;
     Active();
     if (fait) platform::MsgBox(textes.effectue);

@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "foundation/services/date_helpers.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 
@@ -57,32 +57,12 @@ std::optional<double> Nombre(const QString& texte) {
     return v;
 }
 
-// The date forms a cell may hold: the program's day/month/year, with or without a time, and the
-// ISO form. A two-digit year falls in the run time's hundred-year window, as everywhere else the
-// program reads a date ("31/01/24" is in 2024, "01/01/99" in 1999). The value is the day count
-// from the zero date, the time as its fraction, so that later is always larger.
+// The date forms a cell may hold (Lit_date_texte). The value is the day count from the zero date,
+// the time as its fraction, so that later is always larger.
 std::optional<double> Date(const QString& texte) {
-    static const QRegularExpression jour_mois_annee(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2}):(\\d{1,2}))?$"));
-    const QString t = texte.trimmed();
-    QDate jour;
-    QTime heure(0, 0);
-    auto lit_heure = [&](const QRegularExpressionMatch& m) {
-        if (m.capturedLength(4) > 0) heure = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    };
-    if (const auto m = jour_mois_annee.match(t); m.hasMatch()) {
-        int annee = m.captured(3).toInt();
-        if (m.capturedLength(3) == 2) annee = platform::Annee_fenetre(annee);
-        jour = QDate(annee, m.captured(2).toInt(), m.captured(1).toInt());
-        lit_heure(m);
-    } else if (const auto i = iso.match(t); i.hasMatch()) {
-        jour = QDate(i.captured(1).toInt(), i.captured(2).toInt(), i.captured(3).toInt());
-        lit_heure(i);
-    }
-    if (!jour.isValid() || !heure.isValid()) return std::nullopt;
-    return double(platform::Date_zero().daysTo(jour)) + heure.msecsSinceStartOfDay() / 86400000.0;
+    const auto d = Lit_date_texte(texte);
+    if (!d) return std::nullopt;
+    return double(platform::Date_zero().daysTo(d->date())) + d->time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 enum class Genre_tri { Nombres, Dates, Textes };

@@ -1,6 +1,5 @@
 #include "foundation/widgets/message_window.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -115,10 +114,9 @@ bool FRM_message::eventFilter(QObject* objet, QEvent* e) {
 }
 
 void FRM_message::Ouvre_le_lien() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Sablier sablier;
     Ouvre_lien(ZLB_lien->text());
     platform::Attente(5000);
-    QApplication::restoreOverrideCursor();
 }
 
 int Message_personnalise(const QString& message, int style, const QString& titre, const QString& lien) {

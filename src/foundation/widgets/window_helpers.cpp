@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "foundation/startup/globals.h"
 
 namespace foundation {
 
@@ -11,7 +15,8 @@ QString Nom_element(const QString& nom, int indice) { return nom + QLatin1Char('
 
 namespace {
 
-// Keeps the name label at the window's lower left corner when the window changes size.
+// Keeps the name label at the window's lower left corner when the window changes size, and shows
+// it only in debug mode: it helps whoever reads the debug journal, not the users.
 class Suivi_titre_forme : public QObject {
 public:
     Suivi_titre_forme(QWidget* fenetre, QLabel* etiquette) : QObject(fenetre), fenetre(fenetre), etiquette(etiquette) {
@@ -25,6 +30,7 @@ public:
 
 private:
     void Place() {
+        etiquette->setVisible(mode_debogage);
         etiquette->adjustSize();
         etiquette->move(4, fenetre->height() - etiquette->height() - 2);
         etiquette->raise();
@@ -61,7 +67,39 @@ private:
     bool deplacee = false;
 };
 
+// Shrinks a shown window whose frame goes past the screen's available area, once the window
+// manager has framed it.
+class Maintien_dans_l_ecran : public QObject {
+public:
+    explicit Maintien_dans_l_ecran(QWidget* fenetre) : QObject(fenetre), fenetre(fenetre) {
+        fenetre->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (objet == fenetre && e->type() == QEvent::Show) {
+            // The frame's size comes from the window manager a moment after the window shows.
+            for (int delai : {0, 150}) QTimer::singleShot(delai, this, [this] { Ajuste(); });
+        }
+        return false;
+    }
+
+private:
+    void Ajuste() {
+        const QScreen* ecran = fenetre->screen();
+        if (!ecran || !fenetre->isVisible()) return;
+        const QRect zone = ecran->availableGeometry();
+        const QRect cadre = fenetre->frameGeometry();
+        const int trop_large = cadre.width() - zone.width();
+        const int trop_haut = cadre.height() - zone.height();
+        if (trop_large <= 0 && trop_haut <= 0) return;
+        fenetre->resize(fenetre->width() - std::max(0, trop_large), fenetre->height() - std::max(0, trop_haut));
+        Centre_fenetre(fenetre);
+    }
+    QWidget* fenetre;
+};
+
 }  // namespace
+
+void Tient_dans_l_ecran(QWidget* fenetre) { new Maintien_dans_l_ecran(fenetre); }
 
 QLabel* Ajoute_titre_forme(QWidget* fenetre) {
     auto* etiquette = new QLabel(fenetre->objectName(), fenetre);
@@ -110,7 +148,14 @@ void Centre_fenetre(QWidget* fenetre) {
         zone = ecran->availableGeometry();
     }
     const QSize taille = fenetre->frameGeometry().size();
-    fenetre->move(zone.center() - QPoint(taille.width() / 2, taille.height() / 2));
+    QPoint coin = zone.center() - QPoint(taille.width() / 2, taille.height() / 2);
+    // Over its parent, but never past the screen's edges (panels excluded) when it fits in it.
+    if (const QScreen* ecran = fenetre->screen() ? fenetre->screen() : QGuiApplication::primaryScreen()) {
+        const QRect bureau = ecran->availableGeometry();
+        coin.setX(std::clamp(coin.x(), bureau.left(), std::max(bureau.left(), bureau.right() + 1 - taille.width())));
+        coin.setY(std::clamp(coin.y(), bureau.top(), std::max(bureau.top(), bureau.bottom() + 1 - taille.height())));
+    }
+    fenetre->move(coin);
 }
 
 void Garde_centree(QWidget* fenetre) {

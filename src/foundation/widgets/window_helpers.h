@@ -7,7 +7,8 @@
 // with Element<QRadioButton>(fenetre, "OPT_tri", 1).
 //
 // Window name label. Most windows show their own name in a small italic label `ZLB_titre_forme`
-// at their lower left: call Ajoute_titre_forme(this) once the window's objectName is set.
+// at their lower left, in debug mode only: call Ajoute_titre_forme(this) once the window's
+// objectName is set.
 //
 // Check boxes and option buttons set by the program. The windows' click handlers also run when
 // the program itself ticks a box or selects an option (windows rely on it to show or hide
@@ -53,7 +54,8 @@ public:
     }
 };
 
-// The label `ZLB_titre_forme` with the window's objectName, kept at its lower left corner.
+// The label `ZLB_titre_forme` with the window's objectName, kept at its lower left corner and
+// shown when the window is shown in debug mode (mode_debogage).
 QLabel* Ajoute_titre_forme(QWidget* fenetre);
 
 // The handler of a button's click (user or Coche).
@@ -66,6 +68,11 @@ void Centre_fenetre(QWidget* fenetre);
 // Keeps the window centred so (Centre_fenetre) each time it is shown and while its size settles
 // after showing (its fonts and layout are final only then), until it is moved by the user.
 void Garde_centree(QWidget* fenetre);
+
+// Keeps the window, its frame included, within the screen's available area (panels excluded): a
+// window larger than a small screen allows is made smaller once shown, when its frame is known.
+// Its layout must let it shrink (scrolled pages, or a scroll area).
+void Tient_dans_l_ecran(QWidget* fenetre);
 
 // The hourglass pointer for the life of the object (restored however the scope is left).
 class Sablier {

@@ -172,8 +172,19 @@ public:
 
     QStringList Tables() override {
         Verifie_ouverte();
-        if (moteur == Moteur::Odbc) return etat->db.tables(QSql::Tables);
         QStringList t;
+        if (moteur == Moteur::Odbc) {
+            // MariaDB's driver lists the tables of every database of the server: a table of a
+            // neighbouring base would pass for one of ours.
+            const QString nom = sgbd.toLower();
+            if (!nom.contains(QLatin1String("mariadb")) && !nom.contains(QLatin1String("mysql")))
+                return etat->db.tables(QSql::Tables);
+            auto r = Requete(
+                QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                               "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"));
+            for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
+            return t;
+        }
         auto r = Requete(QStringLiteral(
             "SELECT name FROM main.sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
         for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();

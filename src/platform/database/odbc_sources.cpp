@@ -3,6 +3,7 @@
 #include <odbcinst.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -24,6 +25,17 @@ struct Mode_utilisateur {
     }
     ~Mode_utilisateur() { SQLSetConfigMode(ancien); }
 };
+
+// One value of a section of odbc.ini (user, then system data sources) or of odbcinst.ini.
+QString Valeur_profil(const QByteArray& section, const char* cle, const char* fichier) {
+    char valeur[1024] = {};
+    SQLGetPrivateProfileString(section.constData(), cle, "", valeur, sizeof valeur, fichier);
+    return QString::fromLocal8Bit(valeur).trimmed();
+}
+
+bool Bibliotheque_sqlite(const QString& chemin) {
+    return QFileInfo(chemin).fileName().startsWith(QLatin1String("libsqlite3odbc"));
+}
 
 }  // namespace
 
@@ -67,6 +79,23 @@ QStringList Attributs_source_odbc_utilisateur(const QString& dsn) {
         i += cle.size() + 1;
     }
     return attributs;
+}
+
+QString Fichier_source_sqlite(const QString& dsn) {
+    const QString nom = dsn.trimmed();
+    if (nom.isEmpty() || nom.contains(QLatin1Char('=')) || nom.contains(QLatin1Char('['))) return QString();
+    UWORD ancien = ODBC_BOTH_DSN;
+    SQLGetConfigMode(&ancien);
+    SQLSetConfigMode(ODBC_BOTH_DSN);
+    const QByteArray section = nom.toLocal8Bit();
+    const QString pilote = Valeur_profil(section, "Driver", "ODBC.INI");
+    const QString base = Valeur_profil(section, "Database", "ODBC.INI");
+    // A driver's registered name stands for the library odbcinst.ini gives it.
+    const bool sqlite =
+        !pilote.isEmpty() && (Bibliotheque_sqlite(pilote) ||
+                              Bibliotheque_sqlite(Valeur_profil(pilote.toLocal8Bit(), "Driver", "ODBCINST.INI")));
+    SQLSetConfigMode(ancien);
+    return sqlite ? base : QString();
 }
 
 }  // namespace platform

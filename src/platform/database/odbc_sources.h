@@ -15,4 +15,9 @@ bool Supprime_source_odbc_utilisateur(const QString& dsn);
 // The attributes of a user data source ("Driver=...", "SERVER=..."); empty when it does not exist.
 QStringList Attributs_source_odbc_utilisateur(const QString& dsn);
 
+// The base file of the data source `dsn` (the user's, else the system's) when its driver is
+// SQLite's ODBC driver (named by its library or by its registered name): its "Database"
+// attribute. "" for a data source of another driver, without a file, or unknown.
+QString Fichier_source_sqlite(const QString& dsn);
+
 }  // namespace platform

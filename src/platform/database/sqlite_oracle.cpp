@@ -341,19 +341,26 @@ void Enregistre_fonctions(sqlite3* base) {
     Enregistre(base, "substr", 3, f_substr);
 }
 
-// The formulation schema's package that sets a version's production date:
-//   Declare RC number;begin RC := OWNER.pck_st_pfo.f_dt_pd_set(formula,version[,date]);end;
-// On a stand-in it becomes the update the package makes: the version's DT_PD set to the date given,
-// or to the server's date without one.
+// The formulation schema's package, as the program calls it in an anonymous block:
+//   Declare RC number;begin RC := OWNER.pck_st_pfo.<function>(arguments);end;
+// On a stand-in each call becomes the statement the package's function amounts to:
+//  - f_dt_pd_set(formula,version[,date]) sets a version's production date: the version's DT_PD set
+//    to the date given, or to the server's date without one;
+//  - f_ton_n(formula,version,code length,date,tonnes) records a produced tonnage, and the form
+//    f_ton_n(factory code,0,formula,version,code length,date,tonnes) of a factory that names its
+//    product: a row of ST_PFO_TON for the formula's internal version of that displayed number (the
+//    number itself when the formula has none) and its system.
+// The arguments keep their order in the statement made, so that values bound to "?" placeholders
+// reach the arguments they were bound for.
 std::optional<QString> Traduit_bloc_plsql(const QString& sql) {
     static const QRegularExpression bloc(
         QStringLiteral(
-            R"(^\s*declare\s+rc\s+number\s*;\s*begin\s+rc\s*:=\s*(?:\w+\.)?pck_st_pfo\.f_dt_pd_set\s*\((.*)\)\s*;\s*end\s*;?\s*$)"),
+            R"(^\s*declare\s+rc\s+number\s*;\s*begin\s+rc\s*:=\s*(?:\w+\.)?pck_st_pfo\.(f_dt_pd_set|f_ton_n)\s*\((.*)\)\s*;\s*end\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = bloc.match(sql);
     if (!m.hasMatch()) return std::nullopt;
     // The arguments, split at the commas outside literals and parentheses.
-    const QString liste = m.captured(1);
+    const QString liste = m.captured(2);
     QStringList arguments;
     QString courant;
     int profondeur = 0;
@@ -370,7 +377,22 @@ std::optional<QString> Traduit_bloc_plsql(const QString& sql) {
         courant += c;
     }
     arguments << courant.trimmed();
-    if (arguments.size() < 2 || arguments.size() > 3 || litteral || profondeur != 0) return std::nullopt;
+    if (litteral || profondeur != 0) return std::nullopt;
+    if (m.captured(1).compare(QLatin1String("f_ton_n"), Qt::CaseInsensitive) == 0) {
+        // F formula, V version, L code length, D date, T tonnes; C factory code and Z its zero first.
+        QStringList noms = {QStringLiteral("F"), QStringLiteral("V"), QStringLiteral("L"), QStringLiteral("D"),
+                            QStringLiteral("T")};
+        if (arguments.size() == 7) noms = QStringList{QStringLiteral("C"), QStringLiteral("Z")} + noms;
+        if (arguments.size() != noms.size()) return std::nullopt;
+        QStringList colonnes;
+        for (qsizetype i = 0; i < arguments.size(); ++i) colonnes << arguments[i] + QStringLiteral(" AS ") + noms[i];
+        return QStringLiteral(
+                   "INSERT INTO ST_PFO_TON (SP_NR, VE_NR, SY_NR, DT, TON) SELECT A.F, "
+                   "coalesce((SELECT max(P.VE_NR) FROM ST_PFO P WHERE P.SP_NR = A.F AND P.VE_NR_TOON = A.V), A.V), "
+                   "(SELECT S.SY_NR FROM SP S WHERE S.NR = A.F), A.D, A.T FROM (SELECT %1) A")
+            .arg(colonnes.join(QStringLiteral(", ")));
+    }
+    if (arguments.size() < 2 || arguments.size() > 3) return std::nullopt;
     const QString date = arguments.size() == 3 ? arguments[2] : QStringLiteral("sysdate");
     return QStringLiteral("UPDATE ST_PFO SET DT_PD = %1 WHERE SP_NR = %2 AND VE_NR = %3")
         .arg(date, arguments[0], arguments[1]);

@@ -19,8 +19,9 @@ void Enregistre_fonctions(sqlite3* base);
 // left alone.
 QString Adapte_requete(const QString& sql, const QStringList& proprietaires);
 
-// The formulation schema's production-date block (pck_st_pfo.f_dt_pd_set) as the update it makes on
-// a stand-in; nothing for any other statement.
+// The formulation schema's package blocks (pck_st_pfo.f_dt_pd_set, the production date, and
+// pck_st_pfo.f_ton_n, a produced tonnage) as the statement each makes on a stand-in; nothing for any
+// other statement.
 std::optional<QString> Traduit_bloc_plsql(const QString& sql);
 
 // Oracle date formats ("DD/MM/YYYY HH24:MI:SS"): reading and writing.

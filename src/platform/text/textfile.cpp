@@ -7,21 +7,79 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace platform {
 
+namespace {
+
+// The byte of a character of Windows-1252 beyond Latin-1's (0x80 to 0x9F), 0 when it has none.
+char Octet_windows_1252(char16_t c) {
+    switch (c) {
+        case u'\u20ac': return char(0x80);
+        case u'\u201a': return char(0x82);
+        case u'\u0192': return char(0x83);
+        case u'\u201e': return char(0x84);
+        case u'\u2026': return char(0x85);
+        case u'\u2020': return char(0x86);
+        case u'\u2021': return char(0x87);
+        case u'\u02c6': return char(0x88);
+        case u'\u2030': return char(0x89);
+        case u'\u0160': return char(0x8a);
+        case u'\u2039': return char(0x8b);
+        case u'\u0152': return char(0x8c);
+        case u'\u017d': return char(0x8e);
+        case u'\u2018': return char(0x91);
+        case u'\u2019': return char(0x92);
+        case u'\u201c': return char(0x93);
+        case u'\u201d': return char(0x94);
+        case u'\u2022': return char(0x95);
+        case u'\u2013': return char(0x96);
+        case u'\u2014': return char(0x97);
+        case u'\u02dc': return char(0x98);
+        case u'\u2122': return char(0x99);
+        case u'\u0161': return char(0x9a);
+        case u'\u203a': return char(0x9b);
+        case u'\u0153': return char(0x9c);
+        case u'\u017e': return char(0x9e);
+        case u'\u0178': return char(0x9f);
+        // The five bytes the code page leaves undefined read back as these controls: they go
+        // back to the same bytes.
+        case u'\u0081': return char(0x81);
+        case u'\u008d': return char(0x8d);
+        case u'\u008f': return char(0x8f);
+        case u'\u0090': return char(0x90);
+        case u'\u009d': return char(0x9d);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 QByteArray Encode_windows(const QString& texte) {
     // Windows-1252 agrees with ASCII: a text of ASCII characters alone (the factory files, most
-    // of the time) is copied byte for byte without the converter.
+    // of the time) is copied byte for byte.
     if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texte.toLatin1();
-    QStringEncoder enc("windows-1252");
-    return enc.encode(texte);
+    // A character the code page does not hold becomes "?", one per character, as Windows writes
+    // it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
+    QByteArray octets;
+    octets.reserve(texte.size());
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = texte.at(i).unicode();
+        if (c < 0x80 || (c >= 0xa0 && c <= 0xff)) {
+            octets += char(c);
+        } else if (const char o = Octet_windows_1252(c)) {
+            octets += o;
+        } else {
+            octets += '?';
+            if (QChar::isHighSurrogate(c) && i + 1 < n && texte.at(i + 1).isLowSurrogate()) ++i;
+        }
+    }
+    return octets;
 }
 
 QString Decode_windows(const QByteArray& octets) {
@@ -41,6 +99,28 @@ QByteArray Lignes_crlf(const QStringList& lignes) {
         texte += QLatin1String("\r\n");
     }
     return Encode_windows(texte);
+}
+
+// Why the last replacement failed.
+thread_local QString erreur_ecriture;
+
+bool Echec(const QString& raison) {
+    erreur_ecriture = raison;
+    return false;
+}
+
+QString Raison_systeme(int erreur) {
+    switch (erreur) {
+        case EACCES:
+        case EPERM: return QStringLiteral("accès refusé");
+        case ENOENT:
+        case ENOTDIR: return QStringLiteral("le dossier n'existe pas");
+        case ENOSPC: return QStringLiteral("le disque est plein");
+        case EDQUOT: return QStringLiteral("le quota du disque est atteint");
+        case EROFS: return QStringLiteral("le disque est en lecture seule");
+        case EISDIR: return QStringLiteral("un dossier porte ce nom");
+        default: return QStringLiteral("erreur système ") + QString::number(erreur);
+    }
 }
 
 bool Ecrit_tout(int fd, const QByteArray& b) {
@@ -83,15 +163,6 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
     return true;
 }
 
-bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(contenu) != contenu.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
 
 bool Fichier_protege(const QString& chemin) {
     const QFileInfo info(chemin);
@@ -163,8 +234,27 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
 
 }  // namespace
 
+QString Erreur_ecriture() { return erreur_ecriture; }
+
+bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
+    // The name itself is replaced: a symbolic link standing under it (planted in a folder that
+    // others could once write in) gives way to the new file and is never written through.
+    const QByteArray cible = QFile::encodeName(chemin);
+    struct stat avant {};
+    const bool fichier = ::lstat(cible.constData(), &avant) == 0 && S_ISREG(avant.st_mode);
+    QByteArray nom_temporaire;
+    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(chemin).absolutePath()), cible, contenu,
+                          fichier ? int(avant.st_mode & 07777) : -1, nom_temporaire))
+        return false;
+    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
+    ::unlink(nom_temporaire.constData());
+    return false;
+}
+
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
-    if (Fichier_protege(chemin)) return false;
+    erreur_ecriture.clear();
+    if (QFileInfo(chemin).isDir()) return Echec(Raison_systeme(EISDIR));
+    if (Fichier_protege(chemin)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // The new content goes to a temporary file in the target's folder, renamed over the target only
     // once written whole and closed without error. The rename is atomic: whoever reads the target,
     // the factory's system included, sees the old file or the new one, never a part of one, and any
@@ -181,14 +271,16 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     struct stat avant {};
     const bool existe = ::stat(cible.constData(), &avant) == 0;
     // As any program writing through the system: a file this user may not write is refused.
-    if (existe && ::access(cible.constData(), W_OK) != 0) return false;
+    if (existe && ::access(cible.constData(), W_OK) != 0) return Echec(Raison_systeme(errno));
     QByteArray nom_temporaire;
+    errno = 0;
     if (!Ecrit_temporaire(QFile::encodeName(info.absolutePath()), cible, contenu,
                           existe ? int(avant.st_mode & 07777) : -1, nom_temporaire))
-        return false;
+        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
     if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
+    const int e = errno;
     ::unlink(nom_temporaire.constData());
-    return false;
+    return Echec(Raison_systeme(e));
 }
 
 QByteArray Octets_windows(const QStringList& lignes) { return Lignes_crlf(lignes); }

@@ -22,7 +22,8 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
 bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes);
 
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
-// leaves a half-written file in place of a good one.
+// leaves a half-written file in place of a good one. The path itself is replaced: a symbolic link
+// standing there is not followed (the work files of a folder someone else could write in).
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
 // The same for a file that holds a secret (a password): readable and writable by the user alone
@@ -33,6 +34,9 @@ bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& ligne
 // once complete. Refused (False, the file untouched) when the file is marked read-only (no write
 // permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// Why the last Remplace_fichier_octets of this thread failed, in French ("accès refusé", "le disque
+// est plein", "le fichier est protégé en écriture"...); empty after a success.
+QString Erreur_ecriture();
 // Whether something stands at that path that must not be replaced or deleted: a file marked
 // read-only, or anything that is not a plain file.
 bool Fichier_protege(const QString& chemin);

@@ -1,8 +1,11 @@
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 
 #include "platform/system/program_state.h"
 
@@ -14,6 +17,17 @@ Gestionnaire_messages& gestionnaire() {
 }
 bool silencieux = false;
 const Reinitialisation reinitialisation([] { silencieux = false; });
+
+// A box is as wide as its text, which leaves a short message ("Transfert terminé !") too narrow
+// for its title bar: the title, the window manager's buttons and some air set a least width.
+void Fixe_largeur_minimale(QMessageBox& box, const QString& titre) {
+    constexpr int decor_titre = 200;  // the title bar's icon and buttons, with their margins
+    constexpr int largeur_plancher = 320;
+    const int largeur = std::max(largeur_plancher, box.fontMetrics().horizontalAdvance(titre) + decor_titre);
+    if (auto* grille = qobject_cast<QGridLayout*>(box.layout()))
+        grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grille->rowCount(), 0,
+                        1, grille->columnCount());
+}
 
 Reponse Boite_reelle(const Message& m) {
     QMessageBox box(Parent_des_messages());
@@ -46,6 +60,7 @@ Reponse Boite_reelle(const Message& m) {
             annuler = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
             break;
     }
+    Fixe_largeur_minimale(box, m.titre);
     if (annuler)
         box.setEscapeButton(annuler);
     else if (non)
@@ -75,6 +90,17 @@ QWidget* Parent_des_messages() {
 
 Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
+    // A box waits for the user: while it is up the pointer is the arrow, even when the caller
+    // shows the hourglass, which comes back with the answer.
+    struct Fleche {
+        const bool active = QApplication::overrideCursor() != nullptr;
+        Fleche() {
+            if (active) QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~Fleche() {
+            if (active) QApplication::restoreOverrideCursor();
+        }
+    } fleche;
     if (gestionnaire()) return gestionnaire()(m);
     return Boite_reelle(m);
 }

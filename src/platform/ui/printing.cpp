@@ -31,6 +31,7 @@ struct Etat {
     QString fichier_sortie;
     QString dossier_pdf;
     QString dernier_pdf;
+    QStringList pdf_ecrits;    // every PDF the printer wrote, oldest first
     QString fichier_en_cours;  // the PDF being written (a temporary name beside the target)
     QString cible_en_cours;    // the PDF it becomes at the end of the document
     Police police;
@@ -253,11 +254,15 @@ void Fixe_dossier_pdf(const QString& dossier) { etat().dossier_pdf = dossier; }
 QString Dossier_pdf() {
     const auto& e = etat();
     if (!e.dossier_pdf.isEmpty()) return e.dossier_pdf;
+    // The desktop's documents folder (XDG), made when the account has none yet, rather than the
+    // home folder's root.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
+    if (!documents.isEmpty() && QDir().mkpath(documents)) return documents;
+    return QDir::homePath();
 }
 
 QString Dernier_fichier_pdf() { return etat().dernier_pdf; }
+QStringList Fichiers_pdf_ecrits() { return etat().pdf_ecrits; }
 
 void Fixe_police(const Police& police) { etat().police = police; }
 Police Police_imprimante() { return etat().police; }
@@ -373,6 +378,7 @@ bool Fin_document() {
             ok = false;
         } else {
             e.dernier_pdf = cible;
+            e.pdf_ecrits << cible;
         }
     } else if (!ok) {
         e.erreur = QStringLiteral("Impossible d'imprimer sur l'imprimante ") + Nom_imprimante();

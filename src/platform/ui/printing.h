@@ -45,11 +45,14 @@ QString Format_papier();
 // "Impression yyyymmdd hhmmss.pdf" in Dossier_pdf().
 void Fixe_fichier_sortie(const QString& chemin);
 QString Fichier_sortie();
-// The folder of the PDF printer's automatic file names (the user's documents folder unless set).
+// The folder of the PDF printer's automatic file names: unless set, the user's documents folder
+// (XDG), made when missing.
 void Fixe_dossier_pdf(const QString& dossier);
 QString Dossier_pdf();
 // The file the PDF printer wrote last (empty before any).
 QString Dernier_fichier_pdf();
+// Every file the PDF printer wrote, oldest first: what a print action wrote is what it added.
+QStringList Fichiers_pdf_ecrits();
 
 struct Police {
     QString nom = QStringLiteral("Courier New");

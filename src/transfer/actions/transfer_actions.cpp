@@ -74,20 +74,23 @@ int Imprime_formules(const QStringList& formules, bool ligne_courante, const QSt
                                        true, false))
             ++ecrites;
     }
-    if (comptees == 0 || ecrites == 0) return 0;
-
-    const bool site_30 = int(platform::Val(usine.CODE_USINE_ORBEN)) == 30;
-    if (site_30) return formats::Imprime_document_formules(chemin, QStringLiteral("DOC(MP)"), false, false);
-    if (configuration_site.WORD_PRESENT) {
-        QStringList joints;
-        return formats::Ecrit_document_formules(chemin, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                                QStringLiteral("DOC(MIX)"), true, true, joints)
-                   ? ecrites
-                   : 0;
+    if (comptees == 0 || ecrites == 0) {
+        QFile::remove(chemin);
+        return 0;
     }
-    return formats::Imprime_document_formules(chemin,
-                                              QStringLiteral("DOC(") + usine.IMPRESSION_FORM_TYPE + QStringLiteral(")"),
-                                              usine.IMPRESSION_FORM_ANALYSE, usine.IMPRESSION_FORM_PAYSAGE);
+
+    int imprimees = 0;
+    if (int(platform::Val(usine.CODE_USINE_ORBEN)) == 30)
+        imprimees = formats::Imprime_document_formules(chemin, QStringLiteral("DOC(MP)"), false, false);
+    else if (configuration_site.WORD_PRESENT)
+        imprimees = formats::Imprime_document_word(chemin, QStringLiteral("DOC(MIX)"), true) ? ecrites : 0;
+    else
+        imprimees = formats::Imprime_document_formules(
+            chemin, QStringLiteral("DOC(") + usine.IMPRESSION_FORM_TYPE + QStringLiteral(")"),
+            usine.IMPRESSION_FORM_ANALYSE, usine.IMPRESSION_FORM_PAYSAGE);
+    // The work file holds the formulas only for the time of the print.
+    QFile::remove(chemin);
+    return imprimees;
 }
 
 bool Force_formules(const QStringList& formules) {

@@ -20,7 +20,8 @@ QString Nom_fichier_rje_temporaire();
 // "&Imprimer" of the formula origin. `formules`: the selected lines of the formula list (origin
 // "ORBEN"), `ligne_courante` whether that list has a current line; `fichiers`: the selected lines
 // of the formula-file list (origin "TEXTE"). Gives the number of formulas sent to the printer's
-// document (0 when nothing was printed).
+// document (0 when nothing was printed). The work files of the print (the selection's RJE file,
+// the Word document) are removed once printed.
 int Imprime_formules(const QStringList& formules, bool ligne_courante, const QStringList& fichiers);
 
 // "Forcer": the selected versions of "A produire" recorded as produced on 01/01/2000, without a

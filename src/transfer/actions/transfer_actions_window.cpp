@@ -12,6 +12,8 @@
 #include "factories/parasite/parasite_window.h"
 #include "factories/record/factory_record.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/services/printed_files.h"
+#include "foundation/widgets/tabs.h"
 #include "foundation/widgets/window_helpers.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/actions/transfer_menus.h"
@@ -102,11 +104,15 @@ void Relie_actions(FRM_transfert& f) {
     auto* formules = f.LST_formules;
     auto* fichiers = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 0);
 
-    QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_imprimer"), 0), &QPushButton::clicked, &f,
-                     [formules, fichiers] {
-                         foundation::Sablier sablier;
-                         Imprime_formules(Selection(formules), formules->currentItem() != nullptr, Selection(fichiers));
-                     });
+    QObject::connect(
+        f.C<QPushButton>(QStringLiteral("BUT_imprimer"), 0), &QPushButton::clicked, &f, [formules, fichiers] {
+            const foundation::Suivi_pdf pdf;
+            {
+                foundation::Sablier sablier;
+                Imprime_formules(Selection(formules), formules->currentItem() != nullptr, Selection(fichiers));
+            }
+            pdf.Annonce();
+        });
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_forcer")), &QPushButton::clicked, &f, [&f, formules] {
         if (!Force_formules(Selection(formules))) return;
         foundation::Coche(f.C<QRadioButton>(QStringLiteral("OPT_etat_production"), 0), true);
@@ -157,8 +163,8 @@ void Relie_actions(FRM_transfert& f) {
 
     // The factory frame and the tabs.
     QObject::connect(f.CHK_sans_etiquettes, &QCheckBox::toggled, &f, [&f](bool coche) {
-        f.SST_chemins->setTabVisible(1, !coche);
-        f.SST_chemins->setTabVisible(4, !coche);
+        foundation::Montre_onglet(f.SST_chemins, 1, !coche);
+        foundation::Montre_onglet(f.SST_chemins, 4, !coche);
     });
     QObject::connect(f.CBX_usine, &QComboBox::activated, &f, [&f] {
         const bool permis = Choix_sans_etiquettes_permis(f.CBX_usine->currentText());

@@ -1,43 +1,88 @@
 #pragma once
-// What the formula and raw-material code windows (formulas_window.h, raw_materials_window.h) do
-// alike: the same grid of listed codes (number, name, then the typed code columns from column 2),
-// the same keys, the same printed list and the same leave-without-saving question.
+// The frame that the formula and raw-material code windows (formulas_window.h,
+// raw_materials_window.h) share: the site line with its check boxes, the grid of listed codes
+// (number, name, then the typed code columns from column 2, the hidden "OK" column last), the
+// column of buttons, the list built when it is needed, the keys, the printed list, the end of a
+// save and the leave-without-saving question. Each window lists, checks and saves its own rows.
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QList>
+#include <QPushButton>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
-#include "foundation/widgets/window_helpers.h"
 
 namespace transfer {
 
-// The wait cursor while the list is read or saved.
-// The bold label `ZLB_code` that shows the current site's code.
-QLabel* Cree_etiquette_systeme(QWidget* parent);
+class FRM_codes : public QDialog {
+    Q_OBJECT
+public:
+    QLabel* ZLB_code = nullptr;  // the current site's code
+    foundation::Modele_grille GRD_controle;
+    QPushButton* BUT_imprimer = nullptr;
+    QPushButton* BUT_imprimer_controle = nullptr;  // no action
+    QPushButton* BUT_valider = nullptr;
+    QPushButton* BUT_quitter = nullptr;
 
-// Headers, widths (twips; the last column, 0 wide, is the hidden "OK" one) and a width that shows
-// every visible column without a horizontal scroll bar.
-void Prepare_grille_codes(foundation::Grille& grille, const QStringList& entetes, const std::vector<int>& largeurs);
+    // Builds the list when it is needed (first activation, a check box changed).
+    void Active();
+    virtual void Imprimer() = 0;
+    virtual void Valider() = 0;
+    // Closes the window, once the user agreed to lose what was typed when the grid was changed.
+    void Quitter();
 
-// Makes the grid hold `nb` listed rows (one empty row at the least, cleared).
-void Dimensionne_grille_codes(foundation::Grille& grille, size_t nb);
+protected:
+    struct Grille_codes {
+        QString nom;                // the grid's objectName
+        QStringList entetes;        // row 0
+        std::vector<int> largeurs;  // twips; the last column, 0 wide, is the hidden "OK" one
+        int derniere_colonne = 3;   // the last code column typed into
+    };
+    FRM_codes(QWidget* parent, const QString& nom, const QString& titre, const Grille_codes& description);
 
-// A key on the grid: Enter moves right up to `derniere_colonne`, then to the next row's first code
-// (back to the top after the last row); other keys type into the code cells (columns 2 to
-// `derniere_colonne`) of the `nb_lignes` listed rows only. The key is always consumed.
-void Touche_grille_codes(foundation::Grille& grille, int& code, int derniere_colonne, size_t nb_lignes);
+    // A check box of the site line; clicking it builds the list again.
+    QCheckBox* Case_liste(const QString& nom, const QString& libelle);
+    // Lays the window out, `hauteur` pixels high: the site line ending with `cases`, the grid with
+    // `sous_grille` below it (none: nothing), the buttons on the right.
+    void Dispose(const QList<QCheckBox*>& cases, QWidget* sous_grille, int hauteur);
 
-// Asks `question`, then prints the grid's rows with their columns 0 to largeurs.size() - 2 under
-// `titre` (`largeurs` in millimetres, the row-label column first); `echec` when printing failed.
-void Imprime_grille_codes(const foundation::Grille& grille, const QString& question, const QString& titre,
-                          const std::vector<int>& largeurs, const QString& echec);
+    // Fills the grid (Dimensionne, then the rows from 1) and gives the number of rows listed;
+    // nothing when the list cannot be read, the grid then staying as it was.
+    virtual std::optional<size_t> Remplit_liste() = 0;
+    // Makes the grid hold `nb` listed rows (one empty row at the least, cleared).
+    void Dimensionne(size_t nb);
 
-// The clean-up of the save on the two code columns (Nettoie_code_saisi).
-void Nettoie_codes_grille(foundation::Grille& grille);
+    // Asks `question`, then prints the grid's rows with their columns 0 to largeurs.size() - 2
+    // under `titre` (`largeurs` in millimetres, the row-label column first); `echec` when printing
+    // failed.
+    void Imprime_liste(const QString& question, const QString& titre, const std::vector<int>& largeurs,
+                       const QString& echec);
 
-// Closes the window, once the user agreed to lose what was typed when the grid was changed.
-void Quitte_grille_codes(QDialog& fenetre, const foundation::Grille& grille, const foundation::Modele_grille& controle);
+    // The start of a save: the two code columns cleaned up (Nettoie_code_saisi).
+    void Nettoie_codes();
+    // True, after "Aucun changement effectué !" and closing the window, when the grid is as listed.
+    bool Sans_changement();
+    // The listed rows changed since the list whose management or factory code is typed: a row whose
+    // two codes were emptied keeps its stored code.
+    std::vector<int> Lignes_changees() const;
+    // The end of a save that wrote `ecrites` rows: "Changements enregistrés !" when it wrote any,
+    // then the window closes.
+    void Fin_enregistrement(int ecrites);
+
+    void showEvent(QShowEvent* e) override;
+
+    foundation::Grille* grille = nullptr;
+    size_t nb_listees = 0;
+
+private:
+    void Touche(int& code);
+
+    int derniere_colonne;
+    bool liste_a_faire = true;
+};
 
 }  // namespace transfer

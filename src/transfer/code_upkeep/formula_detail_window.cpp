@@ -12,6 +12,7 @@
 #include "formula/formulation/versions.h"
 #include "formula/reader/formula_reader.h"
 #include "formula/rje/rje_file.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/widgets/control_builders.h"
@@ -19,7 +20,6 @@
 #include "foundation/widgets/window_helpers.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "transfer/code_upkeep/code_grid_window.h"
 #include "transfer/code_upkeep/code_upkeep.h"
 #include "transfer/code_upkeep/formula_detail.h"
 
@@ -283,8 +283,10 @@ void FRM_formule_detail::Imprimer_fiche() {
             platform::MsgBox(QStringLiteral("Impossible de copier le fichier de la formule dans ") + fichier,
                              platform::Boutons::Ok, platform::Icone::Exclamation);
     }
+    const foundation::Suivi_pdf pdf;
     if (pret) imprime_fiche_formule(fichier, this);
     QFile::remove(fichier);
+    pdf.Annonce();
 }
 
 void Ouvre_formule_detail(QWidget* parent, const QString& numero, const QString& nom, const QString& version,

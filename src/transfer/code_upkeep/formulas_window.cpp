@@ -1,20 +1,15 @@
 #include "transfer/code_upkeep/formulas_window.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/versions.h"
-#include "foundation/services/table_printer.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
-#include "transfer/code_upkeep/code_grid_window.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
 
 namespace transfer {
@@ -34,21 +29,18 @@ QColor Couleur(Etat_cellule etat, const QColor& grise) {
 
 }  // namespace
 
-FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
+FRM_formules::FRM_formules(QWidget* parent)
+    : FRM_codes(parent, QStringLiteral("FRM_formules"),
+                QStringLiteral("Suivi des codes usines et gestions des formules"),
+                // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
+                {QStringLiteral("GRD_formule"),
+                 {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"},
+                 {1200, 3500, 1400, 1400, 1000, 1000, 0},
+                 5}) {
     using namespace foundation;
-    setObjectName(QStringLiteral("FRM_formules"));
-    setWindowTitle(QStringLiteral("Suivi des codes usines et gestions des formules"));
-    setModal(true);
-
-    ZLB_code = Cree_etiquette_systeme(this);
-    CHK_desactivees =
-        Cree_case(this, QStringLiteral("CHK_desactivees"), QStringLiteral("Inclure les formules désactivées"));
-    CHK_tri_code = Cree_case(this, QStringLiteral("CHK_tri_code"), QStringLiteral("Tri par code"));
-
-    GRD_formule = new Grille(this, QStringLiteral("GRD_formule"));
-    // A little wider than the old controls' twips: the codes and headers fit in today's fonts.
-    Prepare_grille_codes(*GRD_formule, {"CodeORBEN", "Nom", "CodeGescom", "CodeUsine", "Info1", "Info2", "OK"},
-                         {1200, 3500, 1400, 1400, 1000, 1000, 0});
+    GRD_formule = grille;
+    CHK_desactivees = Case_liste(QStringLiteral("CHK_desactivees"), QStringLiteral("Inclure les formules désactivées"));
+    CHK_tri_code = Case_liste(QStringLiteral("CHK_tri_code"), QStringLiteral("Tri par code"));
 
     auto* recherche = Cree_cadre(this, QStringLiteral("FRA_recherche"), QStringLiteral("Recherche"));
     TXT_recherche = new Zone_saisie(recherche, QStringLiteral("TXT_recherche"));
@@ -64,43 +56,8 @@ FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
     ligne_recherche->addWidget(TXT_recherche);
     ligne_recherche->addLayout(options);
     ligne_recherche->addWidget(BUT_ok);
+    Dispose({CHK_desactivees, CHK_tri_code}, recherche, 640);
 
-    BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
-    BUT_imprimer_controle =
-        Cree_bouton(this, QStringLiteral("BUT_imprimer_controle"), QStringLiteral("&Imprimer contrôle"));
-    BUT_valider = Cree_bouton(this, QStringLiteral("BUT_valider"), QStringLiteral("&Valider"));
-    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
-
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(new QLabel(QStringLiteral("Système :"), this));
-    haut->addWidget(ZLB_code);
-    haut->addStretch();
-    haut->addWidget(CHK_desactivees);
-    haut->addWidget(CHK_tri_code);
-    auto* gauche = new QVBoxLayout;
-    gauche->addWidget(GRD_formule, 1);
-    gauche->addWidget(recherche, 0, Qt::AlignLeft);
-    auto* milieu = new QHBoxLayout;
-    milieu->addLayout(gauche);
-    milieu->addLayout(Colonne_boutons({BUT_imprimer, BUT_imprimer_controle}, {BUT_valider, BUT_quitter}));
-    auto* tout = new QVBoxLayout(this);
-    tout->addLayout(haut);
-    tout->addLayout(milieu, 1);
-    tout->addSpacing(14);
-    resize(sizeHint().width(), 640);
-    Ajoute_titre_forme(this);
-
-    ZLB_code->setText(factories::usine.CODE_USINE_ORBEN);
-
-    Sur_clic(CHK_desactivees, [this] {
-        liste_a_faire = true;
-        Active();
-    });
-    Sur_clic(CHK_tri_code, [this] {
-        liste_a_faire = true;
-        Active();
-    });
-    connect(GRD_formule, &Grille::Touche_pressee, this, [this](int& code) { Touche(code); });
     connect(GRD_formule, &Grille::Double_click, this, [this] {
         if (GRD_formule->Colonne() == 2) Ouvre_detail(GRD_formule->Ligne());
     });
@@ -110,42 +67,26 @@ FRM_formules::FRM_formules(QWidget* parent) : QDialog(parent) {
         Rechercher();
     });
     connect(BUT_ok, &QPushButton::clicked, this, [this] { Rechercher(); });
-    connect(BUT_imprimer, &QPushButton::clicked, this, [this] { Imprimer(); });
-    connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
-    connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitter(); });
 }
 
-void FRM_formules::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    Active();
-}
-
-void FRM_formules::Active() {
-    if (!liste_a_faire) return;
-    foundation::Sablier sablier;
-    GRD_formule->Fixe_redessin(false);
+std::optional<size_t> FRM_formules::Remplit_liste() {
     const auto liste = Liste_codes_formules(CHK_desactivees->isChecked(), CHK_tri_code->isChecked());
-    if (liste) {
-        formules = *liste;
-        etats = Marque_doublons(formules);
-        Dimensionne_grille_codes(*GRD_formule, formules.size());
-        const QColor grise = palette().color(QPalette::Button);
-        for (size_t k = 0; k < formules.size(); ++k) {
-            const int r = int(k) + 1;
-            const Ligne_code_formule& f = formules[k];
-            const QStringList textes = {f.numero, f.nom, f.code_gestion, f.code_usine, f.info1, f.info2, QString()};
-            for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(r, c, textes[c]);
-            for (int c = 2; c <= 6; ++c) GRD_formule->Fixe_couleur_fond(r, c, f.active ? blanc : grise);
-            GRD_formule->Fixe_couleur_fond(r, 2, Couleur(etats[k].gestion, grise));
-            GRD_formule->Fixe_couleur_fond(r, 3, Couleur(etats[k].usine, grise));
-        }
-        foundation::Copie_grille_controle(*GRD_formule, GRD_controle);
+    if (!liste) return std::nullopt;
+    formules = *liste;
+    etats = Marque_doublons(formules);
+    Dimensionne(formules.size());
+    const QColor grise = palette().color(QPalette::Button);
+    for (size_t k = 0; k < formules.size(); ++k) {
+        const int r = int(k) + 1;
+        const Ligne_code_formule& f = formules[k];
+        const QStringList textes = {f.numero, f.nom, f.code_gestion, f.code_usine, f.info1, f.info2, QString()};
+        for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(r, c, textes[c]);
+        for (int c = 2; c <= 6; ++c) GRD_formule->Fixe_couleur_fond(r, c, f.active ? blanc : grise);
+        GRD_formule->Fixe_couleur_fond(r, 2, Couleur(etats[k].gestion, grise));
+        GRD_formule->Fixe_couleur_fond(r, 3, Couleur(etats[k].usine, grise));
     }
-    GRD_formule->Fixe_redessin(true);
-    liste_a_faire = false;
+    return formules.size();
 }
-
-void FRM_formules::Touche(int& code) { Touche_grille_codes(*GRD_formule, code, 5, formules.size()); }
 
 void FRM_formules::Rechercher() {
     const QString cherche = TXT_recherche->Texte().trimmed();
@@ -166,10 +107,9 @@ void FRM_formules::Rechercher() {
 }
 
 void FRM_formules::Imprimer() {
-    Imprime_grille_codes(*GRD_formule, QStringLiteral("Voulez-vous imprimer la liste des formules ?"),
-                         QStringLiteral("Liste des formules système ") + factories::usine.CODE_USINE_ORBEN,
-                         {15, 20, 110, 20, 20, 0, 0},
-                         QStringLiteral("L'impression de la liste des formules a échoué !"));
+    Imprime_liste(QStringLiteral("Voulez-vous imprimer la liste des formules ?"),
+                  QStringLiteral("Liste des formules système ") + factories::usine.CODE_USINE_ORBEN,
+                  {15, 20, 110, 20, 20, 0, 0}, QStringLiteral("L'impression de la liste des formules a échoué !"));
 }
 
 std::vector<Ligne_code_formule> FRM_formules::Lignes_grille() const {
@@ -185,27 +125,17 @@ std::vector<Ligne_code_formule> FRM_formules::Lignes_grille() const {
 }
 
 void FRM_formules::Valider() {
-    Nettoie_codes_grille(*GRD_formule);
+    Nettoie_codes();
     const std::vector<Ligne_code_formule> lignes = Lignes_grille();
     const QString doublon = Doublon_a_l_enregistrement(lignes, etats);
     if (!doublon.isEmpty()) {
         platform::MsgBox(doublon, platform::Boutons::Ok, platform::Icone::Exclamation);
         return;
     }
-    if (!foundation::Grille_modifiee(*GRD_formule, GRD_controle)) {
-        platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
-        accept();
-        return;
-    }
+    if (Sans_changement()) return;
+    const std::vector<int> rangs = Lignes_changees();
     std::vector<Ligne_code_formule> changees;
-    std::vector<int> rangs;
-    for (size_t k = 0; k < lignes.size(); ++k) {
-        const int r = int(k) + 1;
-        if (!foundation::Ligne_modifiee(*GRD_formule, r, GRD_controle)) continue;
-        if (lignes[k].code_gestion.isEmpty() && lignes[k].code_usine.isEmpty()) continue;
-        changees.push_back(lignes[k]);
-        rangs.push_back(r);
-    }
+    for (int r : rangs) changees.push_back(lignes[size_t(r - 1)]);
     std::optional<int> ecrites;
     {
         foundation::Sablier sablier;
@@ -215,11 +145,8 @@ void FRM_formules::Valider() {
     if (!ecrites) return;
     // Every changed row was refused for its length: the window stays open with what was typed.
     if (*ecrites == 0 && !changees.empty()) return;
-    if (*ecrites > 0) platform::MsgBox(QStringLiteral("Changements enregistrés !"));
-    accept();
+    Fin_enregistrement(*ecrites);
 }
-
-void FRM_formules::Quitter() { Quitte_grille_codes(*this, *GRD_formule, GRD_controle); }
 
 void FRM_formules::Ouvre_detail(int ligne) {
     if (ligne < 1 || size_t(ligne) > formules.size()) return;

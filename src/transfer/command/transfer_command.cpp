@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "factories/record/factory_record.h"
 #include "formula/extraction/extraction.h"
@@ -136,6 +137,23 @@ bool Reduit_versions(const QStringList& lignes, std::vector<bool>& selection) {
     return reduit;
 }
 
+std::vector<bool> Reporte_selection(const QStringList& anciennes, const std::vector<bool>& selection,
+                                    const QStringList& nouvelles) {
+    QSet<std::pair<QString, QString>> choisies;
+    for (size_t i = 0; i < selection.size() && i < size_t(anciennes.size()); ++i) {
+        if (!selection[i]) continue;
+        const Ligne_formule l = Lit_ligne_formule(anciennes.at(qsizetype(i)));
+        choisies.insert({l.numero, l.version_interne});
+    }
+    std::vector<bool> resultat(size_t(nouvelles.size()), false);
+    if (choisies.isEmpty()) return resultat;
+    for (qsizetype i = 0; i < nouvelles.size(); ++i) {
+        const Ligne_formule l = Lit_ligne_formule(nouvelles.at(i));
+        resultat[size_t(i)] = choisies.contains({l.numero, l.version_interne});
+    }
+    return resultat;
+}
+
 void Transfert_formules(Commande_formules& c) {
     const QString fichier = Nom_fichier_rje_temporaire();
     commentaire_envoi = c.commentaire.trimmed();
@@ -168,10 +186,12 @@ void Transfert_formules(Commande_formules& c) {
     } else if (usine.ENVOI_XML && c.liste_xml) {
         c.liste_xml();
     }
-    Envoie_formules_usine(fichier, c.impression, c.kaplund, false);
+    const Bilan_envoi bilan = Envoie_formules_usine(fichier, c.impression, c.kaplund, false);
     Avance(c, QString());
     if (c.etat == 0 && c.maj_dt_pd && c.rafraichit_formules) c.rafraichit_formules();
-    if (usine.TYPE_ORIGINE == QLatin1String("TEXTE") && usine.SUPPRESSION_FORM_TEXTE_ORIGINE) {
+    // The origin files are archived only once every destination has their formulas: a file whose
+    // send failed stays in the list, to be sent again.
+    if (usine.TYPE_ORIGINE == QLatin1String("TEXTE") && usine.SUPPRESSION_FORM_TEXTE_ORIGINE && bilan.livre) {
         const QString archives = usine.CHEMIN_FICHIER_FORM + QStringLiteral("ARCHIVES/");
         QDir().mkpath(archives);
         QString extension = c.format_texte;
@@ -188,7 +208,8 @@ void Transfert_formules(Commande_formules& c) {
         if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
     fin();
-    platform::MsgBox(QStringLiteral("Transfert terminé !"));
+    platform::MsgBox(Message_fin_transfert(bilan), platform::Boutons::Ok,
+                     bilan.livre ? platform::Icone::Aucune : platform::Icone::Exclamation);
 }
 
 bool Copie_fichier_mp(const QString& dossier) {

@@ -25,6 +25,12 @@ PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_COMMANDE)
 // True when a line was deselected.
 bool Reduit_versions(const QStringList& lignes, std::vector<bool>& selection);
 
+// The selection of formula lines carried to another filling of the list: a line of `nouvelles` is
+// selected when a selected line of `anciennes` names the same formula number and internal version.
+// Never by row: once the versions sent have left the list, the same rows hold other formulas.
+std::vector<bool> Reporte_selection(const QStringList& anciennes, const std::vector<bool>& selection,
+                                    const QStringList& nouvelles);
+
 // The window's side of a formula transfer.
 struct Commande_formules {
     // LST_formules: its lines and which are selected (the version rule deselects lines here).

@@ -1,15 +1,17 @@
 #include "transfer/command/transfer_command_window.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <memory>
+#include <optional>
 
 #include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/text_input.h"
+#include "foundation/widgets/window_helpers.h"
 #include "transfer/command/formula_choice_window.h"
 #include "transfer/command/transfer_command.h"
 #include "transfer/window/transfer_window.h"
@@ -30,22 +32,20 @@ QStringList Lignes(const QListWidget* liste) {
     return l;
 }
 
-// The progress frame: shown with its line, hidden with an empty one.
+// The progress frame: shown with its line, under the hourglass, hidden with an empty one. The
+// hourglass also goes with the command, whatever road it leaves by.
 std::function<void(const QString&)> Avance(FRM_transfert& f) {
-    return [&f](const QString& texte) {
+    auto sablier = std::make_shared<std::optional<foundation::Sablier>>();
+    return [&f, sablier](const QString& texte) {
         auto* cadre = f.C<QGroupBox>(QStringLiteral("FRA_avance"));
         auto* ligne = f.C<QLabel>(QStringLiteral("ZLB_avance"));
         if (texte.isEmpty()) {
-            if (cadre && !cadre->isHidden()) {
-                cadre->hide();
-                QApplication::restoreOverrideCursor();
-            }
+            if (cadre) cadre->hide();
+            sablier->reset();
             return;
         }
-        if (cadre && cadre->isHidden()) {
-            cadre->show();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+        if (cadre) cadre->show();
+        if (!*sablier) sablier->emplace();
         if (ligne) {
             ligne->setText(texte);
             ligne->repaint();
@@ -90,9 +90,10 @@ void Clic_transfert_formules(FRM_transfert& f) {
     bouton->setEnabled(false);
     Transfert_formules(c);
     bouton->setEnabled(actif);
-    // The version rule may have deselected lines.
-    for (int i = 0; i < f.LST_formules->count() && size_t(i) < c.selection.size(); ++i)
-        f.LST_formules->item(i)->setSelected(c.selection[size_t(i)]);
+    // The version rule may have deselected lines, and the list may have been filled again: what
+    // stays selected is found by formula and version, never by row.
+    const std::vector<bool> selection = Reporte_selection(c.lignes, c.selection, Lignes(f.LST_formules));
+    for (int i = 0; i < f.LST_formules->count(); ++i) f.LST_formules->item(i)->setSelected(selection[size_t(i)]);
 }
 
 void Clic_transfert_matieres(FRM_transfert& f) {

@@ -25,10 +25,12 @@
 #include "foundation/databases/connections.h"
 #include "foundation/services/ftp.h"
 #include "foundation/services/mail.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/ui/messages.h"
+#include "transfer/dispatch/pending_ftp.h"
 #include "transfer/opening/factory_opening.h"
 
 namespace transfer {
@@ -38,33 +40,39 @@ namespace {
 using factories::usine;
 using foundation::Ecrit_journal;
 
-const QStringList genres_fichier = {QStringLiteral("TEXTE"), QStringLiteral("EMAIL"), QStringLiteral("FTP")};
 const QStringList formats_groupes = {QStringLiteral("ALO"),     QStringLiteral("PR"),   QStringLiteral("NC"),
                                      QStringLiteral("ALL"),     QStringLiteral("ZEFT"), QStringLiteral("DAT"),
                                      QStringLiteral("TRUMELIS")};
 
 bool Est_ouverte(const platform::Connexion_ptr& base) { return base && base->Ouverte(); }
 
-// The report as the mail senders take it, with the attachments of this moment.
-foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinataires) {
+// The report as the mail senders take it, with the attachments of this moment and the formulas
+// that reached the destination (`livrees`; all of the file's when none is given).
+foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinataires,
+                                  const std::vector<formula::Cle_formule>* livrees) {
     foundation::Rapport_envoi r;
     r.sujet = sujet;
     r.destinataires = destinataires;
     r.formules = true;
-    r.nb_elements = formula::nb_elements_envoyes;
-    r.codes_elements = formula::codes_elements_envoyes;
-    r.lignes_elements = formula::lignes_elements_envoyes;
-    for (bool m : formula::medicamenteux_elements_envoyes) r.medicamenteux << int16_t(m ? -1 : 0);
+    const auto& details = formula::details_elements_envoyes;
+    for (int i = 0; size_t(i) < details.size(); ++i) {
+        if (livrees && std::find(livrees->begin(), livrees->end(), details[size_t(i)].cle) == livrees->end()) continue;
+        r.codes_elements << formula::codes_elements_envoyes.value(i);
+        r.lignes_elements << formula::lignes_elements_envoyes.value(i);
+        r.medicamenteux << int16_t(formula::medicamenteux_elements_envoyes.value(i) ? -1 : 0);
+        r.raisons << formula::raisons_elements_envoyes.value(i);
+    }
+    r.nb_elements = int16_t(r.codes_elements.size());
     r.fichiers_joints = formats::fichiers_joints.mid(0, formats::Nb_fichiers_joints);
-    r.raisons = formula::raisons_elements_envoyes;
     r.commentaire = commentaire_envoi;
     r.numero_serie_envoi = formats::numero_serie_envoi;
     return r;
 }
 
-bool Envoie_courriel(const QString& sujet, const QString& destinataires, bool fichiers = false) {
+bool Envoie_courriel(const QString& sujet, const QString& destinataires,
+                     const std::vector<formula::Cle_formule>& livrees, bool fichiers = false) {
     const auto& u = usine;
-    const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires),
+    const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires, &livrees),
                                               {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
     if (r.envoye) return true;
     const QString pourquoi = r.erreurs.isEmpty() ? QStringLiteral("la messagerie n'a rien envoyé.") : r.Message();
@@ -79,9 +87,9 @@ bool Envoie_courriel(const QString& sujet, const QString& destinataires, bool fi
 
 // A confirmation list: "MOI" (any case) or a list of addresses that pass the check; others are
 // skipped silently.
-void Confirme(const QString& liste, const QString& sujet) {
+void Confirme(const QString& liste, const QString& sujet, const std::vector<formula::Cle_formule>& livrees) {
     if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
-        Envoie_courriel(sujet, liste);
+        Envoie_courriel(sujet, liste, livrees);
 }
 
 void Sans_envoi(const QString& type_dest) {
@@ -96,37 +104,49 @@ void Format_sans_ecrivain(const QString& format) {
     platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
+// The pending files of a formula destination: the label files are the label senders' own.
+bool Pas_une_etiquette(const QString& nom) { return !nom.toUpper().endsWith(QLatin1String("LLB")); }
+
 // The "créé sous" message, once the files are on the server.
-void Annonce_fichiers_crees(const QString& adresse, const QString& premier) {
+void Annonce_fichiers_crees(const QString& adresse, const QStringList& fichiers, bool avec_nom) {
     const QString lieu = Adresse_ftp_affichable(adresse);
-    if (formats::Nb_fichiers_joints == 1)
-        platform::MsgBox(QStringLiteral("Le fichier ") + (premier.isEmpty() ? QString() : premier + QLatin1Char(' ')) +
+    if (fichiers.size() == 1)
+        platform::MsgBox(QStringLiteral("Le fichier ") +
+                         (avec_nom ? QFileInfo(fichiers.first()).fileName() + QLatin1Char(' ') : QString()) +
                          QStringLiteral("a été créé sous ") + lieu + QStringLiteral(" !"));
     else
         platform::MsgBox(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
 }
 
-// What one file stage did.
+// What one stage did: the files its writers made and the formulas its destination received.
 struct Issue_etape {
-    bool ecrit = false;            // the format step wrote its files
-    QStringList fichiers;          // the files to send by FTP
-    bool envoi_ftp_reussi = true;  // every FTP send of the stage succeeded
-    bool ftp_tente = false;
+    QStringList fichiers;                       // the format's files, written
+    QStringList fichiers_rje;                   // the extra RJE files of the factory stage, written
+    std::vector<formula::Cle_formule> livrees;  // the formulas written into them, or committed
+    bool envoi_reussi = true;                   // every FTP send and mail of the stage succeeded
+    bool ftp_envoye = false;                    // files went to the FTP server
 };
 
-// Sends the stage's files by FTP when the stage's kind asks for it; a failed send says so once.
-void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& adresse) {
-    if (genre != QLatin1String("FTP") || adresse.isEmpty() || !issue.ecrit) return;
-    for (const QString& f : std::as_const(issue.fichiers)) {
-        issue.ftp_tente = true;
-        if (!Envoie_fichier_ftp(f, adresse)) issue.envoi_ftp_reussi = false;
-    }
-    if (!issue.envoi_ftp_reussi) platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
+// Runs one writer: the attachment list and the delivered formulas are this writer's alone.
+template <class F>
+void Ecrit(Issue_etape& issue, F ecrivain) {
+    formats::Fixe_fichiers_joints({});
+    formats::formules_livrees.clear();
+    ecrivain();
+    issue.fichiers = formats::fichiers_joints.mid(0, formats::Nb_fichiers_joints);
+    issue.livrees = formats::formules_livrees;
 }
 
-QString Premier_joint() {
-    if (formats::Nb_fichiers_joints < 1 || formats::fichiers_joints.isEmpty()) return QString();
-    return QFileInfo(formats::fichiers_joints.first()).fileName();
+// A target that names a folder: the formulas would go nowhere (or into a file of the folder's
+// name). Only the factory's XML format writes one file per formula into its folder.
+bool Cible_dossier(const QString& cible, const QString& nom, bool un_fichier_par_formule) {
+    if (un_fichier_par_formule || (!nom.isEmpty() && !QFileInfo(cible).isDir())) return false;
+    const QString texte =
+        QStringLiteral("Le fichier de formules ") + cible +
+        QStringLiteral(" est un dossier : indiquez un nom de fichier dans les paramètres de l'usine !");
+    Ecrit_journal(texte);
+    platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    return true;
 }
 
 // The management format step.
@@ -135,14 +155,16 @@ Issue_etape Format_gestion(const QString& chemin_rje) {
     const QString format = usine.FORMAT_FICHIER_FORM_DEST;
     const QString dossier = usine.CHEMIN_FICHIER_FORM_DEST;
     if (format == QLatin1String("RJE") || format == QLatin1String("RJE2")) {
-        issue.ecrit = formats::Transfert_RJE_format_RJE(chemin_rje, false, false);
-        return issue;  // it sends its files itself
+        Ecrit(issue, [&] { formats::Transfert_RJE_format_RJE(chemin_rje, false, false); });
+        return issue;
     }
     if (format.startsWith(QLatin1String("DOC("))) {
         const QString cible = dossier + usine.NOM_FICHIER_FORM_DEST;
-        issue.ecrit =
+        if (Cible_dossier(cible, usine.NOM_FICHIER_FORM_DEST, false)) return issue;
+        Ecrit(issue, [&] {
             formats::Ecrit_document_formules(chemin_rje, cible, format, false, true, formats::fichiers_joints);
-        formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
+            formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
+        });
         return issue;
     }
     const Nommage_format n = Nommage_gestion(format);
@@ -152,17 +174,28 @@ Issue_etape Format_gestion(const QString& chemin_rje) {
     }
     const QString nom = Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, format, chemin_rje);
     const QString cible = dossier + nom;
-    if (format == QLatin1String("ALL"))
-        issue.ecrit = formats::Transfert_RJE_ALL(chemin_rje, cible);
-    else if (format == QLatin1String("XML"))
-        issue.ecrit = formats::Transfert_RJE_XML(chemin_rje, cible);
-    else if (format == QLatin1String("VERLAIX")) {
-        issue.ecrit = formats::Transfert_RJE_VERLAIX(chemin_rje, cible, true);
-        if (issue.ecrit && formats::Est_site(40)) formula::Simplifie_fichier_BRAVENNE(cible);
-    } else if (format == QLatin1String("DAT"))
-        issue.ecrit = formats::Transfert_RJE_DAT(chemin_rje, cible);
-    if (issue.ecrit) issue.fichiers = nom.isEmpty() ? formats::fichiers_joints : QStringList{cible};
+    if (Cible_dossier(cible, nom, false)) return issue;
+    Ecrit(issue, [&] {
+        if (format == QLatin1String("ALL"))
+            formats::Transfert_RJE_ALL(chemin_rje, cible);
+        else if (format == QLatin1String("XML"))
+            formats::Transfert_RJE_XML(chemin_rje, cible);
+        else if (format == QLatin1String("VERLAIX")) {
+            if (formats::Transfert_RJE_VERLAIX(chemin_rje, cible, true) && formats::Est_site(40))
+                formula::Simplifie_fichier_BRAVENNE(cible);
+        } else if (format == QLatin1String("DAT"))
+            formats::Transfert_RJE_DAT(chemin_rje, cible);
+    });
     return issue;
+}
+
+// The factory file's name, as the factory format step makes it (empty for the RJE formats and an
+// unknown format).
+QString Nom_fichier_usine(const QString& chemin_rje) {
+    const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
+    const Nommage_format n = Nommage_usine(format, formats::Est_site(61), foundation::configuration_site.WORD_PRESENT);
+    if (!n.connu) return {};
+    return Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST_USINE, n.extension, n.defaut, format, chemin_rje);
 }
 
 // The factory format step.
@@ -171,8 +204,8 @@ Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
     const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
     const QString dossier = usine.CHEMIN_FICHIER_FORM_DEST_USINE;
     if (format == QLatin1String("RJE") || format == QLatin1String("RJE2")) {
-        issue.ecrit = formats::Transfert_RJE_format_RJE(chemin_rje, true, kaplund);
-        return issue;  // it sends its files itself
+        Ecrit(issue, [&] { formats::Transfert_RJE_format_RJE(chemin_rje, true, kaplund); });
+        return issue;
     }
     const bool word = foundation::configuration_site.WORD_PRESENT;
     const Nommage_format n = Nommage_usine(format, formats::Est_site(61), word);
@@ -180,48 +213,96 @@ Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
         Format_sans_ecrivain(format);
         return issue;
     }
-    const QString nom =
-        Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST_USINE, n.extension, n.defaut, format, chemin_rje);
+    const QString nom = Nom_fichier_usine(chemin_rje);
     const QString cible = dossier + nom;
-    if (format == QLatin1String("LIM"))
-        issue.ecrit = formats::Transfert_RJE_LIM(chemin_rje, cible);
-    else if (format == QLatin1String("FAB"))
-        issue.ecrit = formats::Transfert_RJE_FAB(chemin_rje, cible);
-    else if (format == QLatin1String("CSV"))
-        issue.ecrit = formats::Transfert_RJE_CSV(chemin_rje, cible);
-    else if (format == QLatin1String("WUP")) {
-        if (formats::Est_site(20)) formula::Regroupe_mp_hors_liste(chemin_rje);
-        issue.ecrit = formats::Transfert_RJE_WUP(chemin_rje, cible);
-    } else if (format == QLatin1String("XML"))
-        issue.ecrit = formats::Transfert_RJE_XML(chemin_rje, cible);
-    else if (format == QLatin1String("VERLAIX"))
-        issue.ecrit = formats::Transfert_RJE_VERLAIX(chemin_rje, cible, false);
-    else if (format == QLatin1String("ALO"))
-        issue.ecrit = formats::Transfert_RJE_ALO(chemin_rje, cible);
-    else if (format == QLatin1String("PR"))
-        issue.ecrit = formats::Transfert_RJE_PR(chemin_rje, cible);
-    else if (format == QLatin1String("NC"))
-        issue.ecrit = formats::Transfert_RJE_NC(chemin_rje, cible);
-    else if (format == QLatin1String("ALL"))
-        issue.ecrit = formats::Transfert_RJE_ALL(chemin_rje, cible);
-    else if (format == QLatin1String("ZEFT"))
-        issue.ecrit = formats::Transfert_RJE_ZEFT(chemin_rje, cible);
-    else if (format == QLatin1String("DAT"))
-        issue.ecrit = formats::Transfert_RJE_DAT(chemin_rje, cible);
-    else if (format == QLatin1String("TRUMELIS"))
-        issue.ecrit = formats::Transfert_RJE_TRUMELIS(chemin_rje, cible);
-    else if (format.startsWith(QLatin1String("DOC"))) {
-        issue.ecrit = formats::Ecrit_document_formules(chemin_rje, cible, format, formats::Est_site(30),
-                                                       usine.IMPRESSION_FORM_ANALYSE, formats::fichiers_joints);
-        formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
-    }
-    // XML files written one per formula (no name): every file the writer wrote goes.
-    if (issue.ecrit) issue.fichiers = nom.isEmpty() ? formats::fichiers_joints : QStringList{cible};
+    // XML without a name: one file per formula in the factory folder.
+    if (Cible_dossier(cible, nom, format == QLatin1String("XML") && nom.isEmpty())) return issue;
+    Ecrit(issue, [&] {
+        if (format == QLatin1String("LIM"))
+            formats::Transfert_RJE_LIM(chemin_rje, cible);
+        else if (format == QLatin1String("FAB"))
+            formats::Transfert_RJE_FAB(chemin_rje, cible);
+        else if (format == QLatin1String("CSV"))
+            formats::Transfert_RJE_CSV(chemin_rje, cible);
+        else if (format == QLatin1String("WUP")) {
+            if (formats::Est_site(20)) formula::Regroupe_mp_hors_liste(chemin_rje);
+            formats::Transfert_RJE_WUP(chemin_rje, cible);
+        } else if (format == QLatin1String("XML"))
+            formats::Transfert_RJE_XML(chemin_rje, cible);
+        else if (format == QLatin1String("VERLAIX"))
+            formats::Transfert_RJE_VERLAIX(chemin_rje, cible, false);
+        else if (format == QLatin1String("ALO"))
+            formats::Transfert_RJE_ALO(chemin_rje, cible);
+        else if (format == QLatin1String("PR"))
+            formats::Transfert_RJE_PR(chemin_rje, cible);
+        else if (format == QLatin1String("NC"))
+            formats::Transfert_RJE_NC(chemin_rje, cible);
+        else if (format == QLatin1String("ALL"))
+            formats::Transfert_RJE_ALL(chemin_rje, cible);
+        else if (format == QLatin1String("ZEFT"))
+            formats::Transfert_RJE_ZEFT(chemin_rje, cible);
+        else if (format == QLatin1String("DAT"))
+            formats::Transfert_RJE_DAT(chemin_rje, cible);
+        else if (format == QLatin1String("TRUMELIS"))
+            formats::Transfert_RJE_TRUMELIS(chemin_rje, cible);
+        else if (format.startsWith(QLatin1String("DOC"))) {
+            formats::Ecrit_document_formules(chemin_rje, cible, format, formats::Est_site(30),
+                                             usine.IMPRESSION_FORM_ANALYSE, formats::fichiers_joints);
+            formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
+        }
+    });
     return issue;
 }
 
-// Marks the versions of the file as in production in the formulation base.
-void Valide_production(const QString& chemin_rje) {
+// The extra RJE file of the factory stage (ENVOI_SYSTEMATIQUE_RJE): under a name of its own, never
+// the factory file's.
+void Rje_supplementaire(Issue_etape& issue, const QString& chemin_rje) {
+    const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
+    if (usine.TYPE_DEST_USINE == QLatin1String("TEXTE") || !foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE ||
+        format == QLatin1String("RJE") || format == QLatin1String("RJE2"))
+        return;
+    Issue_etape rje;
+    Ecrit(rje, [&] {
+        formats::Transfert_RJE_format_RJE(
+            chemin_rje, true, false,
+            formats::Nom_rje_supplementaire(usine.NOM_FICHIER_FORM_DEST_USINE, Nom_fichier_usine(chemin_rje)));
+    });
+    issue.fichiers_rje = rje.fichiers;
+}
+
+// Sends the stage's files by FTP when the stage's kind asks for it; a failed send says so once,
+// and its files wait for that address.
+void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& adresse) {
+    if (genre != QLatin1String("FTP") || adresse.isEmpty()) return;
+    bool reussi = true;
+    for (const QString& f : issue.fichiers_rje + issue.fichiers) {
+        issue.ftp_envoye = true;
+        if (!Envoie_fichier_ftp(f, adresse)) reussi = false;
+    }
+    if (reussi) return;
+    issue.envoi_reussi = false;
+    platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
+}
+
+// Mails the format's files to the destination's recipients (the extra RJE files stay in the
+// folder, as they always did for a mailed destination).
+void Envoi_courriel_etape(Issue_etape& issue, const QString& sujet, const QString& destinataires) {
+    if (issue.fichiers.isEmpty() || destinataires.isEmpty()) return;
+    formats::Fixe_fichiers_joints(issue.fichiers);
+    if (!Envoie_courriel(sujet, destinataires, issue.livrees, true)) issue.envoi_reussi = false;
+}
+
+// The formulas of the send that did not reach a destination, as the final message lists them.
+QStringList Non_livrees(const std::vector<formula::Cle_formule>& livrees) {
+    QStringList lignes;
+    for (const formula::Element_envoye& e : formula::details_elements_envoyes)
+        if (std::find(livrees.begin(), livrees.end(), e.cle) == livrees.end())
+            lignes << e.numero + QLatin1Char('/') + e.version + QStringLiteral(" (") + e.nom + QLatin1Char(')');
+    return lignes;
+}
+
+// Marks the delivered versions of the file as in production in the formulation base.
+void Valide_production(const QString& chemin_rje, const std::vector<formula::Cle_formule>& livrees) {
     const auto& site = foundation::configuration_site;
     const bool orig = Est_ouverte(foundation::OraDatabaseOrig);
     if (!(site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") && formats::formules_a_produire &&
@@ -240,6 +321,12 @@ void Valide_production(const QString& chemin_rje) {
     const bool silence = site.TRANSFERT_AUTOMATIQUE;
     for (int i = 0; i < n; ++i) {
         const formula::Type_formule& f = formula::formules_lues[size_t(i)];
+        // Only what the factory has goes into production.
+        if (std::find(livrees.begin(), livrees.end(), formula::Cle_de(f)) == livrees.end()) {
+            Ecrit_journal(QStringLiteral("Formule ") + QString::number(f.numero) +
+                          QStringLiteral(" non livrée : elle n'est pas mise en production"));
+            continue;
+        }
         const int32_t version = Version_affichee_a_valider(usine.CODE_USINE_ORBEN, f.indice_version);
         if (f.numero == 0) {
             if (!silence)
@@ -258,134 +345,156 @@ void Imprime_transfert(const QString& chemin_rje) {
     // The print leaves the attachment list as the format step left it.
     const QStringList joints = formats::fichiers_joints;
     const int16_t nb = formats::Nb_fichiers_joints;
-    if (foundation::configuration_site.WORD_PRESENT) {
-        QStringList ignores;
-        formats::Ecrit_document_formules(chemin_rje, foundation::REP_TEMP + QStringLiteral("TOTO.DOC"),
-                                         QStringLiteral("DOC(MIX)"), true, true, ignores);
-    } else {
+    const foundation::Suivi_pdf pdf;
+    if (foundation::configuration_site.WORD_PRESENT)
+        formats::Imprime_document_word(chemin_rje, QStringLiteral("DOC(MIX)"), true);
+    else
         formats::Imprime_document_formules(chemin_rje, QStringLiteral("DOC(MP)"), true, false);
-    }
+    pdf.Annonce();
     formats::fichiers_joints = joints;
     formats::Nb_fichiers_joints = nb;
     Ecrit_journal(QStringLiteral("Impression RJE terminée"));
 }
 
-// The management stage. True when its destination received the formulas.
-bool Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees, bool& trie) {
+// A base writer: its rows are the delivery.
+template <class F>
+std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
+    Issue_etape issue;
+    Ecrit(issue, ecrivain);
+    return issue.livrees;
+}
+
+// The management stage: the formulas its destination received.
+std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees,
+                                                bool& trie) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp);
+    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp, Pas_une_etiquette);
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST);
-        return false;
+        return {};
     }
-    bool livre = true;
+    std::vector<formula::Cle_formule> livrees;
     if (genre == QLatin1String("BRULVEN")) {
-        if (!base_dest_ouverte) return false;
+        if (!base_dest_ouverte) return {};
         const bool double_envoi = usine.TYPE_DEST_USINE == QLatin1String("BRULVEN") && usine.TYPE_TRANSFERT == 2;
         Ecrit_journal(QStringLiteral("Je lance Transfert_RJE_BRULVEN(") + chemin_rje +
                       (double_envoi ? QStringLiteral(", True)...") : QStringLiteral(", False)...")));
-        formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund);
+        livrees = Ecrit_base([&] { formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund); });
     } else if (genre == QLatin1String("NUTRICIEL")) {
-        if (!base_dest_ouverte) return false;
-        formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDest);
+        if (!base_dest_ouverte) return {};
+        livrees = Ecrit_base([&] { formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDest); });
     } else if (genre == QLatin1String("AGROELEC")) {
-        if (!base_dest_ouverte) return false;
-        formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDest);
+        if (!base_dest_ouverte) return {};
+        livrees = Ecrit_base([&] { formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDest); });
     } else if (genre == QLatin1String("FERU")) {
-        if (!base_dest_ouverte) return false;
-        formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false);
+        if (!base_dest_ouverte) return {};
+        livrees = Ecrit_base(
+            [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
     } else {
         Issue_etape issue = Format_gestion(chemin_rje);
-        Envoi_ftp_etape(issue, genre, ftp);
-        livre = issue.ecrit && issue.envoi_ftp_reussi;
+        // A management document is kept in the folder: it goes neither by FTP nor by mail.
+        const bool document = usine.FORMAT_FICHIER_FORM_DEST.startsWith(QLatin1String("DOC("));
+        if (!document) Envoi_ftp_etape(issue, genre, ftp);
+        formula::Tri_formules_envoyees();
+        trie = true;
+        if (genre == QLatin1String("EMAIL") && issue.envoi_reussi)
+            Envoi_courriel_etape(
+                issue,
+                supplementees
+                    ? QStringLiteral("Envoi de formules supplémentées en gestion pour l'usine de ") + usine.NOM_USINE
+                    : QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE,
+                usine.EMAIL_FICHIER_FORM_DEST);
+        if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
+            Annonce_fichiers_crees(ftp, issue.fichiers, true);
+        if (issue.envoi_reussi) livrees = issue.livrees;
     }
-    formula::Tri_formules_envoyees();
+    if (!trie) formula::Tri_formules_envoyees();
     trie = true;
-    const QString sujet_gestion = QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE;
-    if (genre == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_FORM_DEST.isEmpty() && livre)
-        livre = Envoie_courriel(
-            supplementees
-                ? QStringLiteral("Envoi de formules supplémentées en gestion pour l'usine de ") + usine.NOM_USINE
-                : sujet_gestion,
-            usine.EMAIL_FICHIER_FORM_DEST, true);
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty() && livre) Annonce_fichiers_crees(ftp, Premier_joint());
-    if (livre && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
+    if (!livrees.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
         formats::Fixe_fichiers_joints({});
         const QString sujet =
             supplementees
                 ? QStringLiteral("Envoi de formules supplémentee en gestion pour l'usine de ") + usine.NOM_USINE
-                : sujet_gestion;
-        Confirme(usine.ADRESSE_CONF_1, sujet);
-        Confirme(usine.ADRESSE_CONF_2, sujet);
+                : QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE;
+        Confirme(usine.ADRESSE_CONF_1, sujet, livrees);
+        Confirme(usine.ADRESSE_CONF_2, sujet, livrees);
     }
-    return livre;
+    return livrees;
 }
 
-// The factory stage.
-void Etape_usine(const QString& chemin_rje, bool impression, bool kaplund, bool supplementees, bool trie) {
+// The factory stage: the formulas its destination received. `gestion`: what the management stage
+// delivered, which serves a BRULVEN factory destination in mode 2.
+std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool impression, bool kaplund,
+                                              bool supplementees, bool trie,
+                                              const std::vector<formula::Cle_formule>& gestion) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST_USINE);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST_USINE;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp);
+    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp, Pas_une_etiquette);
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST_USINE);
-        return;
+        return {};
     }
-    bool livre = true;
-    const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
-    if (usine.TYPE_DEST_USINE != QLatin1String("TEXTE") && foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE &&
-        format != QLatin1String("RJE") && format != QLatin1String("RJE2"))
-        formats::Transfert_RJE_format_RJE(chemin_rje, true, false);
+    std::vector<formula::Cle_formule> livrees;
+    Issue_etape issue;
+    Rje_supplementaire(issue, chemin_rje);
     if (genre == QLatin1String("BRULVEN")) {
-        // In mode 2 the management stage's one call served it, when that stage is BRULVEN too.
         if (usine.TYPE_TRANSFERT == 3) {
+            // The factory stage's own connection: the management one is not opened in mode 3.
             if (base_dest_usine_ouverte)
-                formats::Transfert_RJE_BRULVEN(chemin_rje, false);
-            else
-                livre = false;
-        } else if (Genre_envoi_destination(usine.TYPE_DEST) != QLatin1String("BRULVEN")) {
-            livre = false;
+                livrees = Ecrit_base(
+                    [&] { formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine); });
+        } else if (Genre_envoi_destination(usine.TYPE_DEST) == QLatin1String("BRULVEN")) {
+            // In mode 2 the management stage's one call served it.
+            livrees = gestion;
+        } else {
             Ecrit_journal(message_brulven_sans_gestion);
             platform::MsgBox(message_brulven_sans_gestion, platform::Boutons::Ok, platform::Icone::Exclamation);
         }
     } else if (genre == QLatin1String("NUTRICIEL") || genre == QLatin1String("AGROELEC")) {
-        if (!base_dest_usine_ouverte)
-            livre = false;
-        else if (genre == QLatin1String("NUTRICIEL"))
-            formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDestUsine);
-        else
-            formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDestUsine);
+        if (base_dest_usine_ouverte)
+            livrees = Ecrit_base([&] {
+                if (genre == QLatin1String("NUTRICIEL"))
+                    formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDestUsine);
+                else
+                    formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDestUsine);
+            });
     } else if (genre == QLatin1String("FERU")) {
         if (base_dest_usine_ouverte)
-            formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST_USINE, foundation::OraDatabaseDestUsine, true);
-        else
-            livre = false;
+            livrees = Ecrit_base([&] {
+                formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST_USINE, foundation::OraDatabaseDestUsine, true);
+            });
     } else {
-        formats::Fixe_fichiers_joints({});
-        Issue_etape issue = Format_usine(chemin_rje, kaplund);
+        const QStringList rje = issue.fichiers_rje;
+        issue = Format_usine(chemin_rje, kaplund);
+        issue.fichiers_rje = rje;
         Envoi_ftp_etape(issue, genre, ftp);
-        livre = issue.ecrit && issue.envoi_ftp_reussi;
         if (!trie) formula::Tri_formules_envoyees();
         trie = true;
-        if (genre == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_FORM_DEST_USINE.isEmpty() && issue.ecrit) {
+        if (genre == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_FORM_DEST_USINE.isEmpty() &&
+            !issue.fichiers.isEmpty()) {
             Ecrit_journal(QStringLiteral("Avant envoi message"));
-            const QString sujet =
+            Envoi_courriel_etape(
+                issue,
                 (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
                                : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
-                usine.NOM_USINE;
-            livre = Envoie_courriel(sujet, usine.EMAIL_FICHIER_FORM_DEST_USINE, true) && livre;
+                    usine.NOM_USINE,
+                usine.EMAIL_FICHIER_FORM_DEST_USINE);
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
+        if (issue.envoi_reussi) livrees = issue.livrees;
         // The versions go into production only once the factory has them.
-        if (livre)
-            Valide_production(chemin_rje);
+        if (!livrees.empty())
+            Valide_production(chemin_rje, livrees);
         else
             Ecrit_journal(QStringLiteral("Envoi non abouti : les formules ne sont pas mises en production"));
+        formats::Fixe_fichiers_joints(issue.fichiers);
     }
     if (impression) Imprime_transfert(chemin_rje);
     if (!trie) formula::Tri_formules_envoyees();
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty() && livre) Annonce_fichiers_crees(ftp, QString());
-    if (livre && usine.ENVOI_EMAIL_CONF_USINE) {
+    if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
+        Annonce_fichiers_crees(ftp, issue.fichiers, false);
+    if (!livrees.empty() && usine.ENVOI_EMAIL_CONF_USINE) {
         if (usine.ENVOI_FICHIERS_DOC_USINE) {
             const QString doc = foundation::REP_TEMP + QStringLiteral("~FORMULES.DOC");
             QStringList joints;
@@ -404,10 +513,11 @@ void Etape_usine(const QString& chemin_rje, bool impression, bool kaplund, bool 
         Ecrit_journal(QStringLiteral("Avant envoi message ") + messagerie);
         Ecrit_journal(QStringLiteral("Type messagerie : ") + messagerie);
         const QString sujet = QStringLiteral("Envoi de formules en usine pour l'usine de ") + usine.NOM_USINE;
-        Confirme(usine.ADRESSE_CONF_USINE_1, sujet);
-        Confirme(usine.ADRESSE_CONF_USINE_2, sujet);
+        Confirme(usine.ADRESSE_CONF_USINE_1, sujet, livrees);
+        Confirme(usine.ADRESSE_CONF_USINE_2, sujet, livrees);
         Ecrit_journal(QStringLiteral("Message envoyé."));
     }
+    return livrees;
 }
 
 }  // namespace
@@ -473,70 +583,54 @@ QString Adresse_ftp_affichable(const QString& adresse) {
     return QStringLiteral("ftp://") + a.utilisateur + QLatin1Char('@') + a.hote;
 }
 
-QString Dossier_attente_ftp() { return foundation::REP_TEMP + QStringLiteral("AttenteFTP/"); }
-
-namespace {
-bool Envoi_brut(const QString& chemin, const QString& adresse) {
-    const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
-    return foundation::Transfert_ftp(QStringLiteral("ENVOI"), chemin, QLatin1Char('/') + QFileInfo(chemin).fileName(),
-                                     a.hote, QString(), a.utilisateur, a.mot_de_passe, false);
-}
-}  // namespace
-
-bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
-    if (Envoi_brut(chemin, adresse)) return true;
-    // Kept for the next send: the copy replaces an older pending file of that name, which the new
-    // file supersedes.
-    const QString attente = Dossier_attente_ftp();
-    QDir().mkpath(attente);
-    const QString copie = attente + QFileInfo(chemin).fileName();
-    if (QFileInfo(copie).absoluteFilePath() != QFileInfo(chemin).absoluteFilePath()) {
-        QFile::remove(copie);
-        if (!QFile::copy(chemin, copie))
-            Ecrit_journal(QStringLiteral("Impossible de mettre en attente le fichier ") + chemin);
-        else
-            Ecrit_journal(QStringLiteral("Fichier mis en attente d'envoi FTP : ") + copie);
-    }
-    return false;
-}
-
-QStringList Renvoie_fichiers_en_attente(const QString& adresse) {
-    QStringList envoyes;
-    const QDir dossier(Dossier_attente_ftp());
-    if (!dossier.exists()) return envoyes;
-    for (const QString& nom : dossier.entryList(QDir::Files, QDir::Name)) {
-        if (nom.toUpper().endsWith(QLatin1String("LLB"))) continue;  // the label senders' own
-        const QString chemin = dossier.absoluteFilePath(nom);
-        Ecrit_journal(QStringLiteral("Renvoi du fichier en attente ") + nom + QStringLiteral(" vers ") +
-                      Adresse_ftp_affichable(adresse));
-        // It leaves the pending folder only once the server has it.
-        if (Envoi_brut(chemin, adresse)) {
-            QFile::remove(chemin);
-            envoyes << nom;
-        }
-    }
-    return envoyes;
-}
-
 int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version) {
     if (site == QLatin1String("29")) return indice_version - 200;
     if (site == QLatin1String("26") && indice_version != 100) return indice_version - 100;
     return indice_version;
 }
 
-void Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund, bool supplementees) {
+QString Message_fin_transfert(const Bilan_envoi& bilan) {
+    if (bilan.livre) return QStringLiteral("Transfert terminé !");
+    if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
+        return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !");
+    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
+    // A box fits the screen: a long list shows its first formulas and how many more there are.
+    constexpr int nb_max = 15;
+    const auto liste = [&texte](const QString& titre, const QStringList& formules) {
+        if (formules.isEmpty()) return;
+        texte += QStringLiteral("\n\n") + titre;
+        for (const QString& f : formules.mid(0, nb_max)) texte += QStringLiteral("\n  ") + f;
+        if (formules.size() > nb_max)
+            texte +=
+                QStringLiteral("\n  ... et ") + QString::number(formules.size() - nb_max) + QStringLiteral(" autres");
+    };
+    liste(QStringLiteral("En gestion :"), bilan.non_envoyees_gestion);
+    liste(QStringLiteral("En usine :"), bilan.non_envoyees_usine);
+    return texte;
+}
+
+Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund, bool supplementees) {
+    Bilan_envoi bilan;
     Ecrit_journal(QStringLiteral("J'analyse le fichier ") + chemin_rje);
     formula::Lit_formules_envoyees(chemin_rje);
     formats::numero_serie_envoi = 0;
     Ecrit_journal(QStringLiteral("Fichier RJE") + usine.CODE_USINE_ORBEN + QStringLiteral(".TMP relu, il contient ") +
                   QString::number(formula::nb_elements_envoyes) + QStringLiteral(" formules..."));
-    if (formula::nb_elements_envoyes == 0) return;
+    if (formula::nb_elements_envoyes == 0) return bilan;
     formats::Fixe_fichiers_joints({});
+    bilan.livre = true;
     bool trie = false;
-    if (usine.TYPE_TRANSFERT != 3) Etape_gestion(chemin_rje, kaplund, supplementees, trie);
+    std::vector<formula::Cle_formule> gestion;
+    if (usine.TYPE_TRANSFERT != 3) {
+        gestion = Etape_gestion(chemin_rje, kaplund, supplementees, trie);
+        bilan.non_envoyees_gestion = Non_livrees(gestion);
+    }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
     if (usine.TYPE_TRANSFERT > 1 && formula::nb_elements_envoyes != 0)
-        Etape_usine(chemin_rje, impression, kaplund, supplementees, trie);
+        bilan.non_envoyees_usine =
+            Non_livrees(Etape_usine(chemin_rje, impression, kaplund, supplementees, trie, gestion));
+    bilan.livre = bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty();
+    return bilan;
 }
 
 }  // namespace transfer

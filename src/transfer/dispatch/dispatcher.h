@@ -4,11 +4,11 @@
 // destination by its kind (a file in a folder, sent on by FTP or by e-mail, or rows in an outside
 // base) and its file format; then the confirmation mails, the production validation and the print.
 //
-// What a user is told is what happened: a file whose FTP send failed waits in the pending folder
-// AttenteFTP of the work folder and leaves it only once a later send succeeded; "créé sous" is said
-// only after a send that succeeded, with the address shown without its password; the versions are
-// marked as in production only after a delivery that succeeded; a destination kind that nothing
-// can send to is said so, and nothing of it is marked sent.
+// What a user is told is what happened: a file whose FTP send failed waits in the pending folder of
+// its own address (pending_ftp.h) and leaves it only once a later send succeeded; "créé sous" is
+// said only after a send that succeeded, with the address shown without its password; the versions
+// are marked as in production only once their destination received them, formula by formula; a
+// destination kind that nothing can send to is said so, and nothing of it is marked sent.
 #include <QString>
 #include <QStringList>
 
@@ -54,25 +54,27 @@ Nommage_format Nommage_gestion(const QString& format);
 // An FTP address as it may be shown or journaled: "ftp://user@host[/folder]", never the password.
 QString Adresse_ftp_affichable(const QString& adresse);
 
-// The pending FTP folder of the work folder (REP_TEMP + "AttenteFTP/").
-QString Dossier_attente_ftp();
-
-// Sends one local file to the address under "/" + its name. When the send fails, a copy of the file
-// waits in the pending folder for the next send. True when it was sent.
-bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
-
-// Sends the pending files (label files aside) to the address; each one leaves the pending folder
-// only once it was sent. Gives the names sent.
-QStringList Renvoie_fichiers_en_attente(const QString& adresse);
-
 // The version to validate in production for a displayed version, less the offset that the formula
 // reader adds at sites 29 (200) and 26 (100, except for version 100 itself).
 int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version);
 
+// What a send delivered. A formula counts as sent to a destination once its file is written and,
+// for an FTP or e-mail destination, sent on, or once its rows are committed in the destination's
+// base; what failed was said on the spot.
+struct Bilan_envoi {
+    bool livre = false;                // every destination of the send received every formula
+    QStringList non_envoyees_gestion;  // "number/version (name)" of each formula the management
+    QStringList non_envoyees_usine;    // or the factory destination did not receive
+};
+
+// The message that ends a send: "Transfert terminé !", or which formulas were not sent where.
+QString Message_fin_transfert(const Bilan_envoi& bilan);
+
 // Delivers the formulas of the RJE file to the open factory's destinations. `impression`: print the
 // transfer (factory stage); `kaplund`: the KAPLUND files of the BRULVEN writer; `supplementees`: the
-// file holds supplemented formulas (mail subjects only).
-void Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund = false,
-                           bool supplementees = false);
+// file holds supplemented formulas (mail subjects only). Only the formulas a destination received
+// are put into production and named in its confirmation mails.
+Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund = false,
+                                  bool supplementees = false);
 
 }  // namespace transfer

@@ -17,6 +17,7 @@
 #include "foundation/users/users_rights.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/system/private_folder.h"
 #include "platform/ui/messages.h"
 
 namespace transfer {
@@ -56,8 +57,16 @@ void Ferme(platform::Connexion_ptr& c) {
 }
 
 // A connection's journal line: the data source and the user, never the password.
+// A data source may be a whole connection text holding its password (PWD=...): it is journaled
+// and shown masked, and so is the engine's description of a failure, which may repeat it.
 void Journal_ouverture(const QString& dsn, const QString& uid) {
-    Ecrit_journal(QStringLiteral("Ouverture de ") + dsn + QStringLiteral(", ") + uid);
+    Ecrit_journal(QStringLiteral("Ouverture de ") + platform::Masque_mot_de_passe(dsn) + QStringLiteral(", ") + uid);
+}
+
+void Ouverture_impossible(const QString& source, const platform::Erreur_base& e) {
+    MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + platform::Masque_mot_de_passe(source) +
+           QStringLiteral(",\nContrôlez cette entrée !"));
+    Ecrit_journal(platform::Masque_mot_de_passe(e.description));
 }
 
 bool Ouvre_oracle(platform::Connexion_ptr& c, const QString& dsn, const QString& uid, const QString& pwd) {
@@ -65,8 +74,7 @@ bool Ouvre_oracle(platform::Connexion_ptr& c, const QString& dsn, const QString&
         return foundation::Ouverture_base_oracle(c, dsn, uid, pwd);
     } catch (const platform::Erreur_base& e) {
         // Debug mode lets the failure through: the opening reports it as the opener would.
-        MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + dsn + QStringLiteral(",\nContrôlez cette entrée !"));
-        Ecrit_journal(e.description);
+        Ouverture_impossible(dsn, e);
         return false;
     }
 }
@@ -76,9 +84,7 @@ bool Ouvre_ado(platform::Connexion_ptr& c, const QString& serveur, const QString
     try {
         return foundation::Ouverture_connexion_ado(c, serveur, uid, pwd, base, false, mysql);
     } catch (const platform::Erreur_base& e) {
-        MsgBox(QStringLiteral("Impossible d'ouvrir la base de ") + serveur +
-               QStringLiteral(",\nContrôlez cette entrée !"));
-        Ecrit_journal(e.description);
+        Ouverture_impossible(serveur, e);
         return false;
     }
 }
@@ -242,6 +248,16 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
     }
     if (!lue) {
         MsgBox(QStringLiteral("Impossible de lire la configuration de l'usine ") + nom_usine + QStringLiteral(" !"));
+        return Issue_ouverture::Arretee;
+    }
+    // The factory's work folder receives the send's files and those waiting for an FTP server: the
+    // user's alone, or nothing is sent (a refused site folder was said when it was read).
+    if (REP_TEMP.isEmpty()) return Issue_ouverture::Arretee;
+    if (QString raison; !platform::Prepare_dossier_prive(REP_TEMP, &raison)) {
+        MsgBox(raison + QStringLiteral("\nLe dossier de travail de l'usine ") + nom_usine +
+                   QStringLiteral(" doit appartenir à l'utilisateur seul : supprimez-le, ou indiquez un autre "
+                                  "dossier de travail (REP_TEMP)."),
+               platform::Boutons::Ok, platform::Icone::Critique);
         return Issue_ouverture::Arretee;
     }
     const QString site = usine.CODE_USINE_ORBEN;
@@ -660,6 +676,8 @@ bool Quitte_usine(int nb_usines, Presentation_transfert& p) {
     base_dest_ouverte = base_dest_usine_ouverte = base_recup_ouverte = false;
     base_qir_gescom_ouverte = base_gescom_ouverte = false;
     bases_dest_etiq_ouvertes = {};
+    // No factory is open: its automatic retrieval stops with it.
+    p.recup_auto = false;
     if (nb_usines < 2) return true;
     p.quitter = QStringLiteral("&Quitter");
     p.usine_active = true;

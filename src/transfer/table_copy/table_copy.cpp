@@ -1,9 +1,12 @@
 #include "transfer/table_copy/table_copy.h"
 
+#include <map>
+
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
 #include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
 #include "foundation/databases/maker_tables.h"
 #include "foundation/databases/query_runner.h"
 #include "platform/database/transaction.h"
@@ -282,12 +285,51 @@ QString Message_bilan(const Bilan_copie& bilan) {
     return titre + QStringLiteral("\n\n") + lignes.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// How a site's factory knows its formulas: by codes of the formulation schema's table, or by
+// their numbers (else by the administrative codes).
+struct Codes_du_site {
+    decltype(factories::usine.CODE_ADMIN_DANS_TABLE) dans_table{};
+    decltype(factories::usine.ENVOI_CODES_FORM_USINE) numeros{};
+};
+
+// The settings of the own database's factory of that site; the current factory's when the own
+// database has none for it (or cannot be read).
+Codes_du_site Reglages_codes_site(const QString& site) {
+    const auto& u = factories::usine;
+    Codes_du_site r{u.CODE_ADMIN_DANS_TABLE, u.ENVOI_CODES_FORM_USINE};
+    try {
+        const QString cle = QStringLiteral(" from USINES where CODE_USINE_ORBEN = ?");
+        const auto table = foundation::Valeur_base_usines(QStringLiteral("Select CODE_ADMIN_DANS_TABLE") + cle, {site});
+        const auto numeros =
+            foundation::Valeur_base_usines(QStringLiteral("Select ENVOI_CODES_FORM_USINE") + cle, {site});
+        if (!table || !numeros) return r;
+        r.dans_table = table->toInt() != 0;
+        r.numeros = decltype(r.numeros)(numeros->toInt());
+    } catch (const platform::Erreur_base&) {
+        // The own database cannot answer: the current factory's settings stay.
+    }
+    return r;
+}
+
+}  // namespace
+
 Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destination, const QString& uid) {
     // The look-ups read the destination as the formulation schema, under its own owner, for the
-    // time of the correction; the connection stays the formulation connection afterwards.
-    struct Proprietaire_prete {
-        QString avant = factories::usine.UID_ORIGINE;
-        ~Proprietaire_prete() { factories::usine.UID_ORIGINE = avant; }
+    // time of the correction; the connection stays the formulation connection afterwards. Each
+    // row's base code is a code of its own site's factory: it is looked up with that factory's
+    // code settings, not those of whatever factory was opened last (a factory that sends formula
+    // numbers as codes would turn every base code into its own number).
+    struct Reglages_pretes {
+        QString proprietaire = factories::usine.UID_ORIGINE;
+        decltype(factories::usine.CODE_ADMIN_DANS_TABLE) dans_table = factories::usine.CODE_ADMIN_DANS_TABLE;
+        decltype(factories::usine.ENVOI_CODES_FORM_USINE) numeros = factories::usine.ENVOI_CODES_FORM_USINE;
+        ~Reglages_pretes() {
+            factories::usine.UID_ORIGINE = proprietaire;
+            factories::usine.CODE_ADMIN_DANS_TABLE = dans_table;
+            factories::usine.ENVOI_CODES_FORM_USINE = numeros;
+        }
     } pret;
     factories::usine.UID_ORIGINE = uid;
     foundation::OraDatabaseOrig = destination;
@@ -296,14 +338,24 @@ Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destina
     try {
         platform::Transaction transaction(*destination);
         struct Correction {
-            QString numero, site, gescom;
+            QString numero, site, gescom, ancien;
         };
         std::vector<Correction> corrections;
         {
             platform::Resultat_ptr r;
             foundation::Execute_requete(QStringLiteral("Select * from ") + t::form_suppl, destination, &r);
+            std::map<QString, Codes_du_site> reglages;
             for (; r && !r->Fin(); r->Suivant()) {
                 const QString site = Texte(r->Valeur(QStringLiteral("CODE_USINE"))).trimmed();
+                if (!reglages.contains(site)) {
+                    // Read with the borrowed settings put back: a site without a factory keeps the
+                    // current factory's.
+                    factories::usine.CODE_ADMIN_DANS_TABLE = pret.dans_table;
+                    factories::usine.ENVOI_CODES_FORM_USINE = pret.numeros;
+                    reglages[site] = Reglages_codes_site(site);
+                }
+                factories::usine.CODE_ADMIN_DANS_TABLE = reglages[site].dans_table;
+                factories::usine.ENVOI_CODES_FORM_USINE = reglages[site].numeros;
                 bool lue = true;
                 const QString numero = formula::Renvoie_formule_par_code_usine(
                     Texte(r->Valeur(QStringLiteral("CODE_USINE_BASE"))), false, 0, site, &lue);
@@ -311,8 +363,9 @@ Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destina
                     ++bilan.non_verifiees;
                     continue;
                 }
-                if (numero != Texte(r->Valeur(QStringLiteral("CODE_ORBEN_BASE"))).trimmed())
-                    corrections.push_back({numero, site, Texte(r->Valeur(QStringLiteral("CODE_GESCOM")))});
+                const QString ancien = Texte(r->Valeur(QStringLiteral("CODE_ORBEN_BASE"))).trimmed();
+                if (numero != ancien)
+                    corrections.push_back({numero, site, Texte(r->Valeur(QStringLiteral("CODE_GESCOM"))), ancien});
             }
         }
         for (const Correction& c : corrections) {
@@ -323,13 +376,45 @@ Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destina
                  foundation::Texte_lie(c.gescom)},
                 destination);
             ++bilan.corrigees;
+            bilan.details << QStringLiteral("Usine ") + c.site + QStringLiteral(", ") + c.gescom.trimmed() +
+                                 QStringLiteral(" : ") + (c.ancien.isEmpty() ? QStringLiteral("(vide)") : c.ancien) +
+                                 QStringLiteral(" -> ") + (c.numero.isEmpty() ? QStringLiteral("(vide)") : c.numero);
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         bilan.corrigees = 0;
+        bilan.details.clear();
         bilan.erreur = e.description;
     }
     return bilan;
+}
+
+namespace {
+// A box as tall as a screen at most: the first lines and how many more.
+QString Premieres_lignes(const QStringList& lignes) {
+    constexpr qsizetype montrees = 20;
+    if (lignes.size() <= montrees + 1) return lignes.join(QLatin1Char('\n'));
+    return lignes.mid(0, montrees).join(QLatin1Char('\n')) +
+           QStringLiteral("\n... et %1 autres").arg(lignes.size() - montrees);
+}
+}  // namespace
+
+QString Message_correction(const Bilan_correction& bilan) {
+    if (!bilan.erreur.isEmpty())
+        return QStringLiteral("Aucun code de base n'a été corrigé, la base a répondu : ") + bilan.erreur;
+    QString texte =
+        bilan.corrigees == 0 && bilan.non_verifiees > 0
+            ? QStringLiteral("Aucun code de base ORBEN n'a été corrigé dans VESTRIM_FORM_SUPPL.")
+        : bilan.corrigees == 0
+            ? QStringLiteral("Aucun code de base ORBEN n'était à corriger dans VESTRIM_FORM_SUPPL.")
+            : QStringLiteral("%1 code(s) de base ORBEN corrigé(s) dans VESTRIM_FORM_SUPPL :\n").arg(bilan.corrigees) +
+                  Premieres_lignes(bilan.details);
+    if (bilan.non_verifiees > 0)
+        texte += QStringLiteral("\n\n") + QString::number(bilan.non_verifiees) +
+                 QStringLiteral(
+                     " formule(s) supplémentée(s) n'ont pu être vérifiée(s) et restent telles qu'elles "
+                     "étaient.");
+    return texte;
 }
 
 }  // namespace transfer

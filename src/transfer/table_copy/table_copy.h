@@ -83,11 +83,15 @@ struct Bilan_correction {
     int corrigees = 0;
     int non_verifiees = 0;  // look-ups that failed: their rows are left as they were
     QString erreur;         // what the base answered; nothing was then changed
+    QStringList details;    // each correction: "Usine <site>, <CODE_GESCOM> : <old> -> <new>"
 };
 // Sets CODE_ORBEN_BASE of each of the destination's supplemented formulas to the number of the
 // active formula of its site whose factory code is its CODE_USINE_BASE (empty when there is none),
 // in one transaction. The look-ups read the destination (`destination`, schema owner `uid`) as the
 // formulation schema; a look-up that fails leaves its row untouched.
 Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destination, const QString& uid);
+// What the correction did, for the user: the codes corrected (or that none needed it) and the rows
+// left unchecked; when the base refused, that nothing was corrected and why.
+QString Message_correction(const Bilan_correction& bilan);
 
 }  // namespace transfer

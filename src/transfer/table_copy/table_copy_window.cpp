@@ -142,16 +142,11 @@ void FRM_transfert_VESTRIM::Corriger() {
         foundation::Sablier sablier;
         bilan = Corrige_codes_orben_base(foundation::OraDatabaseDest, uid);
     }
-    if (!bilan.erreur.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Aucun code de base n'a été corrigé, la base a répondu : ") + bilan.erreur,
-                         platform::Boutons::Ok, platform::Icone::Critique);
-        return;
-    }
-    if (bilan.non_verifiees > 0)
-        platform::MsgBox(QString::number(bilan.non_verifiees) +
-                             QStringLiteral(" formule(s) supplémentée(s) n'ont pu être vérifiée(s) et restent telles "
-                                            "qu'elles étaient."),
-                         platform::Boutons::Ok, platform::Icone::Exclamation);
+    // The user is told what changed, also when nothing needed it.
+    const platform::Icone icone = !bilan.erreur.isEmpty()   ? platform::Icone::Critique
+                                  : bilan.non_verifiees > 0 ? platform::Icone::Exclamation
+                                                            : platform::Icone::Information;
+    platform::MsgBox(Message_correction(bilan), platform::Boutons::Ok, icone);
 }
 
 }  // namespace transfer

@@ -51,9 +51,9 @@ bool Base_genre_mysql(const platform::Connexion& base) {
 }
 
 QString Texte_date_validation(const QDate& jour, bool mysql) {
-    // A MySQL base reads only its own date form; SQL Server reads the short date of the program,
-    // day, month and year, as it always has.
-    return mysql ? jour.toString(QStringLiteral("yyyy-MM-dd")) : platform::Format_date(jour, QStringLiteral("ddddd"));
+    // A MySQL base reads only its own date form. SQL Server reads a day/month text by its login's
+    // language (12/01 may become 1 December); "yyyymmdd" it reads one way only.
+    return jour.toString(mysql ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyyMMdd"));
 }
 
 Instruction_validation Instruction_validation_usine(const Version_en_attente& version, const QDate& jour, bool mysql) {

@@ -25,8 +25,8 @@ QString Requete_versions_en_attente();
 // not open).
 std::optional<std::vector<Version_en_attente>> Liste_versions_en_attente(const platform::Connexion_ptr& base);
 
-// The kind of base: MySQL (or MariaDB) takes its dates as "yyyy-mm-dd", SQL Server as the program's
-// short date text.
+// The kind of base: MySQL (or MariaDB) takes its dates as "yyyy-mm-dd", SQL Server as "yyyymmdd",
+// the one text form it reads the same whatever its language and date settings.
 bool Base_genre_mysql(const platform::Connexion& base);
 // The date as the stamping writes it for that kind of base.
 QString Texte_date_validation(const QDate& jour, bool mysql);

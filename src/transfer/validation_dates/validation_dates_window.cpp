@@ -1,6 +1,5 @@
 #include "transfer/validation_dates/validation_dates_window.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -54,7 +53,7 @@ void FRM_formules_velsort::showEvent(QShowEvent* e) {
 }
 
 void FRM_formules_velsort::Liste() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    foundation::Sablier sablier;
     GRD_formule->Fixe_redessin(false);
     GRD_formule->Fixe_nb_lignes(1);
     GRD_formule->Fixe_nb_colonnes(5);
@@ -70,7 +69,6 @@ void FRM_formules_velsort::Liste() {
     for (size_t k = 0; k < versions.size(); ++k)
         GRD_formule->Ajoute_ligne({QString::number(k + 1), versions[k].article, versions[k].version, versions[k].nom});
     GRD_formule->Fixe_redessin(true);
-    QApplication::restoreOverrideCursor();
     GRD_formule->setVisible(!versions.empty());
     BUT_valider->setVisible(false);
 }

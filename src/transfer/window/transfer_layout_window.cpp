@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/control_builders.h"
 #include "transfer/window/transfer_window.h"
 
@@ -198,8 +199,8 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     b->addWidget(LST_formules, 1);
     auto* bas = new QHBoxLayout;
     Ajoute_compteur(bas, QStringLiteral("Nb formules :"), QStringLiteral("TXT_nb_formules"));
-    bas->addWidget(
-        Case(QStringLiteral("CHK_maj_dt_pd"), QStringLiteral("Mise à jour de la date de production dans ORBEN")));
+    bas->addWidget(Case(QStringLiteral("CHK_maj_dt_pd"),
+                        QStringLiteral("Mise à jour automatique la date de mise en production ORBEN")));
     auto* choix = Case(QStringLiteral("CHK_choix_formule"), QStringLiteral("Choix de la formule"));
     choix->hide();
     bas->addWidget(choix);
@@ -222,7 +223,7 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     auto* texte = Cadre(QStringLiteral("FRA_origine"), QStringLiteral("Origine Formules"), 2);
     auto* t = new QVBoxLayout(texte);
     t->addWidget(Famille_fichiers(famille::origine_formules, true), 1);
-    auto* supprimer = Bouton(QStringLiteral("BUT_supprimer_texte"), QStringLiteral("&Supprimer"));
+    auto* supprimer = Bouton(QStringLiteral("BUT_supprimer_texte"), QStringLiteral("Supprimer"));
     supprimer->hide();
     t->addWidget(supprimer, 0, Qt::AlignRight);
     texte->hide();
@@ -232,8 +233,8 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     auto* commentaire = Boite(QStringLiteral("TXT_commentaire_formules"));
     commentaire->setPlaceholderText(QStringLiteral("Commentaire de l'envoi"));
     h->addLayout(Colonne({Etiquette(QStringLiteral("Commentaire :")), commentaire,
-                          Case(QStringLiteral("CHK_impression"), QStringLiteral("Imprimer les formules"), 0),
-                          Case(QStringLiteral("CHK_kaplund"), QStringLiteral("Fichier KAPLUND")),
+                          Case(QStringLiteral("CHK_impression"), QStringLiteral("Imprimer le transfert"), 0),
+                          Case(QStringLiteral("CHK_kaplund"), QStringLiteral("KAPLUND")),
                           Bouton(QStringLiteral("BUT_transfert"), QStringLiteral(">>>"), 0),
                           Bouton(QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"), 0),
                           Bouton(QStringLiteral("BUT_forcer"), QStringLiteral("&Forcer")),
@@ -290,7 +291,7 @@ QWidget* FRM_transfert::Construit_origine_etiquettes() {
     gauche->addWidget(texte, 1);
     h->addLayout(gauche, 1);
 
-    auto* masque = Cadre(QStringLiteral("FRA_masque"), QStringLiteral("Masque"));
+    auto* masque = Cadre(QStringLiteral("FRA_masque"), QStringLiteral("Choix du masque"));
     auto* m = new QVBoxLayout(masque);
     LST_masques = new QListWidget;
     LST_masques->setObjectName(QStringLiteral("LST_masques"));
@@ -302,11 +303,11 @@ QWidget* FRM_transfert::Construit_origine_etiquettes() {
     h->addLayout(Colonne({Etiquette(QStringLiteral("Commentaire :")), commentaire,
                           Case(QStringLiteral("CHK_impression"), QStringLiteral("Imprimer les étiquettes"), 1),
                           Bouton(QStringLiteral("BUT_transfert"), QStringLiteral(">>>"), 1),
-                          Bouton(QStringLiteral("BUT_imprimer"), QStringLiteral("Im&primer"), 1),
-                          Bouton(QStringLiteral("BUT_apercu"), QStringLiteral("&Aperçu")), masque,
+                          Bouton(QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"), 1),
+                          Bouton(QStringLiteral("BUT_apercu"), QStringLiteral("A&percu")), masque,
                           Bouton(QStringLiteral("BUT_forcer_etiquettes"), QStringLiteral("&Forcer")),
                           Bouton(QStringLiteral("BUT_selection_etiquettes"), QStringLiteral("&Sélection")),
-                          Case(QStringLiteral("CHK_etiq_suppl"), QStringLiteral("Etiquettes supplémentées"))}));
+                          Case(QStringLiteral("CHK_etiq_suppl"), QStringLiteral("Etiquettes suppl."))}));
     return page;
 }
 
@@ -334,8 +335,8 @@ QWidget* FRM_transfert::Construit_destination(int i, const QString& cadre) {
     if (i == famille::usine) {
         auto* korvia = Cadre(QStringLiteral("FRA_KORVIA"), QStringLiteral("KORVIA"), 2);
         auto* k = new QHBoxLayout(korvia);
-        k->addWidget(Bouton(QStringLiteral("BUT_formules_VELSORT"), QStringLiteral("Formules &VELSORT")));
-        k->addWidget(Bouton(QStringLiteral("BUT_controle_formule_QIR"), QStringLiteral("&Contrôle formule QIR")));
+        k->addWidget(Bouton(QStringLiteral("BUT_formules_VELSORT"), QStringLiteral("Formules VELSORT")));
+        k->addWidget(Bouton(QStringLiteral("BUT_controle_formule_QIR"), QStringLiteral("Contrôle formules QIR")));
         k->addWidget(Bouton(QStringLiteral("BUT_formules_attente"), QStringLiteral("Formules en &attente")));
         k->addStretch();
         v->addWidget(korvia);
@@ -373,36 +374,9 @@ QWidget* FRM_transfert::Construit_origine_mp() {
 }
 
 QWidget* FRM_transfert::Construit_retours() {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    auto* haut = new QHBoxLayout;
-    haut->addWidget(Etiquette(QStringLiteral("Du :")));
-    haut->addWidget(Boite(QStringLiteral("TXT_du_au"), 0));
-    haut->addWidget(Etiquette(QStringLiteral("au :")));
-    haut->addWidget(Boite(QStringLiteral("TXT_du_au"), 1));
-    haut->addWidget(Bouton(QStringLiteral("BUT_recup"), QStringLiteral("&Récupérer")));
-    haut->addStretch();
-    for (auto [nom, texte] :
-         {std::pair{"BUT_changer_date", "Changer la &date"}, std::pair{"BUT_visu_fichier", "&Voir le fichier"},
-          std::pair{"BUT_synthese", "S&ynthèse"}})
-        haut->addWidget(Bouton(QLatin1String(nom), QString::fromUtf8(texte)));
-    v->addLayout(haut);
-    auto* erreurs = Cadre(QStringLiteral("FRA_erreurs"), QStringLiteral("Erreurs"));
-    auto* e = new QVBoxLayout(erreurs);
-    e->addWidget(Grille(QStringLiteral("GRD_erreur_version"), 14));
-    erreurs->hide();
-    v->addWidget(erreurs);
-    auto* pb = new QListWidget;
-    pb->setObjectName(QStringLiteral("LST_pb"));
-    pb->hide();
-    v->addWidget(pb);
-    auto* tonnages = Grille(QStringLiteral("GRD_tonnages"), 11,
-                            {QStringLiteral("CodeU"), QStringLiteral("CodeF"), QStringLiteral("Ver"),
-                             QStringLiteral("Libellé"), QStringLiteral("Date"), QStringLiteral("Qté"), QString(),
-                             QStringLiteral("Lot"), QStringLiteral("Mel"), QStringLiteral("Supp"), QString()});
-    tonnages->setColumnHidden(10, true);
-    v->addWidget(tonnages, 1);
-    return page;
+    // The production retrieval builds its own page; without it the tab stays empty.
+    if (QWidget* page = foundation::Construit_onglet(foundation::Onglet_transfert::Retours_usine, this)) return page;
+    return new QWidget;
 }
 
 QWidget* FRM_transfert::Construit_corrections() {
@@ -527,6 +501,10 @@ void FRM_transfert::Construit() {
               QStringLiteral("Destination Etiquettes"), QStringLiteral("Origine matières"),
               QStringLiteral("Destination matières"),   QStringLiteral("Retours Usine"),
               QStringLiteral("Corrections QIR"),        QStringLiteral("Fabrications")};
+    // Before the pages: the retrieval tab's page runs it.
+    Tim_recup = new QTimer(this);
+    Tim_recup->setObjectName(QStringLiteral("Tim_recup"));
+    Tim_recup->setInterval(65000);
     pages = {Construit_origine_formules(),
              Construit_origine_etiquettes(),
              Construit_destination(famille::gestion, QStringLiteral("FRA_destination")),
@@ -546,9 +524,6 @@ void FRM_transfert::Construit() {
     TIM_rafraichir = new QTimer(this);
     TIM_rafraichir->setObjectName(QStringLiteral("TIM_rafraichir"));
     TIM_rafraichir->setInterval(60000);
-    Tim_recup = new QTimer(this);
-    Tim_recup->setObjectName(QStringLiteral("Tim_recup"));
-    Tim_recup->setInterval(65000);
 
     // Designed for a laptop's screen: never beyond the screen.
     QSize taille = minimumSizeHint().expandedTo(QSize(1180, 700));

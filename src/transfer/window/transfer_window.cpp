@@ -20,6 +20,7 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
+#include "foundation/widgets/tabs.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions_window.h"
@@ -151,13 +152,11 @@ void FRM_transfert::Relie() {
 void FRM_transfert::Grise_a_venir() {
     // The sending, printing, forcing and upkeep commands of this window: shown, greyed until they
     // are part of the program.
-    const char* commandes[] = {"BUT_transfert_0",       "BUT_transfert_1",      "BUT_transfert_2",
-                               "BUT_imprimer_0",        "BUT_imprimer_1",       "BUT_forcer",
-                               "BUT_forcer_etiquettes", "BUT_apercu",           "BUT_selection_etiquettes",
-                               "BUT_supplementations",  "BUT_formules_VELSORT", "BUT_controle_formule_QIR",
-                               "BUT_formules_attente",  "BUT_supprimer_texte",  "BUT_recup",
-                               "BUT_changer_date",      "BUT_visu_fichier",     "BUT_synthese",
-                               "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
+    const char* commandes[] = {
+        "BUT_transfert_0",          "BUT_transfert_1",      "BUT_transfert_2",       "BUT_imprimer_0",
+        "BUT_imprimer_1",           "BUT_forcer",           "BUT_forcer_etiquettes", "BUT_apercu",
+        "BUT_selection_etiquettes", "BUT_supplementations", "BUT_formules_VELSORT",  "BUT_controle_formule_QIR",
+        "BUT_formules_attente",     "BUT_supprimer_texte",  "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
     for (const char* nom : commandes)
         if (auto* w = C<QWidget>(QLatin1String(nom)); w && !Commande_reliee(QLatin1String(nom))) {
             a_venir.insert(w);
@@ -179,9 +178,10 @@ void FRM_transfert::Active() {
         for (const char* nom : {"BUT_imprimer_0", "BUT_imprimer_1"}) C<QWidget>(QLatin1String(nom))->setEnabled(false);
     for (QMenu* m : menus_usine)
         if (m->objectName() != QLatin1String("MNU_etiquettes")) m->menuAction()->setVisible(false);
+    // Without Word the print buttons stay (they print on the printer); only the boxes that print
+    // along with a send are hidden and unticked.
     const bool word = configuration_site.WORD_PRESENT;
     for (int i = 0; i < 2; ++i) {
-        C<QWidget>(QStringLiteral("BUT_imprimer"), i)->setVisible(word);
         auto* impression = C<QCheckBox>(QStringLiteral("CHK_impression"), i);
         impression->setVisible(word);
         if (!word) impression->setChecked(false);
@@ -204,7 +204,7 @@ void FRM_transfert::Active() {
     }
     if (!isVisible()) return;  // the opening closed the window
     C<QCheckBox>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(configuration_site.MAJ_DATE_PROD_ORBEN);
-    C<QWidget>(QStringLiteral("LST_pb"))->hide();
+    if (auto* pb = C<QWidget>(QStringLiteral("LST_pb"))) pb->hide();
 }
 
 void FRM_transfert::Ouvre() {
@@ -224,7 +224,7 @@ void FRM_transfert::Ouvre() {
 
 void FRM_transfert::Montre_onglets(const Presentation_transfert& p) {
     for (int i = 0; i < 10; ++i) {
-        SST_chemins->setTabVisible(i, p.onglet_visible[size_t(i)]);
+        foundation::Montre_onglet(SST_chemins, i, p.onglet_visible[size_t(i)]);
         SST_chemins->setTabEnabled(i, p.onglet_actif[size_t(i)]);
     }
     if (p.onglet_visible[size_t(p.onglet_courant)]) SST_chemins->setCurrentIndex(p.onglet_courant);
@@ -295,6 +295,9 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         {"MNU_quambel", p.menu_quambel},
     };
     for (const auto& [nom, visible] : menus) C<QMenu>(QLatin1String(nom))->menuAction()->setVisible(visible);
+    // The restricted mode (re-sending only) greys the code upkeep.
+    C<QMenu>(QStringLiteral("MNU_matieres"))->menuAction()->setEnabled(p.menu_matieres_actif);
+    C<QMenu>(QStringLiteral("MNU_formules"))->menuAction()->setEnabled(p.menu_formules_actif);
 
     const std::pair<const char*, bool> visibles[] = {
         {"BUT_formules_VELSORT", p.formules_velsort},
@@ -311,7 +314,9 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         {"LST_pb", p.erreurs_visibles},
         {"FRA_QIR", p.fra_qir_visible},
     };
-    for (const auto& [nom, visible] : visibles) C<QWidget>(QLatin1String(nom))->setVisible(visible);
+    // The retrieval tab's controls are those of its page, absent when none is part of the program.
+    for (const auto& [nom, visible] : visibles)
+        if (auto* w = C<QWidget>(QLatin1String(nom))) w->setVisible(visible);
     C<QCheckBox>(QStringLiteral("CHK_kaplund"))->setChecked(p.kaplund_coche);
     C<QCheckBox>(QStringLiteral("CHK_maj_dt_pd"))->setChecked(p.maj_dt_pd_coche);
     C<QWidget>(QStringLiteral("BUT_rafraichir"))->setEnabled(p.rafraichir_actif);
@@ -325,8 +330,10 @@ void FRM_transfert::Applique(const Presentation_transfert& p) {
         Tim_recup->start();
     else
         Tim_recup->stop();
-    C<QLineEdit>(QStringLiteral("TXT_du_au"), 0)->setText(p.du.toString(QStringLiteral("dd/MM/yyyy")));
-    C<QLineEdit>(QStringLiteral("TXT_du_au"), 1)->setText(p.au.toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate periode[] = {p.du, p.au};
+    for (int i = 0; i < 2; ++i)
+        if (auto* boite = C<QLineEdit>(QStringLiteral("TXT_du_au"), i))
+            boite->setText(periode[i].toString(QStringLiteral("dd/MM/yyyy")));
 
     ZLB_rappel_formules->setText(p.rappel_formules);
     ZLB_rappel_etiquettes->setText(p.rappel_etiquettes);
@@ -518,7 +525,7 @@ void FRM_transfert::Quitter() {
         return;
     }
     Applique(presentation);
-    C<QWidget>(QStringLiteral("BUT_recup"))->setEnabled(!a_venir.contains(C<QWidget>(QStringLiteral("BUT_recup"))));
+    if (auto* recup = C<QWidget>(QStringLiteral("BUT_recup"))) recup->setEnabled(true);
     C<QWidget>(QStringLiteral("FRA_fabr"))->hide();
     CBX_usine->setFocus();
 }

@@ -15,6 +15,9 @@
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/text/textfile.h"
 
 using namespace factories;
 
@@ -114,9 +117,8 @@ TEST(Tables_correspondance, Fichier_des_noms_trop_court) {
     EXPECT_EQ(Renvoie_libelle_cor("140", 2, r.lignes), QString());
 }
 
-// Files that cannot be loaded whole load nothing, with a French message that says why.
+// Files that cannot be read load nothing, with a French message that says why.
 TEST(Tables_correspondance, Fichiers_refuses) {
-    const QByteArray entete = "KELPO AUTOMATION\r\nTable\r\nImport ORBEN\r\n---------   ---------\r\n";
     const struct {
         const char* cas;
         std::optional<QByteArray> contenu;  // nullopt: no file
@@ -125,10 +127,6 @@ TEST(Tables_correspondance, Fichiers_refuses) {
         {"absent", std::nullopt, "est introuvable"},
         {"vide", QByteArray(), "est vide"},
         {"entete coupee", QByteArray("KELPO AUTOMATION\r\nTable\r\n"), "est vide"},
-        {"ligne courte", entete + "        1      1208         1\r\n      MP1\r\n", "La ligne 6 "},
-        {"sans numero", entete + "        1                   1\r\n", "La ligne 5 "},
-        {"drapeau illisible", entete + "        1      1208         X\r\n", "La ligne 5 "},
-        {"caracteres de controle", entete + QByteArray("        1    \x01\x02\x03\x04         1\r\n"), "La ligne 5 "},
     };
     for (const auto& c : cas) {
         const QString chemin = testsupport::Chemin(QString::fromLatin1(c.cas) + ".TXT");
@@ -139,6 +137,35 @@ TEST(Tables_correspondance, Fichiers_refuses) {
         EXPECT_TRUE(r.erreur.contains(QString::fromLatin1(c.message))) << c.cas << ": " << r.erreur.toStdString();
         EXPECT_TRUE(r.erreur.contains(chemin)) << c.cas;
     }
+}
+
+// Lines that map nothing are passed over, each one said, and the rest of the table loads with its
+// names still aligned: a flag other than "1", no code, no number, control characters (a DOS
+// end-of-file mark after the last line). An inactive line ("0") is passed over silently.
+TEST(Tables_correspondance, Lignes_ignorees) {
+    const QByteArray entete = "KELPO AUTOMATION\r\nTable\r\nImport ORBEN\r\n---------   ---------\r\n";
+    const QString chemin = testsupport::Chemin("IGNOREES.TXT");
+    testsupport::Ecrit_fichier(chemin, entete +
+                                           "        1      1208         1\r\n"            // line 5: loaded
+                                           "        2      1209         X\r\n"            // 6: flag X
+                                           "        3      1210         0\r\n"            // 7: inactive
+                                           "      MP1\r\n"                                // 8: no number
+                                           "               1211         1\r\n"            // 9: no code
+                                           "        4    \x01\x02\x03\x04         1\r\n"  // 10
+                                           "        5      1212         1\r\n"            // 11: loaded
+                                           "\x1a");                                       // 12: end mark
+    testsupport::Ecrit_fichier(testsupport::Chemin("IGNOREES.AST"), "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\n");
+    const auto r = Lit_fichier_table_cor(chemin, testsupport::Chemin("IGNOREES.AST"));
+    ASSERT_TRUE(r.lue) << r.erreur.toStdString();
+    EXPECT_TRUE(r.erreur.isEmpty());
+    EXPECT_EQ(r.lignes, (std::vector<Type_ligne_cor>{{"1", "1208", "1", "A"}, {"5", "1212", "1", "G"}}));
+    QStringList lignes;
+    for (const QString& i : r.ignorees)
+        lignes << i.section(QLatin1Char(' '), 1, 1) + " " + i.section('(', 1).section(')', 0, 0);
+    EXPECT_EQ(lignes, (QStringList{"6 drapeau autre que 1", "8 drapeau autre que 1", "9 code format vide",
+                                   QString::fromUtf8("10 caractères de contrôle"),
+                                   QString::fromUtf8("12 caractères de contrôle")}));
+    EXPECT_TRUE(r.ignorees[0].contains(chemin));
 }
 
 // The readers of the current factory: the folder and names of the record, the name file derived
@@ -161,12 +188,28 @@ TEST(Tables_correspondance, Lecteurs_de_l_usine_courante) {
     EXPECT_EQ(Renvoie_code_cor_inverse("1208", nb_table_cor_nu, table_cor_nu), QStringLiteral("1"));
     EXPECT_EQ(Renvoie_libelle_cor("1208", nb_table_cor_nu, table_cor_nu), QString::fromUtf8("Protéine brute"));
 
+    // A line that maps nothing is passed over, said in the journal; the table loads without it.
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    EXPECT_TRUE(Lit_table_cor_mp());
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    EXPECT_EQ(nb_table_cor_mp, 2);
+    EXPECT_TRUE(platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")))
+                    .contains("Ligne 9 du fichier de correspondance " + Chemin_table_cor("MATIERES.COR") +
+                              " ignorée (drapeau autre que 1) : ABC"));
+
+    // A missing file: the table is emptied and the user told, except in the unattended mode.
+    usine.NOM_TABLE_COR_MP = QStringLiteral("ABSENT.COR");
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Lit_table_cor_mp());
     ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
-    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith("La ligne 9 du fichier de correspondance"));
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].endsWith("est introuvable !"));
     EXPECT_EQ(nb_table_cor_mp, 0);
     EXPECT_TRUE(table_cor_mp.empty());
+    testsupport::Messages::Efface();
+    foundation::configuration_site.TRANSFERT_AUTOMATIQUE = true;
+    EXPECT_FALSE(Lit_table_cor_mp());
+    EXPECT_TRUE(testsupport::Messages::Affiches().empty());
 }
 
 namespace {

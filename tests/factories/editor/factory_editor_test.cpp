@@ -19,6 +19,7 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
+#include "platform/ui/application.h"
 
 using namespace factories;
 using platform::Reponse;
@@ -190,6 +191,100 @@ TEST_P(EditeurUsine, NouveauCodeOrbenEmporteLesEspeces) {
     EXPECT_EQ(Lignes("SELECT COUNT(*) FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"0"});
 }
 
+// "&Rincages" opens the factory's formulation schema from the stored record first, and shows the
+// rinse formulas only when it opened.
+TEST_P(EditeurUsine, RincagesOuvrentLaFormulationDAbord) {
+    bool ouverte_a_l_appel = false;
+    int appels = 0;
+    foundation::Enregistre_fenetre(foundation::Fenetre_menu::Rincages, [&](QWidget*) {
+        ++appels;
+        ouverte_a_l_appel = foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte();
+    });
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    auto* rincages = E<QPushButton>(fenetre, "BUT_rincages");
+    ASSERT_TRUE(rincages->isEnabled());
+    foundation::OraDatabaseOrig.reset();
+    rincages->click();
+    EXPECT_EQ(appels, 1);
+    EXPECT_TRUE(ouverte_a_l_appel);
+
+    // A schema that does not open: the opener says so, and the window does not show.
+    platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
+    usine.DSN_ORIGINE = testsupport::Chemin(QStringLiteral("absente/orben.db"));
+    Messages::Repondre(Reponse::Ok);
+    rincages->click();
+    EXPECT_EQ(appels, 1);
+    EXPECT_FALSE(foundation::OraDatabaseOrig);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Impossible d'ouvrir la base de "))
+        << Messages::Textes()[0].toStdString();
+}
+
+// The prescriptions folder is stored as typed, with its final separator: on this system its name
+// in capitals would name another folder.
+TEST_P(EditeurUsine, CheminDesOrdonnancesGardeSaCasse) {
+    const QString dossier = testsupport::Chemin(QStringLiteral("Ordonnances/Porcs"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        E<foundation::Zone_saisie>(fenetre, "TXT_chemin_ordo")->Fixe_texte(QStringLiteral(" ") + dossier + "/ ");
+        Messages::Repondre(Reponse::Oui);
+        ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(Messages::Textes(), QStringList{"Etes-vous sûr de vouloir enregistrer ces informations ?"});
+    }
+    usine = {};
+    ASSERT_TRUE(Lit_usine(1));
+    EXPECT_EQ(usine.CHEMIN_ORDO, dossier + "/");
+}
+
+// "Copier depuis" without "Tout" keeps this factory's site: the copied factory's species stay.
+TEST_P(EditeurUsine, CopieSansToutGardeLesEspecesDeLaSource) {
+    base->Execute(QStringLiteral("INSERT INTO ESPECE_USINE (CODE_USINE, CODE_ESPECE) VALUES (35, 'ZZPORC')"));
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        E<QComboBox>(fenetre, "CBX_choix_usine")->setCurrentText(QStringLiteral("ALPHA"));
+        fenetre.Copier_depuis();
+        EXPECT_EQ(E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Texte(), "21");
+        E<foundation::Zone_saisie>(fenetre, "TXT_longueur_code_formule")->Fixe_texte(QStringLiteral("6"));
+        Messages::Repondre(Reponse::Oui);
+        ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    }
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 35"), QStringList{"ZZPORC"});
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"ZZPORC"});
+}
+
+// A factory moved to another site leaves the old site's species to the factory still working for
+// it, and takes them to a site that has none.
+TEST_P(EditeurUsine, UnSitePartageGardeSesEspeces) {
+    base->Execute(QStringLiteral("UPDATE USINES SET CODE_USINE_ORBEN = '21' WHERE CODE_USINE = 2"));
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Fixe_texte(QStringLiteral("22"));
+        Messages::Repondre(Reponse::Oui);
+        ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    }
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"ZZPORC"});
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 22"), QStringList{"ZZPORC"});
+
+    // Back to site 21, which has its species: they are not replaced.
+    base->Execute(QStringLiteral("INSERT INTO ESPECES (CODE_ESPECE, NOM_ESPECE) VALUES ('ZZVEAU', 'Veau test')"));
+    base->Execute(QStringLiteral("UPDATE ESPECE_USINE SET CODE_ESPECE = 'ZZVEAU' WHERE CODE_USINE = 22"));
+    base->Execute(QStringLiteral("INSERT INTO SEQ_QUAMBERIO (CODE_USINE, SEQUENCE) VALUES (22, 'AB')"));
+    {
+        FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+        fenetre.show();
+        E<foundation::Zone_saisie>(fenetre, "TXT_code_orben")->Fixe_texte(QStringLiteral("21"));
+        Messages::Repondre(Reponse::Oui);
+        ASSERT_TRUE(fenetre.Valider()) << Messages::Textes().join('|').toStdString();
+    }
+    EXPECT_EQ(Lignes("SELECT CODE_ESPECE FROM ESPECE_USINE WHERE CODE_USINE = 21"), QStringList{"ZZPORC"});
+    EXPECT_EQ(Lignes("SELECT COUNT(*) FROM ESPECE_USINE WHERE CODE_USINE = 22"), QStringList{"0"});
+}
+
 TEST_P(EditeurUsine, AjoutCopieEtBoutonsGrisesJusquALEnregistrement) {
     foundation::Enregistre_fenetre(foundation::Fenetre_menu::Destinations_XML, [](QWidget*) {});
     {
@@ -245,7 +340,7 @@ TEST_P(EditeurUsine, VisuEtRegles) {
     EXPECT_TRUE(fenetre.SST_param->isTabEnabled(2));
     EXPECT_TRUE(fenetre.SST_param->isTabVisible(12));
     EXPECT_FALSE(fenetre.SST_param->isTabVisible(4));
-    EXPECT_TRUE(fenetre.SST_param->isTabVisible(9));  // the species logos
+    EXPECT_FALSE(fenetre.SST_param->isTabVisible(9));  // "Logo/Espèce"
     EXPECT_FALSE(E<QWidget>(fenetre, "FRA_quambel")->isHidden());
     EXPECT_FALSE(E<QWidget>(fenetre, "BUT_rincages")->isHidden());
     EXPECT_FALSE(E<QWidget>(fenetre, "FRA_base", 0)->isHidden());
@@ -416,10 +511,10 @@ TEST_F(GrillesEtMasques, LogosEtLeurFichier) {
     ASSERT_TRUE(Ecrit_usine());
     FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
     fenetre.show();
-    // The logos have a tab of their own.
+    // The logos' tab stays hidden: the grid carries the record's logos to the save.
     const int onglet = fenetre.SST_param->indexOf(fenetre.GRD_logo->parentWidget());
     ASSERT_GE(onglet, 0);
-    EXPECT_TRUE(fenetre.SST_param->isTabVisible(onglet));
+    EXPECT_FALSE(fenetre.SST_param->isTabVisible(onglet));
     EXPECT_EQ(fenetre.SST_param->tabText(onglet), "Logo/Espèce");
     auto& g = *fenetre.GRD_logo;
     auto* choix = E<QWidget>(fenetre, "FRA_chemin");

@@ -92,12 +92,21 @@ TEST_P(Interdits, AjoutModificationSuppression) {
     fenetre.TXT_texte->Fixe_texte(QStringLiteral("Réservé aux porcs"));
     QTest::keyClick(fenetre.TXT_texte, Qt::Key_Return);
 
+    // Delete asks first: No keeps the row, Yes removes it.
     g.setFocus();
     g.Fixe_cellule(3, 1);
+    const QString code = g.Texte(3, 1);
+    Messages::Repondre(Reponse::Non);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(g.Nb_lignes(), 5);
+    EXPECT_EQ(g.Texte(3, 1), code);
+    Messages::Repondre(Reponse::Oui);
     QTest::keyClick(&g, Qt::Key_Delete);
     EXPECT_EQ(g.Nb_lignes(), 4);
     EXPECT_EQ(g.Texte(3, 1), QStringLiteral("PORC"));
     EXPECT_EQ(g.Texte(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(Messages::Textes(), QStringList(2, "Etes-vous sûr de vouloir supprimer l'interdit " + code + " ?"));
+    Messages::Efface();
 
     EXPECT_TRUE(fenetre.Valider());
     EXPECT_TRUE(Messages::Textes().isEmpty());

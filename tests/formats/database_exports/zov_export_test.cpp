@@ -293,6 +293,10 @@ TEST_F(Zov, FichierKaplund) {
               QStringLiteral("Impossible de créer le fichier (formule_AB12_3.txt) pour KAPLUND. La formule ne sera "
                              "donc pas exportée vers KAPLUND."));
     EXPECT_EQ(testsupport::Messages::Affiches()[0].titre, QStringLiteral("Envoi KAPLUND"));
+
+    // A management code from the formulation base cannot take the file out of the KAPLUND folder.
+    f.code_gestion = QStringLiteral("../../../PIEGE");
+    EXPECT_EQ(Nom_fichier_KAPLUND(f), QStringLiteral("formule_.._.._.._PIEGE_3.txt"));
 }
 
 TEST_F(Zov, PiloteBrulven) {

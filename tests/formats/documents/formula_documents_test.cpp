@@ -229,6 +229,18 @@ TEST_F(Documents, SortieWordSurLeModeleDuSite) {
     EXPECT_EQ(lus.filter(QStringLiteral("Analyses")).size(), 2);  // always, in the Word layout
     EXPECT_TRUE(brut.contains("\\pard\\f1\\fs16\\b0\\i0\\ri-800 "));
 
+    // A model whose Courier New is font 0: a paragraph cannot name it (0 is the default font 3), so
+    // the lines get an entry of their own and every font they use is in the table.
+    testsupport::Ecrit_fichier(foundation::repertoire_modeles + "modele_rje.doc",
+                               "{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n{\\fonttbl{\\f0\\fmodern Courier New;}}\r\n"
+                               "\\f0\\fs20\r\n}\r\n");
+    ASSERT_TRUE(Ecrit_document_formules(rje, cible, doc_pr, false, false, joints));
+    const QByteArray zero = testsupport::Lit_fichier(cible);
+    EXPECT_TRUE(zero.contains("{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}"));
+    EXPECT_TRUE(zero.contains("\\pard\\f1\\fs"));
+    EXPECT_FALSE(zero.contains("\\f3")) << zero.mid(zero.indexOf("\\f3") - 300, 400).toStdString();
+    EXPECT_TRUE(zero.contains("\\pard\\f1\\fs20\\b0\\i0\\ri-800 \\page \\par"));  // page breaks too
+
     // Small models: no font table, blanks before the opening, no version number.
     for (const QByteArray& modele : {QByteArray("{\\rtf1 corps\\par}"), QByteArray("  {\\rtf\\ansi corps\\par}\r\n")}) {
         SCOPED_TRACE(modele.toStdString());

@@ -21,6 +21,7 @@ using namespace formats;
 using formula::Type_formule;
 using testformats::Exemple;
 using testformats::Formats;
+using testsupport::Messages;
 
 namespace {
 
@@ -62,22 +63,20 @@ TEST(Table_formats, NomsParDefautEtRegles) {
     struct Regle {
         const char* code;
         S suppression;
-        bool joint;
     };
-    const Regle regles[] = {{"FAB", S::Oui, false},
-                            {"LIM", S::Oui, false},
-                            {"DAT", S::Oui, true},
-                            {"TRUMELIS", S::Non, true},
-                            {"ALL", S::Non, true},
-                            {"ALO", S::Oui_avec_premiere_ligne, false},
-                            {"WUP", S::Fichiers_correspondants, true},
-                            {"XML", S::Sauf_dossier_usine, true},
-                            {"RJE2", S::Par_formule, true}};
+    const Regle regles[] = {{"FAB", S::Oui},
+                            {"LIM", S::Oui},
+                            {"DAT", S::Oui},
+                            {"TRUMELIS", S::Non},
+                            {"ALL", S::Non},
+                            {"ALO", S::Oui_avec_premiere_ligne},
+                            {"WUP", S::Fichiers_correspondants},
+                            {"XML", S::Sauf_dossier_usine},
+                            {"RJE2", S::Par_formule}};
     for (const auto& r : regles) {
         const Format_formule* f = Format_de_code(QString::fromLatin1(r.code));
         ASSERT_NE(f, nullptr) << r.code;
         EXPECT_EQ(f->suppression, r.suppression) << r.code;
-        EXPECT_EQ(f->joint_cible, r.joint) << r.code;
     }
     EXPECT_EQ(Format_de_code(QStringLiteral("DAT"))->ecrivain_site_61, QStringLiteral("Ecrit_formule_DAT_61"));
     EXPECT_EQ(Format_de_code(QStringLiteral("RJE"))->pilote, QStringLiteral("Transfert_RJE_format_RJE"));
@@ -211,6 +210,31 @@ TEST_F(Pilotes_en_echec, EcrivainsSeulsRapportentLEchec) {
         Type_formule g = Exemple();
         EXPECT_TRUE(ecrivain(g, dossier + QString::fromLatin1(nom))) << nom;
     }
+}
+
+// A file that cannot be written is said, with why; nothing of it counts as delivered.
+TEST_F(Formats, FichierImpossibleAEcrireDitPourquoi) {
+    const QString rje = Rje({Exemple()});
+    const QString bloque = dossier + QStringLiteral("BLOQUE.DAT");
+    testsupport::Ecrit_fichier(bloque, "formules d'hier\r\n");
+    QFile::setPermissions(bloque, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QDir().mkpath(dossier + QStringLiteral("DOSSIER.DAT"));
+    const std::pair<QString, QString> cas[] = {
+        {dossier + QStringLiteral("absent/FORMULES.DAT"), QStringLiteral("le dossier n'existe pas")},
+        {bloque, QStringLiteral("le fichier est protégé en écriture")},
+        {dossier + QStringLiteral("DOSSIER.DAT"), QStringLiteral("un dossier porte ce nom")},
+    };
+    for (const auto& [cible, raison] : cas) {
+        Messages::Efface();
+        Fixe_fichiers_joints({});
+        formules_livrees.clear();
+        Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_FALSE(Transfert_RJE_DAT(rje, cible));
+        EXPECT_EQ(Messages::Textes(), QStringList{"Impossible d'écrire le fichier " + cible + " : " + raison + " !"});
+        EXPECT_TRUE(fichiers_joints.isEmpty());
+        EXPECT_TRUE(formules_livrees.empty());
+    }
+    EXPECT_EQ(testsupport::Lit_fichier(bloque), QByteArray("formules d'hier\r\n"));
 }
 
 TEST_F(Formats, EcrivainSeulAjouteAuFichierExistant) {

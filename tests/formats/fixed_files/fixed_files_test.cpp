@@ -26,7 +26,8 @@ TEST_F(Formats, FabExempleOctetPourOctet) {
                             Blancs(24 * 98) + Fois(" 0", 100) + "60.500" + "39.500" + Fois(" 0.000", 98) + Blancs(100);
     ASSERT_EQ(attendu.size(), 3743);
     EXPECT_EQ(testsupport::Lit_fichier(cible), attendu.toLatin1() + "\r\n");
-    EXPECT_EQ(Nb_fichiers_joints, 0);
+    // Listed, as every driver lists its file: a mail carries it.
+    EXPECT_EQ(fichiers_joints, QStringList{cible});
 }
 
 TEST_F(Formats, FabAuxLimites) {

@@ -122,7 +122,7 @@ TEST_F(Formats, CsvRefuseLaFormuleTropLongueEtImprimeLesFiches) {
 
     // Every formula accepted: True.
     EXPECT_TRUE(Transfert_RJE_CSV(Rje({Exemple()}, QStringLiteral("B.RJE")), cible, Interdit));
-    EXPECT_EQ(Nb_fichiers_joints, 0);
+    EXPECT_EQ(fichiers_joints, QStringList{cible});
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// The RJE and RJE2 destinations: the file names, one named file or one file per formula, and the
-// FTP send through the real FTP transfer program and a real FTP server.
+// The RJE and RJE2 destinations: the file names, one named file or one file per formula. The
+// dispatcher sends them on (its own tests).
 #include "formats/rje_destination/rje_destination.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include "common/ftp_server.h"
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_driver.h"
 #include "formats/drivers/formats_fixture.h"
@@ -24,10 +23,8 @@ using testsupport::Messages;
 
 namespace {
 
-// The lines a formula takes in the RJE format, as the RJE writer makes them, once read back from
-// the transfer's file (which does not give the total back).
+// The lines a formula takes in the RJE format, as the RJE writer makes them.
 QStringList Rje_de(Type_formule f, bool libre) {
-    f.total = 0;
     const std::vector<QString> l = formula::Lignes_formule_rje(f, 0, 0, libre);
     return QStringList(l.begin(), l.end());
 }
@@ -50,6 +47,22 @@ TEST(Noms_rje, NomConfigureEtNomDeFormule) {
         {QStringLiteral("Génisse\tété"), QStringLiteral("Génisse_été")},
     };
     for (const auto& [nom, fichier] : formules) EXPECT_EQ(Nom_fichier_de_formule(nom), fichier) << qPrintable(nom);
+    // The extra RJE file of the factory stage never takes the factory file's name.
+    const struct {
+        const char *configure, *usine, *rje;
+    } supplementaires[] = {
+        {"FORMULES.CSV", "FORMULES.CSV", "FORMULES.RJE"},
+        {"FORMULES", "FORMULES.ALL", "FORMULES.RJE"},
+        {"RECETTE.RJE", "RECETTE.RJE", "RECETTE_RJE.RJE"},
+        {"recette.rje", "recette.rje", "recette_RJE.RJE"},
+        {"A.B.DAT", "A.B.DAT", "A.B.RJE"},
+        {"", "", ""},
+        {"$NOM", "", "$NOM"},
+    };
+    for (const auto& c : supplementaires)
+        EXPECT_EQ(Nom_rje_supplementaire(QString::fromLatin1(c.configure), QString::fromLatin1(c.usine)),
+                  QString::fromLatin1(c.rje))
+            << c.configure;
 }
 
 class Destination_rje : public Formats {
@@ -105,6 +118,37 @@ TEST_F(Destination_rje, UnFichierParFormule) {
     EXPECT_EQ(fichiers_joints, QStringList({usine + "ALIMENT_VEAU_2.RJE", usine + "VEAU_1_2__BIO_.RJE"}));
 }
 
+// Two formulas whose names give one file name: the second is not sent (its message says why)
+// rather than overwrite the first, which alone counts as delivered. A management code that tries
+// to leave the folder stays in it; one that names no file refuses its formula.
+TEST_F(Destination_rje, NomsDeFichiersVenusDeLaBase) {
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("$NOM");
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_FALSE(Transfert_RJE_format_RJE(
+        Rje({Code("A", "PORC/LABEL"), Code("B", "PORC:LABEL"), Code("C", "porc_label")}), true));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList({"La formule B (PORC:LABEL) n'est pas envoyée : son fichier PORC_LABEL.RJE serait celui "
+                           "d'une autre formule de cet envoi !",
+                           "La formule C (porc_label) n'est pas envoyée : son fichier porc_label.RJE serait celui "
+                           "d'une autre formule de cet envoi !"}));
+    Messages::Efface();
+    EXPECT_EQ(Lignes_crlf(usine + "PORC_LABEL.RJE"), Rje_de(Code("A", "PORC/LABEL"), false));
+    EXPECT_EQ(fichiers_joints, QStringList{usine + "PORC_LABEL.RJE"});
+    ASSERT_EQ(formules_livrees.size(), 1u);
+
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE.clear();
+    QDir(usine).removeRecursively();
+    QDir().mkpath(usine);
+    formules_livrees.clear();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Transfert_RJE_format_RJE(Rje({Code("../../../../PIEGE"), Code("..")}, QStringLiteral("P.RJE")), true));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La formule .. (FORMULE) n'est pas envoyée : \"..\" ne peut pas nommer son fichier !"});
+    EXPECT_EQ(QDir(usine).entryList(QDir::Files | QDir::Hidden), QStringList{".._.._.._.._PIEGE.RJE"});
+    EXPECT_FALSE(QFileInfo::exists(usine + "../../../../PIEGE.RJE"));
+    EXPECT_EQ(formules_livrees.size(), 1u);
+}
+
 TEST_F(Destination_rje, FichierRjeIlliblePrecedentsGardes) {
     foundation::configuration_site.TRANSFERT_AUTOMATIQUE = true;
     factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES");
@@ -112,37 +156,6 @@ TEST_F(Destination_rje, FichierRjeIlliblePrecedentsGardes) {
     EXPECT_FALSE(Transfert_RJE_format_RJE(dossier + "ABSENT.RJE", true));
     EXPECT_EQ(testsupport::Lit_fichier(usine + "FORMULES.RJE"), QByteArray("ancien\r\n"));
     EXPECT_EQ(Nb_fichiers_joints, 0);
-}
-
-// Where the build puts the programs: build/src/app, seen from build/tests/formats.
-QString Dossier_programmes_construits() {
-    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
-    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
-}
-
-TEST_F(Destination_rje, EnvoiFtpEtEchec) {
-    testsupport::Serveur_ftp serveur;
-    ASSERT_TRUE(serveur.Demarre());
-    foundation::repertoire_ftp = testsupport::Chemin("Ftp/");
-    foundation::repertoire_programme = Dossier_programmes_construits();
-    ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
-    auto& u = factories::usine;
-    u.TYPE_DEST_USINE = QStringLiteral("FTP");
-    u.FTP_FICHIER_FORM_DEST_USINE =
-        QStringLiteral("ftp://") + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
-    ASSERT_TRUE(Transfert_RJE_format_RJE(Rje({Code("A"), Code("B")}), true));
-    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "A.RJE"), testsupport::Lit_fichier(usine + "A.RJE"));
-    EXPECT_TRUE(QFile::exists(serveur.Racine() + "B.RJE"));
-
-    // A refused login: the message once per file, the files kept and listed.
-    u.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://") + serveur.Utilisateur() + ":faux@" + serveur.Hote();
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_FALSE(Transfert_RJE_format_RJE(Rje({Code("C"), Code("D")}, QStringLiteral("2.RJE")), true));
-    EXPECT_EQ(Messages::Textes(), QStringList({"Problème de transfert FTP !", "Problème de transfert FTP !"}));
-    EXPECT_TRUE(QFile::exists(usine + "C.RJE"));
-    EXPECT_FALSE(QFile::exists(serveur.Racine() + "C.RJE"));
-    EXPECT_EQ(Nb_fichiers_joints, 2);
 }
 
 }  // namespace

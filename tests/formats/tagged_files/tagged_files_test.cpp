@@ -9,6 +9,7 @@
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "formats/drivers/formats_fixture.h"
+#include "formula/import/formula_import.h"
 #include "foundation/startup/site_config.h"
 
 using namespace formats;
@@ -104,6 +105,34 @@ TEST_F(Formats, AllSelonLeSite) {
                                         QString(45, ' ') + "|PCT"));
     EXPECT_EQ(fichier.lignes.last(), QStringLiteral("G1234          |15|G202           |M0450          |SOJA 48") +
                                          QString(43, ' ') + "| 39.5000");
+}
+
+// An ALL file this program wrote imports back as a factory whose formulas come from ALL files reads
+// it: name, date, both codes, names and percentages of each ingredient, at site 16 too.
+TEST_F(Formats, AllRelu) {
+    for (const char* site : {"35", "16"}) {
+        factories::usine.CODE_USINE_ORBEN = QString::fromLatin1(site);
+        Type_formule f = Exemple();
+        f.code_gestion = QStringLiteral("1234");
+        const QString cible = dossier + QStringLiteral("RELU.ALL");
+        QFile::remove(cible);
+        ASSERT_TRUE(Transfert_RJE_ALL(Rje({f}), cible)) << site;
+        ASSERT_TRUE(formula::Importe_fichier_formules(cible, dossier + QStringLiteral("RELU.RJE"), false)) << site;
+        EXPECT_TRUE(Messages::Affiches().empty()) << site;
+        ASSERT_EQ(formula::formules_lues.size(), 1u) << site;
+        const Type_formule& r = formula::formules_lues[0];
+        EXPECT_EQ(r.code_gestion, QStringLiteral("1234")) << site;
+        EXPECT_EQ(r.nom, f.nom) << site;
+        EXPECT_EQ(r.date_validation, f.date_validation) << site;
+        ASSERT_EQ(r.nb_lignes, 2) << site;
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(r.lignes[size_t(i)].code_usine_mp, f.lignes[size_t(i)].code_usine_mp) << site << i;
+            EXPECT_EQ(r.lignes[size_t(i)].code_gestion_mp, f.lignes[size_t(i)].code_gestion_mp) << site << i;
+            EXPECT_EQ(r.lignes[size_t(i)].nom_mp, f.lignes[size_t(i)].nom_mp) << site << i;
+            EXPECT_DOUBLE_EQ(r.lignes[size_t(i)].pourcentage, f.lignes[size_t(i)].pourcentage) << site << i;
+        }
+        EXPECT_DOUBLE_EQ(r.total, 100) << site;
+    }
 }
 
 TEST_F(Formats, PrAvecCodesDeCorrespondance) {
@@ -206,7 +235,7 @@ TEST_F(Formats, AloSansPremiereLigneEtNumeroDOrdre) {
     ASSERT_EQ(l.size(), 26);
     EXPECT_EQ(l.mid(0, 13), premiere);
     EXPECT_EQ(l[16], QStringLiteral("0\tG123.00\t    \tALIMENT VEAU 2") + QString(46, ' ') + "\t0\t10/01/2026");
-    EXPECT_EQ(Nb_fichiers_joints, 0);
+    EXPECT_EQ(fichiers_joints, QStringList{cible});
 
     // A factory code shorter than four characters is filled with zeros.
     Type_formule g = Exemple();
@@ -287,7 +316,25 @@ TEST_F(Formats, WupUnFichierParFormuleApresSuppressionDesAnciens) {
               QStringList({"AUTRE.TXT", "FA1.TXT", "FB2.TXT"}));
     EXPECT_EQ(Lignes_crlf(dossier + QStringLiteral("FA1.TXT")).size(), 3);
     EXPECT_EQ(Lignes_crlf(dossier + QStringLiteral("FB2.TXT")).size(), 4);
-    EXPECT_EQ(fichiers_joints, QStringList{cible});
+    // Every file written is listed, never the pattern: each one is sent and mailed.
+    EXPECT_EQ(fichiers_joints, QStringList({dossier + "FA1.TXT", dossier + "FB2.TXT"}));
+
+    // A management code from the formulation base names its file through the file-name cleaning:
+    // no code can reach another folder, and one that names no file refuses its formula.
+    QDir().mkpath(dossier + QStringLiteral("usine/"));
+    const QString modele = dossier + QStringLiteral("usine/*.WUP");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Transfert_RJE_WUP(
+        Rje({testformats::Lignes(2, 4, QStringLiteral("../../PIEGE")), testformats::Lignes(2, 5, QStringLiteral(".."))},
+            QStringLiteral("PIEGE.RJE")),
+        modele));
+    EXPECT_EQ(Messages::Textes(), QStringList{"La formule .. (FORMULE 2 LIGNES) n'est pas envoyée : son code \"..\" ne "
+                                              "peut pas nommer son fichier WUP !"});
+    EXPECT_EQ(QDir(dossier + QStringLiteral("usine/")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{".._.._PIEGE.WUP"});
+    EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral("usine/../../PIEGE.WUP")));
+    EXPECT_EQ(fichiers_joints, QStringList{dossier + "usine/.._.._PIEGE.WUP"});
+    Messages::Efface();
 
     // A file the factory's system holds stops the driver before anything is written.
     QFile::setPermissions(dossier + QStringLiteral("FA1.TXT"), QFile::ReadOwner);

@@ -13,6 +13,7 @@ using namespace formats;
 using formula::Type_formule;
 using testformats::Exemple;
 using testformats::Formats;
+using testsupport::Messages;
 
 namespace {
 
@@ -118,21 +119,39 @@ TEST_F(Formats, XmlUnFichierParFormuleDansLeDossierDeLUsine) {
     QDir().mkpath(usine);
     factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = usine;
     testsupport::Ecrit_fichier(usine + QStringLiteral("AUTRE.XML"), "<x/>");
+    ASSERT_TRUE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons()}), usine));
+    EXPECT_EQ(QDir(usine).entryList(QDir::Files, QDir::Name), QStringList({"1234.XML", "555.XML", "AUTRE.XML"}));
+    // Every file written is listed, never the folder: each one is sent and mailed.
+    EXPECT_EQ(fichiers_joints, QStringList({usine + "1234.XML", usine + "555.XML"}));
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7}, {555, 2}}));
+
+    // Two versions of one formula would share one file: the second is not sent, rather than
+    // overwrite the first, which alone counts as delivered.
     Type_formule v8 = Exemple();
     v8.indice_version = 8;
-    ASSERT_TRUE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons(), v8}), usine));
-    EXPECT_EQ(QDir(usine).entryList(QDir::Files, QDir::Name), QStringList({"1234.XML", "555.XML", "AUTRE.XML"}));
-    // Two versions of one formula: the later one stays.
+    formules_livrees.clear();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Transfert_RJE_XML(Rje({Exemple(), v8}, QStringLiteral("V8.RJE")), usine));
+    EXPECT_EQ(Messages::Textes(), QStringList{"La formule G1234 (ALIMENT VEAU 2) n'est pas envoyée : son fichier "
+                                              "1234.XML serait celui d'une autre formule de cet envoi !"});
     EXPECT_TRUE(
-        Arbre(testsupport::Lit_fichier(usine + "1234.XML")).contains("OrbenDocument/Formulae/Formula/Id = 1234008"));
-    EXPECT_EQ(fichiers_joints, QStringList{usine});
+        Arbre(testsupport::Lit_fichier(usine + "1234.XML")).contains("OrbenDocument/Formulae/Formula/Id = 1234007"));
+    EXPECT_EQ(fichiers_joints, QStringList{usine + "1234.XML"});
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7}}));
 
-    // A named target holds the last formula's document.
+    // A named target holds one document, the last formula's: the others are said not sent.
+    Messages::Efface();
+    formules_livrees.clear();
     const QString nomme = dossier + QStringLiteral("FORMULES.XML");
     testsupport::Ecrit_fichier(nomme, "ancien");
-    ASSERT_TRUE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons()}, QStringLiteral("B.RJE")), nomme));
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Transfert_RJE_XML(Rje({Exemple(), testformats::Doublons()}, QStringLiteral("B.RJE")), nomme));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier XML " + nomme +
+                                              " ne contient qu'une formule : seule la dernière (555) est envoyée, "
+                                              "pas les formules 1234 !"});
     EXPECT_TRUE(Arbre(testsupport::Lit_fichier(nomme)).contains("OrbenDocument/Formulae/Formula/Id = 555002"));
     EXPECT_EQ(fichiers_joints, QStringList{nomme});
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{555, 2}}));
 }
 
 }  // namespace

@@ -170,4 +170,22 @@ TEST_F(Versions, ValidationRefuseeOuEchouee) {
     // No formulation connection: nothing runs, nothing is reported as done.
     foundation::OraDatabaseOrig.reset();
     EXPECT_FALSE(Valide_formule_en_production(12, 2));
+    EXPECT_TRUE(testsupport::Messages::Affiches().empty());
+}
+
+// A block that the base cannot run says so, except in the unattended mode; the version is not
+// counted as in production.
+TEST_F(Versions, BlocQuiNeTournePas) {
+    base->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON ST_PFO BEGIN SELECT RAISE(ABORT, 'verrou'); END"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Valide_formule_en_production(12, 2));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Problème de mise à jour de date de production dans ORBEN !"});
+    EXPECT_EQ(Lignes(QStringLiteral("SELECT DT_PD FROM ST_PFO WHERE SP_NR = 12 AND VE_NR = 2")), QStringList{"<null>"});
+
+    testsupport::Messages::Efface();
+    foundation::configuration_site.TRANSFERT_AUTOMATIQUE = true;
+    EXPECT_FALSE(Valide_formule_en_production(12, 2));
+    EXPECT_TRUE(testsupport::Messages::Affiches().empty());
 }

@@ -98,15 +98,15 @@ TEST_F(Import_formules, ImportDUnFichierDExport) {
     EXPECT_DOUBLE_EQ(b.lignes[3].pourcentage, 57.5);
     EXPECT_DOUBLE_EQ(b.lignes[3].quantite_batch, 2875);
 
-    // The RJE file holds both, in the fixed layout.
-    const auto lignes = platform::Lit_lignes_windows(rje);
-    ASSERT_TRUE(lignes.has_value());
-    for (const QString& l : *lignes) EXPECT_EQ(l.size(), 80) << l.toStdString();
+    // The RJE file holds both, in the free layout: read back, the codes are whole and the
+    // nutrients keep their numbers.
     ASSERT_EQ(Decharge_fichier_rje(rje), 2);
     EXPECT_EQ(formules_lues[0].numero, 123);
     EXPECT_EQ(formules_lues[0].nom, QStringLiteral("TRUIE GESTANTE FARINE"));
     EXPECT_DOUBLE_EQ(formules_lues[0].lignes[1].pourcentage, 40.6);
     EXPECT_EQ(formules_lues[0].lignes[1].code_usine_mp, QStringLiteral("1900"));
+    EXPECT_EQ(formules_lues[0].nutriments[1].numero_nutriment, 13);
+    EXPECT_EQ(formules_lues[0].nutriments[2].nom_nutriment, QStringLiteral("ENERGIE"));
     EXPECT_DOUBLE_EQ(formules_lues[1].lignes[3].pourcentage, 57.5);
     EXPECT_EQ(formules_lues[1].nb_nutriments, 0);
 }
@@ -174,8 +174,6 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
     };
     const QStringList debut = {"000123|01|000123", "000123|22|4000"};
     const Cas cas[] = {
-        {"no tag", debut + QStringList{"000123 15 19 BLE 40"}, 3, "la balise est absente ou illisible"},
-        {"tag not a number", debut + QStringList{"000123|A5|19|BLE|40"}, 3, "la balise est absente ou illisible"},
         {"bad percentage", debut + QStringList{"000123|15|19|BLE|4O.5"}, 3,
          "le pourcentage de la matière n'est pas un nombre : '4O.5'"},
         {"comma decimal", debut + QStringList{"000123|15|19|BLE|40,5"}, 3,
@@ -196,7 +194,6 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
          "la taille de batch est hors limites : 40000"},
         {"bad date", debut + QStringList{"000123|11|31/02/2026"}, 3,
          "la date de validation est illisible : '31/02/2026'"},
-        {"no formula yet", {"000123|03|TRUIE", "000123|01|000123"}, 1, "elle précède la première formule (balise 1)"},
         {"weights without batch",
          {"1|01|1", "1|27|A|B|POIDS", "1|15|19|BLE|125"},
          3,
@@ -218,6 +215,53 @@ TEST_F(Import_formules, UnFichierMalFormeNImporteRien) {
         EXPECT_EQ(formules_lues.size(), 1u) << c.nom;
         EXPECT_EQ(codes_elements_envoyes, QStringList{"ancien"}) << c.nom;
     }
+}
+
+// What the import skips: a line without a readable tag, a line before the first formula, a date
+// or a batch size left empty; each is told, the formulas read in full.
+TEST_F(Import_formules, LignesPasseesSansRefuserLeFichier) {
+    Erreur_export erreur;
+    QStringList ignorees;
+    const auto f = Lit_formules_export(
+        {"EXPORT DU 14/12/2026", "000123|03|AVANT", "000123|01|000123", "000123 15 19 BLE 40", "000123|A5|19|BLE|40",
+         "000123|11|", "000123|22|", "000123|03|TRUIE", "000123|15|19|BLE|100"},
+        erreur, &ignorees);
+    ASSERT_TRUE(f.has_value()) << erreur.raison.toStdString();
+    ASSERT_EQ(f->size(), 1u);
+    EXPECT_EQ(f->at(0).nom, QStringLiteral("TRUIE"));
+    EXPECT_EQ(f->at(0).nb_lignes, 1);
+    EXPECT_EQ(f->at(0).date_validation, Type_formule{}.date_validation);  // none given
+    EXPECT_EQ(
+        ignorees,
+        (QStringList{"ligne 1 ignorée : balise absente ou illisible",
+                     "ligne 2 ignorée : elle précède la première formule (balise 1)",
+                     "ligne 4 ignorée : balise absente ou illisible", "ligne 5 ignorée : balise absente ou illisible",
+                     "ligne 6 ignorée : date de validation absente", "ligne 7 ignorée : taille de batch absente"}));
+}
+
+// An ingredient code holding a comma would move the fields of its RJE record: the code of another
+// column would reach the factory. The file is refused whole, the RJE file kept as it was.
+TEST_F(Import_formules, UneVirguleDansUnCodeRefuseLeFichier) {
+    Ecrit(rje, {"CONTENU PRECEDENT"});
+    QStringList lignes = fichier_export;
+    lignes[18] = QStringLiteral("000124         |15|SEL,FIN        |SEL            |125");
+    Ecrit(export_, lignes);
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Importe_fichier_formules(export_, rje, true));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le fichier " + export_ +
+                          " ne peut être importé : la formule 124 (PORC FINITION) n'est pas transmissible, le code "
+                          "usine de la ligne 2 \"SEL,FIN\" contient une virgule.\rAucune formule de ce fichier "
+                          "n'est importée."});
+    EXPECT_EQ(platform::Lit_lignes_windows(rje), QStringList{"CONTENU PRECEDENT"});
+
+    // A long code reaches the RJE file whole, both as the factory and the management code.
+    lignes[18] = QStringLiteral("000124         |15|SELMARINFIN12  |SEL            |125");
+    Ecrit(export_, lignes);
+    ASSERT_TRUE(Importe_fichier_formules(export_, rje, false));
+    ASSERT_EQ(Decharge_fichier_rje(rje), 2);
+    EXPECT_EQ(formules_lues[1].lignes[2].code_usine_mp, QStringLiteral("SELMARINFIN12"));
+    EXPECT_EQ(formules_lues[1].lignes[2].code_gestion_mp, QStringLiteral("SELMARINFIN12"));
 }
 
 TEST_F(Import_formules, FichierIntrouvable) {

@@ -10,6 +10,7 @@
 #include "platform/text/textfile.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace formula;
 using testsupport::Messages;
@@ -142,6 +143,7 @@ TEST_F(Rje, AllerRetourDansLesDeuxFormats) {
         EXPECT_EQ(lue.code_usine_base, QString());
         EXPECT_EQ(lue.code_supplementation, QString());
         EXPECT_EQ(lue.taille_batch, 4000);
+        EXPECT_EQ(lue.total, 100);
         EXPECT_EQ(lue.date_validation.date(), QDate(2026, 1, 10));
         EXPECT_EQ(lue.prix_vente, 250.5);
         EXPECT_EQ(lue.prix_revient, 200.25);
@@ -233,7 +235,8 @@ TEST_F(Rje, DecoupageDesLignes) {
         {"", true, {}},
         // Blanks around the fields; an empty last field before the type.
         {" a , b ,4", false, {" a ", "b "}},
-        {"a,\tb\t,c5", false, {"a", "b\t", "c"}},
+        // Blanks only: a TAB is data.
+        {"a,\tb\t,c5", false, {"a", "\tb\t", "c"}},
         {QStringLiteral("a,") + QChar(u'\0') + QStringLiteral("b,") + QChar(u'\0') + QStringLiteral("c2"),
          false,
          {"a", "b", "c"}},
@@ -347,6 +350,344 @@ TEST_F(Rje, FormuleQuiDepasseLeRecordRefuseeEtLesAutresLues) {
         QStringList(
             {"La formule 5555 du fichier " + chemin + " a plus de 100 lignes de composition, elle n'est pas reprise !",
              "La formule 6666 du fichier " + chemin + " a une ligne de plus de 20 champs, elle n'est pas reprise !"}));
+}
+
+// A text from the formulation base: anything a column can hold.
+QString Texte_hostile(uint32_t& graine, int longueur_max) {
+    static const QStringList morceaux = {"a",  "Z",    "é", "€", " ", "  ", ",",    "\t",   "\r",
+                                         "\n", "\r\n", "[", "]", "<", ">",  "\"",   "'",    "|",
+                                         "9",  "0.5",  "-", "ł", "1", "PR", "\x01", "\x1a", "<CR><LF>"};
+    const auto alea = [&graine](uint32_t n) {
+        graine = graine * 1103515245u + 12345u;
+        return (graine >> 8) % n;
+    };
+    QString t;
+    const int n = int(alea(uint32_t(longueur_max) + 1));
+    for (int i = 0; i < n; ++i) t += morceaux[int(alea(uint32_t(morceaux.size())))];
+    if (alea(50) == 0) t += QString(40000, QLatin1Char('x'));
+    return t;
+}
+
+// A text as the writer puts it: control characters made blanks (TABs too unless `tab`), commas
+// replaced by `virgule` when it is given, characters outside the Windows code page made "?".
+QString Nettoye(QString t, QChar virgule = QChar(u'\0'), bool tab = true) {
+    for (QChar& c : t) {
+        if (c.unicode() < 0x20 && !(tab && c == QLatin1Char('\t'))) c = QLatin1Char(' ');
+        if (virgule != QChar(u'\0') && c == QLatin1Char(',')) c = virgule;
+    }
+    return platform::Decode_windows(platform::Encode_windows(t));
+}
+
+// Without the blanks at its ends, which the fields of the file do not keep.
+QString Net(QString t) {
+    while (t.startsWith(QLatin1Char(' '))) t.remove(0, 1);
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
+// The characters of a text as numbers, for the messages of a failure.
+std::string Codes(const QString& t) {
+    QStringList c;
+    for (QChar x : t.left(60)) c << QString::number(x.unicode(), 16);
+    return c.join(' ').toStdString();
+}
+
+// The fields in which two formulas differ, for the messages of a failure.
+std::string Differences(const Type_formule& a, const Type_formule& b) {
+    QStringList d;
+    const auto compare = [&d](const char* nom, const auto& x, const auto& y) {
+        if (!(x == y)) d << QLatin1String(nom);
+    };
+    compare("numero", a.numero, b.numero);
+    compare("nom", a.nom, b.nom);
+    compare("nom_court", a.nom_court, b.nom_court);
+    compare("indice_version", a.indice_version, b.indice_version);
+    compare("systeme", a.systeme, b.systeme);
+    compare("code_gestion", a.code_gestion, b.code_gestion);
+    compare("code_usine", a.code_usine, b.code_usine);
+    compare("code_usine_base", a.code_usine_base, b.code_usine_base);
+    compare("code_supplementation", a.code_supplementation, b.code_supplementation);
+    compare("code_compatibilite", a.code_compatibilite, b.code_compatibilite);
+    compare("nom_site_production", a.nom_site_production, b.nom_site_production);
+    compare("date_validation", a.date_validation, b.date_validation);
+    compare("prix", a.prix_vente + a.prix_revient, b.prix_vente + b.prix_revient);
+    compare("taille_batch", a.taille_batch, b.taille_batch);
+    compare("total", a.total, b.total);
+    compare("lignes", a.lignes, b.lignes);
+    compare("nutriments", a.nutriments, b.nutriments);
+    compare("version_interne", a.version_interne, b.version_interne);
+    compare("raison", a.code_raison + a.libelle_raison, b.code_raison + b.libelle_raison);
+    compare("commentaire", a.commentaire, b.commentaire);
+    compare("commentaire_2", a.commentaire_2, b.commentaire_2);
+    return d.join(' ').toStdString();
+}
+
+// Every line of a file written by the program is one whole record.
+void Verifie_enregistrements(const QStringList& lignes) {
+    for (const QString& l : lignes) {
+        ASSERT_FALSE(l.isEmpty());
+        const QChar type = l.back();
+        EXPECT_TRUE(type >= QLatin1Char('1') && type <= QLatin1Char('6')) << l.left(80).toStdString();
+    }
+}
+
+// Any text in any text column of a formula, written and read back, keeps the formulas apart: the
+// same formulas in the same order, their lines under them, their numbers, and their texts as the
+// format carries them (the comments with their line breaks). What was read, written again, reads
+// back the same and gives the same file from then on.
+TEST_F(Rje, ProprieteToutTexteRelitLesMemesFormules) {
+    uint32_t graine = 20261214;
+    const QString saut = QStringLiteral("<CR><LF>");
+    // A comment compared in the file's one-line form (its line breaks as the mark).
+    const auto une_ligne = [](const QString& c, bool dernier) {
+        return Net(Nettoye(Commentaire_sur_une_ligne(c), QChar(u'\0'), dernier));
+    };
+    for (int essai = 0; essai < 150; ++essai) {
+        SCOPED_TRACE(essai);
+        std::vector<Type_formule> ecrites;
+        for (int k = 0; k < 3; ++k) {
+            Type_formule f = Exemple();
+            f.numero = 1000 + essai * 10 + k;
+            f.nom = Texte_hostile(graine, 12);
+            f.nom_court = Texte_hostile(graine, 6).left(30);  // record 1 is cut at 79 characters
+            // A management code longer than 7 characters gives its supplementation code from its
+            // 8th character when read back with prices, as the format has always done.
+            f.code_gestion = Texte_hostile(graine, 4).remove(',').left(7);
+            f.code_usine = Texte_hostile(graine, 4).remove(',');
+            f.code_usine_base = f.code_usine;
+            f.code_compatibilite = Texte_hostile(graine, 3).remove(',');
+            f.code_raison = Texte_hostile(graine, 4);
+            f.libelle_raison = Texte_hostile(graine, 8);
+            f.commentaire = Texte_hostile(graine, 10);
+            f.commentaire_2 = Texte_hostile(graine, 10);
+            f.total = 99.5 + k;
+            for (int i = 1; i <= f.nb_lignes; ++i) {
+                auto& l = f.lignes[size_t(i)];
+                l.nom_mp = Texte_hostile(graine, 6);
+                l.code_usine_mp = Texte_hostile(graine, 3).remove(',');
+                l.code_gestion_mp = QStringLiteral("G") + Texte_hostile(graine, 3).remove(',');
+                l.code_mp_3 = Texte_hostile(graine, 3).remove(',');
+            }
+            for (int i = 1; i <= f.nb_nutriments; ++i) {
+                QString nom = Texte_hostile(graine, 4);
+                if (Net(Nettoye(nom, QLatin1Char(' '))) == QLatin1String("[VOLUME]")) nom = QStringLiteral("N");
+                f.nutriments[size_t(i)].nom_nutriment = nom;
+            }
+            ecrites.push_back(f);
+        }
+        for (size_t k = 0; k < ecrites.size(); ++k) {
+            Type_formule copie = ecrites[k];
+            ASSERT_TRUE(Ecrit_formule_rje(copie, chemin, k > 0, 0, 0, true));
+        }
+        Verifie_enregistrements(Fichier());
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 3) << Fichier().join('\n').left(2000).toStdString();
+        const std::vector<Type_formule> lues = formules_lues;
+        for (size_t k = 0; k < 3; ++k) {
+            const Type_formule& e = ecrites[k];
+            const Type_formule& l = lues[k];
+            EXPECT_EQ(l.numero, e.numero);
+            EXPECT_EQ(l.version_interne, e.version_interne);
+            EXPECT_EQ(l.indice_version, e.indice_version);
+            EXPECT_EQ(l.total, e.total);
+            EXPECT_EQ(l.prix_vente, e.prix_vente);
+            EXPECT_EQ(l.prix_revient, e.prix_revient);
+            EXPECT_EQ(l.taille_batch, e.taille_batch);
+            EXPECT_EQ(l.nom, Net(Nettoye(QString(e.nom).replace("\r\n", " "), QLatin1Char('-'), false)).trimmed());
+            EXPECT_EQ(Net(l.nom_court), Net(Nettoye(e.nom_court, QLatin1Char('-'))));
+            EXPECT_EQ(l.code_gestion, Net(Nettoye(e.code_gestion)));
+            EXPECT_EQ(Net(l.code_compatibilite), Net(Nettoye(e.code_compatibilite)));
+            EXPECT_EQ(Net(l.code_raison), Net(Nettoye(e.code_raison, QChar(u'\0'), false)));
+            EXPECT_EQ(Net(l.libelle_raison), Net(Nettoye(e.libelle_raison, QChar(u'\0'), false)));
+            EXPECT_EQ(une_ligne(l.commentaire, false), une_ligne(e.commentaire, false)) << Codes(e.commentaire);
+            EXPECT_EQ(une_ligne(l.commentaire_2, true), une_ligne(e.commentaire_2, true)) << Codes(e.commentaire_2);
+            EXPECT_FALSE(l.commentaire.contains(saut));
+            ASSERT_EQ(l.nb_lignes, e.nb_lignes);
+            for (int i = 1; i <= e.nb_lignes; ++i) {
+                const auto& le = e.lignes[size_t(i)];
+                const auto& ll = l.lignes[size_t(i)];
+                EXPECT_EQ(ll.numero_mp, le.numero_mp);
+                EXPECT_EQ(ll.pourcentage, le.pourcentage);
+                EXPECT_EQ(ll.nom_mp, Net(Nettoye(le.nom_mp, QLatin1Char(' ')).leftJustified(24, ' ', true)));
+                EXPECT_EQ(ll.code_usine_mp, Net(Nettoye(le.code_usine_mp)));
+                EXPECT_EQ(ll.code_gestion_mp, Net(Nettoye(le.code_gestion_mp)));
+                EXPECT_EQ(ll.code_mp_3, Net(Nettoye(le.code_mp_3)));
+            }
+            ASSERT_EQ(l.nb_nutriments, e.nb_nutriments);
+            for (int i = 1; i <= e.nb_nutriments; ++i) {
+                const auto& ne = e.nutriments[size_t(i)];
+                const auto& nl = l.nutriments[size_t(i)];
+                EXPECT_EQ(nl.numero_nutriment, ne.numero_nutriment);
+                EXPECT_EQ(nl.valeur, ne.valeur);
+                EXPECT_EQ(Net(nl.nom_nutriment), Net(Nettoye(ne.nom_nutriment, QLatin1Char(' '))));
+            }
+        }
+        // Written again from what was read, twice: the same formulas and the same bytes.
+        const auto reecrit = [&](const std::vector<Type_formule>& formules) {
+            for (size_t k = 0; k < formules.size(); ++k) {
+                Type_formule copie = formules[k];
+                EXPECT_TRUE(Ecrit_formule_rje(copie, chemin, k > 0, 0, 0, true));
+            }
+            return Fichier();
+        };
+        const QStringList deuxieme = reecrit(lues);
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 3);
+        const std::vector<Type_formule> relues = formules_lues;
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_TRUE(relues[k] == lues[k]) << k << ": " << Differences(relues[k], lues[k]);
+        EXPECT_EQ(reecrit(relues), deuxieme);
+    }
+}
+
+// A line break in any text field written into records 1 to 6 would end its record there: the
+// lines after it would be read under another formula, which would then be put into production.
+TEST_F(Rje, UnSautDeLigneNeCoupeAucunEnregistrement) {
+    const std::vector<std::pair<const char*, std::function<void(Type_formule&, const QString&)>>> champs = {
+        {"nom", [](Type_formule& f, const QString& t) { f.nom = t; }},
+        {"nom court", [](Type_formule& f, const QString& t) { f.nom_court = t; }},
+        {"code de gestion", [](Type_formule& f, const QString& t) { f.code_gestion = t; }},
+        {"code usine", [](Type_formule& f, const QString& t) { f.code_usine = t; }},
+        {"code de compatibilité", [](Type_formule& f, const QString& t) { f.code_compatibilite = t; }},
+        {"nom de matière", [](Type_formule& f, const QString& t) { f.lignes[1].nom_mp = t; }},
+        {"code de matière", [](Type_formule& f, const QString& t) { f.lignes[1].code_usine_mp = t; }},
+        {"nom de nutriment", [](Type_formule& f, const QString& t) { f.nutriments[2].nom_nutriment = t; }},
+        {"code raison", [](Type_formule& f, const QString& t) { f.code_raison = t; }},
+        {"raison", [](Type_formule& f, const QString& t) { f.libelle_raison = t; }},
+        {"commentaire", [](Type_formule& f, const QString& t) { f.commentaire = t; }},
+    };
+    for (const auto& [quoi, fixe] : champs) {
+        for (const char* saut : {"\n", "\r", "\r\n"}) {
+            SCOPED_TRACE(std::string(quoi) + " " + (saut[0] == '\n' ? "LF" : saut[1] ? "CRLF" : "CR"));
+            for (const bool libre : {true, false}) {
+                Type_formule f = Exemple();
+                fixe(f, QStringLiteral("AVANT") + QLatin1String(saut) + QStringLiteral("APRES 992"));
+                ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false, 0, 0, libre));
+                Type_formule seconde = Exemple();
+                seconde.numero = 99;
+                ASSERT_TRUE(Ecrit_formule_rje(seconde, chemin, true, 0, 0, libre));
+                EXPECT_EQ(Fichier().size(), 16);
+                Verifie_enregistrements(Fichier());
+                ASSERT_EQ(Decharge_fichier_rje(chemin), 2);
+                EXPECT_EQ(formules_lues[0].numero, 1234);
+                EXPECT_EQ(formules_lues[0].nb_lignes, 2);
+                EXPECT_EQ(formules_lues[0].lignes[2].code_usine_mp, QStringLiteral("U202"));
+                EXPECT_EQ(formules_lues[1].numero, 99);
+            }
+        }
+    }
+}
+
+// A comment on two lines read back and written again, with an empty reason code and label: one
+// record 6, and the comment stays a comment.
+TEST_F(Rje, CommentaireSurDeuxLignesRelitEtReecrit) {
+    Type_formule f = Exemple();
+    f.code_raison.clear();
+    f.libelle_raison.clear();
+    f.commentaire = QStringLiteral("Nouvelle matière, moins chère\r\nà valider");
+    f.commentaire_2 = QStringLiteral("Suite\r\net fin, avec\tTAB");
+    for (int tour = 0; tour < 2; ++tour) {
+        ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+        Type_formule autre = Exemple();
+        autre.numero = 99;
+        ASSERT_TRUE(Ecrit_formule_rje(autre, chemin, true));
+        EXPECT_EQ(Fichier()[7], QStringLiteral(" \t\tNouvelle matière, moins chère<CR><LF>à valider\t"
+                                               "Suite<CR><LF>et fin, avec\tTAB6"));
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 2);
+        f = formules_lues[0];
+        EXPECT_EQ(f.code_raison, QString());
+        EXPECT_EQ(f.libelle_raison, QString());
+        EXPECT_EQ(f.commentaire, QStringLiteral("Nouvelle matière, moins chère\r\nà valider"));
+        EXPECT_EQ(f.commentaire_2, QStringLiteral("Suite\r\net fin, avec\tTAB"));
+    }
+}
+
+// A comma in a code would move every field after it: the formula is refused, the file untouched.
+TEST_F(Rje, VirguleDansUnCodeRefusee) {
+    const std::vector<std::pair<std::function<void(Type_formule&)>, QString>> cas = {
+        {[](Type_formule& f) { f.lignes[2].code_usine_mp = QStringLiteral("12,5"); },
+         QStringLiteral("le code usine de la ligne 2 \"12,5\" contient une virgule")},
+        {[](Type_formule& f) { f.lignes[1].code_gestion_mp = QStringLiteral("G,1"); },
+         QStringLiteral("le code de gestion de la ligne 1 \"G,1\" contient une virgule")},
+        {[](Type_formule& f) { f.code_gestion = QStringLiteral("A,B"); },
+         QStringLiteral("le code de gestion \"A,B\" contient une virgule")},
+        {[](Type_formule& f) { f.code_supplementation = QStringLiteral("S,1"); },
+         QStringLiteral("le code de supplémentation \"S,1\" contient une virgule")},
+    };
+    Type_formule bonne = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(bonne, chemin, false));
+    const QStringList avant = Fichier();
+    for (const auto& [fixe, raison] : cas) {
+        Messages::Efface();
+        Type_formule f = Exemple();
+        fixe(f);
+        Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_FALSE(Ecrit_formule_rje(f, chemin, true));
+        EXPECT_EQ(Messages::Textes(), QStringList{"La formule 1234 (Aliment porc, croissance 2e age) n'est pas "
+                                                  "écrite dans le fichier " +
+                                                  chemin + " : " + raison + " !"});
+        EXPECT_EQ(Fichier(), avant);
+    }
+}
+
+// A whole number its field of the record cannot hold refuses its formula at reading (the 16-bit
+// version and batch, the 32-bit numbers); the other formulas are read.
+TEST_F(Rje, NombresHorsLimitesRefusesALaLecture) {
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    const QStringList bonne = Fichier();
+    struct Cas {
+        int ligne;
+        QString avant, apres, raison;
+    };
+    const std::vector<Cas> cas = {
+        {2, "G1234,   3,", "G1234,40000,", "un nombre hors limites (version affichée : 40000)"},
+        {2, ",4000.0000,", ",-99999.0000,", "un nombre hors limites (taille de batch : -99999.0000)"},
+        {1, "      1234,7,", "  99999999999,7,", "un nombre hors limites (numéro de formule : 99999999999)"},
+        {1, "      1234,7,", "      1234,3000000000,", "un nombre hors limites (version : 3000000000)"},
+        {3, "       101,", " 9e15,", "un nombre hors limites (numéro de matière : 9e15)"},
+        {5, "PROT[13]", "PROT[99999999999]", "un nombre hors limites (numéro de nutriment : 99999999999)"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.raison.toStdString());
+        QStringList lignes = bonne;
+        ASSERT_TRUE(lignes[c.ligne].contains(c.avant));
+        lignes[c.ligne].replace(c.avant, c.apres);
+        QStringList seconde = bonne;
+        seconde[1].replace(" 1234,", " 5678,");
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes + seconde));
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+        EXPECT_EQ(formules_lues[0].numero, 5678);
+        ASSERT_EQ(Messages::Textes().size(), 1);
+        EXPECT_TRUE(Messages::Textes()[0].contains(c.raison)) << Messages::Textes()[0].toStdString();
+        EXPECT_TRUE(Messages::Textes()[0].endsWith(", elle n'est pas reprise !"));
+    }
+}
+
+// A number longer than its field would be cut into another number: the formula is refused. Cut
+// digits that change nothing are not (a batch of 10 000 kg loses the last zero of its decimals).
+TEST_F(Rje, NombreTropLongPourSonChamp) {
+    const std::vector<std::pair<std::function<void(Type_formule&)>, QString>> refus = {
+        {[](Type_formule& f) { f.numero = 1234567890; }, "le numéro de formule (1234567890) ne tient pas"},
+        {[](Type_formule& f) { f.lignes[1].pourcentage = 12345678.5; },
+         "le pourcentage de la ligne 1 (12345678.5000) ne tient pas"},
+        {[](Type_formule& f) { f.prix_vente = 1e15; }, "le prix de vente (1000000000000000.0000) ne tient pas"},
+        {[](Type_formule& f) { f.indice_version = 12345; }, "la version affichée (12345) ne tient pas"},
+        {[](Type_formule& f) { f.total = std::nan(""); }, "le total n'est pas un nombre"},
+    };
+    for (const auto& [fixe, raison] : refus) {
+        Type_formule f = Exemple();
+        fixe(f);
+        EXPECT_TRUE(Refus_formule_rje(f, true).startsWith(raison)) << Refus_formule_rje(f, true).toStdString();
+    }
+    Type_formule f = Exemple();
+    f.taille_batch = 10000;
+    f.lignes[1].pourcentage = 99999.5;
+    EXPECT_EQ(Refus_formule_rje(f, true), QString());
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    EXPECT_EQ(formules_lues[0].taille_batch, 10000);
+    EXPECT_EQ(formules_lues[0].lignes[1].pourcentage, 99999.5);
 }
 
 TEST_F(Rje, FichierImpossibleAEcrireOuALire) {

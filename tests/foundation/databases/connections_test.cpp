@@ -88,6 +88,44 @@ TEST(OuvertureBaseOracle, OuvreLeSubstitutEtSonProprietaire) {
     EXPECT_FALSE(ancienne->Ouverte());
 }
 
+// A short data source name for a stand-in (the demo's ORBEN_GROUPE): SQLite's ODBC driver does not
+// speak Oracle's dialect, so the file is opened as its path would be, the driver named by its
+// library or by its registered name. Other data sources, and the own database's, stay ODBC's.
+TEST(OuvertureBaseOracle, SourceDuPiloteSqliteOuverteCommeSubstitut) {
+    Mode_debogage();
+    const QString chemin = Base_orben();
+    testsupport::Ajoute_source_odbc(QStringLiteral("ORBEN_GROUPE"), testsupport::pilote_sqlite_odbc,
+                                    {{QStringLiteral("Database"), chemin}});
+    testsupport::Ajoute_source_odbc(QStringLiteral("ORBEN_NOMME"), QStringLiteral("SQLite3"),
+                                    {{QStringLiteral("Database"), chemin}});
+    testsupport::Ajoute_source_odbc(QStringLiteral("ORBEN_MARIADB"), QStringLiteral("MariaDB Unicode"),
+                                    {{QStringLiteral("Database"), chemin}});
+    EXPECT_EQ(platform::Fichier_source_sqlite(QStringLiteral("ORBEN_GROUPE")), chemin);
+    EXPECT_EQ(platform::Fichier_source_sqlite(QStringLiteral("ORBEN_NOMME")), chemin);
+    EXPECT_EQ(platform::Fichier_source_sqlite(QStringLiteral("ORBEN_MARIADB")), QString());
+    EXPECT_EQ(platform::Fichier_source_sqlite(QStringLiteral("ORBEN_ABSENT")), QString());
+    EXPECT_EQ(platform::Fichier_source_sqlite(QStringLiteral("DSN=ORBEN_GROUPE")), QString());
+
+    for (const char* dsn : {"ORBEN_GROUPE", "ORBEN_NOMME"}) {
+        ASSERT_TRUE(Ouverture_base_oracle(OraDatabaseOrig, QString::fromLatin1(dsn), QStringLiteral("ORBEN"),
+                                          QStringLiteral("x")));
+        EXPECT_EQ(OraDatabaseOrig->Moteur_base(), platform::Moteur::Sqlite);
+        // The stand-in's dialect: the owner's prefix and Oracle's functions.
+        auto r = OraDatabaseOrig->Requete(
+            QStringLiteral("select nvl(DESCR, 'x'), to_char(to_date('14/12/2026','DD/MM/YYYY'),'YYYY') "
+                           "from ORBEN.SP where SP_NR = 7"));
+        EXPECT_EQ(r->Valeur(0).toString(), QStringLiteral("L'ISLE"));
+        EXPECT_EQ(r->Valeur(1).toString(), QStringLiteral("2026"));
+    }
+    EXPECT_TRUE(Textes_journal().contains(QStringLiteral("La source ORBEN_NOMME est la base SQLite ") + chemin +
+                                          QStringLiteral(", ouverte comme substitut d'Oracle")));
+
+    // The own database of the SQL mode is no Oracle schema: its data source is ODBC's.
+    configuration_site.DSN_USINES = QStringLiteral("ORBEN_GROUPE");
+    ASSERT_TRUE(Ouverture_DSN_usines());
+    EXPECT_EQ(connexion_usines->Moteur_base(), platform::Moteur::Odbc);
+}
+
 TEST(OuvertureBaseOracle, EchecMessageEtJournal) {
     platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
     repertoire_journal = testsupport::Dossier_test();

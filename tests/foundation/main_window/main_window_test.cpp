@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/users/password_window.h"
 #include "platform/ui/messages.h"
@@ -160,30 +162,60 @@ TEST(FenetrePrincipale, MenusDeDebogage) {
     EXPECT_FALSE(f.findChild<QCheckBox*>("CHK_debogage")->isChecked());
 }
 
-TEST(FenetrePrincipale, LeMenuDeDebogageSuitSaPropreCoche) {
-    // The check box switches the mode without touching the menus: the menu then goes by its mark.
+TEST(FenetrePrincipale, LaCaseEtLesMenusDeDebogageRestentAuPas) {
     FRM_menuprin f;
     auto* case_debogage = f.findChild<QCheckBox*>("CHK_debogage");
+    auto* visu = f.findChild<QPushButton*>("BUT_visu_debogage");
     mode_debogage = true;
     f.Active();
+    Menu(f, "MNU_verbeux")->trigger();
+    ASSERT_TRUE(mode_verbeux);
+    // Unticked: the mode goes off, the menus with it, the verbose flag kept for the next time.
     case_debogage->click();
-    ASSERT_FALSE(mode_debogage);
-    ASSERT_TRUE(Menu(f, "MNU_mode_debogage")->isChecked());
-    Menu(f, "MNU_mode_debogage")->trigger();  // the mark was set: the mode goes off
     EXPECT_FALSE(mode_debogage);
-    EXPECT_FALSE(mode_verbeux);
     EXPECT_FALSE(Menu(f, "MNU_mode_debogage")->isChecked());
-    EXPECT_FALSE(case_debogage->isChecked());
     EXPECT_FALSE(Menu(f, "MNU_verbeux")->isEnabled());
-
+    EXPECT_FALSE(Menu(f, "MNU_verbeux")->isChecked());
+    EXPECT_TRUE(visu->isHidden());
+    // Ticked again: menus and buttons follow.
     case_debogage->click();
-    ASSERT_TRUE(mode_debogage);
-    ASSERT_FALSE(Menu(f, "MNU_mode_debogage")->isChecked());
-    Menu(f, "MNU_mode_debogage")->trigger();  // the mark was clear: the mode goes on
     EXPECT_TRUE(mode_debogage);
     EXPECT_TRUE(Menu(f, "MNU_mode_debogage")->isChecked());
-    EXPECT_TRUE(case_debogage->isChecked());
     EXPECT_TRUE(Menu(f, "MNU_verbeux")->isEnabled());
+    EXPECT_TRUE(Menu(f, "MNU_verbeux")->isChecked());
+    EXPECT_FALSE(visu->isHidden());
+    // The menu then goes by its mark, which says what the box says.
+    Menu(f, "MNU_mode_debogage")->trigger();
+    EXPECT_FALSE(mode_debogage);
+    EXPECT_FALSE(mode_verbeux);
+    EXPECT_FALSE(case_debogage->isChecked());
+}
+
+TEST(FenetrePrincipale, VisuMontreLeJournal) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    FRM_menuprin f;
+    f.Active();
+    auto* visu = f.findChild<QPushButton*>("BUT_visu_debogage");
+    // None yet: the user is told so.
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    visu->click();
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Le journal de débogage ")));
+
+    Ecrit_journal(QStringLiteral("Première ligne"));
+    Ecrit_journal(QStringLiteral("Dernière ligne"));
+    QString vu;
+    testsupport::Sur_fenetre_modale([&vu](QWidget* w) {
+        vu =
+            w->objectName() + QLatin1Char('|') + testsupport::Controle<QPlainTextEdit>(w, "TXT_journal")->toPlainText();
+        testsupport::Controle<QPushButton>(w, "BUT_fermer")->click();
+    });
+    testsupport::Garde_fou();
+    visu->click();
+    EXPECT_TRUE(vu.startsWith(QStringLiteral("FRM_journal|")));
+    EXPECT_TRUE(vu.contains(QStringLiteral("Session du ")));
+    EXPECT_TRUE(vu.endsWith(QStringLiteral(" : Dernière ligne"))) << vu.toStdString();
 }
 
 TEST(FenetrePrincipale, LeLogoEstTrouveQuelleQueSoitLaCasseDeSonNom) {

@@ -7,7 +7,6 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
-#include "platform/system/system_info.h"
 #include "platform/text/textfile.h"
 
 using namespace foundation;
@@ -64,27 +63,21 @@ TEST(Journal, ModeVerbeuxMontreSansEcrire) {
 }
 
 namespace {
-// The journal "Visu" and "Del" work on, and what the desktop was asked to open.
+// The journal "Visu" and "Del" work on.
 struct Journal_affiche {
-    QStringList ouverts;
     Journal_affiche() {
         mode_debogage = true;
         repertoire_journal = testsupport::Dossier_test();
-        platform::Fixe_ouvreur_documents([this](const QString& f) {
-            ouverts << f;
-            return true;
-        });
     }
 };
 }  // namespace
 
-TEST(Journal, VisuOuvreLeJournalQuandIlExiste) {
+TEST(Journal, VisuEtDelTravaillentSurLeJournalDuDossierDeTravail) {
     Journal_affiche j;
-    Affiche_journal();
-    EXPECT_TRUE(j.ouverts.isEmpty());
+    EXPECT_EQ(Chemin_journal_affiche(), testsupport::Chemin("PIRANDEL.ERR"));
     Ecrit_journal(QStringLiteral("ligne"));
-    Affiche_journal();
-    EXPECT_EQ(j.ouverts, QStringList{testsupport::Chemin("Pirandel.err")});
+    // Found whatever the case of its name.
+    EXPECT_EQ(Chemin_journal_affiche(), testsupport::Chemin("Pirandel.err"));
     // Without a journal folder yet, the work folder.
     repertoire_journal.clear();
     REP_TEMP = testsupport::Dossier_test();
@@ -94,12 +87,11 @@ TEST(Journal, VisuOuvreLeJournalQuandIlExiste) {
 TEST(Journal, EffacementAccepteOuRefuse) {
     Journal_affiche j;
     Ecrit_journal(QStringLiteral("ligne"));
-    // No: the journal stays and is opened.
+    // No: the journal stays.
     testsupport::Messages::Repondre(platform::Reponse::Non);
     Efface_journal();
     EXPECT_TRUE(QFile::exists(testsupport::Chemin("Pirandel.err")));
-    EXPECT_EQ(j.ouverts.size(), 1);
-    // Yes: deleted, said so, nothing left to open; the next line starts a new header.
+    // Yes: deleted and said so; the next line starts a new header.
     testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
     Efface_journal();
     EXPECT_EQ(testsupport::Messages::Textes(),
@@ -107,7 +99,6 @@ TEST(Journal, EffacementAccepteOuRefuse) {
                            QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"),
                            QStringLiteral("Journal effacé !")}));
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("Pirandel.err")));
-    EXPECT_EQ(j.ouverts.size(), 1);
     Ecrit_journal(QStringLiteral("après"));
     EXPECT_TRUE(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")).contains("Session du "));
     // No journal: no question.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,6 +238,18 @@ TEST_F(ConfigurationSite, RepertoireTemporaire) {
     EXPECT_EQ(repertoire_journal, REP_TEMP);
     EXPECT_EQ(Cle("REP_TEMP"), testsupport::Chemin("Travail"));
     EXPECT_TRUE(QDir(testsupport::Chemin("Travail")).exists());
+    // The site's own folder is the user's alone too, and a link planted in its place is refused:
+    // the work files (a send's, those waiting for an FTP server) never go where it points.
+    EXPECT_EQ(testsupport::Mode_fichier(REP_TEMP), 0700);
+    QDir().mkpath(testsupport::Chemin("ailleurs"));
+    ASSERT_TRUE(QFile::link(testsupport::Chemin("ailleurs"), testsupport::Chemin("Lien")));
+    platform::Ecrit_chaine_profil(Ini(), "SITE", "REP_TEMP", testsupport::Chemin("Lien/"));
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Lecture_repertoire_temporaire());
+    EXPECT_TRUE(REP_TEMP.isEmpty());
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].contains(QStringLiteral(" est un lien symbolique")));
 }
 
 TEST_F(ConfigurationSite, DossierDeTravailParDefautReserveALUtilisateur) {

@@ -2,9 +2,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
+#include "foundation/startup/globals.h"
 #include "foundation/widgets/window_helpers.h"
 
 using namespace foundation;
@@ -27,6 +30,13 @@ TEST(Aides_fenetres, TableauxDeControlesEtTitreDeForme) {
     EXPECT_TRUE(titre->font().italic());
     fenetre.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    // A developer's aid: the users do not see it.
+    EXPECT_FALSE(titre->isVisible());
+    fenetre.hide();
+    mode_debogage = true;
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    EXPECT_TRUE(titre->isVisible());
     fenetre.resize(500, 350);
     EXPECT_EQ(titre->geometry().bottom(), 350 - 3);
     EXPECT_LT(titre->x(), 10);
@@ -71,4 +81,28 @@ TEST(Aides_fenetres, LeProgrammeCocheCommeLUtilisateur) {
     Coche(OPT_b, false);  // clearing runs nothing
     EXPECT_FALSE(OPT_b->isChecked());
     EXPECT_EQ(appels.size(), 3);
+}
+
+// A window designed for a larger screen is made to fit the screen's available area, and a centred
+// window never goes past its edges.
+TEST(Aides_fenetres, LaFenetreTientDansLEcran) {
+    const QRect bureau = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget grande;
+    grande.setMinimumSize(100, 100);
+    grande.resize(bureau.width() + 300, bureau.height() + 200);
+    Tient_dans_l_ecran(&grande);
+    grande.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grande));
+    QTRY_VERIFY(bureau.contains(grande.frameGeometry()));
+
+    // Centred over a parent near the screen's bottom edge: moved up to stay on the screen.
+    QWidget parent;
+    parent.setGeometry(bureau.left() + 10, bureau.bottom() - 120, 200, 100);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWidget fenetre(&parent, Qt::Dialog);
+    fenetre.resize(300, 300);
+    fenetre.show();
+    Centre_fenetre(&fenetre);
+    EXPECT_TRUE(bureau.contains(fenetre.frameGeometry()));
 }

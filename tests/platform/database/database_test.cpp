@@ -272,6 +272,13 @@ TEST(BaseOdbc, MariaDB) {
     EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT concat(count(NOM), '/', count(*)) FROM VILLE WHERE CODE > 5")),
               QStringLiteral("1/2"));
 
+    // The tables listed are those of the connection's own base, not of its neighbours on the server.
+    serveur.Cree_base(QStringLiteral("VOISINE"));
+    serveur.Sql(QStringLiteral("CREATE TABLE ESPECES (CODE_ESPECE VARCHAR(10))"), QStringLiteral("VOISINE"));
+    EXPECT_EQ(c->Tables(), QStringList{QStringLiteral("VILLE")});
+    EXPECT_EQ(Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("VOISINE")))->Tables(),
+              QStringList{QStringLiteral("ESPECES")});
+
     // A wrong password: the open fails with the server's refusal.
     QString mauvaise = serveur.Chaine_connexion(QStringLiteral("USINE"));
     mauvaise.replace(serveur.Mot_de_passe(), QStringLiteral("faux"));

@@ -130,3 +130,25 @@ TEST(FormatsOracle, EntreesLimites) {
     };
     for (const auto& c : cas) EXPECT_EQ(Valeur_sql(c.sql), QString::fromUtf8(c.attendu)) << c.sql;
 }
+
+// The formulation schema's package blocks a stand-in runs: each argument stays whole and in its
+// place, so that values bound to "?" reach it; a call of another shape is left alone.
+TEST(BlocsDuPaquet, TonnageEtDateDeProduction) {
+    const auto tonnage = Traduit_bloc_plsql(QStringLiteral(
+        "Declare RC Number; begin RC :=ORBEN.pck_st_pfo.f_ton_n(?,'2',?,to_date('12/03/2026','dd/mm/yyyy'),?);end;"));
+    ASSERT_TRUE(tonnage);
+    EXPECT_TRUE(tonnage->startsWith(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR, VE_NR, SY_NR, DT, TON)")));
+    EXPECT_TRUE(tonnage->endsWith(
+        QStringLiteral("FROM (SELECT ? AS F, '2' AS V, ? AS L, to_date('12/03/2026','dd/mm/yyyy') AS D, ? AS T) A")))
+        << tonnage->toStdString();
+    const auto nomme = Traduit_bloc_plsql(
+        QStringLiteral("declare rc number;begin rc := pck_st_pfo.F_TON_N('A,B',0,'1','2','6','12/03/2026',1.5);end;"));
+    ASSERT_TRUE(nomme);
+    EXPECT_TRUE(nomme->endsWith(
+        QStringLiteral("(SELECT 'A,B' AS C, 0 AS Z, '1' AS F, '2' AS V, '6' AS L, '12/03/2026' AS D, 1.5 AS T) A")))
+        << nomme->toStdString();
+    EXPECT_FALSE(Traduit_bloc_plsql(QStringLiteral("Declare RC Number; begin RC :=pck_st_pfo.f_ton_n(1,2,3);end;")));
+    EXPECT_EQ(
+        Traduit_bloc_plsql(QStringLiteral("Declare RC number;begin RC := ORBEN.pck_st_pfo.f_dt_pd_set(123,5);end;")),
+        QStringLiteral("UPDATE ST_PFO SET DT_PD = sysdate WHERE SP_NR = 123 AND VE_NR = 5"));
+}

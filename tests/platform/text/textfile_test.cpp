@@ -21,6 +21,13 @@ TEST(FichierTexte, CodageWindows1252) {
                                                                             "b \xe9"));
     EXPECT_EQ(platform::Encode_windows(QString()), QByteArray());
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("x\u0153y")), QByteArray("x\x9cy"));
+    // A character the code page lacks is "?" (one per character, as Windows writes it), never the
+    // substitute Ctrl-Z, which ends a text file for many a reader.
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("\u0142a\U0001F600b\u4e2d")), QByteArray("?a?b?"));
+    // Every byte reads back and is written again the same.
+    QByteArray tous;
+    for (int o = 0; o < 256; ++o) tous += char(o);
+    EXPECT_EQ(platform::Encode_windows(platform::Decode_windows(tous)), tous);
 }
 
 TEST(FichierTexte, RechercheSansCasse) {
@@ -46,6 +53,20 @@ TEST(FichierTexte, AjoutSansSuivreUnLienSymbolique) {
     ASSERT_TRUE(QFile::link(testsupport::Chemin("absente.txt"), testsupport::Chemin("lien_vide.txt")));
     EXPECT_FALSE(platform::Ajoute_lignes_windows(testsupport::Chemin("lien_vide.txt"), {QStringLiteral("ajout")}));
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("absente.txt")));
+}
+
+// A whole work file written over a symbolic link planted under its name replaces the link: what
+// the link pointed to stays as it was.
+TEST(FichierTexte, EcritureEntiereRemplaceUnLien) {
+    const QString cible = testsupport::Chemin("cible.txt");
+    testsupport::Ecrit_fichier(cible, "intact");
+    const QString travail = testsupport::Chemin("RM.TMP");
+    ASSERT_TRUE(QFile::link(cible, travail));
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(travail, {QStringLiteral("RM")}));
+    EXPECT_FALSE(QFileInfo(travail).isSymLink());
+    EXPECT_EQ(testsupport::Lit_fichier(travail), QByteArray("RM\r\n"));
+    EXPECT_EQ(testsupport::Lit_fichier(cible), QByteArray("intact"));
+    EXPECT_FALSE(platform::Ecrit_fichier_octets(testsupport::Chemin("absent/RM.TMP"), "x"));
 }
 
 TEST(FichierTexte, FichierPriveDesSaCreation) {

@@ -53,3 +53,22 @@ TEST(Messages, LaBoiteSOuvreSurLaFenetreQuiLaDemande) {
     EXPECT_TRUE(vue);
     EXPECT_EQ(parent.data(), &principale);
 }
+
+// Under the hourglass of a long task, a box shows the arrow while it waits for the user; the
+// hourglass comes back with the answer. Without an hourglass nothing is changed.
+TEST(Messages, FlecheSurLaBoitePendantLeSablier) {
+    std::vector<int> formes;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message&) {
+        const QCursor* c = QApplication::overrideCursor();
+        formes.push_back(c ? int(c->shape()) : -1);
+        return platform::Reponse::Oui;
+    });
+    platform::MsgBox(QStringLiteral("Sans sablier"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EXPECT_EQ(platform::MsgBox(QStringLiteral("On continue ?"), platform::Boutons::OuiNon), platform::Reponse::Oui);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(formes, (std::vector<int>{-1, int(Qt::ArrowCursor)}));
+}

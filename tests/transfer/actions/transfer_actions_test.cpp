@@ -105,12 +105,12 @@ TEST_F(Actions, ImpressionDesFormulesCocheesSurLImprimantePdf) {
     EXPECT_TRUE(premier.contains(QStringLiteral("MATIERE 101"))) << premier.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("35000003"))) << second.toStdString();
     EXPECT_FALSE(second.contains(QStringLiteral("35000002")));
-    // The temporary file stays in the work folder.
-    EXPECT_EQ(QDir(foundation::REP_TEMP).entryList({QStringLiteral("RJE35_*.TMP")}, QDir::Files).size(), 1);
+    // The work file of the print is gone once printed.
+    EXPECT_TRUE(QDir(foundation::REP_TEMP).entryList({QStringLiteral("RJE35_*.TMP")}, QDir::Files).isEmpty());
 }
 
-// With the word processor, the mixing document is made on the site's model in the work folder and
-// printed whole, the analyses included.
+// With the word processor, the mixing document is made on the site's model in the work folder,
+// printed whole, the analyses included, then removed with the selection's RJE file.
 TEST_F(Actions, ImpressionParLeTraitementDeTexte) {
     const QStringList lignes = Ouvre();
     foundation::configuration_site.WORD_PRESENT = true;
@@ -121,7 +121,8 @@ TEST_F(Actions, ImpressionParLeTraitementDeTexte) {
                                "New;}}\r\n\\f0\\fs20\r\n}\r\n");
     const QString dossier = Imprimante_pdf();
     EXPECT_EQ(Imprime_formules({lignes[1]}, true, {}), 1) << Messages::Textes().join('|').toStdString();
-    EXPECT_TRUE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("TOTO.DOC")));
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("TOTO.DOC")));
+    EXPECT_TRUE(QDir(foundation::REP_TEMP).entryList({QStringLiteral("RJE*.TMP")}, QDir::Files).isEmpty());
     const QStringList pdfs = Pdfs(dossier);
     ASSERT_EQ(pdfs.size(), 1);
     const QString texte = Simplifie(testsupport::Texte_pdf(pdfs[0]));

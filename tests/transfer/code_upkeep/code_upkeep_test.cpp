@@ -338,9 +338,12 @@ TEST_F(Codes_formules, Recherche_et_impression_de_la_liste) {
     ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
     const QString pdf = testsupport::Chemin(QStringLiteral("formules.pdf"));
     platform::Fixe_fichier_sortie(pdf);
-    Messages::Repondre(Reponse::Oui);
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
     fenetre.Imprimer();
-    EXPECT_EQ(Messages::Textes(), QStringList({"Voulez-vous imprimer la liste des formules ?"}));
+    // The user is told where the PDF went.
+    EXPECT_EQ(Messages::Textes(),
+              QStringList({"Voulez-vous imprimer la liste des formules ?",
+                           QStringLiteral("Le document a été écrit en PDF dans le fichier :\n") + pdf}));
     const QString texte = testsupport::Texte_pdf(pdf);
     EXPECT_TRUE(texte.contains(QStringLiteral("LISTE DES FORMULES SYSTÈME 35"))) << texte.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("1 +100 +ALIMENT A +A1 +A1")).match(texte).hasMatch())

@@ -220,6 +220,50 @@ TEST_F(Commande, FichiersTexteRassemblesEnvoyesEtArchives) {
     EXPECT_EQ(rafraichi, 1);
 }
 
+// A text-origin send that did not reach the factory archives nothing: its files stay in the list,
+// to be sent again, and the end of the send says which formulas did not leave.
+TEST_F(Commande, EnvoiNonAboutiRienNArchive) {
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_FORM = QStringLiteral("RJE");
+    u.CHEMIN_FICHIER_FORM = dossier + QStringLiteral("formulation/");
+    u.SUPPRESSION_FORM_TEXTE_ORIGINE = true;
+    u.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("absent/");
+    QDir().mkpath(u.CHEMIN_FICHIER_FORM);
+    Rje(u.CHEMIN_FICHIER_FORM + "LOT1.RJE", {1, 2});
+
+    Commande_formules c;
+    c.lignes_texte = {Ligne_fichier_formule("LOT1")};
+    c.selection_texte = {true};
+    c.courante_texte = 0;
+    c.format_texte = QStringLiteral("RJE");
+    int rafraichi = 0;
+    c.rafraichit_fichiers_texte = [&] { ++rafraichi; };
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Transfert_formules(c);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList({"Impossible d'écrire le fichier " + u.CHEMIN_FICHIER_FORM_DEST_USINE +
+                               "FORMULES.ALL : le dossier n'existe pas !",
+                           "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nEn usine :\n"
+                           "  1001/1 (ALIMENT 1)\n  1002/1 (ALIMENT 2)"}));
+    EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_FORM + "LOT1.RJE"));
+    EXPECT_FALSE(QDir(u.CHEMIN_FICHIER_FORM + "ARCHIVES").exists());
+    EXPECT_EQ(rafraichi, 0);
+    EXPECT_TRUE(Fichiers_temporaires().isEmpty());
+}
+
+// After a send the list is filled again: what stays selected is found by formula and version,
+// never by row (the versions sent have left the list, other formulas took their rows).
+TEST(SelectionApresRafraichissement, ReporteeParFormuleEtVersion) {
+    const QStringList avant = {Ligne("1", "3"), Ligne("2", "5"), Ligne("3", "1"), Ligne("4", "2")};
+    const QStringList apres = {Ligne("3", "1"), Ligne("4", "2"), Ligne("4", "3"), Ligne("5", "1")};
+    EXPECT_EQ(Reporte_selection(avant, {true, true, false, false}, apres),
+              (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(Reporte_selection(avant, {false, true, false, true}, apres),
+              (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(Reporte_selection(avant, {}, apres), (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(Commande, RienATransferer) {
     auto& u = factories::usine;
     u.TYPE_ORIGINE = QStringLiteral("TEXTE");

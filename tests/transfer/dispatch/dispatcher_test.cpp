@@ -24,7 +24,9 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
+#include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
+#include "transfer/dispatch/pending_ftp.h"
 #include "transfer/opening/factory_opening.h"
 
 namespace {
@@ -152,6 +154,17 @@ protected:
     QStringList Dates_production() {
         return testsupport::Lignes(formulation, QStringLiteral("SELECT DT_PD FROM ST_PFO ORDER BY SP_NR"));
     }
+    // The factory destination by FTP to the test's server in that format (with the server's
+    // password unless another is given).
+    void Usine_ftp(const testsupport::Serveur_ftp& serveur, const char* format, const QString& mot_de_passe = {}) {
+        Serveur_ftp_pret();
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QLatin1String(format);
+        u.FTP_FICHIER_FORM_DEST_USINE = "ftp://" + serveur.Utilisateur() + ":" +
+                                        (mot_de_passe.isEmpty() ? serveur.Mot_de_passe() : mot_de_passe) + "@" +
+                                        serveur.Hote();
+    }
     void Serveur_ftp_pret() {
         foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
         foundation::repertoire_programme = Dossier_programmes_construits();
@@ -233,16 +246,20 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais-secret@" + serveur.Hote();
     const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     u.FTP_FICHIER_FORM_DEST_USINE = refusee;
+    // The files of one address wait in its own folder, whatever its password.
+    const QString attente = Dossier_attente_ftp(refusee);
+    EXPECT_EQ(attente, Dossier_attente_ftp(bonne));
+    EXPECT_FALSE(attente.contains(QStringLiteral("mauvais-secret")));
     // A label file waiting there is the label senders' own.
-    QDir().mkpath(Dossier_attente_ftp());
-    testsupport::Ecrit_fichier(Dossier_attente_ftp() + "E1.LLB", "etiquette\r\n");
+    QDir().mkpath(attente);
+    testsupport::Ecrit_fichier(attente + "E1.LLB", "etiquette\r\n");
 
     // The server refuses: the file waits, the user is told, nothing is said created, nothing goes
     // into production.
     Messages::Repondre(platform::Reponse::Ok);
     Envoie_formules_usine(Rje(), false);
     EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
-    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI1.ALL"));
+    EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
 
@@ -251,8 +268,8 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI2.ALL");
     Messages::Repondre(platform::Reponse::Ok);
     Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
-    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI1.ALL"));
-    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "ENVOI2.ALL"));
+    EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
+    EXPECT_TRUE(QFile::exists(attente + "ENVOI2.ALL"));
 
     // The server accepts: the waiting files go first, then the new one; the "créé sous" message
     // shows the address without its password.
@@ -265,11 +282,11 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
               QStringList{"Le fichier a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
     for (const char* nom : {"ENVOI1.ALL", "ENVOI2.ALL", "ENVOI3.ALL"}) {
         EXPECT_TRUE(QFile::exists(serveur.Racine() + nom)) << nom;
-        EXPECT_FALSE(QFile::exists(Dossier_attente_ftp() + nom)) << nom;
+        EXPECT_FALSE(QFile::exists(attente + nom)) << nom;
     }
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ENVOI3.ALL"),
               testsupport::Lit_fichier(usine_dossier + "ENVOI3.ALL"));
-    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "E1.LLB"));
+    EXPECT_TRUE(QFile::exists(attente + "E1.LLB"));
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "E1.LLB"));
     EXPECT_EQ(Dates_production(), produites);
 
@@ -295,7 +312,7 @@ TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
     Messages::Repondre(platform::Reponse::Ok);
     Envoie_formules_usine(Rje(), true);  // printing asked: mode 1 never prints
     EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
-    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp() + "RJE"));
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "RJE"));
     EXPECT_EQ(Dates_production(), pas_produites);  // the management stage validates nothing
 
     Messages::Efface();
@@ -305,7 +322,7 @@ TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
     EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier RJE a été créé sous ftp://" + serveur.Utilisateur() + "@" +
                                               serveur.Hote() + " !"});
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "RJE"));
-    EXPECT_FALSE(QFile::exists(Dossier_attente_ftp() + "RJE"));
+    EXPECT_FALSE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "RJE"));
 }
 
 TEST_F(Envoi, CourrielAvecLeFichierEtConfirmations) {
@@ -391,11 +408,269 @@ TEST_F(Envoi, LaFileDAttenteGardeCeQuiNEstPasParti) {
     // Without a working FTP program every send fails: the waiting file is never lost on the way.
     foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
     foundation::repertoire_programme = dossier + QStringLiteral("nulle-part");
-    QDir().mkpath(Dossier_attente_ftp());
-    testsupport::Ecrit_fichier(Dossier_attente_ftp() + "A.ALL", "a\r\n");
-    EXPECT_TRUE(Renvoie_fichiers_en_attente(QStringLiteral("ftp://u:p@127.0.0.1:1")).isEmpty());
-    EXPECT_EQ(testsupport::Lit_fichier(Dossier_attente_ftp() + "A.ALL"), QByteArray("a\r\n"));
+    const QString adresse = QStringLiteral("ftp://u:p@127.0.0.1:1");
+    QDir().mkpath(Dossier_attente_ftp(adresse));
+    testsupport::Ecrit_fichier(Dossier_attente_ftp(adresse) + "A.ALL", "a\r\n");
+    EXPECT_TRUE(Renvoie_fichiers_en_attente(adresse).isEmpty());
+    EXPECT_EQ(testsupport::Lit_fichier(Dossier_attente_ftp(adresse) + "A.ALL"), QByteArray("a\r\n"));
     EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "A.ALL"));
+}
+
+// A management file whose server was down waits for the management address alone: the factory
+// stage's send to another server leaves it where it is, and the next management send takes it.
+TEST_F(Envoi, LesFichiersEnAttenteRestentASaDestination) {
+    testsupport::Serveur_ftp gestion(QStringLiteral("ftp_gestion"), QStringLiteral("g"), QStringLiteral("pg"));
+    testsupport::Serveur_ftp usine(QStringLiteral("usine_ftp"), QStringLiteral("u"), QStringLiteral("pu"));
+    ASSERT_TRUE(gestion.Demarre());
+    ASSERT_TRUE(usine.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 2;
+    u.TYPE_DEST = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
+    u.NOM_FICHIER_FORM_DEST = QStringLiteral("GESTION.RJE");
+    u.CHEMIN_FICHIER_FORM_DEST = dossier + QStringLiteral("gestion/");
+    QDir().mkpath(u.CHEMIN_FICHIER_FORM_DEST);
+    u.FTP_FICHIER_FORM_DEST = "ftp://g:en-panne@" + gestion.Hote();
+    u.TYPE_DEST_USINE = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
+    u.FTP_FICHIER_FORM_DEST_USINE = "ftp://u:pu@" + usine.Hote();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList({message_probleme_ftp, "Le fichier a été créé sous ftp://u@" + usine.Hote() + " !"}));
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "GESTION.RJE"));
+    EXPECT_EQ(QDir(usine.Racine()).entryList(QDir::Files), QStringList{"FORMULES.DAT"});
+    EXPECT_EQ(Dates_production(), produites);
+    EXPECT_FALSE(bilan.livre);
+    EXPECT_EQ(bilan.non_envoyees_gestion, QStringList({"35000001/1 (ALIMENT 1)", "35000002/1 (ALIMENT 2)"}));
+    EXPECT_TRUE(bilan.non_envoyees_usine.isEmpty());
+
+    // The factory stage alone, again: the management file still waits for its own server.
+    Messages::Efface();
+    u.TYPE_TRANSFERT = 3;
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).livre);
+    EXPECT_EQ(QDir(usine.Racine()).entryList(QDir::Files), QStringList{"FORMULES.DAT"});
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "GESTION.RJE"));
+
+    // The management server back: its file leaves first, then the new one replaces it.
+    Messages::Efface();
+    u.TYPE_TRANSFERT = 1;
+    u.FTP_FICHIER_FORM_DEST = "ftp://g:pg@" + gestion.Hote();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false).livre)
+        << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(QDir(gestion.Racine()).entryList(QDir::Files), QStringList{"GESTION.RJE"});
+    EXPECT_FALSE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "GESTION.RJE"));
+}
+
+// One file per formula (XML without a name): every file goes to the server and into the mail, one
+// message says so; a management target without a name is a folder, refused with a message.
+TEST_F(Envoi, UnFichierParFormuleChacunEnvoye) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Usine_ftp(serveur, "XML");
+    auto& u = factories::usine;
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
+                                              serveur.Hote() + " !"});
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"35000001.XML", "35000002.XML"}));
+    EXPECT_EQ(Dates_production(), produites);
+
+    // The server refuses: both files wait, nothing goes into production.
+    Messages::Efface();
+    formulation->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+    u.FTP_FICHIER_FORM_DEST_USINE = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).livre);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    EXPECT_EQ(QDir(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE)).entryList(QDir::Files, QDir::Name),
+              QStringList({"35000001.XML", "35000002.XML"}));
+    EXPECT_EQ(Dates_production(), pas_produites);
+
+    // The management XML file has no name: its target is the folder.
+    Messages::Efface();
+    u.TYPE_TRANSFERT = 1;
+    u.TYPE_DEST = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("XML");
+    u.CHEMIN_FICHIER_FORM_DEST = dossier + QStringLiteral("gestion/");
+    QDir().mkpath(u.CHEMIN_FICHIER_FORM_DEST);
+    Messages::Repondre(platform::Reponse::Ok);
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier de formules " + u.CHEMIN_FICHIER_FORM_DEST +
+                                              " est un dossier : indiquez un nom de fichier dans les paramètres de "
+                                              "l'usine !"});
+    EXPECT_TRUE(QDir(u.CHEMIN_FICHIER_FORM_DEST).isEmpty());
+    EXPECT_EQ(bilan.non_envoyees_gestion.size(), 2);
+}
+
+// The mail of a factory destination in the WUP format with a "*" carries every file written.
+TEST_F(Envoi, CourrielAvecChaqueFichierDeFormule) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("WUP");
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("F*.WUP");
+    u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr");
+    EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 2);
+    EXPECT_EQ(recus[0].pieces_jointes[0].nom, QStringLiteral("FG1.WUP"));
+    EXPECT_EQ(recus[0].pieces_jointes[1].nom, QStringLiteral("FG2.WUP"));
+    EXPECT_EQ(recus[0].pieces_jointes[1].contenu, testsupport::Lit_fichier(usine_dossier + "FG2.WUP"));
+    EXPECT_EQ(Dates_production(), produites);
+}
+
+// The extra RJE file (ENVOI_SYSTEMATIQUE_RJE) has its own name: the factory's file named with a
+// point keeps the factory format alone, and both go to the server.
+TEST_F(Envoi, FichierRjeSupplementaireSousSonNom) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Usine_ftp(serveur, "ALL");
+    foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE = true;
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.TXT");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
+    EXPECT_EQ(QDir(usine_dossier).entryList(QDir::Files, QDir::Name), QStringList({"FORMULES.RJE", "FORMULES.TXT"}));
+    EXPECT_FALSE(testsupport::Lit_fichier(usine_dossier + "FORMULES.TXT").contains("IBM PC TEST"));
+    ASSERT_EQ(formula::Decharge_fichier_rje(usine_dossier + "FORMULES.RJE"), 2);
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"FORMULES.RJE", "FORMULES.TXT"}));
+}
+
+// The RJE format's files go through the dispatcher's FTP send: one message for the failure, and
+// every file waits for the next send.
+TEST_F(Envoi, FichiersRjeEnEchecFtpMisEnAttente) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Usine_ftp(serveur, "RJE", QStringLiteral("faux"));
+    const auto& u = factories::usine;
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Envoie_formules_usine(Rje(), false).livre);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    EXPECT_EQ(QDir(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE)).entryList(QDir::Files, QDir::Name),
+              QStringList({"G1.RJE", "G2.RJE"}));
+    EXPECT_EQ(Dates_production(), pas_produites);
+}
+
+// A management document on an FTP destination stays in its folder: nothing is said created on
+// the server.
+TEST_F(Envoi, DocumentDeGestionSurFtpRienNAnnonce) {
+    auto& site = foundation::configuration_site;
+    site.WORD_PRESENT = false;
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 1;
+    u.TYPE_DEST = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("DOC(PR)");
+    u.NOM_FICHIER_FORM_DEST = QStringLiteral("FORMULES.RTF");
+    u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
+    u.FTP_FICHIER_FORM_DEST = QStringLiteral("ftp://u:p@127.0.0.1:1");
+    EXPECT_TRUE(Envoie_formules_usine(Rje(), false).livre);
+    EXPECT_TRUE(Messages::Affiches().empty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(usine_dossier + "FORMULES.RTF"));
+}
+
+// A file that cannot be written is said with why; nothing goes into production and the send's
+// end names the formulas not sent. Two formulas whose names make one file: the first alone is
+// delivered and put into production.
+TEST_F(Envoi, EchecsDEcritureDitsEtBilan) {
+    const QString bloque = usine_dossier + QStringLiteral("FORMULES.DAT");
+    testsupport::Ecrit_fichier(bloque, "formules d'hier\r\n");
+    QFile::setPermissions(bloque, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Messages::Repondre(platform::Reponse::Ok);
+    Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Impossible d'écrire le fichier " + bloque + " : le fichier est protégé en écriture !"});
+    EXPECT_EQ(Dates_production(), pas_produites);
+    EXPECT_EQ(Message_fin_transfert(bilan), QStringLiteral("Transfert terminé, mais des formules n'ont pas été "
+                                                           "envoyées.\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  "
+                                                           "35000002/1 (ALIMENT 2)"));
+    // A long list stays within a box.
+    Bilan_envoi long_bilan;
+    for (int i = 1; i <= 40; ++i) long_bilan.non_envoyees_gestion << QStringLiteral("F%1").arg(i);
+    const QString long_texte = Message_fin_transfert(long_bilan);
+    EXPECT_EQ(long_texte.count('\n'), 2 + 15 + 1);
+    EXPECT_TRUE(long_texte.endsWith(QStringLiteral("\n  F15\n  ... et 25 autres")));
+
+    Messages::Efface();
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("RJE");
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("$NOM");
+    const QString chemin = foundation::REP_TEMP + QStringLiteral("RJE35_4712.TMP");
+    for (int k = 1; k <= 2; ++k) {
+        formula::Type_formule f = Formule(k);
+        f.nom = k == 1 ? QStringLiteral("PORC/LABEL") : QStringLiteral("PORC:LABEL");
+        ASSERT_TRUE(formula::Ecrit_formule_rje(f, chemin, k > 1));
+    }
+    Messages::Repondre(platform::Reponse::Ok);
+    bilan = Envoie_formules_usine(chemin, false);
+    EXPECT_EQ(Messages::Textes(), QStringList{"La formule G2 (PORC:LABEL) n'est pas envoyée : son fichier "
+                                              "PORC_LABEL.RJE serait celui d'une autre formule de cet envoi !"});
+    EXPECT_EQ(Dates_production(), QStringList({"2026-12-14 09:30:00", "<null>"}));
+    EXPECT_EQ(bilan.non_envoyees_usine, QStringList{"35000002/1 (PORC:LABEL)"});
+}
+
+// A base killed in the middle of a send keeps what it had of the formula it was writing; the
+// confirmation mail names only the formulas that reached it.
+TEST_F(Envoi, ConfirmationDesSeulesFormulesEcrites) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto movane =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"));
+    formats::Cree_tables_movane(*movane);
+    movane->Execute(
+        QStringLiteral("CREATE TRIGGER PANNE BEFORE INSERT ON impform WHEN NEW.CD_FORM = 'U2' BEGIN "
+                       "SELECT RAISE(ABORT, 'serveur arrêté'); END"));
+    foundation::OraDatabaseDestUsine = movane;
+    base_dest_usine_ouverte = true;
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("NUTRICIEL");
+    u.MULTIPLICATION_POURCENT_MOVANE = 1;
+    u.ENVOI_EMAIL_CONF_USINE = true;
+    u.ADRESSE_CONF_USINE_1 = QStringLiteral("moi");
+    Messages::Repondre(platform::Reponse::Ok);
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Impossible d'envoyer la formule ALIMENT 2 (U2)"))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT CD_FORM FROM impform")), QStringList{"U1"});
+    EXPECT_EQ(bilan.non_envoyees_usine, QStringList{"35000002/1 (ALIMENT 2)"});
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    EXPECT_TRUE(recus[0].corps.contains(QLatin1String("ALIMENT 1")));
+    EXPECT_FALSE(recus[0].corps.contains(QLatin1String("ALIMENT 2")));
+    EXPECT_TRUE(recus[0].corps.contains(QLatin1String("1 formule")));
+}
+
+// A BRULVEN factory destination in mode 3 writes through the factory stage's own connection.
+TEST_F(Envoi, BrulvenEnUsineSeuleEcritDansLeZov) {
+    auto zov = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("ZOV.DB"), QStringLiteral("dbo"));
+    formats::Cree_tables_ZOV(*zov);
+    for (const char* article : {"M1", "M2", "G1", "G2"})
+        zov->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, CMARQ_lieu_fabr, "
+                                    "CMARQ_refbase) VALUES (?, 'FA', 2, 'B3', ?)"),
+                     {QString::fromLatin1(article), QStringLiteral("U_") + QString::fromLatin1(article)});
+    // The stand-in runs the statements; ZOV's stored procedure is only recorded.
+    foundation::AdoConnectionDestUsine = std::make_shared<platform::Connexion_enregistreuse>(zov);
+    base_dest_usine_ouverte = true;
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("BRULVEN");
+    u.TYPE_BASE_BRULVEN = 2;
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_TRUE(Messages::Affiches().empty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(bilan.livre);
+    EXPECT_EQ(testsupport::Lignes(zov, QStringLiteral("SELECT CMARQ_id FROM FORMULEQ ORDER BY CMARQ_id")),
+              QStringList({"G1", "G2"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // messages of the steps that stop it.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "common/testsupport.h"
 #include "factories/correspondence/correspondence_tables.h"
 #include "foundation/startup/journal.h"
@@ -260,6 +263,59 @@ TEST_F(OuvertureUsine, LeJournalTaitLesMotsDePasse) {
     const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
     EXPECT_TRUE(journal.contains(QStringLiteral("Ouverture de ") + formulation + QStringLiteral(", ORBEN")));
     EXPECT_FALSE(journal.contains(QStringLiteral("MOTSECRET")));
+}
+
+// A data source given as a whole connection text carries its password: with the debug journal on,
+// a failed opening shows and journals it masked.
+TEST_F(OuvertureUsine, UneOuvertureEnEchecTaitLeMotDePasse) {
+    Usine(1, "GESCOM", "35", [&](auto& u) {
+        u.TYPE_TRANSFERT = 1;
+        u.TYPE_DEST = QStringLiteral("NUTRICIEL");
+        u.DSN_DEST = QStringLiteral("DRIVER={Pilote absent};SERVER=127.0.0.1;PWD=MOTSECRET77;");
+        u.UID_DEST = QStringLiteral("gescom");
+        u.PWD_DEST = QStringLiteral("MOTSECRET78");
+    });
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Presentation_transfert p = Presentation_chargement();
+    Messages::Repondre(platform::Reponse::Ok);
+    Ouvre_usine(QStringLiteral("GESCOM"), false, p);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith(QStringLiteral("Impossible d'ouvrir la base de DRIVER={Pilote absent}")));
+    EXPECT_FALSE(Messages::Textes()[0].contains(QStringLiteral("MOTSECRET")));
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Pilote absent")));
+    EXPECT_FALSE(journal.contains(QStringLiteral("MOTSECRET")));
+}
+
+// The work folder of the factory receives the send's files: planted as a symbolic link (to
+// another user's folder, to a folder sent to a server), it stops the opening, and nothing is
+// written where it points.
+TEST_F(OuvertureUsine, DossierDeTravailPlanteRefuse) {
+    Usine(1, "SAINT-MALO", "35");
+    const QString ailleurs = testsupport::Chemin("ailleurs/");
+    QDir().mkpath(ailleurs);
+    QDir().mkpath(testsupport::Chemin("TEMP/"));
+    ASSERT_TRUE(QFile::link(ailleurs, testsupport::Chemin("TEMP/TEMP35")));
+    Presentation_transfert p = Presentation_chargement();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Arretee);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].contains(QStringLiteral("est un lien symbolique")))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(QDir(ailleurs).isEmpty());
+
+    // The site's work folder named in PIRANDEL.INI, planted the same way.
+    Messages::Efface();
+    QFile::remove(testsupport::Chemin("TEMP/TEMP35"));
+    QDir(testsupport::Chemin("TEMP/")).removeRecursively();
+    ASSERT_TRUE(QFile::link(ailleurs, testsupport::Chemin("TEMP")));
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Arretee);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].contains(QStringLiteral("est un lien symbolique")));
+    EXPECT_TRUE(QDir(ailleurs).isEmpty());
 }
 
 // A factory whose formats number nutrients and raw materials their own way: opening it loads both

@@ -4,8 +4,10 @@
 
 #include "../../formula/formulation/formulation_fixture.h"
 #include "common/window_driver.h"
+#include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/startup/site_config.h"
 #include "transfer/table_copy/table_copy_window.h"
 
 using namespace transfer;
@@ -175,6 +177,11 @@ TEST_F(Correction, Corrige_les_numeros_de_base) {
     EXPECT_EQ(bilan.corrigees, 2);
     EXPECT_EQ(Lignes(QStringLiteral("select CODE_GESCOM, CODE_ORBEN_BASE from VESTRIM_FORM_SUPPL order by 1")),
               QStringList({"G1|200", "G2|", "G3|200"}));
+    EXPECT_EQ(Message_correction(bilan), QStringLiteral("2 code(s) de base ORBEN corrigé(s) dans VESTRIM_FORM_SUPPL :\n"
+                                                        "Usine 35, G1 : 100 -> 200\nUsine 35, G2 : 300 -> (vide)"));
+    // Run again: nothing left to correct, and the user is told so.
+    EXPECT_EQ(Message_correction(Corrige_codes_orben_base(base, QStringLiteral("ORBEN"))),
+              QStringLiteral("Aucun code de base ORBEN n'était à corriger dans VESTRIM_FORM_SUPPL."));
 
     // Without the formulation tables every look-up fails: nothing changes.
     base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET CODE_ORBEN_BASE = '999'"));
@@ -182,6 +189,33 @@ TEST_F(Correction, Corrige_les_numeros_de_base) {
     const Bilan_correction echec = Corrige_codes_orben_base(base, QStringLiteral("ORBEN"));
     EXPECT_EQ(echec.non_verifiees, 3);
     EXPECT_EQ(echec.corrigees, 0);
+    EXPECT_EQ(Message_correction(echec),
+              QStringLiteral("Aucun code de base ORBEN n'a été corrigé dans VESTRIM_FORM_SUPPL.\n\n3 formule(s) "
+                             "supplémentée(s) n'ont pu être vérifiée(s) et restent telles qu'elles étaient."));
     EXPECT_EQ(Lignes(QStringLiteral("select CODE_ORBEN_BASE from VESTRIM_FORM_SUPPL")),
               QStringList({"999", "999", "999"}));
+}
+
+// Each row's base code is looked up as its own site's factory knows its formulas, whatever factory
+// was opened last: one that sends formula numbers as codes does not turn base codes into numbers.
+// A site the own database has no factory for keeps the current factory's settings.
+TEST_F(Correction, Selon_les_reglages_de_l_usine_du_site) {
+    foundation::Verifie_existence_tables_supplementation(base, true);
+    Ligne(QStringLiteral("SP"), QStringLiteral("NR,SY_NR,CODE_ADM,LA,DT_CRE"), {200, 35, "U200,G200", 1, "2026-01-01"});
+    Supplementee("G1", "100", "U200");
+    factories::usine.ENVOI_CODES_FORM_USINE = true;  // the factory opened last
+    foundation::configuration_site.base_usines_access = true;
+    foundation::base_usines = platform::Connexion::Cree_fichier(testsupport::Chemin(QStringLiteral("USINES.MDB")));
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TABLE USINES (CODE_USINE INTEGER, CODE_USINE_ORBEN TEXT, CODE_ADMIN_DANS_TABLE INTEGER, "
+                       "ENVOI_CODES_FORM_USINE INTEGER)"));
+    foundation::base_usines->Execute(QStringLiteral("INSERT INTO USINES VALUES (4, '35', 0, 0)"));
+    const QString requete = QStringLiteral("select CODE_GESCOM, CODE_ORBEN_BASE from VESTRIM_FORM_SUPPL");
+    EXPECT_EQ(Corrige_codes_orben_base(base, QStringLiteral("ORBEN")).corrigees, 1);
+    EXPECT_EQ(Lignes(requete), QStringList{"G1|200"});
+    EXPECT_TRUE(factories::usine.ENVOI_CODES_FORM_USINE);  // the current factory's settings are put back
+
+    foundation::base_usines->Execute(QStringLiteral("DELETE FROM USINES"));
+    EXPECT_EQ(Corrige_codes_orben_base(base, QStringLiteral("ORBEN")).corrigees, 1);
+    EXPECT_EQ(Lignes(requete), QStringList{"G1|U200"});
 }

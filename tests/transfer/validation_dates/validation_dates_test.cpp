@@ -42,8 +42,8 @@ protected:
 
 }  // namespace
 
-// The statements as they are sent: the listing, and the stamping in the SQL Server form (the
-// short date) and the MySQL form.
+// The statements as they are sent: the listing, and the stamping in the SQL Server form
+// ("yyyymmdd", read the same whatever the server's language) and the MySQL form.
 TEST(Validation_usine, Texte_des_instructions) {
     EXPECT_EQ(Requete_versions_en_attente(),
               QStringLiteral("Select F.*,ART_nom from FM_FORMULE F,ARTICLE A where FMFOR_DATE_VALIDATION_USINE is "
@@ -51,7 +51,7 @@ TEST(Validation_usine, Texte_des_instructions) {
     const Version_en_attente v{QStringLiteral("A'100"), QStringLiteral("2"), QStringLiteral("TRUIE")};
     const auto sql_server = Instruction_validation_usine(v, QDate(2026, 12, 14), false);
     EXPECT_EQ(platform::Requete_lisible(sql_server.sql, sql_server.valeurs),
-              QStringLiteral("Update FM_FORMULE set FMFOR_DATE_VALIDATION_USINE = '14/12/2026' where ART_id = "
+              QStringLiteral("Update FM_FORMULE set FMFOR_DATE_VALIDATION_USINE = '20261214' where ART_id = "
                              "'A''100' and FMFOR_version = 2"));
     const auto mysql = Instruction_validation_usine(v, QDate(2026, 12, 14), true);
     EXPECT_EQ(mysql.valeurs.value(0).toString(), QStringLiteral("2026-12-14"));

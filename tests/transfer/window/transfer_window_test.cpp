@@ -159,3 +159,73 @@ TEST_F(FenetreTransfert, RecherchesEtSequence) {
     QTest::keyClick(sequence, Qt::Key_Return);
     EXPECT_EQ(sequence->text(), QStringLiteral("AB"));
 }
+
+// The restricted mode (re-sending only) shows the code upkeep menus greyed, as the opening decides;
+// without Word the print buttons stay, only the boxes that print along with a send go.
+TEST_F(FenetreTransfert, ModeRestreintEtSansWord) {
+    const auto menu = [](FRM_transfert& f, const char* nom) { return f.C<QMenu>(QLatin1String(nom))->menuAction(); };
+    foundation::configuration_site.USINE_DEFAUT = QStringLiteral("ALPHA");
+    {
+        FRM_transfert f;
+        f.show();
+        f.BUT_usine->click();
+        ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+        for (const char* nom : {"MNU_matieres", "MNU_formules"}) {
+            EXPECT_TRUE(menu(f, nom)->isVisible()) << nom;
+            EXPECT_TRUE(menu(f, nom)->isEnabled()) << nom;
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(f.C<QWidget>(QStringLiteral("BUT_imprimer"), i)->isHidden()) << i;
+            EXPECT_FALSE(f.C<QWidget>(QStringLiteral("CHK_impression"), i)->isHidden()) << i;
+        }
+        Messages::Repondre(Reponse::Oui);
+        f.BUT_quitter->click();
+    }
+
+    foundation::mode_restreint = true;
+    foundation::configuration_site.WORD_PRESENT = false;
+    FRM_transfert f;
+    f.C<QCheckBox>(QStringLiteral("CHK_impression"), 0)->setChecked(true);
+    f.show();
+    f.BUT_usine->click();
+    ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+    for (const char* nom : {"MNU_matieres", "MNU_formules"}) {
+        EXPECT_TRUE(menu(f, nom)->isVisible()) << nom;
+        EXPECT_FALSE(menu(f, nom)->isEnabled()) << nom;
+    }
+    EXPECT_TRUE(f.C<QRadioButton>(QStringLiteral("OPT_etat_production"), 1)->isChecked());
+    EXPECT_FALSE(f.C<QRadioButton>(QStringLiteral("OPT_etat_production"), 0)->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(f.C<QWidget>(QStringLiteral("BUT_imprimer"), i)->isHidden()) << i;
+        auto* impression = f.C<QCheckBox>(QStringLiteral("CHK_impression"), i);
+        EXPECT_TRUE(impression->isHidden()) << i;
+        EXPECT_FALSE(impression->isChecked()) << i;
+    }
+}
+
+// The captions of the commands, as the users know them.
+TEST_F(FenetreTransfert, LibellesDesCommandes) {
+    FRM_transfert f;
+    const struct {
+        const char* nom;
+        int indice;
+        const char* libelle;
+    } attendus[] = {
+        {"CHK_impression", 0, "Imprimer le transfert"},
+        {"CHK_kaplund", -1, "KAPLUND"},
+        {"CHK_maj_dt_pd", -1, "Mise à jour automatique la date de mise en production ORBEN"},
+        {"BUT_controle_formule_QIR", -1, "Contrôle formules QIR"},
+        {"BUT_apercu", -1, "A&percu"},
+        {"CHK_etiq_suppl", -1, "Etiquettes suppl."},
+        {"BUT_imprimer", 0, "&Imprimer"},
+        {"BUT_formules_VELSORT", -1, "Formules VELSORT"},
+        {"BUT_supprimer_texte", -1, "Supprimer"},
+    };
+    for (const auto& a : attendus) {
+        auto* bouton = a.indice < 0 ? f.C<QAbstractButton>(QLatin1String(a.nom))
+                                    : f.C<QAbstractButton>(QLatin1String(a.nom), a.indice);
+        ASSERT_NE(bouton, nullptr) << a.nom;
+        EXPECT_EQ(bouton->text(), QString::fromUtf8(a.libelle)) << a.nom;
+    }
+    EXPECT_EQ(f.C<QGroupBox>(QStringLiteral("FRA_masque"))->title(), QStringLiteral("Choix du masque"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// File names built from outside values: a formula's name or code from the formulation base, a
+// factory's setting, an FTP address. Such a value may hold a folder separator, "..", a character
+// that the factories' Windows shares refuse, or a control character: as a file name it must name
+// one file of the folder it is meant for, never another folder.
+#include <QString>
+
+namespace platform {
+
+// The value with every character that no file name may hold on the factories' systems
+// (\ / : * ? " < > | and the control characters) replaced by "_". Blanks stay.
+QString Nom_fichier_nettoye(const QString& nom);
+
+// Whether a name, cleaned as above, names a file of its own in a folder: not empty, not "." or
+// "..", without a folder separator.
+bool Nom_fichier_acceptable(const QString& nom);
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "production/retrieval/production_base.h"
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/services/date_helpers.h"
+
+namespace production {
+
+using factories::usine;
+
+bool Source_base(const QString& format_recup) {
+    for (const char* f : {"MYSQL", "QIR", "ZOV", "MOVANE"})
+        if (format_recup == QLatin1String(f)) return true;
+    return false;
+}
+
+bool Base_mysql() { return usine.FORMAT_RECUP_USINE == QLatin1String("MYSQL"); }
+
+QString Table_production(const QString& table) {
+    const QString schema = usine.UID_RECUP_USINE.trimmed();
+    return schema.isEmpty() ? table : schema + QLatin1Char('.') + table;
+}
+
+QString Date_production(const QDate& jour) {
+    if (Base_mysql()) return QLatin1Char('\'') + jour.toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char('\'');
+    return foundation::Formate_to_date(jour);
+}
+
+void Execute_production(const QString& sql, const QVariantList& valeurs, platform::Resultat_ptr* resultat) {
+    if (Base_mysql()) {
+        foundation::Execute_requete_recup(sql, valeurs, nullptr, resultat);
+        return;
+    }
+    // Without its own connection the query runner would take the program's own database.
+    if (!foundation::OraDatabaseRecupUsine)
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base de production de l'usine n'est pas ouverte."));
+    foundation::Execute_requete(sql, valeurs, foundation::OraDatabaseRecupUsine, resultat);
+}
+
+platform::Connexion_ptr Connexion_production() {
+    platform::Connexion_ptr base =
+        Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
+    if (Base_mysql() && (!base || !base->Ouverte()))
+        foundation::Reouverture_connexion_ado(foundation::AdoConnectionRecupUsine);
+    base = Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base de production de l'usine n'est pas ouverte."));
+    return base;
+}
+
+// The form a stand-in stores, "yyyy-mm-dd hh:mm:ss", is read at once, without the time zone's
+// rules: only its day is used, and a retrieval reads thousands.
+std::optional<QDateTime> Date_lot(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.size() == 19 && t.at(4) == QLatin1Char('-') && t.at(10) == QLatin1Char(' ')) {
+            const QDate jour = QDate::fromString(t.left(10), Qt::ISODate);
+            const QTime heure = QTime::fromString(t.mid(11), Qt::ISODate);
+            if (jour.isValid() && heure.isValid()) return QDateTime(jour, heure, Qt::UTC);
+        }
+    }
+    return formula::Date(v);
+}
+
+void Marque_lot_integre(const QString& lot, int32_t melange) {
+    Execute_production(QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                           QStringLiteral(" set EFAB_FLG = 1 where EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?"),
+                       {foundation::Texte_lie(lot), melange, foundation::Texte_lie(usine.CODE_USINE_ORBEN)});
+}
+
+void Marque_fabrication_integree(const QDate& jour, const QString& code_usine, double tonnes) {
+    Execute_production(QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                           QStringLiteral(" set EFAB_FLG = 1 where EFAB_DATE >= ") + Date_production(jour) +
+                           QStringLiteral(" and EFAB_DATE < ") + Date_production(jour.addDays(1)) +
+                           QStringLiteral(" and EFAB_CUSI = ? and EFAB_CFB = ? and EFAB_REEL = ?"),
+                       {foundation::Texte_lie(usine.CODE_USINE_ORBEN), foundation::Texte_lie(code_usine),
+                        usine.USINE_EN_TONNES ? tonnes : tonnes * 1000});
+}
+
+void Cree_tables_production(platform::Connexion& base) {
+    base.Execute(QStringLiteral(
+        "CREATE TABLE EXPORT_FABRICATION (EFAB_CUSI VARCHAR(10) NOT NULL, EFAB_NLOT VARCHAR(20) NOT NULL, "
+        "EFAB_NMEL INTEGER NOT NULL, EFAB_DATE DATETIME, EFAB_CFB VARCHAR(20), EFAB_CFS VARCHAR(10), "
+        "EFAB_IFB DOUBLE, EFAB_PPF VARCHAR(10), EFAB_CPF VARCHAR(20), EFAB_THEO DOUBLE, EFAB_REEL DOUBLE, "
+        "EFAB_FLG INTEGER, EFAB_LIBELLE VARCHAR(35), EFAB_SOCIETE VARCHAR(10), "
+        "PRIMARY KEY (EFAB_CUSI, EFAB_NLOT, EFAB_NMEL))"));
+    base.Execute(QStringLiteral("CREATE INDEX EXPORT_FABRICATION_DATE ON EXPORT_FABRICATION (EFAB_CUSI, EFAB_DATE)"));
+    base.Execute(
+        QStringLiteral("CREATE TABLE EXPORT_COMPOSANT (ECOMP_SOCIETE VARCHAR(10), ECOMP_CUSI VARCHAR(10) NOT NULL, "
+                       "ECOMP_NLOT VARCHAR(20) NOT NULL, ECOMP_NMEL INTEGER NOT NULL, ECOMP_CMP VARCHAR(20) NOT NULL, "
+                       "ECOMP_THEO DOUBLE, ECOMP_REEL DOUBLE, ECOMP_FLG INTEGER, "
+                       "PRIMARY KEY (ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, ECOMP_CMP))"));
+}
+
+}  // namespace production

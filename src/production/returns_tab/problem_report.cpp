@@ -1,0 +1,119 @@
+#include "production/returns_tab/problem_report.h"
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/schema_lookups.h"
+#include "foundation/services/table_printer.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/widgets/window_helpers.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/printing.h"
+
+namespace production {
+
+using factories::usine;
+using foundation::Cadre_gauche;
+
+namespace {
+
+// The report's first lines, its header and each error line in its columns; the blank line and the
+// messages come after.
+struct Corps_rapport {
+    QStringList titre;
+    QStringList lignes;
+};
+
+Corps_rapport Corps(const QString& nom_usine, const QDate& aujourdhui, const std::vector<Ligne_erreur>& erreurs) {
+    Corps_rapport c;
+    c.titre << nom_usine
+            << QStringLiteral("Problèmes de récupération du ") + aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
+    for (const Ligne_erreur& e : erreurs)
+        c.lignes << Cadre_gauche(e.code_usine, 12) + Cadre_gauche(e.formule, 15) + Cadre_gauche(e.version, 5) +
+                        Cadre_gauche(e.date, 12) + Cadre_gauche(e.quantite, 10) + Cadre_gauche(e.date_debut, 12) +
+                        Cadre_gauche(e.date_fin, 12);
+    return c;
+}
+
+void Imprime_rapport(const Corps_rapport& c, const QStringList& messages) {
+    platform::Police p;
+    p.taille = 14;
+    p.gras = true;
+    platform::Fixe_police(p);
+    for (const QString& t : c.titre) platform::Imprime(t);
+    platform::Imprime(QString());
+    p.taille = 10;
+    platform::Fixe_police(p);
+    platform::Imprime(QString());
+    platform::Imprime(entete_rapport);
+    p.gras = false;
+    platform::Fixe_police(p);
+    for (const QString& l : c.lignes) platform::Imprime(l);
+    platform::Imprime(QString());
+    for (const QString& m : messages) platform::Imprime(m);
+    if (!platform::Fin_document())
+        foundation::Ecrit_journal(QStringLiteral("Impression des problèmes de récupération : ") +
+                                  platform::Erreur_impression());
+}
+
+}  // namespace
+
+QStringList Rapport_problemes(const QString& nom_usine, const QDate& aujourdhui,
+                              const std::vector<Ligne_erreur>& erreurs, const QStringList& messages) {
+    const Corps_rapport c = Corps(nom_usine, aujourdhui, erreurs);
+    return c.titre + QStringList{entete_rapport} + c.lignes + QStringList{QString()} + messages;
+}
+
+bool Rapport_recuperation(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages) {
+    const QDate aujourdhui = platform::Aujourdhui();
+    Imprime_rapport(Corps(usine.NOM_USINE, aujourdhui, erreurs), messages);
+    const QString fichier = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("PB_RECUP.TXT");
+    if (platform::Ajoute_lignes_windows_entieres(fichier,
+                                                 Rapport_problemes(usine.NOM_USINE, aujourdhui, erreurs, messages)))
+        return true;
+    foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + fichier);
+    return false;
+}
+
+void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages) {
+    using namespace foundation;
+    if (platform::MsgBox(QStringLiteral("Voulez-vous imprimer la liste des erreurs de récupération ?"),
+                         platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return;
+    Sablier sablier;
+    Initialise_tableau();
+    taille_police_tableau = 9;
+    titres_tableau[5] = QStringLiteral("CodeU");
+    nb_titres_tableau = 0;
+    const QStringList& entetes = Entetes_erreurs();
+    for (int c = 1; c < nb_colonnes_erreurs; ++c) entetes_colonnes(c, 1) = entetes[c];
+    int ligne = 0;
+    for (const Ligne_erreur& e : erreurs) {
+        ++ligne;
+        libelles_lignes[ligne] = e.code_usine;
+        const QStringList cellules = Cellules(e);
+        for (int c = 1; c < nb_colonnes_erreurs; ++c) cellules_tableau(c, ligne) = cellules[c];
+        if (platform::Val(e.formule) != 0 && e.libelle.isEmpty())
+            cellules_tableau(3, ligne) = formula::Renvoie_description_formule(e.formule);
+    }
+    // The quantity keeps its three decimals: a batch of a few hundred kilograms is not 0 tonnes.
+    formats_colonnes[2] = QStringLiteral("0");
+    const int largeurs[] = {20, 20, 10, 50, 22, 15, 22, 22};
+    for (int c = 0; c < 8; ++c) largeurs_colonnes[c] = largeurs[c];
+    for (int c = 8; c < nb_colonnes_erreurs; ++c) largeurs_colonnes[c] = 0;
+    fin_document_tableau = messages.isEmpty();
+    Imprime_tableau(ligne, nb_colonnes_erreurs - 1);
+    if (!messages.isEmpty()) {
+        platform::Police p;
+        p.taille = 9;
+        platform::Fixe_police(p);
+        platform::Imprime(QString());
+        for (const QString& m : messages) platform::Imprime(m);
+        platform::Fin_document();
+    }
+}
+
+}  // namespace production

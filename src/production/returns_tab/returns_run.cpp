@@ -1,0 +1,120 @@
+#include "production/returns_tab/returns_run.h"
+
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/startup/journal.h"
+#include "platform/system/clock.h"
+#include "platform/ui/messages.h"
+#include "production/posting/tonnage_posting.h"
+#include "production/returns_tab/problem_report.h"
+#include "production/text_files/production_files.h"
+
+namespace production {
+
+using factories::usine;
+using foundation::Ecrit_journal;
+using foundation::OraDatabaseOrig;
+
+namespace {
+
+void Journalise(const platform::Erreur_base& e) {
+    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
+}
+
+bool Ouvre_formulation() {
+    if (OraDatabaseOrig && OraDatabaseOrig->Ouverte()) return true;
+    try {
+        if (foundation::Ouverture_base_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE,
+                                              true))
+            return true;
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+    }
+    platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
+    return false;
+}
+
+// The day of this retrieval, which the automatic retrieval compares with today.
+void Enregistre_date_recuperation() {
+    const QDateTime aujourdhui(platform::Aujourdhui(), QTime(0, 0));
+    try {
+        foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = ?"),
+                                        {aujourdhui, factories::CODE_USINE});
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+    }
+    usine.DATE_RECUP_USINE = aujourdhui;
+}
+
+}  // namespace
+
+Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat) {
+    etat = {};
+    if (!Ouvre_formulation()) return Issue_recuperation::Impossible;
+    // The posting looks the parasite formulas up in it.
+    try {
+        foundation::Verifie_existence_table_parasite(OraDatabaseOrig);
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+    }
+
+    if (usine.FORMAT_RECUP_USINE == QLatin1String("TEXTE")) {
+        auto lues = Lit_fichiers_production(suivi, etat.messages);
+        if (!lues) {
+            suivi.Etat(QString());
+            suivi.Avance(QString());
+            return Issue_recuperation::Interrompue;
+        }
+        etat.tonnages = std::move(*lues);
+    } else {
+        etat.tonnages = Lit_fabrications(periode, Lit_sites(), suivi);
+    }
+    if (etat.tonnages.empty()) {
+        suivi.Etat(QString());
+        suivi.Avance(QString());
+        if (!etat.messages.isEmpty()) Rapport_recuperation(etat.erreurs, etat.messages);
+        platform::MsgBox(QStringLiteral("Rien à récupérer ce jour !"));
+        return Issue_recuperation::Rien;
+    }
+    Resultat_envoi envoi = Envoi_tonnages_ORBEN(etat.tonnages, suivi);
+    etat.erreurs = std::move(envoi.erreurs);
+    etat.messages << envoi.messages;
+    suivi.Etat(QString());
+    suivi.Avance(QString());
+    if (!etat.erreurs.empty() || !etat.messages.isEmpty()) {
+        etat.controle = etat.erreurs;
+        Rapport_recuperation(etat.erreurs, etat.messages);
+    }
+    platform::MsgBox(QStringLiteral("Récupération terminée !"));
+    Enregistre_date_recuperation();
+    return Issue_recuperation::Terminee;
+}
+
+bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine) {
+    return !date_recup_usine.isValid() || aujourdhui > date_recup_usine.date();
+}
+
+Periode_recuperation Periode_automatique(const QDate& aujourdhui) { return {aujourdhui.addDays(-35), aujourdhui}; }
+
+Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
+                                            Etat_retours& etat) {
+    const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
+    if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
+        Coche_toutes(etat.erreurs, true);
+        Reprend_lignes_cochees(etat, suivi);
+    }
+    return issue;
+}
+
+void Reprend_lignes_cochees(Etat_retours& etat, const Suivi& suivi) {
+    const Issue_reprise issue = Valide_lignes_cochees(etat.erreurs, etat.controle, etat.messages, suivi);
+    if (issue == Issue_reprise::Refusee) return;
+    etat.controle = etat.erreurs;
+    // Every line went through: what was said on the way may be printed.
+    if (issue == Issue_reprise::Faite && etat.erreurs.empty() && !etat.messages.isEmpty())
+        Imprime_erreurs(etat.erreurs, etat.messages);
+}
+
+}  // namespace production

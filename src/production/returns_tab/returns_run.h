@@ -1,0 +1,53 @@
+#pragma once
+// The actions of the tab "Retours Usine" of the transfer window, without the window: a retrieval
+// of the open factory's production for a period, from its checks to the retrieval date it stores,
+// and the re-posting of the error lines the user ticked. What the tab shows afterwards is kept in
+// one plain state.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "production/posting/error_lines.h"
+#include "production/retrieval/retrieval.h"
+#include "production/retrieval/tonnage_lines.h"
+
+namespace production {
+
+struct Etat_retours {
+    std::vector<Ligne_tonnage> tonnages;  // the lines of the last retrieval
+    std::vector<Ligne_erreur> erreurs;    // the error lines, as the error grid shows them
+    std::vector<Ligne_erreur> controle;   // the error lines as the last retrieval or re-posting left them
+    QStringList messages;                 // the problem list
+};
+
+enum class Issue_recuperation {
+    Impossible,   // the formulation base could not be opened
+    Interrompue,  // the factory's files could not be read safely (its message was shown)
+    Rien,         // "Rien à récupérer ce jour !": the retrieval date stays
+    Terminee,     // "Récupération terminée !": the lines were posted, the retrieval date is today
+};
+
+// BUT_recup, once the period is accepted (Verifie_periode): empties `etat`, opens the formulation
+// base when it is not open, reads the factory's production (its base, or the files it dropped),
+// posts it, prints and files the problem report when something went wrong, and stores today as the
+// factory's retrieval date when lines were found (USINES.DATE_RECUP_USINE and the record in memory).
+// Messages as the run goes.
+Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat);
+
+// The automatic daily retrieval of a factory that has one (RECUP_AUTO_USINE): a run is due on a
+// day after the last retrieval that found lines (always, for a factory never retrieved so).
+bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine);
+// The period it reads: the 35 days up to today, as the tab's period boxes show when a factory opens.
+Periode_recuperation Periode_automatique(const QDate& aujourdhui);
+// One automatic run: the retrieval, then, when the first error line has a factory code, every
+// error line ticked and posted again. Its messages wait for the user as in a run by hand.
+Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
+                                            Etat_retours& etat);
+
+// BUT_valider_cochees: the ticked error lines posted again; the snapshot then takes the lines left.
+// When none is left and the run left messages, the error list is offered for printing.
+void Reprend_lignes_cochees(Etat_retours& etat, const Suivi& suivi);
+
+}  // namespace production

@@ -1,0 +1,95 @@
+#pragma once
+// The tab "Retours Usine" of the transfer window FRM_transfert: the period of the retrieval, its
+// button, the error frame with its coloured error lines (corrected, ticked and posted again there),
+// the problem list and the prints. The transfer window hosts it (the application registers it,
+// foundation/main_window/window_registry.h) and reaches by their names the controls it sets when a
+// factory opens (TXT_du_au, BUT_changer_date...); the page runs the window's timer Tim_recup of the
+// automatic daily retrieval. The runs themselves are returns_run.h; this page shows their state and
+// lets the window repaint while they work.
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+#include "foundation/widgets/window_helpers.h"
+#include "production/returns_tab/returns_run.h"
+
+class QLabel;
+class QListWidget;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace foundation {
+class Grille;
+class Zone_saisie;
+}  // namespace foundation
+
+namespace production {
+
+class Onglet_retours_usine : public QWidget, public foundation::Controles_nommes<Onglet_retours_usine> {
+    Q_OBJECT
+public:
+    explicit Onglet_retours_usine(QWidget* parent = nullptr);
+
+    // "Lancer la récupération des fabrications usines".
+    void Recupere();
+    // "&Valider les lignes cochées".
+    void Valide_cochees();
+    // "Toutes" / "Aucune".
+    void Coche(bool toutes);
+    // A tick of Tim_recup: the automatic retrieval when one is due.
+    void Tim_recup_Timer();
+    // A retrieval or a re-posting is running (the automatic retrieval must not start another).
+    bool En_cours() const { return en_cours; }
+    const Etat_retours& Etat() const { return etat; }
+
+    std::array<foundation::Zone_saisie*, 2> TXT_du_au{};
+    QPushButton* BUT_recup = nullptr;
+    QLineEdit* TXT_etat_recup = nullptr;
+    QGroupBox* FRA_erreurs = nullptr;
+    foundation::Grille* GRD_erreur_version = nullptr;
+    QPushButton* BUT_toutes = nullptr;
+    QPushButton* BUT_aucune = nullptr;
+    QPushButton* BUT_legende = nullptr;
+    QPushButton* BUT_valider_cochees = nullptr;
+    QListWidget* LST_pb = nullptr;
+    QPushButton* BUT_imprimer_erreurs = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Construit();
+    // The lines of a factory left since are of no use to the one open now.
+    void Oublie_autre_usine();
+    // The error grid, the problem list and their frame as the state says.
+    void Affiche();
+    void Relie_grille();
+    void Clic_grille();
+    void Touche_grille(int& code);
+    void Entree(int ligne, int colonne);
+    void Cellule_entree();
+    void Quitte_cellule(int ligne, int colonne);
+    void Double_clic_grille();
+    void Souris_grille(int bouton, int x, int y);
+    void Double_clic_liste();
+    void Legende();
+    void Imprimer_erreurs();
+    // The line's cells and colour in the grid, from the state.
+    void Affiche_ligne(int ligne);
+    Suivi Suivi_fenetre();
+    void Montre_avance(bool tout_de_suite);
+
+    Etat_retours etat;
+    int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
+    bool en_cours = false;
+    QStringList codes_copies;                      // the formula numbers Ctrl+C took from column 1
+    int ligne_courante = 1, colonne_courante = 1;  // the cell the user is in, for the cell-leave rule
+    bool liste_agrandie = false;                   // the problem list over the whole tab (double click)
+    QTimer* Tim_recup = nullptr;
+    QString avance, etat_recup;
+    qint64 dernier_affichage = 0;
+};
+
+}  // namespace production

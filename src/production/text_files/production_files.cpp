@@ -1,0 +1,319 @@
+#include "production/text_files/production_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <map>
+
+#include "factories/record/factory_record.h"
+#include "formula/codes/administrative_codes.h"
+#include "formula/formulation/versions.h"
+#include "foundation/services/file_helpers.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace production {
+
+using factories::usine;
+
+namespace {
+
+// Characters `debut` (from 1) to `fin` of a line, as the factories' layouts number them; what the
+// line does not reach reads empty.
+QString Colonnes(const QString& ligne, int debut, int fin) { return ligne.mid(debut - 1, fin - debut + 1); }
+
+// A number of a file; nothing when it is beyond what a quantity or a version can be.
+std::optional<double> Nombre(const QString& texte) {
+    QString t = texte;
+    const double v = platform::Val(foundation::Remplace_virgule(t));
+    if (!std::isfinite(v) || std::fabs(v) > 1e12) return std::nullopt;
+    return v;
+}
+std::optional<int32_t> Entier(const QString& texte) {
+    const auto v = Nombre(texte);
+    if (!v || std::fabs(*v) >= 2147483647.0) return std::nullopt;
+    return int32_t(std::floor(*v));
+}
+bool Chiffres(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// "Fichier FABR01.DAT, ligne 3 illisible : ..." with the line cut to what a list can show.
+QString Probleme(const QString& nom_fichier, int numero, const QString& ligne) {
+    QString extrait = ligne.left(60);
+    for (QChar& c : extrait)
+        if (c.unicode() < 32) c = QLatin1Char(' ');
+    return QStringLiteral("Fichier ") + nom_fichier + QStringLiteral(", ligne ") + QString::number(numero) +
+           QStringLiteral(" illisible : ") + extrait;
+}
+
+double Tonnes_finies(double tonnes) { return std::isfinite(tonnes) ? tonnes : 0; }
+
+}  // namespace
+
+Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier) {
+    Lecture_fichier l;
+    // The columns after the code move by the code's length.
+    const int apres_code = code_usine ? 0 : 2;
+    std::optional<Production_fichier> groupe;
+    double centiemes = 0;
+    const auto ferme = [&] {
+        if (!groupe) return;
+        groupe->tonnes = Tonnes_finies(centiemes / (en_tonnes ? 100 : 100000));
+        if (groupe->tonnes != 0) l.productions.push_back(*groupe);
+        groupe.reset();
+    };
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QString& ligne = lignes[n];
+        if (ligne.trimmed().isEmpty()) continue;
+        const QString jour = Colonnes(ligne, 2, 7);
+        QDate date;
+        if (Chiffres(jour)) date = QDate(2000 + jour.left(2).toInt(), jour.mid(2, 2).toInt(), jour.mid(4, 2).toInt());
+        QString code = code_usine ? Colonnes(ligne, 8, 11) : Colonnes(ligne, 8, 13);
+        if (!code_usine) {
+            qsizetype zeros = 0;
+            while (zeros < code.size() && code.at(zeros) == QLatin1Char('0')) ++zeros;
+            code = code.mid(zeros);
+        }
+        const auto version = Entier(Colonnes(ligne, 12 + apres_code, 14 + apres_code));
+        const auto quantite = Nombre(Colonnes(ligne, 28 + apres_code, 36 + apres_code));
+        if (!date.isValid() || !version || !quantite) {
+            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+            continue;
+        }
+        if (!groupe || groupe->code != code || groupe->version != *version || groupe->date != date) {
+            ferme();
+            groupe = Production_fichier{code, QString(), *version, date, 0};
+            centiemes = 0;
+        }
+        centiemes += *quantite;
+    }
+    ferme();
+    return l;
+}
+
+Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier) {
+    Lecture_fichier l;
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QString& ligne = lignes[n];
+        if (ligne.trimmed().isEmpty()) continue;
+        const QStringList champs = ligne.split(QLatin1Char('|'));
+        std::optional<int32_t> version;
+        std::optional<double> kilos;
+        QDate date;
+        if (champs.size() >= 9) {
+            version = Entier(champs[6]);
+            kilos = Nombre(champs[8]);
+            const QString jour = champs[7].trimmed();
+            if (jour.size() >= 8 && Chiffres(jour.left(2)) && Chiffres(jour.mid(3, 2)) && Chiffres(jour.right(4)))
+                date = QDate(jour.right(4).toInt(), jour.mid(3, 2).toInt(), jour.left(2).toInt());
+        }
+        if (!version || !kilos || !date.isValid()) {
+            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+            continue;
+        }
+        QString code = champs[1].trimmed();
+        const QString presentation = champs[2].trimmed();
+        if (presentation == QLatin1String("F"))
+            code += QStringLiteral("00");
+        else if (presentation == QLatin1String("G") || presentation == QLatin1String("V"))
+            code += QStringLiteral("10");
+        else if (presentation == QLatin1String("M"))
+            code += QStringLiteral("20");
+        const double tonnes = Tonnes_finies(*kilos / 1000);
+        if (tonnes == 0) continue;
+        l.productions.push_back({code, champs[5].trimmed(), *version, date, tonnes});
+    }
+    return l;
+}
+
+std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui) {
+    const QString jour = nom_fichier.mid(4, 2), mois = nom_fichier.mid(6, 2);
+    if (!Chiffres(jour) || !Chiffres(mois) || jour.size() != 2 || mois.size() != 2) return std::nullopt;
+    QDate date(aujourdhui.year(), mois.toInt(), jour.toInt());
+    if (!date.isValid() || date > aujourdhui) date = QDate(aujourdhui.year() - 1, mois.toInt(), jour.toInt());
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QString& nom_fichier) {
+    Lecture_fichier l;
+    std::optional<Production_fichier> produit;
+    const auto ferme = [&] {
+        if (produit && produit->tonnes != 0) l.productions.push_back(*produit);
+        produit.reset();
+    };
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QString& ligne = lignes[n];
+        if (ligne.trimmed().isEmpty()) continue;
+        if (ligne.startsWith(QLatin1Char('F'))) {
+            ferme();
+            const auto version = Entier(Colonnes(ligne, 10, 15));
+            if (!version) {
+                l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+                continue;
+            }
+            produit = Production_fichier{Colonnes(ligne, 2, 9).trimmed(), QString(), *version, date, 0};
+            continue;
+        }
+        const auto quantite = Nombre(Colonnes(ligne, 44, 93));
+        // A detail before any product, or whose quantity cannot be read, belongs to nothing known.
+        if (!produit || !quantite) {
+            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+            continue;
+        }
+        produit->tonnes = Tonnes_finies(produit->tonnes + *quantite);
+    }
+    ferme();
+    return l;
+}
+
+void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code) {
+    // Two products unknown to the formulation system are not one: their code tells them apart.
+    const bool inconnue = platform::Val(ligne.formule) == 0;
+    for (Ligne_tonnage& l : lignes) {
+        const bool meme = par_code ? l.code_usine == ligne.code_usine && l.version == ligne.version
+                                   : l.formule == ligne.formule && l.version == ligne.version && l.date == ligne.date &&
+                                         (!inconnue || l.code_usine == ligne.code_usine);
+        if (meme) {
+            l.tonnes += ligne.tonnes;
+            return;
+        }
+    }
+    lignes.push_back(ligne);
+}
+
+QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, bool frmm, const QDate& aujourdhui) {
+    const qsizetype point = nom_fichier.lastIndexOf(QLatin1Char('.'));
+    QString base = point < 0 ? nom_fichier : nom_fichier.left(point);
+    if (frmm) base += aujourdhui.toString(QStringLiteral("ddMMyy"));
+    QString chemin = dossier_archive + base + QStringLiteral(".old");
+    for (int n = 1; QFileInfo::exists(chemin); ++n)
+        chemin = dossier_archive + base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".old");
+    return chemin;
+}
+
+namespace {
+
+// Two folder values that name the same folder (links and "./" included).
+bool Meme_dossier(const QString& a, const QString& b) {
+    const auto chemin = [](const QString& d) {
+        const QFileInfo f(d);
+        const QString canonique = f.canonicalFilePath();
+        return canonique.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : canonique;
+    };
+    return chemin(a) == chemin(b);
+}
+
+}  // namespace
+
+std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
+    std::vector<Ligne_tonnage> lignes;
+    const QString type = usine.FORMAT_RECUP_TEXTE_USINE.trimmed();
+    const bool frmm = type == QLatin1String("FRMM"), lim = type == QLatin1String("LIM"),
+               wup = type == QLatin1String("WUP");
+    if (!frmm && !lim && !wup) return lignes;
+    const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
+    const QString travail = platform::Avec_separateur_final(foundation::REP_TEMP);
+    const bool sur_place = Meme_dossier(depot, travail);
+    if (usine.SUPPRESSION_FICHIERS_USINE && sur_place) {
+        platform::MsgBox(
+            QStringLiteral("ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"));
+        return std::nullopt;
+    }
+    if (depot.isEmpty()) return lignes;
+    const QDate aujourdhui = platform::Aujourdhui();
+    const QStringList noms =
+        QDir(depot).entryList({usine.NOM_FICHIER_RECUP_USINE.trimmed()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+
+    // Each file in the work folder (and in the archive) before anything is read: a file is never
+    // removed from the drop folder unless its copies are safe.
+    QStringList a_lire;
+    for (const QString& nom : noms) {
+        const QString depose = depot + nom, copie = travail + nom;
+        if (!sur_place && !foundation::Copie_fichier(depose, copie, true)) {
+            problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" n'a pu être copié dans ") + travail +
+                             QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
+            continue;
+        }
+        if (usine.SUPPRESSION_FICHIERS_USINE) {
+            const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
+            const QString archive = Nom_archive(dossier_archive, nom, frmm, aujourdhui);
+            const bool archive_faite = !dossier_archive.isEmpty() && foundation::Cree_repertoire(dossier_archive) &&
+                                       foundation::Copie_fichier(depose, archive, false);
+            if (!archive_faite || !QFile::remove(depose)) {
+                if (!archive_faite)
+                    problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" n'a pu être archivé dans ") +
+                                     dossier_archive + QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
+                else
+                    problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" a été archivé sous ") +
+                                     archive + QStringLiteral(" mais n'a pu être retiré de ") + depot +
+                                     QStringLiteral(" : il n'est pas lu");
+                QFile::remove(copie);
+                continue;
+            }
+        }
+        a_lire << nom;
+    }
+
+    std::map<QString, QString> formules;  // by code, for this run
+    const auto formule_de = [&](const QString& code, int32_t version) {
+        const QString cle = code + QLatin1Char('\n') + (wup ? QString::number(version) : QString());
+        auto it = formules.find(cle);
+        if (it != formules.end()) return it->second;
+        QString formule;
+        if (wup) {
+            formule = formula::Renvoie_formule_par_code_usine(code, false);
+            if (platform::Val(formule) != 0 &&
+                !formula::Verifie_version_dans_systeme(int32_t(platform::Val(formule)), version))
+                formule = QStringLiteral("0");
+        } else if (usine.SAISIE_CODE_USINE) {
+            formule = formula::Renvoie_formule_par_code_usine(code, true);
+        } else {
+            formule = formula::Renvoie_formule_par_code_gestion(code);
+        }
+        return formules.emplace(cle, formule).first->second;
+    };
+    for (const QString& nom : a_lire) {
+        const QString copie = travail + nom;
+        const auto texte = platform::Lit_lignes_windows(copie);
+        if (!texte) {
+            problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" ne peut être lu dans ") + travail;
+            continue;
+        }
+        Lecture_fichier lu;
+        if (frmm) {
+            lu = Lit_frmm(*texte, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES, nom);
+        } else if (lim) {
+            lu = Lit_lim(*texte, nom);
+        } else if (const auto date = Date_fichier_wup(nom, aujourdhui)) {
+            lu = Lit_wup(*texte, *date, nom);
+        } else {
+            lu.problemes << QStringLiteral("Le fichier ") + nom +
+                                QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
+        }
+        QFile::remove(copie);
+        problemes << lu.problemes;
+        for (const Production_fichier& p : lu.productions) {
+            Ligne_tonnage l;
+            l.code_usine = p.code;
+            l.formule = lim ? p.formule : formule_de(p.code, p.version);
+            l.version = p.version;
+            l.date = p.date;
+            l.tonnes = p.tonnes;
+            Ajoute_production(lignes, l, wup);
+        }
+        suivi.Etat(QStringLiteral("Récup ") + QString::number(lignes.size()));
+    }
+    return lignes;
+}
+
+}  // namespace production

@@ -1,0 +1,75 @@
+#pragma once
+// The production files some factories drop in a folder instead of keeping a production base, by
+// the factory's FORMAT_RECUP_TEXTE_USINE: "FRMM" (fixed columns, one line per production), "LIM"
+// (fields separated by "|") and "WUP" (a product line "F...", then its detail lines; the day comes
+// from the file's name). Each file is copied into the work folder and archived before it is read;
+// its lines become tonnage lines, those of one product, version and day added together.
+//
+// The readers below work on the file's lines alone (no base, no folder), so that any text a
+// factory drops can be tried on them: a line they cannot read is told in `problemes` and skipped.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "production/retrieval/tonnage_lines.h"
+
+namespace production {
+
+// One production a file tells: the product's code (the factory's, or its management code for
+// FRMM in that mode), the formula number (LIM files carry it), the version, the day and the tonnes.
+struct Production_fichier {
+    QString code;
+    QString formule;
+    int32_t version = 0;
+    QDate date;
+    double tonnes = 0;
+    bool operator==(const Production_fichier&) const = default;
+};
+
+struct Lecture_fichier {
+    std::vector<Production_fichier> productions;
+    QStringList problemes;  // the lines that could not be read, for the problem list
+};
+
+// FRMM: the production day "yymmdd" in columns 2-7, the code (4 characters in factory-code mode,
+// else 6 whose leading zeros go), the version after it, the quantity in hundredths in columns
+// 28-36 (30-38 in management-code mode): of tonnes when `en_tonnes`, else of kilograms. The lines
+// of one code, version and day that follow each other make one production; one of 0 tonnes is
+// left out.
+Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier);
+
+// LIM: field 2 the code, to which the presentation of field 3 adds "00" (F), "10" (G, V) or "20"
+// (M); field 6 the formula number; 7 the version; 8 the day (dd?mm?...yyyy); 9 the kilograms. A
+// line of 0 tonnes is left out.
+Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier);
+
+// WUP: the day a file's name gives (characters 5-6 the day, 7-8 the month), in the current year,
+// or the previous one when that day is still to come. Nothing when the name holds no such day.
+std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui);
+// The products of a WUP file: a line starting with "F" opens one (code in characters 2-9, version
+// in 10-15), each other line adds its quantity (characters 44-93, taken as tonnes); a product of
+// 0 is left out.
+Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QString& nom_fichier);
+
+// Adds a production to the tonnage lines: into the line of the same formula, version and day
+// (FRMM, LIM: `par_code` false; lines whose formula is unknown are told apart by their code too),
+// or of the same code and version (WUP: `par_code`), else as a new line.
+void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code);
+
+// Where a dropped file is archived: the archive folder, the name up to its last "." (FRMM: then
+// today's "ddmmyy"), ".old"; "_1.old", "_2.old"... when that file is there already.
+QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, bool frmm, const QDate& aujourdhui);
+
+// The factory's dropped files, read as its FORMAT_RECUP_TEXTE_USINE says (another type reads
+// nothing): each file of CHEMIN_RECUP_USINE matching NOM_FICHIER_RECUP_USINE, in the order of their
+// names, is copied into the work folder, archived and removed from the drop folder when the
+// factory asks it (SUPPRESSION_FICHIERS_USINE), then read from its copy, which is removed. A file
+// that cannot be copied or archived stays where the factory dropped it, unread, and is told in
+// `problemes`. Nothing (after its message) when the files would be archived and removed from the
+// very folder they are read in: they would be gone before they were read.
+std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
+
+}  // namespace production

@@ -1,0 +1,162 @@
+// The demo's production returns: SAINT-MALO's tab "Retours Usine", reached from the main window,
+// posts its batches in one click and fills the error grid with a line of every kind its checks
+// give; PONTIVY, which checks no version, holds back its batches older than five days; L'ISLE's
+// production files are read from its folder and archived; BREST retrieves by itself.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "app/demo.h"
+#include "app/wiring.h"
+#include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/returns_tab/returns_tab_window.h"
+#include "transfer/opening/factory_opening.h"
+
+using namespace foundation;
+using production::Genre_erreur;
+
+namespace {
+
+QSet<Genre_erreur> Genres(const std::vector<production::Ligne_erreur>& lignes) {
+    QSet<Genre_erreur> g;
+    for (const auto& l : lignes) g.insert(l.genre);
+    return g;
+}
+
+}  // namespace
+
+TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
+    nom_verrou_instance = QStringLiteral("pirandel-demo-production-%1").arg(QCoreApplication::applicationPid());
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    const int lots = int(testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
+                                             QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION"))
+                             .size());
+    EXPECT_GE(lots, 200);
+
+    app::Enregistre_fenetres();
+    FRM_menuprin principale;
+    ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
+              Issue_demarrage::Continuer)
+        << testsupport::Messages::Textes().join('\n').toStdString();
+    principale.show();
+    principale.Active();
+
+    production::Etat_retours etat;
+    bool onglet = false;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // SAINT-MALO, preselected
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        onglet = onglets->isTabVisible(7);
+        onglets->setCurrentIndex(7);
+        auto* page = w->findChild<production::Onglet_retours_usine*>();
+        testsupport::Messages::Repondre(platform::Reponse::Ok);  // "Récupération terminée !"
+        page->BUT_recup->click();
+        etat = page->Etat();
+        testsupport::Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    EXPECT_TRUE(onglet);
+    EXPECT_EQ(testsupport::Messages::Textes().filter(QStringLiteral("Récupération terminée !")).size(), 1);
+    EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Hors_periode, Genre_erreur::Produit_inconnu,
+                                                        Genre_erreur::Avant_envoi, Genre_erreur::Version_perimee}));
+    EXPECT_LT(etat.erreurs.size(), size_t(lots) / 4);
+    // Every batch posted or taken as a rinse is flagged; the others wait.
+    const auto base = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB"));
+    EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT count(*) FROM EXPORT_FABRICATION WHERE EFAB_FLG = 0")),
+              QStringList{QString::number(etat.erreurs.size())});
+    EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT DISTINCT EFAB_FLG FROM EXPORT_FABRICATION WHERE "
+                                                       "EFAB_CFB = 'RINCAGE'")),
+              QStringList{"1"});
+    const auto formulation = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("FORMULATION.DB"));
+    const int postes =
+        testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_PFO_TON")).value(0).toInt();
+    EXPECT_GE(postes, lots / 2);
+}
+
+namespace {
+
+// The demo's folder, with the settings the program reads from it.
+QString Demo_ouverte() {
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    auto& site = configuration_site;
+    site.base_usines_access = true;
+    site.CHEMIN_BASE_USINES = dossier;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    repertoire_ini = dossier;
+    REP_TEMP = dossier + QStringLiteral("TEMP/");
+    CODE_UTILISATEUR = 1;
+    base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    return dossier;
+}
+
+}  // namespace
+
+TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
+    Demo_ouverte();
+    transfer::Presentation_transfert p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("PONTIVY"), false, p), transfer::Issue_ouverture::Ouverte)
+        << testsupport::Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(p.onglet_visible[7]);
+    production::Etat_retours etat;
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Ancienne, Genre_erreur::Produit_inconnu}));
+    for (const auto& l : etat.erreurs) {
+        if (l.genre == Genre_erreur::Ancienne) {
+            EXPECT_EQ(l.date_debut, QStringLiteral("Inconnue"));
+        }
+    }
+    Libere_toutes_connexions();
+}
+
+TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
+    const QString dossier = Demo_ouverte();
+    const QString depot = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/production/");
+    const QStringList deposes = QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files);
+    EXPECT_EQ(deposes.size(), 2);
+    transfer::Presentation_transfert p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("L'ISLE"), false, p), transfer::Issue_ouverture::Ouverte)
+        << testsupport::Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(p.onglet_visible[7]);
+    production::Etat_retours etat;
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
+    EXPECT_GE(etat.tonnages.size(), 4u);
+    // The unknown product is held back; the files are archived and gone from the drop folder.
+    EXPECT_TRUE(std::any_of(etat.erreurs.begin(), etat.erreurs.end(),
+                            [](const auto& l) { return l.code_usine == QLatin1String("99999"); }));
+    EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
+    Libere_toutes_connexions();
+
+    p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("BREST"), false, p), transfer::Issue_ouverture::Ouverte);
+    EXPECT_TRUE(p.recup_auto);
+    EXPECT_FALSE(p.onglet_visible[7]);
+    const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
+    EXPECT_GE(testsupport::Lignes(zov, QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION")).size(), 8);
+    Libere_toutes_connexions();
+}

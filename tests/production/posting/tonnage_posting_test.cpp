@@ -1,0 +1,292 @@
+// Posting tonnages into the formulation system: the package call and its stand-in, the kinds of
+// error lines around a version's period, the flags at the factory, and the re-posting of the ticked
+// error lines.
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/startup/site_config.h"
+#include "production/posting/tonnage_posting.h"
+#include "production/production_fixture.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class Integration : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        Usine_production(1, "ALPHA", "35");
+    }
+    // A tonnage line as the retrieval makes it, for one of the fixture's batches.
+    static Ligne_tonnage Tonnage(const QString& code, const QString& formule, int version, const QDate& date,
+                                 double tonnes, const QString& lot) {
+        return {code, formule, version, false, date, tonnes, lot, 1, QString(), QStringLiteral("35")};
+    }
+    static QStringList Genres(const std::vector<Ligne_erreur>& lignes) {
+        QStringList g;
+        for (const auto& l : lignes) g << QString::number(int(l.genre)) + QLatin1Char(':') + l.lot;
+        return g;
+    }
+};
+
+}  // namespace
+
+TEST(BlocDeTonnage, ValeursLieesEtFormeDeLUsinePRAVIN) {
+    auto& u = factories::usine;
+    u.UID_ORIGINE = QStringLiteral("ORBEN");
+    u.LONGUEUR_CODE_FORM = 6;
+    foundation::configuration_site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    const Tonnage_a_integrer t{QStringLiteral("F'1"), QStringLiteral("1234"), 2, QDate(2026, 3, 12), 8.5};
+    EXPECT_EQ(Bloc_tonnage(t),
+              (Instruction_liee{QStringLiteral("Declare RC Number; begin RC :=ORBEN.pck_st_pfo.f_ton_n(?,?,?,"
+                                               "to_date('12/03/2026','dd/mm/yyyy'),?);end;"),
+                                {QStringLiteral("1234"), QStringLiteral("2"), QStringLiteral("6"), 8.5}}));
+    u.NOM_USINE = QStringLiteral("PRAVIN");
+    EXPECT_EQ(Bloc_tonnage(t),
+              (Instruction_liee{
+                  QStringLiteral("Declare RC Number; begin RC :=ORBEN.pck_st_pfo.f_ton_n(?,0,?,?,?,"
+                                 "to_date('12/03/2026','dd/mm/yyyy'),?);end;"),
+                  {QStringLiteral("F'1"), QStringLiteral("1234"), QStringLiteral("2"), QStringLiteral("6"), 8.5}}));
+    EXPECT_EQ(Bloc_tonnage(t, QStringLiteral("12/03/2026")).sql,
+              QStringLiteral("Declare RC Number; begin RC :=ORBEN.pck_st_pfo.f_ton_n(?,0,?,?,?,?,?);end;"));
+}
+
+// The rule of the kinds: the Part's own example (a version put in production on 01/03, the next one
+// on 10/03, 3 days of tolerance), a year past the version's end, and the five-day delay.
+TEST(ClasseTonnage, PeriodeToleranceEtDelai) {
+    const Periode_version v{QDateTime(QDate(2026, 3, 1), QTime(6, 0)), QDateTime(QDate(2026, 3, 10), QTime(6, 0))};
+    const QDate aujourdhui(2026, 12, 14);
+    using G = Genre_erreur;
+    const struct {
+        QDate date;
+        bool composant;
+        int tolerance;
+        const char* region;
+        bool periode;
+        std::optional<G> genre;
+    } cas[] = {
+        {QDate(2026, 3, 12), false, 3, "OU", true, std::nullopt},
+        {QDate(2026, 3, 13), false, 3, "OU", true, std::nullopt},
+        {QDate(2026, 3, 1), false, 3, "OU", true, std::nullopt},
+        {QDate(2026, 3, 14), false, 3, "OU", true, G::Hors_periode},
+        {QDate(2026, 2, 28), false, 3, "OU", true, G::Avant_envoi},
+        {QDate(2027, 3, 10), false, 3, "OU", true, G::Hors_periode},
+        {QDate(2027, 3, 11), false, 3, "OU", true, G::Version_perimee},
+        {QDate(2026, 3, 12), false, 3, "OU", false, G::Hors_periode},
+        // No version check: five days, outside the region BM.
+        {QDate(2026, 12, 8), true, 3, "OU", false, G::Ancienne},
+        {QDate(2026, 12, 9), true, 3, "OU", false, std::nullopt},
+        {QDate(2026, 11, 14), false, 0, "OU", true, G::Ancienne},
+        {QDate(2026, 11, 14), false, 0, "BM", true, std::nullopt},
+        {QDate(2026, 11, 14), true, 3, "BM", false, std::nullopt},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Classe_tonnage(c.date, c.composant, c.tolerance, QString::fromLatin1(c.region),
+                                 c.periode ? std::optional(v) : std::nullopt, aujourdhui),
+                  c.genre)
+            << c.date.toString().toStdString() << " " << c.tolerance << " " << c.region;
+}
+
+// The stand-in records each call as a row of ST_PFO_TON, under the internal version of the
+// displayed one; its switch makes it refuse, for every formula or for one.
+TEST_F(Integration, LePaquetDuSubstitutEtSonEchec) {
+    Ouvre("ALPHA");
+    QString erreur;
+    EXPECT_TRUE(Integre_tonnage({QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 3, 12), 8.5}, erreur));
+    EXPECT_TRUE(erreur.isEmpty());
+    EXPECT_TRUE(Integre_tonnage({QStringLiteral("4321"), QStringLiteral("4321"), 9, QDate(2026, 3, 13), 1}, erreur));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|11|35|2026-03-12 00:00:00|8.5", "4321|9|35|2026-03-13 00:00:00|1"}));
+
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true, 4321);
+    EXPECT_TRUE(Integre_tonnage({QStringLiteral("1234"), QStringLiteral("1234"), 2, QDate(2026, 3, 12), 2}, erreur));
+    EXPECT_FALSE(Integre_tonnage({QStringLiteral("4321"), QStringLiteral("4321"), 1, QDate(2026, 3, 12), 2}, erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("ORA-20001"))) << erreur.toStdString();
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true);
+    EXPECT_FALSE(Integre_tonnage({QStringLiteral("1234"), QStringLiteral("1234"), 2, QDate(2026, 3, 12), 2}, erreur));
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, false);
+    EXPECT_TRUE(Integre_tonnage({QStringLiteral("1234"), QStringLiteral("1234"), 2, QDate(2026, 3, 12), 2}, erreur));
+    EXPECT_EQ(Tonnages().size(), 4);
+}
+
+// A small table around formula 1234's versions, tolerance 3: posted lines reach the formulation
+// system and their batches are flagged; the others become error lines of their kind with their
+// messages; a parasite batch is flagged and never posted.
+TEST_F(Integration, GenresDErreurAutourDeLaPeriodeDUneVersion) {
+    for (const char* lot : {"L1", "L2", "L3", "L4", "L5", "L6", "L7"})
+        Lot(QString::fromLatin1(lot), 1, QStringLiteral("2026-03-12 08:00:00"), QStringLiteral("1234"), 1, 1000);
+    {
+        auto f = Formulation();
+        foundation::Verifie_existence_table_parasite(f);
+        f->Execute(
+            QStringLiteral("INSERT INTO VESTRIM_FORMULE_PARASITE (CODE_USINE,CODE_FORMULE_USINE) VALUES "
+                           "(35,'RINCE')"));
+    }
+    Ouvre("ALPHA");
+    Ligne_tonnage composant =
+        Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 22, QDate(2026, 12, 1), 0.5, QStringLiteral("L6"));
+    composant.composant = true;
+    const std::vector<Ligne_tonnage> lignes = {
+        Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 3, 12), 6, QStringLiteral("L1")),
+        Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 3, 14), 4, QStringLiteral("L2")),
+        Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 2, 28), 6, QStringLiteral("L3")),
+        Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 1, QDate(2026, 12, 10), 2.25, QStringLiteral("L4")),
+        Tonnage(QStringLiteral("XYZ"), QString(), 3, QDate(2026, 12, 2), 1.5, QStringLiteral("L5")),
+        composant,
+        Tonnage(QStringLiteral("RINCE"), QStringLiteral("1234"), 1, QDate(2026, 3, 12), 9, QStringLiteral("L7")),
+    };
+    QStringList suivi;
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(lignes, {[&](const QString& t) { suivi << t; }, {}});
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|11|35|2026-03-12 00:00:00|6"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|0", "L4|0", "L5|0", "L6|0", "L7|1"}));
+    EXPECT_EQ(Genres(r.erreurs), (QStringList{"1:L2", "3:L3", "5:L4", "2:L5", "4:L6"}));
+    EXPECT_EQ(r.messages, (QStringList{"PB date sur la formule ORBEN de code usine 1234",
+                                       "   (version 1, fabriquée le 28/02/2026 pour 6 tonnes)",
+                                       "PB date sur la formule ORBEN de code usine 5678",
+                                       "   (version 1, fabriquée le 10/12/2026 pour 2.25 tonnes)",
+                                       "Impossible de trouver la formule ORBEN de code usine XYZ",
+                                       "   (version 3, fabriquée le 02/12/2026 pour 1.5 tonnes)",
+                                       "PB date sur la formule ORBEN de code usine 5678",
+                                       "   (version 22, fabriquée le 01/12/2026 pour 0.5 tonnes)"}));
+    EXPECT_EQ(Cellules(r.erreurs[1]), (QStringList{"1234", "1234", "1", "", "28/02/2026", "6.000", "6", "",
+                                                   "01/03/2026", "10/03/2026", "L3", "1", "", ""}));
+    EXPECT_EQ(Cellules(r.erreurs[3]), (QStringList{"XYZ", "", "3", "", "02/12/2026", "1.500", "1.5", "", "Inconnue",
+                                                   "Inconnue", "L5", "1", "35", ""}));
+    // No period is looked up for the five-day delay: none is shown.
+    EXPECT_EQ(r.erreurs[4].libelle, QStringLiteral("OK"));
+    EXPECT_EQ(r.erreurs[4].date_debut, QStringLiteral("Inconnue"));
+    EXPECT_EQ(r.erreurs[4].date_fin, QStringLiteral("Inconnue"));
+    EXPECT_EQ(suivi.first(), QStringLiteral(" Intégration 1 / 7 en cours..."));
+    EXPECT_EQ(suivi.last(), QString());
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+TEST_F(Integration, RegionBMSansToleranceEtCodeGestion) {
+    Usine_production(2, "BETA", "35", [](auto& u) {
+        u.TOLERANCE_USINE = 0;
+        u.CODE_REGION = QStringLiteral("BM");
+        u.SAISIE_CODE_USINE = false;
+    });
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-11-14 08:00:00"), QStringLiteral("1234"), 1, 1000);
+    Ouvre("BETA");
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(
+        {Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 11, 14), 3, QStringLiteral("L1")),
+         Tonnage(QStringLiteral("XYZ"), QString(), 3, QDate(2026, 12, 2), 1, QStringLiteral("L9"))},
+        {});
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
+    EXPECT_EQ(r.messages.value(0), QStringLiteral("Impossible de trouver la formule ORBEN de code gestion XYZ"));
+}
+
+// A tonnage the formulation system refuses is kept as an error line, its batch left unflagged, so
+// that nothing is lost: it is posted again when ticked, or comes back at the next retrieval.
+TEST_F(Integration, UnTonnageRefuseNEstPasMarqueALUsine) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-03-12 08:00:00"), QStringLiteral("1234"), 1, 1000);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true, 1234);
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(
+        {Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), 1, QDate(2026, 3, 12), 6, QStringLiteral("L1")),
+         Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 2, QDate(2026, 12, 12), 1, QStringLiteral("L2"))},
+        {});
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+    ASSERT_EQ(r.erreurs.size(), 1u);
+    EXPECT_EQ(r.erreurs[0].genre, Genre_erreur::Integration_refusee);
+    EXPECT_EQ(r.erreurs[0].date_debut, QStringLiteral("01/03/2026"));
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[0], QStringLiteral("Maj impossible : 1234 - 1 (6 T fabriquée le 12/03/2026)"));
+    EXPECT_TRUE(r.messages[1].contains(QStringLiteral("ORA-20001"))) << r.messages[1].toStdString();
+
+    // Ticked and posted again once the formulation system takes it: it leaves the error lines.
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, false);
+    std::vector<Ligne_erreur> erreurs = r.erreurs;
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_TRUE(erreurs.empty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1"}));
+    EXPECT_EQ(Tonnages().first(), QStringLiteral("1234|11|35|2026-03-12 00:00:00|6"));
+}
+
+// The re-posting's checks stop at the first incomplete ticked line, and nothing is posted.
+TEST_F(Integration, RepriseRefuseeALaPremiereLigneIncomplete) {
+    Ouvre("ALPHA");
+    const Ligne_erreur complete = Ligne_de_cellules(
+        {"1234", "1234", "1", "", "12/03/2026", "6.000", "6", "", "01/03/2026", "10/03/2026", "L1", "1", "", "X"},
+        Genre_erreur::Hors_periode);
+    const struct {
+        int champ;
+        const char* valeur;
+        const char* message;
+    } cas[] = {{1, "", "La ligne 2 doit avoir son code ORBEN renseigné !"},
+               {1, "0", "La ligne 2 doit avoir son code ORBEN renseigné !"},
+               {4, "32/12/2026", "La ligne 2 doit avoir sa date renseignée !"},
+               {4, "15/12/2026", "La ligne 2 ne peut avoir une date dans le futur !"},
+               {6, "", "La ligne 2 doit avoir une quantité renseignée !"}};
+    for (const auto& c : cas) {
+        QStringList cellules = Cellules(complete);
+        cellules[c.champ] = QString::fromUtf8(c.valeur);
+        std::vector<Ligne_erreur> erreurs = {complete, Ligne_de_cellules(cellules, Genre_erreur::Hors_periode)};
+        const auto avant = erreurs;
+        QStringList messages;
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Valide_lignes_cochees(erreurs, avant, messages, {}), Issue_reprise::Refusee);
+        EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(erreurs, avant);
+    }
+    EXPECT_TRUE(Tonnages().isEmpty());
+
+    // An unticked line is not looked at; nothing ticked is said so.
+    std::vector<Ligne_erreur> erreurs = {Ligne_de_cellules({"XYZ", "", "3"}, Genre_erreur::Produit_inconnu)};
+    QStringList messages;
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, erreurs, messages, {}), Issue_reprise::Aucune_ligne);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Commencez par cocher des lignes à valider !"});
+    EXPECT_EQ(erreurs.size(), 1u);
+}
+
+// A version the formulation system refuses is replaced by the version in production that day (on
+// 05/03, version 1 of 1234); a
+// line refused both ways leaves the error lines, its batch left to come back. A line without a
+// batch number is flagged by its day, code and quantity; the factory "PRAVIN" hands the day typed.
+TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
+    Usine_production(2, "PRAVIN", "35");
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-03-12 08:00:00"), QStringLiteral("1234"), 2, 1000);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("4321"), 1, 1000);
+    Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-03-20 08:00:00"), QStringLiteral("1234"), 2, 4000);
+    Ouvre("PRAVIN");
+    // The formulation system takes no tonnage of internal version 12 of 1234, none of 4321.
+    foundation::OraDatabaseOrig->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE INSERT ON ST_PFO_TON WHEN (NEW.SP_NR = 1234 AND NEW.VE_NR = 12) "
+                       "OR NEW.SP_NR = 4321 BEGIN SELECT RAISE(ABORT, 'ORA-20002: refusé'); END"));
+    std::vector<Ligne_erreur> erreurs = {
+        Ligne_de_cellules(
+            {"1234", "1234", "2", "", "05/03/2026", "1.000", "1", "", "10/03/2026", "14/12/2026", "L1", "1", "", "X"},
+            Genre_erreur::Hors_periode),
+        Ligne_de_cellules(
+            {"4321", "4321", "1", "", "01/12/2026", "1.000", "1", "", "Inconnue", "Inconnue", "L2", "1", "", "X"},
+            Genre_erreur::Hors_periode),
+        Ligne_de_cellules({"1234", "1234", "1", "", "20/03/2026", "4.000", "4", "", "", "", "", "", "", "X"},
+                          Genre_erreur::Hors_periode),
+    };
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, {}, messages, {}), Issue_reprise::Faite);
+    EXPECT_TRUE(erreurs.empty());
+    EXPECT_EQ(messages, (QStringList{"Modif version  : 1234 - 1 (1 T fabriquée le 05/03/2026)", "      ancienne : 2",
+                                     "Maj impossible : 4321 - 1 (1 T fabriquée le 01/12/2026)"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|11|35|05/03/2026|1", "1234|11|35|20/03/2026|4"}));
+}

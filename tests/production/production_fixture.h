@@ -1,0 +1,122 @@
+#pragma once
+// The production tests' world: the transfer tests' own database and formulation stand-in, with
+// formulas of site 35 whose versions went into production on known days, and a factory production
+// base of the Oracle kind (a stand-in owned by "QIR"). Today is 14/12/2026.
+//
+//   formula 1234 (factory code 1234, management code A1234): version 1 (internal 11) produced from
+//     01/03/2026, version 2 (internal 12) from 10/03/2026;
+//   formula 5678 (factory code 5678): version 1 (21) from 01/01/2025, version 2 (22) from 01/06/2025;
+//   formula 4321 (factory code 4321): version 1 (31), never produced;
+// each all wheat, the factory's raw material MP1001.
+#include <QVariant>
+#include <functional>
+
+#include "formula/formulation/formulation_schema.h"
+#include "platform/ui/printing.h"
+#include "production/retrieval/production_base.h"
+#include "transfer/opening/factory_opening.h"
+#include "transfer/opening/transfer_fixture.h"
+
+class Production : public Usines_transfert {
+protected:
+    void SetUp() override {
+        Usines_transfert::SetUp();
+        // What the retrieval prints lands in the test's folder.
+        platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+        platform::Fixe_fichier_sortie(QString());
+        platform::Fixe_dossier_pdf(testsupport::Dossier_test());
+        production = testsupport::Chemin("PRODUCTION.DB");
+        {
+            auto p = platform::Connexion::Ouvre_substitut_oracle(production, QStringLiteral("QIR"));
+            production::Cree_tables_production(*p);
+            p->Ferme();
+        }
+        auto f = Formulation();
+        f->Execute(QStringLiteral("INSERT INTO GS (NR,NM) VALUES (1001,'BLE')"));
+        // The factory's code of the wheat, for the components of its batches.
+        f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (35,1001,'MP1001,G1001')"));
+        Formule(*f, 1234, QStringLiteral("1234,A1234"));
+        Version(*f, 1234, 11, 1, QStringLiteral("2026-03-01 06:00:00"));
+        Version(*f, 1234, 12, 2, QStringLiteral("2026-03-10 06:00:00"));
+        Formule(*f, 5678, QStringLiteral("5678"));
+        Version(*f, 5678, 21, 1, QStringLiteral("2025-01-01 06:00:00"));
+        Version(*f, 5678, 22, 2, QStringLiteral("2025-06-01 06:00:00"));
+        Formule(*f, 4321, QStringLiteral("4321"));
+        Version(*f, 4321, 31, 1, QVariant());
+        f->Ferme();
+    }
+
+    platform::Connexion_ptr Formulation() const {
+        return platform::Connexion::Ouvre_substitut_oracle(formulation, QStringLiteral("ORBEN"));
+    }
+    platform::Connexion_ptr Base_production() const {
+        return platform::Connexion::Ouvre_substitut_oracle(production, QStringLiteral("QIR"));
+    }
+
+    static void Formule(platform::Connexion& f, int nr, const QString& code_adm, int site = 35) {
+        f.Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,CODE_ADM,LA,TO_INT,DT_CRE) VALUES "
+                                 "(?,?,?,?,1,1,'2024-01-01 00:00:00')"),
+                  {nr, site, QStringLiteral("F%1").arg(nr), code_adm});
+        f.Execute(QStringLiteral("INSERT INTO SP_TAAL (SP_NR,TAAL_CODE,DESCR) VALUES (?,'FR',?)"),
+                  {nr, QStringLiteral("ALIMENT %1").arg(nr)});
+    }
+    // A version and its composition (all wheat).
+    static void Version(platform::Connexion& f, int nr, int interne, int affichee, const QVariant& dt_pd,
+                        int site = 35) {
+        f.Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
+                                 "(?,?,?,?,'2024-01-01 00:00:00',?)"),
+                  {nr, interne, affichee, site, dt_pd});
+        f.Execute(QStringLiteral("INSERT INTO ST_PFO_GS (SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL) VALUES "
+                                 "(?,?,1001,1001,?,100)"),
+                  {nr, interne, site});
+    }
+
+    // A factory of site `site` that retrieves its production from the stand-in (kind "QIR"),
+    // counts in kilograms, allows 3 days after a version's end, and looks factory codes up in the
+    // formulation system's administrative codes.
+    void Usine_production(int16_t code, const QString& nom, const QString& site,
+                          const std::function<void(factories::Type_configuration_usine&)>& regle = {}) {
+        const QString base = production;
+        Usine(code, nom, site, [&](factories::Type_configuration_usine& u) {
+            u.RECUP_USINE = true;
+            u.FORMAT_RECUP_USINE = QStringLiteral("QIR");
+            u.DSN_RECUP_USINE = base;
+            u.UID_RECUP_USINE = QStringLiteral("QIR");
+            u.PWD_RECUP_USINE = QStringLiteral("secret");
+            u.TOLERANCE_USINE = 3;
+            u.CODE_REGION = QStringLiteral("OU");
+            u.SAISIE_CODE_USINE = true;
+            u.LONGUEUR_CODE_FORM = 6;
+            u.CODE_USINE_FABRICATION = code;
+            if (regle) regle(u);
+        });
+    }
+
+    // Opens the factory as the transfer window does (its record, its connections).
+    void Ouvre(const QString& nom) {
+        transfer::Presentation_transfert p = transfer::Presentation_chargement();
+        ASSERT_EQ(transfer::Ouvre_usine(nom, false, p), transfer::Issue_ouverture::Ouverte)
+            << testsupport::Messages::Textes().join('|').toStdString();
+    }
+
+    // A batch of the production base.
+    void Lot(const QString& lot, int melange, const QString& date, const QString& code, double version, double reel,
+             const QVariant& drapeau = 0, const QString& site = QStringLiteral("35")) {
+        Base_production()->Execute(
+            QStringLiteral(
+                "INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES (?,?,?,?,?,?,?,?,?,?,'OU')"),
+            {site, lot, melange, date, code, version, code, reel, reel, drapeau});
+    }
+
+    QStringList Tonnages() const {
+        return testsupport::Lignes(Formulation(), QStringLiteral("SELECT SP_NR, VE_NR, SY_NR, DT, TON FROM ST_PFO_TON "
+                                                                 "ORDER BY SP_NR, DT, TON"));
+    }
+    QStringList Drapeaux() const {
+        return testsupport::Lignes(Base_production(), QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM "
+                                                                     "EXPORT_FABRICATION ORDER BY EFAB_NLOT"));
+    }
+
+    QString production;
+};

@@ -1,0 +1,101 @@
+// What a retrieval leaves for the record: the problem report's fixed columns, appended to
+// PB_RECUP.TXT run after run and printed; the printed list of the error lines.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/problem_report.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+Ligne_erreur Erreur(const char* code, const char* formule, const char* version, const char* date, const char* quantite,
+                    const char* debut, const char* fin) {
+    Ligne_erreur l;
+    l.code_usine = QString::fromUtf8(code);
+    l.formule = QString::fromUtf8(formule);
+    l.version = QString::fromUtf8(version);
+    l.date = QString::fromUtf8(date);
+    l.quantite = QString::fromUtf8(quantite);
+    l.tonnes = l.quantite;
+    l.date_debut = QString::fromUtf8(debut);
+    l.date_fin = QString::fromUtf8(fin);
+    return l;
+}
+
+const std::vector<Ligne_erreur> erreurs = {
+    Erreur("5678", "5678", "1", "10/12/2026", "2.000", "01/01/2025", "01/06/2025"),
+    Erreur("UN-CODE-TRES-LONG", "123456789012345678", "123456", "02/12/2026", "12345.6789", "Inconnue", "Inconnue"),
+};
+const QStringList messages = {QStringLiteral("PB date sur la formule ORBEN de code usine 5678"),
+                              QStringLiteral("   (version 1, fabriquée le 10/12/2026 pour 2 tonnes)")};
+
+}  // namespace
+
+TEST(RapportProblemes, ColonnesFixes) {
+    EXPECT_EQ(Rapport_problemes(QStringLiteral("ALPHA"), QDate(2026, 12, 14), erreurs, messages),
+              (QStringList{"ALPHA", "Problèmes de récupération du 14/12/2026",
+                           "Code Usine  Code Orben     Ver  DateFab     Quantite  DateDeb     DateFin",
+                           "5678        5678           1    10/12/2026  2.000     01/01/2025  01/06/2025  ",
+                           "UN-CODE-TRES1234567890123451234502/12/2026  12345.6789Inconnue    Inconnue    ", "",
+                           "PB date sur la formule ORBEN de code usine 5678",
+                           "   (version 1, fabriquée le 10/12/2026 pour 2 tonnes)"}));
+}
+
+// Two retrievals of a day: two reports one after the other in the file, each printed too.
+TEST_F(Production, RapportAjouteAPBRecupEtImprime) {
+    Usine_production(1, "ALPHA", "35");
+    Ouvre("ALPHA");
+    const QString fichier = foundation::REP_TEMP + "PB_RECUP.TXT";
+    EXPECT_TRUE(Rapport_recuperation(erreurs, messages));
+    const QString premier_pdf = platform::Dernier_fichier_pdf();
+    const QString pdf = testsupport::Texte_pdf(premier_pdf);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Problèmes de récupération du 14/12/2026"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("(version 1, fabriquée le 10/12/2026 pour 2 tonnes)")))
+        << pdf.toStdString();
+    EXPECT_TRUE(Rapport_recuperation({}, {QStringLiteral("Le fichier FABR01.DAT ne peut être lu")}));
+    const auto lignes = platform::Lit_lignes_windows(fichier);
+    ASSERT_TRUE(lignes);
+    const QStringList attendu = Rapport_problemes(QStringLiteral("ALPHA"), QDate(2026, 12, 14), erreurs, messages) +
+                                QStringList{"ALPHA", "Problèmes de récupération du 14/12/2026", entete_rapport, "",
+                                            "Le fichier FABR01.DAT ne peut être lu"};
+    EXPECT_EQ(*lignes, attendu);
+    EXPECT_TRUE(testsupport::Lit_fichier(fichier).contains("\r\n"));
+
+    // A printer that fails does not keep the file from its report.
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    platform::Fixe_fichier_sortie(testsupport::Chemin("absent/dossier/x.pdf"));
+    EXPECT_TRUE(Rapport_recuperation({}, {QStringLiteral("troisième")}));
+    EXPECT_EQ(platform::Lit_lignes_windows(fichier)->last(), QStringLiteral("troisième"));
+}
+
+// The printed list of the error lines: asked first; the formula's name in its own column, the
+// quantity with its decimals, then the problem messages.
+TEST_F(Production, ListeDesErreursImprimee) {
+    Usine_production(1, "ALPHA", "35");
+    Ouvre("ALPHA");
+    platform::Fixe_fichier_sortie(testsupport::Chemin("erreurs.pdf"));
+    Messages::Repondre(Reponse::Non);
+    Imprime_erreurs(erreurs, messages);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Voulez-vous imprimer la liste des erreurs de récupération ?"});
+    EXPECT_FALSE(QFile::exists(testsupport::Chemin("erreurs.pdf")));
+
+    Messages::Repondre(Reponse::Oui);
+    Imprime_erreurs(erreurs, messages);
+    const QString pdf = testsupport::Texte_pdf(testsupport::Chemin("erreurs.pdf"));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("ALIMENT 5678"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("2.000"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("PB date sur la formule ORBEN de code usine 5678"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
+}

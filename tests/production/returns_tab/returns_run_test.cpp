@@ -1,0 +1,80 @@
+// The retrieval as the tab runs it, without the window: nothing to retrieve leaves the factory's
+// retrieval date as it was; lines found are posted and the date becomes today.
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+const QDateTime hier(QDate(2026, 12, 13), QTime(0, 0));
+const Periode_recuperation periode{QDate(2026, 11, 9), QDate(2026, 12, 14)};
+
+class Retours : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        Usine_production(1, "ALPHA", "35", [](auto& u) { u.DATE_RECUP_USINE = hier; });
+    }
+    // The retrieval date as the factory reader reads it back.
+    static QDateTime Date_enregistree() {
+        factories::CODE_USINE = 1;
+        EXPECT_TRUE(factories::Lit_usine(1));
+        return factories::usine.DATE_RECUP_USINE;
+    }
+};
+
+}  // namespace
+
+TEST_F(Retours, RienARecupererLaDateResteCelleDAvant) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("1234"), 2, 1000, 1);
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    etat.messages << QStringLiteral("ancien message");
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Rien);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_TRUE(etat.messages.isEmpty());
+    EXPECT_TRUE(etat.tonnages.empty());
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE, hier);
+    EXPECT_EQ(Date_enregistree(), hier);
+}
+
+TEST_F(Retours, LesLignesSontIntegreesEtLaDateEnregistree) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("1234"), 2, 7500);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(etat.tonnages.size(), 2u);
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Produit_inconnu);
+    EXPECT_EQ(etat.controle, etat.erreurs);
+    EXPECT_EQ(etat.messages.size(), 2);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|7.5"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0"}));
+    const QDateTime aujourdhui(QDate(2026, 12, 14), QTime(0, 0));
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE, aujourdhui);
+    EXPECT_EQ(Date_enregistree(), aujourdhui);
+}
+
+TEST_F(Retours, BaseDeFormulationInaccessible) {
+    Ouvre("ALPHA");
+    foundation::OraDatabaseOrig.reset();
+    factories::usine.DSN_ORIGINE = testsupport::Chemin("ABSENTE");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Impossible);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Impossible d'ouvrir la base ORBEN, cette opération est impossible !"});
+    EXPECT_EQ(Date_enregistree(), hier);
+}

@@ -1,0 +1,418 @@
+// The tab "Retours Usine" in the transfer window, under the offscreen platform: when it shows, the
+// period set by the opening, one click that posts and fills the coloured error grid, the ticks and
+// the re-posting.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "common/testsupport.h"
+#include "foundation/main_window/window_registry.h"
+#include "foundation/widgets/grid_widget.h"
+#include "platform/system/clock.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/legend_window.h"
+#include "production/returns_tab/returns_tab_window.h"
+#include "transfer/window/transfer_window.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class FenetreRetours : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                      [](QWidget* fenetre) { return new Onglet_retours_usine(fenetre); });
+    }
+    static void Ouvre_dans(transfer::FRM_transfert& f, const QString& nom) {
+        f.CBX_usine->setCurrentText(nom);
+        f.BUT_usine->click();
+        ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+    }
+};
+
+}  // namespace
+
+// The tab shows for a factory that retrieves by hand, with the period of the last 35 days; not for
+// one that does not retrieve, nor for one whose retrieval runs by itself (its timer runs instead).
+TEST_F(FenetreRetours, OngletSelonLaRecuperationDeLUsine) {
+    Usine_production(1, "ALPHA", "35");
+    Usine(2, "BETA", "35");
+    Usine_production(3, "GAMMA", "35", [](auto& u) { u.RECUP_AUTO_USINE = true; });
+    transfer::FRM_transfert f;
+    f.show();
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    ASSERT_NE(page, nullptr);
+
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    EXPECT_TRUE(f.SST_chemins->isTabVisible(7));
+    EXPECT_EQ(f.SST_chemins->tabText(7), QStringLiteral("Retours Usine"));
+    EXPECT_EQ(page->TXT_du_au[0]->text(), QStringLiteral("09/11/2026"));
+    EXPECT_EQ(page->TXT_du_au[1]->text(), QStringLiteral("14/12/2026"));
+    EXPECT_TRUE(page->BUT_recup->isEnabled());
+    EXPECT_FALSE(page->FRA_erreurs->isVisibleTo(page));
+    EXPECT_FALSE(page->LST_pb->isVisibleTo(page));
+    EXPECT_FALSE(f.C<QWidget>(QStringLiteral("BUT_changer_date"))->isVisibleTo(page));
+    EXPECT_FALSE(f.Tim_recup->isActive());
+
+    for (const auto& [nom, recup_auto] : {std::pair{"BETA", false}, std::pair{"GAMMA", true}}) {
+        Messages::Repondre(Reponse::Oui);
+        f.BUT_quitter->click();
+        Ouvre_dans(f, QString::fromLatin1(nom));
+        EXPECT_FALSE(f.SST_chemins->isTabVisible(7)) << nom;
+        EXPECT_EQ(f.Tim_recup->isActive(), recup_auto) << nom;
+    }
+    EXPECT_FALSE(f.SST_chemins->isTabVisible(8));
+}
+
+TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
+    Usine_production(1, "ALPHA", "35");
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("1234"), 2, 7500);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
+    Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("5678"), 1, 2000);
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    f.SST_chemins->setCurrentIndex(7);
+
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_recup->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_TRUE(page->BUT_recup->isEnabled());
+    EXPECT_FALSE(f.C<QGroupBox>(QStringLiteral("FRA_avance"))->isVisible());
+    EXPECT_FALSE(f.C<QLineEdit>(QStringLiteral("TXT_etat_recup"))->isVisible());
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|0"}));
+
+    foundation::Grille& g = *page->GRD_erreur_version;
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(0, 8), QStringLiteral("DateDeb"));
+    EXPECT_EQ(g.Texte(1, 0), QStringLiteral("XYZ"));
+    EXPECT_EQ(g.Texte(1, 8), QStringLiteral("Inconnue"));
+    EXPECT_EQ(g.Texte(2, 0), QStringLiteral("5678"));
+    EXPECT_EQ(g.Texte(2, 8), QStringLiteral("01/01/2025"));
+    EXPECT_EQ(g.Texte(2, 9), QStringLiteral("01/06/2025"));
+    // Red for an unknown product, green for a version unchanged for more than a year; the factory's
+    // code column keeps the grid's own.
+    EXPECT_EQ(g.Couleur_fond(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(g.Couleur_fond(1, 13), QColor(255, 0, 0));
+    EXPECT_EQ(g.Couleur_fond(2, 5), QColor(0, 255, 0));
+    EXPECT_FALSE(g.Couleur_fond(2, 0).isValid());
+    EXPECT_TRUE(page->FRA_erreurs->isVisible());
+    EXPECT_TRUE(page->LST_pb->isVisible());
+    EXPECT_EQ(page->LST_pb->count(), 4);
+
+    // "Toutes" ticks both; the first has no formula: nothing is posted.
+    page->BUT_toutes->click();
+    EXPECT_EQ(g.Texte(1, 13), QStringLiteral("X"));
+    EXPECT_EQ(g.Texte(2, 13), QStringLiteral("X"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 1 doit avoir son code ORBEN renseigné !"});
+    EXPECT_EQ(g.Nb_lignes(), 3);
+
+    // Only the second, ticked by a click in its tick column, goes through and leaves the grid.
+    page->BUT_aucune->click();
+    EXPECT_EQ(g.Texte(1, 13), QString());
+    g.Fixe_cellule(2, 13);
+    Q_EMIT g.Click();
+    EXPECT_EQ(g.Texte(2, 13), QStringLiteral("X"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    ASSERT_EQ(g.Nb_lignes(), 2);
+    EXPECT_EQ(g.Texte(1, 0), QStringLiteral("XYZ"));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
+    EXPECT_TRUE(page->BUT_valider_cochees->isEnabled());
+}
+
+namespace testsupport {
+platform::Reponse Reponse_scriptee(const platform::Message& m);
+}  // namespace testsupport
+
+namespace {
+
+// A retrieval of ALPHA that leaves, in this order: XYZ (unknown, red) and 5678 (a version replaced
+// more than a year before, green).
+class GrilleErreurs : public FenetreRetours {
+protected:
+    void SetUp() override {
+        FenetreRetours::SetUp();
+        Usine_production(1, "ALPHA", "35");
+        Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
+        Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("5678"), 1, 2000);
+        fenetre = std::make_unique<transfer::FRM_transfert>();
+        fenetre->show();
+        Ouvre_dans(*fenetre, QStringLiteral("ALPHA"));
+        page = fenetre->findChild<Onglet_retours_usine*>();
+        fenetre->SST_chemins->setCurrentIndex(7);
+        Messages::Repondre(Reponse::Ok);
+        page->BUT_recup->click();
+        Messages::Efface();
+    }
+    void TearDown() override {
+        fenetre.reset();
+        FenetreRetours::TearDown();
+    }
+    foundation::Grille& Grille() const { return *page->GRD_erreur_version; }
+    // The user moves to a cell (the grid tells the page the cell changed).
+    void Va(int ligne, int colonne) const {
+        Grille().Fixe_cellule(ligne, colonne);
+        Q_EMIT Grille().Cellule_entree();
+    }
+    std::unique_ptr<transfer::FRM_transfert> fenetre;
+    Onglet_retours_usine* page = nullptr;
+};
+
+}  // namespace
+
+// Typing in the grid: the version typed brings its period when the cell is left; the quantity is
+// also the tonnes posted again; a white line takes only its version.
+TEST_F(GrilleErreurs, SaisieEtPeriodeDeLaVersionTapee) {
+    foundation::Grille& g = Grille();
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    Va(2, 2);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("2"));
+    EXPECT_EQ(g.Texte(2, 8), QStringLiteral("01/01/2025"));
+    Va(2, 5);
+    EXPECT_EQ(g.Texte(2, 8), QStringLiteral("01/06/2025"));
+    EXPECT_EQ(g.Texte(2, 9), QStringLiteral("14/12/2026"));
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("3"));
+    EXPECT_EQ(g.Texte(2, 5), QStringLiteral("2.00"));
+    EXPECT_EQ(g.Texte(2, 6), QStringLiteral("2.00"));
+    EXPECT_EQ(page->Etat().erreurs[1].tonnes, QStringLiteral("2.00"));
+    // Leaving a version as it was retrieved leaves its period.
+    Va(1, 2);
+    Va(1, 4);
+    EXPECT_EQ(g.Texte(1, 8), QStringLiteral("Inconnue"));
+
+    // Enter: one column to the right past the hidden ones, then the next line's formula number.
+    Va(1, 2);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(g.Colonne(), 4);
+    Va(1, 13);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(std::pair(g.Ligne(), g.Colonne()), std::pair(2, 1));
+    // At the last line: a new green line, since this one has a formula number.
+    Va(2, 13);
+    QTest::keyClick(&g, Qt::Key_Return);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(std::pair(g.Ligne(), g.Colonne()), std::pair(3, 1));
+    EXPECT_EQ(g.Couleur_fond(3, 1), QColor(0, 255, 0));
+    EXPECT_EQ(g.Couleur_fond(3, 13), QColor(0, 255, 0));
+    // The new line has no formula number: Enter at its end adds nothing.
+    Va(3, 13);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(g.Nb_lignes(), 4);
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// Ctrl+C in the formula column keeps the numbers of the lines selected; Ctrl+V writes them over
+// the lines selected; Space in the tick column ticks as a click does.
+TEST_F(GrilleErreurs, CopierCollerEtCoches) {
+    foundation::Grille& g = Grille();
+    Va(1, 1);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(1, 1), QString());
+    Va(2, 1);
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    Va(1, 1);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("5678"));
+    EXPECT_EQ(page->Etat().erreurs[0].formule, QStringLiteral("5678"));
+
+    g.Fixe_cellule(1, 13);
+    g.Fixe_selection(2, 13);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.Texte(1, 13), QStringLiteral("X"));
+    EXPECT_EQ(g.Texte(2, 13), QStringLiteral("X"));
+    QTest::keyClicks(&g, QStringLiteral("a1"));
+    EXPECT_EQ(g.Texte(1, 13), QStringLiteral("X"));
+    // Corrected, both go through.
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Données mise à jour !", "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L2|1", "L3|1"}));
+    EXPECT_FALSE(page->FRA_erreurs->isVisible());
+    EXPECT_TRUE(page->BUT_imprimer_erreurs->isVisible());
+}
+
+// A double click tells the version in production on the line's day; a right click shows the formula
+// (the version in production when the line's is 0); a double click on the problem list enlarges it.
+TEST_F(GrilleErreurs, VersionProbableVisuEtListeAgrandie) {
+    foundation::Grille& g = Grille();
+    Va(2, 2);
+    Messages::Repondre(Reponse::Ok);
+    Q_EMIT g.Double_click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"A priori, la bonne version de cette formule serait la 2 !"});
+    Va(1, 2);
+    Messages::Efface();
+    Q_EMIT g.Double_click();
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+
+    // Version 0 on the 5678 line: the probable version is shown.
+    Va(2, 2);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("0"));
+    QStringList vues;
+    QTimer::singleShot(0, testsupport::Contexte_test(), [&] {
+        if (auto* detail = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            vues << detail->objectName() + ":" + detail->findChild<QLineEdit*>("TXT_spec")->text() + ":" +
+                        detail->findChild<QLineEdit*>("TXT_ver")->text();
+            detail->reject();
+        }
+    });
+    Messages::Repondre(Reponse::Ok);
+    Q_EMIT g.Souris_enfoncee(2, 0, g.Position_colonne(1) + 30, g.Position_ligne(2) + 30);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Impossible d'afficher une version 0, j'affiche la version probable : 2"});
+    EXPECT_EQ(vues, QStringList{"FRM_formule_detail:5678:22"});
+    // No formula number: nothing.
+    Messages::Efface();
+    Q_EMIT g.Souris_enfoncee(2, 0, g.Position_colonne(1) + 30, g.Position_ligne(1) + 30);
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+
+    Q_EMIT page->LST_pb->itemDoubleClicked(page->LST_pb->item(0));
+    EXPECT_FALSE(page->FRA_erreurs->isVisible());
+    EXPECT_EQ(page->LST_pb->toolTip(), QStringLiteral("Double-cliquez sur cette liste pour la réduire !"));
+    Q_EMIT page->LST_pb->itemDoubleClicked(page->LST_pb->item(0));
+    EXPECT_TRUE(page->FRA_erreurs->isVisible());
+}
+
+// The legend's colours are its own: those of the fourth and fifth kinds are lighter than the grid's.
+TEST_F(GrilleErreurs, Legende) {
+    QStringList vues;
+    QTimer::singleShot(0, testsupport::Contexte_test(), [&] {
+        auto* legende = qobject_cast<FRM_legende_recup*>(QApplication::activeModalWidget());
+        if (!legende) return;
+        vues << legende->windowTitle();
+        for (int i = 0; i < 5; ++i) {
+            auto* pastille = legende->findChild<QWidget*>(QStringLiteral("PIC_couleur_%1").arg(i));
+            vues << legende->findChild<QGroupBox*>(QStringLiteral("FRA_erreur_%1").arg(i))->title() + " " +
+                        pastille->palette().color(QPalette::Window).name();
+        }
+        legende->BUT_ok->click();
+    });
+    page->BUT_legende->click();
+    ASSERT_EQ(vues.size(), 6);
+    EXPECT_EQ(vues[0], QStringLiteral("Légende des erreurs"));
+    EXPECT_EQ(vues.mid(2),
+              (QStringList{"Deuxième erreur #ff0000", "Troisième erreur #ff8000",
+                           "Quatrième erreur (avertissement) #80ffff", "Cinquième erreur (avertissement) #00c000"}));
+    EXPECT_EQ(Couleur_erreur(Genre_erreur::Ancienne).name(), QStringLiteral("#00ffff"));
+    EXPECT_EQ(Couleur_erreur(Genre_erreur::Version_perimee).name(), QStringLiteral("#00ff00"));
+    EXPECT_EQ(Grille().Couleur_fond(2, 1).name(), QStringLiteral("#00ff00"));
+}
+
+namespace {
+
+// GAMMA retrieves by itself; today is 14/12/2026 at 8:00 and its last retrieval that found lines
+// was yesterday. Its batches: 1234 (posted) and 5678 (a version replaced more than a year ago).
+class RecuperationAutomatique : public FenetreRetours {
+protected:
+    void SetUp() override {
+        FenetreRetours::SetUp();
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+        Usine_production(2, "BETA", "35");
+        Usine_production(3, "GAMMA", "35", [](auto& u) {
+            u.RECUP_AUTO_USINE = true;
+            u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+        });
+        Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-13 08:00:00"), QStringLiteral("1234"), 2, 7500);
+        Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("5678"), 1, 2000);
+        fenetre = std::make_unique<transfer::FRM_transfert>();
+        fenetre->show();
+        Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
+    }
+    void TearDown() override {
+        fenetre.reset();
+        FenetreRetours::TearDown();
+    }
+    // One tick of the window's timer, as 65 seconds would bring it.
+    void Tic() const { QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout"); }
+    std::unique_ptr<transfer::FRM_transfert> fenetre;
+};
+
+}  // namespace
+
+// Once a day after the last retrieval that found lines: every error line is then ticked and posted.
+TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
+    ASSERT_TRUE(fenetre->Tim_recup->isActive());
+    EXPECT_EQ(fenetre->Tim_recup->interval(), 65000);
+    EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Non});
+    Tic();
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Récupération terminée !", "Données mise à jour !",
+                                               "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
+    EXPECT_EQ(Tonnages().size(), 2);
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));
+    // The day's retrieval found lines: nothing more today.
+    Messages::Efface();
+    Tic();
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(23, 59)));
+    Tic();
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+
+    // After midnight, with the period of the new day; nothing new: tried again at every tick.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(0, 1)));
+    Lot(QStringLiteral("L4"), 1, QStringLiteral("2026-12-15 00:00:30"), QStringLiteral("1234"), 2, 1000);
+    Messages::Repondre(Reponse::Ok);
+    Tic();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    auto* page = fenetre->findChild<Onglet_retours_usine*>();
+    EXPECT_EQ(page->TXT_du_au[0]->text(), QStringLiteral("09/11/2026"));
+    EXPECT_EQ(page->TXT_du_au[1]->text(), QStringLiteral("15/12/2026"));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    Tic();
+    Tic();
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Rien à récupérer ce jour !", "Rien à récupérer ce jour !"}));
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 15));
+}
+
+// A tick that comes while a run's message waits is not a second run; the timer stops when the
+// factory is closed, and a tick without a factory open stops it too.
+TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
+    int tics_pendant_message = 0;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        if (m.texte == QLatin1String("Récupération terminée !")) {
+            ++tics_pendant_message;
+            Tic();
+        }
+        return testsupport::Reponse_scriptee(m);
+    });
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Non});
+    Tic();
+    EXPECT_EQ(tics_pendant_message, 1);
+    EXPECT_EQ(Messages::Textes().count(QStringLiteral("Récupération terminée !")), 1);
+    EXPECT_EQ(Tonnages().size(), 2);
+
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    fenetre->BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Etes-vous sûr de ne plus vouloir transférer pour cette usine ?"});
+    EXPECT_FALSE(fenetre->Tim_recup->isActive());
+    fenetre->Tim_recup->start();
+    Tic();
+    EXPECT_FALSE(fenetre->Tim_recup->isActive());
+    // Another factory without the automatic retrieval: no timer either.
+    Ouvre_dans(*fenetre, QStringLiteral("BETA"));
+    EXPECT_FALSE(fenetre->Tim_recup->isActive());
+}

@@ -1,0 +1,264 @@
+// The production files factories drop: the FRMM, LIM and WUP readers on lines written from their
+// layouts, the adding of productions into tonnage lines, the archive names, and a retrieval of a
+// drop folder from end to end (copies, archives, what is left when something fails).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "platform/text/textfile.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/production_files.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+// An FRMM line in factory-code mode: type, day yymmdd, code (4), version (3), 13 unread
+// characters, the quantity in hundredths (9).
+QString Frmm(const char* jour, const char* code, int version, qlonglong centiemes) {
+    return QStringLiteral("1") + QLatin1String(jour) + QLatin1String(code) +
+           QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
+           QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
+}
+
+QString Wup_detail(const char* quantite) { return QString(43, QLatin1Char('.')) + QLatin1String(quantite); }
+
+}  // namespace
+
+TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
+    struct Cas {
+        const char* nom;
+        QStringList lignes;
+        bool code_usine, en_tonnes;
+        std::vector<Production_fichier> attendu;
+    };
+    const QDate d1(2026, 12, 1), d2(2026, 12, 2);
+    const Cas cas[] = {
+        {"deux lignes d'un produit : 150000 + 50000 centièmes de kg",
+         {Frmm("261201", "1234", 2, 150000), Frmm("261201", "1234", 2, 50000)},
+         true,
+         false,
+         {{"1234", "", 2, d1, 2}}},
+        {"une seule ligne", {Frmm("261201", "1234", 2, 250000)}, true, false, {{"1234", "", 2, d1, 2.5}}},
+        {"la dernière ligne commence un groupe",
+         {Frmm("261201", "1234", 2, 100000), QString(), Frmm("261201", "1234", 2, 100000),
+          Frmm("261202", "1234", 2, 300000)},
+         true,
+         false,
+         {{"1234", "", 2, d1, 2}, {"1234", "", 2, d2, 3}}},
+        {"un autre produit entre deux lignes du même",
+         {Frmm("261201", "1234", 2, 100000), Frmm("261201", "5678", 1, 100000), Frmm("261201", "1234", 2, 100000)},
+         true,
+         false,
+         {{"1234", "", 2, d1, 1}, {"5678", "", 1, d1, 1}, {"1234", "", 2, d1, 1}}},
+        {"centièmes de tonne", {Frmm("261201", "1234", 2, 250)}, true, true, {{"1234", "", 2, d1, 2.5}}},
+        {"un groupe de 0 tonne est laissé", {Frmm("261201", "1234", 2, 0)}, true, false, {}},
+        // Management-code mode: six characters whose leading zeros go, the columns after move by two.
+        {"code gestion",
+         {QStringLiteral("1261201001234002") + QString(13, ' ') + QStringLiteral("000200000")},
+         false,
+         false,
+         {{"1234", "", 2, d1, 2}}},
+    };
+    for (const Cas& c : cas) {
+        const Lecture_fichier l = Lit_frmm(c.lignes, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
+        EXPECT_EQ(l.productions, c.attendu) << c.nom;
+        EXPECT_TRUE(l.problemes.isEmpty()) << c.nom;
+    }
+    // A line without a day, or cut short, is told and the others are read.
+    const Lecture_fichier l = Lit_frmm({QStringLiteral("1XXXXXX1234002"), Frmm("261301", "1234", 2, 1),
+                                        QStringLiteral("12612011234002"), Frmm("261201", "1234", 2, 100000)},
+                                       true, false, QStringLiteral("FABR.DAT"));
+    EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"1234", "", 2, d1, 1}}));
+    EXPECT_EQ(l.problemes, (QStringList{"Fichier FABR.DAT, ligne 1 illisible : 1XXXXXX1234002",
+                                        "Fichier FABR.DAT, ligne 2 illisible : " + Frmm("261301", "1234", 2, 1),
+                                        "Fichier FABR.DAT, ligne 3 illisible : 12612011234002"}));
+}
+
+TEST(LecteurLim, ChampsSepares) {
+    const Lecture_fichier l =
+        Lit_lim({QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|2500"),
+                 QStringLiteral("A|1234|F|x|y|21000101|2|01.12.2026|500|"),
+                 QStringLiteral("A|77|M||||3|02/12/2026|1250,5"), QStringLiteral("A|77|Z||||3|02/12/2026|0"),
+                 QStringLiteral("A|88|V||||1|02/12/2026"), QStringLiteral("A|88|Q||||1|2/12/26|100")},
+                QStringLiteral("LIM.TXT"));
+    EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"123410", "21000101", 2, QDate(2026, 12, 1), 2.5},
+                                                              {"123400", "21000101", 2, QDate(2026, 12, 1), 0.5},
+                                                              {"7720", "", 3, QDate(2026, 12, 2), 1.2505}}));
+    EXPECT_EQ(l.problemes, (QStringList{"Fichier LIM.TXT, ligne 5 illisible : A|88|V||||1|02/12/2026",
+                                        "Fichier LIM.TXT, ligne 6 illisible : A|88|Q||||1|2/12/26|100"}));
+}
+
+TEST(LecteurWup, DateDuNomEtProduits) {
+    const QDate le_5_janvier(2027, 1, 5);
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD3112.TXT"), le_5_janvier), QDate(2026, 12, 31));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0401.TXT"), le_5_janvier), QDate(2027, 1, 4));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0501.TXT"), le_5_janvier), QDate(2027, 1, 5));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD2902.TXT"), le_5_janvier), std::nullopt);
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD.TXT"), le_5_janvier), std::nullopt);
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PRODAB12.TXT"), le_5_janvier), std::nullopt);
+
+    const QDate jour(2026, 12, 31);
+    const Lecture_fichier l =
+        Lit_wup({Wup_detail("9"), QStringLiteral("F1234     002"), Wup_detail("1.5"), Wup_detail("2"),
+                 QStringLiteral("F5678    001"), QStringLiteral("F9999    001"), Wup_detail("0.25")},
+                jour, QStringLiteral("PROD3112.TXT"));
+    EXPECT_EQ(l.productions,
+              (std::vector<Production_fichier>{{"1234", "", 2, jour, 3.5}, {"9999", "", 1, jour, 0.25}}));
+    EXPECT_EQ(l.problemes, QStringList{"Fichier PROD3112.TXT, ligne 1 illisible : " + Wup_detail("9")});
+}
+
+TEST(AjoutDesProductions, UneLigneParCle) {
+    std::vector<Ligne_tonnage> lignes;
+    const auto ligne = [](const char* code, const char* formule, int version, QDate date, double tonnes) {
+        Ligne_tonnage l;
+        l.code_usine = QString::fromLatin1(code);
+        l.formule = QString::fromLatin1(formule);
+        l.version = version;
+        l.date = date;
+        l.tonnes = tonnes;
+        return l;
+    };
+    const QDate d1(2026, 12, 1), d2(2026, 12, 2);
+    // By formula, version and day; two codes unknown to the formulation system stay two lines.
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), false);
+    Ajoute_production(lignes, ligne("A1234", "1234", 2, d1, 2), false);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 4), false);
+    Ajoute_production(lignes, ligne("AAAA", "", 1, d1, 1), false);
+    Ajoute_production(lignes, ligne("BBBB", "", 1, d1, 1), false);
+    ASSERT_EQ(lignes.size(), 4u);
+    EXPECT_EQ(lignes[0].tonnes, 3);
+    EXPECT_EQ(lignes[3].code_usine, QStringLiteral("BBBB"));
+    // WUP: by code and version, dated by the first file.
+    lignes.clear();
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), true);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 2), true);
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_EQ(lignes[0].date, d1);
+    EXPECT_EQ(lignes[0].tonnes, 3);
+}
+
+TEST(NomArchive, SuffixeQuandLArchiveExiste) {
+    const QString dossier = testsupport::Chemin("archives/");
+    QDir().mkpath(dossier);
+    const QDate jour(2026, 12, 14);
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01.old");
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), true, jour), dossier + "FABR01141226.old");
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR.01.DAT"), false, jour), dossier + "FABR.01.old");
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("SANSPOINT"), false, jour), dossier + "SANSPOINT.old");
+    testsupport::Ecrit_fichier(dossier + "FABR01.old", "x");
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01_1.old");
+    testsupport::Ecrit_fichier(dossier + "FABR01_1.old", "x");
+    EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01_2.old");
+}
+
+namespace {
+
+// A factory of site 35 that drops FRMM files (factory codes, kilograms) in `depot/`, archived in
+// `archives/`.
+class Fichiers : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        depot = testsupport::Chemin("depot/");
+        archives = testsupport::Chemin("archives/");
+        QDir().mkpath(depot);
+        Usine_production(1, "ALPHA", "35", [this](auto& u) {
+            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+            u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+            u.CHEMIN_RECUP_USINE = depot;
+            u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+            u.SUPPRESSION_FICHIERS_USINE = true;
+            u.REPERTOIRE_ARCHIVE_USINE = archives;
+        });
+    }
+    void Depose(const QString& nom, const QStringList& lignes) {
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + nom, lignes));
+    }
+    static QStringList Fichiers_de(const QString& dossier) { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
+    QString depot, archives;
+};
+
+}  // namespace
+
+// Every file of the pattern is copied, archived, removed from the drop folder and read from its
+// copy, which goes too; the lines of all files are posted.
+TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261201", "1234", 2, 400000), Frmm("261201", "1234", 2, 350000), Frmm("261210", "5678", 1, 200000)});
+    Depose(QStringLiteral("fabr02.dat"), {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)});
+    Depose(QStringLiteral("AUTRE.TXT"), {Frmm("261201", "1234", 2, 100000)});
+    testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"AUTRE.TXT"});
+    EXPECT_EQ(Fichiers_de(archives), (QStringList{"FABR01141226.old", "FABR01141226_1.old", "fabr02141226.old"}));
+    EXPECT_EQ(testsupport::Lit_fichier(archives + "fabr02141226.old"),
+              platform::Octets_windows({Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)}));
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "FABR01.DAT"));
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "fabr02.dat"));
+    // 1234 v2 on 01/12 from both files in one line; 5678 out of its version's period; XYZ unknown.
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|8.5"});
+    ASSERT_EQ(etat.erreurs.size(), 2u);
+    EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
+    EXPECT_EQ(etat.erreurs[1].code_usine, QStringLiteral("XYZ"));
+    EXPECT_EQ(etat.erreurs[1].genre, Genre_erreur::Produit_inconnu);
+}
+
+// Files archived and removed from the folder they are read in would be gone unread: whatever the
+// format, the retrieval stops at its message and the files stay.
+TEST_F(Fichiers, DepotEtRepertoireTemporaireConfondus) {
+    Ouvre("ALPHA");
+    factories::usine.CHEMIN_RECUP_USINE = foundation::REP_TEMP;
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("*.DAT");
+    ASSERT_TRUE(
+        platform::Ecrit_fichier_windows(foundation::REP_TEMP + "PROD0112.DAT", {Frmm("261201", "1234", 2, 100000)}));
+    for (const char* format : {"FRMM", "LIM", "WUP"}) {
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(format);
+        Etat_retours etat;
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Interrompue) << format;
+        EXPECT_EQ(
+            Messages::Textes(),
+            QStringList{"ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"});
+        EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT")) << format;
+        EXPECT_FALSE(QDir(archives).exists()) << format;
+    }
+    // Not archived: the dropped file itself is read, and removed once read.
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+    Etat_retours etat;
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT"));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|1"});
+}
+
+// A file that cannot be archived stays in the drop folder, unread, and the problem list and the
+// report say so; an empty folder has nothing to retrieve.
+TEST_F(Fichiers, UnFichierNonArchiveResteDansLeDepot) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000)});
+    testsupport::Ecrit_fichier(archives.chopped(1), "un fichier à la place du dossier d'archives");
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Rien);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+    EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR01.DAT n'a pu être archivé dans " + archives +
+                                         " : il n'est pas lu et reste dans " + depot});
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
+    EXPECT_TRUE(Tonnages().isEmpty());
+}
