@@ -75,7 +75,8 @@ void FRM_couleur::Charge(const QStringList& entrees) {
 void FRM_couleur::Fixe_couleur(int ligne, const QString& couleur) {
     GRD_couleur->Fixe_texte(ligne, col_couleur, couleur);
     // A word outside the nine keeps the grid's own colour.
-    if (const auto affichage = Couleur_affichee(couleur)) GRD_couleur->Fixe_couleur_fond(ligne, col_couleur, *affichage);
+    if (const auto affichage = Couleur_affichee(couleur))
+        GRD_couleur->Fixe_couleur_fond(ligne, col_couleur, *affichage);
 }
 
 void FRM_couleur::Clic_cellule() {
@@ -114,10 +115,11 @@ void FRM_couleur::Valider() {
     }
     if (!refusees.isEmpty()) {
         // What was stored is kept; the rows refused stay changed, for another try.
-        platform::MsgBox(QStringLiteral("La couleur n'a pas pu être enregistrée pour ") +
-                             (refusees.size() == 1 ? QStringLiteral("l'étiquette ") : QStringLiteral("les étiquettes ")) +
-                             refusees.join(QStringLiteral(", ")) + QStringLiteral(" : vérifiez l'accès à la base."),
-                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        platform::MsgBox(
+            QStringLiteral("La couleur n'a pas pu être enregistrée pour ") +
+                (refusees.size() == 1 ? QStringLiteral("l'étiquette ") : QStringLiteral("les étiquettes ")) +
+                refusees.join(QStringLiteral(", ")) + QStringLiteral(" : vérifiez l'accès à la base."),
+            platform::Boutons::Ok, platform::Icone::Exclamation);
         return;
     }
     platform::MsgBox(QStringLiteral("Changements enregistrés !"));

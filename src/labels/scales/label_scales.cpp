@@ -173,8 +173,7 @@ int16_t Renvoie_echelle_etiquette(int16_t numero_usine, const QString& code, con
     return 0;
 }
 
-bool Enregistre_echelle_etiquette(int16_t numero_usine, const QString& code, const QString& langue,
-                                  int16_t echelle) {
+bool Enregistre_echelle_etiquette(int16_t numero_usine, const QString& code, const QString& langue, int16_t echelle) {
     const auto t = Table(numero_usine);
     if (!t) return false;
     if (Renvoie_echelle_etiquette(numero_usine, code, langue) >= 0)

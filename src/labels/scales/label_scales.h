@@ -33,8 +33,7 @@ bool Enregistre_echelle_etiquette(int16_t usine, const QString& code, const QStr
 QString Renvoie_couleur_etiquette(int16_t usine, const QString& code, const QString& langue);
 // Stores the colour: a label without row gets one, at scale 100 with that colour; a label with one
 // has its colour changed.
-bool Enregistre_couleur_etiquette(int16_t usine, const QString& code, const QString& langue,
-                                  const QString& couleur);
+bool Enregistre_couleur_etiquette(int16_t usine, const QString& code, const QString& langue, const QString& couleur);
 
 // The name of the mask the label was last printed on: "" when it has no row, no mask number, or
 // no mask of that number in the current factory's masks.
@@ -42,8 +41,7 @@ QString Renvoie_masque_etiquette(int16_t usine, const QString& code, const QStri
 // Stores the mask by its number among the current factory's masks (0 for " AUCUN" or a name that
 // is no mask of the factory). Nothing is written when the stored name is already that one. A label
 // without row gets one, at scale 100, colour "BLANCHE".
-bool Enregistre_masque_etiquette(int16_t usine, const QString& code, const QString& langue,
-                                 const QString& nom_masque);
+bool Enregistre_masque_etiquette(int16_t usine, const QString& code, const QString& langue, const QString& nom_masque);
 
 // The answers of Renvoie_date_envoi_etiquette that are not a send: no row (or the statement failed),
 // and a row without a send date, the first two days of the date scale (Date_zero, the day after).

@@ -88,8 +88,7 @@ int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes,
     double largeur = 0;
     if (!classeur->Cellule(ligne, 2).isEmpty()) {
         QString code_produit;
-        for (; ligne <= derniere && lignes.size() < lignes_maximum && !classeur->Cellule(ligne, 1).isEmpty();
-             ++ligne) {
+        for (; ligne <= derniere && lignes.size() < lignes_maximum && !classeur->Cellule(ligne, 1).isEmpty(); ++ligne) {
             const QStringList cellules = Cellules_ligne(*classeur, ligne);
             if (lignes.empty())
                 code_produit = cellules[2];

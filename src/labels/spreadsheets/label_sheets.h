@@ -46,7 +46,6 @@ Code_langue_tableur Code_langue_fichier_tableur(const QString& chemin);
 // 0 after a message when the file is missing or is no readable workbook, or when a row of the .LLB
 // layout has no numeric product code ("Il manque le code produit dans l'étiquette !"); `lignes` is
 // then left empty (left as it was when the file is missing).
-int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter = 0,
-                              double echelle = 0);
+int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter = 0, double echelle = 0);
 
 }  // namespace labels

@@ -123,9 +123,9 @@ QStringList Liste_orben(bool tri_code) {
             continue;
         }
         entrees << Entree_liste_orben({code, formula::Texte(r->Valeur(QStringLiteral("NomP"))),
-                                       formula::Date(r->Valeur(QStringLiteral("DT_UPD"))).value_or(QDateTime()),
-                                       numero, formula::Texte(r->Valeur(QStringLiteral("FO_VE_NR_PD"))).trimmed(),
-                                       formule, formula::Texte(r->Valeur(QStringLiteral("TAAL_CODE"))).trimmed()});
+                                       formula::Date(r->Valeur(QStringLiteral("DT_UPD"))).value_or(QDateTime()), numero,
+                                       formula::Texte(r->Valeur(QStringLiteral("FO_VE_NR_PD"))).trimmed(), formule,
+                                       formula::Texte(r->Valeur(QStringLiteral("TAAL_CODE"))).trimmed()});
     }
     return entrees;
 }
@@ -143,8 +143,8 @@ QStringList Liste_feru(bool tri_code) {
             (tri_code ? QStringLiteral(" order by IETIE_CODE") : QStringLiteral(" order by IETIE_LIB")),
         {foundation::Texte_lie(site), foundation::Texte_lie(site)});
     for (; r && !r->Fin(); r->Suivant())
-        entrees << Entree_liste_feru({formula::Texte(r->Valeur(0)), formula::Texte(r->Valeur(1)),
-                                      formula::Texte(r->Valeur(2)).trimmed()});
+        entrees << Entree_liste_feru(
+            {formula::Texte(r->Valeur(0)), formula::Texte(r->Valeur(1)), formula::Texte(r->Valeur(2)).trimmed()});
     return entrees;
 }
 
@@ -250,9 +250,8 @@ QString Entree_fichier_tableur(const QString& code, const QString& chemin) {
 // An entry completed from its file.
 QString Complete_entree(const QString& code, const QString& dossier, const Fichiers_dossier& fichiers) {
     const QString llb = fichiers.Chemin(dossier, code + QStringLiteral(".LLB"));
-    const QString chemin = llb.isEmpty()
-                               ? fichiers.Chemin(dossier, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS"))
-                               : llb;
+    const QString chemin =
+        llb.isEmpty() ? fichiers.Chemin(dossier, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS")) : llb;
     if (chemin.isEmpty()) return code;
     Ecrit_journal(QStringLiteral("Lecture étiquette ") + chemin);
     if (QFileInfo(chemin).size() <= taille_minimum_etiquette) {
@@ -297,7 +296,7 @@ QString Entree_liste_orben(const Entree_orben& e) {
 }
 
 Entree_orben Lit_entree_orben(const QString& entree) {
-    return {entree.left(12).trimmed(),  entree.mid(12, 40).trimmed(),  Lit_date_entree(entree.mid(52, 20)),
+    return {entree.left(12).trimmed(),    entree.mid(12, 40).trimmed(), Lit_date_entree(entree.mid(52, 20)),
             entree.mid(72, 20).trimmed(), entree.mid(92, 20).trimmed(), entree.mid(112, 70).trimmed(),
             entree.mid(182, 2).trimmed()};
 }
@@ -314,9 +313,9 @@ Entree_feru Lit_entree_feru(const QString& entree) {
 }
 
 QString Entree_liste_dossier(const Entree_dossier& e) {
-    return Cadre(Cadre(e.code, 12) + Cadre(e.nom_produit, 40) + Cadre(Date_entree(e.date), 18) +
-                     QStringLiteral("  (0)"),
-                 110) +
+    return Cadre(
+               Cadre(e.code, 12) + Cadre(e.nom_produit, 40) + Cadre(Date_entree(e.date), 18) + QStringLiteral("  (0)"),
+               110) +
            Champ(e.langue);
 }
 

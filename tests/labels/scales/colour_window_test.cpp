@@ -20,7 +20,8 @@ protected:
         Echelles::SetUp();
         testsupport::Garde_fou();
         // 101 white (no row), 102 cyan, 103 a word outside the nine, 104 a row without colour.
-        ASSERT_TRUE(Enregistre_couleur_etiquette(3, QStringLiteral("102"), QStringLiteral("FR"), QStringLiteral("CYAN")));
+        ASSERT_TRUE(
+            Enregistre_couleur_etiquette(3, QStringLiteral("102"), QStringLiteral("FR"), QStringLiteral("CYAN")));
         Ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"), QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE,COULEUR"),
               {35, QStringLiteral("103"), QStringLiteral("FR"), QStringLiteral("BLEU")});
         Ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"), QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE"),

@@ -20,8 +20,8 @@ TEST(CouleursEtiquettes, AffichageEtCycle) {
     QStringList cycle;
     QString c;
     for (int i = 0; i < 10; ++i) cycle << (c = Couleur_suivante(c));
-    EXPECT_EQ(cycle, (QStringList{"CYAN", "MAGENTA", "BLEUE", "JAUNE", "VERTE", "ROUGE", "ORANGE", "MARRON",
-                                  "BLANCHE", "CYAN"}));
+    EXPECT_EQ(cycle, (QStringList{"CYAN", "MAGENTA", "BLEUE", "JAUNE", "VERTE", "ROUGE", "ORANGE", "MARRON", "BLANCHE",
+                                  "CYAN"}));
     EXPECT_EQ(Couleur_suivante(QStringLiteral("0")), QStringLiteral("CYAN"));
     EXPECT_EQ(Couleur_suivante(QStringLiteral("BLEU")), QStringLiteral("BLEU"));
 }
@@ -32,9 +32,9 @@ TEST(CouleursEtiquettes, Touches) {
         const char* avant;
         const char* apres;  // nullptr: the key does nothing
     } cas[] = {
-        {'c', "BLANCHE", "CYAN"},  {'M', "BLANCHE", "MARRON"}, {'m', "MARRON", "MAGENTA"}, {'M', "MAGENTA", "MARRON"},
-        {'B', "ROUGE", "BLEUE"},   {'b', "BLEUE", "BLANCHE"},  {'J', "", "JAUNE"},         {'v', "0", "VERTE"},
-        {'R', "BLEU", "ROUGE"},    {'o', "CYAN", "ORANGE"},    {'X', "CYAN", nullptr},     {'1', "CYAN", nullptr},
+        {'c', "BLANCHE", "CYAN"}, {'M', "BLANCHE", "MARRON"}, {'m', "MARRON", "MAGENTA"}, {'M', "MAGENTA", "MARRON"},
+        {'B', "ROUGE", "BLEUE"},  {'b', "BLEUE", "BLANCHE"},  {'J', "", "JAUNE"},         {'v', "0", "VERTE"},
+        {'R', "BLEU", "ROUGE"},   {'o', "CYAN", "ORANGE"},    {'X', "CYAN", nullptr},     {'1', "CYAN", nullptr},
     };
     for (const auto& k : cas) {
         const auto resultat = Couleur_touche(QLatin1Char(k.touche), QString::fromLatin1(k.avant));

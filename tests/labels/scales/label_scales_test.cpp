@@ -51,8 +51,8 @@ TEST_F(Echelles, CouleurEtMasqueSurUneLigneExistante) {
     ASSERT_TRUE(Enregistre_couleur_etiquette(3, QStringLiteral("203"), QStringLiteral("FR"), QStringLiteral("ROUGE")));
     ASSERT_TRUE(
         Enregistre_masque_etiquette(3, QStringLiteral("204"), QStringLiteral("FR"), QStringLiteral("SAC D'AUGE")));
-    EXPECT_EQ(Rangees().mid(2), (QStringList{"35|203|FR|100|ROUGE|<null>|<null>|<null>",
-                                             "35|204|FR|100|BLANCHE|7|<null>|<null>"}));
+    EXPECT_EQ(Rangees().mid(2),
+              (QStringList{"35|203|FR|100|ROUGE|<null>|<null>|<null>", "35|204|FR|100|BLANCHE|7|<null>|<null>"}));
 }
 
 // The mask stored is compared by name: the same name writes nothing; " AUCUN" stores 0; a mask
@@ -87,10 +87,10 @@ TEST_F(Echelles, DateDEnvoi) {
     ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("401"), QStringLiteral("FR")));
     EXPECT_EQ(Renvoie_date_envoi_etiquette(3, QStringLiteral("401"), QStringLiteral("FR")),
               QDateTime(QDate(2026, 12, 14), QTime(9, 31, 30)));
-    ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("401"), QStringLiteral("FR"),
-                                                QStringLiteral("VERTE")));
-    ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("402"), QStringLiteral("NL"),
-                                                QStringLiteral("ORANGE")));
+    ASSERT_TRUE(
+        Enregistre_date_envoi_etiquette(3, QStringLiteral("401"), QStringLiteral("FR"), QStringLiteral("VERTE")));
+    ASSERT_TRUE(
+        Enregistre_date_envoi_etiquette(3, QStringLiteral("402"), QStringLiteral("NL"), QStringLiteral("ORANGE")));
     EXPECT_EQ(Rangees(), (QStringList{"35|401|FR|100|VERTE|<null>|2026-12-14 09:31:30|<null>",
                                       "35|402|NL|<null>|ORANGE|<null>|2026-12-14 09:31:30|<null>"}));
 }
@@ -167,8 +167,7 @@ TEST_F(Echelles, InstructionsEnEchec) {
     foundation::OraDatabaseOrigEtiq.reset();
     EXPECT_EQ(Renvoie_echelle_etiquette(3, QStringLiteral("601"), QStringLiteral("FR")), 0);
     EXPECT_FALSE(Enregistre_couleur_etiquette(3, QStringLiteral("601"), QStringLiteral("FR"), QStringLiteral("CYAN")));
-    EXPECT_EQ(testsupport::Lignes(propre, QStringLiteral("select count(*) from ECHELLE_ETIQUETTE")),
-              QStringList{"0"});
+    EXPECT_EQ(testsupport::Lignes(propre, QStringLiteral("select count(*) from ECHELLE_ETIQUETTE")), QStringList{"0"});
 }
 
 namespace {
@@ -204,14 +203,14 @@ TEST_P(Echelles_base_propre, LignesDeLUsine) {
     ASSERT_TRUE(Enregistre_couleur_etiquette(4, QStringLiteral("A1"), QStringLiteral("FR"), QStringLiteral("BLEUE")));
     ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL")));
     ASSERT_TRUE(Enregistre_masque_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL"), QStringLiteral(" AUCUN")));
-    EXPECT_EQ(Rangees(), (QStringList{"3|A1|FR|140|BLANCHE|<null>", "4|A1|FR|100|BLEUE|<null>", "3|A2|NL|<null>|<null>|0"}));
+    EXPECT_EQ(Rangees(),
+              (QStringList{"3|A1|FR|140|BLANCHE|<null>", "4|A1|FR|100|BLEUE|<null>", "3|A2|NL|<null>|<null>|0"}));
     EXPECT_EQ(Renvoie_couleur_etiquette(4, QStringLiteral("A1"), QStringLiteral("FR")), QStringLiteral("BLEUE"));
     EXPECT_EQ(Renvoie_date_envoi_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL")),
               QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     EXPECT_EQ(Renvoie_date_envoi_etiquette(3, QStringLiteral("A1"), QStringLiteral("FR")), Date_envoi_vide());
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(7, 0)));
-    ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL"),
-                                                QStringLiteral("CYAN")));
+    ASSERT_TRUE(Enregistre_date_envoi_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL"), QStringLiteral("CYAN")));
     EXPECT_EQ(Renvoie_date_envoi_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL")),
               QDateTime(QDate(2026, 12, 15), QTime(7, 0)));
     EXPECT_EQ(Renvoie_couleur_etiquette(3, QStringLiteral("A2"), QStringLiteral("NL")), QStringLiteral("CYAN"));

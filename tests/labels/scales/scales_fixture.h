@@ -31,8 +31,9 @@ protected:
         ASSERT_TRUE(factories::Ecrit_zone_masque(3, 8));
     }
     QStringList Rangees() {
-        return Lignes(QStringLiteral("select CODE_USINE, CODE_ETIQUETTE, LANGUE, ECHELLE, COULEUR, MASQUE, DATE_ENVOI, "
-                                     "ENVOI_COMMERCIAUX from VESTRIM_ECHELLE_ETIQ order by CODE_ETIQUETTE, LANGUE"));
+        return Lignes(
+            QStringLiteral("select CODE_USINE, CODE_ETIQUETTE, LANGUE, ECHELLE, COULEUR, MASQUE, DATE_ENVOI, "
+                           "ENVOI_COMMERCIAUX from VESTRIM_ECHELLE_ETIQ order by CODE_ETIQUETTE, LANGUE"));
     }
     // The formulation table opened read-only, as the label connection: every write fails.
     void Connexion_en_lecture_seule() {
@@ -44,4 +45,3 @@ protected:
     }
     platform::Connexion_ptr propre;
 };
-

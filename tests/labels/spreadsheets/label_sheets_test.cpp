@@ -105,8 +105,10 @@ TEST(FeuillesEtiquettes, CodeEtLangueDuNom) {
         const char* chemin;
         Code_langue_tableur attendu;
     } cas[] = {
-        {"/etiq/ETIQ210001.XLS", {"210001", "FR"}},   {"/etiq/ETIQ210001_NL.XLS", {"210001", "NL"}},
-        {"ETIQA_B_C.XLS", {"A", "B_C"}},              {"/etiq/ETIQ.XLS", {"", "FR"}},
+        {"/etiq/ETIQ210001.XLS", {"210001", "FR"}},
+        {"/etiq/ETIQ210001_NL.XLS", {"210001", "NL"}},
+        {"ETIQA_B_C.XLS", {"A", "B_C"}},
+        {"/etiq/ETIQ.XLS", {"", "FR"}},
         {"/etiq/X.XLS", {"", "FR"}},
     };
     for (const auto& c : cas)

@@ -47,9 +47,8 @@ TEST(ListeStation, DispositionDesEntrees) {
                         QString(9, ' '));
     EXPECT_EQ(Lit_entree_feru(feru), (Entree_feru{"E21001", "PORC", "3"}));
 
-    const QString dossier =
-        Entree_liste_dossier({QStringLiteral("210002_NL"), QStringLiteral("VOLLEDIG\tDIERVOEDER"),
-                              QDateTime(QDate(2026, 11, 2), QTime(10, 0)), QStringLiteral("NL")});
+    const QString dossier = Entree_liste_dossier({QStringLiteral("210002_NL"), QStringLiteral("VOLLEDIG\tDIERVOEDER"),
+                                                  QDateTime(QDate(2026, 11, 2), QTime(10, 0)), QStringLiteral("NL")});
     EXPECT_EQ(dossier.size(), 112);
     EXPECT_EQ(dossier.left(75), QStringLiteral("210002_NL   VOLLEDIG DIERVOEDER") + QString(21, ' ') +
                                     QStringLiteral("02/11/26") + QString(10, ' ') + QStringLiteral("  (0)"));
@@ -70,7 +69,7 @@ TEST(ListeStation, CodeEtLangueDUneEntree) {
         {orben, "ORBEN", "1050", "NL"},
         {Entree_liste_dossier({"210002_NL", "VOLLEDIG", {}, "NL"}), "TEXTE", "210002_NL", "NL"},
         {Entree_liste_dossier({"210001", "PORC", {}, "NL"}), "TEXTE", "210001", "FR"},  // no "_"
-        {QStringLiteral("B_EN"), "TEXTE", "B_EN", "EN"},                                 // a bare entry
+        {QStringLiteral("B_EN"), "TEXTE", "B_EN", "EN"},                                // a bare entry
         {Entree_liste_feru({"E21001", "PORC", "3"}), "FERU", "E21001", "FR"},
     };
     for (const auto& c : cas) {
@@ -112,7 +111,8 @@ protected:
         Ligne("SP", "NR,SY_NR", {sp, 35});
         Ligne("ST_LBL", "NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR_PD", {nr, sp, code, langue, maj, 1, 12});
         Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {sp, code, nr, langue});
-        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT", {nr, 1, 10004, QStringLiteral("E") + QString::number(sp)});
+        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT",
+              {nr, 1, 10004, QStringLiteral("E") + QString::number(sp)});
         Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT", {nr, 2, 10001, nom});
     }
     static QStringList Codes(const QStringList& entrees) {
@@ -176,7 +176,8 @@ TEST_F(Sources, EtiquettesImportees) {
 
     Choix_liste_station choix{QStringLiteral("FERU"), true, false, false, {}, {}};
     const QStringList par_code = Liste_etiquettes_station(choix);
-    EXPECT_EQ(par_code, (QStringList{Entree_liste_feru({"E1", "TRUIE", "1"}), Entree_liste_feru({"E2", "AGNEAU NOUVEAU", "2"})}));
+    EXPECT_EQ(par_code,
+              (QStringList{Entree_liste_feru({"E1", "TRUIE", "1"}), Entree_liste_feru({"E2", "AGNEAU NOUVEAU", "2"})}));
     choix.tri_code = false;
     choix.tri_nom = true;
     EXPECT_EQ(Codes(Liste_etiquettes_station(choix)), (QStringList{"E2", "E1"}));
@@ -222,9 +223,9 @@ protected:
         ASSERT_TRUE(f.setFileTime(QDateTime(jour, QTime(8, 0)), QFileDevice::FileModificationTime));
     }
     void Feuille(const QString& source, const QString& nom) {
-        ASSERT_TRUE(QFile::copy(testsupport::Dossier_sources() + QStringLiteral("tests/labels/spreadsheets/fixtures/") +
-                                    source,
-                                dossier + nom));
+        ASSERT_TRUE(
+            QFile::copy(testsupport::Dossier_sources() + QStringLiteral("tests/labels/spreadsheets/fixtures/") + source,
+                        dossier + nom));
         Date(nom, QDate(2026, 12, 5));
     }
     QStringList Liste(bool tri_code = false, bool tri_nom = false, bool mineraux = false) {
@@ -288,7 +289,8 @@ TEST_F(Dossier_etiquettes, EtiquettesMinerales) {
 // order.
 TEST_F(Dossier_etiquettes, Tris) {
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_EQ(Sources::Codes(Liste(true)), (QStringList{"210001", "210002_NL", "B2", "BAD", "CM14", "TEN", "TINY", "a1"}));
+    EXPECT_EQ(Sources::Codes(Liste(true)),
+              (QStringList{"210001", "210002_NL", "B2", "BAD", "CM14", "TEN", "TINY", "a1"}));
     const QStringList par_nom = Liste(false, true);
     EXPECT_EQ(par_nom.size(), 8);
     for (int i = 1; i < par_nom.size(); ++i)

@@ -27,10 +27,20 @@ TEST(Tableur, CellulesDeLaPremiereFeuille) {
         int ligne, colonne;
         const char* texte;
     } cas[] = {
-        {1, 1, "Blé € œ"},    {1, 2, "12"},       {1, 3, "10.5"},         {1, 4, "14/12/2026"},
-        {1, 5, "14/12/2026 09:30:05"}, {2, 1, ""}, {3, 1, "après une ligne vide"}, {3, 2, "-3"},
-        {3, 3, "1234567"},    {3, 4, ""},         // an empty cell
-        {4, 1, ""},           {1, 6, ""},         {0, 1, ""}, {1, 0, ""},  // outside the sheet
+        {1, 1, "Blé € œ"},
+        {1, 2, "12"},
+        {1, 3, "10.5"},
+        {1, 4, "14/12/2026"},
+        {1, 5, "14/12/2026 09:30:05"},
+        {2, 1, ""},
+        {3, 1, "après une ligne vide"},
+        {3, 2, "-3"},
+        {3, 3, "1234567"},
+        {3, 4, ""},  // an empty cell
+        {4, 1, ""},
+        {1, 6, ""},
+        {0, 1, ""},
+        {1, 0, ""},  // outside the sheet
     };
     for (const auto& k : cas)
         EXPECT_EQ(c->Cellule(k.ligne, k.colonne), QString::fromUtf8(k.texte)) << k.ligne << "," << k.colonne;
