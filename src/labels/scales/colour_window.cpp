@@ -66,7 +66,8 @@ void FRM_couleur::Charge(const QStringList& entrees) {
         g.Fixe_texte(ligne, col_langue, e.langue);
         Fixe_couleur(ligne, Couleur_montree(Renvoie_couleur_etiquette(factories::CODE_USINE, e.code, e.langue)));
     }
-    foundation::Ajuste_largeur_grille(g);
+    // The grid as wide as its columns and its scroll bar: every colour in sight, never scrolled sideways.
+    g.Fixe_largeur(largeurs[0] + largeurs[1] + largeurs[2] + largeurs[3] + 360);
     g.Fixe_redessin(true);
     g.Fixe_cellule(entrees.isEmpty() ? 0 : 1, col_couleur);
     foundation::Copie_grille_controle(g, GRD_controle);
