@@ -68,13 +68,6 @@ bool Dans_dossier_travail(const QString& chemin) {
     return !travail.isEmpty() && QFileInfo(chemin).absoluteDir().canonicalPath() == travail;
 }
 
-void Vide_etiquette(Lignes_simplifiees& lignes) {
-    lignes.clear();
-    factories::logos_espece.clear();
-    factories::NB_LOGOS_ESPECE = 0;
-    formula::largeur_etiquette = 0;
-}
-
 }  // namespace
 
 QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& l) {
@@ -205,14 +198,26 @@ double Largeur_avec_ligne(double largeur, const Type_ligne_etiquette_simplifiee&
 
 double Largeur_finale_etiquette(double largeur) { return largeur == 120 ? 130 : largeur; }
 
-int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
+void Vide_etiquette_lue(Lignes_simplifiees& lignes) {
+    lignes.clear();
+    factories::logos_espece.clear();
+    factories::NB_LOGOS_ESPECE = 0;
+    formula::largeur_etiquette = 0;
+}
+
+bool Commence_lecture_etiquette(const QString& chemin, Lignes_simplifiees& lignes) {
     Ecrit_journal(QStringLiteral("Lit_etiquette_simplifiee(") + chemin + QStringLiteral(") en cours..."));
     formula::etiquette_recto_verso = false;
     if (!QFileInfo::exists(chemin)) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est introuvable, contrôlez cela !"));
-        return 0;
+        return false;
     }
-    Vide_etiquette(lignes);
+    Vide_etiquette_lue(lignes);
+    return true;
+}
+
+int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
+    if (!Commence_lecture_etiquette(chemin, lignes)) return 0;
     const auto contenu = platform::Lit_lignes_windows(chemin);
     if (!contenu) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu, contrôlez cela !"));
@@ -250,7 +255,7 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
             if (texte_lu && Deselectionne_etiquette_transfert) Deselectionne_etiquette_transfert(code_produit);
             const bool copie = Dans_dossier_travail(chemin);
             const bool supprime = copie && QFile::remove(chemin);
-            Vide_etiquette(lignes);
+            Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est mal formé : sa ligne ") +
                     QString::number(n + 1) + QStringLiteral(" n'a pas les colonnes d'une ligne d'étiquette. ") +
                     (supprime ? QStringLiteral("Il est supprimé.") : QStringLiteral("Il n'est pas lu.")));
@@ -265,7 +270,7 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
             break;
         }
         if (lecture == Lecture_ligne_llb::Version_manquante) {
-            Vide_etiquette(lignes);
+            Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Il manque la version produit dans l'étiquette !"));
             return 0;
         }

@@ -88,6 +88,14 @@ double Largeur_finale_etiquette(double largeur);
 // ---------------------------------------------------------------------------------------------
 // Reading.
 
+// What every label reader does first: journals the reading of `chemin`, clears
+// etiquette_recto_verso, and, when the file is there, empties `lignes`, logos_espece and
+// largeur_etiquette. False after the message "introuvable" when the file is missing (`lignes` left
+// as it was).
+bool Commence_lecture_etiquette(const QString& chemin, Lignes_simplifiees& lignes);
+// Empties the label being read: its lines, logos_espece and largeur_etiquette.
+void Vide_etiquette_lue(Lignes_simplifiees& lignes);
+
 // Reads the label file at `chemin` into `lignes` and gives the number of lines read: the text
 // lines of the first product, after skipping `a_sauter` lines of the file, font sizes times
 // `echelle` (0 counts as 1), at most 32,767 of them. Replaces logos_espece and NB_LOGOS_ESPECE by the file's logo rows and

@@ -23,13 +23,6 @@ void Message(const QString& texte) {
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
-void Vide_etiquette(Lignes_simplifiees& lignes) {
-    lignes.clear();
-    factories::logos_espece.clear();
-    factories::NB_LOGOS_ESPECE = 0;
-    formula::largeur_etiquette = 0;
-}
-
 // The row of the .LLB layout: its 24 cells.
 QStringList Cellules_ligne(const Classeur_tableur& classeur, int ligne) {
     QStringList cellules;
@@ -67,13 +60,7 @@ Code_langue_tableur Code_langue_fichier_tableur(const QString& chemin) {
 }
 
 int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
-    Ecrit_journal(QStringLiteral("Lit_etiquette_simplifiee(") + chemin + QStringLiteral(") en cours..."));
-    formula::etiquette_recto_verso = false;
-    if (!QFileInfo::exists(chemin)) {
-        Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est introuvable, contrôlez cela !"));
-        return 0;
-    }
-    Vide_etiquette(lignes);
+    if (!Commence_lecture_etiquette(chemin, lignes)) return 0;
     const auto classeur = Classeur_tableur::Ouvre(chemin);
     if (!classeur) {
         Message(QStringLiteral("Le fichier ") + chemin +
@@ -96,7 +83,7 @@ int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes,
                 break;
             Type_ligne_etiquette_simplifiee l;
             if (!Lit_ligne_llb(cellules, echelle, l)) {
-                Vide_etiquette(lignes);
+                Vide_etiquette_lue(lignes);
                 Message(QStringLiteral("Il manque le code produit dans l'étiquette !"));
                 return 0;
             }
