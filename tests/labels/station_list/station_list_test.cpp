@@ -154,6 +154,13 @@ TEST_F(Sources, EtiquettesDeLaFormulation) {
     usine.CODE_USINE_ORBEN.clear();
     EXPECT_EQ(Codes(Liste_etiquettes_station(choix)), (QStringList{"201", "401", "501", "601", "1050"}));
 
+    // A schema name that is no name never reaches the statement.
+    const QString schema = usine.BASE_ORIGINE;
+    usine.BASE_ORIGINE = QStringLiteral("ORBEN.SP SP, ORBEN.ST_LBL --");
+    EXPECT_TRUE(Liste_etiquettes_station(choix).isEmpty());
+    usine.BASE_ORIGINE = schema;
+    EXPECT_EQ(Liste_etiquettes_station(choix).size(), 5);
+
     // A statement that fails leaves the list empty, without a message.
     base->Execute(QStringLiteral("drop table LBL_TAAL"));
     EXPECT_TRUE(Liste_etiquettes_station(choix).isEmpty());
