@@ -543,7 +543,7 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
                        nom + QStringLiteral(" CU"), QStringLiteral("E") + numero, 1});
                 ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"),
                       QStringLiteral("CODE_USINE,CODE_ETIQUETTE,ECHELLE,COULEUR,MASQUE,LANGUE,ENVOI_COMMERCIAUX"),
-                      {QString::fromLatin1(site).toInt(), QStringLiteral("E") + numero, 100, QStringLiteral("BLEU"), 1,
+                      {QString::fromLatin1(site).toInt(), QStringLiteral("E") + numero, 100, QStringLiteral("BLEUE"), 1,
                        QStringLiteral("FR"), 1});
             }
             ligne(QStringLiteral("VESTRIM_ERREUR_SUPPL"), QStringLiteral("CODE_USINE,CODE_SUPPL,DATE_ERREUR"),

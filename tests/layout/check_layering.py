@@ -4,7 +4,7 @@
 - A subsystem includes only platform and the subsystems built before it; platform includes only
   itself; src/app/ may include everything.
 - Window headers (files whose name holds "_window") are included only by window files and by src/app/.
-- Only platform reaches Qt SQL, libcurl, SQLite, ODBC and the operating system's headers.
+- Only platform reaches Qt SQL, libcurl, SQLite, ODBC, libfreexl and the operating system's headers.
 
 Usage: check_layering.py <folder holding src/>   Prints each breach; exits 1 when there is one.
 """
@@ -16,7 +16,7 @@ ORDER = ["platform", "foundation", "factories", "formula", "formats", "transfer"
          "label_delivery", "supplementation", "production", "app"]
 SYSTEM_HEADERS = re.compile(
     r"^(QSql\w*|QtSql/.*|curl/.*|sqlite3\.h|sql\.h|sqlext\.h|odbcinst\.h|unistd\.h|sys/.*|pwd\.h|"
-    r"fcntl\.h|signal\.h|dirent\.h|windows\.h)$")
+    r"fcntl\.h|signal\.h|dirent\.h|windows\.h|freexl\.h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

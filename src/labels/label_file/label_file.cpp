@@ -56,20 +56,6 @@ QString Texte_ligne(const QString& ligne) {
     return c.size() >= 5 ? c[4] : QString();
 }
 
-// A date as the file writes it: the short date, with the long time when it has one, or the time
-// alone on the zero date.
-std::optional<QDateTime> Lit_date(const QString& texte) {
-    const QString t = texte.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const auto& r = platform::parametres_regionaux;
-    for (const QString& format : {r.format_date_court + QLatin1Char(' ') + r.format_heure_long, r.format_date_court}) {
-        const QDateTime d = QDateTime::fromString(t, format);
-        if (d.isValid()) return d;
-    }
-    const QTime heure = QTime::fromString(t, r.format_heure_long);
-    if (heure.isValid()) return QDateTime(platform::Date_zero(), heure);
-    return std::nullopt;
-}
 
 void Message(const QString& texte) {
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -80,13 +66,6 @@ bool Dans_dossier_travail(const QString& chemin) {
     if (foundation::REP_TEMP.isEmpty()) return false;
     const QString travail = QDir(foundation::REP_TEMP).canonicalPath();
     return !travail.isEmpty() && QFileInfo(chemin).absoluteDir().canonicalPath() == travail;
-}
-
-void Vide_etiquette(Lignes_simplifiees& lignes) {
-    lignes.clear();
-    factories::logos_espece.clear();
-    factories::NB_LOGOS_ESPECE = 0;
-    formula::largeur_etiquette = 0;
 }
 
 }  // namespace
@@ -142,7 +121,10 @@ QStringList Lignes_fichier_llb(const Lignes_simplifiees& lignes, const Logos_esp
 }
 
 Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type_ligne_etiquette_simplifiee& l) {
-    QStringList c = Colonnes(texte);
+    return Lit_colonnes_llb(Colonnes(texte), echelle, l);
+}
+
+Lecture_ligne_llb Lit_colonnes_llb(QStringList c, double echelle, Type_ligne_etiquette_simplifiee& l) {
     if (c.size() < nb_colonnes_llb_minimum) return Lecture_ligne_llb::Incomplete;
     while (c.size() < nb_colonnes_llb) c << QString();
     const auto version = platform::CDbl(c[3]);
@@ -171,10 +153,23 @@ Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type
     l.code_espece = c[18];
     l.texte_complementaire = c[19];
     l.type_etiquette = c[20].left(1);
-    if (const auto date = Lit_date(c[21])) l.date_etiquette = *date;
+    if (const auto date = Lit_date_llb(c[21])) l.date_etiquette = *date;
     l.version_interne = Entier_borne<int16_t>(platform::Val(c[22]));
     l.version_etiquette = Entier_borne<int16_t>(platform::Val(c[23]));
     return Lecture_ligne_llb::Lue;
+}
+
+std::optional<QDateTime> Lit_date_llb(const QString& texte) {
+    const QString t = texte.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const auto& r = platform::parametres_regionaux;
+    for (const QString& format : {r.format_date_court + QLatin1Char(' ') + r.format_heure_long, r.format_date_court}) {
+        const QDateTime d = QDateTime::fromString(t, format);
+        if (d.isValid()) return d;
+    }
+    const QTime heure = QTime::fromString(t, r.format_heure_long);
+    if (heure.isValid()) return QDateTime(platform::Date_zero(), heure);
+    return std::nullopt;
 }
 
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo) {
@@ -203,14 +198,26 @@ double Largeur_avec_ligne(double largeur, const Type_ligne_etiquette_simplifiee&
 
 double Largeur_finale_etiquette(double largeur) { return largeur == 120 ? 130 : largeur; }
 
-int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
+void Vide_etiquette_lue(Lignes_simplifiees& lignes) {
+    lignes.clear();
+    factories::logos_espece.clear();
+    factories::NB_LOGOS_ESPECE = 0;
+    formula::largeur_etiquette = 0;
+}
+
+bool Commence_lecture_etiquette(const QString& chemin, Lignes_simplifiees& lignes) {
     Ecrit_journal(QStringLiteral("Lit_etiquette_simplifiee(") + chemin + QStringLiteral(") en cours..."));
     formula::etiquette_recto_verso = false;
     if (!QFileInfo::exists(chemin)) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est introuvable, contrôlez cela !"));
-        return 0;
+        return false;
     }
-    Vide_etiquette(lignes);
+    Vide_etiquette_lue(lignes);
+    return true;
+}
+
+int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
+    if (!Commence_lecture_etiquette(chemin, lignes)) return 0;
     const auto contenu = platform::Lit_lignes_windows(chemin);
     if (!contenu) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu, contrôlez cela !"));
@@ -248,7 +255,7 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
             if (texte_lu && Deselectionne_etiquette_transfert) Deselectionne_etiquette_transfert(code_produit);
             const bool copie = Dans_dossier_travail(chemin);
             const bool supprime = copie && QFile::remove(chemin);
-            Vide_etiquette(lignes);
+            Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est mal formé : sa ligne ") +
                     QString::number(n + 1) + QStringLiteral(" n'a pas les colonnes d'une ligne d'étiquette. ") +
                     (supprime ? QStringLiteral("Il est supprimé.") : QStringLiteral("Il n'est pas lu.")));
@@ -263,7 +270,7 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
             break;
         }
         if (lecture == Lecture_ligne_llb::Version_manquante) {
-            Vide_etiquette(lignes);
+            Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Il manque la version produit dans l'étiquette !"));
             return 0;
         }

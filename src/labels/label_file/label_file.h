@@ -22,10 +22,12 @@
 //
 // A value is written as it is, except that a TAB, CR or LF inside it becomes a blank: a name typed
 // with a line break must not add a line or a column to the file.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "factories/record/factory_record.h"
@@ -60,6 +62,11 @@ enum class Lecture_ligne_llb {
     Version_manquante  // column 4 is not a whole number of the 16-bit range
 };
 Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type_ligne_etiquette_simplifiee& ligne);
+// The same from the line's columns (the label sheets give them cell by cell).
+Lecture_ligne_llb Lit_colonnes_llb(QStringList colonnes, double echelle, Type_ligne_etiquette_simplifiee& ligne);
+// A label date as column 22 holds it (the short date, with the long time when it has one, or the
+// time alone on the zero date); none when the text is no such date.
+std::optional<QDateTime> Lit_date_llb(const QString& texte);
 // A logo row read; false when it has fewer than six columns (no place or size to draw it at).
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo);
 
@@ -80,6 +87,14 @@ double Largeur_finale_etiquette(double largeur);
 
 // ---------------------------------------------------------------------------------------------
 // Reading.
+
+// What every label reader does first: journals the reading of `chemin`, clears
+// etiquette_recto_verso, and, when the file is there, empties `lignes`, logos_espece and
+// largeur_etiquette. False after the message "introuvable" when the file is missing (`lignes` left
+// as it was).
+bool Commence_lecture_etiquette(const QString& chemin, Lignes_simplifiees& lignes);
+// Empties the label being read: its lines, logos_espece and largeur_etiquette.
+void Vide_etiquette_lue(Lignes_simplifiees& lignes);
 
 // Reads the label file at `chemin` into `lignes` and gives the number of lines read: the text
 // lines of the first product, after skipping `a_sauter` lines of the file, font sizes times

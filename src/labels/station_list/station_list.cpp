@@ -1,0 +1,375 @@
+#include "labels/station_list/station_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <optional>
+#include <utility>
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/services/date_helpers.h"
+#include "foundation/services/file_helpers.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "labels/label_file/label_file.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/text/spreadsheet.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "transfer/lists/list_queries.h"
+
+namespace labels {
+namespace {
+
+using factories::usine;
+using foundation::Cadre_gauche;
+using foundation::Ecrit_journal;
+
+// A value as an entry holds it: one line, its fields in place.
+QString Champ(const QString& valeur) {
+    QString v = valeur;
+    for (QChar& c : v)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return v;
+}
+
+QString Cadre(const QString& valeur, int largeur) { return Cadre_gauche(Champ(valeur), int16_t(largeur)); }
+
+const QString format_date_entree = QStringLiteral("dd/MM/yy");
+
+QString Date_entree(const QDateTime& date) { return date.isValid() ? date.toString(format_date_entree) : QString(); }
+
+// A date "dd/mm/yy" of an entry, its year in the two-digit window.
+QDateTime Lit_date_entree(const QString& texte) {
+    const QDate d = QDate::fromString(texte.trimmed(), format_date_entree);
+    if (!d.isValid()) return {};
+    const QDate jour(platform::Annee_fenetre(d.year() % 100), d.month(), d.day());
+    return jour.isValid() ? QDateTime(jour, QTime(0, 0)) : QDateTime();
+}
+
+void Message(const QString& texte) { platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation); }
+
+void Message_debogage(const QString& texte) {
+    if (foundation::mode_debogage) platform::MsgBox(texte);
+}
+
+// Runs a query on the label-origin connection; nothing when it fails (journaled).
+platform::Resultat_ptr Lit_etiquettes(const QString& requete, const QVariantList& valeurs) {
+    try {
+        if (!foundation::OraDatabaseOrigEtiq)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base des étiquettes n'est pas ouverte."));
+        platform::Resultat_ptr r;
+        foundation::Execute_requete(requete, valeurs, foundation::OraDatabaseOrigEtiq, &r);
+        return r;
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(QStringLiteral("Erreur requète !!!"));
+        Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// "ORBEN": the current stored labels.
+
+// The schema owner before the formulation tables: a name of letters, digits, "_", "$" and "#", never
+// a piece of statement; none names the tables alone.
+std::optional<QString> Prefixe_schema(const QString& base) {
+    const QString b = base.trimmed();
+    if (b.isEmpty()) return QString();
+    static const QRegularExpression nom(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    if (!nom.match(b).hasMatch()) return std::nullopt;
+    return b + QLatin1Char('.');
+}
+
+QStringList Liste_orben(bool tri_code) {
+    QStringList entrees;
+    const auto prefixe = Prefixe_schema(usine.BASE_ORIGINE);
+    if (!prefixe) {
+        Ecrit_journal(QStringLiteral("Nom de schéma refusé : ") + usine.BASE_ORIGINE);
+        return entrees;
+    }
+    const QString& b = *prefixe;
+    const QString site = usine.CODE_USINE_ORBEN.trimmed();
+    const QString requete =
+        QStringLiteral("SELECT LL.ST_LBL_NR,LL.TXT,LB.SP_NR,LB.FO_VE_NR_PD,LB.DT_UPD,LB.NR,LB.TAAL_CODE,LB.LBL_VE_NR") +
+        QStringLiteral(",LL1.TXT as NomP") + QStringLiteral(" FROM ") + b + QStringLiteral("LBL_TAAL LT,") + b +
+        QStringLiteral("ST_LBL_LN LL,") + b + QStringLiteral("ST_LBL LB,") + b + QStringLiteral("SP SP") +
+        QStringLiteral(",") + b + QStringLiteral("ST_LBL_LN LL1") +
+        QStringLiteral(" where LT.ST_LBL_NR_CURR <> 0 and LT.ST_LBL_NR_CURR is not NULL ") +
+        QStringLiteral(" and LT.ST_LBL_NR_CURR = LL.ST_LBL_NR") + QStringLiteral(" and LT.ST_LBL_NR_CURR = LB.NR") +
+        QStringLiteral(" and LL.TXT is not Null") + QStringLiteral(" and LL.LBL_SEC_TYPE_NR = 10004 ") +
+        QStringLiteral(" and LB.SP_NR = SP.NR ") + QStringLiteral(" and LB.SP_NR like ?") +
+        QStringLiteral(" and LL1.ST_LBL_NR = LL.ST_LBL_NR ") + QStringLiteral(" and LL1.LBL_SEC_TYPE_NR = 10001") +
+        QStringLiteral(" and LB.LBL_VE_NR > 100") + QStringLiteral(" and LB.DT_UPD >= ") +
+        foundation::Formate_to_date(platform::Aujourdhui().addYears(-1)) +
+        (tri_code ? QStringLiteral(" order by TO_CHAR(LB.LBL_VE_NR),LB.DT_UPD Desc")
+                  : QStringLiteral(" order by Trim(LL1.TXT),LB.DT_UPD Desc"));
+    auto r = Lit_etiquettes(requete, {foundation::Texte_lie(site + QLatin1Char('%'))});
+    for (; r && !r->Fin(); r->Suivant()) {
+        const QString formule = formula::Texte(r->Valeur(QStringLiteral("SP_NR"))).trimmed();
+        if (!site.isEmpty() && !transfer::Formule_du_site(formule, site)) continue;
+        const QString numero = formula::Texte(r->Valeur(QStringLiteral("ST_LBL_NR"))).trimmed();
+        const QString code = formula::Texte(r->Valeur(QStringLiteral("LBL_VE_NR"))).trimmed();
+        if (code.isEmpty()) {
+            entrees << Entree_oubli_code(numero);
+            continue;
+        }
+        entrees << Entree_liste_orben({code, formula::Texte(r->Valeur(QStringLiteral("NomP"))),
+                                       formula::Date(r->Valeur(QStringLiteral("DT_UPD"))).value_or(QDateTime()), numero,
+                                       formula::Texte(r->Valeur(QStringLiteral("FO_VE_NR_PD"))).trimmed(), formule,
+                                       formula::Texte(r->Valeur(QStringLiteral("TAAL_CODE"))).trimmed()});
+    }
+    return entrees;
+}
+
+// ---------------------------------------------------------------------------------------------
+// "FERU": the latest imported labels.
+
+QStringList Liste_feru(bool tri_code) {
+    QStringList entrees;
+    const QString site = usine.CODE_USINE_ORBEN;
+    auto r = Lit_etiquettes(
+        QStringLiteral("Select IETIE_CODE,IETIE_LIB,IETIE_IND from IMPORT_ETIQ_ENT I1 where IETIE_CUSI = ?") +
+            QStringLiteral(" and IETIE_DATE = (Select MAX(IETIE_DATE) from IMPORT_ETIQ_ENT I2 where ") +
+            QStringLiteral(" I2.IETIE_CUSI = ? and I1.IETIE_CODE = I2.IETIE_CODE) ") +
+            (tri_code ? QStringLiteral(" order by IETIE_CODE") : QStringLiteral(" order by IETIE_LIB")),
+        {foundation::Texte_lie(site), foundation::Texte_lie(site)});
+    for (; r && !r->Fin(); r->Suivant())
+        entrees << Entree_liste_feru(
+            {formula::Texte(r->Valeur(0)), formula::Texte(r->Valeur(1)), formula::Texte(r->Valeur(2)).trimmed()});
+    return entrees;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A folder of label files and sheets.
+
+// The folder's files by their names upper-cased (what the names are matched on), in the folder's
+// order: names in alphabetical order.
+struct Fichiers_dossier {
+    QStringList noms;
+    QHash<QString, QString> par_majuscules;
+    QString Chemin(const QString& dossier, const QString& nom) const {
+        const auto trouve = par_majuscules.constFind(nom.toUpper());
+        return trouve == par_majuscules.constEnd() ? QString() : dossier + *trouve;
+    }
+};
+
+Fichiers_dossier Lit_dossier(const QString& dossier) {
+    Fichiers_dossier f;
+    QDir d(dossier);
+    d.setFilter(QDir::Files);
+    d.setSorting(QDir::Name | QDir::IgnoreCase);
+    f.noms = d.entryList();
+    for (const QString& nom : f.noms) f.par_majuscules.insert(nom.toUpper(), nom);
+    return f;
+}
+
+// The entry a file's name gives: its name without ".LLB", or the part between "ETIQ" and ".XLS".
+QString Code_fichier(const QString& nom) {
+    const QString majuscules = nom.toUpper();
+    if (majuscules.endsWith(QLatin1String(".LLB"))) return nom.chopped(4);
+    if (majuscules.startsWith(QLatin1String("ETIQ")) && majuscules.endsWith(QLatin1String(".XLS")) && nom.size() > 8)
+        return nom.mid(4, nom.size() - 8);
+    return {};
+}
+
+// The mineral-order labels leave the list; the .LLB files among them dated more than 20 days back
+// go to ArchivesCM (a file whose copy fails stays where it is).
+void Retire_etiquettes_minerales(QStringList& entrees, const QString& dossier, const Fichiers_dossier& fichiers) {
+    const QDate limite = platform::Aujourdhui().addDays(-jours_avant_archivage_cm);
+    QStringList gardees;
+    for (const QString& entree : std::as_const(entrees)) {
+        const QString chemin = entree.startsWith(debut_etiquette_minerale)
+                                   ? fichiers.Chemin(dossier, entree + QStringLiteral(".LLB"))
+                                   : QString();
+        if (chemin.isEmpty()) {
+            gardees << entree;
+            continue;
+        }
+        const QFileInfo info(chemin);
+        if (info.lastModified().date() < limite) {
+            const QString archives = dossier + dossier_archives_cm + QLatin1Char('/');
+            if (foundation::Cree_repertoire(archives) &&
+                foundation::Copie_fichier(chemin, archives + info.fileName(), true))
+                QFile::remove(chemin);
+            else
+                Ecrit_journal(QStringLiteral("Archivage impossible de ") + chemin);
+        }
+    }
+    entrees = gardees;
+}
+
+// The first line of a file, at most 64 kB of it; none when the file cannot be read.
+std::optional<QString> Premiere_ligne(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray ligne = f.readLine(64 * 1024);
+    if (ligne.isEmpty() && f.error() != QFileDevice::NoError) return std::nullopt;
+    while (ligne.endsWith('\n') || ligne.endsWith('\r')) ligne.chop(1);
+    return platform::Decode_windows(ligne);
+}
+
+QString Entree_fichier_llb(const QString& code, const QString& chemin) {
+    const auto ligne = Premiere_ligne(chemin);
+    if (!ligne) {
+        Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est incorrect, contrôlez-le !"));
+        return Entree_fichier_incorrect(code);
+    }
+    QStringList champs;
+    foundation::Decoupe_chaine(platform::Trim(*ligne), champs);
+    Entree_dossier e{code, champs.size() >= 2 ? champs[1] : QString(), {}, QStringLiteral("FR")};
+    if (champs.size() >= 19) e.langue = champs[17];
+    if (champs.size() >= 23) e.date = Lit_date_llb(champs[21]).value_or(QDateTime());
+    if (!e.date.isValid()) e.date = QFileInfo(chemin).lastModified();
+    return Entree_liste_dossier(e);
+}
+
+QString Entree_fichier_tableur(const QString& code, const QString& chemin) {
+    const auto classeur = platform::Classeur_tableur::Ouvre(chemin);
+    if (!classeur) return code;
+    Entree_dossier e{code, {}, QFileInfo(chemin).lastModified(), {}};
+    if (!classeur->Cellule(1, 2).isEmpty()) {
+        e.nom_produit = classeur->Cellule(1, 2);
+        e.langue = classeur->Cellule(1, 18);
+    } else {
+        e.nom_produit = classeur->Cellule(1, 1);
+        const qsizetype souligne = code.indexOf(QLatin1Char('_'));
+        e.langue = souligne < 0 ? QStringLiteral("FR") : code.mid(souligne + 1);
+    }
+    return Entree_liste_dossier(e);
+}
+
+// An entry completed from its file.
+QString Complete_entree(const QString& code, const QString& dossier, const Fichiers_dossier& fichiers) {
+    const QString llb = fichiers.Chemin(dossier, code + QStringLiteral(".LLB"));
+    const QString chemin =
+        llb.isEmpty() ? fichiers.Chemin(dossier, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS")) : llb;
+    if (chemin.isEmpty()) return code;
+    Ecrit_journal(QStringLiteral("Lecture étiquette ") + chemin);
+    if (QFileInfo(chemin).size() <= taille_minimum_etiquette) {
+        Message(QStringLiteral("La taille du fichier ") + chemin +
+                QStringLiteral(" est trop petite pour être un fichier d'étiquette !"));
+        return code;
+    }
+    return llb.isEmpty() ? Entree_fichier_tableur(code, chemin) : Entree_fichier_llb(code, chemin);
+}
+
+QStringList Liste_dossier(const Choix_liste_station& choix) {
+    const QString dossier = platform::Avec_separateur_final(choix.dossier);
+    Ecrit_journal(QStringLiteral("Listage des étiquettes de ") + dossier + QStringLiteral("*.LLB et *ETIQ*.XLS(X)"));
+    const Fichiers_dossier fichiers = Lit_dossier(dossier);
+    QStringList entrees;
+    for (const QString& nom : fichiers.noms)
+        if (const QString code = Code_fichier(nom); !code.isEmpty()) entrees << code;
+    Ecrit_journal(QStringLiteral("Etiquettes lues"));
+    Message_debogage(QString::number(entrees.size()) + QStringLiteral(" étiquettes lues"));
+
+    if (!choix.mineraux) {
+        if (usine.CODE_USINE_ORBEN == site_gardant_mineraux) {
+            Ecrit_journal(QStringLiteral("On ne vire pas les CM"));
+        } else {
+            Ecrit_journal(QStringLiteral("On vire les CM"));
+            Retire_etiquettes_minerales(entrees, dossier, fichiers);
+            Message_debogage(QStringLiteral("Etiquettes CM retirées"));
+        }
+    }
+    for (QString& entree : entrees) entree = Complete_entree(entree, dossier, fichiers);
+    return entrees;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString Entree_liste_orben(const Entree_orben& e) {
+    return Cadre(e.code, 12) + Cadre(e.nom_produit, 40) + Cadre(Date_entree(e.date), 20) +
+           Cadre(e.numero_etiquette, 20) + Cadre(e.version_production, 20) + Cadre(e.numero_formule, 70) +
+           Cadre(e.langue, 2);
+}
+
+Entree_orben Lit_entree_orben(const QString& entree) {
+    return {entree.left(12).trimmed(),    entree.mid(12, 40).trimmed(), Lit_date_entree(entree.mid(52, 20)),
+            entree.mid(72, 20).trimmed(), entree.mid(92, 20).trimmed(), entree.mid(112, 70).trimmed(),
+            entree.mid(182, 2).trimmed()};
+}
+
+QString Entree_oubli_code(const QString& numero_etiquette) { return debut_oubli_code + Champ(numero_etiquette); }
+
+QString Entree_liste_feru(const Entree_feru& e) {
+    return Cadre(e.code, 12) + Cadre(e.libelle, 40) + Cadre(QStringLiteral("NR"), 10) +
+           Cadre(QStringLiteral("Suppl"), 10) + Cadre(e.indice, 10);
+}
+
+Entree_feru Lit_entree_feru(const QString& entree) {
+    return {entree.left(12).trimmed(), entree.mid(12, 40).trimmed(), entree.mid(72, 10).trimmed()};
+}
+
+QString Entree_liste_dossier(const Entree_dossier& e) {
+    return Cadre(
+               Cadre(e.code, 12) + Cadre(e.nom_produit, 40) + Cadre(Date_entree(e.date), 18) + QStringLiteral("  (0)"),
+               110) +
+           Champ(e.langue);
+}
+
+QString Entree_fichier_incorrect(const QString& code) {
+    return Cadre(code, 12) + Cadre(fichier_incorrect, 58) + QStringLiteral("(0)");
+}
+
+QString Code_entree(const QString& entree) { return entree.left(12).trimmed(); }
+
+QString Langue_entree(const QString& entree, const QString& formulation) {
+    if (formulation == QLatin1String("ORBEN")) return entree.right(2).trimmed();
+    const qsizetype souligne = entree.indexOf(QLatin1Char('_'));
+    return souligne < 0 ? QStringLiteral("FR") : entree.mid(souligne + 1, 2);
+}
+
+void Trie_entrees(QStringList& entrees, int depuis) {
+    const qsizetype n = entrees.size();
+    for (qsizetype ecart = n - 1; ecart > 0; ecart /= 2) {
+        bool echange = true;
+        while (echange) {
+            echange = false;
+            for (qsizetype j = 0; j + ecart < n; ++j) {
+                if (QStringView(entrees[j]).mid(depuis).compare(QStringView(entrees[j + ecart]).mid(depuis)) > 0) {
+                    entrees.swapItemsAt(j, j + ecart);
+                    echange = true;
+                }
+            }
+        }
+    }
+}
+
+QStringList Liste_etiquettes_station(const Choix_liste_station& choix) {
+    Ecrit_journal(QStringLiteral("ADRESSE DUMP = ") + choix.adresse_dump);
+    Ecrit_journal(QStringLiteral("Formulation = ") + choix.formulation);
+    if (choix.formulation == QLatin1String("ORBEN")) return Liste_orben(choix.tri_code);
+
+    const bool feru = choix.formulation == QLatin1String("FERU");
+    QStringList entrees = feru ? Liste_feru(choix.tri_code) : Liste_dossier(choix);
+    Ecrit_journal(QStringLiteral("Avant Tri"));
+    if (feru || choix.formulation == QLatin1String("TEXTE")) {
+        if (choix.tri_code)
+            Trie_entrees(entrees, 0);
+        else if (choix.tri_nom)
+            Trie_entrees(entrees, 12);
+    }
+    Ecrit_journal(QStringLiteral("Tri terminé"));
+    return entrees;
+}
+
+QString Fichier_etiquette_dossier(const QString& dossier, const QString& code) {
+    const QString d = platform::Avec_separateur_final(dossier);
+    const Fichiers_dossier fichiers = Lit_dossier(d);
+    const QString llb = fichiers.Chemin(d, code + QStringLiteral(".LLB"));
+    return llb.isEmpty() ? fichiers.Chemin(d, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS")) : llb;
+}
+
+}  // namespace labels

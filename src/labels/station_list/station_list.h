@@ -1,0 +1,107 @@
+#pragma once
+// The label station's list: the labels of the current factory, one entry each, from the source its
+// origin (Formulation) names:
+//  - "ORBEN": the current stored labels of the formulation schema, updated within a year;
+//  - "FERU": the factory's latest imported labels (the label base's import tables);
+//  - any other ("TEXTE"): the label files (.LLB) and label sheets (ETIQ*.XLS) of a folder.
+// The list is shown in a fixed-pitch font, and everything the station does with an entry it reads
+// back from its text by position (from 1):
+//   "ORBEN"  1-12 label code (LBL_VE_NR), 13-52 product name (section 10001), 53-72 label date
+//            "dd/mm/yy", 73-92 stored label number, 93-112 formula version in production,
+//            113-182 formula number, 183-184 language. A stored label without label code is the
+//            entry "Oubli CodeAdm : " and its stored label number alone: it carries no field to print.
+//   "FERU"   1-12 code, 13-52 name, 53-62 "NR", 63-72 "Suppl", 73-82 import index; no language.
+//   folder   1-12 code (the file's name without ".LLB", or between "ETIQ" and ".XLS"), 13-52 product
+//            name, 53-70 label date "dd/mm/yy", "  (0)", blanks up to 110 characters, then the
+//            language. A file that cannot be read gives the code, "FICHIER INCORRECT !!!" in 58
+//            characters and "(0)"; a file too small to be a label, or a workbook that cannot be
+//            opened, the code alone.
+// A line break or a TAB inside a value (a product name typed so) becomes a blank: an entry stays one
+// line with its fields in place.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace labels {
+
+// ---------------------------------------------------------------------------------------------
+// Entries.
+
+struct Entree_orben {
+    QString code;
+    QString nom_produit;
+    QDateTime date;
+    QString numero_etiquette;
+    QString version_production;
+    QString numero_formule;
+    QString langue;
+    bool operator==(const Entree_orben&) const = default;
+};
+QString Entree_liste_orben(const Entree_orben& e);
+Entree_orben Lit_entree_orben(const QString& entree);
+inline const QString debut_oubli_code = QStringLiteral("Oubli CodeAdm : ");
+QString Entree_oubli_code(const QString& numero_etiquette);
+
+struct Entree_feru {
+    QString code;
+    QString libelle;
+    QString indice;
+    bool operator==(const Entree_feru&) const = default;
+};
+QString Entree_liste_feru(const Entree_feru& e);
+Entree_feru Lit_entree_feru(const QString& entree);
+
+struct Entree_dossier {
+    QString code;
+    QString nom_produit;
+    QDateTime date;
+    QString langue;
+    bool operator==(const Entree_dossier&) const = default;
+};
+QString Entree_liste_dossier(const Entree_dossier& e);
+inline const QString fichier_incorrect = QStringLiteral("FICHIER INCORRECT !!!");
+QString Entree_fichier_incorrect(const QString& code);
+
+// The label code of any entry: its first 12 characters, trimmed.
+QString Code_entree(const QString& entree);
+// The language of an entry: for "ORBEN" its last two characters; for the other sources the two
+// characters after its first "_", or "FR" when it holds none.
+QString Langue_entree(const QString& entree, const QString& formulation);
+
+// ---------------------------------------------------------------------------------------------
+// The list.
+
+struct Choix_liste_station {
+    QString formulation;    // the factory's origin: "ORBEN", "FERU", or a folder source
+    bool tri_code = false;  // "Trié par code"
+    bool tri_nom = false;   // "Trié par nom"
+    bool mineraux = false;  // "Voir les étiquettes minéraux"
+    QString dossier;        // the folder of the folder source
+    QString adresse_dump;   // journaled only
+};
+
+// The entries, in the order the station shows them (journaling as it goes). A statement that fails
+// gives an empty list (journaled, no message). For a folder the entries keep the folder's order
+// (names in alphabetical order, as the Windows file system gave them) unless sorted; a label file
+// that cannot be read is marked so and the listing goes on.
+QStringList Liste_etiquettes_station(const Choix_liste_station& choix);
+
+// The sort of the "FERU" and folder sources: ascending by character codes, on the whole entry
+// (`depuis` 0) or from the product name on (`depuis` 12).
+void Trie_entrees(QStringList& entrees, int depuis);
+
+// The mineral-order labels (code beginning "CM") of the folder source: hidden unless shown on
+// request or the factory is site "55"; a .LLB file dated more than 20 days before today is moved
+// into the folder's sub-folder ArchivesCM when the list is made.
+inline const QString debut_etiquette_minerale = QStringLiteral("CM");
+inline const QString site_gardant_mineraux = QStringLiteral("55");
+inline const QString dossier_archives_cm = QStringLiteral("ArchivesCM");
+inline constexpr int jours_avant_archivage_cm = 20;
+// Files this small (bytes) or smaller are no label.
+inline constexpr qint64 taille_minimum_etiquette = 9;
+
+// The file of a folder entry's code: the label file (code, ".LLB"), else the label sheet ("ETIQ",
+// code, ".XLS"), matched without regard to case; empty when neither is there.
+QString Fichier_etiquette_dossier(const QString& dossier, const QString& code);
+
+}  // namespace labels

@@ -1,0 +1,135 @@
+// Label sheets read into label lines: the .LLB columns and the text rows, from the sheets that
+// fixtures/make_sheets.py makes.
+#include "labels/spreadsheets/label_sheets.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+
+using namespace labels;
+using testsupport::Messages;
+
+namespace {
+
+QString Feuille(const QString& nom) {
+    return testsupport::Dossier_sources() + QStringLiteral("tests/labels/spreadsheets/fixtures/") + nom;
+}
+
+QStringList Textes(const Lignes_simplifiees& lignes) {
+    QStringList t;
+    for (const auto& l : lignes) t << l.texte;
+    return t;
+}
+
+}  // namespace
+
+// The .LLB columns: the product's rows up to the first row of another code; a style column is on
+// only when it holds 1; the formula number is read, the date is not; the width rule of the files.
+TEST(FeuillesEtiquettes, ColonnesDuFichierLlb) {
+    factories::logos_espece = {{QStringLiteral("10"), QStringLiteral("logo.bmp"), 1, 2, 3, 4}};
+    factories::NB_LOGOS_ESPECE = 1;
+    Lignes_simplifiees lignes;
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210001.XLS")), lignes), 3);
+    EXPECT_EQ(Textes(lignes), (QStringList{"PORC CROISSANCE", "Aliment complet", "=========="}));
+    const auto& l = lignes[1];
+    EXPECT_EQ(l.numero_etiquette, 521000001);
+    EXPECT_EQ(l.nom_produit, QStringLiteral("PORC CROISSANCE"));
+    EXPECT_EQ(l.code_produit, QStringLiteral("210001"));
+    EXPECT_EQ(l.version_affichee, 2);
+    EXPECT_EQ(l.police, QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(l.taille, 8.5);
+    EXPECT_FALSE(l.gras);  // 2 is not 1
+    EXPECT_TRUE(l.italique);
+    EXPECT_FALSE(l.barre);
+    EXPECT_TRUE(lignes[0].gras);
+    EXPECT_EQ(l.marge, 5);
+    EXPECT_EQ(l.largeur, 90);
+    EXPECT_EQ(l.alignement, 1);
+    EXPECT_EQ(l.numero_formule, QStringLiteral("21000001"));
+    EXPECT_EQ(l.code_barre, QStringLiteral("3760021000001"));
+    EXPECT_EQ(l.langue, QStringLiteral("FR"));  // empty in the sheet
+    EXPECT_EQ(l.code_espece, QStringLiteral("10"));
+    EXPECT_EQ(l.type_etiquette, QStringLiteral("C"));
+    EXPECT_FALSE(l.date_etiquette.isValid());
+    EXPECT_EQ(l.version_interne, 12);
+    EXPECT_EQ(l.version_etiquette, 1);
+    EXPECT_TRUE(formula::etiquette_recto_verso);
+    EXPECT_DOUBLE_EQ(formula::largeur_etiquette, 130);  // 10 + 110 = 120 counts as 130
+    EXPECT_TRUE(factories::logos_espece.empty());
+    EXPECT_EQ(factories::NB_LOGOS_ESPECE, 0);
+
+    // Scaled sizes, and the rows before the one asked for left out.
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210001.XLS")), lignes, 2, 0.8), 2);
+    EXPECT_EQ(lignes[0].texte, QStringLiteral("Aliment complet"));
+    EXPECT_DOUBLE_EQ(lignes[0].taille, 8.5 * 0.8);
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// Text rows: the language of the name on every line, two empty rows kept as empty lines, three
+// ending the label.
+TEST(FeuillesEtiquettes, LignesDeTexte) {
+    Lignes_simplifiees lignes;
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210002_NL.XLS")), lignes), 5);
+    EXPECT_EQ(Textes(lignes), (QStringList{"VOLLEDIG DIERVOEDER", "voor vleesvarkens", "", "",
+                                           QStringLiteral("Samenstelling: tarwe, maïs")}));
+    for (const auto& l : lignes) {
+        EXPECT_EQ(l.langue, QStringLiteral("NL"));
+        EXPECT_EQ(l.code_produit, QStringLiteral("210002"));
+        EXPECT_EQ(l.nom_produit, QStringLiteral("VOLLEDIG DIERVOEDER"));
+        EXPECT_EQ(l.numero_etiquette, 0);
+        EXPECT_EQ(l.version_affichee, 0);
+        EXPECT_EQ(l.marge, 0);
+        EXPECT_EQ(l.largeur, 120);
+        EXPECT_EQ(l.alignement, 0);
+        EXPECT_EQ(l.type_etiquette, QStringLiteral(" "));
+        EXPECT_EQ(l.police, QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(l.taille, 10);
+        EXPECT_FALSE(l.gras || l.italique || l.souligne || l.barre);
+    }
+    EXPECT_DOUBLE_EQ(formula::largeur_etiquette, 170);
+    EXPECT_FALSE(formula::etiquette_recto_verso);
+
+    // Without a language in the name: French; a number among the texts reads as it shows.
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210003.XLS")), lignes, 0, 1.5), 3);
+    EXPECT_EQ(Textes(lignes), (QStringList{"ALIMENT VOLAILLE", "Protéine brute", "16.5"}));
+    EXPECT_EQ(lignes[2].langue, QStringLiteral("FR"));
+    EXPECT_EQ(lignes[2].code_produit, QStringLiteral("210003"));
+    EXPECT_DOUBLE_EQ(lignes[2].taille, 15);
+}
+
+TEST(FeuillesEtiquettes, CodeEtLangueDuNom) {
+    const struct {
+        const char* chemin;
+        Code_langue_tableur attendu;
+    } cas[] = {
+        {"/etiq/ETIQ210001.XLS", {"210001", "FR"}},
+        {"/etiq/ETIQ210001_NL.XLS", {"210001", "NL"}},
+        {"ETIQA_B_C.XLS", {"A", "B_C"}},
+        {"/etiq/ETIQ.XLS", {"", "FR"}},
+        {"/etiq/X.XLS", {"", "FR"}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Code_langue_fichier_tableur(QString::fromUtf8(c.chemin)), c.attendu) << c.chemin;
+}
+
+TEST(FeuillesEtiquettes, FeuillesRefusees) {
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Lignes_simplifiees lignes(2);
+    // A missing file leaves the lines as they were.
+    const QString absent = testsupport::Chemin(QStringLiteral("ETIQ9.XLS"));
+    EXPECT_EQ(Lit_etiquette_tableur(absent, lignes), 0);
+    EXPECT_EQ(lignes.size(), 2u);
+    // A product code that is no number, a file that is no workbook.
+    EXPECT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210004.XLS")), lignes), 0);
+    EXPECT_TRUE(lignes.empty());
+    const QString texte = testsupport::Chemin(QStringLiteral("ETIQ210005.XLS"));
+    testsupport::Ecrit_fichier(texte, "210005\tPORC\r\n");
+    EXPECT_EQ(Lit_etiquette_tableur(texte, lignes), 0);
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Le fichier " + absent + " est introuvable, contrôlez cela !",
+                           "Il manque le code produit dans l'étiquette !",
+                           "Le fichier " + texte + " n'est pas un classeur lisible, contrôlez cela !"}));
+}
