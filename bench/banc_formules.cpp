@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "mesure.h"
 #include "app/demo_formulation.h"
 #include "factories/record/factory_record.h"
 #include "formats/fixed_files/fixed_files.h"
@@ -30,6 +29,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "mesure.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
 
@@ -62,8 +62,7 @@ const char* const instructions_plancher[] = {
 qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,
                       const std::vector<QByteArray>& morceaux, const QByteArray& copie) {
     sqlite3* base = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(chemin_base).constData(), &base, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(chemin_base).constData(), &base, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return sqlite3_close(base), -1;
     std::vector<sqlite3_stmt*> instructions;
     for (const char* sql : instructions_plancher) {

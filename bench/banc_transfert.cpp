@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "mesure.h"
 #include "app/demo.h"
 #include "app/demo_formulation.h"
 #include "factories/record/factory_record.h"
@@ -20,6 +19,7 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "mesure.h"
 #include "platform/database/database.h"
 #include "platform/database/sqlite_oracle.h"
 #include "platform/system/clock.h"
@@ -139,10 +139,9 @@ int main(int argc, char** argv) {
             if (!formulation || !etiquettes_plancher) return Ecrit(QStringLiteral("Plancher impossible")), 1;
         }
         const QStringList proprietaires{u.UID_ORIGINE};
-        const auto formules_sql =
-            transfer::Requete_formules(transfer::Etat_production::A_produire,
-                                       transfer::Tri_formules(transfer::Etat_production::A_produire, false), false,
-                                       u.UID_ORIGINE, u.CODE_USINE_ORBEN, platform::Aujourdhui());
+        const auto formules_sql = transfer::Requete_formules(
+            transfer::Etat_production::A_produire, transfer::Tri_formules(transfer::Etat_production::A_produire, false),
+            false, u.UID_ORIGINE, u.CODE_USINE_ORBEN, platform::Aujourdhui());
         const auto etiquettes_sql = transfer::Requete_etiquettes(u.UID_ORIGINE, u.CODE_USINE_ORBEN, u.ETIQ_VRAC_BRELOX,
                                                                  QString(), transfer::Tri_etiquettes(0));
         qint64 valeurs = 0;

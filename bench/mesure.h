@@ -15,8 +15,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <utility>
@@ -65,13 +65,18 @@ inline double Pic_memoire_mo() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// The bytes the heap holds now.
-inline qint64 Tas_utilise() { return qint64(mallinfo2().uordblks); }
+// The bytes the heap holds now, large blocks (mapped apart) included.
+inline qint64 Tas_utilise() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
 
 // A stage against its floor: "name : project X ms (CPU Y ms), floor ..., ratio (CPU) R".
 inline QString Ligne_rapport(const QString& nom, Temps projet, Temps plancher) {
     const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1); };
-    const auto rapport = [](qint64 a, qint64 b) { return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2); };
+    const auto rapport = [](qint64 a, qint64 b) {
+        return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2);
+    };
     return nom + QStringLiteral(" : %1 ms (UC %2 ms), plancher %3 ms (UC %4 ms), rapport au plancher : UC %5 (mur %6)")
                      .arg(ms(projet.mur), ms(projet.cpu), ms(plancher.mur), ms(plancher.cpu),
                           rapport(projet.cpu, plancher.cpu), rapport(projet.mur, plancher.mur));
@@ -139,9 +144,7 @@ inline qint64 Lit_lignes_sqlite(sqlite3_stmt* s, qint64& octets) {
                 case SQLITE_INTEGER: octets += sqlite3_column_int64(s, i) != 0; break;
                 case SQLITE_FLOAT: octets += sqlite3_column_double(s, i) != 0; break;
                 case SQLITE_NULL: break;
-                default:
-                    sqlite3_column_text(s, i);
-                    octets += sqlite3_column_bytes(s, i);
+                default: sqlite3_column_text(s, i); octets += sqlite3_column_bytes(s, i);
             }
             ++valeurs;
         }
