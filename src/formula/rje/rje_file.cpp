@@ -22,6 +22,7 @@
 #include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/text/windows_lines.h"
 #include "platform/ui/messages.h"
 
 namespace formula {
@@ -467,45 +468,59 @@ private:
     std::unordered_map<std::u16string_view, QString> vus;
 };
 
-// The lines of a decoded file, split at LF, each without the CR before its LF (as
-// platform::Lit_lignes_windows splits them).
-std::vector<QStringView> Lignes_de(QStringView texte) {
-    std::vector<QStringView> lignes;
-    lignes.reserve(size_t(texte.size() / 64) + 1);
+// A line of the file: where its bytes start and how many they are, without the CR before its LF
+// and without its trailing blanks.
+struct Ligne_octets {
     qsizetype debut = 0;
-    for (;;) {
-        const qsizetype fin = texte.indexOf(QLatin1Char('\n'), debut);
-        if (fin < 0) break;
-        const qsizetype longueur =
-            fin > debut && texte.at(fin - 1) == QLatin1Char('\r') ? fin - 1 - debut : fin - debut;
-        lignes.push_back(texte.sliced(debut, longueur));
+    qsizetype taille = 0;
+};
+
+// The lines of a file, split at LF (as platform::Lit_lignes_windows splits them).
+std::vector<Ligne_octets> Lignes_de(const QByteArray& octets) {
+    std::vector<Ligne_octets> lignes;
+    lignes.reserve(size_t(octets.size() / 64) + 1);
+    const char* const d = octets.constData();
+    const qsizetype n = octets.size();
+    qsizetype debut = 0;
+    while (debut < n) {
+        const void* lf = std::memchr(d + debut, '\n', size_t(n - debut));
+        const qsizetype fin = lf ? static_cast<const char*>(lf) - d : n;
+        qsizetype taille = fin - debut;
+        if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
+        while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
+        lignes.push_back({debut, taille});
         debut = fin + 1;
     }
-    if (debut < texte.size()) lignes.push_back(texte.sliced(debut));
     return lignes;
 }
 
 // The record type of a line without its trailing blanks: its last character as a digit, else 0.
 int Type_ligne(QStringView ligne) { return ligne.back().isDigit() ? ligne.back().digitValue() : 0; }
+int Type_ligne(const char* octets, Ligne_octets l) {
+    const char c = l.taille > 0 ? octets[l.debut + l.taille - 1] : ' ';
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
 
 }  // namespace
 
 int16_t Decharge_fichier_rje(const QString& chemin) {
     Ecrit_journal(QStringLiteral("Je décharge le fichier ") + chemin + QStringLiteral("..."));
-    // The file is decoded in one piece and read through views of its lines: only the texts the
+    // Each line is decoded into one reused text and read through views of it: only the texts the
     // formulas keep are copied out, once each (Textes_partages).
     const auto octets = platform::Lit_fichier_octets(chemin);
     if (!octets) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
         return 0;
     }
-    const QString texte = platform::Decode_windows(*octets);
-    std::vector<QStringView> lignes = Lignes_de(texte);
-    for (QStringView& ligne : lignes)
-        while (ligne.endsWith(QLatin1Char(' '))) ligne.chop(1);
-    std::vector<Type_formule> lues;
-    lues.reserve(size_t(std::count_if(lignes.begin(), lignes.end(),
-                                      [](QStringView l) { return !l.isEmpty() && Type_ligne(l) == Entete; })));
+    const char* const donnees = octets->constData();
+    const std::vector<Ligne_octets> lignes = Lignes_de(*octets);
+    // The room of the previous reading is used again: the formulas of a send are read back by
+    // each of its drivers.
+    std::vector<Type_formule> lues = std::move(formules_lues);
+    lues.clear();
+    lues.reserve(size_t(
+        std::count_if(lignes.begin(), lignes.end(), [&](Ligne_octets l) { return Type_ligne(donnees, l) == Entete; })));
+    QString tampon;
     Textes_partages partage;
     QHash<QString, QString> numeros_systemes;
     Type_formule* f = nullptr;
@@ -528,8 +543,10 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The journal lines of every record are built only when the journal is written: a file read
     // back holds hundreds of records a formula.
     const bool journal = foundation::mode_debogage;
-    for (const QStringView ligne : lignes) {
-        if (ligne.isEmpty()) continue;
+    for (const Ligne_octets l : lignes) {
+        if (l.taille == 0) continue;
+        platform::Decode_windows(donnees + l.debut, l.taille, tampon);
+        const QStringView ligne(tampon);
         const int type = Type_ligne(ligne);
         if (type == Entete) {
             Ferme();
