@@ -495,7 +495,6 @@ std::vector<Ligne_octets> Lignes_de(const QByteArray& octets) {
 }
 
 // The record type of a line without its trailing blanks: its last character as a digit, else 0.
-int Type_ligne(QStringView ligne) { return ligne.back().isDigit() ? ligne.back().digitValue() : 0; }
 int Type_ligne(const char* octets, Ligne_octets l) {
     const char c = l.taille > 0 ? octets[l.debut + l.taille - 1] : ' ';
     return c >= '0' && c <= '9' ? c - '0' : 0;
@@ -547,7 +546,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         if (l.taille == 0) continue;
         platform::Decode_windows(donnees + l.debut, l.taille, tampon);
         const QStringView ligne(tampon);
-        const int type = Type_ligne(ligne);
+        const int type = Type_ligne(donnees, l);
         if (type == Entete) {
             Ferme();
             lues.emplace_back();
