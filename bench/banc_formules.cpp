@@ -1,13 +1,16 @@
 // The formula road's benchmark: on the benchmark formulation base (1,000 formulas of 100 lines and
-// 300 nutrients), the time to read, check and write every formula into one RJE file, against the
-// floor: the same rows read with plain statements and the same bytes written. Prints both and
-// their ratio. Then, from that RJE file, the factory files FAB, ALL and XML (one file per formula)
-// as the drivers make them, each against the floor of writing the same bytes.
+// 300 nutrients), the time to read, check and write every formula into one RJE file, against its
+// floor: the same rows read with plain sqlite3 statements prepared once and bound per formula,
+// and the same bytes appended once per formula. Then the RJE file read back, and the factory
+// files FAB, ALL and XML (one file per formula) as the drivers of one send make them, each against
+// the floor of reading the RJE bytes, splitting them into lines and fields, converting every
+// number with std::from_chars and writing the driver's bytes to as many files. Each figure is the
+// median of alternating trials, in wall and CPU time; then the heap the formulas read back hold
+// against the RJE file's size, and the process's peak memory.
 //
-//   banc_formules [--formules N] [--dossier DIR]
+//   banc_formules [--formules N] [--essais N] [--dossier DIR]
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,91 +29,72 @@
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "mesure.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
 
 namespace {
 
-int Ecrit(const QString& texte) {
-    std::fputs(qPrintable(texte + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-    return 0;
-}
+// The statements of the floor's reading, prepared once and bound per formula: the formula's
+// header (description, reason, system and plant names), its composition and its nutrients, with
+// every column the road uses.
+const char* const instructions_plancher[] = {
+    "select SP_TAAL.DESCR, C.DESCR, B.CODE, SY.DESCR, SY.NM, PL.NM from ST_PFO A join SP on SP.NR = A.SP_NR"
+    " left join SP_TAAL on SP_TAAL.SP_NR = SP.NR and SP_TAAL.TAAL_CODE = 'FR'"
+    " left join ET_REASON B on B.NR = A.ET_REASON_NR"
+    " left join ET_REASON_TAAL C on C.ET_REASON_NR = A.ET_REASON_NR and C.TAAL_CODE = 'FR'"
+    " left join SY on SY.NR = A.SY_NR left join FO on FO.SP_NR = A.SP_NR and FO.VE_NR = A.VE_NR"
+    " left join PL on PL.NR = FO.PL_NR where A.SP_NR = ?1 and A.VE_NR = ?2",
+    "select SY_GS.CODE_ADM, SY_GS.DOSAGE_MIN, SP.CODE_ADM, SP.CODE_CONT, SP.NR, SP.NM, ST_PFO.VE_NR_TOON,"
+    " GS.NM, GS.NR, ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL, ST_PFO.SY_NR, ST_PFO.DT_VAN, ST_PFO.DT_PD,"
+    " SP.COST_PD, SP.VKP, SP.BATCHQ, ST_PFO.KOMM, ST_PFO.KOMM2"
+    " from ST_PFO_GS join ST_PFO on ST_PFO_GS.SP_NR = ST_PFO.SP_NR and ST_PFO_GS.VE_NR = ST_PFO.VE_NR"
+    " join SP on SP.NR = ST_PFO.SP_NR join GS on GS.NR = ST_PFO_GS.GS_NR_BASIS"
+    " left join SY_GS on SY_GS.SY_NR = ST_PFO_GS.SY_NR and SY_GS.GS_NR = ST_PFO_GS.GS_NR_BASIS"
+    " where SP.NR = ?1 and ST_PFO.VE_NR = ?2 order by ST_PFO_GS.AANDEEL DESC",
+    "select NU.NM, ST_PFO_NU.NU_NR, ST_PFO_NU.AANDEEL from ST_PFO_NU join NU on NU.NR = ST_PFO_NU.NU_NR"
+    " where ST_PFO_NU.SP_NR = ?1 and ST_PFO_NU.VE_NR = ?2 order by ST_PFO_NU.NU_NR",
+};
 
-// The floor's reading: per formula, the composition and the nutrients with every column the reader
-// uses, each value fetched once.
-qint64 Lit_plancher(platform::Connexion& base, const std::vector<std::pair<int, int>>& formules) {
-    qint64 valeurs = 0;
-    for (const auto& [sp, ve] : formules) {
-        auto r = base.Requete(
-            QStringLiteral(
-                "select SY_GS.CODE_ADM, SY_GS.DOSAGE_MIN, SP.CODE_ADM, SP.CODE_CONT, SP.NR, SP.NM, ST_PFO.VE_NR_TOON,"
-                " GS.NM, GS.NR, ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL, ST_PFO.SY_NR, ST_PFO.DT_VAN, ST_PFO.DT_PD,"
-                " SP.COST_PD, SP.VKP, SP.BATCHQ, ST_PFO.KOMM, ST_PFO.KOMM2"
-                " from ST_PFO_GS join ST_PFO on ST_PFO_GS.SP_NR = ST_PFO.SP_NR and ST_PFO_GS.VE_NR = ST_PFO.VE_NR"
-                " join SP on SP.NR = ST_PFO.SP_NR join GS on GS.NR = ST_PFO_GS.GS_NR_BASIS"
-                " left join SY_GS on SY_GS.SY_NR = ST_PFO_GS.SY_NR and SY_GS.GS_NR = ST_PFO_GS.GS_NR_BASIS"
-                " where SP.NR = %1 and ST_PFO.VE_NR = %2 order by ST_PFO_GS.AANDEEL DESC")
-                .arg(sp)
-                .arg(ve));
-        for (; r && !r->Fin(); r->Suivant())
-            for (int i = 0; i < r->Nb_champs(); ++i) valeurs += r->Valeur(i).isValid();
-        auto n = base.Requete(QStringLiteral("select NU.NM, ST_PFO_NU.NU_NR, ST_PFO_NU.AANDEEL from ST_PFO_NU join NU"
-                                             " on NU.NR = ST_PFO_NU.NU_NR where ST_PFO_NU.SP_NR = %1 and"
-                                             " ST_PFO_NU.VE_NR = %2 order by ST_PFO_NU.NU_NR")
-                                  .arg(sp)
-                                  .arg(ve));
-        for (; n && !n->Fin(); n->Suivant())
-            for (int i = 0; i < n->Nb_champs(); ++i) valeurs += n->Valeur(i).isValid();
+// The floor of the formula road: the statements above on a plain sqlite3 handle, every value read
+// once, and each formula's RJE bytes (`morceaux`, as the road wrote them) appended to a file with
+// one system call a formula. Gives the number of values read, -1 on failure.
+qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,
+                      const std::vector<QByteArray>& morceaux, const QByteArray& copie) {
+    sqlite3* base = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(chemin_base).constData(), &base, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return sqlite3_close(base), -1;
+    std::vector<sqlite3_stmt*> instructions;
+    for (const char* sql : instructions_plancher) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(base, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            banc::Ecrit(QStringLiteral("Plancher : ") + QString::fromUtf8(sqlite3_errmsg(base)));
+            return sqlite3_close(base), -1;
+        }
+        instructions.push_back(s);
     }
+    ::unlink(copie.constData());
+    qint64 valeurs = 0, octets = 0;
+    for (size_t i = 0; i < formules.size(); ++i) {
+        for (sqlite3_stmt* s : instructions) {
+            sqlite3_bind_int(s, 1, formules[i].first);
+            sqlite3_bind_int(s, 2, formules[i].second);
+            valeurs += banc::Lit_lignes_sqlite(s, octets);
+        }
+        if (i < morceaux.size() && !banc::Ecrit_octets(copie, morceaux[i], true)) valeurs = -1;
+    }
+    for (sqlite3_stmt* s : instructions) sqlite3_finalize(s);
+    sqlite3_close(base);
     return valeurs;
 }
 
-// Writes each file's bytes again under another name, in the same order: the floor of a driver.
-qint64 Ecrit_plancher(const QStringList& fichiers, const QString& dossier_plancher) {
-    std::vector<std::pair<QString, QByteArray>> contenus;
-    for (const QString& f : fichiers) {
-        QFile lu(f);
-        if (!lu.open(QIODevice::ReadOnly)) return -1;
-        contenus.emplace_back(dossier_plancher + QFileInfo(f).fileName(), lu.readAll());
-    }
+// The factory files a driver wrote, with their bytes, and the same names in the floor's folder.
+std::vector<std::pair<QByteArray, QByteArray>> Sorties(const QStringList& fichiers, const QString& dossier_plancher) {
+    std::vector<std::pair<QByteArray, QByteArray>> sorties;
     QDir().mkpath(dossier_plancher);
-    QElapsedTimer chrono;
-    chrono.start();
-    for (const auto& [chemin, octets] : contenus) {
-        QFile sortie(chemin);
-        if (!sortie.open(QIODevice::WriteOnly) || sortie.write(octets) != octets.size()) return -1;
-    }
-    return chrono.nsecsElapsed();
-}
-
-// One driver from the RJE file against its floor, and its writer alone on the formulas already in
-// memory; false when the driver fails.
-bool Mesure_format(const QString& nom, const std::function<bool()>& pilote, const std::function<bool()>& ecrivain,
-                   const std::function<QStringList()>& fichiers, const QString& dossier_plancher) {
-    QElapsedTimer chrono;
-    chrono.start();
-    if (!pilote()) return Ecrit(nom + QStringLiteral(" : échec du pilote")), false;
-    const qint64 route = chrono.nsecsElapsed();
-    chrono.restart();
-    if (!ecrivain()) return Ecrit(nom + QStringLiteral(" : échec de l'écriture seule")), false;
-    const qint64 ecriture = chrono.nsecsElapsed();
-    const QStringList ecrits = fichiers();
-    qint64 octets = 0;
-    for (const QString& f : ecrits) octets += QFileInfo(f).size();
-    const qint64 plancher = Ecrit_plancher(ecrits, dossier_plancher);
-    if (plancher <= 0) return Ecrit(nom + QStringLiteral(" : plancher impossible")), false;
-    Ecrit(QStringLiteral("%1 : %2 fichier(s), %3 octets, pilote %4 ms (écriture seule %5 ms), plancher %6 ms, "
-                         "rapport au plancher : %7 (écriture seule %8)")
-              .arg(nom)
-              .arg(ecrits.size())
-              .arg(octets)
-              .arg(route / 1e6, 0, 'f', 1)
-              .arg(ecriture / 1e6, 0, 'f', 1)
-              .arg(plancher / 1e6, 0, 'f', 1)
-              .arg(double(route) / double(plancher), 0, 'f', 2)
-              .arg(double(ecriture) / double(plancher), 0, 'f', 2));
-    return true;
+    for (const QString& f : fichiers)
+        sorties.emplace_back(QFile::encodeName(dossier_plancher + QFileInfo(f).fileName()), banc::Lit_octets(f));
+    return sorties;
 }
 
 }  // namespace
@@ -119,10 +103,13 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     app::Echelle_formulation echelle = app::Echelle_banc_essai();
     QString dossier;
+    int essais = 5;
     const QStringList args = application.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--formules"))
             echelle.formules = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--essais"))
+            essais = std::max(1, args[i + 1].toInt());
         else if (args[i] == QStringLiteral("--dossier"))
             dossier = args[i + 1];
     }
@@ -130,6 +117,7 @@ int main(int argc, char** argv) {
     if (dossier.isEmpty()) dossier = temporaire.path();
     QDir().mkpath(dossier);
     dossier = platform::Avec_separateur_final(dossier);
+    using banc::Ecrit;
 
     QString erreur;
     const QString chemin_base = dossier + QStringLiteral("BANC_FORMULATION.DB");
@@ -152,108 +140,116 @@ int main(int argc, char** argv) {
          r->Suivant())
         formules.emplace_back(r->Valeur(0).toInt(), r->Valeur(1).toInt());
 
-    // The formula road.
+    // The formula road: read, check and append every formula to the RJE file.
     const QString rje = dossier + QStringLiteral("BANC.RJE");
-    QFile::remove(rje);
-    QElapsedTimer chrono;
-    chrono.start();
     int ecrites = 0;
-    qint64 lecture = 0, ecriture = 0;
-    QElapsedTimer partiel;
-    for (const auto& [sp, ve] : formules) {
-        formula::Type_formule f;
-        int32_t version = ve;
-        partiel.start();
-        if (formula::Lit_formule(sp, version, f) != formula::lecture_reussie) continue;
-        formula::Controle_validite_formule(f);
-        lecture += partiel.nsecsElapsed();
-        partiel.start();
-        if (formula::Ecrit_formule_rje(f, rje, ecrites > 0, sp, version, true)) ++ecrites;
-        ecriture += partiel.nsecsElapsed();
-    }
-    const qint64 route = chrono.nsecsElapsed();
-
-    // The floor: the same rows, then the same bytes, one append per formula.
-    QFile fichier(rje);
-    if (!fichier.open(QIODevice::ReadOnly)) return Ecrit(QStringLiteral("Fichier RJE absent")), 1;
-    const QByteArray contenu = fichier.readAll();
+    const auto Route = [&] {
+        QFile::remove(rje);
+        ecrites = 0;
+        for (const auto& [sp, ve] : formules) {
+            formula::Type_formule f;
+            int32_t version = ve;
+            if (formula::Lit_formule(sp, version, f) != formula::lecture_reussie) continue;
+            formula::Controle_validite_formule(f);
+            if (formula::Ecrit_formule_rje(f, rje, ecrites > 0, sp, version, true)) ++ecrites;
+        }
+    };
+    // The road once, untimed: its file gives each formula's bytes to the floor.
+    Route();
+    const QByteArray contenu = banc::Lit_octets(rje);
     std::vector<QByteArray> morceaux;
     for (const QByteArray& ligne : contenu.split('\n')) {
         if (ligne.isEmpty()) continue;
         if (ligne.endsWith("1\r") || morceaux.empty()) morceaux.emplace_back();
         morceaux.back() += ligne + '\n';
     }
-    const QString copie = dossier + QStringLiteral("PLANCHER.RJE");
-    QFile::remove(copie);
-    chrono.restart();
-    const qint64 valeurs = Lit_plancher(*base, formules);
-    const qint64 lecture_plancher = chrono.nsecsElapsed();
-    for (const QByteArray& m : morceaux) {
-        QFile sortie(copie);
-        if (!sortie.open(QIODevice::Append) || sortie.write(m) != m.size())
-            return Ecrit(QStringLiteral("Écriture impossible")), 1;
+    const QByteArray copie = QFile::encodeName(dossier + QStringLiteral("PLANCHER.RJE"));
+    qint64 valeurs = 0;
+    std::vector<banc::Temps> routes, planchers_route;
+    for (int essai = 0; essai < essais; ++essai) {
+        routes.push_back(banc::Chronometre(Route));
+        planchers_route.push_back(
+            banc::Chronometre([&] { valeurs = Route_plancher(chemin_base, formules, morceaux, copie); }));
     }
-    const qint64 plancher = chrono.nsecsElapsed();
-
-    Ecrit(QStringLiteral("Formules écrites : %1 (%2 octets, %3 valeurs lues au plancher)")
+    if (valeurs < 0) return Ecrit(QStringLiteral("Plancher de la lecture impossible")), 1;
+    Ecrit(QStringLiteral("Formules écrites : %1 (%2 octets, %3 valeurs lues au plancher), médianes de %4 essais")
               .arg(ecrites)
               .arg(contenu.size())
-              .arg(valeurs));
-    Ecrit(QStringLiteral("Lecture + contrôle + écriture : %1 ms (lecture et contrôle %2 ms, écriture %3 ms)")
-              .arg(route / 1e6, 0, 'f', 1)
-              .arg(lecture / 1e6, 0, 'f', 1)
-              .arg(ecriture / 1e6, 0, 'f', 1));
-    Ecrit(QStringLiteral("Plancher : %1 ms (lecture %2 ms, écriture %3 ms)")
-              .arg(plancher / 1e6, 0, 'f', 1)
-              .arg(lecture_plancher / 1e6, 0, 'f', 1)
-              .arg((plancher - lecture_plancher) / 1e6, 0, 'f', 1));
-    Ecrit(QStringLiteral("Rapport au plancher : %1").arg(double(route) / double(plancher), 0, 'f', 2));
+              .arg(valeurs)
+              .arg(essais));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), banc::Mediane(routes),
+                              banc::Mediane(planchers_route)));
 
-    // The factory files, from the RJE file; each driver reads it again.
-    chrono.restart();
+    // The RJE file read back, and the heap its formulas hold.
+    formula::formules_lues.clear();
+    formula::formules_lues.shrink_to_fit();
+    const qint64 tas_avant = banc::Tas_utilise();
     const int relues = formula::Decharge_fichier_rje(rje);
-    Ecrit(QStringLiteral("Relecture du fichier RJE (%1 formules) : %2 ms")
-              .arg(relues)
-              .arg(chrono.nsecsElapsed() / 1e6, 0, 'f', 1));
+    const qint64 tas_formules = banc::Tas_utilise() - tas_avant;
+    std::vector<banc::Temps> relectures, planchers_relecture;
+    double somme = 0;
+    for (int essai = 0; essai < essais; ++essai) {
+        relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); }));
+        planchers_relecture.push_back(
+            banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
+    }
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues),
+                              banc::Mediane(relectures), banc::Mediane(planchers_relecture)));
+    Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
+              .arg(double(tas_formules) / 1048576.0, 0, 'f', 1)
+              .arg(double(tas_formules) / 1024.0 / std::max(relues, 1), 0, 'f', 1)
+              .arg(double(tas_formules) / double(std::max<qsizetype>(contenu.size(), 1)), 0, 'f', 2));
+
+    // The factory files of one send, from the RJE file: FAB and ALL (one file each) and XML (one
+    // file per formula in the factory's folder).
     const QString usine = dossier + QStringLiteral("usine/");
     QDir().mkpath(usine);
     factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = usine;
     const QString fab = usine + QStringLiteral("FAB10"), all = usine + QStringLiteral("FORMULES.ALL");
-    const QString seule = dossier + QStringLiteral("ecriture_seule/");
-    QDir().mkpath(seule);
-    const std::vector<formula::Type_formule> en_memoire = formula::formules_lues;
-    const auto Ecriture_seule = [&](const formats::Ecrivain_formule& ecrivain, const QString& chemin) {
-        return [&, ecrivain, chemin] {
-            formats::Fichier_formules fichier;
-            for (formula::Type_formule f : en_memoire) ecrivain(f, fichier);
-            return formats::Ecrit_fichier_formules(chemin, fichier.lignes, false);
-        };
+    struct Pilote {
+        QString nom;
+        std::function<bool()> route;
+        std::function<QStringList()> fichiers;
+        std::vector<std::pair<QByteArray, QByteArray>> sorties{};
+        std::vector<banc::Temps> temps{}, planchers{};
     };
-    bool formats_ok =
-        Mesure_format(
-            QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); },
-            Ecriture_seule(formats::Ajoute_formule_FAB, seule + QStringLiteral("FAB10")),
-            [&] { return QStringList{fab}; }, dossier + QStringLiteral("plancher_fab/")) &&
-        Mesure_format(
-            QStringLiteral("ALL"), [&] { return formats::Transfert_RJE_ALL(rje, all); },
-            Ecriture_seule(formats::Ajoute_formule_ALL, seule + QStringLiteral("FORMULES.ALL")),
-            [&] { return QStringList{all}; }, dossier + QStringLiteral("plancher_all/")) &&
-        Mesure_format(
-            QStringLiteral("XML"), [&] { return formats::Transfert_RJE_XML(rje, usine); },
-            [&] {
-                bool ok = true;
-                for (formula::Type_formule f : en_memoire)
-                    ok =
-                        formats::Ecrit_formule_XML(f, seule + QString::number(f.numero) + QStringLiteral(".XML")) && ok;
-                return ok;
-            },
-            [&] {
-                QStringList l;
-                for (const QString& n : QDir(usine).entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
-                    l << usine + n;
-                return l;
-            },
-            dossier + QStringLiteral("plancher_xml/"));
+    std::vector<Pilote> pilotes{
+        {QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); }, [&] { return QStringList{fab}; }},
+        {QStringLiteral("ALL"),
+         [&] {
+             QFile::remove(all);  // the driver adds to the file: each trial starts from none
+             return formats::Transfert_RJE_ALL(rje, all);
+         },
+         [&] { return QStringList{all}; }},
+        {QStringLiteral("XML"), [&] { return formats::Transfert_RJE_XML(rje, usine); },
+         [&] {
+             QStringList l;
+             for (const QString& n : QDir(usine).entryList({QStringLiteral("*.XML")}, QDir::Files, QDir::Name))
+                 l << usine + n;
+             return l;
+         }},
+    };
+    for (Pilote& p : pilotes) {
+        if (!p.route()) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
+        p.sorties = Sorties(p.fichiers(), dossier + QStringLiteral("plancher_") + p.nom + QLatin1Char('/'));
+    }
+    for (int essai = 0; essai < essais; ++essai) {
+        for (Pilote& p : pilotes) {
+            bool ok = true;
+            p.temps.push_back(banc::Chronometre([&] { ok = p.route(); }));
+            if (!ok) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
+            p.planchers.push_back(banc::Chronometre([&] { ok = banc::Plancher_pilote(rje, p.sorties, somme); }));
+            if (!ok) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
+        }
+    }
+    for (const Pilote& p : pilotes) {
+        qint64 octets = 0;
+        for (const auto& s : p.sorties) octets += s.second.size();
+        Ecrit(banc::Ligne_rapport(
+            QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets),
+            banc::Mediane(p.temps), banc::Mediane(p.planchers)));
+    }
+    Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::OraDatabaseOrig.reset();
-    return ecrites == int(formules.size()) && formats_ok ? 0 : 1;
+    return ecrites == int(formules.size()) && somme != -1 ? 0 : 1;
 }

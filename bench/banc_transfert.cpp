@@ -1,13 +1,12 @@
 // The transfer window's opening benchmark: on a formulation base of 20,000 formula versions, the
 // time to open a factory and fill its lists as the window does (configuration, connections, maker
 // tables, folders, the formula list "A produire" and both label lists), against the floor: the
-// same list statements run alone on an open connection, every value of every row read. Prints
-// both and their ratio (target: at most 2).
+// same list statements, bound, on plain sqlite3 handles opened once, every value of every row
+// read. Prints both (medians of alternating trials, wall and CPU time) and their ratio.
 //
-//   banc_transfert [--versions N] [--dossier DIR]
+//   banc_transfert [--versions N] [--essais N] [--dossier DIR]
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +19,9 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "mesure.h"
 #include "platform/database/database.h"
+#include "platform/database/sqlite_oracle.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "transfer/lists/list_queries.h"
@@ -28,23 +29,47 @@
 
 namespace {
 
-int Ecrit(const QString& texte) {
-    std::fputs(qPrintable(texte + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-    return 0;
+using banc::Ecrit;
+
+// A plain sqlite3 handle on a stand-in's file, with the Oracle functions its statements call.
+sqlite3* Ouvre_plancher(const platform::Connexion& base) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(base.Chemin_fichier()).constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(h);
+        return nullptr;
+    }
+    platform::oracle::Enregistre_fonctions(h);
+    sqlite3_exec(h, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    return h;
 }
 
-// Every value of every row of a bound statement.
-qint64 Lit_tout(platform::Connexion& base, const transfer::Requete_liee& r) {
-    qint64 valeurs = 0;
-    for (auto res = base.Requete(r.sql, r.valeurs); !res->Fin(); res->Suivant())
-        for (int i = 0; i < res->Nb_champs(); ++i) valeurs += res->Valeur(i).isValid();
+// A bound statement on a plain handle (its text as the stand-in reads it), every value of every
+// row read once; -1 when it cannot be prepared.
+qint64 Lit_tout(sqlite3* h, const transfer::Requete_liee& r, const QStringList& proprietaires) {
+    const QByteArray sql = platform::oracle::Adapte_requete(r.sql, proprietaires).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+        Ecrit(QStringLiteral("Plancher : ") + QString::fromUtf8(sqlite3_errmsg(h)));
+        return -1;
+    }
+    for (int i = 0; i < r.valeurs.size(); ++i) {
+        const QVariant& v = r.valeurs[i];
+        if (v.isNull())
+            sqlite3_bind_null(s, i + 1);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(s, i + 1, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, v.toDouble());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(s, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    qint64 octets = 0;
+    const qint64 valeurs = banc::Lit_lignes_sqlite(s, octets);
+    sqlite3_finalize(s);
     return valeurs;
-}
-
-qint64 Mediane(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -56,10 +81,13 @@ int main(int argc, char** argv) {
     echelle.versions_max = 1;
     echelle.etiquettes = 300;
     QString dossier;
+    int essais = 5;
     const QStringList args = application.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--versions"))
             echelle.formules = std::max(3, args[i + 1].toInt());
+        else if (args[i] == QStringLiteral("--essais"))
+            essais = std::max(1, args[i + 1].toInt());
         else if (args[i] == QStringLiteral("--dossier"))
             dossier = args[i + 1];
     }
@@ -84,44 +112,55 @@ int main(int argc, char** argv) {
     foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
     foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
 
-    constexpr int essais = 5;
-    std::vector<qint64> ouvertures, planchers;
+    std::vector<banc::Temps> ouvertures, planchers;
     int lignes = 0;
+    sqlite3 *formulation = nullptr, *etiquettes_plancher = nullptr;
     for (int essai = 0; essai <= essais; ++essai) {
-        QElapsedTimer chrono;
-        chrono.start();
         transfer::Presentation_transfert p = transfer::Presentation_chargement();
-        if (transfer::Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p) != transfer::Issue_ouverture::Ouverte)
-            return Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
-        const QStringList formules =
-            transfer::Liste_formules(transfer::Etat_production::A_produire,
-                                     transfer::Tri_formules(transfer::Etat_production::A_produire, false), false);
-        transfer::Listes_etiquettes etiquettes;
-        transfer::Remplit_listes_etiquettes(QString(), transfer::Tri_etiquettes(0), etiquettes);
-        const qint64 ouverture = chrono.nsecsElapsed();
-        lignes = int(formules.size() + etiquettes.a_envoyer.size() + etiquettes.deja_envoyees.size());
+        bool ouverte = false;
+        const banc::Temps ouverture = banc::Chronometre([&] {
+            if (transfer::Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p) != transfer::Issue_ouverture::Ouverte)
+                return;
+            ouverte = true;
+            const QStringList formules =
+                transfer::Liste_formules(transfer::Etat_production::A_produire,
+                                         transfer::Tri_formules(transfer::Etat_production::A_produire, false), false);
+            transfer::Listes_etiquettes etiquettes;
+            transfer::Remplit_listes_etiquettes(QString(), transfer::Tri_etiquettes(0), etiquettes);
+            lignes = int(formules.size() + etiquettes.a_envoyer.size() + etiquettes.deja_envoyees.size());
+        });
+        if (!ouverte) return Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
 
-        // The floor, on the connection the opening left open.
+        // The floor: the same statements on plain handles of the same files, opened once.
         const auto& u = factories::usine;
-        chrono.restart();
-        Lit_tout(*foundation::OraDatabaseOrig,
-                 transfer::Requete_formules(transfer::Etat_production::A_produire,
-                                            transfer::Tri_formules(transfer::Etat_production::A_produire, false), false,
-                                            u.UID_ORIGINE, u.CODE_USINE_ORBEN, platform::Aujourdhui()));
-        Lit_tout(*foundation::OraDatabaseOrigEtiq,
-                 transfer::Requete_etiquettes(u.UID_ORIGINE, u.CODE_USINE_ORBEN, u.ETIQ_VRAC_BRELOX, QString(),
-                                              transfer::Tri_etiquettes(0)));
-        const qint64 plancher = chrono.nsecsElapsed();
+        if (!formulation) {
+            formulation = Ouvre_plancher(*foundation::OraDatabaseOrig);
+            etiquettes_plancher = Ouvre_plancher(*foundation::OraDatabaseOrigEtiq);
+            if (!formulation || !etiquettes_plancher) return Ecrit(QStringLiteral("Plancher impossible")), 1;
+        }
+        const QStringList proprietaires{u.UID_ORIGINE};
+        const auto formules_sql = transfer::Requete_formules(
+            transfer::Etat_production::A_produire, transfer::Tri_formules(transfer::Etat_production::A_produire, false),
+            false, u.UID_ORIGINE, u.CODE_USINE_ORBEN, platform::Aujourdhui());
+        const auto etiquettes_sql = transfer::Requete_etiquettes(u.UID_ORIGINE, u.CODE_USINE_ORBEN, u.ETIQ_VRAC_BRELOX,
+                                                                 QString(), transfer::Tri_etiquettes(0));
+        qint64 valeurs = 0;
+        const banc::Temps plancher = banc::Chronometre([&] {
+            valeurs = Lit_tout(formulation, formules_sql, proprietaires) +
+                      Lit_tout(etiquettes_plancher, etiquettes_sql, proprietaires);
+        });
+        if (valeurs < 0) return 1;
         transfer::Quitte_usine(2, p);
         if (essai == 0) continue;  // the first opening creates the maker tables: not measured
         ouvertures.push_back(ouverture);
         planchers.push_back(plancher);
     }
-    const qint64 o = Mediane(ouvertures), f = Mediane(planchers);
-    Ecrit(QStringLiteral("Lignes listées : %1").arg(lignes));
-    Ecrit(QStringLiteral("Ouverture de l'usine et listes : %1 ms (médiane de %2)").arg(o / 1e6, 0, 'f', 1).arg(essais));
-    Ecrit(QStringLiteral("Plancher (les mêmes requêtes seules) : %1 ms").arg(f / 1e6, 0, 'f', 1));
-    Ecrit(QStringLiteral("Rapport au plancher : %1").arg(double(o) / double(f), 0, 'f', 2));
+    sqlite3_close(formulation);
+    sqlite3_close(etiquettes_plancher);
+    Ecrit(QStringLiteral("Lignes listées : %1, médianes de %2 ouvertures").arg(lignes).arg(essais));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Ouverture de l'usine et listes"), banc::Mediane(ouvertures),
+                              banc::Mediane(planchers)));
+    Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::Libere_toutes_connexions();
     return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the formula road's benchmark and prints its ratio to the floor (target: at most 3).
+# Runs the formula road's benchmark and prints each stage's ratio to its floor, in CPU and wall time,
+# with the memory the formulas hold (target: at most 2x each floor).
 #   scripts/bench.sh            the full scale: 1,000 formulas of 100 lines and 300 nutrients
 #   scripts/bench.sh 20         a smaller number of formulas (the tests run it that way)
 set -euo pipefail
@@ -13,7 +14,7 @@ fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$programme" --formules "${1:-1000}"
 # The transfer window's opening on twenty formula versions per formula above (20,000 at the full
-# scale), against its list statements alone (target: at most 2).
+# scale), against its list statements on plain sqlite3 handles (target: at most 1.5).
 programme_transfert="$build/bench/banc_transfert"
 if [[ ! -x "$programme_transfert" ]]; then
   cmake --build "$build" -j4 --target banc_transfert

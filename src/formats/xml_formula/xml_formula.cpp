@@ -1,6 +1,7 @@
 #include "formats/xml_formula/xml_formula.h"
 
 #include <QXmlStreamWriter>
+#include <optional>
 
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_driver.h"
@@ -21,10 +22,10 @@ QString Cle_formule_xml(const Type_formule& f) {
     return QString::number(f.numero) + foundation::Cadre_droite(int(f.indice_version), 3, QStringLiteral("0"));
 }
 
-QByteArray Document_formule_xml(Type_formule& f) {
-    Fusionne_doublons(f);
-    const QString cle = Cle_formule_xml(f);
-    const QString nom = f.nom.isEmpty() ? cle : f.nom;
+namespace {
+
+// The document through Qt's XML writer: for the texts the direct writer below leaves to it.
+QByteArray Document_qt(const Type_formule& f, const QString& cle, const QString& nom, const QString& date) {
     QByteArray document;
     QXmlStreamWriter x(&document);
     x.setAutoFormatting(true);
@@ -32,8 +33,7 @@ QByteArray Document_formule_xml(Type_formule& f) {
     x.writeStartElement(QStringLiteral("OrbenDocument"));
     x.writeStartElement(QStringLiteral("DocumentHeader"));
     x.writeTextElement(QStringLiteral("SchemaVersion"), QStringLiteral("0.0"));
-    x.writeTextElement(QStringLiteral("CreationDate"),
-                       platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    x.writeTextElement(QStringLiteral("CreationDate"), date);
     x.writeEndElement();
     x.writeStartElement(QStringLiteral("Specifications"));
     x.writeStartElement(QStringLiteral("Specification"));
@@ -75,6 +75,119 @@ QByteArray Document_formule_xml(Type_formule& f) {
     x.writeEndElement();
     x.writeEndDocument();
     return document;
+}
+
+// Appends a text as the XML writer writes it, in UTF-8 with "<", ">", "&" and '"' as entities.
+// False for a text holding a control character, a surrogate or a non-character: those keep the
+// XML writer's own handling.
+bool Ajoute_echappe(QByteArray& d, const QString& texte) {
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            switch (u) {
+                case u'<': d += "&lt;"; break;
+                case u'>': d += "&gt;"; break;
+                case u'&': d += "&amp;"; break;
+                case u'"': d += "&quot;"; break;
+                default:
+                    if (u < 0x20) return false;
+                    d += char(u);
+            }
+        } else if (u < 0x800) {
+            d += char(0xc0 | (u >> 6));
+            d += char(0x80 | (u & 0x3f));
+        } else if (QChar::isSurrogate(u) || u >= 0xfffe) {
+            return false;
+        } else {
+            d += char(0xe0 | (u >> 12));
+            d += char(0x80 | ((u >> 6) & 0x3f));
+            d += char(0x80 | (u & 0x3f));
+        }
+    }
+    return true;
+}
+
+// The document written directly as bytes, laid out as Qt's XML writer lays it out with automatic
+// formatting (four blanks a level); nothing when a text needs that writer (Ajoute_echappe).
+std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& cle, const QString& nom,
+                                          const QString& date) {
+    QByteArray d;
+    d.reserve(640 + 96 * (f.nb_lignes + f.nb_nutriments));
+    bool ok = true;
+    const auto texte = [&](const QString& t) { ok = Ajoute_echappe(d, t) && ok; };
+    const auto element = [&](const char* retrait, const char* nom_element, const QString& valeur) {
+        d += retrait;
+        d += '<';
+        d += nom_element;
+        d += '>';
+        texte(valeur);
+        d += "</";
+        d += nom_element;
+        d += '>';
+    };
+    d += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrbenDocument>\n    <DocumentHeader>";
+    element("\n        ", "SchemaVersion", QStringLiteral("0.0"));
+    element("\n        ", "CreationDate", date);
+    d += "\n    </DocumentHeader>\n    <Specifications>\n        <Specification>";
+    element("\n            ", "Id", cle);
+    element("\n            ", "Name", nom);
+    d += "\n            <Descriptions>\n                <LanguageDescription Id=\"FR\">";
+    texte(nom);
+    d += "</LanguageDescription>\n            </Descriptions>";
+    element("\n            ", "FactoryId", nom);
+    d += "\n            <System Id=\"1\">System 1</System>\n        </Specification>\n    </Specifications>"
+         "\n    <Formulae>\n        <Formula>";
+    element("\n            ", "Id", cle);
+    const auto liste = [&](const char* nom_liste, int nombre, const auto& article) {
+        d += "\n            <";
+        d += nom_liste;
+        if (nombre == 0) {
+            d += "/>";
+            return;
+        }
+        d += '>';
+        for (int i = 1; i <= nombre; ++i) article(i);
+        d += "\n            </";
+        d += nom_liste;
+        d += '>';
+    };
+    const auto attribut = [&](const char* nom_attribut, const QString& valeur) {
+        d += ' ';
+        d += nom_attribut;
+        d += "=\"";
+        texte(valeur);
+        d += '"';
+    };
+    liste("RawMaterials", f.nb_lignes, [&](int i) {
+        const auto& m = f.lignes[size_t(i)];
+        d += "\n                <RawMaterial";
+        attribut("Id", QString::number(m.numero_mp));
+        attribut("Name", m.nom_mp);
+        attribut("PercentageRounded", platform::CStr(m.pourcentage));
+        d += "/>";
+    });
+    liste("Nutrients", f.nb_nutriments, [&](int i) {
+        const auto& n = f.nutriments[size_t(i)];
+        d += "\n                <Nutrient";
+        attribut("Id", QString::number(n.numero_nutriment));
+        attribut("Name", n.nom_nutriment);
+        attribut("ValueRounded", platform::CStr(n.valeur));
+        d += "/>";
+    });
+    d += "\n        </Formula>\n    </Formulae>\n</OrbenDocument>\n";
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+QByteArray Document_formule_xml(Type_formule& f) {
+    Fusionne_doublons(f);
+    const QString cle = Cle_formule_xml(f);
+    const QString nom = f.nom.isEmpty() ? cle : f.nom;
+    const QString date = platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (auto d = Document_direct(f, cle, nom, date)) return *std::move(d);
+    return Document_qt(f, cle, nom, date);
 }
 
 bool Ecrit_formule_XML(Type_formule& f, const QString& chemin) {

@@ -7,13 +7,9 @@
 namespace formula {
 namespace {
 
-// The integer a text of a number stands for, as decimal text: what goes into a statement for a key
-// typed or read as text.
-QString Nombre(const QString& texte) { return QString::number(qint64(platform::Val(texte))); }
-
 // The first value of the first row, as text; nothing when the statement did not run or found no row.
-std::optional<QString> Premiere_valeur(const QString& requete) {
-    auto r = Lit_formulation(requete);
+std::optional<QString> Premiere_valeur(const QString& requete, const QVariantList& valeurs = {}) {
+    auto r = Lit_formulation(requete, valeurs);
     if (!r || r->Fin()) return std::nullopt;
     return Texte(r->Valeur(0));
 }
@@ -22,16 +18,17 @@ std::optional<QString> Premiere_valeur(const QString& requete) {
 
 QString Renvoie_description_formule(const QString& numero) {
     if (numero.trimmed().isEmpty() || platform::Val(numero) == 0) return {};
-    auto r =
-        Lit_formulation(QStringLiteral("Select DESCR, NM from ") + Table_orben(QStringLiteral("SP_TAAL")) +
-                        QStringLiteral(" where SP_NR = ") + Nombre(numero) + QStringLiteral(" and TAAL_CODE = 'FR'"));
+    auto r = Lit_formulation(QStringLiteral("Select DESCR, NM from ") + Table_orben(QStringLiteral("SP_TAAL")) +
+                                 QStringLiteral(" where SP_NR = ? and TAAL_CODE = 'FR'"),
+                             {qint64(platform::Val(numero))});
     if (!r || r->Fin()) return {};
     return Texte(r->Valeur(QStringLiteral("DESCR"))).trimmed();
 }
 
 QString Renvoie_nom_systeme(int32_t systeme) {
-    auto r = Lit_formulation(QStringLiteral("Select DESCR, NM from ") + Table_orben(QStringLiteral("SY")) +
-                             QStringLiteral(" where NR = ") + QString::number(systeme));
+    auto r = Lit_formulation(
+        QStringLiteral("Select DESCR, NM from ") + Table_orben(QStringLiteral("SY")) + QStringLiteral(" where NR = ?"),
+        {systeme});
     if (!r || r->Fin()) return {};
     const QString descr = Texte(r->Valeur(QStringLiteral("DESCR")));
     return descr.trimmed().isEmpty() ? Texte(r->Valeur(QStringLiteral("NM"))).trimmed() : descr;
@@ -49,14 +46,15 @@ int32_t Renvoie_numero_systeme(const QString& nom) {
 
 int32_t Renvoie_numero_usine_production(int32_t formule, int32_t version_interne) {
     const auto v = Premiere_valeur(QStringLiteral("Select PL_NR from ") + Table_orben(QStringLiteral("FO")) +
-                                   QStringLiteral(" where SP_NR = ") + QString::number(formule) +
-                                   QStringLiteral(" and VE_NR = ") + QString::number(version_interne));
+                                       QStringLiteral(" where SP_NR = ? and VE_NR = ?"),
+                                   {formule, version_interne});
     return v ? int32_t(platform::Val(*v)) : 0;
 }
 
 QString Renvoie_nom_usine_production(int32_t usine) {
-    return Premiere_valeur(QStringLiteral("Select NM from ") + Table_orben(QStringLiteral("PL")) +
-                           QStringLiteral(" where NR = ") + QString::number(usine))
+    return Premiere_valeur(
+               QStringLiteral("Select NM from ") + Table_orben(QStringLiteral("PL")) + QStringLiteral(" where NR = ?"),
+               {usine})
         .value_or(QString());
 }
 
@@ -72,9 +70,8 @@ QString Renvoie_raison_version(int32_t formule, int32_t version_interne, QString
     auto r = Lit_formulation(QStringLiteral("Select c.descr,b.code from st_pfo a join sp on a.sp_nr = sp.nr"
                                             " left join et_reason b on a.et_reason_nr = b.nr"
                                             " left join et_reason_taal c on a.et_reason_nr = c.et_reason_nr"
-                                            " where sp.nr = '") +
-                             QString::number(formule) + QStringLiteral("' and a.ve_nr = ") +
-                             QString::number(version_interne) + QStringLiteral(" and C.taal_code = 'FR'"));
+                                            " where sp.nr = ? and a.ve_nr = ? and C.taal_code = 'FR'"),
+                             {QString::number(formule), version_interne});
     if (!r) return {};
     if (r->Fin()) {
         code.clear();

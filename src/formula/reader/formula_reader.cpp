@@ -14,6 +14,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -55,7 +56,9 @@ QString Message_trop_de_lignes(int32_t numero) {
            QString::number(nb_max_lignes) + QStringLiteral(" lignes de composition, impossible de la transférer !");
 }
 
-QString Requete_composition(int32_t numero, int32_t version, const QString& ordre) {
+// The statement of a formula's composition; the formula and version are bound (the values of
+// Composition), so the statement is the same for every formula of a send.
+QString Requete_composition(const QString& ordre) {
     // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same. The
     // shares and the production date come as the base's own number and date: the same values as
     // their texts, without a conversion per row.
@@ -72,15 +75,15 @@ QString Requete_composition(int32_t numero, int32_t version, const QString& ordr
            Table_orben(QStringLiteral("GS")) + QStringLiteral(" GS on GS.NR = ST_PFO_GS.GS_NR_BASIS left join ") +
            Table_orben(QStringLiteral("SY_GS")) +
            QStringLiteral(" SY_GS on SY_GS.SY_NR = ST_PFO_GS.SY_NR and SY_GS.GS_NR = ST_PFO_GS.GS_NR_BASIS") +
-           QStringLiteral(" where SP.NR = ") + QString::number(numero) + QStringLiteral(" and ST_PFO.VE_NR = ") +
-           QString::number(version) + QStringLiteral(" order by ST_PFO.SP_NR, ST_PFO.VE_NR,") +
+           QStringLiteral(" where SP.NR = ? and ST_PFO.VE_NR = ? order by ST_PFO.SP_NR, ST_PFO.VE_NR,") +
            (ordre.isEmpty() ? QStringLiteral("ST_PFO_GS.AANDEEL DESC") : ordre);
 }
 
 platform::Resultat_ptr Composition(int32_t numero, int32_t version, const QString& ordre) {
-    const QString requete = Requete_composition(numero, version, ordre);
-    Ecrit_journal(requete);
-    return Lit_formulation(requete);
+    const QString requete = Requete_composition(ordre);
+    const QVariantList valeurs{numero, version};
+    if (foundation::mode_debogage) Ecrit_journal(platform::Requete_lisible(requete, valeurs));
+    return Lit_formulation(requete, valeurs);
 }
 
 // The formula's administrative code: factory, management, compatibility and label codes.
@@ -225,19 +228,18 @@ bool Ajoute_mineraux(Type_formule& f, const std::vector<Type_formule>& composant
 void Lit_nutriments(Type_formule& f, int32_t numero, int32_t version) {
     Ecrit_journal(QStringLiteral("Avant lecture des nutriments ..."));
     f.nb_nutriments = 0;
-    const QString requete =
-        QStringLiteral(
-            "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
-            "from ") +
-        Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") + Table_orben(QStringLiteral("ST_PFO_NU")) +
-        QStringLiteral(" ST_PFO_NU, ") + Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +
-        Table_orben(QStringLiteral("SP")) +
-        QStringLiteral(
-            " SP where ST_PFO_NU.SP_NR = ST_PFO.SP_NR and ST_PFO_NU.VE_NR = ST_PFO.VE_NR"
-            " and SP.NR = ST_PFO.SP_NR and SP.NR = ") +
-        QString::number(numero) + QStringLiteral(" and ST_PFO.VE_NR = ") + QString::number(version) +
-        QStringLiteral(" and NU.NR = ST_PFO_NU.NU_NR order by ST_PFO_NU.NU_NR");
-    if (auto r = Lit_formulation(requete)) {
+    const QString requete = QStringLiteral(
+                                "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
+                                "from ") +
+                            Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") +
+                            Table_orben(QStringLiteral("ST_PFO_NU")) + QStringLiteral(" ST_PFO_NU, ") +
+                            Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +
+                            Table_orben(QStringLiteral("SP")) +
+                            QStringLiteral(
+                                " SP where ST_PFO_NU.SP_NR = ST_PFO.SP_NR and ST_PFO_NU.VE_NR = ST_PFO.VE_NR"
+                                " and SP.NR = ST_PFO.SP_NR and SP.NR = ? and ST_PFO.VE_NR = ?"
+                                " and NU.NR = ST_PFO_NU.NU_NR order by ST_PFO_NU.NU_NR");
+    if (auto r = Lit_formulation(requete, {numero, version})) {
         for (; !r->Fin() && f.nb_nutriments < nb_max_nutriments; r->Suivant()) {
             const double code = Val_texte(r->Valeur(QStringLiteral("CodeNut")));
             const QString nom = Texte(r->Valeur(QStringLiteral("NomNut"))).trimmed();

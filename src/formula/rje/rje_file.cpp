@@ -1,12 +1,16 @@
 #include "formula/rje/rje_file.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
@@ -18,6 +22,7 @@
 #include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/text/windows_lines.h"
 #include "platform/ui/messages.h"
 
 namespace formula {
@@ -445,16 +450,78 @@ void Lit_raison(Type_formule& f, const QString& texte) {
 // Pair count of a record 5: half the fields rounded to the nearest, a half to the even one.
 int Nb_paires(int nb_champs) { return int(std::nearbyint(nb_champs / 2.0)); }
 
+// The texts of a file read back, each made once: the same raw material, nutrient or code comes
+// back in every formula of a send, and its formulas then share one copy of each text.
+class Textes_partages {
+public:
+    QString operator()(QStringView texte) {
+        if (texte.isEmpty()) return {};
+        const std::u16string_view cle(texte.utf16(), size_t(texte.size()));
+        if (const auto it = vus.find(cle); it != vus.end()) return it->second;
+        QString copie = texte.toString();
+        vus.emplace(std::u16string_view(QStringView(copie).utf16(), size_t(copie.size())), copie);
+        return copie;
+    }
+
+private:
+    // The keys are views of the texts the map holds.
+    std::unordered_map<std::u16string_view, QString> vus;
+};
+
+// A line of the file: where its bytes start and how many they are, without the CR before its LF
+// and without its trailing blanks.
+struct Ligne_octets {
+    qsizetype debut = 0;
+    qsizetype taille = 0;
+};
+
+// The lines of a file, split at LF (as platform::Lit_lignes_windows splits them).
+std::vector<Ligne_octets> Lignes_de(const QByteArray& octets) {
+    std::vector<Ligne_octets> lignes;
+    lignes.reserve(size_t(octets.size() / 64) + 1);
+    const char* const d = octets.constData();
+    const qsizetype n = octets.size();
+    qsizetype debut = 0;
+    while (debut < n) {
+        const void* lf = std::memchr(d + debut, '\n', size_t(n - debut));
+        const qsizetype fin = lf ? static_cast<const char*>(lf) - d : n;
+        qsizetype taille = fin - debut;
+        if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
+        while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
+        lignes.push_back({debut, taille});
+        debut = fin + 1;
+    }
+    return lignes;
+}
+
+// The record type of a line without its trailing blanks: its last character as a digit, else 0.
+int Type_ligne(const char* octets, Ligne_octets l) {
+    const char c = l.taille > 0 ? octets[l.debut + l.taille - 1] : ' ';
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
 }  // namespace
 
 int16_t Decharge_fichier_rje(const QString& chemin) {
     Ecrit_journal(QStringLiteral("Je décharge le fichier ") + chemin + QStringLiteral("..."));
-    const auto texte = platform::Lit_lignes_windows(chemin);
-    if (!texte) {
+    // Each line is decoded into one reused text and read through views of it: only the texts the
+    // formulas keep are copied out, once each (Textes_partages).
+    const auto octets = platform::Lit_fichier_octets(chemin);
+    if (!octets) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
         return 0;
     }
-    std::vector<Type_formule> lues;
+    const char* const donnees = octets->constData();
+    const std::vector<Ligne_octets> lignes = Lignes_de(*octets);
+    // The room of the previous reading is used again: the formulas of a send are read back by
+    // each of its drivers.
+    std::vector<Type_formule> lues = std::move(formules_lues);
+    lues.clear();
+    lues.reserve(size_t(
+        std::count_if(lignes.begin(), lignes.end(), [&](Ligne_octets l) { return Type_ligne(donnees, l) == Entete; })));
+    QString tampon;
+    Textes_partages partage;
+    QHash<QString, QString> numeros_systemes;
     Type_formule* f = nullptr;
     // A formula that does not fit the record is dropped whole once its record 1 has been met again.
     bool refusee = false;
@@ -475,11 +542,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The journal lines of every record are built only when the journal is written: a file read
     // back holds hundreds of records a formula.
     const bool journal = foundation::mode_debogage;
-    for (const QString& texte_ligne : *texte) {
-        QStringView ligne(texte_ligne);
-        while (ligne.endsWith(QLatin1Char(' '))) ligne.chop(1);
-        if (ligne.isEmpty()) continue;
-        const int type = ligne.back().isDigit() ? ligne.back().digitValue() : 0;
+    for (const Ligne_octets l : lignes) {
+        if (l.taille == 0) continue;
+        platform::Decode_windows(donnees + l.debut, l.taille, tampon);
+        const QStringView ligne(tampon);
+        const int type = Type_ligne(donnees, l);
         if (type == Entete) {
             Ferme();
             lues.emplace_back();
@@ -517,13 +584,21 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         };
         switch (type) {
             case Entete:
-                Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne.toString() + QStringLiteral(", (") +
-                              champ(1).toString() + QStringLiteral(")"));
-                f->systeme = factories::usine.TYPE_ORIGINE == QStringLiteral("ORBEN")
-                                 ? QString::number(Renvoie_numero_systeme(net(1).toString()))
-                                 : net(1).toString();
-                f->nom_site_production = champ(2).toString();
-                f->nom_court = champ(3).toString();
+                if (journal)
+                    Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne.toString() + QStringLiteral(", (") +
+                                  champ(1).toString() + QStringLiteral(")"));
+                if (factories::usine.TYPE_ORIGINE == QStringLiteral("ORBEN")) {
+                    // One look-up a system name per reading, not per formula.
+                    const QString nom_systeme = partage(net(1));
+                    auto it = numeros_systemes.find(nom_systeme);
+                    if (it == numeros_systemes.end())
+                        it = numeros_systemes.insert(nom_systeme, QString::number(Renvoie_numero_systeme(nom_systeme)));
+                    f->systeme = *it;
+                } else {
+                    f->systeme = partage(net(1));
+                }
+                f->nom_site_production = partage(champ(2));
+                f->nom_court = partage(champ(3));
                 Ecrit_journal(QStringLiteral("Ligne 1 analysée"));
                 break;
             case Identification: {
@@ -531,7 +606,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     !entier(champ(c2_version), "version", f->version_interne))
                     break;
                 f->total = Valeur(champ(c2_total));
-                f->nom = net(c2_nom).toString();
+                f->nom = partage(net(c2_nom));
                 f->nb_lignes = 0;
                 f->date_validation =
                     QDateTime(foundation::Convertit_date_oracle(champ(c2_date).toString()), QTime(0, 0));
@@ -539,11 +614,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 break;
             }
             case Codes: {
-                f->code_gestion = net(c3_gestion).toString();
-                const QString a = net(c3_a).toString();
+                f->code_gestion = partage(net(c3_gestion));
+                const QString a = partage(net(c3_a));
                 if (!a.isEmpty() && !Forme_prix(a)) {
                     f->code_usine_base = a;
-                    f->code_supplementation = net(c3_b).toString();
+                    f->code_supplementation = partage(net(c3_b));
                 } else {
                     f->prix_vente = Valeur(a);
                     f->prix_revient = Valeur(champ(c3_b));
@@ -556,8 +631,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     break;
                 if (version == 0 && !entier(QString::number(f->version_interne), "version", version)) break;
                 f->indice_version = version;
-                f->code_usine = net(c3_usine).isEmpty() ? f->code_gestion : net(c3_usine).toString();
-                if (!net(c3_compatibilite).isEmpty()) f->code_compatibilite = net(c3_compatibilite).toString();
+                f->code_usine = net(c3_usine).isEmpty() ? f->code_gestion : partage(net(c3_usine));
+                if (!net(c3_compatibilite).isEmpty()) f->code_compatibilite = partage(net(c3_compatibilite));
                 Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
                 break;
             }
@@ -565,12 +640,12 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 Type_ligne_mp l;
                 if (!entier(champ(c4_numero), "numéro de matière", l.numero_mp)) break;
                 l.pourcentage = Valeur(champ(c4_pourcentage));
-                l.nom_mp = net(c4_nom).toString();
+                l.nom_mp = partage(net(c4_nom));
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
-                l.code_usine_mp = net(c4_usine).toString();
-                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : net(c4_gestion).toString();
-                l.code_mp_3 = net(c4_code_3).toString();
-                l.code_mp_4 = net(c4_code_4).toString();
+                l.code_usine_mp = partage(net(c4_usine));
+                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : partage(net(c4_gestion));
+                l.code_mp_3 = partage(net(c4_code_3));
+                l.code_mp_4 = partage(net(c4_code_4));
                 if (!Ajoute_ligne(*f, l)) {
                     Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
                            QStringLiteral(" lignes de composition"));
@@ -591,12 +666,12 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     // name may hold brackets of its own.
                     const qsizetype crochet = nom.endsWith(QLatin1Char(']')) ? nom.lastIndexOf(QLatin1Char('[')) : -1;
                     if (crochet >= 0) {
-                        n.nom_nutriment = nom.left(crochet).toString();
+                        n.nom_nutriment = partage(nom.left(crochet));
                         if (!entier(nom.sliced(crochet + 1, nom.size() - crochet - 2), "numéro de nutriment",
                                     n.numero_nutriment))
                             break;
                     } else {
-                        n.nom_nutriment = nom.toString();
+                        n.nom_nutriment = partage(nom);
                         if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {
                             Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + n.nom_nutriment +
                                           QStringLiteral(")..."));

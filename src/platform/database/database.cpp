@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/database/sqlite_oracle.h"
@@ -51,7 +53,17 @@ struct Etat {
     QString nom;
     QSqlDatabase db;
     std::vector<Resultat_qt*> resultats;
+    // SQLite statements with bound values, prepared once and kept while no result set uses them:
+    // the program runs the same statement for each formula of a send.
+    std::unordered_map<QString, QSqlQuery> preparees;
+    // A prepared statement its result set is done with, kept for the next run of the same text.
+    void Rend(const QString& texte, QSqlQuery&& q) {
+        q.finish();
+        if (texte.isEmpty() || !db.isOpen() || preparees.size() >= 64) return;
+        preparees.try_emplace(texte, std::move(q));
+    }
     ~Etat() {
+        preparees.clear();
         if (db.isValid()) db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nom);
@@ -60,7 +72,9 @@ struct Etat {
 
 class Resultat_qt final : public Resultat {
 public:
-    Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q) : etat(std::move(e)), requete(std::move(q)) {
+    // `preparee`: the text of a kept prepared statement, given back to the connection at the end.
+    Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q, QString preparee = {})
+        : etat(std::move(e)), requete(std::move(q)), texte_prepare(std::move(preparee)) {
         etat->resultats.push_back(this);
         enregistrement = requete.record();
         fin = !requete.isSelect() || !requete.next();
@@ -68,6 +82,7 @@ public:
     ~Resultat_qt() override {
         auto& v = etat->resultats;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        etat->Rend(texte_prepare, std::move(requete));
     }
 
     bool Fin() const override { return fin; }
@@ -80,7 +95,7 @@ public:
         }
     }
     QVariant Valeur(const QString& champ) const override {
-        const int i = enregistrement.indexOf(champ);
+        const int i = Index(champ);
         if (i < 0) throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(champ));
         return Valeur(i);
     }
@@ -90,7 +105,7 @@ public:
         if (fin) throw Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours."));
         return requete.value(index);
     }
-    bool A_champ(const QString& champ) const override { return enregistrement.indexOf(champ) >= 0; }
+    bool A_champ(const QString& champ) const override { return Index(champ) >= 0; }
     int Nb_champs() const override { return enregistrement.count(); }
     QString Nom_champ(int index) const override { return enregistrement.fieldName(index); }
     void Ferme() override {
@@ -99,10 +114,22 @@ public:
     }
 
 private:
+    // A column's position, looked up once a name: the callers ask the same names on every row,
+    // most often through the very same text (a literal of the calling line).
+    int Index(const QString& champ) const {
+        for (const auto& [nom, index] : index_connus)
+            if (nom.constData() == champ.constData() ? nom.size() == champ.size() : nom == champ) return index;
+        const int index = enregistrement.indexOf(champ);
+        index_connus.emplace_back(champ, index);
+        return index;
+    }
+
     std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
     QSqlQuery requete;
+    QString texte_prepare;
     QSqlRecord enregistrement;
     bool fin = true;
+    mutable std::vector<std::pair<QString, int>> index_connus;
 };
 
 class Connexion_qt final : public Connexion {
@@ -123,13 +150,15 @@ public:
     long Execute(const QString& sql) override { return Execute(sql, {}); }
 
     Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs) override {
-        QSqlQuery q = Lance(sql, valeurs);
-        return std::make_unique<Resultat_qt>(etat, std::move(q));
+        QString preparee;
+        QSqlQuery q = Lance(sql, valeurs, preparee);
+        return std::make_unique<Resultat_qt>(etat, std::move(q), std::move(preparee));
     }
     long Execute(const QString& sql, const QVariantList& valeurs) override {
-        QSqlQuery q = Lance(sql, valeurs);
+        QString preparee;
+        QSqlQuery q = Lance(sql, valeurs, preparee);
         const long n = q.numRowsAffected();
-        q.finish();
+        etat->Rend(preparee, std::move(q));
         return n < 0 ? 0 : n;
     }
 
@@ -149,6 +178,7 @@ public:
     bool Ouverte() const override { return etat->db.isOpen(); }
     void Ferme() override {
         for (Resultat_qt* r : std::vector<Resultat_qt*>(etat->resultats)) r->Ferme();
+        etat->preparees.clear();
         if (etat->db.isOpen()) etat->db.close();
     }
 
@@ -166,8 +196,10 @@ public:
     QString Description() const override { return moteur == Moteur::Sqlite ? source : Masque_mot_de_passe(source); }
 
     void Declare_proprietaire(const QString& proprietaire) override {
-        if (!proprietaire.isEmpty() && !options.proprietaires.contains(proprietaire, Qt::CaseInsensitive))
+        if (!proprietaire.isEmpty() && !options.proprietaires.contains(proprietaire, Qt::CaseInsensitive)) {
             options.proprietaires << proprietaire;
+            textes_sqlite.clear();
+        }
     }
 
     QStringList Tables() override {
@@ -211,30 +243,35 @@ private:
                               QStringLiteral("L'opération demandée n'est pas autorisée si l'objet est fermé."));
     }
 
-    QSqlQuery Lance(const QString& sql, const QVariantList& valeurs) {
+    // Runs a statement. A SQLite statement with bound values comes prepared from the connection's
+    // kept ones when it can: `preparee` then names it, for its result set to give it back.
+    QSqlQuery Lance(const QString& sql, const QVariantList& valeurs, QString& preparee) {
         Verifie_ouverte();
-        QString texte = sql;
-        if (moteur == Moteur::Sqlite) {
-            if (options.substitut_oracle)
-                if (const auto bloc = oracle::Traduit_bloc_plsql(sql)) texte = *bloc;
-            texte = oracle::Adapte_requete(texte, options.proprietaires);
-        }
+        const QString texte = moteur == Moteur::Sqlite ? Texte_sqlite(sql) : sql;
         QSqlQuery q(etat->db);
         q.setForwardOnly(true);
         bool ok;
         if (valeurs.isEmpty()) {
             ok = q.exec(texte);
         } else {
-            ok = q.prepare(texte);
+            if (moteur == Moteur::Sqlite) preparee = texte;
+            if (const auto it = etat->preparees.find(texte); it != etat->preparees.end()) {
+                q = std::move(it->second);
+                etat->preparees.erase(it);
+                ok = true;
+            } else {
+                ok = q.prepare(texte);
+            }
             if (ok) {
-                for (const QVariant& v : valeurs) {
+                for (int i = 0; i < valeurs.size(); ++i) {
+                    const QVariant& v = valeurs[i];
                     // MariaDB's ODBC driver keeps the terminating NUL of bound wide texts: bind UTF-8
                     // (an empty text stays an empty text, a null one Null).
                     if (serveur_mysql && v.typeId() == QMetaType::QString) {
                         const QString t = v.toString();
-                        q.addBindValue(t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("") : t.toUtf8());
+                        q.bindValue(i, t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("") : t.toUtf8());
                     } else
-                        q.addBindValue(v);
+                        q.bindValue(i, v);
                 }
                 ok = q.exec();
             }
@@ -245,6 +282,20 @@ private:
             throw Erreur_de(e, 3146);
         }
         return q;
+    }
+
+    // A statement as SQLite reads it (see database.h), rewritten once a text: the program runs the
+    // same statements over and over.
+    QString Texte_sqlite(const QString& sql) {
+        if (const auto it = textes_sqlite.constFind(sql); it != textes_sqlite.cend()) return *it;
+        QString texte = sql;
+        if (options.substitut_oracle)
+            if (const auto bloc = oracle::Traduit_bloc_plsql(sql)) texte = *bloc;
+        texte = oracle::Adapte_requete(texte, options.proprietaires);
+        // Statements with their values written in: the cache is started again rather than grow.
+        if (textes_sqlite.size() >= 256) textes_sqlite.clear();
+        textes_sqlite.insert(sql, texte);
+        return texte;
     }
 
     QString Lit_nom_sgbd() const {
@@ -264,6 +315,7 @@ private:
     Options_fichier options;
     QString sgbd;
     bool serveur_mysql = false;
+    QHash<QString, QString> textes_sqlite;
 };
 
 sqlite3* Poignee_sqlite(const QSqlDatabase& db) {

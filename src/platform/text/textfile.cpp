@@ -1,5 +1,7 @@
 #include "platform/text/textfile.h"
 
+#include "platform/text/windows_lines.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,9 +85,36 @@ QByteArray Encode_windows(const QString& texte) {
     return octets;
 }
 
+namespace {
+
+// Windows-1252 is Latin-1 but for bytes 0x80 to 0x9F, read from the code page's table (the five
+// it leaves undefined read as the controls of the same number, as the system's converter reads
+// them).
+constexpr char16_t de_80_a_9f[32] = {u'\u20ac', u'\u0081', u'\u201a', u'\u0192', u'\u201e', u'\u2026', u'\u2020',
+                                     u'\u2021', u'\u02c6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008d',
+                                     u'\u017d', u'\u008f', u'\u0090', u'\u2018', u'\u2019', u'\u201c', u'\u201d',
+                                     u'\u2022', u'\u2013', u'\u2014', u'\u02dc', u'\u2122', u'\u0161', u'\u203a',
+                                     u'\u0153', u'\u009d', u'\u017e', u'\u0178'};
+
+bool Hors_latin(char o) { return uchar(o) >= 0x80 && uchar(o) <= 0x9f; }
+
+}  // namespace
+
 QString Decode_windows(const QByteArray& octets) {
-    QStringDecoder dec("windows-1252");
-    return dec.decode(octets);
+    // The text widened in one pass, then the few bytes that are not Latin-1 set from the table.
+    QString texte = QString::fromLatin1(octets);
+    if (std::none_of(octets.cbegin(), octets.cend(), Hors_latin)) return texte;
+    QChar* c = texte.data();
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        if (Hors_latin(octets[i])) c[i] = QChar(de_80_a_9f[uchar(octets[i]) - 0x80]);
+    return texte;
+}
+
+void Decode_windows(const char* octets, qsizetype taille, QString& texte) {
+    texte.resize(taille);
+    QChar* c = texte.data();
+    for (qsizetype i = 0; i < taille; ++i)
+        c[i] = Hors_latin(octets[i]) ? QChar(de_80_a_9f[uchar(octets[i]) - 0x80]) : QChar(uchar(octets[i]));
 }
 
 namespace {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_driver.h"
 #include "formats/drivers/formats_fixture.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
 
 using namespace formats;
 using formula::Type_formule;
@@ -36,6 +39,93 @@ QStringList Arbre(const QByteArray& document) {
     }
     EXPECT_FALSE(x.hasError()) << qPrintable(x.errorString());
     return r;
+}
+
+// The document as Qt's XML writer makes it: the bytes the writer has always given.
+QByteArray Document_de_reference(Type_formule f) {
+    Fusionne_doublons(f);
+    const QString cle = Cle_formule_xml(f);
+    const QString nom = f.nom.isEmpty() ? cle : f.nom;
+    QByteArray document;
+    QXmlStreamWriter x(&document);
+    x.setAutoFormatting(true);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("OrbenDocument"));
+    x.writeStartElement(QStringLiteral("DocumentHeader"));
+    x.writeTextElement(QStringLiteral("SchemaVersion"), QStringLiteral("0.0"));
+    x.writeTextElement(QStringLiteral("CreationDate"),
+                       platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Specifications"));
+    x.writeStartElement(QStringLiteral("Specification"));
+    x.writeTextElement(QStringLiteral("Id"), cle);
+    x.writeTextElement(QStringLiteral("Name"), nom);
+    x.writeStartElement(QStringLiteral("Descriptions"));
+    x.writeStartElement(QStringLiteral("LanguageDescription"));
+    x.writeAttribute(QStringLiteral("Id"), QStringLiteral("FR"));
+    x.writeCharacters(nom);
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeTextElement(QStringLiteral("FactoryId"), nom);
+    x.writeStartElement(QStringLiteral("System"));
+    x.writeAttribute(QStringLiteral("Id"), QStringLiteral("1"));
+    x.writeCharacters(QStringLiteral("System 1"));
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Formulae"));
+    x.writeStartElement(QStringLiteral("Formula"));
+    x.writeTextElement(QStringLiteral("Id"), cle);
+    x.writeStartElement(QStringLiteral("RawMaterials"));
+    for (int i = 1; i <= f.nb_lignes; ++i) {
+        const auto& m = f.lignes[i];
+        x.writeEmptyElement(QStringLiteral("RawMaterial"));
+        x.writeAttribute(QStringLiteral("Id"), QString::number(m.numero_mp));
+        x.writeAttribute(QStringLiteral("Name"), m.nom_mp);
+        x.writeAttribute(QStringLiteral("PercentageRounded"), platform::CStr(m.pourcentage));
+    }
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("Nutrients"));
+    for (int i = 1; i <= f.nb_nutriments; ++i) {
+        const auto& n = f.nutriments[i];
+        x.writeEmptyElement(QStringLiteral("Nutrient"));
+        x.writeAttribute(QStringLiteral("Id"), QString::number(n.numero_nutriment));
+        x.writeAttribute(QStringLiteral("Name"), n.nom_nutriment);
+        x.writeAttribute(QStringLiteral("ValueRounded"), platform::CStr(n.valeur));
+    }
+    x.writeEndElement();
+    x.writeEndDocument();
+    return document;
+}
+
+TEST_F(Formats, XmlOctetsDuRedacteurXml) {
+    // The document is written directly as bytes: the same bytes as Qt's XML writer, whatever the
+    // texts hold (markup characters, accents, characters beyond Latin-1, controls, line breaks,
+    // surrogates), with or without lines and nutrients.
+    const QStringList textes{QString(),
+                             QStringLiteral("ALIMENT VEAU 2"),
+                             QStringLiteral("Veau <bio> & \"été\" l'œuf 5€ ]]>"),
+                             QStringLiteral("ligne\r\ncoupée\tTAB"),
+                             QStringLiteral("contrôle \x01\x1f fin"),
+                             QStringLiteral("smiley \U0001F600 中"),
+                             QString(QChar(0xd800)) + QStringLiteral(" seul"),
+                             QStringLiteral("ÿ\u0080\u07ff\u0800\ufffd")};
+    for (const QString& t : textes) {
+        for (int avec_lignes = 0; avec_lignes < 2; ++avec_lignes) {
+            Type_formule f = Exemple();
+            f.nom = t;
+            f.lignes[1].nom_mp = t;
+            f.nutriments[2].nom_nutriment = t;
+            f.nutriments[3].valeur = -1234.56789;
+            if (!avec_lignes) {
+                f.nb_lignes = 0;
+                f.nb_nutriments = 0;
+            }
+            EXPECT_EQ(Document_formule_xml(f), Document_de_reference(f)) << qPrintable(t);
+        }
+    }
+    Type_formule d = testformats::Doublons();
+    EXPECT_EQ(Document_formule_xml(d), Document_de_reference(testformats::Doublons()));
 }
 
 TEST_F(Formats, XmlArbreDeLExemple) {

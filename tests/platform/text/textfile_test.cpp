@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "common/testsupport.h"
 #include "platform/text/textfile.h"
@@ -28,6 +29,10 @@ TEST(FichierTexte, CodageWindows1252) {
     QByteArray tous;
     for (int o = 0; o < 256; ++o) tous += char(o);
     EXPECT_EQ(platform::Encode_windows(platform::Decode_windows(tous)), tous);
+    // Read as the system's converter reads them, the five undefined bytes included.
+    QStringDecoder systeme("windows-1252");
+    const QString attendu = systeme.decode(tous + tous);
+    EXPECT_EQ(platform::Decode_windows(tous + tous), attendu);
 }
 
 TEST(FichierTexte, RechercheSansCasse) {

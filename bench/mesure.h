@@ -1,0 +1,156 @@
+#pragma once
+// What the benchmarks share: wall and CPU time of a stage, medians of alternating trials, the
+// process's peak memory and the heap in use, and the physical floors every stage is set against
+// (plain sqlite3 statements prepared once and bound, bytes read, split and converted with
+// std::from_chars, bytes written with one system call a file).
+#include <fcntl.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace banc {
+
+inline int Ecrit(const QString& texte) {
+    std::fputs(qPrintable(texte + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+inline qint64 Horloge(clockid_t horloge) {
+    timespec t{};
+    clock_gettime(horloge, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// One stage's time: wall clock and the process's CPU time (steadier on a shared machine).
+struct Temps {
+    qint64 mur = 0;
+    qint64 cpu = 0;
+};
+
+// Times a stage; `ok` false when it failed.
+inline Temps Chronometre(const std::function<void()>& etape) {
+    const qint64 m = Horloge(CLOCK_MONOTONIC), c = Horloge(CLOCK_PROCESS_CPUTIME_ID);
+    etape();
+    return {Horloge(CLOCK_MONOTONIC) - m, Horloge(CLOCK_PROCESS_CPUTIME_ID) - c};
+}
+
+// The medians of several trials, wall and CPU apart.
+inline Temps Mediane(const std::vector<Temps>& essais) {
+    std::vector<qint64> m, c;
+    for (const Temps& t : essais) m.push_back(t.mur), c.push_back(t.cpu);
+    std::sort(m.begin(), m.end());
+    std::sort(c.begin(), c.end());
+    return {m[m.size() / 2], c[c.size() / 2]};
+}
+
+// The process's peak resident memory, in megabytes.
+inline double Pic_memoire_mo() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// The bytes the heap holds now, large blocks (mapped apart) included.
+inline qint64 Tas_utilise() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+// A stage against its floor: "name : project X ms (CPU Y ms), floor ..., ratio (CPU) R".
+inline QString Ligne_rapport(const QString& nom, Temps projet, Temps plancher) {
+    const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1); };
+    const auto rapport = [](qint64 a, qint64 b) {
+        return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2);
+    };
+    return nom + QStringLiteral(" : %1 ms (UC %2 ms), plancher %3 ms (UC %4 ms), rapport au plancher : UC %5 (mur %6)")
+                     .arg(ms(projet.mur), ms(projet.cpu), ms(plancher.mur), ms(plancher.cpu),
+                          rapport(projet.cpu, plancher.cpu), rapport(projet.mur, plancher.mur));
+}
+
+// Writes bytes as a new file with one system call; false on failure.
+inline bool Ecrit_octets(const QByteArray& chemin, const QByteArray& octets, bool ajout = false) {
+    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (ajout ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, octets.constData(), size_t(octets.size())) == octets.size();
+    return ::close(fd) == 0 && ok;
+}
+
+inline QByteArray Lit_octets(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The floor of reading a formula file: its bytes split into lines and comma-separated fields,
+// every field that starts like a number converted with std::from_chars. Gives the sum of the
+// numbers, so that nothing is optimised away.
+inline double Decoupe_plancher(const QByteArray& octets) {
+    double somme = 0;
+    const char* p = octets.constData();
+    const char* const fin = p + octets.size();
+    while (p < fin) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
+        if (!eol) eol = fin;
+        const char* champ = p;
+        while (champ < eol) {
+            const char* virgule = static_cast<const char*>(std::memchr(champ, ',', size_t(eol - champ)));
+            if (!virgule) virgule = eol;
+            const char* c = champ;
+            while (c < virgule && *c == ' ') ++c;
+            if (c < virgule && (*c == '-' || (*c >= '0' && *c <= '9'))) {
+                double v = 0;
+                std::from_chars(c, virgule, v);
+                somme += v;
+            }
+            champ = virgule + 1;
+        }
+        p = eol + 1;
+    }
+    return somme;
+}
+
+// The floor of a driver: the formula file read and split as above, then the driver's own output
+// (`sorties`, already in memory: path and bytes) written with one system call a file.
+inline bool Plancher_pilote(const QString& rje, const std::vector<std::pair<QByteArray, QByteArray>>& sorties,
+                            double& somme) {
+    somme += Decoupe_plancher(Lit_octets(rje));
+    for (const auto& [chemin, octets] : sorties)
+        if (!Ecrit_octets(chemin, octets)) return false;
+    return true;
+}
+
+// Every column of every row of a prepared statement, each value read once; gives the number of
+// values (texts and blobs count their bytes into `octets`).
+inline qint64 Lit_lignes_sqlite(sqlite3_stmt* s, qint64& octets) {
+    qint64 valeurs = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER: octets += sqlite3_column_int64(s, i) != 0; break;
+                case SQLITE_FLOAT: octets += sqlite3_column_double(s, i) != 0; break;
+                case SQLITE_NULL: break;
+                default: sqlite3_column_text(s, i); octets += sqlite3_column_bytes(s, i);
+            }
+            ++valeurs;
+        }
+    }
+    sqlite3_reset(s);
+    return valeurs;
+}
+
+}  // namespace banc
