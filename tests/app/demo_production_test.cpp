@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -23,6 +24,10 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/text_input.h"
+#include "platform/system/clock.h"
+#include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "transfer/opening/factory_opening.h"
@@ -92,6 +97,47 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
     const int postes =
         testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_PFO_TON")).value(0).toInt();
     EXPECT_GE(postes, lots / 2);
+}
+
+// SAINT-MALO's tab "Corrections QIR" shows its records of the last week, reached from the main window.
+TEST(DemonstrationProduction, SaintMaloMontreSesFabricationsDansCorrectionsQIR) {
+    nom_verrou_instance = QStringLiteral("pirandel-demo-corrections-%1").arg(QCoreApplication::applicationPid());
+    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
+    const QString dossier = testsupport::Chemin("demo/");
+    QString erreur;
+    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    app::Enregistre_fenetres();
+    FRM_menuprin principale;
+    ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
+              Issue_demarrage::Continuer)
+        << testsupport::Messages::Textes().join('\n').toStdString();
+    principale.show();
+    principale.Active();
+
+    bool onglet = false;
+    int lignes = 0;
+    QString total;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // SAINT-MALO, preselected
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        onglet = onglets->isTabVisible(8);
+        onglets->setCurrentIndex(8);
+        auto* page = w->findChild<production::Onglet_corrections_QIR*>();
+        const QDate aujourdhui = platform::Aujourdhui();
+        page->TXT_date_fabrication[0]->setText(aujourdhui.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
+        page->TXT_date_fabrication[1]->setText(aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
+        page->BUT_OK_QIR->click();
+        lignes = page->GRD_saisie->Nb_lignes() - 1;
+        total = page->TXT_total->text();
+        testsupport::Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    EXPECT_TRUE(onglet);
+    EXPECT_GE(lignes, 20);
+    EXPECT_GT(total.toDouble(), 20 * 3.0);
 }
 
 namespace {
