@@ -200,7 +200,10 @@ bool Onglet_corrections_QIR::Donnees_modifiees() const {
 
 void Onglet_corrections_QIR::Affiche_total() {
     const double total = Calcule_total(*GRD_saisie, GRD_saisie->Ligne(), GRD_saisie->Ligne_selection());
-    TXT_total->setText(platform::Format_nombre(total, QStringLiteral("0.###")));
+    QString texte = platform::Format_nombre(total, QStringLiteral("0.###"));
+    // A whole number of tonnes without the bare separator the format leaves.
+    if (texte.endsWith(QLatin1Char('.')) || texte.endsWith(QLatin1Char(','))) texte.chop(1);
+    TXT_total->setText(texte);
 }
 
 void Onglet_corrections_QIR::Montre_purge() {

@@ -47,8 +47,6 @@ QString Texte_valeur(const QVariant& v) {
     return formula::Texte(v).trimmed();
 }
 
-bool Est_date(const QString& texte) { return foundation::Lit_date_texte(texte.trimmed()).has_value(); }
-
 bool Meme_enregistrement(const Modele_grille& g, int r, const Modele_grille& c, int s) {
     for (int k : colonnes_enregistrement)
         if (T(g, r, k) != T(c, s, k)) return false;
@@ -282,11 +280,10 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
         case col::theorique: {
             const QString texte = Saisie_cellule(avant, code, saisie_reel, 9.3);
             // A batch made as planned: the real quantity follows the theoretical one.
-            if (avant == T(g, r, col::reel))
-                for (int k : {col::theorique, col::reel, col::quantite}) g.Fixe_texte(r, k, texte);
-            else
-                g.Fixe_texte(r, col::theorique, texte);
-            return avant == T(g, r, col::reel);
+            const bool suit = avant == T(g, r, col::reel);
+            for (int k : {col::theorique, col::reel, col::quantite})
+                if (k == col::theorique || suit) g.Fixe_texte(r, k, texte);
+            return suit;
         }
         case col::reel: {
             const QString texte = Saisie_cellule(avant, code, saisie_reel, 9.3);

@@ -94,7 +94,7 @@ TEST_F(Onglet_corrections, ChargerCorrigerAjouterSupprimerEnregistrer) {
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
     EXPECT_FALSE(page->Donnees_modifiees());
     EXPECT_EQ(Enregistrements(),
-              (QStringList{"L01|1|2026-12-01 06:10:00|1234|2.0|10000.0", "L03|0|2026-12-02 08:00:00|1234|2.0|3500.0"}));
+              (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|10000", "L03|0|2026-12-02 08:00:00|1234|2|3500"}));
 }
 
 TEST_F(Onglet_corrections, AbandonDemandeAvantDePerdreLesModifications) {
@@ -111,20 +111,29 @@ TEST_F(Onglet_corrections, AbandonDemandeAvantDePerdreLesModifications) {
     EXPECT_TRUE(page->FRA_date_QIR->isEnabled());
     EXPECT_FALSE(page->Donnees_modifiees());
     // Nothing was written.
-    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2.0|12500.0"));
+    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12500"));
 }
 
 TEST_F(Onglet_corrections, UnePeriodeSansFabricationPasseEnSaisieManuelle) {
+    // Unticking the factory's code asks first.
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->CHK_code_usine->click();
+    EXPECT_TRUE(page->CHK_code_usine->isChecked());
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    page->CHK_code_usine->click();
+    EXPECT_FALSE(page->CHK_code_usine->isChecked());
+    page->CHK_code_usine->click();  // checking it asks nothing
+    EXPECT_TRUE(page->CHK_code_usine->isChecked());
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList(2, "ATTENTION, êtes vous vraiment sûr de ne pas vouloir tenir compte de l'usine ?"));
+    testsupport::Messages::Efface();
     Periode(QStringLiteral("05/12/2026"), QStringLiteral("06/12/2026"));
     page->TXT_heure_fabrication[0]->setText(QStringLiteral("00:00:00"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     page->BUT_OK_QIR->click();
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Aucune fabrication QIR sur cette période !"});
     EXPECT_TRUE(page->CHK_saisie_manuelle->isChecked());
     EXPECT_EQ(page->GRD_saisie->Largeur_colonne(col::lot), 0);
     EXPECT_TRUE(page->FRA_QIR->isVisible());
     EXPECT_TRUE(page->BUT_purger_ORBEN->isHidden());
-    // Unticking the factory's code asks first.
-    testsupport::Messages::Repondre(platform::Reponse::Non);
-    page->CHK_code_usine->click();
-    EXPECT_TRUE(page->CHK_code_usine->isChecked());
 }

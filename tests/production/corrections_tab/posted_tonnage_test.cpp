@@ -79,6 +79,7 @@ TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
 
     // Unsaved changes first.
     grille.Fixe_texte(2, col::version, QStringLiteral("1"));
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_FALSE(Bascule_drapeau(grille, controle, 1, true));
     EXPECT_FALSE(Flagge_tout(grille, controle, false, true));
     EXPECT_EQ(testsupport::Messages::Textes(),
@@ -87,6 +88,7 @@ TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
 }
 
 TEST_F(Maintenance, ToutDeflaggerPuisToutFlagger) {
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_TRUE(Flagge_tout(grille, controle, false, true));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|0", "40|B1|1|1"}));
     EXPECT_EQ(Composants(), QStringList{"40|B1|1"});
@@ -155,7 +157,7 @@ TEST_F(Maintenance, LaPurgeRetireLesTonnagesDesJoursChoisis) {
     testsupport::Messages::Repondre(platform::Reponse::Non);
     EXPECT_FALSE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
     EXPECT_EQ(Tonnages().size(), 5);
-    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
     EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
     EXPECT_EQ(testsupport::Lignes(Formulation(), QStringLiteral("SELECT SY_NR, DT FROM ST_PFO_TON ORDER BY SY_NR, DT")),
               (QStringList{"35|2026-11-30 00:00:00", "35|2026-12-03 00:00:00", "40|2026-12-02 00:00:00"}));
@@ -166,7 +168,7 @@ TEST_F(Maintenance, LaPurgeRetireLesTonnagesDesJoursChoisis) {
                            "faudra les réentrer, voulez-vous vraiment faire cela ?",
                            "Purge terminée, il faudra réentrer ces journées !"}));
     testsupport::Messages::Efface();
-    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
     EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 3), QDate(2026, 12, 3)));
     EXPECT_EQ(testsupport::Messages::Textes().value(1),
               QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));
@@ -180,18 +182,19 @@ TEST_F(Maintenance, RecalculMagiqueAvecLeBonCodeSeulement) {
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
     EXPECT_FALSE(avance);
     EXPECT_EQ(Composants().size(), 4);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_TRUE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK"), [&](bool v) { avance = v || avance; }))
         << testsupport::Messages::Textes().join('|').toStdString();
     EXPECT_TRUE(avance);
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Données de EXPORT_COMPOSANT recalculées !"});
     // Each batch's components come from its formula (5 t, 6 t and 7 t of wheat); site 40's stay.
-    EXPECT_EQ(
-        testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, "
-                                                              "ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
-                                                              "ORDER BY 1, 2, 3")),
-        (QStringList{"35|B1|1|MP1001|5000.0", "35|B1|2|MP1001|6000.0", "35|B2|1|MP1001|7000.0", "40|B1|1|MP1001|1.0"}));
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, "
+                                                                    "ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
+                                                                    "ORDER BY 1, 2, 3")),
+              (QStringList{"35|B1|1|MP1001|5000", "35|B1|2|MP1001|6000", "35|B2|1|MP1001|7000", "40|B1|1|MP1001|1"}));
     testsupport::Messages::Efface();
     grille.Fixe_texte(1, col::version, QStringLiteral("1"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK")));
     EXPECT_EQ(testsupport::Messages::Textes(),
               QStringList{"Vous devez tout enregistrer avant de faire cette opération !"});
@@ -199,6 +202,7 @@ TEST_F(Maintenance, RecalculMagiqueAvecLeBonCodeSeulement) {
 
 // With "Fichier" and "Jour par jour" each day's table follows the one before in QIR.TXT.
 TEST_F(Maintenance, LeBilanJourParJourDansUnFichier) {
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     ASSERT_TRUE(Imprime_fabrications(grille, QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), true, true));
     const QString chemin = foundation::REP_TEMP + QStringLiteral("QIR.TXT");
     EXPECT_EQ(testsupport::Messages::Textes(),
@@ -211,6 +215,7 @@ TEST_F(Maintenance, LeBilanJourParJourDansUnFichier) {
     EXPECT_TRUE(texte.contains(QStringLiteral("B2\t")));
     // Once for the period.
     testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     ASSERT_TRUE(Imprime_fabrications(grille, QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), false, true));
     const QString une = QString::fromLatin1(testsupport::Lit_fichier(chemin));
     EXPECT_EQ(une.count(QStringLiteral("BILAN QIR ALPHA")), 1);

@@ -91,7 +91,8 @@ protected:
     // Site 35's records as "batch|mix|date|code|supplementation|version|kg|flag|name".
     QStringList Enregistrements() const {
         QStringList lignes;
-        auto r = Base()->Requete(QStringLiteral(
+        const auto base = Base();
+        auto r = base->Requete(QStringLiteral(
             "SELECT EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE "
             "FROM EXPORT_FABRICATION WHERE EFAB_CUSI = '35' ORDER BY EFAB_NLOT"));
         for (; !r->Fin(); r->Suivant()) {
@@ -111,9 +112,10 @@ protected:
     }
     QStringList Composants() const {
         QStringList lignes;
+        const auto base = Base();
         auto r =
-            Base()->Requete(QStringLiteral("SELECT ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL FROM "
-                                           "EXPORT_COMPOSANT ORDER BY ECOMP_CUSI,ECOMP_NLOT,ECOMP_CMP"));
+            base->Requete(QStringLiteral("SELECT ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL FROM "
+                                         "EXPORT_COMPOSANT ORDER BY ECOMP_CUSI,ECOMP_NLOT,ECOMP_CMP"));
         for (; !r->Fin(); r->Suivant())
             lignes << QStringList{r->Valeur(0).toString(), r->Valeur(1).toString(),
                                   QString::number(r->Valeur(2).toDouble()), r->Valeur(3).toString(),
@@ -144,7 +146,9 @@ protected:
     }
     void Efface(int r, int c) {
         grille.Fixe_cellule(r, c);
-        while (!grille.Texte(r, c).isEmpty()) Saisit_correction(grille, 8, r);
+        // A number cell emptied reads 0, which the next digit replaces.
+        for (int i = 0; i < 20 && !grille.Texte(r, c).isEmpty() && grille.Texte(r, c) != QLatin1String("0"); ++i)
+            Saisit_correction(grille, 8, r);
     }
 
     Modele_grille grille, controle;
@@ -296,6 +300,7 @@ TEST_P(Saisie_fabrications, UneLigneRefuseeArreteLEnregistrement) {
     for (const auto& c : cas) {
         const Modele_grille charge = grille;
         grille.Fixe_texte(2, c.colonne, QString::fromUtf8(c.texte));
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
         EXPECT_FALSE(Enregistre_fabrications(grille, controle)) << c.message;
         EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
         testsupport::Messages::Efface();
@@ -330,6 +335,7 @@ TEST_P(Saisie_fabrications, UnRefusDeLaBaseLaLaisseCommeElleEtait) {
     grille.Fixe_texte(1, col::quantite, QStringLiteral("20"));
     Supprime_lignes_saisie(grille, 2, 2);
     grille.Fixe_texte(2, col::lot, QStringLiteral("BOOM"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Enregistre_fabrications(grille, controle));
     ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
     EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Erreur ")));
@@ -360,6 +366,7 @@ TEST_F(Production, PeriodeDeTrenteCinqJoursAuPlus) {
         {{"05/12/2026", "04/12/2026"}, "La date de fin est antérieure à la date de début !"},
     };
     for (const auto& [dates, message] : refus) {
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
         EXPECT_FALSE(verifie(dates.first, dates.second).has_value()) << message;
         EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(message)});
         testsupport::Messages::Efface();
