@@ -197,6 +197,7 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
     Libere_toutes_connexions();
+    base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
 
     p = transfer::Presentation_chargement();
     ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("BREST"), false, p), transfer::Issue_ouverture::Ouverte);

@@ -27,8 +27,10 @@ namespace {
 // line does not reach reads empty.
 QString Colonnes(const QString& ligne, int debut, int fin) { return ligne.mid(debut - 1, fin - debut + 1); }
 
-// A number of a file; nothing when it is beyond what a quantity or a version can be.
+// A number of a file; nothing when the field is blank (a line cut short) or beyond what a quantity
+// or a version can be.
 std::optional<double> Nombre(const QString& texte) {
+    if (texte.trimmed().isEmpty()) return std::nullopt;
     QString t = texte;
     const double v = platform::Val(foundation::Remplace_virgule(t));
     if (!std::isfinite(v) || std::fabs(v) > 1e12) return std::nullopt;

@@ -376,7 +376,7 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     Tic();
     EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
     auto* page = fenetre->findChild<Onglet_retours_usine*>();
-    EXPECT_EQ(page->TXT_du_au[0]->text(), QStringLiteral("09/11/2026"));
+    EXPECT_EQ(page->TXT_du_au[0]->text(), QStringLiteral("10/11/2026"));
     EXPECT_EQ(page->TXT_du_au[1]->text(), QStringLiteral("15/12/2026"));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     Messages::Efface();
@@ -392,7 +392,7 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
 TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
     int tics_pendant_message = 0;
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        if (m.texte == QLatin1String("Récupération terminée !")) {
+        if (m.texte == QStringLiteral("Récupération terminée !")) {
             ++tics_pendant_message;
             Tic();
         }

@@ -195,6 +195,7 @@ TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
            {Frmm("261201", "1234", 2, 400000), Frmm("261201", "1234", 2, 350000), Frmm("261210", "5678", 1, 200000)});
     Depose(QStringLiteral("fabr02.dat"), {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)});
     Depose(QStringLiteral("AUTRE.TXT"), {Frmm("261201", "1234", 2, 100000)});
+    QDir().mkpath(archives);
     testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
     Ouvre("ALPHA");
     Etat_retours etat;
