@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 #include "app/demo.h"
 #include "app/wiring.h"
@@ -43,19 +44,20 @@ QSet<Genre_erreur> Genres(const std::vector<production::Ligne_erreur>& lignes) {
     return g;
 }
 
-}  // namespace
-
-TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
-    nom_verrou_instance = QStringLiteral("pirandel-demo-production-%1").arg(QCoreApplication::applicationPid());
+// The demo laid out in the test's folder, under an instance lock of the test's own.
+QString Demo_preparee(const char* verrou) {
+    nom_verrou_instance =
+        QStringLiteral("pirandel-demo-%1-%2").arg(QLatin1String(verrou)).arg(QCoreApplication::applicationPid());
     qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
     const QString dossier = testsupport::Chemin("demo/");
     QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    const int lots = int(testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
-                                             QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION"))
-                             .size());
-    EXPECT_GE(lots, 200);
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    return dossier;
+}
 
+// The main window started on the demo, its transfer menu opening the transfer window, where
+// SAINT-MALO (preselected) is opened, `action` runs, and the factory and the window are left.
+void Dans_le_transfert(const QString& dossier, const std::function<void(QWidget*)>& action) {
     app::Enregistre_fenetres();
     FRM_menuprin principale;
     ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
@@ -63,11 +65,29 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
         << testsupport::Messages::Textes().join('\n').toStdString();
     principale.show();
     principale.Active();
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        action(w);
+        testsupport::Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+}
+
+}  // namespace
+
+TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
+    const QString dossier = Demo_preparee("production");
+    const int lots = int(testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
+                                             QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION"))
+                             .size());
+    EXPECT_GE(lots, 200);
 
     production::Etat_retours etat;
     bool onglet = false;
-    testsupport::Sur_fenetre_modale([&](QWidget* w) {
-        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // SAINT-MALO, preselected
+    Dans_le_transfert(dossier, [&](QWidget* w) {
         auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
         onglet = onglets->isTabVisible(7);
         onglets->setCurrentIndex(7);
@@ -75,12 +95,7 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
         testsupport::Messages::Repondre(platform::Reponse::Ok);  // "Récupération terminée !"
         page->BUT_recup->click();
         etat = page->Etat();
-        testsupport::Messages::Repondre(platform::Reponse::Oui);
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
     });
-    testsupport::Garde_fou(60000);
-    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
     EXPECT_TRUE(onglet);
     EXPECT_EQ(testsupport::Messages::Textes().filter(QStringLiteral("Récupération terminée !")).size(), 1);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Hors_periode, Genre_erreur::Produit_inconnu,
@@ -101,24 +116,11 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
 
 // SAINT-MALO's tab "Corrections QIR" shows its records of the last week, reached from the main window.
 TEST(DemonstrationProduction, SaintMaloMontreSesFabricationsDansCorrectionsQIR) {
-    nom_verrou_instance = QStringLiteral("pirandel-demo-corrections-%1").arg(QCoreApplication::applicationPid());
-    qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
-    const QString dossier = testsupport::Chemin("demo/");
-    QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    app::Enregistre_fenetres();
-    FRM_menuprin principale;
-    ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
-              Issue_demarrage::Continuer)
-        << testsupport::Messages::Textes().join('\n').toStdString();
-    principale.show();
-    principale.Active();
-
+    const QString dossier = Demo_preparee("corrections");
     bool onglet = false;
     int lignes = 0;
     QString total;
-    testsupport::Sur_fenetre_modale([&](QWidget* w) {
-        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // SAINT-MALO, preselected
+    Dans_le_transfert(dossier, [&](QWidget* w) {
         auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
         onglet = onglets->isTabVisible(8);
         onglets->setCurrentIndex(8);
@@ -129,12 +131,7 @@ TEST(DemonstrationProduction, SaintMaloMontreSesFabricationsDansCorrectionsQIR) 
         page->BUT_OK_QIR->click();
         lignes = page->GRD_saisie->Nb_lignes() - 1;
         total = page->TXT_total->text();
-        testsupport::Messages::Repondre(platform::Reponse::Oui);
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
     });
-    testsupport::Garde_fou(60000);
-    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
     EXPECT_TRUE(onglet);
     EXPECT_GE(lignes, 20);
     EXPECT_GT(total.toDouble(), 20 * 3.0);
