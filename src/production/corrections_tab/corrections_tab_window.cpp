@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/date_helpers.h"
@@ -35,6 +36,10 @@ constexpr int touche_ctrl_c = 3, touche_ctrl_v = 22;
 constexpr int touche_f2 = foundation::touche_f1 + 1, touche_f3 = foundation::touche_f1 + 2,
               touche_f4 = foundation::touche_f1 + 3;
 const QString heures_defaut[2] = {QStringLiteral("00:00:00"), QStringLiteral("23:59:59")};
+// The longest text each column shows, which widens it past its width in twips on this screen's font.
+const char* const textes_les_plus_longs[col::nombre] = {
+    "000",      "00000000000", "Mel", "0000000", "PORC CROISSANCE FARINE", "Ver", "Supp", "00/00/0000 00:00:00",
+    "0000.000", "0000.000",    "",    "Ok"};
 const QString texte_premier_produit = QStringLiteral("Choisissez d'abord une ligne contenant un produit !");
 
 }  // namespace
@@ -43,7 +48,7 @@ Onglet_corrections_QIR::Onglet_corrections_QIR(QWidget* parent) : QWidget(parent
     Construit();
     Relie();
     Prepare_grille_saisie(*GRD_saisie);
-    foundation::Ajuste_largeur_grille(*GRD_saisie);
+    Elargit_colonnes();
     foundation::Copie_grille_controle(*GRD_saisie, GRD_controle_saisie);
 }
 
@@ -165,7 +170,7 @@ void Onglet_corrections_QIR::Relie() {
     connect(CHK_code_usine, &QCheckBox::clicked, this, [this] { Code_usine_clique(); });
     connect(CHK_saisie_manuelle, &QCheckBox::toggled, this, [this](bool manuelle) {
         Fixe_saisie_manuelle(*GRD_saisie, manuelle);
-        foundation::Ajuste_largeur_grille(*GRD_saisie);
+        Elargit_colonnes();
     });
     connect(BUT_flagger, &QPushButton::clicked, this,
             [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, true, CHK_code_usine->isChecked()); });
@@ -191,6 +196,17 @@ void Onglet_corrections_QIR::Relie_grille() {
     connect(g, &foundation::Grille::Souris_relachee, this,
             [this](int bouton, int, int, int) { Souris_relachee(bouton); });
     connect(g, &foundation::Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+}
+
+void Onglet_corrections_QIR::Elargit_colonnes() {
+    foundation::Grille& g = *GRD_saisie;
+    for (int c = 0; c < col::nombre; ++c)
+        if (const int twips = g.Largeur_colonne(c); twips > 0)
+            g.Fixe_largeur_colonne(
+                c,
+                std::max(twips, foundation::Pixels_en_twips(
+                                    g.fontMetrics().horizontalAdvance(QLatin1String(textes_les_plus_longs[c])) + 12)));
+    foundation::Ajuste_largeur_grille(g);
 }
 
 bool Onglet_corrections_QIR::Donnees_modifiees() const {

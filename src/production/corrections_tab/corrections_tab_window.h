@@ -66,6 +66,8 @@ private:
     void Construit();
     void Relie();
     void Relie_grille();
+    // The columns shown made as wide as their longest text needs.
+    void Elargit_colonnes();
     void Affiche_total();
     void Montre_purge();
     void Quitte_date(int i);

@@ -12,7 +12,6 @@
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
 #include "foundation/services/text_helpers.h"
-#include "foundation/startup/journal.h"
 #include "foundation/widgets/grid.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
@@ -53,14 +52,11 @@ bool Meme_enregistrement(const Modele_grille& g, int r, const Modele_grille& c, 
     return true;
 }
 
-// The snapshot row of the same batch and mix; 0 when none.
-int Ligne_controle(const Modele_grille& c, const QString& lot, const QString& melange) {
-    for (int s = 1; s < c.Nb_lignes(); ++s)
-        if (T(c, s, col::lot) == lot && T(c, s, col::melange) == melange) return s;
+// The row of a batch and mix, in the grid or its snapshot; 0 when none.
+int Ligne_du_lot(const Modele_grille& g, const QString& lot, const QString& melange) {
+    for (int r = 1; r < g.Nb_lignes(); ++r)
+        if (T(g, r, col::lot) == lot && T(g, r, col::melange) == melange) return r;
     return 0;
-}
-int Ligne_grille(const Modele_grille& g, const QString& lot, const QString& melange) {
-    return Ligne_controle(g, lot, melange);
 }
 
 void Renumerote(Modele_grille& g) {
@@ -510,7 +506,7 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         for (int s = 1; s < controle.Nb_lignes(); ++s) {
             const QString lot = T(controle, s, col::lot);
             if (lot.isEmpty() && T(controle, s, col::code).isEmpty()) continue;
-            const int r = Ligne_grille(g, lot, T(controle, s, col::melange));
+            const int r = Ligne_du_lot(g, lot, T(controle, s, col::melange));
             if (r != 0 && Meme_enregistrement(g, r, controle, s)) continue;
             // A record only moved to another day keeps the components it was made of.
             bool date_seule = r != 0 && !T(g, r, col::code).trimmed().isEmpty();
@@ -520,7 +516,7 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         }
         for (int r = 1; r <= derniere; ++r) {
             if (T(g, r, col::code).trimmed().isEmpty()) continue;
-            const int s = Ligne_controle(controle, T(g, r, col::lot), T(g, r, col::melange));
+            const int s = Ligne_du_lot(controle, T(g, r, col::lot), T(g, r, col::melange));
             if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
             Enregistrement e;
             e.lot = T(g, r, col::lot);
