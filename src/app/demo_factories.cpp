@@ -13,6 +13,7 @@
 #include "app/demo_supplementation.h"
 
 #include "factories/correspondence/correspondence_tables.h"
+#include "factories/masks/label_masks.h"
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_record.h"
 #include "factories/record/factory_writer.h"
@@ -22,6 +23,7 @@
 #include "foundation/own_database/schema_patches.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/startup/system_services.h"
+#include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
@@ -201,6 +203,62 @@ bool Prepare_xml_demo(const QString& sortie, QString& erreur) {
     return true;
 }
 
+// SAINT-MALO's bag mask: the mill's logo in a corner, the batch number asked at print time, the
+// product's barcode, and its name turned along the right edge; the text lines fill the body zone.
+bool Ecrit_masque_demo(const QString& dossier) {
+    QImage logo(240, 120, QImage::Format_RGB32);
+    logo.fill(QColor(0, 70, 140));
+    const QString chemin_logo = dossier + QStringLiteral("logos/moulin.png");
+    if (!logo.save(chemin_logo)) return false;
+    factories::masque_courant = {0.7, 5, 18, 80, 75, QStringLiteral("SAC 25 KG")};
+    factories::logos_masque = {{5, 2, 22, 8, chemin_logo}};
+    factories::textes_masque = {
+        {32, 3, 40, 5, 0, QStringLiteral("Lot n° §LOT - §NOW"), QStringLiteral("Arial"), 10, true, false, false, false,
+         0},
+        {32, 9, 45, 7, 0, QStringLiteral("§CODEBARRE"), QStringLiteral("Arial"), 10, false, false, false, true, 1},
+        {90, 20, 6, 70, 90, QStringLiteral("§NOM"), QStringLiteral("Arial"), 12, true, false, false, false, 0}};
+    const bool ecrit = factories::Ecrit_zone_masque(1, 1) && factories::Ecrit_logos_masque(1, 1) &&
+                       factories::Ecrit_textes_masque(1, 1);
+    factories::masque_courant = {};
+    factories::logos_masque.clear();
+    factories::textes_masque.clear();
+    return ecrit;
+}
+
+// A label file as the factories receive them, for the command line's print (pirandel -E).
+bool Ecrit_etiquette_demo(const QString& dossier) {
+    QDir().mkpath(dossier + QStringLiteral("etiquettes"));
+    const auto ligne = [](const char* texte, double taille, bool gras = false, int16_t alignement = 1) {
+        formula::Type_ligne_etiquette_simplifiee l;
+        l.numero_etiquette = 0;
+        l.nom_produit = QStringLiteral("PORCELET 2EME AGE GRANULE");
+        l.code_produit = QStringLiteral("P2100");
+        l.version_affichee = 4;
+        l.texte = QString::fromUtf8(texte);
+        l.police = QStringLiteral("Arial");
+        l.taille = taille;
+        l.gras = gras;
+        l.largeur = 120;
+        l.alignement = alignement;
+        l.code_barre = QStringLiteral("3760000021004");
+        l.langue = QStringLiteral("FR");
+        return l;
+    };
+    const labels::Lignes_simplifiees lignes = {
+        ligne("ALIMENT COMPLET POUR PORCELETS DE 12 A 25 KG", 12, true, 2),
+        ligne("PORCELET 2EME AGE GRANULE", 11, true, 2),
+        ligne("Constituants analytiques :", 9, true),
+        ligne("Protéine brute                      17.50 %", 9),
+        ligne("Matières grasses brutes              4.20 %", 9),
+        ligne("Cellulose brute                      3.80 %", 9),
+        ligne("Cendres brutes                       5.60 %", 9),
+        ligne("Composition : blé, orge, tourteau de soja, maïs, son de blé, carbonate de calcium.", 9),
+        ligne("A distribuer à volonté, avec de l'eau propre en permanence.", 9),
+        ligne("Fabriqué par le moulin de SAINT-MALO, 35400 SAINT-MALO - FR 35.288.001 CE", 8)};
+    return platform::Ecrit_fichier_windows(dossier + QStringLiteral("etiquettes/P2100.LLB"),
+                                           labels::Lignes_fichier_llb(lignes, {}));
+}
+
 }  // namespace
 
 bool Cree_usines_demo(const QString& dossier, QString& erreur) {
@@ -255,6 +313,10 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             erreur = QStringLiteral("l'usine ") + usine.NOM_USINE + QStringLiteral(" ne peut être enregistrée");
             return fin(false);
         }
+    }
+    if (!Ecrit_masque_demo(dossier) || !Ecrit_etiquette_demo(dossier)) {
+        erreur = QStringLiteral("le masque et l'étiquette de démonstration ne peuvent être écrits");
+        return fin(false);
     }
     // Whoever runs the demo is its administrator, with a right on every demo factory, so every
     // menu can be tried.

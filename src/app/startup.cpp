@@ -6,6 +6,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
+#include "foundation/startup/globals.h"
 
 namespace app {
 
@@ -16,7 +17,8 @@ int Execute_programme(QApplication& application) {
     foundation::FRM_menuprin fenetre;
     QStringList arguments = application.arguments();
     arguments.removeFirst();
-    if (foundation::Charge_fenetre_principale(fenetre, arguments) == foundation::Issue_demarrage::Fin) return 0;
+    if (foundation::Charge_fenetre_principale(fenetre, arguments) == foundation::Issue_demarrage::Fin)
+        return foundation::code_fin_programme;
     fenetre.show();
     fenetre.Active();
     return application.exec();

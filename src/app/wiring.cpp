@@ -24,6 +24,7 @@
 #include "foundation/main_window/settings_window.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/repair_window.h"
+#include "foundation/startup/command_line.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/users/password_window.h"
@@ -32,6 +33,8 @@
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/transfer_list_window.h"
+#include "labels/label_printing/label_printing.h"
+#include "labels/label_printing/preview_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
@@ -116,6 +119,10 @@ void Enregistre_fenetres() {
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
     // A malformed label file is no longer marked for sending in the transfer window.
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
+    // The label preview and print of the transfer window, and the command line's label print (-E).
+    foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
+    foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);
+    foundation::Fixe_impression_etiquette_ligne_commande(labels::Imprime_etiquette_ligne_commande);
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,

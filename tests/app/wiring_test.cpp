@@ -19,6 +19,7 @@
 #include "app/wiring.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/startup/command_line.h"
 #include "foundation/startup/globals.h"
 #include "labels/label_file/label_file.h"
 #include "platform/ui/printing.h"
@@ -172,4 +173,20 @@ TEST(Cablage, EtiquetteMalFormeeDeselectionneeDansLeTransfert) {
     EXPECT_FALSE(labels::Deselectionne_etiquette_transfert);
     app::Enregistre_fenetres();
     EXPECT_TRUE(labels::Deselectionne_etiquette_transfert);
+}
+
+// The transfer window's label preview and print are wired, and -E prints through the label
+// printing: a missing file is said and ends the program with status 1.
+TEST(Cablage, ApercuImpressionEtiquettesEtOptionE) {
+    app::Enregistre_fenetres();
+    for (Fenetre_menu f : {Fenetre_menu::Apercu_etiquettes, Fenetre_menu::Impression_etiquettes})
+        EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+    const QString absent = testsupport::Chemin(QStringLiteral("absent.LLB"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(foundation::Lecture_ligne_commande({QStringLiteral("-E") + absent}),
+              foundation::Issue_ligne_commande::Quitter);
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QStringLiteral("Le fichier ") + absent +
+                                                           QStringLiteral(" est introuvable, contrôlez cela !")});
+    EXPECT_EQ(foundation::code_fin_programme, 1);
+    foundation::Fixe_impression_etiquette_ligne_commande(nullptr);
 }

@@ -16,6 +16,7 @@ namespace testsupport {
 void Fixe_dossier_test(const QString& d);
 void Fixe_contexte_test(QObject* contexte);
 platform::Reponse Reponse_scriptee(const platform::Message& m);
+std::optional<QString> Saisie_scriptee(const platform::Saisie& s);
 }  // namespace testsupport
 
 namespace {
@@ -39,12 +40,19 @@ class Environnement_par_test : public ::testing::EmptyTestEventListener {
         platform::Fixe_dossier_pdf(d);
         testsupport::Messages::Efface();
         platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        testsupport::Saisies::Efface();
+        platform::Fixe_gestionnaire_saisies(testsupport::Saisie_scriptee);
     }
     void OnTestEnd(const ::testing::TestInfo& info) override {
         if (!testsupport::Messages::Reponses_en_attente().empty() && info.result()->Passed()) {
             ADD_FAILURE() << testsupport::Messages::Reponses_en_attente().size()
                           << " réponse(s) préparée(s) sans boîte de message";
         }
+        if (!testsupport::Saisies::Reponses_en_attente().empty() && info.result()->Passed()) {
+            ADD_FAILURE() << testsupport::Saisies::Reponses_en_attente().size()
+                          << " réponse(s) préparée(s) sans boîte de saisie";
+        }
+        testsupport::Saisies::Efface();
         testsupport::Messages::Efface();
         // Every hourglass a window put up is taken down again, on every road out of its command.
         if (QApplication::overrideCursor()) {

@@ -14,6 +14,8 @@ namespace {
 QString dossier_courant;
 std::vector<platform::Message> affiches;
 std::deque<platform::Reponse> reponses;
+std::vector<platform::Saisie> saisies_affichees;
+std::deque<std::optional<QString>> reponses_saisies;
 }  // namespace
 
 void Fixe_dossier_test(const QString& d) { dossier_courant = d; }
@@ -57,6 +59,35 @@ platform::Reponse Reponse_scriptee(const platform::Message& m) {
     auto r = reponses.front();
     reponses.pop_front();
     return r;
+}
+
+void Saisies::Repondre(std::optional<QString> r) { reponses_saisies.push_back(std::move(r)); }
+void Saisies::Repondre(std::initializer_list<std::optional<QString>> rs) {
+    for (const auto& r : rs) reponses_saisies.push_back(r);
+}
+const std::vector<platform::Saisie>& Saisies::Affichees() { return saisies_affichees; }
+QStringList Saisies::Invites() {
+    QStringList l;
+    for (const auto& s : saisies_affichees) l << s.invite;
+    return l;
+}
+void Saisies::Efface() {
+    saisies_affichees.clear();
+    reponses_saisies.clear();
+}
+std::deque<std::optional<QString>>& Saisies::Reponses_en_attente() { return reponses_saisies; }
+
+std::optional<QString> Saisie_scriptee(const platform::Saisie& s) {
+    saisies_affichees.push_back(s);
+    if (reponses_saisies.empty()) {
+        ADD_FAILURE() << "Boîte de saisie inattendue : \"" << s.invite.toStdString() << "\"";
+        return std::nullopt;
+    }
+    const bool annulee = !reponses_saisies.front().has_value();
+    const QString texte = reponses_saisies.front().value_or(QString());
+    reponses_saisies.pop_front();
+    if (annulee) return std::nullopt;
+    return texte;
 }
 
 QStringList Lignes(platform::Connexion& base, const QString& sql) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -37,6 +38,19 @@ public:
     static void Efface();
     // Answers left unused at the end of a test fail it too.
     static std::deque<platform::Reponse>& Reponses_en_attente();
+};
+
+// Scripted input boxes, as the message boxes above: each box shown is recorded and takes the next
+// queued answer (std::nullopt: the user cancels). A box with no answer queued fails the test and
+// is cancelled; answers left unused at the end of a test fail it too.
+class Saisies {
+public:
+    static void Repondre(std::optional<QString> r);
+    static void Repondre(std::initializer_list<std::optional<QString>> r);
+    static const std::vector<platform::Saisie>& Affichees();
+    static QStringList Invites();
+    static void Efface();
+    static std::deque<std::optional<QString>>& Reponses_en_attente();
 };
 
 // Every row of a statement, each row's values joined with "|" (Null as "<null>").

@@ -36,7 +36,6 @@ using platform::MsgBox;
 using platform::Reponse;
 
 const int groupes_bases[] = {0, 1, 2, 5, 6};
-const char* const suffixes_bases[] = {"ORIGINE", "DEST", "DEST_USINE", "ORIGINE_MP", "DEST_MP"};
 const char* const dossiers_groupes[] = {"CHEMIN_FICHIER_FORM", "CHEMIN_FICHIER_FORM_DEST",
                                         "CHEMIN_FICHIER_FORM_DEST_USINE", "CHEMIN_FICHIER_MP",
                                         "CHEMIN_FICHIER_MP_DEST"};

@@ -53,6 +53,9 @@ enum class Fenetre_menu {
     Commande_mineral,
     Selection_etiquettes,
     Info_etiquette,
+    // The preview and the print of the labels ticked in the transfer window's label list.
+    Apercu_etiquettes,
+    Impression_etiquettes,
 };
 
 // Opens the window modally over `parent`.

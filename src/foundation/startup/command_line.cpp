@@ -1,6 +1,5 @@
 #include "foundation/startup/command_line.h"
 
-#include <QFileInfo>
 
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -115,7 +114,7 @@ Issue_ligne_commande Lecture_ligne_commande(const QStringList& arguments) {
     if (o.restreint) mode_restreint = true;
     if (o.etiquette) {
         // Printed with the settings the program has at launch: the configuration is not read.
-        if (QFileInfo(*o.etiquette).isFile() && impression_etiquette) impression_etiquette(*o.etiquette);
+        if (impression_etiquette && !impression_etiquette(*o.etiquette)) code_fin_programme = 1;
         return Issue_ligne_commande::Quitter;
     }
 

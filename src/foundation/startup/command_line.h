@@ -44,9 +44,10 @@ QStringList Decoupe_ligne_commande(const QString& texte);
 // "/". A single character is a folder of that name ("-Rd" gives "d/"): there are no drive letters.
 QString Normalise_dossier_ligne_commande(const QString& valeur);
 
-// Prints a simplified label file on the default printer (option -E). Installed by the label
-// printing when it is built in; until then -E only ends the program.
-using Impression_etiquette_ligne_commande = std::function<void(const QString& fichier)>;
+// Prints a simplified label file on the default printer (option -E); false after its message when
+// the file is missing or unreadable or the print failed. Installed by the program's wiring; without
+// it -E only ends the program. A failed print ends it with code_fin_programme 1.
+using Impression_etiquette_ligne_commande = std::function<bool(const QString& fichier)>;
 void Fixe_impression_etiquette_ligne_commande(Impression_etiquette_ligne_commande impression);
 
 }  // namespace foundation

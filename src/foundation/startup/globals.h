@@ -11,6 +11,8 @@ namespace foundation {
 // Set by the command line: repertoire_ini ... mode_restreint.
 // Set by the site configuration reader: the work folder REP_TEMP (the factory's own while a
 // factory is open) and the journal folder.
+// code_fin_programme: the program's exit status when the start-up ends it (the command line's
+// label print that failed gives 1).
 #define FOUNDATION_GLOBALS(X)                 \
     X(bool, aucune_imprimante, false)         \
     X(bool, mode_developpement, false)        \
@@ -32,7 +34,8 @@ namespace foundation {
     X(bool, mode_sans_effets, false)          \
     X(bool, mode_restreint, false)            \
     X(QString, REP_TEMP, {})                  \
-    X(QString, repertoire_journal, {})
+    X(QString, repertoire_journal, {})        \
+    X(int, code_fin_programme, 0)
 PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_GLOBALS)
 
 }  // namespace foundation

@@ -41,18 +41,6 @@ void Identite_pour_tous(Lignes_detaillees& lignes, const QString& code, const QS
     }
 }
 
-// Whether the character at `i` ends a word: a separator, except a point followed by a digit,
-// which belongs to its number.
-bool Coupe_mot(const QString& texte, qsizetype i) {
-    const QChar c = texte.at(i);
-    if (c == QLatin1Char('.')) {
-        const bool chiffre =
-            i + 1 < texte.size() && texte.at(i + 1) >= QLatin1Char('0') && texte.at(i + 1) <= QLatin1Char('9');
-        return !chiffre;
-    }
-    return Est_separateur(QString(c));
-}
-
 // One piece wrapped at `maximum` characters.
 QStringList Coupe_morceau(const QString& morceau, int maximum) {
     QStringList lignes;
@@ -127,6 +115,16 @@ bool Remplacable(const QString& chemin) {
 }
 
 }  // namespace
+
+bool Coupe_mot(const QString& texte, qsizetype i) {
+    const QChar c = texte.at(i);
+    if (c == QLatin1Char('.')) {
+        const bool chiffre =
+            i + 1 < texte.size() && texte.at(i + 1) >= QLatin1Char('0') && texte.at(i + 1) <= QLatin1Char('9');
+        return !chiffre;
+    }
+    return Est_separateur(QString(c));
+}
 
 QString Texte_valeur(double valeur, int virgule, const QString& unite) {
     QString masque = QStringLiteral("####0");

@@ -64,6 +64,10 @@ void Remplace_marques_produit(Lignes_detaillees& lignes, int16_t& nb_lignes, con
 // then a blank and the unit ("16.5 %").
 QString Texte_valeur(double valeur, int virgule, const QString& unite);
 
+// Whether the character at `i` ends a word: a separator (Est_separateur), except a point followed
+// by a digit, which belongs to its number.
+bool Coupe_mot(const QString& texte, qsizetype i);
+
 // The printed lines of a text: cut at each CR (an LF right after it dropped), each piece trimmed
 // and wrapped at `maximum` characters (trailing blanks not counted; a word longer than that stands
 // alone; a "." followed by a digit belongs to its word), then cut again at each LF.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -88,6 +89,46 @@ QString Decode_windows(const QByteArray& octets) {
 }
 
 namespace {
+const char* const nom_page_oem = "IBM850";
+
+// Each character of the code page by its byte, the way back from the converter's own table.
+const QHash<char16_t, char>& Table_oem() {
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> t;
+        QStringDecoder dec(nom_page_oem);
+        if (!dec.isValid()) return t;
+        for (int b = 0; b < 256; ++b) {
+            const QString c = dec.decode(QByteArray(1, char(b)));
+            if (c.size() == 1 && !t.contains(c.at(0).unicode())) t.insert(c.at(0).unicode(), char(b));
+        }
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+QByteArray Encode_oem(const QString& texte) {
+    const auto& table = Table_oem();
+    QByteArray b;
+    b.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte.at(i);
+        // A character beyond the 16-bit plane (two UTF-16 units) is one unknown character.
+        if (c.isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate()) ++i;
+        const auto trouve = table.constFind(c.unicode());
+        b += trouve != table.cend() ? *trouve : '?';
+    }
+    return b;
+}
+
+QString Decode_oem(const QByteArray& octets) {
+    QStringDecoder dec(nom_page_oem);
+    return dec.decode(octets);
+}
+
+bool Page_oem_disponible() { return QStringEncoder(nom_page_oem).isValid() && Table_oem().size() == 256; }
+
+namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
     // One encoder for the whole text: a file of a few hundred lines is encoded in one go.
     QString texte;
@@ -135,14 +176,17 @@ bool Ecrit_tout(int fd, const QByteArray& b) {
 }
 }  // namespace
 
-bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
+bool Ajoute_octets(const QString& chemin, const QByteArray& octets) {
     // O_NOFOLLOW: a symbolic link in place of the file is refused, not written through.
     const int fd =
         ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const QByteArray b = Lignes_crlf(lignes);
-    const bool ecrit = Ecrit_tout(fd, b);
+    const bool ecrit = Ecrit_tout(fd, octets);
     return ::close(fd) == 0 && ecrit;
+}
+
+bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
+    return Ajoute_octets(chemin, Lignes_crlf(lignes));
 }
 
 bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes) {

@@ -11,6 +11,17 @@ namespace platform {
 QByteArray Encode_windows(const QString& texte);
 QString Decode_windows(const QByteArray& octets);
 
+// The OEM code page of the workstations' text-mode programs and label printers: code page 850
+// (Qt's converter "IBM850"). A character the code page lacks is written "?", as Windows wrote it.
+QByteArray Encode_oem(const QString& texte);
+QString Decode_oem(const QByteArray& octets);
+// Whether the converter is there (Qt built with ICU, as Debian's is).
+bool Page_oem_disponible();
+
+// Appends bytes as they are to a file, creating it when missing; a symbolic link in its place is
+// refused. False when the file cannot be opened or written.
+bool Ajoute_octets(const QString& chemin, const QByteArray& octets);
+
 // Appends lines (each followed by CR LF) to a file, creating it when missing. False when the
 // file cannot be opened or written, and when the path names a symbolic link: in a folder others
 // can write in, a link planted under the file's name would make the program append to a file of

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -13,6 +15,10 @@ namespace platform {
 namespace {
 Gestionnaire_messages& gestionnaire() {
     static Gestionnaire_messages g;
+    return g;
+}
+Gestionnaire_saisies& gestionnaire_saisies() {
+    static Gestionnaire_saisies g;
     return g;
 }
 bool silencieux = false;
@@ -28,6 +34,20 @@ void Fixe_largeur_minimale(QMessageBox& box, const QString& titre) {
         grille->addItem(new QSpacerItem(largeur, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grille->rowCount(), 0,
                         1, grille->columnCount());
 }
+
+// A box waits for the user: while it is up the pointer is the arrow, even when the caller shows
+// the hourglass, which comes back with the answer.
+struct Fleche {
+    const bool active = QApplication::overrideCursor() != nullptr;
+    Fleche() {
+        if (active) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Fleche() {
+        if (active) QApplication::restoreOverrideCursor();
+    }
+    Fleche(const Fleche&) = delete;
+    Fleche& operator=(const Fleche&) = delete;
+};
 
 Reponse Boite_reelle(const Message& m) {
     QMessageBox box(Parent_des_messages());
@@ -90,17 +110,7 @@ QWidget* Parent_des_messages() {
 
 Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
-    // A box waits for the user: while it is up the pointer is the arrow, even when the caller
-    // shows the hourglass, which comes back with the answer.
-    struct Fleche {
-        const bool active = QApplication::overrideCursor() != nullptr;
-        Fleche() {
-            if (active) QApplication::setOverrideCursor(Qt::ArrowCursor);
-        }
-        ~Fleche() {
-            if (active) QApplication::restoreOverrideCursor();
-        }
-    } fleche;
+    const Fleche fleche;
     if (gestionnaire()) return gestionnaire()(m);
     return Boite_reelle(m);
 }
@@ -115,5 +125,27 @@ void Fixe_messages_silencieux(bool s) { silencieux = s; }
 bool Messages_silencieux() { return silencieux; }
 
 void Fixe_gestionnaire_messages(Gestionnaire_messages g) { gestionnaire() = std::move(g); }
+
+std::optional<QString> InputBox(const QString& invite, const QString& titre, const QString& defaut) {
+    const Saisie s{invite, titre.isEmpty() ? titre_par_defaut : titre, defaut};
+    const Fleche fleche;
+    if (gestionnaire_saisies()) return gestionnaire_saisies()(s);
+    QInputDialog boite(Parent_des_messages());
+    boite.setWindowTitle(s.titre);
+    boite.setLabelText(s.invite);
+    boite.setTextValue(s.defaut);
+    boite.setInputMode(QInputDialog::TextInput);
+    boite.setOkButtonText(QStringLiteral("OK"));
+    boite.setCancelButtonText(QStringLiteral("Annuler"));
+    // Wide enough for its title and for a line of text typed in the field (the dialog's layout
+    // takes its width from the field's).
+    constexpr int largeur_plancher = 360;
+    if (auto* champ = boite.findChild<QLineEdit*>())
+        champ->setMinimumWidth(std::max(largeur_plancher, boite.fontMetrics().horizontalAdvance(s.titre) + 160));
+    if (boite.exec() != QDialog::Accepted) return std::nullopt;
+    return boite.textValue();
+}
+
+void Fixe_gestionnaire_saisies(Gestionnaire_saisies g) { gestionnaire_saisies() = std::move(g); }
 
 }  // namespace platform

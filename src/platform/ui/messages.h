@@ -3,6 +3,7 @@
 // them and tests can answer them and read their exact texts.
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -44,5 +45,19 @@ bool Messages_silencieux();
 // An empty function puts the real boxes back.
 using Gestionnaire_messages = std::function<Reponse(const Message&)>;
 void Fixe_gestionnaire_messages(Gestionnaire_messages gestionnaire);
+
+// An input box: a prompt, a caption (the program's when empty) and a default answer. It gives the
+// text typed, or std::nullopt when the user cancels.
+struct Saisie {
+    QString invite;
+    QString titre;
+    QString defaut;
+};
+std::optional<QString> InputBox(const QString& invite, const QString& titre = QString(),
+                                const QString& defaut = QString());
+
+// Replaces the real input boxes (tests), as Fixe_gestionnaire_messages does for the messages.
+using Gestionnaire_saisies = std::function<std::optional<QString>(const Saisie&)>;
+void Fixe_gestionnaire_saisies(Gestionnaire_saisies gestionnaire);
 
 }  // namespace platform

@@ -76,12 +76,16 @@ bool Formule_de_ligne_courante(const QString* ligne, Formule_supplementee& formu
 // Handed to the windows opened through the registry, which read them when they open:
 // etiquette_a_decrire (label information),
 // etiquettes_a_choisir (label choice for the sales representatives), formule_a_supplementer
-// (supplementations of a formula), format_page_etiquette (label selection: "A4" from this window).
+// (supplementations of a formula), format_page_etiquette (label selection: "A4" from this window),
+// etiquettes_a_imprimer and masque_a_imprimer (label preview and print: the selected lines of the
+// label list, and the mask chosen in LST_masques).
 #define TRANSFER_ACTIONS(X)                             \
     X(Info_etiquette, etiquette_a_decrire, {})          \
     X(QList<QStringList>, etiquettes_a_choisir, {})     \
     X(Formule_supplementee, formule_a_supplementer, {}) \
-    X(QString, format_page_etiquette, {})
+    X(QString, format_page_etiquette, {})               \
+    X(QStringList, etiquettes_a_imprimer, {})           \
+    X(QString, masque_a_imprimer, {})
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ACTIONS)
 
 }  // namespace transfer

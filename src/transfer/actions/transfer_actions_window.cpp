@@ -89,9 +89,9 @@ void Bouton_fenetre(FRM_transfert& f, const char* nom, Fenetre_menu fenetre, std
 }  // namespace
 
 bool Commande_reliee(const QString& nom) {
-    static const QStringList reliees = {"BUT_imprimer_0",           "BUT_forcer",           "BUT_supprimer_texte",
-                                        "BUT_selection_etiquettes", "BUT_supplementations", "BUT_formules_VELSORT",
-                                        "BUT_controle_formule_QIR"};
+    static const QStringList reliees = {"BUT_imprimer_0",       "BUT_imprimer_1",       "BUT_apercu",
+                                        "BUT_forcer",           "BUT_supprimer_texte",  "BUT_selection_etiquettes",
+                                        "BUT_supplementations", "BUT_formules_VELSORT", "BUT_controle_formule_QIR"};
     return reliees.contains(nom);
 }
 
@@ -142,6 +142,15 @@ void Relie_actions(FRM_transfert& f) {
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_formules_VELSORT")), &QPushButton::clicked, &f,
                      [] { QApplication::processEvents(); });
     Bouton_fenetre(f, "BUT_controle_formule_QIR", Fenetre_menu::Controle_formule_QIR);
+    // The labels ticked in the list, on the mask chosen.
+    const auto etiquettes = [&f] {
+        etiquettes_a_imprimer = Selection(f.C<QListWidget>(QStringLiteral("LST_code"), 0));
+        const QListWidgetItem* masque = f.LST_masques->currentItem();
+        masque_a_imprimer = masque ? masque->text() : QString();
+        return true;
+    };
+    Bouton_fenetre(f, "BUT_imprimer_1", Fenetre_menu::Impression_etiquettes, etiquettes);
+    Bouton_fenetre(f, "BUT_apercu", Fenetre_menu::Apercu_etiquettes, etiquettes);
 
     // Double clicks on a list's current line.
     const auto detail = [&f](const Detail_formule& d) {

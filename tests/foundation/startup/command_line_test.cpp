@@ -133,15 +133,24 @@ TEST(LigneCommande, ModeVerbeuxMontreDeuxMessages) {
 TEST(LigneCommande, OptionEtiquetteTermineLeProgrammeSansLireLaConfiguration) {
     Prepare_programme();
     QStringList imprimees;
-    Fixe_impression_etiquette_ligne_commande([&](const QString& f) { imprimees << f; });
+    // The label printing reads the file: a missing one is its failure, which ends the program with
+    // an exit status of 1.
+    Fixe_impression_etiquette_ligne_commande([&](const QString& f) {
+        imprimees << f;
+        return QFile::exists(f);
+    });
     const QString etiquette = testsupport::Chemin("etiq.txt");
     testsupport::Ecrit_fichier(etiquette, "x");
 
-    EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-E") + testsupport::Chemin("absent.txt"), QStringLiteral("-D")}),
+    const QString absent = testsupport::Chemin("absent.txt");
+    EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-E") + absent, QStringLiteral("-D")}),
               Issue_ligne_commande::Quitter);
-    EXPECT_TRUE(imprimees.isEmpty());
+    EXPECT_EQ(imprimees, QStringList{absent});
+    EXPECT_EQ(code_fin_programme, 1);
+    code_fin_programme = 0;
     EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-E") + etiquette}), Issue_ligne_commande::Quitter);
-    EXPECT_EQ(imprimees, QStringList{etiquette});
+    EXPECT_EQ(imprimees, (QStringList{absent, etiquette}));
+    EXPECT_EQ(code_fin_programme, 0);
     Fixe_impression_etiquette_ligne_commande(nullptr);
     EXPECT_EQ(Lecture_ligne_commande({QStringLiteral("-E") + etiquette}), Issue_ligne_commande::Quitter);
 

@@ -2,6 +2,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -71,4 +73,43 @@ TEST(Messages, FlecheSurLaBoitePendantLeSablier) {
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(formes, (std::vector<int>{-1, int(Qt::ArrowCursor)}));
+}
+
+// The real input box: over the window that asks, the default answer shown, what is typed given
+// back; cancelled, no answer.
+TEST(Messages, BoiteDeSaisie) {
+    platform::Fixe_gestionnaire_saisies({});
+    QDialog fenetre;
+    QPointer<QWidget> parent;
+    QStringList defauts;
+    std::optional<QString> tape, annule = QStringLiteral("pas encore");
+    const auto repond = [&](const QString& texte, bool accepte) {
+        QTimer::singleShot(10, &fenetre, [&, texte, accepte] {
+            auto* boite = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(boite, nullptr);
+            parent = boite->parentWidget();
+            defauts << boite->textValue();
+            EXPECT_EQ(boite->windowTitle(), QStringLiteral("N° lot étiquette"));
+            boite->findChild<QLineEdit*>()->setText(texte);
+            if (accepte)
+                boite->accept();
+            else
+                boite->reject();
+        });
+    };
+    QTimer::singleShot(0, &fenetre, [&] {
+        repond(QStringLiteral("L-0412"), true);
+        tape = platform::InputBox(QStringLiteral("Entrez le n° de lot de cette étiquette : "),
+                                  QStringLiteral("N° lot étiquette"), QStringLiteral("140326"));
+        repond(QStringLiteral("perdu"), false);
+        annule = platform::InputBox(QStringLiteral("Entrez le n° de lot de cette étiquette : "),
+                                    QStringLiteral("N° lot étiquette"));
+        fenetre.accept();
+    });
+    QTimer::singleShot(5000, &fenetre, [&] { fenetre.done(-1); });
+    EXPECT_EQ(fenetre.exec(), QDialog::Accepted);
+    EXPECT_EQ(parent.data(), &fenetre);
+    EXPECT_EQ(tape, std::optional<QString>(QStringLiteral("L-0412")));
+    EXPECT_EQ(annule, std::nullopt);
+    EXPECT_EQ(defauts, QStringList({QStringLiteral("140326"), QString()}));
 }

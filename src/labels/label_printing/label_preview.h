@@ -1,0 +1,52 @@
+#pragma once
+// The label preview and print of the transfer window, and the print of the label the preview
+// window shows: where a label's lines come from, and the series of previews that "&Abandon" stops.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "labels/label_file/label_file.h"
+
+namespace labels {
+
+// A label of the transfer window's list: its product code and, for a label stored in the
+// formulation system, its number (0 for a label file of the factory's).
+struct Etiquette_liste {
+    QString code;
+    int32_t numero = 0;
+    bool operator==(const Etiquette_liste&) const = default;
+};
+// The labels of the list's lines as the factory's label origin (TYPE_ORIGINE_ETIQ) lays them out.
+std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine);
+
+// A supplemented label's supplementation code, code and name (all empty for another label).
+struct Supplementation_etiquette {
+    QString code_suppl;
+    QString code;
+    QString nom;
+};
+
+// The lines of a label: the factory's label file (CHEMIN_FICHIER_ETIQ, code, ".LLB") when there is
+// one, else the stored label simplified (scale 1, no file). False after a message when neither
+// gives a line.
+bool Lignes_etiquette(const Etiquette_liste& etiquette, Lignes_simplifiees& lignes);
+
+// The stored label `numero` simplified without a file and printed on the printer, scale 1, 3 mm
+// from the top left corner, without a mask, the document ended ("&Imprimer" of the preview).
+// False when it gave no line or the printer failed (after a message).
+bool Imprime_etiquette_stockee(int32_t numero, const Supplementation_etiquette& suppl = {});
+
+// The transfer window's "&Imprimer" of labels: each label on the printer at scale 1, 3 mm from the
+// top left corner, on the mask `no_masque` of the open factory (0: none), in one document. Gives
+// the number of labels printed.
+int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, int no_masque);
+
+// One preview of a series: draws the label (its stored number given) and shows it; the series
+// stops once abandon_impression is set.
+using Montre_apercu = std::function<void(const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette)>;
+// The transfer window's "A&percu": each label read and handed to `montre`, until the user
+// abandons. Gives the number of labels shown.
+int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const Montre_apercu& montre);
+
+}  // namespace labels

@@ -1,0 +1,192 @@
+#include "labels/label_printing/preview_window.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "factories/record/factory_record.h"
+#include "foundation/services/printed_files.h"
+#include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/window_helpers.h"
+#include "labels/label_printing/label_preview.h"
+#include "labels/label_printing/label_printing.h"
+#include "labels/print_state/print_state.h"
+#include "platform/text/format.h"
+#include "platform/ui/messages.h"
+#include "transfer/actions/transfer_actions.h"
+
+namespace labels {
+namespace {
+
+// A step of the scroll bar, mm.
+constexpr double pas_defilement = 5;
+// The pictures are drawn at the screen's usual resolution, shown one point for one.
+constexpr int resolution_ecran = 96;
+// Labels reaching further than this (twips, 14980 twips for 263.5 mm) need the scroll bar.
+constexpr double hauteur_sans_defilement = 10000;
+
+int Points(double mm) { return int(std::lround(mm * resolution_ecran / 25.4)); }
+
+}  // namespace
+
+FRM_apercu_KELPO::FRM_apercu_KELPO(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FRM_apercu_KELPO"));
+    setWindowTitle(QStringLiteral("Apercu ORBEN"));
+    setModal(true);
+
+    cadre = new QWidget(this);
+    cadre->setObjectName(QStringLiteral("FRA_image"));
+    cadre->setFixedSize(Points(largeur_image_mm), Points(hauteur_visible_mm));
+    cadre->setAutoFillBackground(true);
+    QPalette fond = cadre->palette();
+    fond.setColor(QPalette::Window, Qt::white);
+    cadre->setPalette(fond);
+    Picture1 = new QLabel(cadre);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->installEventFilter(this);
+    VSC_image = new QScrollBar(Qt::Vertical, this);
+    VSC_image->setObjectName(QStringLiteral("VSC_image"));
+    VSC_image->setFixedHeight(cadre->height());
+
+    BUT_suivant = foundation::Cree_bouton(this, QStringLiteral("BUT_suivant"), QStringLiteral("&Suivant"));
+    BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
+    BUT_imprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
+    BUT_imprimer->setDefault(true);
+    BUT_imprimer->hide();
+    TXT_code_etiquette = foundation::Cree_zone(this, QStringLiteral("TXT_code_etiquette"));
+    TXT_code_etiquette->hide();
+    for (int i = 0; i < 3; ++i) {
+        TXT_suppl[size_t(i)] = foundation::Cree_zone(this, QStringLiteral("TXT_suppl_") + QString::number(i));
+        TXT_suppl[size_t(i)]->hide();
+    }
+
+    auto* tout = new QHBoxLayout(this);
+    tout->addWidget(cadre, 0, Qt::AlignTop);
+    tout->addWidget(VSC_image, 0, Qt::AlignTop);
+    tout->addLayout(foundation::Colonne_boutons({BUT_suivant, BUT_abandon, BUT_imprimer}));
+    tout->setSizeConstraint(QLayout::SetFixedSize);
+    foundation::Ajoute_titre_forme(this);
+    foundation::Garde_centree(this);
+
+    connect(BUT_suivant, &QPushButton::clicked, this, [this] { accept(); });
+    connect(BUT_abandon, &QPushButton::clicked, this, [this] { Abandon(); });
+    connect(BUT_imprimer, &QPushButton::clicked, this, [this] { Imprimer(); });
+    connect(VSC_image, &QScrollBar::valueChanged, this, [this](int v) { Defile(v); });
+    Efface();
+}
+
+FRM_apercu_KELPO::~FRM_apercu_KELPO() = default;
+
+Image_apercu& FRM_apercu_KELPO::Efface() {
+    image = std::make_unique<Image_apercu>(largeur_image_mm, hauteur_image_mm, resolution_ecran);
+    return *image;
+}
+
+bool FRM_apercu_KELPO::Montre() {
+    Active();
+    exec();
+    return !abandon_impression;
+}
+
+void FRM_apercu_KELPO::Active() {
+    const QPixmap dessin = QPixmap::fromImage(image->Image());
+    Picture1->setPixmap(dessin);
+    Picture1->resize(dessin.size());
+    const double hauteur_twips = position_y_impression * 14980 / 263.5;
+    VSC_image->setVisible(hauteur_twips > hauteur_sans_defilement);
+    VSC_image->setRange(0, std::max(0, int(std::lround((image->Hauteur_mm() - hauteur_visible_mm) / pas_defilement))));
+    VSC_image->setValue(0);
+    Defile(0);
+    BUT_imprimer->setVisible(!TXT_code_etiquette->text().isEmpty());
+}
+
+void FRM_apercu_KELPO::Defile(int valeur) { Picture1->move(0, -Points(pas_defilement * valeur)); }
+
+void FRM_apercu_KELPO::Imprimer() {
+    const foundation::Suivi_pdf pdf;
+    {
+        foundation::Sablier sablier;
+        Supplementation_etiquette suppl;
+        if (!TXT_suppl[0]->text().isEmpty()) suppl = {TXT_suppl[0]->text(), TXT_suppl[1]->text(), TXT_suppl[2]->text()};
+        Imprime_etiquette_stockee(int32_t(platform::Val(TXT_code_etiquette->text())), suppl);
+    }
+    pdf.Annonce();
+}
+
+void FRM_apercu_KELPO::Abandon() {
+    abandon_impression = true;
+    reject();
+}
+
+void FRM_apercu_KELPO::keyPressEvent(QKeyEvent* e) {
+    // A key goes on to the next label, except those the buttons take (Enter for the default
+    // button, Space for the button that has the focus).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    accept();
+}
+
+void FRM_apercu_KELPO::mousePressEvent(QMouseEvent* e) {
+    QDialog::mousePressEvent(e);
+    accept();
+}
+
+bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == Picture1 && e->type() == QEvent::MouseButtonPress) {
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(objet, e);
+}
+
+int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque) {
+    FRM_apercu_KELPO fenetre(parent);
+    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine), [&](const Lignes_simplifiees& lignes,
+                                                                              const Etiquette_liste& etiquette) {
+        Lignes_simplifiees copie = lignes;
+        position_y_impression = 0;
+        fenetre.TXT_code_etiquette->setText(etiquette.numero > 0 ? QString::number(etiquette.numero) : QString());
+        for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
+        Impression_etiquette p;
+        p.echelle_x = p.echelle_y = 0.8;
+        p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
+        p.code_usine = factories::CODE_USINE;
+        p.no_masque = no_masque;
+        Imprime_etiquette_KELPO_simplifiee(copie, p);
+        fenetre.Montre();
+    });
+}
+
+namespace {
+// The labels handed over by the transfer window; none after a message.
+bool Etiquettes_choisies() {
+    if (!transfer::etiquettes_a_imprimer.isEmpty()) return true;
+    platform::MsgBox(QStringLiteral("Sélectionnez d'abord une étiquette !"));
+    return false;
+}
+}  // namespace
+
+void Apercu_etiquettes_transfert(QWidget* parent) {
+    if (!Etiquettes_choisies()) return;
+    Montre_apercus(parent, transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ,
+                   factories::Renvoie_no_masque(transfer::masque_a_imprimer));
+}
+
+void Impression_etiquettes_transfert(QWidget*) {
+    if (!Etiquettes_choisies()) return;
+    const foundation::Suivi_pdf pdf;
+    {
+        foundation::Sablier sablier;
+        Imprime_etiquettes(Etiquettes_de_lignes(transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ),
+                           factories::Renvoie_no_masque(transfer::masque_a_imprimer));
+    }
+    pdf.Annonce();
+}
+
+}  // namespace labels

@@ -1,0 +1,68 @@
+#pragma once
+// FRM_apercu_KELPO ("Apercu ORBEN"): one label of a series drawn on its picture. "&Suivant" (or a
+// click, or a key) goes on to the next label, "&Abandon" stops the series (abandon_impression),
+// "&Imprimer" prints the stored label shown. The picture scrolls 5 mm a step.
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <array>
+#include <memory>
+
+#include "labels/label_file/label_file.h"
+#include "labels/line_output/line_drawing.h"
+
+namespace labels {
+
+class FRM_apercu_KELPO : public QDialog {
+    Q_OBJECT
+public:
+    explicit FRM_apercu_KELPO(QWidget* parent = nullptr);
+    ~FRM_apercu_KELPO() override;
+
+    QLabel* Picture1 = nullptr;
+    QScrollBar* VSC_image = nullptr;
+    QPushButton* BUT_suivant = nullptr;
+    QPushButton* BUT_abandon = nullptr;
+    QPushButton* BUT_imprimer = nullptr;
+    // Hidden: the stored label's number (empty for a label without one), and a supplemented
+    // label's supplementation code, code and name.
+    QLineEdit* TXT_code_etiquette = nullptr;
+    std::array<QLineEdit*, 3> TXT_suppl{};
+
+    // The picture, white again, ready to be drawn on ("APERCU").
+    Image_apercu& Efface();
+    Image_apercu& Image() { return *image; }
+    // Shows the picture drawn and waits for the user; false once the series is abandoned.
+    bool Montre();
+
+    // The picture's size, mm, and the height of its visible part.
+    static constexpr double largeur_image_mm = 171.7;
+    static constexpr double hauteur_image_mm = 264.6;
+    static constexpr double hauteur_visible_mm = 167.6;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+private:
+    void Active();
+    void Defile(int valeur);
+    void Imprimer();
+    void Abandon();
+    std::unique_ptr<Image_apercu> image;
+    QWidget* cadre = nullptr;
+};
+
+// The preview of a series of labels over `parent`, as the transfer window's "A&percu" shows them:
+// scale 0.8 on the mask `no_masque` of the open factory (0: none). Gives the number shown.
+int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque);
+
+// The transfer window's "A&percu" and "&Imprimer" of labels: the labels and the mask it handed
+// over (transfer::etiquettes_a_imprimer, masque_a_imprimer), of the open factory.
+void Apercu_etiquettes_transfert(QWidget* parent);
+void Impression_etiquettes_transfert(QWidget* parent);
+
+}  // namespace labels
