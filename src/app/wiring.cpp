@@ -40,6 +40,7 @@
 #include "labels/label_file/transfer_list_window.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
+#include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_species_window.h"
@@ -139,6 +140,8 @@ void Enregistre_fenetres() {
     };
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
+                                  [](QWidget* fenetre) { return new production::Onglet_corrections_QIR(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})

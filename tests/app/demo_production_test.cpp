@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 #include "app/demo.h"
 #include "app/wiring.h"
@@ -23,6 +25,10 @@
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/text_input.h"
+#include "platform/system/clock.h"
+#include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "transfer/opening/factory_opening.h"
@@ -38,19 +44,20 @@ QSet<Genre_erreur> Genres(const std::vector<production::Ligne_erreur>& lignes) {
     return g;
 }
 
-}  // namespace
-
-TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
-    nom_verrou_instance = QStringLiteral("pirandel-demo-production-%1").arg(QCoreApplication::applicationPid());
+// The demo laid out in the test's folder, under an instance lock of the test's own.
+QString Demo_preparee(const char* verrou) {
+    nom_verrou_instance =
+        QStringLiteral("pirandel-demo-%1-%2").arg(QLatin1String(verrou)).arg(QCoreApplication::applicationPid());
     qputenv("TMPDIR", testsupport::Dossier_test().toUtf8());
     const QString dossier = testsupport::Chemin("demo/");
     QString erreur;
-    ASSERT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
-    const int lots = int(testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
-                                             QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION"))
-                             .size());
-    EXPECT_GE(lots, 200);
+    EXPECT_TRUE(app::Prepare_demo(dossier, erreur)) << erreur.toStdString();
+    return dossier;
+}
 
+// The main window started on the demo, its transfer menu opening the transfer window, where
+// SAINT-MALO (preselected) is opened, `action` runs, and the factory and the window are left.
+void Dans_le_transfert(const QString& dossier, const std::function<void(QWidget*)>& action) {
     app::Enregistre_fenetres();
     FRM_menuprin principale;
     ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
@@ -58,11 +65,29 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
         << testsupport::Messages::Textes().join('\n').toStdString();
     principale.show();
     principale.Active();
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        action(w);
+        testsupport::Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+}
+
+}  // namespace
+
+TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
+    const QString dossier = Demo_preparee("production");
+    const int lots = int(testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
+                                             QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION"))
+                             .size());
+    EXPECT_GE(lots, 200);
 
     production::Etat_retours etat;
     bool onglet = false;
-    testsupport::Sur_fenetre_modale([&](QWidget* w) {
-        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();  // SAINT-MALO, preselected
+    Dans_le_transfert(dossier, [&](QWidget* w) {
         auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
         onglet = onglets->isTabVisible(7);
         onglets->setCurrentIndex(7);
@@ -70,12 +95,7 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
         testsupport::Messages::Repondre(platform::Reponse::Ok);  // "Récupération terminée !"
         page->BUT_recup->click();
         etat = page->Etat();
-        testsupport::Messages::Repondre(platform::Reponse::Oui);
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
     });
-    testsupport::Garde_fou(60000);
-    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
     EXPECT_TRUE(onglet);
     EXPECT_EQ(testsupport::Messages::Textes().filter(QStringLiteral("Récupération terminée !")).size(), 1);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Hors_periode, Genre_erreur::Produit_inconnu,
@@ -92,6 +112,29 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
     const int postes =
         testsupport::Lignes(formulation, QStringLiteral("SELECT count(*) FROM ST_PFO_TON")).value(0).toInt();
     EXPECT_GE(postes, lots / 2);
+}
+
+// SAINT-MALO's tab "Corrections QIR" shows its records of the last week, reached from the main window.
+TEST(DemonstrationProduction, SaintMaloMontreSesFabricationsDansCorrectionsQIR) {
+    const QString dossier = Demo_preparee("corrections");
+    bool onglet = false;
+    int lignes = 0;
+    QString total;
+    Dans_le_transfert(dossier, [&](QWidget* w) {
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        onglet = onglets->isTabVisible(8);
+        onglets->setCurrentIndex(8);
+        auto* page = w->findChild<production::Onglet_corrections_QIR*>();
+        const QDate aujourdhui = platform::Aujourdhui();
+        page->TXT_date_fabrication[0]->setText(aujourdhui.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
+        page->TXT_date_fabrication[1]->setText(aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
+        page->BUT_OK_QIR->click();
+        lignes = page->GRD_saisie->Nb_lignes() - 1;
+        total = page->TXT_total->text();
+    });
+    EXPECT_TRUE(onglet);
+    EXPECT_GE(lignes, 20);
+    EXPECT_GT(total.toDouble(), 20 * 3.0);
 }
 
 namespace {

@@ -2,16 +2,34 @@
 // input's lines are a batch's EFAB_CFB, its EFAB_CPF, the factory's site number, and the two dates
 // of the period as a user types them. The product code is the CFB (else the CPF) trimmed, cut after
 // its last digit only for the MySQL base of site 140; a period accepted is two real days, the first
-// not after the second nor after today.
+// not after the second nor after today. The lines after are what the records tab reads as typed:
+// its two times (with the same two dates), a batch number, a date cell and a quantity cell.
+#include <cmath>
+
 #include "factories/record/factory_record.h"
 #include "foundation/services/date_helpers.h"
 #include "fuzz_support.h"
 #include "platform/system/clock.h"
+#include "production/corrections_tab/production_records.h"
 #include "production/retrieval/retrieval.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Demarre_qt();
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    const QDate aujourdhui = platform::Aujourdhui();
+    if (const auto p = production::Verifie_periode_saisie(lignes.value(3), lignes.value(5), lignes.value(4),
+                                                          lignes.value(6), aujourdhui)) {
+        fuzz::Verifie(p->du <= p->au && p->au <= aujourdhui && p->du.daysTo(p->au) <= 35, "période des corrections");
+        fuzz::Verifie(p->debut.date() == p->du && p->fin.date() == p->au, "bornes du jour");
+    }
+    for (const QString& texte : {lignes.value(5), lignes.value(6)})
+        if (const auto h = production::Complete_heure(texte))
+            fuzz::Verifie(h->size() == 8 && QTime::fromString(*h, QStringLiteral("HH:mm:ss")).isValid(), "heure", *h);
+    const QString lot = lignes.value(7);
+    fuzz::Verifie(production::Incremente_lot(lot).size() == lot.size(), "lot de même longueur", lot);
+    if (const auto d = production::Complete_date(lignes.value(8), aujourdhui))
+        fuzz::Verifie(foundation::Lit_date_texte(*d).has_value(), "date relue", *d);
+    if (const auto n = production::Nombre_saisi(lignes.value(9))) fuzz::Verifie(std::isfinite(*n), "nombre fini");
     return 0;
 }
 
@@ -37,5 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(p->du.isValid() && p->au.isValid(), "période de vraies dates");
         fuzz::Verifie(p->du <= p->au && p->au <= platform::Aujourdhui(), "période ordonnée et passée");
     }
+    const QDate aujourdhui = platform::Aujourdhui();
+    if (const auto p = production::Verifie_periode_saisie(lignes.value(3), lignes.value(5), lignes.value(4),
+                                                          lignes.value(6), aujourdhui)) {
+        fuzz::Verifie(p->du <= p->au && p->au <= aujourdhui && p->du.daysTo(p->au) <= 35, "période des corrections");
+        fuzz::Verifie(p->debut.date() == p->du && p->fin.date() == p->au, "bornes du jour");
+    }
+    for (const QString& texte : {lignes.value(5), lignes.value(6)})
+        if (const auto h = production::Complete_heure(texte))
+            fuzz::Verifie(h->size() == 8 && QTime::fromString(*h, QStringLiteral("HH:mm:ss")).isValid(), "heure", *h);
+    const QString lot = lignes.value(7);
+    fuzz::Verifie(production::Incremente_lot(lot).size() == lot.size(), "lot de même longueur", lot);
+    if (const auto d = production::Complete_date(lignes.value(8), aujourdhui))
+        fuzz::Verifie(foundation::Lit_date_texte(*d).has_value(), "date relue", *d);
+    if (const auto n = production::Nombre_saisi(lignes.value(9))) fuzz::Verifie(std::isfinite(*n), "nombre fini");
     return 0;
 }

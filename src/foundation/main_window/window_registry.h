@@ -69,7 +69,8 @@ bool Ouvre_fenetre(Fenetre_menu fenetre, QWidget* parent);
 // Tabs of the transfer window whose content belongs to a later subsystem: the transfer window
 // asks for the page when it builds itself, and keeps an empty page when none is registered.
 enum class Onglet_transfert {
-    Retours_usine,  // tab 7, the production retrieval
+    Retours_usine,    // tab 7, the production retrieval
+    Corrections_QIR,  // tab 8, the factory's production records
 };
 
 // Builds the tab's page for the window `fenetre` (the page's controls keep their control names,

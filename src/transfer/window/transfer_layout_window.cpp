@@ -380,15 +380,20 @@ QWidget* FRM_transfert::Construit_retours() {
 }
 
 QWidget* FRM_transfert::Construit_corrections() {
+    // The production records tab builds its own page; without it, an empty request frame.
+    if (QWidget* page = foundation::Construit_onglet(foundation::Onglet_transfert::Corrections_QIR, this)) return page;
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* date = Cadre(QStringLiteral("FRA_date_QIR"), QStringLiteral("Date de fabrication"));
     auto* d = new QHBoxLayout(date);
     d->addWidget(Boite(QStringLiteral("TXT_date_fabrication"), 0));
     d->addStretch();
-    d->addWidget(Bouton(QStringLiteral("BUT_purger_ORBEN"), QStringLiteral("&Purger ORBEN")));
+    auto* purge = Bouton(QStringLiteral("BUT_purger_ORBEN"), QStringLiteral("&Purger ORBEN"));
     auto* recalcul = Bouton(QStringLiteral("BUT_recalcul_compo"), QStringLiteral("Recalcul magique"));
-    d->addWidget(recalcul);
+    for (QPushButton* b : {purge, recalcul}) {
+        b->setEnabled(false);  // their commands are the production records tab's
+        d->addWidget(b);
+    }
     v->addWidget(date);
     auto* qir = Cadre(QStringLiteral("FRA_QIR"), QStringLiteral("Saisie QIR"));
     auto* q = new QVBoxLayout(qir);
@@ -397,6 +402,8 @@ QWidget* FRM_transfert::Construit_corrections() {
                            QStringLiteral("Nom"), QStringLiteral("Ver"), QStringLiteral("Supp"), QStringLiteral("Date"),
                            QStringLiteral("Théo"), QStringLiteral("Réel"), QString(), QStringLiteral("Ok")});
     saisie->setColumnHidden(10, true);
+    saisie->setRowCount(1);
+    saisie->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
     q->addWidget(saisie);
     v->addWidget(qir, 1);
     v->addStretch();

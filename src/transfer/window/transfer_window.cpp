@@ -77,8 +77,6 @@ FRM_transfert::FRM_transfert(QWidget* parent) : QDialog(parent) {
     const QString generique = configuration_site.IMPRIMANTE_GENERIQUE;
     if (generique != imprimante_initiale && generique != platform::nom_imprimante_courante)
         platform::Choisit_imprimante(generique);  // none of that name: no change
-    C<QTableWidget>(QStringLiteral("GRD_saisie"))->setRowCount(1);
-    C<QTableWidget>(QStringLiteral("GRD_saisie"))->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
     presentation = Presentation_chargement();
     Applique(presentation);
     Grise_a_venir();
@@ -153,11 +151,11 @@ void FRM_transfert::Relie() {
 void FRM_transfert::Grise_a_venir() {
     // The sending, printing, forcing and upkeep commands of this window: shown, greyed until they
     // are part of the program.
-    const char* commandes[] = {
-        "BUT_transfert_0",          "BUT_transfert_1",      "BUT_transfert_2",       "BUT_imprimer_0",
-        "BUT_imprimer_1",           "BUT_forcer",           "BUT_forcer_etiquettes", "BUT_apercu",
-        "BUT_selection_etiquettes", "BUT_supplementations", "BUT_formules_VELSORT",  "BUT_controle_formule_QIR",
-        "BUT_formules_attente",     "BUT_supprimer_texte",  "BUT_purger_ORBEN",      "BUT_recalcul_compo"};
+    const char* commandes[] = {"BUT_transfert_0",       "BUT_transfert_1",      "BUT_transfert_2",
+                               "BUT_imprimer_0",        "BUT_imprimer_1",       "BUT_forcer",
+                               "BUT_forcer_etiquettes", "BUT_apercu",           "BUT_selection_etiquettes",
+                               "BUT_supplementations",  "BUT_formules_VELSORT", "BUT_controle_formule_QIR",
+                               "BUT_formules_attente",  "BUT_supprimer_texte"};
     for (const char* nom : commandes)
         if (auto* w = C<QWidget>(QLatin1String(nom)); w && !Commande_reliee(QLatin1String(nom))) {
             a_venir.insert(w);
@@ -516,6 +514,15 @@ bool FRM_transfert::eventFilter(QObject* objet, QEvent* e) {
     return QDialog::eventFilter(objet, e);
 }
 
+bool FRM_transfert::Corrections_modifiees() const {
+    // The production records tab's page, when the program has one, tells whether its grid differs
+    // from what it last loaded or saved.
+    bool modifiees = false;
+    if (QWidget* page = pages[8])
+        QMetaObject::invokeMethod(page, "Donnees_modifiees", Qt::DirectConnection, Q_RETURN_ARG(bool, modifiees));
+    return modifiees;
+}
+
 void FRM_transfert::Quitter() {
     if (BUT_quitter->text() != QLatin1String("&Sortir")) {
         foundation::Libere_connexions();
@@ -523,6 +530,11 @@ void FRM_transfert::Quitter() {
         accept();
         return;
     }
+    // Whatever the kind of production base: the records typed are lost the same way.
+    if (Corrections_modifiees() &&
+        MsgBox(QStringLiteral("Vous avez modifié les données QIR, êtes-vous sûr de ne pas les enregistrer ?"),
+               platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return;
     if (MsgBox(QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?"),
                platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return;

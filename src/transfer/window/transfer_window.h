@@ -42,6 +42,8 @@ public:
     // BUT_quitter: closes the window when no factory is open, else leaves the factory (after the
     // question).
     void Quitter();
+    // The production records tab holds changes not saved.
+    bool Corrections_modifiees() const;
 
     // The lists' handlers.
     void Remplit_formules(int etat);

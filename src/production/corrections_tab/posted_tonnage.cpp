@@ -1,0 +1,267 @@
+#include "production/corrections_tab/posted_tonnage.h"
+
+#include <QApplication>
+
+#include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/services/date_helpers.h"
+#include "foundation/services/table_printer.h"
+#include "foundation/startup/globals.h"
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/window_helpers.h"
+#include "platform/database/transaction.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "production/components/component_rebuild.h"
+#include "production/corrections_tab/production_records.h"
+#include "production/corrections_tab/record_statements.h"
+#include "production/retrieval/production_base.h"
+
+namespace production {
+
+using factories::usine;
+using foundation::Modele_grille;
+namespace col = colonnes_saisie;
+
+namespace {
+
+const QString code_recalcul = QStringLiteral("TOLVEK");
+
+bool Modifiee(const Modele_grille& g, const Modele_grille& c, const QString& message) {
+    if (!foundation::Grille_modifiee(g, c)) return false;
+    platform::MsgBox(message);
+    return true;
+}
+
+// A row's mix as the base holds it: a row typed without one is stored as mix 1.
+int32_t Melange(const Modele_grille& g, int r) {
+    const QString t = g.Texte(r, col::melange).trimmed();
+    return t.isEmpty() ? 1 : int32_t(platform::Val(t));
+}
+
+}  // namespace
+
+bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r, bool code_usine) {
+    if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
+    if (r < 1 || r >= g.Nb_lignes()) return false;
+    const bool integre = g.Texte(r, col::ok) != QLatin1String("X");
+    const QString lot = g.Texte(r, col::lot);
+    try {
+        const platform::Connexion_ptr base = Connexion_production();
+        platform::Transaction transaction(*base);
+        // Every record of that batch number: the flag belongs to the batch.
+        Fixe_drapeau(base, lot, std::nullopt, code_usine, integre);
+        // The components of what was un-flagged: those records, and no other factory's.
+        if (!integre && !usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, std::nullopt, code_usine);
+        transaction.Valide();
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
+    const QString marque = integre ? QStringLiteral("X") : QString();
+    g.Fixe_texte(r, col::ok, marque);
+    c.Fixe_texte(r, col::ok, marque);
+    return true;
+}
+
+bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre, bool code_usine) {
+    if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
+    bool tout = true;
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        if ((g.Texte(r, col::ok) == QLatin1String("X")) == integre) continue;
+        const QString lot = g.Texte(r, col::lot);
+        const int32_t melange = Melange(g, r);
+        try {
+            const platform::Connexion_ptr base = Connexion_production();
+            platform::Transaction transaction(*base);
+            Fixe_drapeau(base, lot, melange, code_usine, integre);
+            if (!integre && !usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, melange, code_usine);
+            transaction.Valide();
+        } catch (const platform::Erreur_base& e) {
+            // Told, and the next row follows; this one keeps its mark.
+            Signale_erreur_base(e);
+            tout = false;
+            continue;
+        }
+        g.Fixe_texte(r, col::ok, integre ? QStringLiteral("X") : QString());
+    }
+    foundation::Copie_grille_controle(g, c);
+    platform::MsgBox(QStringLiteral("Opération terminée !"));
+    return tout;
+}
+
+std::pair<int, int> Lignes_decalees(const Modele_grille& g) {
+    const int de = std::min(g.Ligne(), g.Ligne_selection()), a = std::max(g.Ligne(), g.Ligne_selection());
+    if (a > de) return {de, a};
+    return {g.Ligne(), g.Nb_lignes() - 1};
+}
+
+void Decale_dates(Modele_grille& g, int de, int a, int jours) {
+    for (int r = std::max(de, 1); r <= std::min(a, g.Nb_lignes() - 1); ++r) {
+        if (!g.Texte(r, col::ok).isEmpty()) continue;
+        const auto date = foundation::Lit_date_texte(g.Texte(r, col::date).trimmed());
+        if (date) g.Fixe_texte(r, col::date, platform::Texte_date_defaut(date->addDays(jours)));
+    }
+}
+
+std::optional<QString> Libelle_purge(const QString& du, const QString& heure_du, const QString& au,
+                                     const QString& heure_au, const QDate& aujourdhui) {
+    const auto d = foundation::Lit_date_texte(du.trimmed());
+    const auto f = foundation::Lit_date_texte(au.trimmed());
+    if (!d || !f) return std::nullopt;
+    if (d->date() > aujourdhui || f->date() > aujourdhui) return std::nullopt;
+    if (heure_du != QLatin1String("00:00:00") || heure_au != QLatin1String("23:59:59")) return std::nullopt;
+    if (f->date() < d->date() || d->date().daysTo(f->date()) > 35) return std::nullopt;
+    return d->date() != f->date() ? QStringLiteral("Purger les données ORBEN à ces dates")
+                                  : QStringLiteral("Purger les données ORBEN à cette date");
+}
+
+bool Purge_ORBEN(const QDate& du, const QDate& au) {
+    const bool plusieurs = du != au;
+    if (platform::MsgBox(plusieurs ? QStringLiteral("ATTENTION, toutes les données de fabrication à ces dates seront "
+                                                    "effacées dans ORBEN. Il faudra les réentrer, voulez-vous vraiment "
+                                                    "faire cela ?")
+                                   : QStringLiteral("ATTENTION, toutes les données de fabrication à cette date seront "
+                                                    "effacées dans ORBEN. Il faudra les réentrer, voulez-vous vraiment "
+                                                    "faire cela ?"),
+                         platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return false;
+    if (!foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte()) {
+        platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
+        return false;
+    }
+    try {
+        foundation::Execute_requete(
+            QStringLiteral("Delete from ") + formula::Table_orben(QStringLiteral("ST_PFO_TON")) +
+                QStringLiteral(" where SY_NR = ? and DT >= ") + foundation::Formate_to_date(du) +
+                QStringLiteral(" and DT < ") + foundation::Formate_to_date(au.addDays(1)),
+            {int32_t(platform::Val(usine.CODE_USINE_ORBEN))}, foundation::OraDatabaseOrig);
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
+    platform::MsgBox(plusieurs ? QStringLiteral("Purge terminée, il faudra réentrer ces journées !")
+                               : QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));
+    return true;
+}
+
+bool Recalcule_composants(const Modele_grille& g, const Modele_grille& c, const QString& code_saisi,
+                          const std::function<void(bool)>& avance) {
+    if (code_saisi != code_recalcul) return false;
+    if (Modifiee(g, c, QStringLiteral("Vous devez tout enregistrer avant de faire cette opération !"))) return false;
+    foundation::Sablier sablier;
+    if (avance) avance(true);
+    bool tout = true;
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        const auto date = foundation::Lit_date_texte(g.Texte(r, col::date).trimmed());
+        if (!date || g.Texte(r, col::melange).trimmed().isEmpty()) continue;
+        Composants_fabrication b;
+        b.code_usine = g.Texte(r, col::code).trimmed();
+        b.version = int32_t(platform::Val(g.Texte(r, col::version)));
+        b.tonnes = Nombre_saisi(g.Texte(r, col::quantite)).value_or(0);
+        b.lot = g.Texte(r, col::lot);
+        b.melange = Melange(g, r);
+        b.supplementation = g.Texte(r, col::supplementation).trimmed();
+        b.date = date->date();
+        b.site = usine.CODE_USINE_ORBEN.trimmed();
+        try {
+            // The production base by the factory's rule, MySQL included.
+            Supprime_composants(Connexion_production(), b.lot, b.melange, true);
+        } catch (const platform::Erreur_base& e) {
+            Signale_erreur_base(e);
+            tout = false;
+            continue;
+        }
+        if (!Ecrit_composants_fabrication(b)) {
+            platform::MsgBox(QStringLiteral("La formule ") + b.code_usine +
+                             QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
+            tout = false;
+        }
+    }
+    if (avance) avance(false);
+    platform::MsgBox(QStringLiteral("Données de EXPORT_COMPOSANT recalculées !"));
+    return tout;
+}
+
+bool Imprime_fabrications(const Modele_grille& g, const QString& du, const QString& au, bool jour_par_jour,
+                          bool fichier) {
+    using namespace foundation;
+    Sablier sablier;
+    const QString chemin = platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("QIR.TXT");
+    // The tables: every row at once, or each run of rows of one day (a row not dated yet goes
+    // with the rows before it).
+    struct Table {
+        int de, a;
+        QString titre;
+    };
+    std::vector<Table> tables;
+    const int derniere = g.Nb_lignes() - 1;
+    if (!jour_par_jour) {
+        tables.push_back({1, derniere, QStringLiteral("du ") + du + QStringLiteral(" au ") + au});
+    } else {
+        QDate jour_courant;
+        for (int r = 1; r <= derniere; ++r) {
+            const auto date = Lit_date_texte(g.Texte(r, col::date).trimmed());
+            if (tables.empty() || (date && date->date() != jour_courant)) {
+                if (date) jour_courant = date->date();
+                tables.push_back(
+                    {r, r, QStringLiteral("le ") + (date ? platform::Texte_date_courte(date->date()) : QString())});
+            } else {
+                tables.back().a = r;
+            }
+        }
+    }
+    bool ok = true;
+    bool premiere = true;
+    for (const Table& t : tables) {
+        Initialise_tableau();
+        titres_tableau[1] = QStringLiteral("BILAN QIR ") + usine.NOM_USINE;
+        titres_tableau[2] = t.titre;
+        nb_titres_tableau = 2;
+        titres_tableau[5] = QStringLiteral("N°");
+        const int largeurs[col::nombre] = {9, 32, 32, 18, 90, 0, 10, 38, 18, 18, 0, 8};
+        for (int c = 0; c < col::nombre; ++c) largeurs_colonnes[c] = largeurs[c];
+        // Tonnes keep their three decimals: a batch of a few hundred kilograms is not 0 tonnes.
+        formats_colonnes[col::theorique] = formats_colonnes[col::reel] = QStringLiteral("0.000");
+        for (int c = 1; c < col::nombre; ++c) entetes_colonnes(c, 1) = g.Texte(0, c);
+        double total = 0;
+        int ligne = 0;
+        for (int r = t.de; r <= t.a; ++r) {
+            ++ligne;
+            libelles_lignes[ligne] = g.Texte(r, col::numero);
+            for (int c = 1; c < col::nombre; ++c) {
+                const QString texte = g.Texte(r, c);
+                const auto nombre = Nombre_saisi(texte);
+                cellules_tableau(c, ligne) =
+                    (c == col::theorique || c == col::reel) && nombre ? QVariant(*nombre) : QVariant(texte);
+            }
+            total += Nombre_saisi(g.Texte(r, col::reel)).value_or(0);
+        }
+        nb_lignes_totaux = 1;
+        cellules_totaux(col::date, 1) = QStringLiteral("        TOTAL :");
+        cellules_totaux(col::reel, 1) = platform::Format_nombre(total, QStringLiteral("0.0##"));
+        taille_police_tableau = 9;
+        orientation_tableau = QStringLiteral("PAYSAGE");
+        lignes_par_page = 40;
+        if (fichier) {
+            export_fichier_tableau = true;
+            fichier_export_tableau = chemin;
+            // The days follow one another in the one file.
+            ajout_export_tableau = !premiere;
+        }
+        ok = Imprime_tableau(ligne, col::nombre - 1) && ok;
+        premiere = false;
+    }
+    if (fichier) {
+        if (ok)
+            platform::MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !"));
+        else
+            platform::MsgBox(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" !"));
+    }
+    return ok;
+}
+
+}  // namespace production

@@ -1,0 +1,114 @@
+#pragma once
+// The factory's own production records of a period (EXPORT_FABRICATION, with their components in
+// EXPORT_COMPOSANT), as the tab "Corrections QIR" shows and corrects them: the record grid and its
+// snapshot twin are plain grid models here, so every rule runs without a window. Quantities in the
+// grid are tonnes whatever the factory counts in; the base holds kilograms.
+//
+// Grid columns: 0 row number, 1 batch, 2 mix, 3 factory code, 4 name, 5 version, 6 supplementation,
+// 7 date, 8 theoretical and 9 real quantity as shown, 10 (hidden) the real quantity totals use and
+// the save writes, 11 "X" when the record is taken into the formulation system.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "foundation/widgets/grid_model.h"
+
+namespace production {
+
+namespace colonnes_saisie {
+inline constexpr int numero = 0, lot = 1, melange = 2, code = 3, nom = 4, version = 5, supplementation = 6, date = 7,
+                     theorique = 8, reel = 9, quantite = 10, ok = 11;
+inline constexpr int nombre = 12;
+}  // namespace colonnes_saisie
+
+// The grid's columns, headers and widths (manual mode hides batch, mix, supplementation and the
+// theoretical quantity), one empty data row numbered 1.
+void Prepare_grille_saisie(foundation::Modele_grille& grille);
+// Manual mode: the widths of columns 1, 2, 6 and 8 (0, or their normal widths); the cells stay.
+void Fixe_saisie_manuelle(foundation::Modele_grille& grille, bool manuelle);
+
+// The period asked for, its exact bounds (day and time).
+struct Periode_saisie {
+    QDate du, au;
+    QDateTime debut, fin;
+};
+// The period request's checks in order, each refusal showing its message: two dates, none in the
+// future, the end not before the start, at most 35 days. A time box that holds no time counts as
+// the start or the end of its day.
+std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QString& heure_du, const QString& au,
+                                                     const QString& heure_au, const QDate& aujourdhui);
+
+// A time box left: completed on the right with the end of "00:00:00" (08 gives 08:00:00); nothing
+// when the result is no time.
+std::optional<QString> Complete_heure(const QString& texte);
+// A date cell left: a text shorter than 7 characters takes the year of `aujourdhui` ("12/03" gives
+// "12/03/2026"), and the date is written in the standard form (the time when it is not midnight).
+// Nothing when it is no date.
+std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui);
+
+// The name shown for a record that carries none: the formula found by factory code, or (with a
+// supplementation in column 6, or when the factory manages supplemented formulas) the base formula
+// of a supplemented code, whose supplementation code goes to `supplementation`, or by management
+// code.
+QString Nom_fabrication(const QString& code, QString& supplementation);
+
+// Loads the records of the period (only the current factory's with `code_usine`) into the grid,
+// those outside the exact bounds left out, and gives how many. A base that cannot be read shows
+// its error and loads nothing.
+int Charge_fabrications(foundation::Modele_grille& grille, const Periode_saisie& periode, bool code_usine);
+
+// The next batch number: from the right, a character below 9 takes the next character and the walk
+// stops, a 9 (or more) becomes 0 and the walk goes on (A19 gives A20, 999 gives 000, 12A gives 12B).
+QString Incremente_lot(const QString& lot);
+
+// A number as the grid's cells hold it (a point or a comma); nothing for anything else.
+std::optional<double> Nombre_saisi(const QString& texte);
+// The total in tonnes of column 10 over rows `de` to `a`, or every row when they are one cell.
+double Calcule_total(const foundation::Modele_grille& grille, int de, int a);
+
+// One key typed in the grid's current cell by the rules of its column (batch upper-cased, code
+// emptying the name of `ligne_memorisee`, quantities also into the hidden quantity). Gives True
+// when the total must be shown again. Column 11 is not handled here (the flag, posted_tonnage.h).
+bool Saisit_correction(foundation::Modele_grille& grille, int code, int ligne_memorisee);
+// Ctrl+V: the clipboard's text from the current cell (the grid emptied first, as every paste
+// does), the hidden quantity following the real quantity pasted.
+void Colle_corrections(foundation::Modele_grille& grille, const QString& texte);
+// After a paste: the hidden quantity of every row is its real quantity.
+void Aligne_quantites_collees(foundation::Modele_grille& grille);
+
+// Enter: to the next visible column (the name skipped), then to column 3 of the next row; past the
+// last row a new row (in the snapshot too, so that an empty new row is no change) with the date of
+// the current one and, when it has a batch, the next batch number, mix "0" and supplementation
+// "000". Gives True when a row was added.
+bool Entree_corrections(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
+
+// Leaving a cell (`ligne`, `colonne`): the date rule of column 7 (False: refused, the cell is
+// emptied; the caller beeps) and the code rule of column 3, which fills the name and the
+// supplementation, or tells "Code usine ou gestion inconnu !" / "Code gestion inconnu !".
+bool Quitte_cellule_saisie(foundation::Modele_grille& grille, const foundation::Modele_grille& controle, int ligne,
+                           int colonne, const QDate& aujourdhui);
+
+// Delete: the rows `de` to `a` removed and the grid renumbered (a single data row is emptied
+// instead); the current row stays inside the grid.
+void Supprime_lignes_saisie(foundation::Modele_grille& grille, int de, int a);
+// F2: the next row (cycling) whose code is the code of `ligne`; 0 when none.
+int Prochain_identique(const foundation::Modele_grille& grille, int ligne);
+// F3: the next row (cycling) that is a presumed duplicate of `ligne` (same code, version, real and
+// theoretical quantities); 0 when none.
+int Doublon_suivant(const foundation::Modele_grille& grille, int ligne);
+// F4: for each row, the first later presumed duplicate (row, duplicate).
+std::vector<std::pair<int, int>> Doublons_presumes(const foundation::Modele_grille& grille);
+QString Message_doublons(int nombre);
+
+// Saves the grid's differences with its snapshot into the production base, in one transaction: the
+// old record of each row gone or changed is deleted (with its components, unless only its date
+// moved), each new or changed row inserted. The components of new and changed rows are then rebuilt,
+// the snapshot taken again and the factory's last production day refreshed. Nothing happens for a
+// grid equal to its snapshot. False, with its message, when a row is refused or the base refuses a
+// statement (the base is then as it was, the grid keeps the user's work).
+bool Enregistre_fabrications(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
+
+}  // namespace production

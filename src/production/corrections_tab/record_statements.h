@@ -1,0 +1,48 @@
+#pragma once
+// The statements of the tab "Corrections QIR" on the factory's production base: a record deleted
+// or written again, its components removed, its flag set. Each runs on the connection it is given
+// (the production base by the factory's rule, production_base.h), values bound, dates in the
+// engine's own form, and throws platform::Erreur_base when the base refuses it.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/database/database.h"
+
+namespace production {
+
+// A record as the grid gives it (quantities in tonnes).
+struct Enregistrement {
+    QString lot;
+    int32_t melange = 1;
+    QDateTime date;
+    QString code;
+    QString supplementation;
+    double version = 0;
+    double theorique = 0, reel = 0;
+    bool integre = false;
+    QString libelle;  // the name shown: stored when it is a text, cut to the column's 35 characters
+};
+
+// A date and time in a statement on the production base: 'yyyy-mm-dd hh:mm:ss' for MySQL, a
+// to_date of day and time for the Oracle kinds.
+QString Date_heure_production(const QDateTime& moment);
+
+// The record of the current factory's batch and mix, and (with `composants`) its components.
+void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& lot, int32_t melange, bool composants);
+void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e);
+
+// The components of a batch number: of every mix (no `melange`), of the current factory only
+// (with `site_courant`).
+void Supprime_composants(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
+                         bool site_courant);
+// EFAB_FLG of a batch number's records: of every mix (no `melange`), of the current factory only
+// (with `site_courant`).
+void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
+                  bool site_courant, bool integre);
+
+// The base's refusal journaled and told to the user.
+void Signale_erreur_base(const platform::Erreur_base& e);
+
+}  // namespace production

@@ -1,0 +1,139 @@
+// The tab "Corrections QIR" driven as a user does, under the offscreen platform: a period loaded,
+// cells typed, a row added with Enter, one removed with Delete, saved; Abandon asks before losing
+// changes; a period without records switches to manual mode.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/testsupport.h"
+#include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/text_input.h"
+#include "production/corrections_tab/corrections_tab_window.h"
+#include "production/corrections_tab/production_records.h"
+#include "production/production_fixture.h"
+
+using namespace production;
+namespace col = colonnes_saisie;
+
+namespace {
+
+class Onglet_corrections : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        Lot(QStringLiteral("L01"), 1, QStringLiteral("2026-12-01 06:10:00"), QStringLiteral("1234"), 2, 12500);
+        Lot(QStringLiteral("L02"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("5678"), 2, 4000);
+        Usine_production(1, "ALPHA", "35");
+        Ouvre("ALPHA");
+        page = std::make_unique<Onglet_corrections_QIR>();
+        page->resize(1200, 600);
+        page->show();
+    }
+    void Periode(const QString& du, const QString& au) {
+        page->TXT_date_fabrication[0]->setText(du);
+        page->TXT_date_fabrication[1]->setText(au);
+    }
+    void Tape(int r, int c, const QString& texte) {
+        page->GRD_saisie->Fixe_cellule(r, c);
+        QTest::keyClicks(page->GRD_saisie, texte);
+    }
+    QStringList Enregistrements() const {
+        return testsupport::Lignes(Base_production(),
+                                   QStringLiteral("SELECT EFAB_NLOT, EFAB_NMEL, EFAB_DATE, EFAB_CFB, "
+                                                  "EFAB_IFB, EFAB_REEL FROM EXPORT_FABRICATION "
+                                                  "ORDER BY EFAB_NLOT"));
+    }
+
+    std::unique_ptr<Onglet_corrections_QIR> page;
+};
+
+}  // namespace
+
+TEST_F(Onglet_corrections, ChargerCorrigerAjouterSupprimerEnregistrer) {
+    EXPECT_TRUE(page->FRA_QIR->isHidden());
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+    EXPECT_FALSE(page->FRA_date_QIR->isEnabled());
+    foundation::Grille& g = *page->GRD_saisie;
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("16.5"));
+
+    // L01's real quantity retyped: the total follows.
+    g.Fixe_cellule(1, col::reel);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("10"));
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("10"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("14"));
+    EXPECT_TRUE(page->Donnees_modifiees());
+
+    // Enter in the last column of the last row: a new row with the next batch number.
+    g.Fixe_cellule(2, col::ok);
+    QTest::keyClick(&g, Qt::Key_Return);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(g.Texte(3, col::lot), QStringLiteral("L03"));
+    EXPECT_EQ(g.Colonne(), col::code);
+    QTest::keyClicks(&g, QStringLiteral("1234"));
+    QTest::keyClick(&g, Qt::Key_Return);  // leaving the code fills the name
+    EXPECT_EQ(g.Texte(3, col::nom), QStringLiteral("ALIMENT 1234"));
+    EXPECT_EQ(g.Colonne(), col::version);
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    Tape(3, col::reel, QStringLiteral("3.5"));
+
+    // L02 removed with Delete.
+    g.Fixe_cellule(2, col::lot);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(2, col::lot), QStringLiteral("L03"));
+
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_FALSE(page->Donnees_modifiees());
+    EXPECT_EQ(Enregistrements(),
+              (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|10000", "L03|0|2026-12-02 08:00:00|1234|2|3500"}));
+}
+
+TEST_F(Onglet_corrections, AbandonDemandeAvantDePerdreLesModifications) {
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    page->GRD_saisie->Fixe_texte(1, col::version, QStringLiteral("1"));
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->BUT_abandon_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    page->BUT_abandon_QIR->click();
+    EXPECT_TRUE(page->FRA_QIR->isHidden());
+    EXPECT_TRUE(page->FRA_date_QIR->isEnabled());
+    EXPECT_FALSE(page->Donnees_modifiees());
+    // Nothing was written.
+    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12500"));
+}
+
+TEST_F(Onglet_corrections, UnePeriodeSansFabricationPasseEnSaisieManuelle) {
+    // Unticking the factory's code asks first.
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->CHK_code_usine->click();
+    EXPECT_TRUE(page->CHK_code_usine->isChecked());
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    page->CHK_code_usine->click();
+    EXPECT_FALSE(page->CHK_code_usine->isChecked());
+    page->CHK_code_usine->click();  // checking it asks nothing
+    EXPECT_TRUE(page->CHK_code_usine->isChecked());
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList(2, "ATTENTION, êtes vous vraiment sûr de ne pas vouloir tenir compte de l'usine ?"));
+    testsupport::Messages::Efface();
+    Periode(QStringLiteral("05/12/2026"), QStringLiteral("06/12/2026"));
+    page->TXT_heure_fabrication[0]->setText(QStringLiteral("00:00:00"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_OK_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Aucune fabrication QIR sur cette période !"});
+    EXPECT_TRUE(page->CHK_saisie_manuelle->isChecked());
+    EXPECT_EQ(page->GRD_saisie->Largeur_colonne(col::lot), 0);
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+    EXPECT_TRUE(page->BUT_purger_ORBEN->isHidden());
+}

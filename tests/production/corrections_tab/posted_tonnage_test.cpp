@@ -1,0 +1,223 @@
+// What the tab does with records already posted: the flag of a batch and the components it makes
+// obsolete, date shifts, the purge of the tonnages posted for whole days, the protected
+// recalculation, and the report of the records.
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "foundation/widgets/grid.h"
+#include "production/corrections_tab/posted_tonnage.h"
+#include "production/corrections_tab/production_records.h"
+#include "production/production_fixture.h"
+
+using namespace production;
+using foundation::Modele_grille;
+namespace col = colonnes_saisie;
+
+namespace {
+
+// Batch B1 has two mixes on site 35 and one on site 40; B2 one mix. All posted, with components.
+class Maintenance : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        Lot(QStringLiteral("B1"), 1, QStringLiteral("2026-12-01 06:00:00"), QStringLiteral("1234"), 2, 5000, 1);
+        Lot(QStringLiteral("B1"), 2, QStringLiteral("2026-12-01 07:00:00"), QStringLiteral("1234"), 2, 6000, 1);
+        Lot(QStringLiteral("B2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("5678"), 2, 7000, 1);
+        Lot(QStringLiteral("B1"), 1, QStringLiteral("2026-12-01 06:00:00"), QStringLiteral("1234"), 2, 5000, 1,
+            QStringLiteral("40"));
+        for (const auto& [site, lot, melange] : {std::tuple<const char*, const char*, int>{"35", "B1", 1},
+                                                 {"35", "B1", 2},
+                                                 {"35", "B2", 1},
+                                                 {"40", "B1", 1}})
+            Base_production()->Execute(
+                QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL) "
+                               "VALUES (?,?,?,'MP1001',1)"),
+                {QString::fromLatin1(site), QString::fromLatin1(lot), melange});
+        Usine_production(1, "ALPHA", "35");
+        Ouvre("ALPHA");
+        Prepare_grille_saisie(grille);
+        const auto p =
+            Verifie_periode_saisie(QStringLiteral("01/12/2026"), QStringLiteral("00:00:00"),
+                                   QStringLiteral("02/12/2026"), QStringLiteral("23:59:59"), QDate(2026, 12, 14));
+        ASSERT_EQ(Charge_fabrications(grille, *p, true), 3);
+        foundation::Copie_grille_controle(grille, controle);
+    }
+    QStringList Flags() const {
+        return testsupport::Lignes(Base_production(), QStringLiteral("SELECT EFAB_CUSI, EFAB_NLOT, EFAB_NMEL, EFAB_FLG "
+                                                                     "FROM EXPORT_FABRICATION ORDER BY 1, 2, 3"));
+    }
+    QStringList Composants() const {
+        return testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL FROM "
+                                                                     "EXPORT_COMPOSANT ORDER BY 1, 2, 3"));
+    }
+
+    Modele_grille grille, controle;
+};
+
+}  // namespace
+
+// One click changes every record of the batch number of this factory; only the row clicked shows
+// it. The components go for what was un-flagged, and only that.
+TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|1", "40|B1|1|1"}));
+    EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
+    EXPECT_EQ(grille.Texte(1, col::ok), QString());
+    EXPECT_EQ(grille.Texte(2, col::ok), QStringLiteral("X"));
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
+    EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
+
+    // A factory that keeps its real productions keeps their components.
+    factories::usine.RECUP_FABRICATIONS_REELLES = true;
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3, true));
+    EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
+    factories::usine.RECUP_FABRICATIONS_REELLES = false;
+
+    // Unsaved changes first.
+    grille.Fixe_texte(2, col::version, QStringLiteral("1"));
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_FALSE(Flagge_tout(grille, controle, false, true));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"Enregistrez d'abord avant de faire cela !", "Enregistrez d'abord avant de faire cela !"}));
+    EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
+}
+
+TEST_F(Maintenance, ToutDeflaggerPuisToutFlagger) {
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_TRUE(Flagge_tout(grille, controle, false, true));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|0", "40|B1|1|1"}));
+    EXPECT_EQ(Composants(), QStringList{"40|B1|1"});
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(grille.Texte(r, col::ok), QString());
+    EXPECT_TRUE(Flagge_tout(grille, controle, true, true));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
+    EXPECT_EQ(testsupport::Messages::Textes(), (QStringList{"Opération terminée !", "Opération terminée !"}));
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+}
+
+TEST_F(Maintenance, DecalageDesDatesSaufLignesFlaggees) {
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3, true));  // B2 no longer flagged
+    grille.Fixe_texte(2, col::ok, QString());
+    grille.Fixe_cellule(2, col::date);
+    const auto [de, a] = Lignes_decalees(grille);
+    EXPECT_EQ(de, 2);
+    EXPECT_EQ(a, 3);
+    Decale_dates(grille, de, a, 1);
+    EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("01/12/2026 06:00:00"));
+    EXPECT_EQ(grille.Texte(2, col::date), QStringLiteral("02/12/2026 07:00:00"));
+    EXPECT_EQ(grille.Texte(3, col::date), QStringLiteral("03/12/2026 08:00:00"));
+    // A selection of several rows: those only.
+    grille.Fixe_cellule(3, col::date);
+    grille.Fixe_selection(2, col::date);
+    EXPECT_EQ(Lignes_decalees(grille), std::make_pair(2, 3));
+    Decale_dates(grille, 2, 3, -1);
+    EXPECT_EQ(grille.Texte(3, col::date), QStringLiteral("02/12/2026 08:00:00"));
+    EXPECT_TRUE(foundation::Grille_modifiee(grille, controle));
+}
+
+TEST(Purge, LeBoutonNeSeMontreQuePourDesJourneesEntieres) {
+    const QDate aujourdhui(2026, 12, 14);
+    const struct {
+        const char *du, *heure_du, *au, *heure_au;
+        const char* libelle;
+    } cas[] = {
+        {"01/12/2026", "00:00:00", "03/12/2026", "23:59:59", "Purger les données ORBEN à ces dates"},
+        {"03/12/2026", "00:00:00", "03/12/2026", "23:59:59", "Purger les données ORBEN à cette date"},
+        {"03/12/2026", "06:00:00", "03/12/2026", "23:59:59", nullptr},
+        {"03/12/2026", "00:00:00", "03/12/2026", "23:00:00", nullptr},
+        {"01/10/2026", "00:00:00", "06/11/2026", "23:59:59", nullptr},
+        {"01/10/2026", "00:00:00", "05/11/2026", "23:59:59", "Purger les données ORBEN à ces dates"},
+        {"13/12/2026", "00:00:00", "15/12/2026", "23:59:59", nullptr},
+        {"", "00:00:00", "15/12/2026", "23:59:59", nullptr},
+    };
+    for (const auto& c : cas) {
+        const auto libelle = Libelle_purge(QString::fromLatin1(c.du), QString::fromLatin1(c.heure_du),
+                                           QString::fromLatin1(c.au), QString::fromLatin1(c.heure_au), aujourdhui);
+        if (c.libelle)
+            EXPECT_EQ(libelle, QString::fromUtf8(c.libelle)) << c.du << " " << c.au;
+        else
+            EXPECT_FALSE(libelle.has_value()) << c.du << " " << c.heure_du << " " << c.au << " " << c.heure_au;
+    }
+}
+
+// The tonnages of the chosen days of this factory's site only; the production base stays.
+TEST_F(Maintenance, LaPurgeRetireLesTonnagesDesJoursChoisis) {
+    auto f = Formulation();
+    for (const auto& [site, jour] : {std::pair<int, const char*>{35, "2026-11-30 00:00:00"},
+                                     {35, "2026-12-01 00:00:00"},
+                                     {35, "2026-12-02 00:00:00"},
+                                     {35, "2026-12-03 00:00:00"},
+                                     {40, "2026-12-02 00:00:00"}})
+        f->Execute(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (1234,12,?,?,5)"),
+                   {site, QString::fromLatin1(jour)});
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    EXPECT_FALSE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_EQ(Tonnages().size(), 5);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_EQ(testsupport::Lignes(Formulation(), QStringLiteral("SELECT SY_NR, DT FROM ST_PFO_TON ORDER BY SY_NR, DT")),
+              (QStringList{"35|2026-11-30 00:00:00", "35|2026-12-03 00:00:00", "40|2026-12-02 00:00:00"}));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"ATTENTION, toutes les données de fabrication à ces dates seront effacées dans ORBEN. Il "
+                           "faudra les réentrer, voulez-vous vraiment faire cela ?",
+                           "ATTENTION, toutes les données de fabrication à ces dates seront effacées dans ORBEN. Il "
+                           "faudra les réentrer, voulez-vous vraiment faire cela ?",
+                           "Purge terminée, il faudra réentrer ces journées !"}));
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 3), QDate(2026, 12, 3)));
+    EXPECT_EQ(testsupport::Messages::Textes().value(1),
+              QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));
+    EXPECT_EQ(Flags().size(), 4);
+}
+
+TEST_F(Maintenance, RecalculMagiqueAvecLeBonCodeSeulement) {
+    bool avance = false;
+    EXPECT_FALSE(
+        Recalcule_composants(grille, controle, QStringLiteral("tolvek"), [&](bool v) { avance = v || avance; }));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    EXPECT_FALSE(avance);
+    EXPECT_EQ(Composants().size(), 4);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK"), [&](bool v) { avance = v || avance; }))
+        << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(avance);
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Données de EXPORT_COMPOSANT recalculées !"});
+    // Each batch's components come from its formula (5 t, 6 t and 7 t of wheat); site 40's stay.
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, "
+                                                                    "ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
+                                                                    "ORDER BY 1, 2, 3")),
+              (QStringList{"35|B1|1|MP1001|5000", "35|B1|2|MP1001|6000", "35|B2|1|MP1001|7000", "40|B1|1|MP1001|1"}));
+    testsupport::Messages::Efface();
+    grille.Fixe_texte(1, col::version, QStringLiteral("1"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK")));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Vous devez tout enregistrer avant de faire cette opération !"});
+}
+
+// With "Fichier" and "Jour par jour" each day's table follows the one before in QIR.TXT.
+TEST_F(Maintenance, LeBilanJourParJourDansUnFichier) {
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_TRUE(Imprime_fabrications(grille, QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), true, true));
+    const QString chemin = foundation::REP_TEMP + QStringLiteral("QIR.TXT");
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !")});
+    const QString texte = QString::fromLatin1(testsupport::Lit_fichier(chemin));
+    EXPECT_EQ(texte.count(QStringLiteral("BILAN QIR ALPHA")), 2);
+    EXPECT_TRUE(texte.contains(QStringLiteral("le 01/12/2026\r\n")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("le 02/12/2026\r\n")));
+    EXPECT_LT(texte.indexOf(QStringLiteral("le 01/12/2026")), texte.indexOf(QStringLiteral("le 02/12/2026")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("B2\t")));
+    // Once for the period.
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_TRUE(Imprime_fabrications(grille, QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), false, true));
+    const QString une = QString::fromLatin1(testsupport::Lit_fichier(chemin));
+    EXPECT_EQ(une.count(QStringLiteral("BILAN QIR ALPHA")), 1);
+    EXPECT_TRUE(une.contains(QStringLiteral("du 01/12/2026 au 02/12/2026")));
+}

@@ -1,0 +1,395 @@
+// The factory's production records of a period, corrected in the record grid and saved back: the
+// period's checks, the load, each column's typing, the batch-number increments, paste, new rows,
+// removal, the save's checks, and the save itself, on the Oracle kind (a stand-in) and on the
+// MySQL kind (the local MariaDB): the base holds exactly the grid afterwards, in one transaction.
+#include <gtest/gtest.h>
+
+#include "common/mariadb_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/widgets/grid.h"
+#include "production/corrections_tab/production_records.h"
+#include "production/production_fixture.h"
+
+using namespace production;
+using foundation::Modele_grille;
+namespace col = colonnes_saisie;
+
+TEST(Lots, IncrementDuNumeroDeLot) {
+    const std::pair<const char*, const char*> cas[] = {{"A19", "A20"},     {"999", "000"}, {"12A", "12B"},
+                                                       {"L0815", "L0816"}, {"B9Z", "B9["}, {"", ""}};
+    for (const auto& [avant, apres] : cas)
+        EXPECT_EQ(Incremente_lot(QString::fromLatin1(avant)), QString::fromLatin1(apres)) << avant;
+}
+
+TEST(Lots, HeuresEtDatesCompletees) {
+    EXPECT_EQ(Complete_heure(QStringLiteral("08")), QStringLiteral("08:00:00"));
+    EXPECT_EQ(Complete_heure(QStringLiteral("08:3")), QStringLiteral("08:30:00"));
+    EXPECT_EQ(Complete_heure(QStringLiteral("25")), std::nullopt);
+    const QDate jour(2026, 12, 14);
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03"), jour), QStringLiteral("12/03/2026"));
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03/"), jour), QStringLiteral("12/03/2026"));
+    EXPECT_EQ(Complete_date(QStringLiteral("02/12/2026 06:15"), jour), QStringLiteral("02/12/2026 06:15:00"));
+    EXPECT_EQ(Complete_date(QStringLiteral("31/02"), jour), std::nullopt);
+}
+
+namespace {
+
+// The production base of the kind under test, seen from outside the program.
+class Saisie_fabrications : public Production, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        if (Mysql()) {
+            auto& serveur = testsupport::Serveur_mariadb::Instance();
+            serveur.Cree_base(QStringLiteral("pirandel"));
+            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("pirandel")));
+            Cree_tables_production(*m);
+            Usine_production(1, "ALPHA", "35", [&](auto& u) {
+                u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
+                u.DSN_RECUP_USINE = serveur.Serveur();
+                u.UID_RECUP_USINE = serveur.Utilisateur();
+                u.PWD_RECUP_USINE = serveur.Mot_de_passe();
+                u.BASE_RECUP_USINE = QStringLiteral("pirandel");
+            });
+        } else {
+            Usine_production(1, "ALPHA", "35");
+        }
+        // Batches of site 35 on 1 and 2 December, and one of another site.
+        Ecrit("L01", 1, "2026-12-01 06:10:00", "1234", 2, 12500, 1, "ALIMENT 1234");
+        Ecrit("L02", 1, "2026-12-01 23:30:00", "5678", 2, 4000, 0, QString());
+        Ecrit("L03", 1, "2026-12-02 08:00:00", "5678", 2, 8000, 0, "ALIMENT 5678");
+        Ecrit("L04", 1, "2026-12-02 09:00:00", "1234", 2, 9000, 0, "ALIMENT 1234", "40");
+        Composant("L01", 1, "MP1001", 12500);
+        Composant("L03", 1, "MP1001", 8000);
+        Ouvre("ALPHA");
+        Prepare_grille_saisie(grille);
+    }
+
+    static bool Mysql() { return GetParam(); }
+    platform::Connexion_ptr Base() const {
+        if (Mysql())
+            return platform::Connexion::Ouvre_odbc(
+                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
+        return Base_production();
+    }
+    void Ecrit(const char* lot, int melange, const char* date, const char* code, double version, double reel, int flg,
+               const QString& libelle, const char* site = "35") const {
+        Base()->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"
+                                       "EFAB_CFB,EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE) VALUES "
+                                       "(?,?,?,?,?,?,?,?,?,?,?)"),
+                        {QString::fromLatin1(site), QString::fromLatin1(lot), melange, QString::fromLatin1(date),
+                         QString::fromLatin1(code), version, QString::fromLatin1(code), reel, reel, flg,
+                         libelle.isNull() ? QVariant() : QVariant(libelle)});
+    }
+    void Composant(const char* lot, int melange, const char* mp, double kilos, const char* site = "35") const {
+        Base()->Execute(
+            QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,"
+                           "ECOMP_THEO,ECOMP_REEL) VALUES (?,?,?,?,?,?)"),
+            {QString::fromLatin1(site), QString::fromLatin1(lot), melange, QString::fromLatin1(mp), kilos, kilos});
+    }
+    // Site 35's records as "batch|mix|date|code|supplementation|version|kg|flag|name".
+    QStringList Enregistrements() const {
+        QStringList lignes;
+        const auto base = Base();
+        auto r = base->Requete(QStringLiteral(
+            "SELECT EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE "
+            "FROM EXPORT_FABRICATION WHERE EFAB_CUSI = '35' ORDER BY EFAB_NLOT"));
+        for (; !r->Fin(); r->Suivant()) {
+            QStringList l;
+            for (int i = 0; i < 9; ++i) {
+                const QVariant v = r->Valeur(i);
+                if (i == 2)
+                    l << Date_lot(v).value_or(QDateTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else if (i == 1 || i == 5 || i == 6 || i == 7)
+                    l << (v.isNull() ? QStringLiteral("<null>") : QString::number(v.toDouble()));
+                else
+                    l << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            lignes << l.join(QLatin1Char('|'));
+        }
+        return lignes;
+    }
+    QStringList Composants() const {
+        QStringList lignes;
+        const auto base = Base();
+        auto r =
+            base->Requete(QStringLiteral("SELECT ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL FROM "
+                                         "EXPORT_COMPOSANT ORDER BY ECOMP_CUSI,ECOMP_NLOT,ECOMP_CMP"));
+        for (; !r->Fin(); r->Suivant())
+            lignes << QStringList{r->Valeur(0).toString(), r->Valeur(1).toString(),
+                                  QString::number(r->Valeur(2).toDouble()), r->Valeur(3).toString(),
+                                  QString::number(r->Valeur(4).toDouble())}
+                          .join(QLatin1Char('|'));
+        return lignes;
+    }
+    Periode_saisie Periode(const char* du = "01/12/2026", const char* heure_du = "00:00:00",
+                           const char* au = "02/12/2026", const char* heure_au = "23:59:59") {
+        auto p = Verifie_periode_saisie(QString::fromLatin1(du), QString::fromLatin1(heure_du), QString::fromLatin1(au),
+                                        QString::fromLatin1(heure_au), QDate(2026, 12, 14));
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(Periode_saisie{});
+    }
+    int Charge(const Periode_saisie& p, bool code_usine = true) {
+        const int n = Charge_fabrications(grille, p, code_usine);
+        foundation::Copie_grille_controle(grille, controle);
+        return n;
+    }
+    QStringList Ligne(int r) const {
+        QStringList l;
+        for (int c = 1; c < col::nombre; ++c) l << grille.Texte(r, c);
+        return l;
+    }
+    void Tape(int r, int c, const QString& texte) {
+        grille.Fixe_cellule(r, c);
+        for (QChar ch : texte) Saisit_correction(grille, ch.unicode(), r);
+    }
+    void Efface(int r, int c) {
+        grille.Fixe_cellule(r, c);
+        // A number cell emptied reads 0, which the next digit replaces.
+        for (int i = 0; i < 20 && !grille.Texte(r, c).isEmpty() && grille.Texte(r, c) != QLatin1String("0"); ++i)
+            Saisit_correction(grille, 8, r);
+    }
+
+    Modele_grille grille, controle;
+};
+
+}  // namespace
+
+TEST_P(Saisie_fabrications, ChargeLaPeriodeAuxHeuresDitesAvecLesNomsEtLesDrapeaux) {
+    ASSERT_EQ(Charge(Periode()), 3);  // L04 is another site's
+    EXPECT_EQ(Ligne(1), (QStringList{"L01", "1", "1234", "ALIMENT 1234", "2", "", "01/12/2026 06:10:00", "12.5  ",
+                                     "12.5  ", "12.5", "X"}));
+    // A record without its name shows the formula's.
+    EXPECT_EQ(grille.Texte(2, col::nom), QStringLiteral("ALIMENT 5678"));
+    EXPECT_EQ(grille.Texte(3, col::lot), QStringLiteral("L03"));
+    // The first and last days' records outside the times asked are left out.
+    EXPECT_EQ(Charge(Periode("01/12/2026", "06:30:00", "02/12/2026", "07:00:00")), 1);
+    EXPECT_EQ(grille.Texte(1, col::lot), QStringLiteral("L02"));
+    EXPECT_EQ(grille.Nb_lignes(), 2);
+    // Without the site box, every site's.
+    EXPECT_EQ(Charge(Periode(), false), 4);
+    EXPECT_NEAR(Calcule_total(grille, 1, 1), 33.5, 1e-9);
+    EXPECT_NEAR(Calcule_total(grille, 2, 3), 12, 1e-9);
+}
+
+TEST_P(Saisie_fabrications, LaBaseTientExactementLaGrilleEnregistree) {
+    ASSERT_EQ(Charge(Periode()), 3);
+    // L01: another quantity (theoretical equal to real: both follow) and another version.
+    grille.Fixe_texte(1, col::theorique, QStringLiteral("12.5"));
+    grille.Fixe_texte(1, col::reel, QStringLiteral("12.5"));
+    Efface(1, col::theorique);
+    Tape(1, col::theorique, QStringLiteral("13.25"));
+    EXPECT_EQ(grille.Texte(1, col::reel), QStringLiteral("13.25"));
+    EXPECT_EQ(grille.Texte(1, col::quantite), QStringLiteral("13.25"));
+    Efface(1, col::version);
+    Tape(1, col::version, QStringLiteral("1x"));  // a digit only
+    EXPECT_EQ(grille.Texte(1, col::version), QStringLiteral("1"));
+    // L02: removed.
+    grille.Fixe_cellule(2, 1);
+    Supprime_lignes_saisie(grille, 2, 2);
+    EXPECT_EQ(grille.Texte(2, col::lot), QStringLiteral("L03"));
+    EXPECT_EQ(grille.Texte(2, col::numero), QStringLiteral("2"));
+    // L03: only its date moves (its components stay).
+    grille.Fixe_texte(2, col::date, QStringLiteral("03/12"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 2, col::date, QDate(2026, 12, 14)));
+    EXPECT_EQ(grille.Texte(2, col::date), QStringLiteral("03/12/2026"));
+    // A new row after the last: the next batch number, mix 0, supplementation 000, the same date.
+    grille.Fixe_cellule(2, col::ok);
+    EXPECT_TRUE(Entree_corrections(grille, controle));
+    EXPECT_EQ(Ligne(3), (QStringList{"L04", "0", "", "", "", "000", "03/12/2026", "", "", "", ""}));
+    EXPECT_EQ(grille.Colonne(), col::code);
+    Tape(3, col::code, QStringLiteral("1234"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 3, col::code, QDate(2026, 12, 14)));
+    EXPECT_EQ(grille.Texte(3, col::nom), QStringLiteral("ALIMENT 1234"));
+    Tape(3, col::version, QStringLiteral("2"));
+    grille.Fixe_texte(3, col::supplementation, QString());
+    Tape(3, col::reel, QStringLiteral("7.5"));
+    // The batch typed is upper-cased and cut to 16 characters.
+    Efface(3, col::lot);
+    Tape(3, col::lot, QStringLiteral("n5-abcdefghijklmnopq"));
+    EXPECT_EQ(grille.Texte(3, col::lot), QStringLiteral("N5-ABCDEFGHIJKLM"));
+
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    EXPECT_EQ(Enregistrements(), (QStringList{"L01|1|2026-12-01 06:10:00|1234||1|13250|1|ALIMENT 1234",
+                                              "L03|1|2026-12-03 00:00:00|5678||2|8000|0|ALIMENT 5678",
+                                              "N5-ABCDEFGHIJKLM|0|2026-12-03 00:00:00|1234||2|7500|0|ALIMENT 1234"}));
+    // L01 rebuilt at its new quantity, L03 kept, the new batch built, L02 had none; site 40 untouched.
+    EXPECT_EQ(Composants(),
+              (QStringList{"35|L01|1|MP1001|13250", "35|L03|1|MP1001|8000", "35|N5-ABCDEFGHIJKLM|0|MP1001|7500"}));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+
+    // Saving again changes nothing and says nothing.
+    EXPECT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+}
+
+TEST_P(Saisie_fabrications, UnCollageMetAJourLaQuantiteEnregistree) {
+    ASSERT_EQ(Charge(Periode()), 3);
+    grille.Fixe_cellule(1, col::lot);
+    // Batch, mix, code, name, version, supplementation, date, theoretical, real: the hidden
+    // quantity is skipped by the tab as it is in the grid.
+    Colle_corrections(grille, QStringLiteral("P1\t1\t1234\tALIMENT 1234\t2\t\t05/12/2026 10:00:00\t3.2\t3.25\r\n"
+                                             "P2\t1\t5678\tALIMENT 5678\t1\t\t05/12/2026 11:00:00\t4\t4.5\r\n"));
+    EXPECT_EQ(grille.Texte(1, col::quantite), QStringLiteral("3.25"));
+    EXPECT_EQ(grille.Texte(2, col::quantite), QStringLiteral("4.5"));
+    EXPECT_EQ(grille.Texte(3, col::quantite), QString());
+    EXPECT_NEAR(Calcule_total(grille, 1, 1), 7.75, 1e-9);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements(), (QStringList{"P1|1|2026-12-05 10:00:00|1234||2|3250|0|ALIMENT 1234",
+                                              "P2|1|2026-12-05 11:00:00|5678||1|4500|0|ALIMENT 5678"}));
+}
+
+// A manual row: no batch, no mix; rows are numbered when no row has a batch, stored with mix 1 (the
+// row says so), and get no components.
+TEST_P(Saisie_fabrications, SaisieManuelleNumeroteLesLots) {
+    Base()->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
+    ASSERT_EQ(Charge(Periode("10/12/2026", "00:00:00", "10/12/2026", "23:59:59")), 0);
+    Fixe_saisie_manuelle(grille, true);
+    EXPECT_EQ(grille.Largeur_colonne(col::lot), 0);
+    grille.Fixe_cellule(1, col::code);
+    Tape(1, col::code, QStringLiteral("5678"));
+    Tape(1, col::version, QStringLiteral("2"));
+    Tape(1, col::date, QStringLiteral("10/12/2026"));
+    Tape(1, col::reel, QStringLiteral("6"));
+    grille.Fixe_cellule(1, col::ok);
+    ASSERT_TRUE(Entree_corrections(grille, controle));
+    // No batch: the cursor starts at the first visible column.
+    EXPECT_EQ(grille.Colonne(), col::code);
+    Tape(2, col::code, QStringLiteral("1234"));
+    Tape(2, col::version, QStringLiteral("1"));
+    Tape(2, col::reel, QStringLiteral("2"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements(), (QStringList{"1|1|2026-12-10 00:00:00|5678||2|6000|0|<null>",
+                                              "2|1|2026-12-10 00:00:00|1234||1|2000|0|<null>"}));
+    EXPECT_EQ(grille.Texte(1, col::melange), QStringLiteral("1"));
+    EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12500", "35|L03|1|MP1001|8000"}));
+}
+
+// A name with quotes and line breaks of 40 characters is stored as typed, cut to 35; batch and code
+// with SQL in them are values.
+TEST_P(Saisie_fabrications, LesTextesSontDesValeursCoupeesAvantDEtreLiees) {
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QString nom = QStringLiteral("L'ALIMENT d'ici'; DROP TABLE x -- 12345");
+    grille.Fixe_texte(1, col::nom, nom);
+    grille.Fixe_texte(1, col::version, QStringLiteral("3"));
+    grille.Fixe_texte(2, col::lot, QStringLiteral("L'02;--"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    const QStringList e = Enregistrements();
+    ASSERT_EQ(e.size(), 3);
+    EXPECT_EQ(e.filter(QStringLiteral("|1234|")).value(0).section(QLatin1Char('|'), 8), nom.left(35));
+    EXPECT_EQ(e.filter(QStringLiteral("L'02;--|1|")).size(), 1);
+}
+
+// Each refusal with its message, the base left alone.
+TEST_P(Saisie_fabrications, UneLigneRefuseeArreteLEnregistrement) {
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QStringList avant = Enregistrements();
+    const struct {
+        int colonne;
+        const char* texte;
+        const char* message;
+    } cas[] = {
+        {col::reel, "0", "Vous devez indiquer la quantité à la ligne 2 !"},
+        {col::date, "32/12/2026", "Date incorrecte à la ligne 2 !"},
+        {col::date, "15/12/2026", "La date à la ligne 2 est dans le futur !"},
+        {col::version, "", "La version de formule à la ligne 2 est manquante !"},
+        {col::lot, "L01", "Le lot L01 est en doublon sur les lignes 1 et 2 !"},
+    };
+    for (const auto& c : cas) {
+        const Modele_grille charge = grille;
+        grille.Fixe_texte(2, c.colonne, QString::fromUtf8(c.texte));
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_FALSE(Enregistre_fabrications(grille, controle)) << c.message;
+        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
+        testsupport::Messages::Efface();
+        grille = charge;
+    }
+    // Below 500 kg, on a row not flagged: the user says.
+    grille.Fixe_texte(2, col::reel, QStringLiteral("0.4"));
+    grille.Fixe_texte(2, col::quantite, QStringLiteral("0.4"));
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"La quantité à la ligne 2 est inférieure à 500 kg, est-ce correct ?"});
+    EXPECT_EQ(Enregistrements(), avant);
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    EXPECT_TRUE(Enregistre_fabrications(grille, controle));
+}
+
+// The base refuses the last insert: every delete and insert before it is undone.
+TEST_P(Saisie_fabrications, UnRefusDeLaBaseLaLaisseCommeElleEtait) {
+    if (Mysql())
+        testsupport::Serveur_mariadb::Instance().Sql(
+            QStringLiteral("ALTER TABLE EXPORT_FABRICATION ADD CONSTRAINT refus CHECK (EFAB_NLOT <> 'BOOM')"),
+            QStringLiteral("pirandel"));
+    else
+        Base()->Execute(
+            QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON EXPORT_FABRICATION "
+                           "WHEN NEW.EFAB_NLOT = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QStringList avant = Enregistrements();
+    const QStringList composants = Composants();
+    grille.Fixe_texte(1, col::reel, QStringLiteral("20"));
+    grille.Fixe_texte(1, col::quantite, QStringLiteral("20"));
+    Supprime_lignes_saisie(grille, 2, 2);
+    grille.Fixe_texte(2, col::lot, QStringLiteral("BOOM"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Erreur ")));
+    EXPECT_EQ(Enregistrements(), avant);
+    EXPECT_EQ(Composants(), composants);
+    // The user's work is still there.
+    EXPECT_TRUE(foundation::Grille_modifiee(grille, controle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, Saisie_fabrications, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "MariaDB" : "Oracle"; });
+
+TEST_F(Production, PeriodeDeTrenteCinqJoursAuPlus) {
+    const QDate aujourdhui(2026, 12, 14);
+    const auto verifie = [&](const char* du, const char* au) {
+        return Verifie_periode_saisie(QString::fromLatin1(du), QStringLiteral("00:00:00"), QString::fromLatin1(au),
+                                      QStringLiteral("23:59:59"), aujourdhui);
+    };
+    const auto p = verifie("01/11/2026", "06/12/2026");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->fin, QDateTime(QDate(2026, 12, 6), QTime(23, 59, 59)));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    const std::pair<std::pair<const char*, const char*>, const char*> refus[] = {
+        {{"01/11/2026", "07/12/2026"}, "Impossible de contrôler sur une période aussi longue !"},
+        {{"", "07/12/2026"}, "Saisissez une date début !"},
+        {{"01/12/2026", "31/12"}, "Saisissez une date fin !"},
+        {{"01/12/2026", "15/12/2026"}, "Rien à contrôler dans le futur !"},
+        {{"05/12/2026", "04/12/2026"}, "La date de fin est antérieure à la date de début !"},
+    };
+    for (const auto& [dates, message] : refus) {
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_FALSE(verifie(dates.first, dates.second).has_value()) << message;
+        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(message)});
+        testsupport::Messages::Efface();
+    }
+}
+
+TEST(Doublons, RecherchesDesLignesIdentiques) {
+    Modele_grille g;
+    Prepare_grille_saisie(g);
+    const QStringList lignes[] = {{"A1", "1", "1234", "", "2", "", "", "5", "5"},
+                                  {"A2", "1", "5678", "", "1", "", "", "4", "4"},
+                                  {"A3", "1", "1234", "", "2", "", "", "5", "5"},
+                                  {"A4", "1", "1234", "", "2", "", "", "5", "6"},
+                                  {"A5", "1", "5678", "", "1", "", "", "4", "4"}};
+    g.Fixe_nb_lignes(6);
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 0; c < lignes[r - 1].size(); ++c) g.Fixe_texte(r, c + 1, lignes[r - 1][c]);
+    EXPECT_EQ(Prochain_identique(g, 1), 3);
+    EXPECT_EQ(Prochain_identique(g, 4), 1);  // cycling
+    EXPECT_EQ(Doublon_suivant(g, 3), 1);
+    EXPECT_EQ(Doublon_suivant(g, 4), 0);
+    EXPECT_EQ(Doublons_presumes(g), (std::vector<std::pair<int, int>>{{1, 3}, {2, 5}}));
+    EXPECT_EQ(Message_doublons(0), QStringLiteral("Aucun doublon présumé n'a été trouvé !"));
+    EXPECT_EQ(Message_doublons(1), QStringLiteral("Un doublon présumé a été trouvé !"));
+    EXPECT_EQ(Message_doublons(2), QStringLiteral("2 doublons présumés ont été trouvés !"));
+}
