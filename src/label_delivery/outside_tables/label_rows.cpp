@@ -9,7 +9,7 @@
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
-#include "labels/label_scale/representatives_flag.h"
+#include "labels/scales/label_scales.h"
 #include "platform/database/transaction.h"
 
 namespace label_delivery {

@@ -5,7 +5,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/widgets/grid.h"
-#include "labels/label_scale/representatives_flag.h"
+#include "labels/scales/label_scales.h"
 #include "platform/database/transaction.h"
 
 namespace label_delivery {

@@ -10,7 +10,7 @@
 #include "foundation/startup/journal.h"
 #include "label_delivery/sending/label_batch.h"
 #include "labels/label_file/label_file.h"
-#include "labels/label_scale/send_date.h"
+#include "labels/scales/label_scales.h"
 #include "labels/simplification/simplification.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"

@@ -261,8 +261,10 @@ bool Enregistre_date_envoi_etiquette(int16_t numero_usine, const QString& code, 
     return Execute(instruction + cle, valeurs + Valeurs_cle(*t, code, langue), t->base);
 }
 
+bool Est_etiquette_commande_minerale(const QString& code) { return code.left(2).toUpper() == QLatin1String("CM"); }
+
 bool Verifie_envoi_commerciaux(const QString& code) {
-    if (code.left(2).toUpper() == QLatin1String("CM") || !foundation::OraDatabaseOrigEtiq) return false;
+    if (Est_etiquette_commande_minerale(code) || !foundation::OraDatabaseOrigEtiq) return false;
     const QVariantList cle_etiquette{Site(), foundation::Texte_lie(code)};
     QVariantList drapeaux;
     try {

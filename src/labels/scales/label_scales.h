@@ -62,6 +62,9 @@ bool Enregistre_date_envoi_etiquette(int16_t usine, const QString& code, const Q
 // without any row gets one (no language) with the flag set, and the answer is false this time. A
 // label with rows goes when one of its rows holds a flag other than 0 (an empty flag reads 0).
 bool Verifie_envoi_commerciaux(const QString& code);
+// True for the labels of orders with a mineral added at loading (a code beginning with "CM", any
+// case), which never go to the representatives.
+bool Est_etiquette_commande_minerale(const QString& code);
 // Sets or clears the flag on every row (every language) of the label, on the same connection.
 bool Enregistre_envoi_commerciaux(const QString& code, bool envoi);
 

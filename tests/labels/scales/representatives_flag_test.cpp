@@ -1,6 +1,6 @@
 // Whether a label goes to the sales representatives: the flag of the label-scale table, read on
 // the label origin's connection.
-#include "labels/label_scale/representatives_flag.h"
+#include "labels/scales/label_scales.h"
 
 #include <gtest/gtest.h>
 

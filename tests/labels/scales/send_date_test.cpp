@@ -1,6 +1,6 @@
 // The send stamp of the label-scale table, in the formulation schema's stand-in and in an own
 // database file.
-#include "labels/label_scale/send_date.h"
+#include "labels/scales/label_scales.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +38,18 @@ TEST_F(DateEnvoi, TableDeLaFormulation) {
     u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
     u.CODE_USINE_ORBEN = QStringLiteral("22");
 
-    EXPECT_FALSE(Renvoie_date_envoi_etiquette(2, "E22001", "FR"));
+    EXPECT_EQ(Renvoie_date_envoi_etiquette(2, "E22001", "FR"), labels::Date_envoi_sans_ligne());
     EXPECT_TRUE(Enregistre_date_envoi_etiquette(2, "E22001", "FR"));
     EXPECT_TRUE(Enregistre_date_envoi_etiquette(2, "E'22", "NL"));
     base->Execute(QStringLiteral("UPDATE VESTRIM_ECHELLE_ETIQ SET COULEUR = 'CYAN', ECHELLE = 120"));
     EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT Code_usine || ' ' || Code_etiquette || ' ' || Langue "
                                                        "FROM VESTRIM_ECHELLE_ETIQ ORDER BY Code_etiquette")),
               (QStringList{"22 E'22 NL", "22 E22001 FR"}));
-    const auto d = Renvoie_date_envoi_etiquette(2, "E22001", "FR");
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(Renvoie_date_envoi_etiquette(2, "E22001", "FR").date(), QDate(2026, 12, 14));
 
-    // A row without a date reads as an invalid date; the stamp updates the date alone.
+    // A row without a date reads as one; the stamp updates the date alone.
     base->Execute(QStringLiteral("UPDATE VESTRIM_ECHELLE_ETIQ SET DATE_ENVOI = NULL"));
-    const auto vide = Renvoie_date_envoi_etiquette(2, "E22001", "FR");
-    ASSERT_TRUE(vide);
-    EXPECT_FALSE(vide->isValid());
+    EXPECT_EQ(Renvoie_date_envoi_etiquette(2, "E22001", "FR"), labels::Date_envoi_vide());
     EXPECT_TRUE(Enregistre_date_envoi_etiquette(2, "E22001", "FR"));
     EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT COULEUR || ' ' || ECHELLE || ' ' || "
                                                        "(DATE_ENVOI IS NOT NULL) FROM VESTRIM_ECHELLE_ETIQ "
