@@ -43,7 +43,7 @@
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
-#include "supplementation/catalogue/supplementation_species_window.h"
+#include "supplementation/catalogue/reserved_species_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"

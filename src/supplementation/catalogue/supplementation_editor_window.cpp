@@ -17,8 +17,8 @@
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "platform/ui/messages.h"
+#include "supplementation/catalogue/reserved_species.h"
 #include "supplementation/catalogue/supplementation_editor.h"
-#include "supplementation/catalogue/supplementation_species.h"
 
 namespace supplementation {
 

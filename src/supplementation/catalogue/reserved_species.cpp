@@ -1,4 +1,4 @@
-#include "supplementation/catalogue/supplementation_species.h"
+#include "supplementation/catalogue/reserved_species.h"
 
 #include <QHash>
 #include <algorithm>
