@@ -1,5 +1,6 @@
 #include "supplementation/formulas/supplementation_formulas_window.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ void FRM_formules_par_suppl::Construit() {
     g.Fixe_nb_lignes(1);
     g.Fixe_colonnes_fixes(1);
     const char* entetes[] = {"N°", "Code", "Nom", "Orben", "Usine", "Act"};
-    const int largeurs[] = {500, 1200, 3500, 1200, 1200, 400};
+    const int largeurs[] = {500, 1400, 5000, 1200, 1400, 400};
     int largeur = 0;
     for (int c = 0; c < 6; ++c) {
         g.Fixe_texte(0, c, QString::fromUtf8(entetes[c]));
@@ -85,10 +86,14 @@ void FRM_formules_par_suppl::Construit() {
     BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), quitter);
     auto* tout = new QVBoxLayout(this);
     tout->addWidget(FRA_suppl);
-    tout->addWidget(FRA_formules, 1);
-    tout->addWidget(ZLB_aucune);
+    // The message takes the place of the formulas, which keeps its size in every state.
+    auto* zone = new QGridLayout;
+    zone->addWidget(FRA_formules, 0, 0);
+    zone->addWidget(ZLB_aucune, 0, 0);
+    tout->addLayout(zone, 1);
     tout->addLayout(Rangee_boutons({BUT_quitter}));
     tout->addSpacing(14);
+    Garde_place_cachee(FRA_formules);
     FRA_formules->hide();
     Ajoute_titre_forme(this);
     resize(sizeHint().width(), 460);

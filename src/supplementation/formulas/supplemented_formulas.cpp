@@ -195,7 +195,7 @@ void Prepare_grille_association(Modele_grille& g) {
     g.Fixe_lignes_fixes(1);
     g.Fixe_colonnes_fixes(3);
     const char* entetes[] = {"N°", "Code", "Nom", "OK", "CodeU", "CodeG", "Nom formule supplémentée", "Act", ""};
-    const int largeurs[] = {500, 1200, 4000, 400, 1200, 1200, 4000, 500, 0};
+    const int largeurs[] = {500, 1200, 4000, 400, 1300, 1300, 5200, 500, 0};
     for (int col = 0; col < c::nb; ++col) {
         g.Fixe_texte(0, col, QString::fromUtf8(entetes[col]));
         g.Fixe_largeur_colonne(col, largeurs[col]);

@@ -359,7 +359,8 @@ bool FRM_association_supplementations::Edite_cellule(int ligne, int colonne, con
     const bool nom = colonne == c::nom_formule;
     TXT_texte->Fixe_longueur_max(nom ? longueur_nom : longueur_code);
     TXT_texte->setAlignment(nom ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    foundation::Place_sur_cellule(TXT_texte, g, ligne, colonne);
+    // Exactly over the cell, so that the lines around it stay readable.
+    TXT_texte->setGeometry(g.Rectangle_cellule(ligne, colonne));
     TXT_texte->Fixe_texte(debut.isEmpty() ? g.Texte(ligne, colonne) : g.Texte(ligne, colonne) + debut);
     TXT_texte->show();
     TXT_texte->raise();

@@ -32,7 +32,9 @@ FRM_liste_formules_supplementees::FRM_liste_formules_supplementees(const QString
     g.Fixe_colonnes_fixes(0);
     const char* entetes[] = {
         Archive() ? "Date Arch" : "Date Créat", "Code G", "Code U", "Code Ubase", "Code Gbase", "Suppl", "Nom"};
-    const int largeurs[] = {1700, 1000, 1000, 1100, 1100, 900, 6000};
+    // A little wider than the old control's twips, so that codes of 10 characters and the headers
+    // fit today's fonts.
+    const int largeurs[] = {Archive() ? 2300 : 1500, 1500, 1500, 1500, 1500, 900, 6000};
     int largeur = 0;
     for (int c = 0; c < 7; ++c) {
         g.Fixe_texte(0, c, QString::fromUtf8(entetes[c]));
