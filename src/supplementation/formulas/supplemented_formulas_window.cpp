@@ -454,10 +454,12 @@ bool FRM_association_supplementations::Valider() {
         foundation::Sablier sablier;
         if (!transfer::Execute_enregistrement(Instructions_association(g, GRD_controle, base, platform::Aujourdhui())))
             return false;
-        // A line saved now stands on the base's management code, as it will when read again.
+        // A line created now shows what was stored: active, on the base's management code.
         for (int l = 1; l < g.Nb_lignes(); ++l)
-            if (g.Texte(l, c::ok) == X && GRD_controle.Texte(l, c::ok) != X)
+            if (g.Texte(l, c::ok) == X && GRD_controle.Texte(l, c::ok) != X) {
                 g.Fixe_texte(l, c::gestion_base, base.code_gestion);
+                g.Fixe_texte(l, c::active, X);
+            }
         foundation::Copie_grille_controle(g, GRD_controle);
     }
     MsgBox(QStringLiteral("Données enregistrées !"));

@@ -73,11 +73,14 @@ TEST_F(Fenetres_suppl, Association_ouverte_sur_une_formule) {
     EXPECT_FALSE(f.Edite_cellule(3, c::code_gestion));
     f.Clic_cellule(2, c::active);
     EXPECT_EQ(g.Texte(2, c::active), QString());
+    f.Clic_cellule(3, c::active);  // cleared: a new supplemented formula is stored active all the same
+    EXPECT_EQ(g.Texte(3, c::active), QString());
 
     Messages::Efface();
     Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok});
     EXPECT_TRUE(f.Valider());
     EXPECT_EQ(Messages::Textes().value(2), QStringLiteral("Données enregistrées !"));
+    EXPECT_EQ(g.Texte(3, c::active), QStringLiteral("X"));
     EXPECT_EQ(Stockees(), QStringList({"G10001+CU|SU1000101|ALIMENT + CU|NOM USINE|1",
                                        "G10001+Z9|SU1000102|ALIMENT LEVURES|ALIMENT LEVURES|1"}));
     Messages::Efface();
