@@ -241,6 +241,20 @@ TEST_F(Association, Code_libere_et_repris) {
               QStringList{"Z9"});
 }
 
+// A statement the base refuses: nothing of the save is written, and the user is told why.
+TEST_F(Association, Refus_de_la_base_rien_n_est_ecrit) {
+    Charge();
+    const QStringList avant = Stockees();
+    g.Fixe_texte(1, c::nom_formule, QStringLiteral("ALIMENT CUIVRE"));
+    Coche_ligne(g, memoire, 3, formule);
+    Refuse_ecriture(QStringLiteral("VESTRIM_FORM_SUPPL"));
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Enregistre());
+    EXPECT_EQ(Stockees(), avant);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].contains(QStringLiteral("Aucun changement n'a été enregistré")));
+}
+
 // The line menu's rules: duplicate, the only line of a supplementation, the archived line.
 TEST_F(Association, Menu_de_ligne) {
     Charge();
