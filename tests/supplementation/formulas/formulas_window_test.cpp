@@ -134,6 +134,38 @@ TEST_F(Fenetres_suppl, Choix_d_une_formule) {
     EXPECT_TRUE(f.FRA_suppl->isHidden());
 }
 
+// The keyboard: a character typed on an editable cell of a ticked line opens the box with it;
+// Escape gives the cell back its text; Enter moves along the line, then to the next line's tick.
+TEST_F(Fenetres_suppl, Clavier_dans_la_grille) {
+    factories::usine.ATTRIBUTION_MANUELLE_CGS = true;
+    FRM_association_supplementations f;
+    f.Ouvre_sur_formule(QStringLiteral("10001"), QStringLiteral("ALIMENT"));
+    f.show();
+    auto& g = *f.GRD_suppl;
+    const auto touche = [&g](int code) { Q_EMIT g.Touche_pressee(code); };
+    g.Fixe_cellule(1, c::code_gestion);
+    touche('2');
+    ASSERT_TRUE(f.Editee());
+    EXPECT_EQ(f.TXT_texte->Texte(), QStringLiteral("G10001+CU2"));
+    f.TXT_texte->Tape(foundation::touche_echap);
+    EXPECT_FALSE(f.Editee());
+    EXPECT_EQ(g.Texte(1, c::code_gestion), QStringLiteral("G10001+CU"));
+    // An unticked line and a code made by the rules take no typing.
+    g.Fixe_cellule(2, c::code_gestion);
+    touche('A');
+    EXPECT_FALSE(f.Editee());
+    g.Fixe_cellule(1, c::code_usine);
+    touche('A');
+    EXPECT_FALSE(f.Editee());
+    g.Fixe_cellule(1, c::active);
+    touche(foundation::touche_entree);
+    EXPECT_EQ(g.Ligne() * 10 + g.Colonne(), 2 * 10 + c::ok);
+    g.Fixe_cellule(g.Derniere_ligne(), c::active);
+    touche(foundation::touche_entree);
+    EXPECT_EQ(g.Ligne() * 10 + g.Colonne(), 1 * 10 + c::ok);
+    EXPECT_FALSE(foundation::Grille_modifiee(g, f.GRD_controle));
+}
+
 // The line menu: "Archiver" only for a saved, unchanged line; the archived line stands unticked.
 TEST_F(Fenetres_suppl, Archivage_par_le_menu) {
     FRM_association_supplementations f;
