@@ -6,8 +6,8 @@
 #include "formula/supplementation/archiving.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/startup/journal.h"
 #include "foundation/services/text_helpers.h"
+#include "foundation/startup/journal.h"
 #include "labels/print_state/print_state.h"
 #include "labels/simplification/simplification.h"
 #include "platform/database/transaction.h"
@@ -86,7 +86,8 @@ std::optional<std::vector<Commande_minerale>> Lit_commandes_minerales(const QDat
 }
 
 QString Code_etiquette_commande(const QString& commande, const QString& ligne) {
-    return QStringLiteral("CM") + commande.trimmed() + foundation::Cadre_droite(ligne.trimmed(), 2, QStringLiteral("0"));
+    return QStringLiteral("CM") + commande.trimmed() +
+           foundation::Cadre_droite(ligne.trimmed(), 2, QStringLiteral("0"));
 }
 
 QString Nom_produit_mineral(const Commande_minerale& c) {
@@ -155,8 +156,9 @@ int Apercu_commandes(const std::vector<Commande_minerale>& commandes, const Mont
 
 Issue_recreation Recree_association(const Commande_minerale& c, const QDate& aujourdhui) {
     if (!Association_supprimable(c.date, aujourdhui)) {
-        MsgBox(QStringLiteral("Il n'est pas possible de supprimer l'association d'une commande de plus de deux jours !"),
-               Boutons::Ok, Icone::Exclamation);
+        MsgBox(
+            QStringLiteral("Il n'est pas possible de supprimer l'association d'une commande de plus de deux jours !"),
+            Boutons::Ok, Icone::Exclamation);
         return Issue_recreation::Trop_ancienne;
     }
     if (MsgBox(QStringLiteral("Attention, cette opération n'a d'intérêt que pour des problèmes de codification (MP ou "
@@ -199,8 +201,8 @@ Issue_recreation Recree_association(const Commande_minerale& c, const QDate& auj
         foundation::Execute_requete(
             QStringLiteral("Update TRF_CMD set ART = ?,FRM = ?,COD_ART_USI = ?,ART_LIB = ?,QTE_CDE = ? where CDE = ? "
                            "and CDL = ?"),
-            {Texte_lie(code_gestion), Texte_lie(code_usine), Texte_lie(code_usine), Texte_lie(nom), quantite,
-             cle[0], cle[1]},
+            {Texte_lie(code_gestion), Texte_lie(code_usine), Texte_lie(code_usine), Texte_lie(nom), quantite, cle[0],
+             cle[1]},
             commandes);
         foundation::Execute_requete(
             QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 0 where CDE = ? and (CDL = ? or CDL_MEL = ?)"),
@@ -218,7 +220,8 @@ Issue_recreation Recree_association(const Commande_minerale& c, const QDate& auj
     try {
         if (suppression) suppression->Valide();
     } catch (const platform::Erreur_base& e) {
-        Echec(reference + QStringLiteral(" a été remise en ligne, mais sa formule minérale n'a pas pu être supprimée : ") +
+        Echec(reference +
+              QStringLiteral(" a été remise en ligne, mais sa formule minérale n'a pas pu être supprimée : ") +
               e.description);
         return Issue_recreation::Echec;
     }

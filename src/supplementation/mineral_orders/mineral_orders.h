@@ -13,7 +13,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <optional>
 #include <vector>
 
 #include "labels/label_file/label_file.h"

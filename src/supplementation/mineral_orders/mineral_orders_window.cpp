@@ -23,10 +23,9 @@ struct Colonne {
     const char* entete;
     int largeur;  // twips
 };
-const Colonne colonnes[] = {{"N°", 600},       {"Commande", 1000}, {"Ligne", 600},
-                            {"Code", 1200},    {"Libellé", 7000},  {"Qté", 800},
-                            {"Code Min", 800}, {"Libéllé minéral", 3000}, {"Qté", 800},
-                            {"Date", 1000},    {"", 0},            {"CodeU", 900},
+const Colonne colonnes[] = {{"N°", 600},       {"Commande", 1000}, {"Ligne", 600},    {"Code", 1200},
+                            {"Libellé", 7000}, {"Qté", 800},       {"Code Min", 800}, {"Libéllé minéral", 3000},
+                            {"Qté", 800},      {"Date", 1000},     {"", 0},           {"CodeU", 900},
                             {"", 300}};
 constexpr int nb_colonnes = int(std::size(colonnes));
 // A row whose label is not computed yet (red, 255 as the grids' colours are written).
@@ -42,12 +41,13 @@ FRM_commande_mineral::FRM_commande_mineral(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Commandes avec ajout de minéral au chargement"));
     setModal(true);
 
-    ZLB_liste =
-        new QLabel(QStringLiteral("Liste des commandes avec ajout de minéral au chargement des trois derniers mois"), this);
+    ZLB_liste = new QLabel(
+        QStringLiteral("Liste des commandes avec ajout de minéral au chargement des trois derniers mois"), this);
     ZLB_liste->setObjectName(QStringLiteral("ZLB_liste"));
     GRD_comm = new Grille(this, QStringLiteral("GRD_comm"));
     BUT_apercu = Cree_bouton(this, QStringLiteral("BUT_apercu"), QStringLiteral("&Apercu étiquette"));
-    BUT_recreer_formule = Cree_bouton(this, QStringLiteral("BUT_recreer_formule"), QStringLiteral("&Recréer association"));
+    BUT_recreer_formule =
+        Cree_bouton(this, QStringLiteral("BUT_recreer_formule"), QStringLiteral("&Recréer association"));
     BUT_recreer_formule->setToolTip(QStringLiteral(
         "Ce bouton permet de supprimer la formule minérale supplémentée et de la faire recréer par Moskevar"));
     BUT_recreer_formule->hide();

@@ -162,13 +162,13 @@ void Lit_etat_etiquette(const QString& tavlin, const QString& site, Etat_command
             trace = Premier_fichier_echange(traces + mois, debut);
         }
     }
-    if (!trace.isEmpty()) etat.demande_etiquette = QStringLiteral("Demande étiquette faite le ") + Moment_fichier(trace);
+    if (!trace.isEmpty())
+        etat.demande_etiquette = QStringLiteral("Demande étiquette faite le ") + Moment_fichier(trace);
     const QString reponse = Premier_fichier_echange(dossier + QStringLiteral("out/") + mois, debut);
     if (!reponse.isEmpty())
-        etat.retour_etiquette = QStringLiteral("Etiquette kelpo traitée le ") + Moment_fichier(reponse) +
-                                QStringLiteral(" (") +
-                                QString::number(label_delivery::Renvoie_id_historique_etiquette(reponse)) +
-                                QLatin1Char(')');
+        etat.retour_etiquette =
+            QStringLiteral("Etiquette kelpo traitée le ") + Moment_fichier(reponse) + QStringLiteral(" (") +
+            QString::number(label_delivery::Renvoie_id_historique_etiquette(reponse)) + QLatin1Char(')');
 }
 
 QString Refus_codes_formule(const QString& frm, const QString& cod_art_usi) {

@@ -114,7 +114,8 @@ FRM_etat_commande::FRM_etat_commande(QWidget* parent) : QDialog(parent) {
 
     // The formula codes, correctable while the line is not analysed.
     FRA_code = Cree_cadre(this, QStringLiteral("FRA_code"));
-    const QString bulle = QStringLiteral("FRM : Vous pouvez ici modifier le code usine dans QIR pour corriger une erreur de la GESCOM");
+    const QString bulle =
+        QStringLiteral("FRM : Vous pouvez ici modifier le code usine dans QIR pour corriger une erreur de la GESCOM");
     for (int i : {6, 9}) {
         TXT_quoi[size_t(i)]->setReadOnly(false);
         TXT_quoi[size_t(i)]->setParent(FRA_code);
