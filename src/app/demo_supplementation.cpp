@@ -141,6 +141,8 @@ void Fichier_echange(const QString& chemin, const QDateTime& moment, int32_t eti
                                            "</LabelRequests></Answer>\r\n")
                                 .arg(etiquette)
                                 .toUtf8());
+    // Written out first, so that closing the file does not stamp it again.
+    f.flush();
     f.setFileTime(moment, QFileDevice::FileModificationTime);
 }
 
@@ -179,12 +181,15 @@ bool Cree_base_commandes_demo(const QString& dossier, const QDate& jour, QString
             {"2612", 2, QStringLiteral("1017"), matiere(1017), 240, ce_matin, 1, {}, {}, 1, {}},
             {"2612", 3, QStringLiteral("1019"), matiere(1019), 48, ce_matin, 1, {}, {}, 1, {}},
             // Yesterday's, whose label the platform has not computed yet.
-            {"2598", 1, QStringLiteral("10004"), produit(10004), 12000, hier, {}, "10004", {}, 0, {}},
-            {"2598", 2, QStringLiteral("1017"), matiere(1017), 120, hier, 1, {}, {}, 0, {}},
+            {"2598", 1, QStringLiteral("10004"), produit(10004), 12000, hier, {}, "10004", {}, 1, {}},
+            {"2598", 2, QStringLiteral("1017"), matiere(1017), 120, hier, 1, {}, {}, 1, {}},
             {"2540", 2, QStringLiteral("10007"), produit(10007), 6000, il_y_a_dix_jours, {}, "10007", {}, 1, 510007},
             {"2540", 3, QStringLiteral("1019"), matiere(1019), 30, il_y_a_dix_jours, 2, {}, {}, 1, {}},
             // A supplemented order line, whose label the platform refused.
             {"2613", 1, QStringLiteral("10001"), produit(10001), 18000, ce_matin, {}, "10001", "CU", 1, {}},
+            // An order line not analysed yet by the order-processing program: its factory formula
+            // codes can still be corrected.
+            {"2614", 1, QStringLiteral("10022"), produit(10022), 8000, ce_matin, {}, "10022", {}, 0, {}},
         };
         formulation.reset();
         for (const Ligne_cmd& l : lignes)

@@ -1,7 +1,10 @@
 #include "supplementation/mineral_orders/mineral_orders_window.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -58,17 +61,12 @@ FRM_commande_mineral::FRM_commande_mineral(QWidget* parent) : QDialog(parent) {
     g.Fixe_nb_colonnes(nb_colonnes);
     g.Fixe_nb_lignes(1);
     g.Fixe_colonnes_fixes(0);
-    int largeur = 0;
-    for (int c = 0; c < nb_colonnes; ++c) {
-        g.Fixe_texte(0, c, QString::fromUtf8(colonnes[c].entete));
-        g.Fixe_largeur_colonne(c, colonnes[c].largeur);
-        largeur += colonnes[c].largeur;
-    }
+    for (int c = 0; c < nb_colonnes; ++c) g.Fixe_texte(0, c, QString::fromUtf8(colonnes[c].entete));
     g.Fixe_alignement_colonne(col_coche, int(Qt::AlignCenter));
     g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    g.setFixedWidth(Twips_en_pixels(largeur) + g.verticalScrollBar()->sizeHint().width() + 2 * g.frameWidth() + 2);
     g.setMinimumHeight(420);
+    Ajuste_colonnes();
 
     auto* tout = new QVBoxLayout(this);
     tout->addWidget(ZLB_liste, 0, Qt::AlignHCenter);
@@ -116,9 +114,35 @@ void FRM_commande_mineral::Remplit() {
         if (c.Sans_etiquette())
             for (int col = 1; col <= col_code_usine; ++col) g.Fixe_couleur_fond(r, col, rouge);
     }
+    Ajuste_colonnes();
     g.Fixe_redessin(true);
     ligne_a_recreer = 0;
     BUT_recreer_formule->hide();
+}
+
+void FRM_commande_mineral::Ajuste_colonnes() {
+    using foundation::Pixels_en_twips;
+    auto& g = *GRD_comm;
+    // Each column as wide as its design says, or as its header and texts need in the fonts of this
+    // screen; the names of the products give back what the others took, down to half their width.
+    const QFontMetrics entete(g.horizontalHeader()->font()), cellules(g.font());
+    constexpr int marge = 12;  // pixels
+    int total = 0, autres = 0;
+    for (int c = 0; c < nb_colonnes; ++c) {
+        total += colonnes[c].largeur;
+        if (c == col_libelle || colonnes[c].largeur == 0) continue;
+        int pixels = entete.horizontalAdvance(g.Texte(0, c)) + marge;
+        for (int r = 1; r < g.Nb_lignes(); ++r)
+            pixels = std::max(pixels, cellules.horizontalAdvance(g.Texte(r, c)) + marge);
+        const int largeur = std::max(colonnes[c].largeur, Pixels_en_twips(pixels));
+        g.Fixe_largeur_colonne(c, largeur);
+        autres += largeur;
+    }
+    const int libelle = std::max(colonnes[col_libelle].largeur / 2, total - autres);
+    g.Fixe_largeur_colonne(col_libelle, libelle);
+    g.Fixe_largeur_colonne(col_etiquette, 0);
+    g.setFixedWidth(foundation::Twips_en_pixels(autres + libelle) + g.verticalScrollBar()->sizeHint().width() +
+                    2 * g.frameWidth() + 2);
 }
 
 bool FRM_commande_mineral::Rouge(int ligne) const {

@@ -19,6 +19,7 @@ class FRM_commande_mineral : public QDialog {
     Q_OBJECT
 public:
     // Grid columns.
+    static constexpr int col_libelle = 4;
     static constexpr int col_etiquette = 10;  // hidden: ETIQ_ORBEN
     static constexpr int col_code_usine = 11;
     static constexpr int col_coche = 12;
@@ -47,6 +48,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void Ajuste_colonnes();
     bool Rouge(int ligne) const;
 
     std::vector<Commande_minerale> commandes;
