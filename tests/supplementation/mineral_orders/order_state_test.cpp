@@ -79,6 +79,9 @@ TEST_F(EtatCommande, DemandeEtReponseDeLEtiquette) {
     Fichier(QStringLiteral("in/trace/Decembre2026/35_G100+M1_20261214070509.xml"), demande);
     Fichier(QStringLiteral("out/Decembre2026/35_G100+M1.xml"), reponse, Reponse_plateforme(90000012));
     Fichier(QStringLiteral("in/trace/Decembre2026/35_G200CU.XML"), demande);
+    // Refused by the platform: its answer carries label 0.
+    Fichier(QStringLiteral("in/trace/Decembre2026/35_G400+CU_20261214070509.xml"), demande);
+    Fichier(QStringLiteral("out/Decembre2026/35_G400+CU.xml"), reponse, Reponse_plateforme(0));
     // Mineral, ordered on 20 December: its request went in January.
     Fichier(QStringLiteral("in/trace/Janvier2027/35_CM81203_20270104080000.xml"), demande.addDays(21));
     Fichier(QStringLiteral("out/Janvier2027/35_CM81203.xml"), reponse.addDays(21), Reponse_plateforme(90000013));
@@ -96,6 +99,8 @@ TEST_F(EtatCommande, DemandeEtReponseDeLEtiquette) {
         {"G100", "M1", false, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09",
          "Etiquette kelpo traitée le 14/12/2026 07:06:00 (90000012)"},
         {"G200", "CU", true, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09", "Pas de réponse"},
+        {"G400", "CU", false, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09",
+         "Etiquette kelpo traitée le 14/12/2026 07:06:00 (0)"},
         {"G300", "M1", false, QDate(2026, 12, 14), "Aucune demande d'étiquette faite", "Pas de réponse"},
         {"CM812", "", true, QDate(2026, 12, 20), "Demande étiquette faite le 04/01/2027 07:05:09",
          "Etiquette kelpo traitée le 04/01/2027 07:06:00 (90000013)"},
