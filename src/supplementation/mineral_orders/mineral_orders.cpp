@@ -31,12 +31,12 @@ constexpr int jours_recreation = 2;
 // A line number bound as the number its column holds.
 QVariant Ligne_liee(const QString& ligne) { return ligne.trimmed().toLongLong(); }
 
-void Echec(const QString& texte) {
+}  // namespace
+
+void Signale_echec(const QString& texte) {
     foundation::Ecrit_journal(texte);
     MsgBox(texte, Boutons::Ok, Icone::Critique);
 }
-
-}  // namespace
 
 bool Commande_minerale::Sans_etiquette() const {
     return etiquette.trimmed().isEmpty() || platform::Val(etiquette) == 0;
@@ -50,7 +50,7 @@ QVariant Date_liee(const platform::Connexion& base, const QDateTime& moment) {
 std::optional<std::vector<Commande_minerale>> Lit_commandes_minerales(const QDate& aujourdhui) {
     const platform::Connexion_ptr base = formula::Base_commandes();
     if (!base) {
-        Echec(QStringLiteral("La base des commandes ne peut être ouverte : la liste des commandes est vide."));
+        Signale_echec(QStringLiteral("La base des commandes ne peut être ouverte : la liste des commandes est vide."));
         return std::nullopt;
     }
     std::vector<Commande_minerale> commandes;
@@ -79,7 +79,7 @@ std::optional<std::vector<Commande_minerale>> Lit_commandes_minerales(const QDat
             commandes.push_back(std::move(c));
         }
     } catch (const platform::Erreur_base& e) {
-        Echec(QStringLiteral("Impossible de lire les commandes avec ajout de minéral : ") + e.description);
+        Signale_echec(QStringLiteral("Impossible de lire les commandes avec ajout de minéral : ") + e.description);
         return std::nullopt;
     }
     return commandes;
@@ -214,15 +214,16 @@ Issue_recreation Recree_association(const Commande_minerale& c, const QDate& auj
         remise.Valide();
     } catch (const platform::Erreur_base& e) {
         suppression.reset();
-        Echec(reference + QStringLiteral(" n'a pas été remise en ligne, rien n'a été changé : ") + e.description);
+        Signale_echec(reference + QStringLiteral(" n'a pas été remise en ligne, rien n'a été changé : ") +
+                      e.description);
         return Issue_recreation::Echec;
     }
     try {
         if (suppression) suppression->Valide();
     } catch (const platform::Erreur_base& e) {
-        Echec(reference +
-              QStringLiteral(" a été remise en ligne, mais sa formule minérale n'a pas pu être supprimée : ") +
-              e.description);
+        Signale_echec(reference +
+                      QStringLiteral(" a été remise en ligne, mais sa formule minérale n'a pas pu être supprimée : ") +
+                      e.description);
         return Issue_recreation::Echec;
     }
     foundation::Ecrit_journal(reference + QStringLiteral(" remise en ligne, sa formule minérale supprimée"));

@@ -20,6 +20,9 @@
 
 namespace supplementation {
 
+// A failure told to the user and journaled.
+void Signale_echec(const QString& texte);
+
 // One product line with one of its mineral lines.
 struct Commande_minerale {
     QString commande;  // CDE

@@ -8,7 +8,6 @@
 #include "formula/supplementation/archiving.h"
 #include "formula/supplementation/supplementation.h"
 #include "foundation/databases/query_runner.h"
-#include "foundation/startup/journal.h"
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_answer.h"
 #include "platform/text/format.h"
@@ -26,11 +25,6 @@ using platform::MsgBox;
 const QString aucune_demande = QStringLiteral("Aucune demande d'étiquette faite");
 // How far after the order a mineral order's request may have been made, in days.
 constexpr int delai_demande_minerale = 15;
-
-void Echec(const QString& texte) {
-    foundation::Ecrit_journal(texte);
-    MsgBox(texte, Boutons::Ok, Icone::Critique);
-}
 
 // A column of the row as text ("" when the base has no such column).
 QString Champ(const platform::Resultat& r, const QString& nom) {
@@ -70,7 +64,7 @@ QString Avec_barre(const QString& dossier) {
 Lecture_commande Lit_etat_commande(const QString& commande, const QString& ligne, Etat_commande& etat) {
     const platform::Connexion_ptr base = formula::Base_commandes();
     if (!base) {
-        Echec(QStringLiteral("La base des commandes ne peut être ouverte !"));
+        Signale_echec(QStringLiteral("La base des commandes ne peut être ouverte !"));
         return Lecture_commande::Echec;
     }
     Etat_commande e;
@@ -103,7 +97,8 @@ Lecture_commande Lit_etat_commande(const QString& commande, const QString& ligne
             e.quantite_mineral = Quantite(*r, QStringLiteral("QTE_CDE"));
         }
     } catch (const platform::Erreur_base& x) {
-        Echec(QStringLiteral("Impossible de lire la commande ") + e.commande + QStringLiteral(" : ") + x.description);
+        Signale_echec(QStringLiteral("Impossible de lire la commande ") + e.commande + QStringLiteral(" : ") +
+                      x.description);
         return Lecture_commande::Echec;
     }
     if (!e.supplementation.isEmpty()) {
@@ -200,7 +195,7 @@ Issue_correction Corrige_codes_formule(const QString& commande, const QString& l
              ligne.trimmed().toLongLong()},
             base);
     } catch (const platform::Erreur_base& e) {
-        Echec(QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : ") + e.description);
+        Signale_echec(QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : ") + e.description);
         return Issue_correction::Echec;
     }
     MsgBox(QStringLiteral("Données enregistrées dans QIR !"));
