@@ -44,7 +44,7 @@ QString Etat_qir(const QVariant& etat) {
 
 QString Pourcentage_qir(const QVariant& pourcentage) {
     QString texte = formula::Texte(pourcentage).trimmed();
-    return foundation::Formate_decimales(platform::Val(foundation::Remplace_virgule(texte)), QStringLiteral("0.000"));
+    return platform::Format(platform::Val(foundation::Remplace_virgule(texte)), QStringLiteral("0.000"));
 }
 
 std::optional<Formule_qir> Lit_formule_qir(const QString& code, const QString& version) {

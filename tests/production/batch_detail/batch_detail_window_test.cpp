@@ -24,8 +24,8 @@ protected:
         Production::SetUp();
         if (Mysql()) {
             auto& serveur = testsupport::Serveur_mariadb::Instance();
-            serveur.Cree_base(QStringLiteral("detail"));
-            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("detail")));
+            serveur.Cree_base(QStringLiteral("pirandel"));
+            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("pirandel")));
             Cree_tables_production(*m);
         }
         Usine_production(1, "ALPHA", "35", [&](auto& u) {
@@ -35,7 +35,7 @@ protected:
             u.DSN_RECUP_USINE = serveur.Serveur();
             u.UID_RECUP_USINE = serveur.Utilisateur();
             u.PWD_RECUP_USINE = serveur.Mot_de_passe();
-            u.BASE_RECUP_USINE = QStringLiteral("detail");
+            u.BASE_RECUP_USINE = QStringLiteral("pirandel");
         });
         // Three batches of site 35 (a batch number of site 40 comes between, and is no neighbour).
         Ecrit("L01", 1, "2026-12-01 06:10:00", "1234", 850);
@@ -51,7 +51,7 @@ protected:
     platform::Connexion_ptr Base() const {
         if (Mysql())
             return platform::Connexion::Ouvre_odbc(
-                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("detail")));
+                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
         return Base_production();
     }
     void Ecrit(const char* lot, int melange, const char* date, const char* code, double reel,
@@ -99,13 +99,13 @@ TEST_P(Detail_lot_test, VoisinsEnteteEtTotalDeControle) {
     EXPECT_EQ(g.Texte(1, 1), QStringLiteral("MP1001"));
     EXPECT_EQ(g.Texte(1, 2), QStringLiteral("BLE"));
     EXPECT_EQ(g.Texte(2, 4), QStringLiteral("50.6"));
-    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850.600"));
+    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850.6  "));  // the width of "0.000" kept
     EXPECT_FALSE(f.En_alerte());
 
     f.BUT_suiv->click();
     EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L02"));
     EXPECT_EQ(f.TXT_mel->text(), QStringLiteral("2"));
-    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("851.200"));
+    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("851.2  "));
     EXPECT_TRUE(f.En_alerte());
     EXPECT_EQ(f.palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_FALSE(f.BUT_prec->isHidden());
@@ -158,7 +158,7 @@ TEST_P(Detail_lot_test, RecalculMagique) {
                                                          "EXPORT_COMPOSANT WHERE ECOMP_NLOT = 'L01'")),
               QStringList{QStringLiteral("L01|MP1001|850")});
     EXPECT_EQ(f.GRD_compo->Nb_lignes(), 2);
-    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850.000"));
+    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850    "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Detail_lot_test, ::testing::Values(false, true),

@@ -30,8 +30,8 @@ protected:
         Production::SetUp();
         if (Mysql()) {
             auto& serveur = testsupport::Serveur_mariadb::Instance();
-            serveur.Cree_base(QStringLiteral("conso"));
-            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("conso")));
+            serveur.Cree_base(QStringLiteral("pirandel"));
+            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("pirandel")));
             Cree_tables_production(*m);
         }
         Usine_conso(1, "ALPHA", "35");
@@ -75,13 +75,13 @@ protected:
             u.DSN_RECUP_USINE = serveur.Serveur();
             u.UID_RECUP_USINE = serveur.Utilisateur();
             u.PWD_RECUP_USINE = serveur.Mot_de_passe();
-            u.BASE_RECUP_USINE = QStringLiteral("conso");
+            u.BASE_RECUP_USINE = QStringLiteral("pirandel");
         });
     }
     platform::Connexion_ptr Base() const {
         if (Mysql())
             return platform::Connexion::Ouvre_odbc(
-                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("conso")));
+                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
         return Base_production();
     }
     void Ecrit(const char* lot, int melange, const char* date, const char* code, double reel,
