@@ -150,9 +150,7 @@ public:
               const QDate& composants_jusqu_a = {})
         : base(base), site(site), compositions(std::move(compositions)), composants_jusqu_a(composants_jusqu_a) {}
 
-    // `supplements`: the raw materials a supplemented batch adds (factory code, percentage).
-    void Ajoute(const QDate& jour, const QString& code, int version, double kilos, const QString& libelle,
-                const std::map<QString, double>& supplements = {}) {
+    void Ajoute(const QDate& jour, const QString& code, int version, double kilos, const QString& libelle) {
         const int rang = ++par_jour[jour];
         const QString lot =
             jour.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(rang, 4, 10, QLatin1Char('0'));
@@ -162,11 +160,9 @@ public:
                                     "EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,"
                                     "EFAB_SOCIETE) VALUES (?,?,1,?,?,'000',?,'GRANULE',?,?,?,0,?,'OU')"),
                      {site, lot, Iso(moment), code, version, code, prevu, kilos, libelle.left(35)});
-        if (jour >= composants_jusqu_a) return;
         const auto composition = compositions.find({code, version});
-        std::map<QString, double> composants = supplements;
-        if (composition != compositions.end()) composants.insert(composition->second.begin(), composition->second.end());
-        for (const auto& [matiere, pourcentage] : composants) {
+        if (jour >= composants_jusqu_a || composition == compositions.end()) return;
+        for (const auto& [matiere, pourcentage] : composition->second) {
             const double reel = std::round(kilos * pourcentage) / 100;
             base.Execute(QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
                                         "ECOMP_CMP,ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) VALUES ('OU',?,?,1,?,?,?,1)"),
@@ -225,13 +221,8 @@ void Lots_saint_malo(Lots_demo& lots, const std::vector<Formule_demo>& formules,
                             QStringLiteral("ESSAI USINE"));
             } else if (tirage < 9 && base_supplementee && base_supplementee->Version_du_jour(jour) != 0) {
                 // Supplemented formulas of 10001 (a medicated and a trace-element premix).
-                // Their components as the factory weighed them: the supplementation's raw materials
-                // (M1: the piglet premix 1026; CU: magnesium oxide 1029 and salt 1019).
-                const bool m1 = tirage < 7;
-                lots.Ajoute(jour, m1 ? QStringLiteral("S1000101") : QStringLiteral("S1000102"),
-                            base_supplementee->Version_du_jour(jour), kilos, base_supplementee->nom,
-                            m1 ? std::map<QString, double>{{QStringLiteral("1026"), 1.0}}
-                               : std::map<QString, double>{{QStringLiteral("1029"), 0.3}, {QStringLiteral("1019"), 0.2}});
+                lots.Ajoute(jour, tirage < 7 ? QStringLiteral("S1000101") : QStringLiteral("S1000102"),
+                            base_supplementee->Version_du_jour(jour), kilos, base_supplementee->nom);
             } else if (tirage < 11 && !en_attente.empty()) {
                 // A version validated but not yet recorded as in production.
                 const Formule_demo& f = *en_attente[hasard.bounded(quint32(en_attente.size()))];
