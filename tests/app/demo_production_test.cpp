@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
@@ -221,7 +221,8 @@ TEST(DemonstrationProduction, ConsommationsEtDetailDUnLotDeSaintMalo) {
         const auto rapport = [&](const char* menu, bool supplementations, QStringList& lignes) {
             testsupport::Sur_fenetre_modale([&](QWidget* f) {
                 auto* fenetre = static_cast<supplementation::Fenetre_consommation*>(f);
-                fenetre->TXT_date_fabrication[0]->setText(aujourdhui.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+                fenetre->TXT_date_fabrication[0]->setText(
+                    aujourdhui.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
                 fenetre->TXT_date_fabrication[1]->setText(aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
                 if (supplementations) {
                     fenetre->OPT_quoi[1]->click();

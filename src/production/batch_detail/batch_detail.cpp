@@ -35,7 +35,8 @@ std::optional<QString> Voisin(const QString& lot, bool precedent) {
     try {
         platform::Resultat_ptr r;
         Execute_production(QStringLiteral("Select ") + (precedent ? QStringLiteral("MAX") : QStringLiteral("MIN")) +
-                               QStringLiteral("(EFAB_NLOT) from ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                               QStringLiteral("(EFAB_NLOT) from ") +
+                               Table_production(QStringLiteral("EXPORT_FABRICATION")) +
                                QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT ") +
                                (precedent ? QStringLiteral("<") : QStringLiteral(">")) + QStringLiteral(" ?"),
                            {Texte_lie(Site()), Texte_lie(lot)}, &r);
@@ -72,7 +73,8 @@ void Nomme_formule(Entete_lot& e) {
 QString Nom_matiere(const QString& code) {
     if (usine.ENVOI_CODES_MATIERES_USINE) return formula::Renvoie_description_mp(int32_t(platform::Val(code)));
     const QString par_gestion = formula::Renvoie_mp_par_code_gestion(code);
-    QString nom = par_gestion.isEmpty() ? QString() : formula::Renvoie_description_mp(int32_t(platform::Val(par_gestion)));
+    QString nom =
+        par_gestion.isEmpty() ? QString() : formula::Renvoie_description_mp(int32_t(platform::Val(par_gestion)));
     if (nom.isEmpty()) {
         const QString par_usine = formula::Renvoie_mp_par_code_usine(code);
         if (!par_usine.isEmpty()) nom = formula::Renvoie_description_mp(int32_t(platform::Val(par_usine)));

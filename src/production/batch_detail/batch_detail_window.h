@@ -28,8 +28,8 @@ public:
     // The background is the alarm's red.
     bool En_alerte() const { return alerte; }
 
-    QLineEdit *TXT_no_lot, *TXT_date, *TXT_code, *TXT_version, *TXT_suppl, *TXT_nom, *TXT_quantite,
-        *TXT_version_ORBEN, *TXT_mel, *TXT_total;
+    QLineEdit *TXT_no_lot, *TXT_date, *TXT_code, *TXT_version, *TXT_suppl, *TXT_nom, *TXT_quantite, *TXT_version_ORBEN,
+        *TXT_mel, *TXT_total;
     foundation::Grille* GRD_compo = nullptr;
     QPushButton *BUT_prec, *BUT_suiv, *BUT_abandon, *BUT_recalcul_compo;
 

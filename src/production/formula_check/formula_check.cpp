@@ -39,7 +39,7 @@ QString Nom_formule_qir(const QString& code) {
 
 QString Etat_qir(const QVariant& etat) {
     return platform::Valeur_numerique(etat) < 10 ? QStringLiteral("Pas encore récupéré")
-                                                  : QStringLiteral("Déja récupéré");
+                                                 : QStringLiteral("Déja récupéré");
 }
 
 QString Pourcentage_qir(const QVariant& pourcentage) {

@@ -20,8 +20,8 @@ QString Etat_qir(const QVariant& etat);
 QString Pourcentage_qir(const QVariant& pourcentage);
 
 struct Formule_qir {
-    QString date;    // IF_DATE
-    QString etat;    // Etat_qir
+    QString date;                         // IF_DATE
+    QString etat;                         // Etat_qir
     std::vector<QStringList> composants;  // number, code, name, percentage
 };
 

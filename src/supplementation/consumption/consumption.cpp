@@ -32,8 +32,9 @@ void Signale(const platform::Erreur_base& e) {
 // The join of a batch and its components over the period, for the factory's site.
 QString Jointure(const Acces_production& acces, const Periode& p) {
     return QStringLiteral(" from ") + acces.table(QStringLiteral("EXPORT_COMPOSANT")) + QLatin1Char(',') +
-           acces.table(QStringLiteral("EXPORT_FABRICATION")) + QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") +
-           acces.date(p.du) + QStringLiteral(" and EFAB_DATE < ") + acces.date(p.au.addDays(1)) +
+           acces.table(QStringLiteral("EXPORT_FABRICATION")) +
+           QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") + acces.date(p.du) +
+           QStringLiteral(" and EFAB_DATE < ") + acces.date(p.au.addDays(1)) +
            QStringLiteral(" and EFAB_CUSI = ECOMP_CUSI  and EFAB_NMEL = ECOMP_NMEL  and EFAB_NLOT = ECOMP_NLOT ");
 }
 
@@ -70,8 +71,7 @@ QStringList Codes_par_nom(const QStringList& lignes, const QString& saisie) {
     QStringList codes;
     for (const QString& l : lignes) {
         const QString code = Code_usine_ligne(l);
-        if (!code.isEmpty() && !codes.contains(code) &&
-            l.mid(largeur_champ, largeur_nom).toUpper().startsWith(debut))
+        if (!code.isEmpty() && !codes.contains(code) && l.mid(largeur_champ, largeur_nom).toUpper().startsWith(debut))
             codes << code;
     }
     return codes;
@@ -79,9 +79,10 @@ QStringList Codes_par_nom(const QStringList& lignes, const QString& saisie) {
 
 std::optional<QStringList> Codes_supplementations(const QStringList& lignes) {
     QString erreur;
-    const auto composition = Lignes_formulation(QStringLiteral("Select distinct CODE_MP from ") +
-                                                    factories::table_detail_suppl + QStringLiteral(" where CODE_USINE = ?"),
-                                                {formula::Site_lie()}, erreur);
+    const auto composition =
+        Lignes_formulation(QStringLiteral("Select distinct CODE_MP from ") + factories::table_detail_suppl +
+                               QStringLiteral(" where CODE_USINE = ?"),
+                           {formula::Site_lie()}, erreur);
     if (!composition) {
         platform::MsgBox(erreur);
         return std::nullopt;
@@ -91,7 +92,8 @@ std::optional<QStringList> Codes_supplementations(const QStringList& lignes) {
     QStringList codes;
     for (const QString& l : lignes) {
         const QString code = Code_usine_ligne(l);
-        if (!code.isEmpty() && !codes.contains(code) && numeros.contains(l.left(largeur_champ).trimmed())) codes << code;
+        if (!code.isEmpty() && !codes.contains(code) && numeros.contains(l.left(largeur_champ).trimmed()))
+            codes << code;
     }
     return codes;
 }
@@ -136,7 +138,8 @@ Filtre_composants Filtre_prefixes(const QStringList& prefixes) {
         conditions << QStringLiteral("ECOMP_CMP like ?");
         f.valeurs << p + QLatin1Char('%');
     }
-    if (!conditions.isEmpty()) f.sql = QStringLiteral(" (") + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    if (!conditions.isEmpty())
+        f.sql = QStringLiteral(" (") + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
     return f;
 }
 
@@ -154,9 +157,10 @@ std::optional<std::vector<Consommation>> Consommations(const Acces_production& a
                                                        const Periode& periode, const Filtre_composants& filtre,
                                                        bool par_formule) {
     const QString formule = par_formule ? QStringLiteral(",EFAB_CFB") : QString();
-    const QString sql = QStringLiteral("Select ECOMP_CMP,SUM(ECOMP_REEL) as TOTAL") + formule + Jointure(acces, periode) +
-                        QStringLiteral(" and") + filtre.sql + QStringLiteral(" group by ECOMP_CMP") + formule +
-                        QStringLiteral(" order by ECOMP_CMP") + formule;
+    const QString sql = QStringLiteral("Select ECOMP_CMP,SUM(ECOMP_REEL) as TOTAL") + formule +
+                        Jointure(acces, periode) + QStringLiteral(" and") + filtre.sql +
+                        QStringLiteral(" group by ECOMP_CMP") + formule + QStringLiteral(" order by ECOMP_CMP") +
+                        formule;
     std::vector<Consommation> lignes;
     try {
         platform::Resultat_ptr r;
@@ -174,9 +178,10 @@ std::optional<std::vector<Consommation>> Consommations(const Acces_production& a
 std::optional<std::vector<Composant_conso>> Composants_periode(const Acces_production& acces, const QString& site,
                                                                const Periode& periode,
                                                                const Filtre_composants& filtre) {
-    const QString sql = QStringLiteral("select EFAB_CFB,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL,EFAB_DATE,EFAB_REEL") +
-                        Jointure(acces, periode) + QStringLiteral(" and") + filtre.sql +
-                        QStringLiteral(" order by EFAB_CFB,EFAB_DATE,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP");
+    const QString sql =
+        QStringLiteral("select EFAB_CFB,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_REEL,EFAB_DATE,EFAB_REEL") +
+        Jointure(acces, periode) + QStringLiteral(" and") + filtre.sql +
+        QStringLiteral(" order by EFAB_CFB,EFAB_DATE,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP");
     std::vector<Composant_conso> lignes;
     try {
         platform::Resultat_ptr r;

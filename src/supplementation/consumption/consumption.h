@@ -46,10 +46,10 @@ std::optional<QStringList> Codes_supplementations(const QStringList& lignes);
 // --- A request ---------------------------------------------------------------------------------
 
 struct Demande_consommation {
-    QString du, au;      // the period's boxes, as typed
-    bool liste = true;   // "Choix dans liste", else "Choix manuel"
-    int selection = 0;   // lines selected in the list
-    QString saisie;      // in and out: trimmed and upper-cased, as the box then shows it
+    QString du, au;     // the period's boxes, as typed
+    bool liste = true;  // "Choix dans liste", else "Choix manuel"
+    int selection = 0;  // lines selected in the list
+    QString saisie;     // in and out: trimmed and upper-cased, as the box then shows it
 };
 
 struct Periode {
@@ -110,8 +110,7 @@ struct Composant_conso {
     double total_lot = 0;  // EFAB_REEL
 };
 std::optional<std::vector<Composant_conso>> Composants_periode(const Acces_production& acces, const QString& site,
-                                                               const Periode& periode,
-                                                               const Filtre_composants& filtre);
+                                                               const Periode& periode, const Filtre_composants& filtre);
 
 // A line of the report: a formula and the raw materials chosen in its batches, in their order, with
 // their quantities, and the batches' total. Batches of one formula with the same raw materials in

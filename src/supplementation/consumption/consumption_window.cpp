@@ -22,10 +22,10 @@
 #include "foundation/widgets/text_input.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/system/clock.h"
-#include "transfer/opening/factory_opening.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
+#include "transfer/opening/factory_opening.h"
 
 namespace supplementation {
 
@@ -118,8 +118,8 @@ void Fenetre_consommation::Construit() {
     auto* manuel = new QGridLayout(FRA_choix[1]);
     TXT_code_mp = new foundation::Zone_saisie(this, QStringLiteral("TXT_code_mp"));
     TXT_code_mp->Fixe_longueur_max(10);
-    TXT_code_mp->setToolTip(QStringLiteral(
-        "Vous pouvez ne saisir que le début du nom suivi d'une étoile pour chercher sur le début"));
+    TXT_code_mp->setToolTip(
+        QStringLiteral("Vous pouvez ne saisir que le début du nom suivi d'une étoile pour chercher sur le début"));
     foundation::Ajoute_ligne_libellee(manuel, 0, QStringLiteral("Nom matière :"), TXT_code_mp);
     manuel->setColumnStretch(2, 1);
     manuel->setRowStretch(1, 1);
@@ -205,8 +205,8 @@ void Fenetre_consommation::Premiere_activation() {
     OPT_quoi[1]->setEnabled(false);
     for (int i = 0; i < LST_mp->count(); ++i) {
         const QString code = Code_usine_ligne(LST_mp->item(i)->text());
-        LST_mp->item(i)->setSelected(
-            std::any_of(prefixes_site_41.begin(), prefixes_site_41.end(), [&](const QString& p) { return code.startsWith(p); }));
+        LST_mp->item(i)->setSelected(std::any_of(prefixes_site_41.begin(), prefixes_site_41.end(),
+                                                 [&](const QString& p) { return code.startsWith(p); }));
     }
 }
 
@@ -250,8 +250,8 @@ void Fenetre_consommation::Recherche() {
     } else if (demande.liste) {
         QStringList codes;
         for (int i = 0; i < LST_mp->count(); ++i)
-            if (const QString code = Code_usine_ligne(lignes[i]); LST_mp->item(i)->isSelected() && !code.isEmpty() &&
-                                                                  !codes.contains(code))
+            if (const QString code = Code_usine_ligne(lignes[i]);
+                LST_mp->item(i)->isSelected() && !code.isEmpty() && !codes.contains(code))
                 codes << code;
         filtre = Filtre_codes(codes);
     } else {
@@ -259,7 +259,8 @@ void Fenetre_consommation::Recherche() {
     }
     if (filtre.Vide()) {
         QApplication::restoreOverrideCursor();
-        platform::MsgBox(suppl ? QStringLiteral("Aucune matière à traiter !") : QStringLiteral("Aucune MP ne correspond !"));
+        platform::MsgBox(suppl ? QStringLiteral("Aucune matière à traiter !")
+                               : QStringLiteral("Aucune MP ne correspond !"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
@@ -302,7 +303,8 @@ void Fenetre_consommation::Affiche_resume(const std::vector<Consommation>& ligne
             const QString nom = Nom_formule_usine(c.formule, false, true);
             formule = nom.isEmpty() ? c.formule : c.formule + QLatin1Char(' ') + nom;
         }
-        g.Ajoute_ligne({QString::number(++n), c.matiere, Renvoie_description(c.matiere), Texte_quantite(kilos), formule});
+        g.Ajoute_ligne(
+            {QString::number(++n), c.matiere, Renvoie_description(c.matiere), Texte_quantite(kilos), formule});
     }
     g.Ajoute_ligne({QString(), QString(), QStringLiteral("Total"), Texte_quantite(total), QString()});
     foundation::Ajuste_largeur_grille(g);

@@ -114,7 +114,7 @@ TEST_P(Detail_lot_test, VoisinsEnteteEtTotalDeControle) {
     EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L03"));
     EXPECT_TRUE(f.BUT_suiv->isHidden());
     EXPECT_EQ(f.GRD_compo->Nb_lignes(), 2);  // header and one empty row: no component
-    EXPECT_TRUE(f.En_alerte());               // 0 kg of 400
+    EXPECT_TRUE(f.En_alerte());              // 0 kg of 400
     f.BUT_prec->click();
     f.BUT_prec->click();
     EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L01"));

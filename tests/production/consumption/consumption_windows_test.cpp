@@ -36,9 +36,9 @@ protected:
         }
         Usine_conso(1, "ALPHA", "35");
         auto f = Formulation();
-        for (const auto& [nr, nom, code] : {std::tuple{1002, "MAIS GRAIN", "M026,G026"},
-                                            std::tuple{1003, "CUIVRE SULFATE", "CU01,G003"},
-                                            std::tuple{1004, "AMOXICILLINE", "M1,G004"}})
+        for (const auto& [nr, nom, code] :
+             {std::tuple{1002, "MAIS GRAIN", "M026,G026"}, std::tuple{1003, "CUIVRE SULFATE", "CU01,G003"},
+              std::tuple{1004, "AMOXICILLINE", "M1,G004"}})
             f->Execute(QStringLiteral("INSERT INTO GS (NR,NM,CODE,DT_UPD,LA) VALUES (?,?,?,'2026-01-05 00:00:00',1)"),
                        {nr, QString::fromLatin1(nom), QStringLiteral("MP%1").arg(nr)}),
                 f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (35,?,?)"),
@@ -162,9 +162,9 @@ TEST_P(Consommation, MatieresPremieresParFormule) {
     Periode(f, "01/12/2026", "14/12/2026");
     f.BUT_recherche->click();
     EXPECT_EQ(f.TXT_code_mp->text(), QStringLiteral("MAIS*"));
-    EXPECT_EQ(Lignes(*f.GRD_conso, 5), (QStringList{"1|M026|MAIS GRAIN|13|1234 ALIMENT 1234",
-                                                    "2|M026|MAIS GRAIN|7|4321 ALIMENT 4321",
-                                                    "3|M026|MAIS GRAIN|4|5678 ALIMENT 5678", "||Total|24|"}));
+    EXPECT_EQ(Lignes(*f.GRD_conso, 5),
+              (QStringList{"1|M026|MAIS GRAIN|13|1234 ALIMENT 1234", "2|M026|MAIS GRAIN|7|4321 ALIMENT 4321",
+                           "3|M026|MAIS GRAIN|4|5678 ALIMENT 5678", "||Total|24|"}));
     EXPECT_GT(f.GRD_conso->Largeur_colonne(4), 0);
 }
 
@@ -202,14 +202,15 @@ TEST_P(Consommation, SupplementationsParFormuleEtExport) {
     const auto& g = *f.GRD_conso;
     ASSERT_EQ(g.Nb_colonnes(), 11);
     EXPECT_EQ(Lignes(g, 11), (QStringList{"1|1234|ALIMENT 1234|CU01|3|M026|12.5|||3000|1234CU01+M026",
-                                         "2|4321|ALIMENT 4321|M026|7|M1|2|||800|4321M026+M1",
-                                         "3|5678|ALIMENT 5678|CU01|9.4|M026|4|||500|5678CU01+M026"}));
+                                          "2|4321|ALIMENT 4321|M026|7|M1|2|||800|4321M026+M1",
+                                          "3|5678|ALIMENT 5678|CU01|9.4|M026|4|||500|5678CU01+M026"}));
     EXPECT_EQ(g.Largeur_colonne(10), 0);
 
     Messages::Repondre(platform::Reponse::Ok);
     f.BUT_imprimer->click();
     const QString chemin = foundation::REP_TEMP + QStringLiteral("CONSOS_SUPPL.XLS");
-    EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Le fichier ") + chemin + QStringLiteral(" a été créé !")});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{QStringLiteral("Le fichier ") + chemin + QStringLiteral(" a été créé !")});
     EXPECT_EQ(testsupport::Lit_fichier(chemin),
               QByteArray("CONSOMMATION DE SUPPL\xC9MENTATIONS\r\n"
                          "du 01/12/2026 au 14/12/2026\r\n"
@@ -223,8 +224,9 @@ TEST_P(Consommation, SupplementationsParFormuleEtExport) {
 // figure lands on the total or the key.
 TEST_P(Consommation, UnQuatriemeComposantASesColonnes) {
     auto base = Formulation();
-    base->Execute(QStringLiteral("INSERT INTO GS (NR,NM,CODE,DT_UPD,LA) VALUES (1005,'ZINC OXYDE','MP1005',"
-                                 "'2026-01-05 00:00:00',1)"));
+    base->Execute(
+        QStringLiteral("INSERT INTO GS (NR,NM,CODE,DT_UPD,LA) VALUES (1005,'ZINC OXYDE','MP1005',"
+                       "'2026-01-05 00:00:00',1)"));
     base->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (35,1005,'ZN01')"));
     base->Ferme();
     Composant("L04", 1, "CU01", 1);
@@ -250,8 +252,9 @@ TEST_P(Consommation, UnQuatriemeComposantASesColonnes) {
 TEST_P(Consommation, Site41ParPrefixes) {
     Usine_conso(2, "QUARANTE", "41");
     auto f = Formulation();
-    f->Execute(QStringLiteral("INSERT INTO GS (NR,NM,CODE,DT_UPD,LA) VALUES (1050,'LYSINE','MP1050','2026-01-05 "
-                              "00:00:00',1)"));
+    f->Execute(
+        QStringLiteral("INSERT INTO GS (NR,NM,CODE,DT_UPD,LA) VALUES (1050,'LYSINE','MP1050','2026-01-05 "
+                       "00:00:00',1)"));
     f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (41,1050,'L050')"));
     f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (41,1002,'M026')"));
     f->Ferme();
@@ -269,8 +272,7 @@ TEST_P(Consommation, Site41ParPrefixes) {
     Choisit(fenetre, {QStringLiteral("M026")});
     Periode(fenetre, "01/12/2026", "14/12/2026");
     fenetre.BUT_recherche->click();
-    EXPECT_EQ(Lignes(*fenetre.GRD_conso, 4),
-              (QStringList{"1|L050|LYSINE|20", "2|P777||5", "||Total|25"}));
+    EXPECT_EQ(Lignes(*fenetre.GRD_conso, 4), (QStringList{"1|L050|LYSINE|20", "2|P777||5", "||Total|25"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Consommation, ::testing::Values(false, true),

@@ -24,15 +24,19 @@ protected:
     void SetUp() override {
         Production::SetUp();
         auto b = Base_production();
-        b->Execute(QStringLiteral("CREATE TABLE IMPORT_FORMULE (IF_CODE VARCHAR(10), IF_IND INTEGER, IF_LIB "
-                                  "VARCHAR(40), IF_DATE DATETIME, IF_ETAT INTEGER)"));
-        b->Execute(QStringLiteral("CREATE TABLE IMPORT_FORMULE_COMP (IFCOMP_CODE VARCHAR(10), IFCOMP_IND INTEGER, "
-                                  "IFCOMP_CMP VARCHAR(10), IFCOMP_LMP VARCHAR(40), IFCOMP_PCT VARCHAR(20))"));
-        b->Execute(QStringLiteral("INSERT INTO IMPORT_FORMULE VALUES ('110312',3,'PORC CROISSANCE',"
-                                  "'2026-12-10 14:05:00',5),('110312',4,'PORC CROISSANCE V4','2026-12-12 09:00:00',"
-                                  "10)"));
-        b->Execute(QStringLiteral("INSERT INTO IMPORT_FORMULE_COMP VALUES ('110312',3,'M026','MAIS GRAIN','62,5'),"
-                                  "('110312',3,'B030','BLE','37.5')"));
+        b->Execute(
+            QStringLiteral("CREATE TABLE IMPORT_FORMULE (IF_CODE VARCHAR(10), IF_IND INTEGER, IF_LIB "
+                           "VARCHAR(40), IF_DATE DATETIME, IF_ETAT INTEGER)"));
+        b->Execute(
+            QStringLiteral("CREATE TABLE IMPORT_FORMULE_COMP (IFCOMP_CODE VARCHAR(10), IFCOMP_IND INTEGER, "
+                           "IFCOMP_CMP VARCHAR(10), IFCOMP_LMP VARCHAR(40), IFCOMP_PCT VARCHAR(20))"));
+        b->Execute(
+            QStringLiteral("INSERT INTO IMPORT_FORMULE VALUES ('110312',3,'PORC CROISSANCE',"
+                           "'2026-12-10 14:05:00',5),('110312',4,'PORC CROISSANCE V4','2026-12-12 09:00:00',"
+                           "10)"));
+        b->Execute(
+            QStringLiteral("INSERT INTO IMPORT_FORMULE_COMP VALUES ('110312',3,'M026','MAIS GRAIN','62,5'),"
+                           "('110312',3,'B030','BLE','37.5')"));
         Usine_production(1, "ALPHA", "35");
         Ouvre("ALPHA");
     }

@@ -21,10 +21,8 @@ QString Ligne(const char* nr, const char* nom, const char* code, const char* ges
 }
 
 const QStringList lignes = {
-    Ligne("1026", "MAIS GRAIN", "MP1026", "G1026", "M026"),
-    Ligne("1027", "MAISON DU CHOIX", "MP1027", "G1027", "M027"),
-    Ligne("1030", "BLE TENDRE", "MP1030", "G1030", "B030"),
-    Ligne("1031", "PREMIX MAIS", "MP1031", "G1031", "P031"),
+    Ligne("1026", "MAIS GRAIN", "MP1026", "G1026", "M026"), Ligne("1027", "MAISON DU CHOIX", "MP1027", "G1027", "M027"),
+    Ligne("1030", "BLE TENDRE", "MP1030", "G1030", "B030"), Ligne("1031", "PREMIX MAIS", "MP1031", "G1031", "P031"),
     Ligne("1040", "MAIS SANS CODE", "MP1040", "G1040", ""),
 };
 
@@ -128,15 +126,16 @@ TEST(Quantites, ArrondiAuKiloEtTextes) {
 // with four of the chosen raw materials keeps all four; two mixes of one batch are two batches.
 TEST(Par_formule, LotsRegroupesParFormuleEtSupplementations) {
     const auto c = [](const char* f, const char* lot, int mel, const char* mp, double kg, double total) {
-        return Composant_conso{QString::fromLatin1(f), QString::fromLatin1(lot), mel, QString::fromLatin1(mp), kg, total};
+        return Composant_conso{
+            QString::fromLatin1(f), QString::fromLatin1(lot), mel, QString::fromLatin1(mp), kg, total};
     };
     const std::vector<Composant_conso> composants = {
-        c("110312", "L01", 1, "M1", 2, 1000),  c("110312", "L01", 1, "CU", 1, 1000),
-        c("110312", "L02", 1, "M1", 3, 2000),  c("110312", "L02", 1, "CU", 1.5, 2000),
-        c("110312", "L03", 1, "M1", 4, 500),   c("110312", "L03", 2, "M1", 4, 500),
-        c("110312", "L04", 1, "CU", 1, 800),   c("110312", "L04", 1, "M1", 1, 800),
-        c("220400", "L05", 1, "A1", 1, 900),   c("220400", "L05", 1, "A2", 2, 900),
-        c("220400", "L05", 1, "A3", 3, 900),   c("220400", "L05", 1, "A4", 4, 900),
+        c("110312", "L01", 1, "M1", 2, 1000), c("110312", "L01", 1, "CU", 1, 1000),
+        c("110312", "L02", 1, "M1", 3, 2000), c("110312", "L02", 1, "CU", 1.5, 2000),
+        c("110312", "L03", 1, "M1", 4, 500),  c("110312", "L03", 2, "M1", 4, 500),
+        c("110312", "L04", 1, "CU", 1, 800),  c("110312", "L04", 1, "M1", 1, 800),
+        c("220400", "L05", 1, "A1", 1, 900),  c("220400", "L05", 1, "A2", 2, 900),
+        c("220400", "L05", 1, "A3", 3, 900),  c("220400", "L05", 1, "A4", 4, 900),
     };
     const auto lignes = Regroupe_par_formule(composants);
     ASSERT_EQ(lignes.size(), 4u);
@@ -163,15 +162,14 @@ TEST(Export, FichierConsosSuppl) {
                                       {QStringLiteral("Code"), QStringLiteral("Nom"), QStringLiteral("Qté")},
                                       {{QStringLiteral("M026"), QStringLiteral("MAIS GRAIN"), QStringLiteral("13")},
                                        {QString(), QStringLiteral("Total"), QStringLiteral("13")}}));
-    EXPECT_EQ(testsupport::Lit_fichier(chemin),
-              QByteArray("CONSOMMATION DE SUPPL\xC9MENTATIONS\r\n"
-                         "du 01/12/2026 au 14/12/2026\r\n"
-                         "N\xB0\tCode\tNom\tQt\xE9\t\r\n"
-                         "1 \tM026\tMAIS GRAIN\t13\t\r\n"
-                         "2 \t\tTotal\t13\t\r\n"));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray("CONSOMMATION DE SUPPL\xC9MENTATIONS\r\n"
+                                                           "du 01/12/2026 au 14/12/2026\r\n"
+                                                           "N\xB0\tCode\tNom\tQt\xE9\t\r\n"
+                                                           "1 \tM026\tMAIS GRAIN\t13\t\r\n"
+                                                           "2 \t\tTotal\t13\t\r\n"));
     // A folder that cannot be written: said, and nothing claimed.
     Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Exporte_consommations(testsupport::Chemin("absent/CONSOS_SUPPL.XLS"), QStringLiteral("T"),
-                                       QString(), QString(), {QStringLiteral("Code")}, {}));
+    EXPECT_FALSE(Exporte_consommations(testsupport::Chemin("absent/CONSOS_SUPPL.XLS"), QStringLiteral("T"), QString(),
+                                       QString(), {QStringLiteral("Code")}, {}));
     EXPECT_TRUE(Messages::Textes().value(0).startsWith(QStringLiteral("Impossible d'écrire le fichier ")));
 }
