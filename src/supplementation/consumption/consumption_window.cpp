@@ -41,6 +41,15 @@ constexpr int supplementations_minimum = 3;
 const QStringList prefixes_site_41 = {QStringLiteral("B"), QStringLiteral("P"), QStringLiteral("V"),
                                       QStringLiteral("L")};
 
+// The grid with its header row alone, numbered in a fixed first column; drawn again by the caller.
+void Vide_grille(foundation::Modele_grille& g, int colonnes) {
+    g.Fixe_redessin(false);
+    g.Fixe_nb_colonnes(colonnes);
+    g.Fixe_nb_lignes(1);
+    g.Fixe_lignes_fixes(1);
+    g.Fixe_colonnes_fixes(1);
+}
+
 void Colonne(foundation::Modele_grille& g, int c, const QString& titre, int twips, int alignement = 0) {
     g.Fixe_texte(0, c, titre);
     g.Fixe_largeur_colonne(c, twips);
@@ -283,11 +292,7 @@ void Fenetre_consommation::Recherche() {
 
 void Fenetre_consommation::Affiche_resume(const std::vector<Consommation>& lignes, bool par_formule) {
     auto& g = *GRD_conso;
-    g.Fixe_redessin(false);
-    g.Fixe_nb_colonnes(5);
-    g.Fixe_nb_lignes(1);
-    g.Fixe_lignes_fixes(1);
-    g.Fixe_colonnes_fixes(1);
+    Vide_grille(g, 5);
     Colonne(g, 0, QStringLiteral("N°"), 500);
     Colonne(g, 1, QStringLiteral("Code"), 800);
     Colonne(g, 2, QStringLiteral("Nom"), 2000);
@@ -315,12 +320,8 @@ void Fenetre_consommation::Affiche_par_formule(const std::vector<Ligne_formule>&
     size_t paires = supplementations_minimum;
     for (const Ligne_formule& l : lignes) paires = std::max(paires, l.supplementations.size());
     auto& g = *GRD_conso;
-    g.Fixe_redessin(false);
     const int total = 3 + 2 * int(paires), cle = total + 1;
-    g.Fixe_nb_colonnes(cle + 1);
-    g.Fixe_nb_lignes(1);
-    g.Fixe_lignes_fixes(1);
-    g.Fixe_colonnes_fixes(1);
+    Vide_grille(g, cle + 1);
     Colonne(g, 0, QStringLiteral("N°"), 500);
     Colonne(g, 1, QStringLiteral("CodeF"), 1000);
     Colonne(g, 2, QStringLiteral("Formule"), 2000);

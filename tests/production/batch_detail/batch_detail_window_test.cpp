@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid_widget.h"
@@ -22,20 +21,9 @@ class Detail_lot_test : public Production, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         Production::SetUp();
-        if (Mysql()) {
-            auto& serveur = testsupport::Serveur_mariadb::Instance();
-            serveur.Cree_base(QStringLiteral("pirandel"));
-            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("pirandel")));
-            Cree_tables_production(*m);
-        }
-        Usine_production(1, "ALPHA", "35", [&](auto& u) {
-            if (!Mysql()) return;
-            auto& serveur = testsupport::Serveur_mariadb::Instance();
-            u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
-            u.DSN_RECUP_USINE = serveur.Serveur();
-            u.UID_RECUP_USINE = serveur.Utilisateur();
-            u.PWD_RECUP_USINE = serveur.Mot_de_passe();
-            u.BASE_RECUP_USINE = QStringLiteral("pirandel");
+        if (Mysql()) Prepare_base_mariadb();
+        Usine_production(1, "ALPHA", "35", [](auto& u) {
+            if (Mysql()) Regle_mariadb(u);
         });
         // Three batches of site 35 (a batch number of site 40 comes between, and is no neighbour).
         Ecrit("L01", 1, "2026-12-01 06:10:00", "1234", 850);
@@ -48,12 +36,7 @@ protected:
         Ouvre("ALPHA");
     }
     static bool Mysql() { return GetParam(); }
-    platform::Connexion_ptr Base() const {
-        if (Mysql())
-            return platform::Connexion::Ouvre_odbc(
-                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
-        return Base_production();
-    }
+    platform::Connexion_ptr Base() const { return Mysql() ? Base_mariadb() : Base_production(); }
     void Ecrit(const char* lot, int melange, const char* date, const char* code, double reel,
                const char* site = "35") const {
         Base()->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/widgets/grid_widget.h"
@@ -28,12 +27,7 @@ class Consommation : public Production, public ::testing::WithParamInterface<boo
 protected:
     void SetUp() override {
         Production::SetUp();
-        if (Mysql()) {
-            auto& serveur = testsupport::Serveur_mariadb::Instance();
-            serveur.Cree_base(QStringLiteral("pirandel"));
-            auto m = platform::Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("pirandel")));
-            Cree_tables_production(*m);
-        }
+        if (Mysql()) Prepare_base_mariadb();
         Usine_conso(1, "ALPHA", "35");
         auto f = Formulation();
         for (const auto& [nr, nom, code] :
@@ -68,22 +62,11 @@ protected:
     static bool Mysql() { return GetParam(); }
     // A factory reading the production base of the kind under test.
     void Usine_conso(int16_t code, const char* nom, const char* site) {
-        Usine_production(code, QString::fromLatin1(nom), QString::fromLatin1(site), [&](auto& u) {
-            if (!Mysql()) return;
-            auto& serveur = testsupport::Serveur_mariadb::Instance();
-            u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
-            u.DSN_RECUP_USINE = serveur.Serveur();
-            u.UID_RECUP_USINE = serveur.Utilisateur();
-            u.PWD_RECUP_USINE = serveur.Mot_de_passe();
-            u.BASE_RECUP_USINE = QStringLiteral("pirandel");
+        Usine_production(code, QString::fromLatin1(nom), QString::fromLatin1(site), [](auto& u) {
+            if (Mysql()) Regle_mariadb(u);
         });
     }
-    platform::Connexion_ptr Base() const {
-        if (Mysql())
-            return platform::Connexion::Ouvre_odbc(
-                testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
-        return Base_production();
-    }
+    platform::Connexion_ptr Base() const { return Mysql() ? Base_mariadb() : Base_production(); }
     void Ecrit(const char* lot, int melange, const char* date, const char* code, double reel,
                const char* site = "35") const {
         Base()->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"

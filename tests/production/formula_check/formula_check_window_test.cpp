@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/testsupport.h"
+#include "foundation/databases/connections.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
 #include "production/formula_check/formula_check.h"
@@ -103,4 +104,16 @@ TEST_F(Controle_QIR, CodeLie) {
     EXPECT_FALSE(Lit_formule_qir(QStringLiteral("1' or '1'='1"), QStringLiteral("3")));
     EXPECT_EQ(Messages::Textes(),
               QStringList{QStringLiteral("Cette formule n'est pas présente dans QIR dans cette version !")});
+}
+
+// A factory whose production base is not open: said so, never read from another base.
+TEST_F(Controle_QIR, SansBaseDeProductionOuverte) {
+    foundation::OraDatabaseRecupUsine.reset();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Nom_formule_qir(QStringLiteral("110312")), QString());
+    EXPECT_FALSE(Lit_formule_qir(QStringLiteral("110312"), QStringLiteral("3")));
+    ASSERT_EQ(Messages::Textes().size(), 2);
+    for (const QString& m : Messages::Textes())
+        EXPECT_TRUE(m.endsWith(QStringLiteral("La base de production de l'usine n'est pas ouverte.")))
+            << m.toStdString();
 }
