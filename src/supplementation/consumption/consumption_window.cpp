@@ -89,6 +89,7 @@ void Fenetre_consommation::Construit() {
         foundation::Ajoute_ligne_libellee(d, i, libelles[i], date);
         TXT_date_fabrication[size_t(i)] = date;
     }
+    d->setColumnStretch(2, 1);
     demande->addWidget(dates);
 
     if (suppl) {
@@ -144,6 +145,8 @@ void Fenetre_consommation::Construit() {
     bas->addWidget(BUT_recherche);
     demande->addLayout(bas);
     fenetre->addWidget(FRA_demande);
+    // The request keeps the list's width whichever choice shows.
+    FRA_demande->setMinimumWidth(FRA_demande->sizeHint().width());
 
     auto* droite = new QVBoxLayout;
     FRA_conso = Cree_cadre(this, QStringLiteral("FRA_conso"));
