@@ -40,10 +40,14 @@
 #include "labels/label_file/transfer_list_window.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
+#include "production/consumption/production_access.h"
+#include "production/consumption/raw_material_consumption_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
+#include "production/formula_check/formula_check_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/consumption/consumption_window.h"
 #include "supplementation/formulas/supplemented_formulas_window.h"
 #include "supplementation/formulas/supplemented_list_window.h"
 #include "supplementation/mineral_orders/mineral_orders_window.h"
@@ -146,6 +150,13 @@ void Enregistre_fenetres() {
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
                                   [](QWidget* fenetre) { return new production::Onglet_corrections_QIR(fenetre); });
+    // The consumption reports and the formula check of the transfer window's menus and button; the
+    // supplementations' report reaches the production base by the production road's rule.
+    foundation::Enregistre_fenetre(Fenetre_menu::Conso_MP, production::Ouvre_conso_MP);
+    foundation::Enregistre_fenetre(Fenetre_menu::Conso_suppl, [](QWidget* parent) {
+        supplementation::Ouvre_conso_suppl(parent, production::Acces_base_production());
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Controle_formule_QIR, production::Ouvre_controle_formule_QIR);
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
+#include "supplementation/consumption/consumption_window.h"
 #include "transfer/opening/factory_opening.h"
 
 using namespace foundation;
@@ -203,4 +208,60 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
     EXPECT_GE(testsupport::Lignes(zov, QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION")).size(), 8);
     Libere_toutes_connexions();
+}
+
+// SAINT-MALO's consumption reports over its production, reached from the transfer window's menus,
+// and the detail of a batch from its tab "Corrections QIR".
+TEST(DemonstrationProduction, ConsommationsEtDetailDUnLotDeSaintMalo) {
+    const QString dossier = Demo_preparee("consommations");
+    QStringList suppl, mp;
+    QString total_lot, lot;
+    Dans_le_transfert(dossier, [&](QWidget* w) {
+        const QDate aujourdhui = platform::Aujourdhui();
+        const auto rapport = [&](const char* menu, bool supplementations, QStringList& lignes) {
+            testsupport::Sur_fenetre_modale([&](QWidget* f) {
+                auto* fenetre = static_cast<supplementation::Fenetre_consommation*>(f);
+                fenetre->TXT_date_fabrication[0]->setText(
+                    aujourdhui.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+                fenetre->TXT_date_fabrication[1]->setText(aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
+                if (supplementations) {
+                    fenetre->OPT_quoi[1]->click();
+                    fenetre->CHK_formule->setChecked(true);
+                } else {
+                    fenetre->LST_mp->selectAll();
+                }
+                fenetre->BUT_recherche->click();
+                const auto& g = *fenetre->GRD_conso;
+                for (int r = 1; r < g.Nb_lignes(); ++r) lignes << g.Texte(r, 1) + '|' + g.Texte(r, 3);
+                fenetre->BUT_quitter->click();
+                fenetre->BUT_quitter->click();
+            });
+            w->findChild<QAction*>(QLatin1String(menu))->trigger();
+        };
+        rapport("MNU_conso_suppl", true, suppl);
+        rapport("MNU_consos_mp", false, mp);
+
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        onglets->setCurrentIndex(8);
+        auto* page = w->findChild<production::Onglet_corrections_QIR*>();
+        page->TXT_date_fabrication[0]->setText(aujourdhui.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
+        page->TXT_date_fabrication[1]->setText(aujourdhui.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+        page->BUT_OK_QIR->click();
+        page->GRD_saisie->Fixe_cellule(1, 1);
+        lot = page->GRD_saisie->Texte(1, 1);
+        testsupport::Sur_fenetre_modale([&](QWidget* f) {
+            total_lot = f->findChild<QLineEdit*>(QStringLiteral("TXT_total"))->text();
+            static_cast<QDialog*>(f)->reject();
+        });
+        emit page->GRD_saisie->Double_click();
+    });
+    // The formulas made with the raw materials of M1 and CU (premix 1026, magnesium oxide 1029, salt 1019).
+    ASSERT_GE(suppl.size(), 2);
+    for (const QString& l : suppl)
+        EXPECT_TRUE(QStringList({"1026", "1029", "1019"}).contains(l.section('|', 1))) << l.toStdString();
+    // Every raw material consumed, then the total line.
+    ASSERT_GE(mp.size(), 3);
+    EXPECT_EQ(mp.last().section('|', 0, 0), QString());
+    EXPECT_FALSE(lot.isEmpty());
+    EXPECT_FALSE(total_lot.trimmed().isEmpty());
 }
