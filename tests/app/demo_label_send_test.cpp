@@ -167,6 +167,8 @@ TEST(DemonstrationEnvoiEtiquettes, PontivyEcritSesEtiquettesDansMovane) {
         usines->setCurrentIndex(usines->findText(QStringLiteral("PONTIVY")));
         w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
         foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        // The demo's models, as the run command gives them (-M).
+        foundation::repertoire_modeles = dossier;
         w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
         auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
         for (int i = 0; i < a_envoyer->count(); ++i) {
@@ -200,17 +202,19 @@ TEST(DemonstrationEnvoiEtiquettes, PontivyEcritSesEtiquettesDansMovane) {
     }
     EXPECT_FALSE(rangs.filter(QStringLiteral("Proteine brute")).isEmpty()) << rangs.join('\n').toStdString();
 
-    // A document a label, in the folder of every sequence, mailed to each representative.
+    // A document a label, in the folder of every sequence, mailed to each representative; the demo
+    // has a word processor (WORD_PRESENT).
     const QString documents = dossier + QStringLiteral("TEMP/livraisons/PONTIVY/documents/");
-    EXPECT_EQ(QDir(documents).entryList({"*.rtf"}, QDir::Files, QDir::Name), (QStringList{"E27001.rtf", "E27002.rtf"}));
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files, QDir::Name), (QStringList{"E27001.doc", "E27002.doc"}));
+    EXPECT_TRUE(testsupport::Lit_fichier(documents + QStringLiteral("E27001.doc")).startsWith("{\\rtf1"));
     QStringList envois;
     for (const auto& c : smtp.Messages(4)) {
         EXPECT_EQ(c.Entete("subject"), QStringLiteral("Envoi d'étiquette"));
         envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
     }
     envois.sort();
-    EXPECT_EQ(envois, (QStringList{"claire.morvan@demo.invalid E27001.rtf", "claire.morvan@demo.invalid E27002.rtf",
-                                   "yann.legall@demo.invalid E27001.rtf", "yann.legall@demo.invalid E27002.rtf"}));
+    EXPECT_EQ(envois, (QStringList{"claire.morvan@demo.invalid E27001.doc", "claire.morvan@demo.invalid E27002.doc",
+                                   "yann.legall@demo.invalid E27001.doc", "yann.legall@demo.invalid E27002.doc"}));
 
     auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                                    QStringLiteral("ORBEN"));

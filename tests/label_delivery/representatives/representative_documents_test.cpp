@@ -271,9 +271,8 @@ TEST_P(DocumentEnvoye, AvecUnTraitementDeTexte) {
     EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DocumentEnvoye,
-                         ::testing::Values(testusine::Mode::Fichier, testusine::Mode::Sql_sqlite),
-                         testusine::Nom_mode);
+// The own database's modes are the route's business, tried above.
+INSTANTIATE_TEST_SUITE_P(Modes, DocumentEnvoye, ::testing::Values(testusine::Mode::Fichier), testusine::Nom_mode);
 
 INSTANTIATE_TEST_SUITE_P(Modes, RouteCommerciaux,
                          ::testing::Values(testusine::Mode::Fichier, testusine::Mode::Sql_sqlite,
