@@ -179,7 +179,8 @@ bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes) {
     if (dossier.isEmpty()) return true;
     const QString chemin = Dans_dossier(dossier, lignes.front().code_produit + QStringLiteral(".doc"));
     Ecrit_journal(QStringLiteral("Nom fichier : ") + chemin);
-    if (!QFileInfo::exists(platform::Chemin_sans_casse(foundation::repertoire_modeles, QStringLiteral("MODELE_LLB.DOC")))) {
+    if (!QFileInfo::exists(
+            platform::Chemin_sans_casse(foundation::repertoire_modeles, QStringLiteral("MODELE_LLB.DOC")))) {
         platform::MsgBox(QStringLiteral("Impossible, le modèle ") + foundation::repertoire_modeles +
                              QStringLiteral("MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !"),
                          platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -206,7 +207,8 @@ void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
     }
     Ecrit_journal(QStringLiteral("Je teste s'il faut envoyer l'étiquette ") + code);
     if (!labels::Verifie_envoi_commerciaux(code)) {
-        Ecrit_journal(QStringLiteral("il ne faut pas envoyer l'étiquette ") + code + QStringLiteral(" aux commerciaux."));
+        Ecrit_journal(QStringLiteral("il ne faut pas envoyer l'étiquette ") + code +
+                      QStringLiteral(" aux commerciaux."));
         return;
     }
     Ecrit_journal(QStringLiteral("il faut envoyer l'étiquette ") + code);

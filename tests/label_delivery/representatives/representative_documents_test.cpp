@@ -164,8 +164,8 @@ class DocumentEnvoye : public RouteCommerciaux {
 protected:
     void SetUp() override {
         RouteCommerciaux::SetUp();
-        formulation = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("FORMULATION.DB"),
-                                                                  QStringLiteral("ORBEN"));
+        formulation =
+            platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("FORMULATION.DB"), QStringLiteral("ORBEN"));
         formula::Cree_schema_formulation(*formulation);
         formulation->Execute(
             QStringLiteral("CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), "
@@ -181,10 +181,12 @@ protected:
             formulation->Execute(QStringLiteral("INSERT INTO SP (NR, SEQ) VALUES (?,?)"), {formule, sequence});
             formulation->Execute(QStringLiteral("INSERT INTO ST_LBL (NR, SP_NR) VALUES (?,?)"), {etiquette, formule});
             formulation->Execute(
-                QStringLiteral("INSERT INTO LBL_TAAL (SP_NR, LBL_VE_NR, TAAL_CODE, ST_LBL_NR_CURR) VALUES (?,1,'FR',?)"),
+                QStringLiteral(
+                    "INSERT INTO LBL_TAAL (SP_NR, LBL_VE_NR, TAAL_CODE, ST_LBL_NR_CURR) VALUES (?,1,'FR',?)"),
                 {formule, etiquette});
             formulation->Execute(
-                QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR, LN_POS, LBL_SEC_TYPE_NR, TXT) VALUES (?,1,10004,'X')"),
+                QStringLiteral(
+                    "INSERT INTO ST_LBL_LN (ST_LBL_NR, LN_POS, LBL_SEC_TYPE_NR, TXT) VALUES (?,1,10004,'X')"),
                 {etiquette});
         }
         for (const char* code : {"TG-12", "VL-3"})

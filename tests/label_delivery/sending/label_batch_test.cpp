@@ -351,11 +351,12 @@ TEST_F(Envoi, TablesDUsineUnMauvaisJour) {
     auto& u = factories::usine;
     u.DIFF_DEST_ETIQ_VRAC_SAC = true;
     u.TYPE_DEST_ETIQ[1] = QStringLiteral("NUTRICIEL");
-    auto tables = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"),
-                                                              QStringLiteral("movane"));
+    auto tables =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"));
     Cree_table_impetiq(*tables);
-    tables->Execute(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON impetiq WHEN NEW.CD_FORM = 'E22002' "
-                                   "BEGIN SELECT RAISE(ABORT, 'ligne refusee'); END"));
+    tables->Execute(
+        QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON impetiq WHEN NEW.CD_FORM = 'E22002' "
+                       "BEGIN SELECT RAISE(ABORT, 'ligne refusee'); END"));
     foundation::OraDatabaseDestEtiq[1] = tables;
     Etiquette(QStringLiteral("E22001"));
     Etiquette(QStringLiteral("E22002"));
