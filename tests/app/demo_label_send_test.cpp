@@ -177,14 +177,8 @@ TEST(DemonstrationEnvoiEtiquettes, PontivyEcritSesEtiquettesDansMovane) {
             a_envoyer->item(i)->setSelected(true);
             choisies << code;
         }
-        Messages::Efface();
-        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-        w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"))->click();
-        messages = Messages::Textes();
-        Messages::Reponses_en_attente().clear();
-        Messages::Repondre(platform::Reponse::Oui);
-        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
-        if (QApplication::activeModalWidget() == w) w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+        messages =
+            Envoie_et_quitte(w, QStringLiteral("BUT_transfert_1"), {platform::Reponse::Ok, platform::Reponse::Ok});
     });
     testsupport::Garde_fou(60000);
     principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
