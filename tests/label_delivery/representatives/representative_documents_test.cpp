@@ -14,6 +14,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/sending/label_batch.h"
 #include "platform/text/textfile.h"
 
 using namespace label_delivery;
@@ -271,6 +272,32 @@ TEST_P(DocumentEnvoye, AvecUnTraitementDeTexte) {
                           QStringLiteral("MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !")});
     EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("TG-12.doc")));
     EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
+}
+
+// A bag label that also goes to the bulk destination reaches two folders, but its representatives
+// get its document once.
+TEST_P(DocumentEnvoye, UneFoisParEnvoi) {
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    for (int i = 1; i <= 2; ++i) {
+        u.TYPE_DEST_ETIQ[i] = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ_DEST[i] = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ_DEST[i] = testsupport::Chemin(QStringLiteral("destination%1/").arg(i));
+        QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[i]);
+    }
+    QDir().mkpath(foundation::REP_TEMP);
+    labels::Lignes_simplifiees lignes = Etiquette("TG-12", 500);
+    lignes.front().type_etiquette = QStringLiteral("S");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, "TG-12", "FR"),
+                                                labels::Lignes_fichier_llb(lignes, {})));
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    ASSERT_EQ(e.etiquettes_envoyees.size(), 1u);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_ETIQ_DEST[i] + QStringLiteral("TG-12.LLB")));
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("TG-12.rtf")));
+    EXPECT_EQ(smtp.Messages(2, 500).size(), 1);
 }
 
 // The own database's modes are the route's business, tried above.
