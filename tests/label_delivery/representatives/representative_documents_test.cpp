@@ -217,7 +217,8 @@ protected:
 
 // Without the factory's setting, or for a label not flagged, nothing is made. A flagged label gets
 // its RTF document in its sequence's folder, mailed to its follower; a label without sequence is
-// for every representative of the factory, mailed from the work folder.
+// for every representative of the factory, mailed from the work folder. The PDF mode writes the RTF
+// document too.
 TEST_P(DocumentEnvoye, SelonLeReglageEtLeDrapeau) {
     factories::usine.ENVOI_AUTO_FICHIER_DOC = false;
     Envoi_document_commerciaux(Etiquette("TG-12", 500));
@@ -244,6 +245,13 @@ TEST_P(DocumentEnvoye, SelonLeReglageEtLeDrapeau) {
     envois.sort();
     EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
                                    "yann@demo.invalid VL-3.rtf"}));
+
+    // The PDF mode has no document of its own: the RTF one goes all the same.
+    foundation::configuration_site.IMPRESSION_PDF = true;
+    QFile::remove(dossier + QStringLiteral("TG-12.rtf"));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_EQ(testsupport::Lit_fichier(dossier + QStringLiteral("TG-12.rtf")), rtf);
+    EXPECT_EQ(smtp.Messages(4).size(), 4);
 }
 
 // Where a word processor is present, the document is a .doc typed by the labels' document writer;
