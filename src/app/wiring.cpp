@@ -41,6 +41,7 @@
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
+#include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/reserved_species_window.h"
@@ -142,6 +143,8 @@ void Enregistre_fenetres() {
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
                                   [](QWidget* fenetre) { return new production::Onglet_corrections_QIR(fenetre); });
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Fabrications,
+                                  [](QWidget* fenetre) { return new production::Onglet_fabrications(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})

@@ -55,6 +55,9 @@ public:
     QPushButton* BUT_valider_cochees = nullptr;
     QListWidget* LST_pb = nullptr;
     QPushButton* BUT_imprimer_erreurs = nullptr;
+    QPushButton* BUT_synthese = nullptr;
+    QPushButton* BUT_visu_fichier = nullptr;
+    QPushButton* BUT_changer_date = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

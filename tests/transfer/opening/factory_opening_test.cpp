@@ -152,6 +152,7 @@ TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
     EXPECT_FALSE(p.onglet_visible[8]);  // a file retrieval has no correction tab
     EXPECT_FALSE(p.recup_auto);
     EXPECT_TRUE(p.changer_date_visible);
+    EXPECT_TRUE(p.visu_fichier_visible);
     EXPECT_FALSE(factories::sequences_sp_seq);  // "8" occurs in "38" but is not a site of the list
 }
 
