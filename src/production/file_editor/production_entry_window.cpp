@@ -77,6 +77,7 @@ void FRM_saisie::Construit() {
     tout->addWidget(FRA_saisie, 1);
     BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
     tout->addLayout(foundation::Rangee_boutons({BUT_quitter}));
+    tout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border
 
     foundation::Grille* g = GRD_saisie;
     connect(g, &foundation::Grille::Touche_pressee, this, [this](int& code) { Touche(code); });

@@ -36,8 +36,10 @@ QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); 
 Onglet_fabrications::Onglet_fabrications(QWidget* parent) : QWidget(parent) {
     Construit();
     Relie();
+    // From the start of the month before last: the last two months and this one so far.
     const QDate aujourdhui = platform::Aujourdhui();
-    TXT_date_debut->setText(Jour(aujourdhui.addDays(-35)));
+    const QDate debut = aujourdhui.addMonths(-2);
+    TXT_date_debut->setText(Jour(QDate(debut.year(), debut.month(), 1)));
     TXT_date_fin->setText(Jour(aujourdhui));
 }
 
@@ -94,6 +96,13 @@ void Onglet_fabrications::Construit() {
     GRD_fabr->setToolTip(QStringLiteral("Ctrl+C copie la sélection"));
     GRD_tot = new foundation::Grille(this, QStringLiteral("GRD_tot"));
     GRD_tot->setFocusPolicy(Qt::NoFocus);
+    GRD_tot->setSelectionMode(QAbstractItemView::NoSelection);
+    GRD_tot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A line of totals, not cells to pick: no current cell shows.
+    QPalette sans_selection = GRD_tot->palette();
+    sans_selection.setColor(QPalette::Highlight, sans_selection.color(QPalette::Base));
+    sans_selection.setColor(QPalette::HighlightedText, sans_selection.color(QPalette::Text));
+    GRD_tot->setPalette(sans_selection);
     GRD_tot->horizontalHeader()->hide();
     GRD_tot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GRD_tot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -172,6 +172,7 @@ void Prepare_grilles_fabrications(Modele_grille& g, Modele_grille& total, Vue_fa
     g.Fixe_colonnes_fixes(1);
     for (int c = 0; c < col::nombre; ++c) g.Fixe_texte(0, c, entetes[c]);
     g.Fixe_alignement_colonne(col::nom, Qt::AlignLeft | Qt::AlignVCenter);
+    for (Modele_grille* m : {&g, &total}) m->Fixe_alignement_colonne(col::quantite, Qt::AlignRight | Qt::AlignVCenter);
     // The total line: one row, under the listing's columns.
     total.Fixe_nb_lignes(1);
     total.Fixe_lignes_fixes(0);
