@@ -176,9 +176,11 @@ QStringList Lignes_fichier(const Modele_grille& g, bool code_usine) {
     for (int r = 1; r < g.Nb_lignes(); ++r) {
         const QString code = g.Texte(r, col::code).trimmed();
         if (code.isEmpty()) continue;
-        const qint64 centiemes = std::llround(platform::Val(g.Texte(r, col::quantite)) * 100);
-        lignes << Ligne_frmm(Jour_saisi(g.Texte(r, col::date)).value_or(QDate()), code,
-                             int32_t(platform::Val(g.Texte(r, col::version))), centiemes, code_usine);
+        // Within what the fields hold (a save refuses a larger quantity before this).
+        const double kilos = std::clamp(platform::Val(g.Texte(r, col::quantite)), -9999999.0, 9999999.0);
+        const double version = std::clamp(platform::Val(g.Texte(r, col::version)), 0.0, 999.0);
+        lignes << Ligne_frmm(Jour_saisi(g.Texte(r, col::date)).value_or(QDate()), code, int32_t(version),
+                             std::llround(kilos * 100), code_usine);
     }
     return lignes;
 }
