@@ -35,6 +35,15 @@ QString Nombre_fichier(const QString& champ) {
     return platform::CStr(platform::Val(champ));
 }
 
+// A code of the file: a number loses its leading zeros ("001234" gives "1234"); a code that is not
+// one (a factory's letters) stays as it stands, so that saving the file does not turn it into 0.
+QString Code_fichier(const QString& champ) {
+    const QString code = champ.trimmed();
+    for (const QChar c : code)
+        if (!c.isDigit()) return code;
+    return Nombre_fichier(code);
+}
+
 std::optional<QDate> Jour_frmm(const QString& jour) {
     if (jour.size() != 6) return std::nullopt;
     for (const QChar c : jour)
@@ -81,7 +90,7 @@ void Affiche_lignes_fichier(Modele_grille& g, const QStringList& lignes, bool co
         const Champs_frmm champs = Decoupe_ligne_frmm(ligne, code_usine);
         const auto jour = Jour_frmm(champs.jour);
         g.Fixe_texte(r, col::numero, Ligne_texte(r));
-        g.Fixe_texte(r, col::code, Nombre_fichier(champs.code));
+        g.Fixe_texte(r, col::code, Code_fichier(champs.code));
         g.Fixe_texte(r, col::version, Nombre_fichier(champs.version));
         g.Fixe_texte(r, col::date, jour ? Jour(*jour) : QString());
         g.Fixe_texte(

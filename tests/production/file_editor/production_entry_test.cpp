@@ -53,6 +53,13 @@ TEST(EditeurFichier, LignesEnKilosEtRetourALIdentique) {
         EXPECT_EQ(Lignes_fichier(g, code_usine), (QStringList{ligne, ligne})) << code_usine;
         EXPECT_EQ(ligne.size(), Disposition_frmm(code_usine).longueur());
     }
+    // A factory code of letters is kept as it stands, not read as the number 0.
+    Modele_grille g;
+    Prepare_grille_fichier(g);
+    const QString lettres = QStringLiteral("1261201PF12002PF12   150000   150000");
+    Affiche_lignes_fichier(g, {lettres}, true);
+    EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("PF12"));
+    EXPECT_EQ(Lignes_fichier(g, true), QStringList{lettres});
 }
 
 // The editor's lines and the retrieval: one layout. In management-code mode the quantity the
