@@ -206,8 +206,7 @@ void Onglet_fabrications::Liste() {
 
 void Onglet_fabrications::Imprime() {
     Imprime_fabrications_postees(*GRD_fabr, *GRD_tot, TXT_date_debut->text(), TXT_date_fin->text(), Demande(),
-                                 CHK_jour_par_jour->isVisible() && CHK_jour_par_jour->isChecked(),
-                                 CHK_fab_fichier->isChecked(), platform::Aujourdhui());
+                                 CHK_jour_par_jour->isChecked(), CHK_fab_fichier->isChecked(), platform::Aujourdhui());
 }
 
 void Onglet_fabrications::Ajuste_colonnes() {
