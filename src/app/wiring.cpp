@@ -47,6 +47,8 @@
 #include "supplementation/catalogue/reserved_species_window.h"
 #include "supplementation/formulas/supplemented_formulas_window.h"
 #include "supplementation/formulas/supplemented_list_window.h"
+#include "supplementation/mineral_orders/mineral_orders_window.h"
+#include "supplementation/mineral_orders/order_state_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"
@@ -191,6 +193,15 @@ void Enregistre_fenetres() {
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_formules_supplementees_archivees, [](QWidget* parent) {
         supplementation::Ouvre_liste_formules_supplementees(parent, true);
+    });
+    // The transfer window's menu "Commandes": mineral orders and the state of an order line.
+    foundation::Enregistre_fenetre(Fenetre_menu::Commande_mineral, [](QWidget* parent) {
+        supplementation::FRM_commande_mineral fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Etat_commande, [](QWidget* parent) {
+        supplementation::FRM_etat_commande fenetre(parent);
+        fenetre.exec();
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
         formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
