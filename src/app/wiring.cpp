@@ -44,6 +44,7 @@
 #include "production/consumption/raw_material_consumption_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/formula_check/formula_check_window.h"
+#include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/reserved_species_window.h"
@@ -157,6 +158,8 @@ void Enregistre_fenetres() {
         supplementation::Ouvre_conso_suppl(parent, production::Acces_base_production());
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Controle_formule_QIR, production::Ouvre_controle_formule_QIR);
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Fabrications,
+                                  [](QWidget* fenetre) { return new production::Onglet_fabrications(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})

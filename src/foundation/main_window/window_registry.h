@@ -73,6 +73,7 @@ bool Ouvre_fenetre(Fenetre_menu fenetre, QWidget* parent);
 enum class Onglet_transfert {
     Retours_usine,    // tab 7, the production retrieval
     Corrections_QIR,  // tab 8, the factory's production records
+    Fabrications,     // tab 9, the listing of the tonnages posted
 };
 
 // Builds the tab's page for the window `fenetre` (the page's controls keep their control names,
