@@ -225,10 +225,10 @@ TEST(CompositionTexte, ChoixLusEtEcrits) {
     };
     const QString police = QStringLiteral("Vous devez indiquer une police !");
     const QString taille = QStringLiteral("Vous devez indiquer la taille !");
-    const Cas cas[] = {{false, 0, "", "10", police},        {false, 0, "Arial", "", taille},
-                       {false, 0, "Arial", "grand", taille}, {true, 0, "", "48", police},
-                       {true, 0, "CodeBarre39-48", "", taille}, {true, 2, "", "", ""},
-                       {false, 0, "Arial", "10", ""}};
+    const Cas cas[] = {
+        {false, 0, "", "10", police}, {false, 0, "Arial", "", taille},         {false, 0, "Arial", "grand", taille},
+        {true, 0, "", "48", police},  {true, 0, "CodeBarre39-48", "", taille}, {true, 2, "", "", ""},
+        {false, 0, "Arial", "10", ""}};
     for (const Cas& k : cas) {
         Composition_texte x;
         x.code_barre = k.code_barre;
