@@ -1,6 +1,6 @@
 #pragma once
 // FRM_aide_logo ("Choix du logo"): chooses the picture file of one logo of the mask being edited
-// among the .bmp and .jpg files of a folder, with a preview; "&Supprimer" removes the logo from the
+// among the pictures of a folder, with a preview; "&Supprimer" removes the logo from the
 // mask. Only the mask in memory changes: the editor stores it.
 #include <QDialog>
 #include <QLabel>
@@ -25,8 +25,8 @@ public:
     QPushButton* BUT_valider = nullptr;
     QPushButton* BUT_abandon = nullptr;
 
-    // The patterns of the pictures offered.
-    static inline const QString motifs = QStringLiteral("*.bmp;*.jpg");
+    // The patterns of the pictures offered: the masks' .bmp and .jpg, and the PNG of Linux logos.
+    static inline const QString motifs = QStringLiteral("*.bmp;*.jpg;*.jpeg;*.png");
 
 private:
     QString Chemin_choisi() const;
