@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/startup/journal.h"
+#include "labels/barcodes/barcode_encoders.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/print_state/print_state.h"
 #include "platform/text/format.h"
@@ -31,6 +32,24 @@ template <class T>
 void Etire_en_hauteur(T& objet, double facteur) {
     objet.y_pourcent *= facteur;
     objet.hauteur *= facteur;
+}
+
+// What the editor draws for a barcode whose text cannot be encoded as it stands (a "§" field,
+// filled only at print time): the characters it can encode, or a sample number for an EAN-13, so
+// that the barcode shows its place and kind.
+factories::Type_texte_masque Texte_montre(const factories::Type_texte_masque& texte) {
+    if (!texte.code_barre || texte.type_code_barre < 0 || texte.type_code_barre > 2) return texte;
+    const Symbologie symbologie = Symbologie_code_barre(Type_code_barre_masque(texte.type_code_barre));
+    if (Code_barre_imprimable(symbologie, texte.texte)) return texte;
+    factories::Type_texte_masque montre = texte;
+    if (symbologie == Symbologie::Ean13) {
+        montre.texte = QStringLiteral("000000000000");
+    } else {
+        montre.texte.clear();
+        for (const QChar c : texte.texte)
+            if (c.unicode() >= 32 && c.unicode() <= 126) montre.texte += c;
+    }
+    return montre;
 }
 
 }  // namespace
@@ -189,7 +208,7 @@ void Supprime_logo_masque(size_t indice) {
 
 QImage Image_texte_masque(const factories::Type_texte_masque& texte, QSize taille) {
     if (taille.isEmpty()) return {};
-    const Dessin_texte_masque dessin = Dessin_texte_masque_de(texte, 1);
+    const Dessin_texte_masque dessin = Dessin_texte_masque_de(Texte_montre(texte), 1);
     if (dessin.taille.isEmpty()) return {};
     QImage image(taille, QImage::Format_ARGB32_Premultiplied);
     const int points_par_metre = int(std::lround(resolution_ecran / 0.0254));
@@ -204,7 +223,7 @@ QImage Image_texte_masque(const factories::Type_texte_masque& texte, QSize taill
 }
 
 QSizeF Taille_texte_masque(const factories::Type_texte_masque& texte) {
-    const Dessin_texte_masque dessin = Dessin_texte_masque_de(texte, 1);
+    const Dessin_texte_masque dessin = Dessin_texte_masque_de(Texte_montre(texte), 1);
     if (dessin.taille.isEmpty()) return {};
     QSizeF t = dessin.code_barre ? dessin.taille : dessin.taille / agrandissement_texte_masque;
     return dessin.tourne ? t.transposed() : t;

@@ -77,7 +77,8 @@ void Supprime_logo_masque(size_t indice);
 
 // A fixed text as the label prints it, drawn to fill a picture of `taille` pixels (transparent
 // where there is no ink) with the label printing's own drawing; a null picture when there is
-// nothing to draw (empty text, unknown barcode type).
+// nothing to draw (empty text, unknown barcode type). A barcode whose text holds a field filled at
+// print time is drawn from the characters it can encode (an EAN-13 from a sample number).
 QImage Image_texte_masque(const factories::Type_texte_masque& texte, QSize taille);
 // The size of the text printed at scale 1 (mm), turned when the text is: what the composition
 // window previews. Empty when there is nothing to draw.

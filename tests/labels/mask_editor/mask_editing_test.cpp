@@ -251,6 +251,14 @@ TEST(EditionMasque, ImageDUnTexteCommeALImpression) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) encre += qAlpha(image.pixel(x, y)) > 128;
     EXPECT_GT(encre, 200);
+    // A barcode of a field filled at print time still shows its place and kind.
+    for (const int16_t type : {0, 1, 2}) {
+        Type_texte_masque cb = t;
+        cb.texte = QStringLiteral("§CODEBARRE");
+        cb.code_barre = true;
+        cb.type_code_barre = type;
+        EXPECT_FALSE(Image_texte_masque(cb, QSize(200, 40)).isNull()) << type;
+    }
     const QSizeF droit = Taille_texte_masque(t);
     t.angle = 90;
     const QSizeF tourne = Taille_texte_masque(t);
