@@ -8,7 +8,6 @@
 #include "factories/correspondence/correspondence_window.h"
 #include "factories/editor/factory_editor_window.h"
 #include "factories/list/factory_list_window.h"
-#include "factories/masks/label_masks.h"
 #include "factories/prohibitions/prohibitions_window.h"
 #include "formats/database_exports/serial_number_window.h"
 #include "formats/database_exports/zov_export.h"
@@ -132,9 +131,7 @@ void Enregistre_fenetres() {
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
     // The label preview and print of the transfer window, and the command line's label print (-E).
     // The mask editor, from the factory editor and the label station: the mask they name.
-    foundation::Enregistre_fenetre(Fenetre_menu::Editeur_masque, [](QWidget* parent) {
-        labels::Ouvre_editeur_masque(parent, factories::no_masque_a_editer);
-    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Editeur_masque, labels::Ouvre_editeur_masque_demande);
     foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
     foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);
     foundation::Fixe_impression_etiquette_ligne_commande(labels::Imprime_etiquette_ligne_commande);

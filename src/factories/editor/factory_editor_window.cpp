@@ -195,6 +195,7 @@ void FRM_ajout_usine::Relie() {
     disconnect(C<QPushButton>(QStringLiteral("BUT_ajouter_masque")), &QPushButton::clicked, this, nullptr);
     connect(C<QPushButton>(QStringLiteral("BUT_ajouter_masque")), &QPushButton::clicked, this, [this] {
         no_masque_a_editer = 0;
+        masque_courant = {};
         foundation::Ouvre_fenetre(foundation::Fenetre_menu::Editeur_masque, this);
         Liste_masques();
     });

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/lookups.h"
@@ -45,7 +46,7 @@ QToolButton* Outil_palette(QWidget* parent, const QString& nom, const QString& t
     b->setObjectName(nom);
     b->setText(texte);
     b->setCheckable(true);
-    b->setAutoRaise(true);
+    b->setAutoRaise(false);
     b->setMinimumSize(64, 32);
     return b;
 }
@@ -566,6 +567,12 @@ void FRM_etiq::Fin_glissement(const QRect& place) {
 bool Ouvre_editeur_masque(QWidget* parent, int no_masque) {
     FRM_etiq fenetre(no_masque, parent);
     return fenetre.exec() == QDialog::Accepted;
+}
+
+void Ouvre_editeur_masque_demande(QWidget* parent) {
+    int no = std::exchange(factories::no_masque_a_editer, int16_t(0));
+    if (no == 0 && !masque_courant.nom_masque.isEmpty()) no = factories::Renvoie_no_masque(masque_courant.nom_masque);
+    Ouvre_editeur_masque(parent, no);
 }
 
 }  // namespace labels

@@ -112,5 +112,9 @@ private:
 // Opens the mask editor modally over `parent` on the mask `no_masque` of the current factory (0:
 // a new mask). True when the mask was stored.
 bool Ouvre_editeur_masque(QWidget* parent, int no_masque);
+// The mask editor as the window registry opens it: on the mask factories::no_masque_a_editer, or,
+// when none is named, on the mask of the current factory its caller loaded (masque_courant, found
+// by its name), else on a new mask. The number named is used once: it is put back to 0.
+void Ouvre_editeur_masque_demande(QWidget* parent);
 
 }  // namespace labels

@@ -235,6 +235,34 @@ TEST_F(Fenetre_masque, MasqueExistantEtAbandon) {
     EXPECT_EQ(masque_courant, stocke);
 }
 
+// Opened through the registry: the mask named, else the mask its caller loaded, else a new one;
+// a number named serves once.
+TEST_F(Fenetre_masque, OuvertureDemandee) {
+    masque_courant = {2.1, 5, 20, 90, 70, QStringLiteral("ETROIT")};
+    ASSERT_TRUE(factories::Ecrit_zone_masque(1, 5));
+    masque_courant.nom_masque = QStringLiteral("LARGE");
+    ASSERT_TRUE(factories::Ecrit_zone_masque(1, 6));
+    QStringList ouverts;
+    const auto ouvre = [&] {
+        Sur_fenetre_modale([&](QWidget* w) {
+            auto* f = qobject_cast<FRM_etiq*>(w);
+            ASSERT_NE(f, nullptr);
+            ouverts << (f->TXT_nom->isEnabled() ? QStringLiteral("nouveau") : f->TXT_nom->Texte());
+            f->BUT_abandon->click();
+        });
+        Ouvre_editeur_masque_demande(nullptr);
+    };
+    factories::no_masque_a_editer = 5;
+    ouvre();
+    EXPECT_EQ(factories::no_masque_a_editer, 0);
+    masque_courant = {};
+    factories::Lit_zone_masque(1, 6);
+    ouvre();
+    masque_courant = {};
+    ouvre();
+    EXPECT_EQ(ouverts, (QStringList{"ETROIT", "LARGE", "nouveau"}));
+}
+
 // The content of another factory's mask taken over, and stored under the edited mask's name and
 // number in the current factory; the source stays as it was.
 TEST_F(Fenetre_masque, CopieDepuisUneAutreUsine) {
