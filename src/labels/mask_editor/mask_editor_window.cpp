@@ -330,9 +330,11 @@ bool FRM_etiq::Appliquer() {
         MsgBox(Message_refus(r.refus));
         TXT_largeur->Fixe_texte(largeur_appliquee);
         TXT_hauteur->Fixe_texte(hauteur_appliquee);
-        const bool a4 = hauteur_appliquee == nom_a4_hauteur && largeur_appliquee == nom_a4_largeur;
-        OPT_rapport[a4 ? 0 : 1]->setChecked(true);
-        cadre_personnalise->setVisible(!a4);
+        // Custom proportions kept show as such; A4 kept leaves the option as the user chose it.
+        if (hauteur_appliquee != nom_a4_hauteur || largeur_appliquee != nom_a4_largeur) {
+            OPT_rapport[1]->setChecked(true);
+            cadre_personnalise->show();
+        }
         return false;
     }
     largeur_appliquee = TXT_largeur->Texte();

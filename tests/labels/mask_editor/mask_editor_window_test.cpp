@@ -235,6 +235,38 @@ TEST_F(Fenetre_masque, MasqueExistantEtAbandon) {
     EXPECT_EQ(masque_courant, stocke);
 }
 
+// New proportions are refused while the body zone would be cut, the fields going back to those
+// applied; accepted once the body ends in the upper half, the label's picture then half as high.
+TEST_F(Fenetre_masque, Proportions) {
+    FRM_etiq f(0);
+    f.show();
+    f.OPT_rapport[1]->click();
+    EXPECT_TRUE(f.TXT_hauteur->isVisible());
+    f.TXT_hauteur->Fixe_texte(QStringLiteral("14.85"));
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    f.BUT_appliquer->click();
+    EXPECT_EQ(f.TXT_hauteur->Texte(), QStringLiteral("29.7"));
+    EXPECT_TRUE(f.OPT_rapport[1]->isChecked());
+    EXPECT_EQ(f.PIC_etiq->size(), QSize(317, 448));
+    f.TXT_hauteur->Fixe_texte(QStringLiteral("0"));
+    f.BUT_appliquer->click();
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{QStringLiteral("Impossible, commencez par réduire la taille du corps sinon il sera coupé !"),
+                           QStringLiteral("La hauteur ne peut être nulle !")}));
+
+    // The body zone's bottom edge dragged up into the upper half.
+    const QRect corps = f.PIC_corps->geometry();
+    Glisse(f.PIC_corps, {corps.width() - 2, corps.height() - 2}, {0, -250});
+    ASSERT_LT(f.PIC_corps->geometry().bottom(), 224);
+    f.TXT_hauteur->Fixe_texte(QStringLiteral("14.85"));
+    f.BUT_appliquer->click();
+    EXPECT_EQ(f.PIC_etiq->size(), QSize(317, 224));
+    // The body keeps its place and size on the canvas (its percentages of the height double).
+    EXPECT_EQ(f.PIC_corps->geometry(), QRect(corps.topLeft(), QSize(corps.width(), corps.height() - 250)));
+    EXPECT_NEAR(masque_courant.rapport_xy, 21 / 14.85, 1e-12);
+    EXPECT_EQ(Messages::Textes().size(), 2);
+}
+
 // Opened through the registry: the mask named, else the mask its caller loaded, else a new one;
 // a number named serves once.
 TEST_F(Fenetre_masque, OuvertureDemandee) {
