@@ -442,7 +442,7 @@ TEST_F(GrillesEtMasques, MasquesDeLUsine) {
     auto* modifier = E<QPushButton>(fenetre, "BUT_modifier_masque");
     auto* supprimer = E<QPushButton>(fenetre, "BUT_supprimer_masque");
     EXPECT_FALSE(modifier->isHidden());
-    EXPECT_FALSE(modifier->isEnabled());  // the mask editor is not part of the program yet
+    EXPECT_FALSE(modifier->isEnabled());  // no mask editor is registered here
     Messages::Repondre(Reponse::Ok);
     supprimer->click();
     fenetre.LST_masque->setCurrentRow(0);
