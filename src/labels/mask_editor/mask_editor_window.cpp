@@ -250,8 +250,14 @@ void FRM_etiq::Place_corps() {
 
 void FRM_etiq::Reconstruit() {
     glissement.reset();
-    for (QLabel* o : objets_textes) delete o;
-    for (QLabel* o : objets_logos) delete o;
+    // An object may be rebuilt from its own mouse event: it goes once the event is over.
+    for (std::vector<QLabel*>* objets : {&objets_textes, &objets_logos})
+        for (QLabel* o : *objets) {
+            o->hide();
+            o->setObjectName(QString());
+            o->removeEventFilter(this);
+            o->deleteLater();
+        }
     objets_textes.clear();
     objets_logos.clear();
     const QSize toile = Taille_toile(masque_courant.rapport_xy);

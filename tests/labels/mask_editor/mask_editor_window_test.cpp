@@ -138,7 +138,14 @@ TEST_F(Fenetre_masque, TexteEtLogoALaSourisPuisImpression) {
     EXPECT_EQ(logos_masque[0].chemin, logo);
 
     // The text moved (grabbed in its middle), the logo resized by its bottom right corner.
-    Glisse(f.Objet_texte(0), {80, 15}, {30, 20});
+    Glisse(f.Objet_texte(0), {80, 15}, {20, 20});
+    EXPECT_EQ(f.Objet_texte(0)->geometry(), QRect(60, 60, 161, 31));
+    // The release on the text itself, which rebuilds the objects from its own event.
+    QLabel* texte = f.Objet_texte(0);
+    QTest::mousePress(texte, Qt::LeftButton, {}, {80, 15});
+    QTest::mouseMove(texte, {90, 15});
+    QTest::mouseRelease(texte, Qt::LeftButton, {}, {80, 15});
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.Objet_texte(0)->geometry(), QRect(70, 60, 161, 31));
     const QRect logo_avant = f.Objet_logo(0)->geometry();
     Glisse(f.Objet_logo(0), {logo_avant.width() - 2, logo_avant.height() - 2}, {20, 10});
