@@ -40,6 +40,7 @@
 #include "labels/label_file/transfer_list_window.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
+#include "labels/mask_editor/mask_editor_window.h"
 #include "production/consumption/production_access.h"
 #include "production/consumption/raw_material_consumption_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
@@ -137,6 +138,8 @@ void Enregistre_fenetres() {
     transfer::demande_etiquettes_formules = label_delivery::Demande_etiquettes_formules_envoyees;
     // A malformed label file is no longer marked for sending in the transfer window.
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
+    // The mask editor, from the factory editor and the label station: the mask they name.
+    foundation::Enregistre_fenetre(Fenetre_menu::Editeur_masque, labels::Ouvre_editeur_masque_demande);
     // The label preview and print of the transfer window, and the command line's label print (-E).
     foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
     foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);

@@ -26,6 +26,8 @@ enum class Fenetre_menu {
     Demande_password,
     // Opened from the factory editor.
     Destinations_XML,
+    // The mask editor (also from the label station): on the mask factories::no_masque_a_editer, else
+    // on the one loaded in factories::masque_courant, else on a new mask.
     Editeur_masque,
     Parametrage_etiquettes,
     Parametrage_calculs_suppl,
