@@ -60,12 +60,12 @@ QString Code_imprimante_dmp(const QString& site, const QString& code,
 Lignes_octets Entete_dmp(const labels::Type_ligne_etiquette_simplifiee& premiere, const QString& code,
                          const QString& code_imprimante, const QDateTime& maintenant) {
     const QString numero = QString::number(premiere.numero_etiquette);
-    const QString imprimante = code_imprimante.isEmpty() ? Cadre_gauche(numero.trimmed(), 5) : code_imprimante;
+    const QString imprimante = code_imprimante.isEmpty() ? numero.trimmed().leftJustified(5) : code_imprimante;
     return {
         Oem(QStringLiteral(" WK  ") + maintenant.toString(QStringLiteral("HH:mm"))),
         Oem(QStringLiteral(" DMP ") + foundation::Formate_date_oracle(maintenant.date())),
         Oem(imprimante + QLatin1Char(',') + premiere.nom_produit),
-        Oem(Cadre_gauche(code, 5) + QStringLiteral(",   0,   0,   0,") + Cadre_droite(numero, 4) +
+        Oem(code.leftJustified(5) + QStringLiteral(",   0,   0,   0,") + Cadre_droite(numero, 4) +
             QStringLiteral(",   0,   0,   0,   0,") + code + QStringLiteral(",    ")),
         Compte_dmp(0),
     };
