@@ -1,0 +1,96 @@
+// The label formats on the demo, through the transfer window: BREST sends a bulk label as an ETQ
+// text file and a bag label as its label printer's DMP file; SAINT-MALO sends two labels into one
+// document (RTF, a page per label). Each label is stamped as sent.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "demo_fixture.h"
+#include "label_delivery/formats/printer_formats.h"
+#include "platform/database/database.h"
+#include "transfer/lists/list_lines.h"
+
+using testsupport::Messages;
+
+namespace {
+
+// Opens the factory in the transfer window, selects the labels, clicks ">>>" of the label tab and
+// leaves; gives the messages shown.
+QStringList Envoie_etiquettes(foundation::FRM_menuprin& principale, const QString& nom_usine, const QStringList& codes,
+                              int nb_messages) {
+    QStringList messages, choisies;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(nom_usine));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        for (int i = 0; i < a_envoyer->count(); ++i) {
+            const QString code = transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit;
+            if (!codes.contains(code)) continue;
+            a_envoyer->item(i)->setSelected(true);
+            choisies << code;
+        }
+        Messages::Efface();
+        for (int i = 0; i < nb_messages; ++i) Messages::Repondre(platform::Reponse::Ok);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"))->click();
+        messages = Messages::Textes();
+        Messages::Reponses_en_attente().clear();
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+        if (QApplication::activeModalWidget() == w)
+            w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+    choisies.sort();
+    EXPECT_EQ(choisies, codes);
+    return messages;
+}
+
+}  // namespace
+
+TEST(DemonstrationFormatsEtiquettes, BrestEnEtqEtDmpSaintMaloEnUnDocument) {
+    foundation::FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    foundation::repertoire_modeles = dossier;  // the run command's -M: the demo's models
+    const QString livraisons = dossier + QStringLiteral("TEMP/livraisons/");
+
+    const QString brest = livraisons + QStringLiteral("BREST/etiquettes/");
+    const QStringList messages_brest =
+        Envoie_etiquettes(principale, QStringLiteral("BREST"), {QStringLiteral("30003"), QStringLiteral("E30001")}, 2);
+    EXPECT_EQ(messages_brest, (QStringList{"Fichiers envoyés !", "Fichier " + brest + "30003.DMP créé !"}));
+    const QStringList etq = QDir(brest).entryList({"E30001*.ETQ"}, QDir::Files);
+    ASSERT_EQ(etq.size(), 1);
+    const QByteArray texte = testsupport::Lit_fichier(brest + etq[0]);
+    EXPECT_TRUE(texte.startsWith("num*E30001\r\nver*1\r\n")) << texte.toStdString();
+    const label_delivery::Lignes_octets dmp =
+        label_delivery::Decoupe_lignes_octets(testsupport::Lit_fichier(brest + "30003.DMP"));
+    ASSERT_GT(dmp.size(), 5);
+    EXPECT_TRUE(dmp[0].startsWith(" WK  "));
+    EXPECT_TRUE(dmp[1].startsWith(" DMP "));
+    EXPECT_EQ(dmp[4], "   " + QByteArray::number(dmp.size() - 5) + ",");
+
+    const QString saint_malo = livraisons + QStringLiteral("SAINT-MALO/etiquettes/");
+    const QStringList messages_saint_malo = Envoie_etiquettes(principale, QStringLiteral("SAINT-MALO"),
+                                                              {QStringLiteral("E21001"), QStringLiteral("E21002")}, 1);
+    EXPECT_EQ(messages_saint_malo, QStringList{"Fichiers créés et envoyés sous " + saint_malo + " !"});
+    const QByteArray rtf = testsupport::Lit_fichier(saint_malo + "ETIQUETTES.RTF");
+    EXPECT_EQ(rtf.count("{\\rtf1"), 1);
+    EXPECT_GE(rtf.count("\\page"), 1);
+    EXPECT_EQ(rtf.count("Aliment complet"), 2) << rtf.toStdString();
+
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
+    EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT CODE_ETIQUETTE FROM VESTRIM_ECHELLE_ETIQ "
+                                                              "WHERE DATE_ENVOI IS NOT NULL AND CODE_USINE IN (21, 30) "
+                                                              "ORDER BY CODE_ETIQUETTE")),
+              (QStringList{"30003", "E21001", "E21002", "E30001"}));
+}
