@@ -79,7 +79,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
                                "paramètres de l'usine !"));
         return Issue_format::Impossible;
     }
-    const QString chemin = d.dossier + d.nom.base + d.nom.extension;
+    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension);
     formats::Fichier_formules fichier;
     std::vector<Etiquette_ecrite> ecrites;
     QStringList traites;
@@ -286,7 +286,7 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
     QString nom_lim = usine.NOM_FICHIER_ETIQ_DEST[i];
     nom_lim = nom_lim.isEmpty() || nom_lim.startsWith(QLatin1Char('.')) ? QStringLiteral("LIM")
                                                                         : nom_lim.section(QLatin1Char('.'), 0, 0);
-    const QString chemin = d.dossier + nom_lim + QStringLiteral(".LIM");
+    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(nom_lim + QStringLiteral(".LIM"));
     QByteArray contenu;
     std::vector<Etiquette_ecrite> ecrites;
     QStringList traites;
@@ -320,7 +320,8 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
     // A fixed name is only made, empty: the labels still go one file each.
-    if (d.nom.fixe) Ecrit_fichier_destination(d.dossier + d.nom.base + d.nom.extension, {});
+    if (d.nom.fixe)
+        Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {});
     QString dernier;
     int ecrits = 0;
     for (const QString& nom : d.fichiers) {

@@ -14,6 +14,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/printer_formats.h"
+#include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
@@ -218,6 +219,23 @@ TEST_F(Formats, FichiersDesImprimantes) {
     EXPECT_EQ(nc[7], "\"E22001\", ");
     EXPECT_EQ(nc.mid(13, 5), (Lignes_octets{"2, ", "2, ", "0, ", "0, ", "2, "}));
     EXPECT_TRUE(nc[18].endsWith(",\"ALIMENT E22001\", ")) << nc[18].toStdString();
+}
+
+// A DMP file the send wrote reads back into the same labels' texts, one label file per product.
+TEST_F(Formats, DmpRelu) {
+    Format("DMP", "ETIQ.DMP");
+    Etiquette(QStringLiteral("E22001"), 1);
+    Etiquette(QStringLiteral("E22002"));
+    Envoie({platform::Reponse::Ok});
+    QStringList codes;
+    ASSERT_TRUE(labels::Convertit_dmp_en_llb(destination + "ETIQ.DMP", QString(), &codes));
+    EXPECT_EQ(codes, (QStringList{"2201", "2202"}));
+    labels::Lignes_simplifiees lignes;
+    ASSERT_EQ(labels::Lit_etiquette_simplifiee(foundation::REP_TEMP + "2201.LLB", lignes), 3);
+    EXPECT_EQ(lignes[0].nom_produit, "ALIMENT E22001");
+    EXPECT_EQ(lignes[1].texte, QStringLiteral("Protéine brute 16.5 %"));
+    EXPECT_EQ(lignes[2].texte, "Ligne 3");
+    EXPECT_EQ(lignes[2].numero_etiquette, 2201);
 }
 
 // ETI at site 30: one line of 80 characters a text line, without line ends but the last; a label
