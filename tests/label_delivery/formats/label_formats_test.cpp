@@ -280,6 +280,20 @@ TEST_F(Formats, DocumentsRtfEtPdf) {
     EXPECT_TRUE(testsupport::Lit_fichier(destination + "TOUTES.pdf").startsWith("%PDF"));
     EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
     EXPECT_EQ(Messages::Textes(), QStringList{"Fichiers créés et envoyés sous " + destination + " !"});
+
+    // A PDF that cannot be written: the user is told, and the labels go as an RTF document.
+    Vide_destination();
+    QDir().mkpath(destination + "TOUTES.pdf");
+    Etiquette(QStringLiteral("E22001"));
+    const Envoi_etiquettes repli = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(repli), QStringList{"E22001"});
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "TOUTES.rtf").startsWith("{\\rtf1"));
+    ASSERT_EQ(Messages::Textes().size(), 2);
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith("Le document PDF " + destination + "TOUTES.pdf n'a pas pu être écrit"));
+    EXPECT_TRUE(
+        Messages::Textes()[0].endsWith("les étiquettes sont écrites en RTF dans " + destination + "TOUTES.rtf."));
+    EXPECT_EQ(Messages::Textes()[1], "Fichier " + destination + "TOUTES.rtf créé !");
 }
 
 // A file that cannot be written is said and its label stays unsent in the work folder; the next
