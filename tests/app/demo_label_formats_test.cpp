@@ -13,7 +13,10 @@
 #include "common/window_driver.h"
 #include "demo_fixture.h"
 #include "label_delivery/formats/printer_formats.h"
+#include "label_delivery/sending/label_batch.h"
+#include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
+#include "platform/text/textfile.h"
 #include "transfer/lists/list_lines.h"
 
 using testsupport::Messages;
@@ -93,4 +96,49 @@ TEST(DemonstrationFormatsEtiquettes, BrestEnEtqEtDmpSaintMaloEnUnDocument) {
                                                               "WHERE DATE_ENVOI IS NOT NULL AND CODE_USINE IN (21, 30) "
                                                               "ORDER BY CODE_ETIQUETTE")),
               (QStringList{"30003", "E21001", "E21002", "E30001"}));
+}
+
+// ALL on a factory whose labels come from the formulation system: each label's formula record
+// (read from the demo's formulation base) goes first, then its tagged lines as record-18 lines
+// keyed by the formula's code.
+TEST(DemonstrationFormatsEtiquettes, AllAvecLaFormuleDeLEtiquette) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    auto& u = factories::usine;
+    const QString destination = testsupport::Chemin("all/");
+    QDir().mkpath(destination);
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ALL");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    labels::Lignes_simplifiees lignes(2);
+    for (auto& l : lignes) {
+        l.numero_etiquette = 500001;
+        l.nom_produit = QStringLiteral("ALIMENT SPECIAL 1");
+        l.code_produit = QStringLiteral("E21001");
+        l.numero_formule = QStringLiteral("21000001");
+        l.version_affichee = 1;
+        l.police = QStringLiteral("Arial");
+        l.taille = 10;
+        l.balise = QStringLiteral("GAR,GAR");
+    }
+    lignes[0].texte = QStringLiteral("Protéine brute 16.5 %");
+    lignes[1].texte = QStringLiteral("Cellulose brute 4 %");
+    ASSERT_TRUE(
+        platform::Ecrit_fichier_windows(foundation::REP_TEMP + "E21001.LLB", labels::Lignes_fichier_llb(lignes, {})));
+    Messages::Repondre(platform::Reponse::Ok);
+    const label_delivery::Envoi_etiquettes e = label_delivery::Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    ASSERT_EQ(e.etiquettes_envoyees.size(), 1u);
+    const QStringList all = platform::Decode_windows(testsupport::Lit_fichier(destination + "ETIQ.ALL"))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(all.size(), 6);
+    const QString cle = all.first().left(16);  // the formula's code in 15 characters, then "|"
+    EXPECT_TRUE(all.first().startsWith(cle + "01|")) << all.first().toStdString();
+    EXPECT_FALSE(cle.trimmed().isEmpty());
+    EXPECT_EQ(all.mid(all.size() - 6),
+              (QStringList{
+                  cle + "18|GAR|  1|               |GAR|  1|  1|Protéine brute",
+                  cle + "18|GAR|  1|               |GAR|  1|  2|16.5", cle + "18|GAR|  1|               |GAR|  1|  3|%",
+                  cle + "18|GAR|  2|               |GAR|  2|  1|Cellulose brute",
+                  cle + "18|GAR|  2|               |GAR|  2|  2|4", cle + "18|GAR|  2|               |GAR|  2|  3|%"}));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + destination + "ETIQ.ALL créé !"});
 }

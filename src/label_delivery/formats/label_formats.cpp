@@ -216,9 +216,21 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
 }
 
 bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes) {
-    if (labels::Lit_etiquette_simplifiee(d.envoi.dossier + nom, lignes) > 0) return true;
-    Consomme(d, nom);
-    return false;
+    const QString chemin = d.envoi.dossier + nom;
+    if (labels::Lit_etiquette_simplifiee(chemin, lignes) <= 0) {
+        Consomme(d, nom);
+        return false;
+    }
+    // The label reader leaves the formula number (column 15) out; the formats need it (the ALL and
+    // KELPO formula record, the DMP printer code): it is taken from the file's first line.
+    QString numero;
+    for (const QString& ligne : platform::Lit_lignes_windows(chemin).value_or(QStringList()))
+        if (!labels::Est_ligne_logo(ligne)) {
+            numero = ligne.section(QLatin1Char('\t'), 14, 14).trimmed();
+            break;
+        }
+    for (auto& l : lignes) l.numero_formule = numero;
+    return true;
 }
 
 void Consomme(const Destination_format& d, const QString& nom) { QFile::remove(d.envoi.dossier + nom); }
