@@ -24,11 +24,13 @@ QByteArray Bloc(const QByteArray& code, const QByteArray& nom, const QList<QByte
     return b;
 }
 
-// Three products: the first with the three kinds of font code, the last with no text line.
+// Three products, the first with the three kinds of font code, then a block without text lines
+// (which gives no label).
 const QByteArray trois_produits =
     Bloc("2201", "ALIMENT PORCELETS \x90", {"    9,ALIMENT PORCELETS", "    4,Constituants", "    2,Prot\x82ine 16 %"},
          "K1") +
-    Bloc("2202", "ALIMENT VOLAILLES", {"    1,Bl\x82"}, "K2") + Bloc("2203", "VIDE", {}, "K3");
+    Bloc("2202", "ALIMENT VOLAILLES", {"    1,Bl\x82"}, "K2") + Bloc("2203", "ALIMENT LAPINS", {"    2,Lapins"}, "K3") +
+    Bloc("2204", "VIDE", {}, "K4");
 
 class ImportDmp : public ::testing::Test {
 protected:
@@ -45,8 +47,8 @@ TEST_F(ImportDmp, UnFichierParProduitEtLesTaillesDesCodes) {
     testsupport::Ecrit_fichier(dmp, trois_produits);
     QStringList codes;
     ASSERT_TRUE(Convertit_dmp_en_llb(dmp, QString(), &codes));
-    EXPECT_EQ(codes, (QStringList{"2201", "2202"}));
-    EXPECT_EQ(Fichiers(), (QStringList{"2201.LLB", "2202.LLB"}));
+    EXPECT_EQ(codes, (QStringList{"2201", "2202", "2203"}));
+    EXPECT_EQ(Fichiers(), (QStringList{"2201.LLB", "2202.LLB", "2203.LLB"}));
 
     Lignes_simplifiees lignes;
     ASSERT_EQ(Lit_etiquette_simplifiee(foundation::REP_TEMP + "2201.LLB", lignes), 3);
@@ -79,9 +81,9 @@ TEST_F(ImportDmp, UnSeulFichierCibleEtKorlu2) {
     factories::usine.NOM_USINE = QStringLiteral("KORLU2");
     QStringList codes;
     ASSERT_TRUE(Convertit_dmp_en_llb(dmp, QStringLiteral(" ETIQDMP.LLB "), &codes));
-    EXPECT_EQ(codes, (QStringList{"K1", "K2"}));
+    EXPECT_EQ(codes, (QStringList{"K1", "K2", "K3"}));
     EXPECT_EQ(Fichiers(), QStringList{"ETIQDMP.LLB"});
-    EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "ETIQDMP.LLB").count("\r\n"), 4);
+    EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "ETIQDMP.LLB").count("\r\n"), 5);
     Lignes_simplifiees lignes;
     EXPECT_EQ(Lit_etiquette_simplifiee(foundation::REP_TEMP + "ETIQDMP.LLB", lignes), 3);
     EXPECT_EQ(lignes[0].code_produit, "K1");
