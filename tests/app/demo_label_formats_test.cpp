@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,8 +13,10 @@
 #include "common/testsupport.h"
 #include "common/window_driver.h"
 #include "demo_fixture.h"
+#include "foundation/own_database/own_database.h"
 #include "label_delivery/formats/printer_formats.h"
 #include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_transfer.h"
 #include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
@@ -141,4 +144,45 @@ TEST(DemonstrationFormatsEtiquettes, AllAvecLaFormuleDeLEtiquette) {
                   cle + "18|GAR|  2|               |GAR|  2|  1|Cellulose brute",
                   cle + "18|GAR|  2|               |GAR|  2|  2|4", cle + "18|GAR|  2|               |GAR|  2|  3|%"}));
     EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + destination + "ETIQ.ALL créé !"});
+}
+
+// A factory whose labels arrive as its label printer's DMP files: the selected file's products
+// become label files, leave for the destination, are stamped as sent, and the DMP file is archived.
+TEST(DemonstrationFormatsEtiquettes, OrigineDmpConvertieEtEnvoyee) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    foundation::Tab_echetiq_ouvert = true;  // as the program's start finds the own label-scale table
+    const QString origine = testsupport::Chemin("origine/"), destination = testsupport::Chemin("destination/");
+    QDir().mkpath(origine);
+    QDir().mkpath(destination);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("DMP");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    QByteArray dmp;
+    for (const QByteArray& code : {QByteArray("P2101"), QByteArray("P2102")})
+        dmp += " WK  09:05\r\n DMP 14-DEC-26\r\n" + code + ",ALIMENT " + code + "\r\n" + code +
+               ",   0,   0,   0,2101,   0,   0,   0,   0," + code + ",    \r\n   2,\r\n    9,ALIMENT " + code +
+               "\r\n    2,Prot\x82ine brute 16 %\r\n";
+    testsupport::Ecrit_fichier(origine + "ETIQ.DMP", dmp);
+
+    transfer::Commande_etiquettes c;
+    c.lignes_texte = {QStringLiteral("ETIQ")};
+    c.selection_texte = {true};
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    label_delivery::Transfert_etiquettes(c);
+    c.envoyees.sort();
+    EXPECT_EQ(c.envoyees, (QStringList{"P2101", "P2102"}));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers LLB ont été créés sous " + destination + " !"});
+    labels::Lignes_simplifiees lignes;
+    ASSERT_EQ(labels::Lit_etiquette_simplifiee(destination + "P2102.LLB", lignes), 2);
+    EXPECT_EQ(lignes[0].taille, 16);
+    EXPECT_EQ(lignes[1].texte, QStringLiteral("Protéine brute 16 %"));
+    EXPECT_TRUE(QFile::exists(origine + "ARCHIVES/ETIQ.DMP"));
+    EXPECT_FALSE(QFile::exists(origine + "ETIQ.DMP"));
 }
