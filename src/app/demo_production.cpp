@@ -58,11 +58,14 @@ struct Formule_demo {
     }
 };
 
-// The site's active formulas with their versions.
+// The site's active formulas with their versions. LABEL feeds are left out: rebuilding a batch's
+// components reads its formula, and reading a LABEL feed asks whether it is really to be sent, a
+// question the retrieval of the demo's batches would then raise or not depending on the day.
 std::vector<Formule_demo> Formules_du_site(platform::Connexion& f, const QString& site) {
     auto r = f.Requete(QStringLiteral("select SP.NR, T.DESCR, P.VE_NR_TOON, P.DT_PD from SP join ST_PFO P on "
                                       "P.SP_NR = SP.NR left join SP_TAAL T on T.SP_NR = SP.NR and T.TAAL_CODE = 'FR' "
-                                      "where SP.SY_NR = ? and SP.LA = 1 order by SP.NR, P.VE_NR"),
+                                      "where SP.SY_NR = ? and SP.LA = 1 and coalesce(SP.CODE_ADM, '') not like '%,L' "
+                                      "order by SP.NR, P.VE_NR"),
                        {site.toInt()});
     std::vector<Formule_demo> formules;
     for (; !r->Fin(); r->Suivant()) {
