@@ -167,7 +167,8 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
         const int16_t no_masque = Prepare_masque(impression.masque);
 
         const std::vector<int> passes = Passes_copies(impression.copies);
-        for (size_t passe = 0; passe < passes.size(); ++passe) {
+        bool abandonnee = false;
+        for (size_t passe = 0; passe < passes.size() && !abandonnee; ++passe) {
             const int n = passes[passe];
             reponses_champs.clear();
             nb_reponses_champs = 0;
@@ -182,15 +183,13 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
             // The first copy of a long series goes out alone, to be checked before the others.
             if (passes.size() > 1 && passe == 0) {
                 dessinees = 0;
-                if (!Termine_document()) break;
-                if (MsgBox(QStringLiteral("Le premier exemplaire de la série a été imprimé, est-il correct ?"),
-                           platform::Boutons::OuiNon, platform::Icone::Question) == Reponse::Non) {
-                    MsgBox(QStringLiteral("L'impression a été abandonnée !"));
-                    break;
-                }
+                abandonnee = !Termine_document() ||
+                             MsgBox(QStringLiteral("Le premier exemplaire de la série a été imprimé, est-il correct ?"),
+                                    platform::Boutons::OuiNon, platform::Icone::Question) == Reponse::Non;
+                if (abandonnee) MsgBox(QStringLiteral("L'impression a été abandonnée !"));
             }
         }
-        ++imprimees;
+        if (!abandonnee) ++imprimees;
     }
     if (dessinees > 0) Termine_document();
     suivi.compteur(0, 0);
@@ -198,19 +197,22 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
     return imprimees;
 }
 
-bool Imprime_numero_station(const QString& numero, int echelle, const QString& masque) {
-    emplacement_etiquette = 1;
+bool Lit_etiquette_numero(const QString& numero, double echelle, const Supplementation_choisie& suppl,
+                          Lignes_simplifiees& lignes) {
     bool entier = false;
     const int32_t n = numero.trimmed().toInt(&entier);
+    lignes.clear();
+    return entier && Lit_etiquette_stockee_station(n, echelle, suppl, lignes);
+}
+
+bool Imprime_numero_station(const QString& numero, int echelle, const QString& masque) {
+    emplacement_etiquette = 1;
     Lignes_simplifiees lignes;
-    if (!entier || n <= 0 || (formula::Lit_etiquette_ORBEN(n), formula::nb_lignes_etiquette <= 0)) {
+    if (!Lit_etiquette_numero(numero, echelle / 100.0, {}, lignes)) {
         MsgBox(QStringLiteral("Code étiquette inconnu dans ORBEN !"), platform::Boutons::Ok,
                platform::Icone::Exclamation);
         return false;
     }
-    Lignes_detaillees detail = formula::lignes_etiquette;
-    int16_t nb = formula::nb_lignes_etiquette;
-    if (Simplifie_etiquette(detail, nb, lignes, QString(), echelle / 100.0) <= 0 || lignes.empty()) return true;
     if (formula::largeur_etiquette != 0) {
         platform::Fixe_orientation(platform::Orientation::Portrait);
         const int16_t no_masque = masque.trimmed().isEmpty() ? 0 : factories::Renvoie_no_masque(masque);

@@ -27,6 +27,11 @@ struct Source_station {
 bool Lit_etiquette_station(const QString& entree, const Source_station& source, double echelle,
                            const Supplementation_choisie& suppl, bool apercu, Lignes_simplifiees& lignes);
 
+// The stored label whose number was typed, simplified at `echelle` (0: 1); false when the text is
+// not a whole number or names no label with lines.
+bool Lit_etiquette_numero(const QString& numero, double echelle, const Supplementation_choisie& suppl,
+                          Lignes_simplifiees& lignes);
+
 // The checks before a print of the selected entries, in order: a selection, a print date that is
 // a date (else the field `date_texte` goes back to today), not in the future, confirmed when very
 // old, and with several copies of a label just chosen, the scale confirmed (else the copies go
@@ -63,7 +68,7 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
 
 // The print of a stored label whose number was typed ("OK"): read, simplified at the scale,
 // printed on the chosen mask. False after "Code étiquette inconnu dans ORBEN !" when the text
-// names no label that can be read; true when it was printed (or gave no line to print).
+// names no label that can be read.
 bool Imprime_numero_station(const QString& numero, int echelle, const QString& masque);
 
 // The end of every print: the print date goes back to today, saying so, when it was another day.
