@@ -2,6 +2,7 @@
 // entry (its scale, mask, colour and supplemented formulas), the search as you type, the
 // information of an entry, deleting label files, the masks, the printers menu, and the list
 // printed or written.
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -398,13 +399,16 @@ void FRM_selection_ORBEN::Supprime_selection() {
 void FRM_selection_ORBEN::Fixe_echelle(int valeur) {
     TXT_ech->setText(QString::number(valeur));
     const auto option = Option_echelle(valeur);
+    // The options are exclusive: clearing all of them needs the rule lifted for the while.
+    QButtonGroup* groupe = OPT_ech[0]->group();
+    if (groupe) groupe->setExclusive(false);
     for (int i = 0; i < 6; ++i) {
         QRadioButton* o = OPT_ech[size_t(i)];
-        // The options are exclusive: clearing all of them needs the group's rule lifted.
         o->setAutoExclusive(false);
         o->setChecked(option && *option == i);
-        o->setAutoExclusive(true);
+        o->setAutoExclusive(!groupe);
     }
+    if (groupe) groupe->setExclusive(true);
 }
 
 void FRM_selection_ORBEN::Ouvre_editeur_masque(int no_masque) {
