@@ -57,8 +57,7 @@ void Info_orben(const QString& code, int32_t numero, const QString& formule, QSt
         return;
     }
     if (nom_produit.trimmed().isEmpty() || platform::IsNumeric(nom_produit))
-        nom_produit = formula::Renvoie_nom_produit_etiquette(numero).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                          .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        nom_produit = formula::Renvoie_nom_produit_etiquette(numero);
     if (version.isEmpty()) version = QString::number(formula::Renvoie_version_formule_etiquette(numero, nom_produit));
 
     const QString type = factories::usine.TYPE_DEST_ETIQ[1].trimmed();

@@ -83,7 +83,7 @@ std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_rec
         const int32_t numero = r->Valeur(QStringLiteral("NR")).toInt();
         const QString texte = formula::Texte(r->Valeur(QStringLiteral("TXT")));
         if (r->Valeur(QStringLiteral("LBL_SEC_TYPE_NR")).toInt() == formula::section_nom_produit) {
-            QString nom = Sans_sauts(formula::Renvoie_nom_produit_etiquette(numero, 0, true));
+            QString nom = formula::Renvoie_nom_produit_etiquette(numero, 0, true);
             if (nom.trimmed().isEmpty() || nom == QLatin1String("INCONNU")) nom = Sans_sauts(texte);
             const auto moment = formula::Date(r->Valeur(QStringLiteral("DT_UPD")));
             resultat.etiquettes.push_back({QString::number(numero),
