@@ -53,7 +53,8 @@ TEST(DemonstrationStationEtiquettes, SaintMaloImprimeUneEtiquetteEnPdf) {
     principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
     Messages::Reponses_en_attente().clear();
 
-    EXPECT_EQ(titre, QStringLiteral("Sélection Etiquettes (vers ") + platform::nom_imprimante_pdf + QStringLiteral(")"));
+    EXPECT_EQ(titre,
+              QStringLiteral("Sélection Etiquettes (vers ") + platform::nom_imprimante_pdf + QStringLiteral(")"));
     ASSERT_FALSE(entrees.isEmpty());
     // The labels by article code of SAINT-MALO's formulas.
     EXPECT_EQ(labels::Code_entree(entrees.first()), QStringLiteral("21001"));

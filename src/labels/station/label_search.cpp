@@ -27,9 +27,9 @@ QString Sans_sauts(QString texte) {
 
 // The specification behind an article code at the current site; none when there is none.
 std::optional<QString> Specification_article(const QString& article) {
-    auto r = Lit_etiquettes(
-        QStringLiteral("Select SP_NR from ST_LBL where LBL_VE_NR = ? and SP_NR like ? order by NR Desc"),
-        {article, factories::usine.CODE_USINE_ORBEN.trimmed() + QLatin1Char('%')});
+    auto r =
+        Lit_etiquettes(QStringLiteral("Select SP_NR from ST_LBL where LBL_VE_NR = ? and SP_NR like ? order by NR Desc"),
+                       {article, factories::usine.CODE_USINE_ORBEN.trimmed() + QLatin1Char('%')});
     if (!r) return QStringLiteral("0");
     if (r->Fin()) return std::nullopt;
     return formula::Texte(r->Valeur(0)).trimmed();
@@ -71,10 +71,12 @@ std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_rec
     }
     const QDate jour = date->date();
     QString requete = QStringLiteral("SELECT LB.*,LBL_SEC_TYPE_NR,TXT from ") + *prefixe +
-                      QStringLiteral("ST_LBL LB,ST_LBL_LN LN where LB.SP_NR = ? and LB.NR = LN.ST_LBL_NR and "
-                                     "LBL_SEC_TYPE_NR in (10001,10004) ") +
+                      QStringLiteral(
+                          "ST_LBL LB,ST_LBL_LN LN where LB.SP_NR = ? and LB.NR = LN.ST_LBL_NR and "
+                          "LBL_SEC_TYPE_NR in (10001,10004) ") +
                       QStringLiteral(" and DT_UPD < ") + foundation::Formate_to_date(jour.addDays(1));
-    if (critere.moins_un_an) requete += QStringLiteral(" and DT_UPD >= ") + foundation::Formate_to_date(jour.addYears(-1));
+    if (critere.moins_un_an)
+        requete += QStringLiteral(" and DT_UPD >= ") + foundation::Formate_to_date(jour.addYears(-1));
     requete += QStringLiteral(" order by DT_UPD desc,NR,LBL_SEC_TYPE_NR");
     auto r = Lit_etiquettes(requete, {specification});
     for (; r && !r->Fin(); r->Suivant()) {
@@ -88,9 +90,8 @@ std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_rec
             const auto moment = formula::Date(r->Valeur(QStringLiteral("DT_UPD")));
             resultat.etiquettes.push_back({QString::number(numero),
                                            moment ? platform::Texte_date_defaut(*moment) : QString(),
-                                           formula::Texte(r->Valeur(QStringLiteral("LBL_REL_NR"))).trimmed(),
-                                           QString(), nom,
-                                           formula::Texte(r->Valeur(QStringLiteral("FO_VE_NR"))).trimmed()});
+                                           formula::Texte(r->Valeur(QStringLiteral("LBL_REL_NR"))).trimmed(), QString(),
+                                           nom, formula::Texte(r->Valeur(QStringLiteral("FO_VE_NR"))).trimmed()});
         } else if (!resultat.etiquettes.empty()) {
             // The code belongs to the row its label's name started (a label without a name row
             // writes into the previous one).

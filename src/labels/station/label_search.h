@@ -16,8 +16,8 @@ namespace labels {
 struct Critere_recherche_etiquette {
     bool par_article = false;  // the value is a management article code, not a specification
     QString valeur;
-    QString date_texte;        // edited before the end of this day
-    bool moins_un_an = true;   // and not before the same day a year earlier
+    QString date_texte;       // edited before the end of this day
+    bool moins_un_an = true;  // and not before the same day a year earlier
 };
 
 // A stored label found: a row of the result grid.

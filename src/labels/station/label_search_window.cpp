@@ -19,7 +19,8 @@ namespace {
 const QString titre_quitter = QStringLiteral("&Quitter");
 const QString titre_abandon = QStringLiteral("&Abandon");
 constexpr int nb_colonnes = 7;
-constexpr std::array<int, nb_colonnes> largeurs{500, 1000, 1700, 900, 1200, 4000, 900};
+// The date column shows the edition time too, hence wider than a date alone needs.
+constexpr std::array<int, nb_colonnes> largeurs{500, 1300, 2300, 900, 1200, 4000, 900};
 
 }  // namespace
 
@@ -35,9 +36,9 @@ FRM_recherche_etiquette::FRM_recherche_etiquette(QWidget* parent)
 
     FRA_sp_nr = foundation::Cree_cadre(this, QStringLiteral("FRA_sp_nr"));
     auto* quoi = new QHBoxLayout;
-    const auto options = foundation::Cree_options<2>(
-        FRA_sp_nr, QStringLiteral("OPT_quoi"),
-        {QStringLiteral("Spec ORBEN"), QStringLiteral("Code article (Gescom)")}, quoi);
+    const auto options =
+        foundation::Cree_options<2>(FRA_sp_nr, QStringLiteral("OPT_quoi"),
+                                    {QStringLiteral("Spec ORBEN"), QStringLiteral("Code article (Gescom)")}, quoi);
     OPT_quoi = options;
     OPT_quoi[0]->setChecked(true);
     ZLB_quoi = new QLabel(QStringLiteral("Spécification ORBEN :"), FRA_sp_nr);
@@ -80,8 +81,11 @@ FRM_recherche_etiquette::FRM_recherche_etiquette(QWidget* parent)
     MNU_echap->setObjectName(QStringLiteral("MNU_echap"));
 
     auto* tout = new QVBoxLayout(this);
+    // The criteria keep their height; the results take the room, or nothing does before a search.
+    FRA_sp_nr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     tout->addWidget(FRA_sp_nr);
     tout->addWidget(FRA_etiq, 1);
+    tout->addStretch();
     tout->addLayout(foundation::Rangee_boutons({BUT_quitter}));
     tout->addSpacing(14);
     resize(900, 560);
@@ -117,8 +121,8 @@ void FRM_recherche_etiquette::Prepare_grille() {
     g.Fixe_nb_lignes(1);
     g.Fixe_lignes_fixes(1);
     g.Fixe_colonnes_fixes(0);
-    const QStringList titres{QStringLiteral("N°"),      QStringLiteral("Code"),    QStringLiteral("Date"),
-                             QStringLiteral("VerEtiq"), QStringLiteral("Code"),    QStringLiteral("Produit"),
+    const QStringList titres{QStringLiteral("N°"),      QStringLiteral("Code"), QStringLiteral("Date"),
+                             QStringLiteral("VerEtiq"), QStringLiteral("Code"), QStringLiteral("Produit"),
                              QStringLiteral("VerProd")};
     for (int c = 0; c < nb_colonnes; ++c) {
         g.Fixe_largeur_colonne(c, largeurs[size_t(c)]);
@@ -147,8 +151,8 @@ void FRM_recherche_etiquette::Chercher() {
         int ligne = 0;
         for (const Etiquette_trouvee& e : resultat->etiquettes) {
             ++ligne;
-            const QStringList cellules{QString::number(ligne), e.numero, e.date, e.version_etiquette,
-                                       e.code, e.produit, e.version_produit};
+            const QStringList cellules{QString::number(ligne), e.numero, e.date, e.version_etiquette, e.code, e.produit,
+                                       e.version_produit};
             for (int c = 0; c < nb_colonnes; ++c) g.Fixe_texte(ligne, c, cellules[c]);
         }
         foundation::Ajuste_largeur_grille(g);

@@ -20,10 +20,11 @@ namespace labels {
 
 QStringList Entrees_supplementation(const QString& numero_formule) {
     if (numero_formule.trimmed().isEmpty()) return {};
-    auto r = formula::suppl::Lit(QStringLiteral("Select CODE_SUPPLEMENTATION,CODE_GESCOM,NOM_FORMULE_SUPPLEMENTEE from ") +
-                                     factories::table_form_suppl +
-                                     QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? order by CODE_GESCOM"),
-                                 {formula::Site_lie(), numero_formule.trimmed()});
+    auto r =
+        formula::suppl::Lit(QStringLiteral("Select CODE_SUPPLEMENTATION,CODE_GESCOM,NOM_FORMULE_SUPPLEMENTEE from ") +
+                                factories::table_form_suppl +
+                                QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? order by CODE_GESCOM"),
+                            {formula::Site_lie(), numero_formule.trimmed()});
     if (!r || r->Fin()) return {};
     QStringList entrees{aucune_supplementation};
     for (; !r->Fin(); r->Suivant())
@@ -41,7 +42,8 @@ QStringList Supprime_etiquettes(const QStringList& entrees, const QString& dossi
     }
     for (const QString& entree : entrees) {
         const QString code = entree.left(10).trimmed();
-        const QString chemin = code.isEmpty() ? QString() : platform::Chemin_sans_casse(d, code + QStringLiteral(".llb"));
+        const QString chemin =
+            code.isEmpty() ? QString() : platform::Chemin_sans_casse(d, code + QStringLiteral(".llb"));
         if (chemin.isEmpty() || !QFileInfo(chemin).isFile() ||
             !foundation::Copie_fichier(chemin, archives + QFileInfo(chemin).fileName(), true) ||
             !QFile::remove(chemin)) {

@@ -345,8 +345,7 @@ void FRM_selection_ORBEN::Double_clic(QListWidgetItem* entree) {
 }
 
 bool FRM_selection_ORBEN::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == LST_code && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    if (objet == LST_code && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (configuration_etiquette.SUPPRESSION_ETIQUETTES) Supprime_selection();
         return true;
     }

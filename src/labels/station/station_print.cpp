@@ -118,8 +118,7 @@ bool Verifie_date_impression(QString& date_texte, const QDate& aujourdhui) {
                 Reponse::Non)
                 return false;
             break;
-        case Verdict_date_edition::Valide:
-            break;
+        case Verdict_date_edition::Valide: break;
     }
     date_edition = controle.date;
     return true;

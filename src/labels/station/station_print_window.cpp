@@ -119,13 +119,14 @@ void FRM_selection_ORBEN::Imprimer_numero() {
 void FRM_selection_ORBEN::Apercu() {
     FRM_apercu_KELPO fenetre(this);
     const int no_masque = factories::Renvoie_no_masque(Masque_choisi());
-    Apercu_entrees_station(Entrees_selectionnees(), Source(), HSC_echelle->value(), Supplementation(),
-                           [this](const QString& t) { Montre_avance(t); },
-                           [&](Lignes_simplifiees& lignes, bool suivant) {
-                               Dessine_apercu(fenetre, lignes, no_masque);
-                               fenetre.BUT_suivant->setVisible(suivant);
-                               return fenetre.Montre();
-                           });
+    Apercu_entrees_station(
+        Entrees_selectionnees(), Source(), HSC_echelle->value(), Supplementation(),
+        [this](const QString& t) { Montre_avance(t); },
+        [&](Lignes_simplifiees& lignes, bool suivant) {
+            Dessine_apercu(fenetre, lignes, no_masque);
+            fenetre.BUT_suivant->setVisible(suivant);
+            return fenetre.Montre();
+        });
 }
 
 void FRM_selection_ORBEN::Apercu_numero() {

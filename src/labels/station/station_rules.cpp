@@ -27,8 +27,7 @@ QString Message_date_edition(Verdict_date_edition verdict) {
             return QStringLiteral(
                 "La date au dessus du bouton <Imprimer> est très ancienne, êtes-vous sur d'imprimer une étiquette "
                 "à cette date ?");
-        case Verdict_date_edition::Valide:
-            break;
+        case Verdict_date_edition::Valide: break;
     }
     return {};
 }
@@ -42,8 +41,7 @@ std::optional<int> Option_echelle(int echelle) {
 }
 
 int Echelle_montree(int echelle_stockee) {
-    return echelle_stockee >= echelle_minimum && echelle_stockee <= echelle_maximum ? echelle_stockee
-                                                                                      : echelle_defaut;
+    return echelle_stockee >= echelle_minimum && echelle_stockee <= echelle_maximum ? echelle_stockee : echelle_defaut;
 }
 
 std::optional<int> Entree_commencant_par(const QStringList& entrees, const QString& texte) {

@@ -126,8 +126,7 @@ void FRM_selection_ORBEN::Construit() {
     LST_masques->setObjectName(QStringLiteral("LST_masques"));
     LST_masques->setMaximumHeight(90);
     BUT_ajouter_masque = Cree_bouton(FRA_masque, QStringLiteral("BUT_ajouter_masque"), QStringLiteral("&Ajouter"));
-    BUT_modifier_masque =
-        Cree_bouton(FRA_masque, QStringLiteral("BUT_modifier_masque"), QStringLiteral("&Modifier"));
+    BUT_modifier_masque = Cree_bouton(FRA_masque, QStringLiteral("BUT_modifier_masque"), QStringLiteral("&Modifier"));
     auto* masques = new QHBoxLayout(FRA_masque);
     masques->addWidget(LST_masques, 1);
     masques->addLayout(foundation::Colonne_boutons({BUT_ajouter_masque, BUT_modifier_masque}));
@@ -172,10 +171,9 @@ void FRM_selection_ORBEN::Construit() {
     date->addWidget(TXT_date_edition);
     date->addStretch();
     auto* modes = new QHBoxLayout;
-    const auto imp = foundation::Cree_options<3>(this, QStringLiteral("OPT_Impression"),
-                                                 {QStringLiteral("Normale"), QStringLiteral("DUMP"),
-                                                  QStringLiteral("ORBEN")},
-                                                 modes);
+    const auto imp = foundation::Cree_options<3>(
+        this, QStringLiteral("OPT_Impression"),
+        {QStringLiteral("Normale"), QStringLiteral("DUMP"), QStringLiteral("ORBEN")}, modes);
     OPT_Impression = imp;
     for (auto* o : OPT_Impression) o->hide();
     FRA_nb_exemplaires = Cree_cadre(this, QStringLiteral("FRA_nb_exemplaires"), QStringLiteral("Nb exemplaires"));

@@ -117,9 +117,9 @@ private:
     Supplementation_choisie Supplementation() const;
     int Copies() const;
 
-    int derniere_entree = -1;      // the entry last clicked, none after each activation
-    bool etiquette_changee = false;  // another entry clicked since the last print
-    bool clic_en_cours = false;      // the list writes into the search box
+    int derniere_entree = -1;         // the entry last clicked, none after each activation
+    bool etiquette_changee = false;   // another entry clicked since the last print
+    bool clic_en_cours = false;       // the list writes into the search box
     bool recherche_en_cours = false;  // the search box moves the list
 };
 

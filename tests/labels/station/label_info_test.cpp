@@ -32,9 +32,11 @@ TEST(InfoEtiquette, FichierDEtiquette) {
     EXPECT_EQ(version, QStringLiteral("2"));
     // A version that is no number, a missing file: one message.
     Affiche_info_etiquette(QStringLiteral("E457"), 0, QStringLiteral("TEXTE"), d, QString(), nom, version);
-    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Fichier ") + dossier + QStringLiteral("/E457.llb incorrect ou inexistant !"));
+    EXPECT_EQ(Messages::Textes().last(),
+              QStringLiteral("Fichier ") + dossier + QStringLiteral("/E457.llb incorrect ou inexistant !"));
     Affiche_info_etiquette(QStringLiteral("E999"), 0, QStringLiteral("TEXTE"), d, QString(), nom, version);
-    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Fichier ") + dossier + QStringLiteral("/E999.llb incorrect ou inexistant !"));
+    EXPECT_EQ(Messages::Textes().last(),
+              QStringLiteral("Fichier ") + dossier + QStringLiteral("/E999.llb incorrect ou inexistant !"));
     // Another origin: nothing.
     Affiche_info_etiquette(QStringLiteral("E456"), 0, QStringLiteral("FERU"), d, QString(), nom, version);
     EXPECT_EQ(Messages::Textes().size(), 3);
@@ -57,9 +59,10 @@ protected:
         factories::usine.UID_DEST_ETIQ[1] = QStringLiteral("QIR");
         factories::usine.GESTION_SUPPL_ETIQ = true;
         const auto ligne = [&](const char* code, const char* base, int indice, int venr, const char* lib) {
-            qir->Execute(QStringLiteral("insert into IMPORT_ETIQ_ENT (IETIE_CODE,IETIE_CODE_BASE,IETIE_IND,IETIE_VENR,"
-                                        "IETIE_LIB) values (?,?,?,?,?)"),
-                         {QString::fromLatin1(code), QString::fromLatin1(base), indice, venr, QString::fromLatin1(lib)});
+            qir->Execute(
+                QStringLiteral("insert into IMPORT_ETIQ_ENT (IETIE_CODE,IETIE_CODE_BASE,IETIE_IND,IETIE_VENR,"
+                               "IETIE_LIB) values (?,?,?,?,?)"),
+                {QString::fromLatin1(code), QString::fromLatin1(base), indice, venr, QString::fromLatin1(lib)});
         };
         ligne("E21001", "", 3, 1, "PORC");
         ligne("E21001", "", 4, 2, "PORC");
@@ -79,9 +82,10 @@ protected:
 }  // namespace
 
 TEST_F(Info_orben, EtiquetteDeLaFormulation) {
-    const QString debut = QStringLiteral("Cette étiquette correspond au produit\nE21001 : PORC CROISSANCE (version 4)\n"
-                                         "pour info : \n   code ORBEN étiquette = 501\n   code ORBEN formule = "
-                                         "35000001\n   version ORBEN = 7");
+    const QString debut = QStringLiteral(
+        "Cette étiquette correspond au produit\nE21001 : PORC CROISSANCE (version 4)\n"
+        "pour info : \n   code ORBEN étiquette = 501\n   code ORBEN formule = "
+        "35000001\n   version ORBEN = 7");
     EXPECT_EQ(Affiche(QStringLiteral("E21001"), 501, QStringLiteral("PORC CROISSANCE")),
               debut + QStringLiteral("\n\nEtiquettes supplémentées :\nPORC + CUIVRE"));
     // Never imported: the parenthesis holds the word version only, no supplemented part.

@@ -47,8 +47,8 @@ TEST(ReglesStation, EchellesEtOptions) {
         int montree;
         std::optional<int> option;
     } cas[] = {
-        {120, 120, 3}, {95, 95, std::nullopt}, {60, 60, 0},  {160, 160, 5},
-        {-1, 100, 2},  {0, 100, 2},            {1, 100, 2},  {170, 100, 2},
+        {120, 120, 3}, {95, 95, std::nullopt}, {60, 60, 0}, {160, 160, 5}, {-1, 100, 2}, {0, 100, 2},
+        {1, 100, 2},   {170, 100, 2},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(Echelle_montree(c.stockee), c.montree) << c.stockee;

@@ -57,10 +57,10 @@ protected:
         foundation::configuration_site.IMPRIMANTE_GENERIQUE = platform::nom_imprimante_pdf;
         foundation::REP_TEMP = testsupport::Chemin(QString());
         ASSERT_TRUE(Enregistre_echelle_etiquette(3, QStringLiteral("AB200"), QStringLiteral("FR"), 120));
-        ASSERT_TRUE(Enregistre_couleur_etiquette(3, QStringLiteral("AB200"), QStringLiteral("FR"),
-                                                 QStringLiteral("CYAN")));
-        ASSERT_TRUE(Enregistre_masque_etiquette(3, QStringLiteral("AB200"), QStringLiteral("FR"),
-                                                QStringLiteral("VRAC")));
+        ASSERT_TRUE(
+            Enregistre_couleur_etiquette(3, QStringLiteral("AB200"), QStringLiteral("FR"), QStringLiteral("CYAN")));
+        ASSERT_TRUE(
+            Enregistre_masque_etiquette(3, QStringLiteral("AB200"), QStringLiteral("FR"), QStringLiteral("VRAC")));
         ASSERT_TRUE(Enregistre_echelle_etiquette(3, QStringLiteral("B300"), QStringLiteral("FR"), 95));
         pdf = testsupport::Chemin(QStringLiteral("station.pdf"));
         platform::Fixe_fichier_sortie(pdf);
@@ -207,15 +207,22 @@ TEST_F(Station, ControlesDeLaDate) {
         QString premier;                // the first box
         bool imprime;
     } cas[] = {
-        {aujourdhui.addDays(1), {Reponse::Ok},
-         QStringLiteral("La date au dessus du bouton <Imprimer> ne peut être postérieure à aujourd'hui !"), false},
-        {aujourdhui.addDays(-301), {Reponse::Non},
+        {aujourdhui.addDays(1),
+         {Reponse::Ok},
+         QStringLiteral("La date au dessus du bouton <Imprimer> ne peut être postérieure à aujourd'hui !"),
+         false},
+        {aujourdhui.addDays(-301),
+         {Reponse::Non},
          QStringLiteral("La date au dessus du bouton <Imprimer> est très ancienne, êtes-vous sur d'imprimer une "
                         "étiquette à cette date ?"),
          false},
-        {aujourdhui.addDays(-300), {Reponse::Ok, Reponse::Ok},
-         QStringLiteral("Je remets la date d'édition à aujourd'hui !"), true},
-        {aujourdhui.addDays(-1), {Reponse::Ok, Reponse::Ok}, QStringLiteral("Je remets la date d'édition à aujourd'hui !"),
+        {aujourdhui.addDays(-300),
+         {Reponse::Ok, Reponse::Ok},
+         QStringLiteral("Je remets la date d'édition à aujourd'hui !"),
+         true},
+        {aujourdhui.addDays(-1),
+         {Reponse::Ok, Reponse::Ok},
+         QStringLiteral("Je remets la date d'édition à aujourd'hui !"),
          true},
     };
     for (const auto& c : cas) {
