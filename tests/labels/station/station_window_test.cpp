@@ -321,3 +321,62 @@ TEST_F(Station, ListeEnFichierTexte) {
     EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Le fichier ") + fichier + QStringLiteral(" a été créé !"));
     EXPECT_EQ(platform::Lit_lignes_windows(fichier).value_or(QStringList()), f->Entrees());
 }
+
+// The runs themselves: the copy counter, a long series checked after its first copy, an entry
+// without a label, and a mask's body narrower than the label widening it.
+TEST_F(Station, CopiesMasqueEtEntreesSansEtiquette) {
+    factories::masque_courant = {0.7, 25, 0, 50, 100, QStringLiteral("DEMI")};
+    ASSERT_TRUE(factories::Ecrit_zone_masque(3, 9));
+    foundation::configuration_site.GESTION_MULTI_ETIQUETTES = false;
+    QStringList compteur, avance;
+    Suivi_impression_station suivi;
+    suivi.compteur = [&](int copie, int total) { compteur << QStringLiteral("%1/%2").arg(copie).arg(total); };
+    suivi.progression = [&](const QString& t) { avance << t; };
+    Impression_station impression;
+    impression.source = {QStringLiteral("TEXTE"), dossier};
+    impression.entrees = {Entree_liste_dossier({"A100", "PORC CROISSANCE", {}, "FR"}), QStringLiteral("ZZ999")};
+    impression.masque = QStringLiteral("DEMI");
+    EXPECT_EQ(Imprime_entrees_station(impression, suivi), 1);  // ZZ999 has no file
+    EXPECT_EQ(compteur, (QStringList{"1/1", "0/0"}));
+    EXPECT_EQ(avance, (QStringList{"Impression etiquette A100", "Impression etiquette ZZ999", ""}));
+    EXPECT_DOUBLE_EQ(formula::largeur_etiquette, 300);  // 150 mm on a body half as wide
+    // Without a mask: the whole page as body, at A4 proportions.
+    impression.masque = QStringLiteral(" AUCUN");
+    EXPECT_EQ(Imprime_entrees_station(impression, {}), 1);
+    EXPECT_DOUBLE_EQ(factories::masque_courant.rapport_xy, 0.707);
+    EXPECT_DOUBLE_EQ(factories::masque_courant.largeur, 100);
+
+    // 51 copies: the first one alone, checked; refused, the series stops there.
+    impression.entrees.removeLast();
+    impression.copies = 51;
+    compteur.clear();
+    suivi.compteur = [&](int copie, int total) {
+        if (copie <= 1 || copie == total) compteur << QStringLiteral("%1/%2").arg(copie).arg(total);
+    };
+    Messages::Repondre({Reponse::Non, Reponse::Ok});
+    EXPECT_EQ(Imprime_entrees_station(impression, suivi), 0);
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Le premier exemplaire de la série a été imprimé, est-il correct ?",
+                                               "L'impression a été abandonnée !"}));
+    EXPECT_EQ(testsupport::Pages_pdf(pdf), 1);
+    Messages::Repondre(Reponse::Oui);
+    EXPECT_EQ(Imprime_entrees_station(impression, suivi), 1);
+    EXPECT_EQ(compteur.mid(compteur.size() - 3), (QStringList{"1/51", "51/51", "0/0"}));
+    EXPECT_EQ(testsupport::Pages_pdf(pdf), 51);
+}
+
+// A stored label by its number: an unknown or malformed number says so and keeps the text.
+TEST_F(Station, NumeroTapeInconnu) {
+    auto f = Ouvre();
+    for (const char* tape : {"12a", "999999"}) {
+        Messages::Efface();
+        f->TXT_code_etiquette->setText(QString::fromLatin1(tape));
+        Messages::Repondre(Reponse::Ok);
+        f->BUT_ok->click();
+        EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Code étiquette inconnu dans ORBEN !")});
+        EXPECT_EQ(f->TXT_code_etiquette->text(), QString::fromLatin1(tape));
+        Messages::Repondre(Reponse::Ok);
+        f->BUT_apercu_orben->click();
+        EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Pas d'étiquette avec ce code !"));
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
