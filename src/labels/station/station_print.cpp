@@ -7,6 +7,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "labels/label_printing/label_preview.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/print_state/print_state.h"
 #include "labels/scales/label_scales.h"
@@ -59,10 +60,7 @@ int16_t Prepare_masque(const QString& masque) {
 }
 
 Impression_etiquette Papier(int16_t no_masque, bool textes_prets) {
-    Impression_etiquette p;
-    p.origine_x = p.origine_y = 3;
-    p.code_usine = factories::CODE_USINE;
-    p.no_masque = no_masque;
+    Impression_etiquette p = Impression_papier(no_masque);
     p.textes_prets = textes_prets;
     return p;
 }
@@ -70,13 +68,6 @@ Impression_etiquette Papier(int16_t no_masque, bool textes_prets) {
 // A page for the next label of the document.
 void Page_suivante(int& dessinees) {
     if (dessinees++ > 0) platform::Nouvelle_page();
-}
-
-bool Termine_document() {
-    if (platform::Fin_document()) return true;
-    MsgBox(QStringLiteral("L'impression des étiquettes a échoué : ") + platform::Erreur_impression(),
-           platform::Boutons::Ok, platform::Icone::Exclamation);
-    return false;
 }
 
 }  // namespace
@@ -182,7 +173,7 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
             // The first copy of a long series goes out alone, to be checked before the others.
             if (passes.size() > 1 && passe == 0) {
                 dessinees = 0;
-                abandonnee = !Termine_document() ||
+                abandonnee = !Termine_impression_etiquettes() ||
                              MsgBox(QStringLiteral("Le premier exemplaire de la série a été imprimé, est-il correct ?"),
                                     platform::Boutons::OuiNon, platform::Icone::Question) == Reponse::Non;
                 if (abandonnee) MsgBox(QStringLiteral("L'impression a été abandonnée !"));
@@ -190,7 +181,7 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
         }
         if (!abandonnee) ++imprimees;
     }
-    if (dessinees > 0) Termine_document();
+    if (dessinees > 0) Termine_impression_etiquettes();
     suivi.compteur(0, 0);
     suivi.progression(QString());
     return imprimees;
@@ -216,7 +207,7 @@ bool Imprime_numero_station(const QString& numero, int echelle, const QString& m
         platform::Fixe_orientation(platform::Orientation::Portrait);
         const int16_t no_masque = masque.trimmed().isEmpty() ? 0 : factories::Renvoie_no_masque(masque);
         Imprime_etiquette_KELPO_simplifiee(lignes, Papier(no_masque, false));
-        Termine_document();
+        Termine_impression_etiquettes();
     }
     return true;
 }
