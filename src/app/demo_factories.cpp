@@ -100,7 +100,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // The versions sent go into production in the formulation base, except at BREST, whose files
     // reach only its management system, not a press.
     usine.MAJ_DATE_PROD = d.code != 3;
-    Regle_supplementations_demo(usine);
+    Regle_supplementations_demo(usine, dossier);
     Regle_plateforme_etiquettes_demo(usine, d.code, dossier);
     if (d.code == 2) {
         // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.

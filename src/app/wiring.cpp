@@ -48,6 +48,10 @@
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/formulas/supplemented_formulas_window.h"
+#include "supplementation/formulas/supplemented_list_window.h"
+#include "supplementation/mineral_orders/mineral_orders_window.h"
+#include "supplementation/mineral_orders/order_state_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"
@@ -190,6 +194,27 @@ void Enregistre_fenetres() {
                                    [](QWidget* parent) { supplementation::Ouvre_supplementations(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Especes_supplementations,
                                    [](QWidget* parent) { supplementation::Ouvre_especes_supplementations(parent); });
+    // The supplemented formulas of a base formula: the one the transfer window hands over, else a
+    // formula to choose; and the lists of the current and archived supplemented formulas.
+    foundation::Enregistre_fenetre(Fenetre_menu::Association_supplementations, [](QWidget* parent) {
+        supplementation::Ouvre_association_supplementations(parent, transfer::formule_a_supplementer.numero,
+                                                            transfer::formule_a_supplementer.nom);
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Liste_formules_supplementees, [](QWidget* parent) {
+        supplementation::Ouvre_liste_formules_supplementees(parent, false);
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Liste_formules_supplementees_archivees, [](QWidget* parent) {
+        supplementation::Ouvre_liste_formules_supplementees(parent, true);
+    });
+    // The transfer window's menu "Commandes": mineral orders and the state of an order line.
+    foundation::Enregistre_fenetre(Fenetre_menu::Commande_mineral, [](QWidget* parent) {
+        supplementation::FRM_commande_mineral fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Etat_commande, [](QWidget* parent) {
+        supplementation::FRM_etat_commande fenetre(parent);
+        fenetre.exec();
+    });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
         formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
         fenetre.exec();

@@ -48,6 +48,8 @@ enum class Fenetre_menu {
     Conso_suppl,
     Especes_supplementations,
     Association_supplementations,
+    Liste_formules_supplementees,
+    Liste_formules_supplementees_archivees,
     Selection_ORBEN,
     Etat_commande,
     Commande_mineral,
