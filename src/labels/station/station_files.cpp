@@ -37,7 +37,7 @@ QStringList Supprime_etiquettes(const QStringList& entrees, const QString& dossi
     const QString archives = d + dossier_archives + QLatin1Char('/');
     QStringList restees;
     if (!foundation::Cree_repertoire(archives)) {
-        for (const QString& e : entrees) restees << Code_entree(e).left(10).trimmed();
+        for (const QString& e : entrees) restees << e.left(10).trimmed();
         return restees;
     }
     for (const QString& entree : entrees) {

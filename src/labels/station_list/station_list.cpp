@@ -237,6 +237,11 @@ QString Complete_entree(const QString& code, const QString& dossier, const Fichi
 }
 
 QStringList Liste_dossier(const Choix_liste_station& choix) {
+    // No folder is no folder: never the program's current one (whose CM files would be archived).
+    if (choix.dossier.trimmed().isEmpty()) {
+        Ecrit_journal(QStringLiteral("Aucun dossier d'étiquettes"));
+        return {};
+    }
     const QString dossier = platform::Avec_separateur_final(choix.dossier);
     Ecrit_journal(QStringLiteral("Listage des étiquettes de ") + dossier + QStringLiteral("*.LLB et *ETIQ*.XLS(X)"));
     const Fichiers_dossier fichiers = Lit_dossier(dossier);
