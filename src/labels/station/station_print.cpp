@@ -146,7 +146,8 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
         const QString langue = Langue_entree(entree, impression.source.formulation);
         suivi.progression(QStringLiteral("Impression etiquette ") + code);
         echelle_impression = impression.echelle / 100.0;
-        if (seule) {
+        // An entry of a stored label without a label code has no key to store anything under.
+        if (seule && !entree.startsWith(debut_oubli_code)) {
             Enregistre_echelle_etiquette(int16_t(factories::CODE_USINE), code, langue, int16_t(impression.echelle));
             Enregistre_masque_etiquette(int16_t(factories::CODE_USINE), code, langue, impression.masque);
             foundation::Ecrit_journal(QStringLiteral("Caractéristiques d'impression de l'étiquette enregistrées !"));

@@ -11,6 +11,7 @@
 
 #include "../scales/scales_fixture.h"
 #include "common/window_driver.h"
+#include "foundation/databases/maker_tables.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/label_station_config.h"
 #include "labels/label_file/label_file.h"
@@ -379,4 +380,58 @@ TEST_F(Station, NumeroTapeInconnu) {
         EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Pas d'étiquette avec ce code !"));
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The formulation system's labels: the typed-code frame, the supplemented formulas of a label's
+// formula to choose from, a print with one, and an entry without a label code printing nothing.
+TEST_F(Station, EtiquettesDeLaFormulationEtSupplementations) {
+    foundation::Verifie_existence_tables_supplementation(base, true);
+    factories::table_suppl = foundation::tables_maker::suppl;
+    factories::table_form_suppl = foundation::tables_maker::form_suppl;
+    factories::Formulation = QStringLiteral("ORBEN");
+    factories::usine.GESTION_SUPPL = true;
+    const auto etiquette = [&](int nr, qint64 sp, const QVariant& code, const QString& nom) {
+        Ligne("SP", "NR,SY_NR", {sp, 35});
+        Ligne("ST_LBL", "NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR_PD",
+              {nr, sp, code, "FR", "2026-12-01 10:00:00", 1, 12});
+        Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {sp, code, nr, "FR"});
+        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT",
+              {nr, 1, 10004, QStringLiteral("E") + QString::number(sp)});
+        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT", {nr, 2, 10001, nom});
+        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT,FT_FACE_NM,FT_SIZE,WIDTH_MM",
+              {nr, 3, 10010, QStringLiteral("Aliment complet pour ") + nom, "Arial", 10, 120});
+    };
+    etiquette(501, 35000001, 1050, QStringLiteral("PORCS"));
+    etiquette(502, 35000002, 1051, QStringLiteral("AGNEAUX"));
+    Ligne("VESTRIM_FORM_SUPPL", "CODE_USINE,CODE_ORBEN_BASE,CODE_SUPPLEMENTATION,CODE_GESCOM,NOM_FORMULE_SUPPLEMENTEE",
+          {35, "35000001", "CUIV", "35001C", "PORCS + CUIVRE"});
+    auto f = Ouvre();
+    ASSERT_EQ(f->Entrees().size(), 2);
+    EXPECT_TRUE(f->FRA_orben->isVisible());
+    EXPECT_FALSE(f->DLB_chemin->isVisible());
+    const int orben = Code_entree(f->Entrees()[0]) == QLatin1String("1050") ? 0 : 1;
+
+    Choisit(*f, {orben});
+    EXPECT_TRUE(f->FRA_supplementation->isVisible());
+    QStringList suppl;
+    for (int i = 0; i < f->CBX_supplementation->count(); ++i) suppl << f->CBX_supplementation->itemText(i);
+    EXPECT_EQ(suppl, (QStringList{" Aucune", "35001C    PORCS + CUIVRE"}));
+    Choisit(*f, {0, 1});
+    EXPECT_FALSE(f->FRA_supplementation->isVisible());
+
+    Choisit(*f, {orben});
+    f->CBX_supplementation->setCurrentIndex(1);
+    Messages::Repondre(Reponse::Ok);
+    f->But_exe->click();
+    EXPECT_TRUE(testsupport::Texte_pdf(pdf).contains(QStringLiteral("Aliment complet pour PORCS")));
+
+    const int rangees = int(Rangees().size());
+    // A stored label without a label code: nothing printed, nothing stored.
+    QFile::remove(pdf);
+    Impression_station impression;
+    impression.source = f->Source();
+    impression.entrees = {Entree_oubli_code(QStringLiteral("503"))};
+    EXPECT_EQ(Imprime_entrees_station(impression, {}), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Rangees().size(), rangees);
 }
