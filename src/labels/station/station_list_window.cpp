@@ -412,16 +412,9 @@ void FRM_selection_ORBEN::Fixe_echelle(int valeur) {
 
 void FRM_selection_ORBEN::Ouvre_editeur_masque(int no_masque) {
     if (!foundation::Fenetre_enregistree(foundation::Fenetre_menu::Editeur_masque)) return;
-    // The editor edits the mask loaded here: an empty one for a new mask.
-    if (no_masque != 0) {
-        factories::Lit_zone_masque(factories::CODE_USINE, no_masque);
-        factories::Lit_textes_masque(factories::CODE_USINE, no_masque);
-        factories::Lit_logos_masque(factories::CODE_USINE, no_masque);
-    } else {
-        factories::masque_courant = {};
-        factories::textes_masque.clear();
-        factories::logos_masque.clear();
-    }
+    // The editor opens on the mask named; with none, on a new mask (never on one loaded before).
+    factories::no_masque_a_editer = int16_t(no_masque);
+    if (no_masque == 0) factories::masque_courant = {};
     foundation::Ouvre_fenetre(foundation::Fenetre_menu::Editeur_masque, this);
 }
 
