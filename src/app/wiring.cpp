@@ -41,15 +41,12 @@
 #include "labels/label_file/transfer_list_window.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
-<<<<<<< HEAD
+#include "labels/mask_editor/mask_editor_window.h"
 #include "labels/station/label_info.h"
 #include "labels/station/label_search.h"
 #include "labels/station/station_window.h"
-=======
-#include "labels/mask_editor/mask_editor_window.h"
 #include "production/consumption/production_access.h"
 #include "production/consumption/raw_material_consumption_window.h"
->>>>>>> main
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/formula_check/formula_check_window.h"
 #include "production/listing_tab/listing_tab_window.h"
