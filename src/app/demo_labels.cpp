@@ -137,6 +137,32 @@ void Etiquette_neerlandaise(platform::Connexion& base, const Etiquette_stockee& 
         });
 }
 
+// A label version named by its article code (a number above 100, as the label station lists
+// them), made from a stored label: the same lines, its own stored label, current in French. Its
+// product code is the article code, as L'ISLE's bag label's is.
+void Version_article(platform::Connexion& base, const Etiquette_stockee& e, int article) {
+    const int numero = 800000 + e.formule;
+    const QString maj = QStringLiteral("2026-12-08 11:00:00");
+    Ligne(base, "LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {e.formule, article, e.nom, maj});
+    Ligne(base, "LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE",
+          {e.formule, article, numero, QStringLiteral("FR")});
+    Ligne(base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
+          {e.formule, article, QStringLiteral("FR"), 10004, QString::number(article)});
+    Ligne(base, "ST_LBL", "NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR",
+          {numero, e.formule, article, 1, QStringLiteral("FR"), maj, 1, e.version_interne, e.version_interne, 1});
+    Ligne(base, "LBL_REQ", "NR,ST_LBL_NR", {numero, numero});
+    Ligne(base, "LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {numero, QStringLiteral("DESCR"), e.nom});
+    Ligne(base, "LBL_REQ_ARG", "REQ_NR,ARG_CODE,VAL", {numero, QStringLiteral("NR"), QString::number(article)});
+    QStringList autres = base.Colonnes(QStringLiteral("ST_LBL_LN"));
+    autres.removeIf([](const QString& c) { return c.compare(QLatin1String("ST_LBL_NR"), Qt::CaseInsensitive) == 0; });
+    const QString colonnes = autres.join(QLatin1Char(','));
+    base.Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,%1) SELECT ?,%1 FROM ST_LBL_LN WHERE ST_LBL_NR = ?")
+                     .arg(colonnes),
+                 {numero, e.numero});
+    base.Execute(QStringLiteral("UPDATE ST_LBL_LN SET TXT = ? WHERE ST_LBL_NR = ? AND LBL_SEC_TYPE_NR = 10004"),
+                 {QString::number(article), numero});
+}
+
 // The labels a factory received in its label base's import tables: the lines of the stored label
 // as the label sender writes them. `anciennete` days before the last import.
 void Etiquette_importee(platform::Connexion& base, const Etiquette_stockee& e, int indice, int anciennete,
@@ -183,6 +209,12 @@ void Ajoute_etiquettes_demo(platform::Connexion& base) {
     if (etiquettes.isEmpty()) return;
     Version_sac(base, etiquettes.first());
     Etiquette_neerlandaise(base, etiquettes.first());
+    // SAINT-MALO's labelled formulas numbered after its site also have a label version by article
+    // code, which the label station lists.
+    int articles = 0;
+    for (const Etiquette_stockee& e : etiquettes)
+        if (e.site == 21 && QString::number(e.formule).startsWith(QLatin1String("21")) && articles < 3)
+            Version_article(base, e, 21001 + articles++);
     // The first two labels of each site were sent to the factory's label base; the first one twice,
     // an older release still there beside the current one.
     QMap<int, int> par_site;

@@ -34,6 +34,7 @@
 #include "label_delivery/label_platform/formula_label_request.h"
 #include "label_delivery/representatives/label_choice_window.h"
 #include "label_delivery/representatives/representatives_window.h"
+#include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "label_delivery/settings/label_settings_window.h"
 #include "labels/label_file/label_file.h"
@@ -41,6 +42,9 @@
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
 #include "labels/mask_editor/mask_editor_window.h"
+#include "labels/station/label_info.h"
+#include "labels/station/label_search.h"
+#include "labels/station/station_window.h"
 #include "production/consumption/production_access.h"
 #include "production/consumption/raw_material_consumption_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
@@ -144,6 +148,17 @@ void Enregistre_fenetres() {
     foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
     foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);
     foundation::Fixe_impression_etiquette_ligne_commande(labels::Imprime_etiquette_ligne_commande);
+    // The label station ("Etiquettes" of the transfer window), the information of a label of its
+    // list or of the transfer window's, and its search's "Envoyer" through the label sending.
+    foundation::Enregistre_fenetre(Fenetre_menu::Selection_ORBEN, labels::Ouvre_selection_ORBEN);
+    foundation::Enregistre_fenetre(Fenetre_menu::Info_etiquette, [](QWidget*) {
+        transfer::Info_etiquette& e = transfer::etiquette_a_decrire;
+        labels::Affiche_info_etiquette(e.code, int32_t(e.numero.toInt()), e.origine, e.dossier, e.formule, e.nom,
+                                       e.version);
+    });
+    labels::Envoi_etiquettes_dossier = [](const QString& dossier, bool mineral) {
+        label_delivery::Envoi_fichiers_LLB(dossier, mineral);
+    };
     // The transfer window's label send and forcing, and the name prompt of a "?" destination.
     transfer::Transfert_etiquettes_usine = label_delivery::Transfert_etiquettes;
     transfer::Force_etiquettes_envoyees = label_delivery::Force_etiquettes;

@@ -60,7 +60,8 @@ TEST(DemoFormulation, LesUsinesDeDemonstrationTrouventLeursFormules) {
     EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
                                   QStringLiteral("SELECT COUNT(*) FROM ST_LBL L JOIN ST_LBL_LN N ON N.ST_LBL_NR = L.NR "
                                                  "WHERE N.LBL_SEC_TYPE_NR IN (10001, 10004, 10006)")),
-              QStringList{"132"});  // 30 labels, and 3 of formulas numbered after each of the 4 sites
+              QStringList{"141"});  // 30 labels, 3 of formulas numbered after each of the 4 sites, and
+                                    // SAINT-MALO's 3 by article code
     // Every composition adds up to 100 %.
     EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
                                   QStringLiteral("SELECT COUNT(*) FROM (SELECT SP_NR, VE_NR, SUM(AANDEEL) S FROM "

@@ -63,9 +63,12 @@ TEST(DemonstrationTransfert, LeMenuTransfertOuvreUneUsineEtListeSesFormules) {
         EXPECT_TRUE(f.date.isValid()) << l.toStdString();
         EXPECT_FALSE(f.version_interne.isEmpty()) << l.toStdString();
     }
-    // The site's labels, never sent yet.
-    ASSERT_EQ(etiquettes.size(), 3);
-    for (const QString& l : etiquettes) EXPECT_TRUE(transfer::Lit_ligne_etiquette(l).code_produit.startsWith("E21"));
+    // The site's labels, never sent yet: three by product code, three by article code.
+    ASSERT_EQ(etiquettes.size(), 6);
+    for (const QString& l : etiquettes) {
+        const QString code = transfer::Lit_ligne_etiquette(l).code_produit;
+        EXPECT_TRUE(code.startsWith("E21") || code.startsWith("2100")) << code.toStdString();
+    }
     EXPECT_TRUE(testsupport::Messages::Textes().size() <= 1)
         << testsupport::Messages::Textes().join('\n').toStdString();
 }

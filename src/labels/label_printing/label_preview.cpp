@@ -32,7 +32,9 @@ bool Lignes_etiquette_stockee(int32_t numero, const Supplementation_etiquette& s
     return false;
 }
 
-bool Termine_impression() {
+}  // namespace
+
+bool Termine_impression_etiquettes() {
     if (platform::Fin_document()) return true;
     platform::MsgBox(QStringLiteral("L'impression des étiquettes a échoué : ") + platform::Erreur_impression(),
                      platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -46,8 +48,6 @@ Impression_etiquette Impression_papier(int no_masque) {
     p.no_masque = no_masque;
     return p;
 }
-
-}  // namespace
 
 std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine) {
     std::vector<Etiquette_liste> r;
@@ -71,7 +71,7 @@ bool Imprime_etiquette_stockee(int32_t numero, const Supplementation_etiquette& 
     Lignes_simplifiees lignes;
     if (!Lignes_etiquette_stockee(numero, suppl, lignes)) return false;
     Imprime_etiquette_KELPO_simplifiee(lignes, Impression_papier(0));
-    return Termine_impression();
+    return Termine_impression_etiquettes();
 }
 
 int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, int no_masque) {
@@ -83,7 +83,7 @@ int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, int no_ma
         Imprime_etiquette_KELPO_simplifiee(lignes, Impression_papier(no_masque));
         ++imprimees;
     }
-    return imprimees > 0 && Termine_impression() ? imprimees : 0;
+    return imprimees > 0 && Termine_impression_etiquettes() ? imprimees : 0;
 }
 
 int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const Montre_apercu& montre) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "labels/label_file/label_file.h"
+#include "labels/label_printing/label_printing.h"
 
 namespace labels {
 
@@ -36,6 +37,12 @@ bool Lignes_etiquette(const Etiquette_liste& etiquette, Lignes_simplifiees& lign
 // from the top left corner, without a mask, the document ended ("&Imprimer" of the preview).
 // False when it gave no line or the printer failed (after a message).
 bool Imprime_etiquette_stockee(int32_t numero, const Supplementation_etiquette& suppl = {});
+
+// On paper: a label 3 mm from the top left corner of its page, scale 1, on the mask `no_masque` of
+// the open factory (0: none).
+Impression_etiquette Impression_papier(int no_masque);
+// Ends the printer's document of labels; false after a message when the print failed.
+bool Termine_impression_etiquettes();
 
 // The transfer window's "&Imprimer" of labels: each label on the printer at scale 1, 3 mm from the
 // top left corner, on the mask `no_masque` of the open factory (0: none), in one document. Gives

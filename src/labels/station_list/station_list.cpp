@@ -60,34 +60,8 @@ void Message_debogage(const QString& texte) {
     if (foundation::mode_debogage) platform::MsgBox(texte);
 }
 
-// Runs a query on the label-origin connection; nothing when it fails (journaled).
-platform::Resultat_ptr Lit_etiquettes(const QString& requete, const QVariantList& valeurs) {
-    try {
-        if (!foundation::OraDatabaseOrigEtiq)
-            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                        QStringLiteral("La base des étiquettes n'est pas ouverte."));
-        platform::Resultat_ptr r;
-        foundation::Execute_requete(requete, valeurs, foundation::OraDatabaseOrigEtiq, &r);
-        return r;
-    } catch (const platform::Erreur_base& e) {
-        Ecrit_journal(QStringLiteral("Erreur requète !!!"));
-        Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
-        return nullptr;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // "ORBEN": the current stored labels.
-
-// The schema owner before the formulation tables: a name of letters, digits, "_", "$" and "#", never
-// a piece of statement; none names the tables alone.
-std::optional<QString> Prefixe_schema(const QString& base) {
-    const QString b = base.trimmed();
-    if (b.isEmpty()) return QString();
-    static const QRegularExpression nom(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
-    if (!nom.match(b).hasMatch()) return std::nullopt;
-    return b + QLatin1Char('.');
-}
 
 QStringList Liste_orben(bool tri_code) {
     QStringList entrees;
@@ -263,6 +237,11 @@ QString Complete_entree(const QString& code, const QString& dossier, const Fichi
 }
 
 QStringList Liste_dossier(const Choix_liste_station& choix) {
+    // No folder is no folder: never the program's current one (whose CM files would be archived).
+    if (choix.dossier.trimmed().isEmpty()) {
+        Ecrit_journal(QStringLiteral("Aucun dossier d'étiquettes"));
+        return {};
+    }
     const QString dossier = platform::Avec_separateur_final(choix.dossier);
     Ecrit_journal(QStringLiteral("Listage des étiquettes de ") + dossier + QStringLiteral("*.LLB et *ETIQ*.XLS(X)"));
     const Fichiers_dossier fichiers = Lit_dossier(dossier);
@@ -363,6 +342,29 @@ QStringList Liste_etiquettes_station(const Choix_liste_station& choix) {
     }
     Ecrit_journal(QStringLiteral("Tri terminé"));
     return entrees;
+}
+
+platform::Resultat_ptr Lit_etiquettes(const QString& requete, const QVariantList& valeurs) {
+    try {
+        if (!foundation::OraDatabaseOrigEtiq)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base des étiquettes n'est pas ouverte."));
+        platform::Resultat_ptr r;
+        foundation::Execute_requete(requete, valeurs, foundation::OraDatabaseOrigEtiq, &r);
+        return r;
+    } catch (const platform::Erreur_base& e) {
+        foundation::Ecrit_journal(QStringLiteral("Erreur requète !!!"));
+        foundation::Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
+        return nullptr;
+    }
+}
+
+std::optional<QString> Prefixe_schema(const QString& base) {
+    const QString b = base.trimmed();
+    if (b.isEmpty()) return QString();
+    static const QRegularExpression nom(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    if (!nom.match(b).hasMatch()) return std::nullopt;
+    return b + QLatin1Char('.');
 }
 
 QString Fichier_etiquette_dossier(const QString& dossier, const QString& code) {

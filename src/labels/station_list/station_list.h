@@ -21,6 +21,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/database/database.h"
 
 namespace labels {
 
@@ -103,5 +106,13 @@ inline constexpr qint64 taille_minimum_etiquette = 9;
 // The file of a folder entry's code: the label file (code, ".LLB"), else the label sheet ("ETIQ",
 // code, ".XLS"), matched without regard to case; empty when neither is there.
 QString Fichier_etiquette_dossier(const QString& dossier, const QString& code);
+
+// Runs a query on the label-origin connection (OraDatabaseOrigEtiq), values bound; nothing when it
+// fails (journaled).
+platform::Resultat_ptr Lit_etiquettes(const QString& requete, const QVariantList& valeurs);
+
+// The schema owner written before a table's name: a name of letters, digits, "_", "$" and "#", never
+// a piece of statement; none (empty) names the tables alone; std::nullopt for any other text.
+std::optional<QString> Prefixe_schema(const QString& base);
 
 }  // namespace labels

@@ -309,4 +309,6 @@ TEST_F(Dossier_etiquettes, Tris) {
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Sources::Codes(Liste_etiquettes_station({QStringLiteral("AUTRE"), true, false, false, dossier, {}})),
               (QStringList{"a1", "B2", "210001", "210002_NL", "BAD", "CM14", "TEN", "TINY"}));
+    // No folder lists nothing, never the program's current folder.
+    EXPECT_TRUE(Liste_etiquettes_station({QStringLiteral("TEXTE"), true, false, false, QString(), {}}).isEmpty());
 }
