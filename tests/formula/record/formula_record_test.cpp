@@ -86,7 +86,8 @@ TEST(FicheFormule, LignesEtNutrimentsCommeUnTableau) {
         {"élément écrit puis remis à zéro", [](Type_formule& g) { g.lignes[60] = {}; }, true},
         {"élément seulement lu", [](Type_formule& g) { (void)g.nutriments[250].valeur; }, true},
         {"dernière ligne", [](Type_formule& g) { g.lignes[nb_max_lignes].pourcentage = 1; }, false},
-        {"dernier nutriment", [](Type_formule& g) { g.nutriments[nb_max_nutriments].nom_nutriment = QStringLiteral("MS"); }, false},
+        {"dernier nutriment",
+         [](Type_formule& g) { g.nutriments[nb_max_nutriments].nom_nutriment = QStringLiteral("MS"); }, false},
         {"élément 0", [](Type_formule& g) { g.lignes[0].numero_mp = 1; }, false},
     };
     for (const Cas& c : cas) {
