@@ -100,7 +100,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // The versions sent go into production in the formulation base, except at BREST, whose files
     // reach only its management system, not a press.
     usine.MAJ_DATE_PROD = d.code != 3;
-    Regle_supplementations_demo(usine);
+    Regle_supplementations_demo(usine, dossier);
     Regle_plateforme_etiquettes_demo(usine, d.code, dossier);
     if (d.code == 2) {
         // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.
@@ -272,7 +272,7 @@ bool Ecrit_etiquette_demo(const QString& dossier) {
 }
 
 // Two sales representatives, each following product sequences of the formulation base in some of
-// the demo factories; both follow sequence 35 at SAINT-MALO.
+// the demo factories; both follow sequence 35 at SAINT-MALO, and PONTIVY sends both every label.
 bool Cree_commerciaux_demo(QString& erreur) {
     try {
         const std::tuple<int, const char*, const char*> commerciaux[] = {
@@ -282,8 +282,9 @@ bool Cree_commerciaux_demo(QString& erreur) {
                 QStringLiteral("Insert into COMMERCIAL(CODE_COMMERCIAL,NOM_COMMERCIAL,EMAIL_COMMERCIAL) values(?,?,?)"),
                 {code, QString::fromUtf8(nom), QString::fromUtf8(email)});
         // (factory, sequence, representative)
-        const std::tuple<int, const char*, int> suivies[] = {{1, "35", 1}, {1, "36", 1}, {2, "35", 1}, {1, "35", 2},
-                                                             {1, "37", 2}, {1, "38", 2}, {3, "37", 2}};
+        const std::tuple<int, const char*, int> suivies[] = {{1, "35", 1}, {1, "36", 1}, {2, "35", 1},
+                                                             {1, "35", 2}, {1, "37", 2}, {1, "38", 2},
+                                                             {3, "37", 2}, {7, "36", 1}, {7, "37", 2}};
         for (const auto& [usine_suivie, sequence, code] : suivies)
             foundation::base_usines->Execute(
                 QStringLiteral(

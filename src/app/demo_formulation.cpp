@@ -142,6 +142,9 @@ public:
             for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
         Site_ajoute();
         Analyses_matieres();
+        // The added site's labels to send, after the rest so that nothing else changes.
+        if (!e.site_ajoute.isEmpty())
+            for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(e.site_ajoute, k);
     }
 
 private:
@@ -553,6 +556,11 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
                   {QString::fromLatin1(site).toInt(), QStringLiteral("ANTI"), 1,
                    QStringLiteral("La matière première PREMIX n'a pas d'analyse")});
         }
+        // PONTIVY's labels go to its sales representatives.
+        for (int k = 1; k <= 3; ++k)
+            ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"),
+                  QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE,ENVOI_COMMERCIAUX"),
+                  {27, QStringLiteral("E27%1").arg(k, 3, 10, QLatin1Char('0')), QStringLiteral("FR"), 1});
         base->Valide_transaction();
         base->Ferme();
     } catch (const platform::Erreur_base& e) {

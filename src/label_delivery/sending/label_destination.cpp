@@ -92,7 +92,9 @@ void Renvoie_en_attente(Envoi_etiquettes& e, const QString& adresse) {
     });
     for (const QString& nom : envoyes) {
         Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
-        if (lues.contains(nom)) Livree(e, Code_fichier(nom), lues.value(nom), Ligne_affichee(lues.value(nom)));
+        if (!lues.contains(nom)) continue;
+        Livree(e, Code_fichier(nom), lues.value(nom), Ligne_affichee(lues.value(nom)));
+        Document_commerciaux(e, lues.value(nom));
     }
 }
 
@@ -150,8 +152,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     if (par_ftp) Renvoie_en_attente(e, adresse);
 
     const size_t livrees_avant = e.livrees.size();
-    const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
-        if (!poubelle) Livree(e, code, lignes, ligne);
+    // A label delivered; its document for the sales representatives follows, except for the files
+    // listed where they are, which go as the attachments of the destination's mail.
+    const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne,
+                            bool document = true) {
+        if (poubelle) return;
+        Livree(e, code, lignes, ligne);
+        if (document) Document_commerciaux(e, lignes);
     };
     bool probleme_dit = false;
     int nb_fichiers = 0;
@@ -277,7 +284,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 e.fichiers_joints << dossier + f;
-                livree(f.left(f.size() - 4), lignes, Ligne_affichee(lignes));
+                livree(f.left(f.size() - 4), lignes, Ligne_affichee(lignes), false);
                 ++nb_fichiers;
             }
             break;

@@ -8,6 +8,7 @@
 #include "formula/labels/stored_labels.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "label_delivery/label_platform/supplemented_label_request.h"
 #include "label_delivery/sending/label_batch.h"
 #include "labels/label_file/label_file.h"
 #include "labels/scales/label_scales.h"
@@ -31,6 +32,24 @@ void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
 
 int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
 
+// The labels of the active supplemented formulas built on the label's formula, asked of the label
+// platform (or its stored ones reused), so that they leave with the base label. A bag label's
+// supplemented labels are bag labels too.
+void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
+                                      const labels::Type_ligne_etiquette_simplifiee& premiere) {
+    const bool sac = premiere.type_etiquette.startsWith(QLatin1Char('S'));
+    const auto resultats =
+        Demande_etiquettes_supplementees(l.code_produit, l.numero_formule.trimmed(), premiere.version_affichee);
+    if (resultats.empty()) Ecrit_journal(QStringLiteral("Aucune étiquette supplémentée trouvée !"));
+    for (const Resultat_demande_supplementee& r : resultats) {
+        if (!r.reussie)
+            Ecrit_journal(QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
+                          QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
+        const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
+        if (sac && QFile::exists(fichier)) labels::Marque_etiquette_sac(fichier);
+    }
+}
+
 // A stored label simplified into its file of the work folder; false when it gives no line.
 bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     QString code = l.code_produit;
@@ -41,11 +60,12 @@ bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
         return false;
-    // The labels of the supplemented formulas are computed by the label platform, which this
-    // program does not reach yet: only the base label leaves.
-    Ecrit_journal(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ
-                      ? QStringLiteral("Je regarde les étiquettes supplémentées...")
-                      : QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
+    if (!(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ)) {
+        Ecrit_journal(QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
+        return true;
+    }
+    Ecrit_journal(QStringLiteral("Je regarde les étiquettes supplémentées..."));
+    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front());
     return true;
 }
 
