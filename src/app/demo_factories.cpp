@@ -120,10 +120,28 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     Regle_envois_demo(d.code, sortie);
 }
 
+// The label formats of the demo factories: SAINT-MALO's labels go into one document a word
+// processor opens, a page per label; BREST sends text files (ETQ) of its bulk labels and the files
+// of its label printer (DMP) for its bag labels, both into its label folder.
+void Regle_formats_etiquettes_demo(int16_t code) {
+    if (code == 1) {
+        usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("RTF");
+        usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQUETTES.RTF");
+    } else if (code == 3) {
+        usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETQ");
+        usine.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        usine.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+        usine.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("DMP");
+        usine.CHEMIN_FICHIER_ETIQ_DEST[2] = usine.CHEMIN_FICHIER_ETIQ_DEST[1];
+        usine.NOM_FICHIER_ETIQ_DEST[2] = QString();
+    }
+}
+
 // The settings windows of the editor, the prohibitions and the correspondence tables on demo data:
 // L'ISLE sends its bag labels elsewhere and numbers nutrients and raw materials its own way;
 // SAINT-MALO has supplementation settings.
 bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
+    Regle_formats_etiquettes_demo(d.code);
     if (d.code == 1) {
         usine.MODE_CALCUL_SUPPL = 2;
         usine.POURCENTAGE_INCORPORATION = 15;

@@ -350,9 +350,10 @@ private:
         Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, 1});
         Composition(nr, interne, site.toInt());
         Analyses(nr, interne);
-        // L'ISLE's third one is a label for 25 kg bags, which L'ISLE sends to a destination of its own;
-        // as the formulation system names such labels, its product code is its label version's number.
-        if (site == QLatin1String("22") && k == 3) {
+        // L'ISLE's and BREST's third ones are labels for 25 kg bags, which these factories send to a
+        // destination of their own; as the formulation system names such labels, its product code is
+        // its label version's number.
+        if ((site == QLatin1String("22") || site == QLatin1String("30")) && k == 3) {
             const int version = site.toInt() * 1000 + k;
             Etiquette(nr, interne, nom + QStringLiteral(" SAC 25 KG"), QString::number(version), version, "S");
         } else {

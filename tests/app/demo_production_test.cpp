@@ -40,9 +40,9 @@
 #include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
-#include "supplementation/consumption/consumption_window.h"
 #include "production/summary/summary_window.h"
 #include "production/text_files/production_files.h"
+#include "supplementation/consumption/consumption_window.h"
 #include "transfer/opening/factory_opening.h"
 
 using namespace foundation;

@@ -115,25 +115,34 @@ QStringList Renvoie_courriels_sequence(const QString& sequence) {
 }
 
 QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes, double facteur) {
+    return Document_rtf_etiquettes({{lignes, textes, facteur}});
+}
+
+QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etiquettes) {
     QStringList polices;
-    for (const auto& l : lignes)
-        if (!polices.contains(l.police)) polices << l.police;
+    for (const Etiquette_document& e : etiquettes)
+        for (const auto& l : e.lignes)
+            if (!polices.contains(l.police)) polices << l.police;
     QString table;
     for (int k = 0; k < polices.size(); ++k) table += Entree_police(k, polices[k]);
     QStringList rtf{
         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl") + table + QLatin1Char('}'),
         QStringLiteral("{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1")};
-    for (size_t i = 0; i < lignes.size(); ++i) {
-        const auto& l = lignes[i];
-        QString p = QStringLiteral("\\pard\\tx5900\\f") + QString::number(polices.indexOf(l.police)) +
-                    QStringLiteral("\\fs") +
-                    QString::number(static_cast<long long>(std::floor(2 * l.taille * facteur))) +
-                    (l.gras ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
-                    (l.italique ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
-        if (l.largeur != 170)
-            p += QStringLiteral("\\ri") +
-                 QString::number(static_cast<long long>(std::floor((165.9 - l.largeur) * 56.7)));
-        rtf << p + QLatin1Char(' ') + formats::Texte_rtf(textes.value(qsizetype(i))) + QStringLiteral("\\par");
+    for (size_t n = 0; n < etiquettes.size(); ++n) {
+        const Etiquette_document& e = etiquettes[n];
+        if (n > 0) rtf << QStringLiteral("\\page");
+        for (size_t i = 0; i < e.lignes.size(); ++i) {
+            const auto& l = e.lignes[i];
+            QString p = QStringLiteral("\\pard\\tx5900\\f") + QString::number(polices.indexOf(l.police)) +
+                        QStringLiteral("\\fs") +
+                        QString::number(static_cast<long long>(std::floor(2 * l.taille * e.facteur))) +
+                        (l.gras ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
+                        (l.italique ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
+            if (l.largeur != 170)
+                p += QStringLiteral("\\ri") +
+                     QString::number(static_cast<long long>(std::floor((165.9 - l.largeur) * 56.7)));
+            rtf << p + QLatin1Char(' ') + formats::Texte_rtf(e.textes.value(qsizetype(i))) + QStringLiteral("\\par");
+        }
     }
     rtf << QStringLiteral("}");
     return platform::Octets_windows(rtf);

@@ -26,6 +26,14 @@ QStringList Renvoie_courriels_sequence(const QString& sequence);
 // the writer escapes it.
 QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                   double facteur = 1);
+// Several labels in one document, each as above, a page break between two; the font table holds the
+// fonts of every label.
+struct Etiquette_document {
+    labels::Lignes_simplifiees lignes;
+    QStringList textes;
+    double facteur = 1;
+};
+QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etiquettes);
 
 // Where a label's document goes, and to whom.
 struct Route_document {

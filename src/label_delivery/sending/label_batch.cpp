@@ -10,6 +10,7 @@
 #include "foundation/services/mail.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/formats/label_formats.h"
 #include "label_delivery/outside_tables/label_rows.h"
 #include "label_delivery/representatives/representative_documents.h"
 #include "label_delivery/sending/label_destination.h"
@@ -278,8 +279,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     echec_llb = true;
                     Avertit(message_llb_non_envoyes);
                 }
+            } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
+                const Issue_format issue = f->envoi(e, i);
+                // A missing document model stops the whole sending; its label files stay.
+                if (issue == Issue_format::Arret_envoi) return e;
+                delivrable = issue == Issue_format::Traitee;
             } else {
-                Avertit(QStringLiteral("Les étiquettes ne peuvent pas encore être envoyées au format ") + format +
+                Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
                         QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les "
                                        "paramètres de l'usine !"));
             }

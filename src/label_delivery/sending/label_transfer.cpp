@@ -10,10 +10,12 @@
 #include "foundation/startup/journal.h"
 #include "label_delivery/label_platform/supplemented_label_request.h"
 #include "label_delivery/sending/label_batch.h"
+#include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "labels/scales/label_scales.h"
 #include "labels/simplification/simplification.h"
 #include "platform/system/file_names.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/lists/list_lines.h"
@@ -137,6 +139,22 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
                     stems.insert(stem, stem);
                     ++k;
                 }
+            } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
+                // A label-printer file of the factory: its products become label files.
+                const QString entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                if (!platform::Nom_fichier_acceptable(entree)) continue;
+                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree +
+                                       (entree.contains(QLatin1Char('.')) ? QString() : QStringLiteral(".DMP"));
+                Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
+                QStringList codes;
+                if (!labels::Convertit_dmp_en_llb(chemin,
+                                                  platform::Trim(usine.NOM_USINE) == QLatin1String("KORLU2")
+                                                      ? QStringLiteral("ETIQDMP.LLB")
+                                                      : QString(),
+                                                  &codes))
+                    continue;
+                for (const QString& code : codes) stems.insert(code, entree.section(QLatin1Char('.'), 0, 0));
+                k += int(codes.size());
             } else {
                 MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
                            QStringLiteral(" ne peuvent pas encore être envoyés !"),

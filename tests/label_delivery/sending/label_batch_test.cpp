@@ -267,14 +267,14 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
 }
 
-// A format whose writer is not part of the program, and a channel nothing sends to: said, nothing
+// A format the program does not know, and a channel nothing sends to: said, nothing
 // counted as sent, and the files do not linger for a later sending.
 TEST_F(Envoi, FormatOuCanalSansEnvoi) {
     const struct {
         const char *canal, *format, *message;
     } cas[] = {
-        {"TEXTE", "ETQ",
-         "Les étiquettes ne peuvent pas encore être envoyées au format ETQ : elles ne sont pas envoyées ni marquées "
+        {"TEXTE", "XYZ",
+         "Les étiquettes ne peuvent pas être envoyées au format XYZ : elles ne sont pas envoyées ni marquées "
          "envoyées, contrôlez les paramètres de l'usine !"},
         {"INCONNU", "LLB",
          "Aucun envoi d'étiquettes n'est possible vers une destination de type INCONNU : contrôlez les paramètres "
