@@ -8,12 +8,14 @@
 // median of alternating trials, in wall and CPU time; then the heap the formulas read back hold
 // against the RJE file's size, and the process's peak memory.
 //
-//   banc_formules [--formules N] [--essais N] [--dossier DIR]
+//   banc_formules [--formules N] [--lignes N] [--nutriments N] [--essais N] [--dossier DIR]
+// (--lignes and --nutriments: formulas of that size in place of the full 100 x 300)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -108,6 +110,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--formules"))
             echelle.formules = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--lignes"))
+            echelle.lignes_min = echelle.lignes_max = std::clamp(args[i + 1].toInt(), 1, 100);
+        else if (args[i] == QStringLiteral("--nutriments"))
+            echelle.nutriments = echelle.nutriments_min = std::clamp(args[i + 1].toInt(), 1, 300);
         else if (args[i] == QStringLiteral("--essais"))
             essais = std::max(1, args[i + 1].toInt());
         else if (args[i] == QStringLiteral("--dossier"))

@@ -9,9 +9,77 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace formula {
+
+// An array of `taille` elements, every one a default element until written, that takes memory only
+// for the blocks of `bloc` elements written so far: a formula of 12 lines does not carry room for
+// 100. Blocks never move once made, so a reference to one element stays good while others are
+// written, as in a plain array. Copies are deep; two arrays are equal when every element is.
+template <typename T, size_t taille, size_t bloc>
+class Tableau_par_blocs {
+public:
+    Tableau_par_blocs() = default;
+    Tableau_par_blocs(const Tableau_par_blocs& autre) { Copie(autre); }
+    Tableau_par_blocs(Tableau_par_blocs&&) noexcept = default;
+    Tableau_par_blocs& operator=(const Tableau_par_blocs& autre) {
+        if (this != &autre) Copie(autre);
+        return *this;
+    }
+    Tableau_par_blocs& operator=(Tableau_par_blocs&&) noexcept = default;
+    ~Tableau_par_blocs() = default;
+
+    // Past the blocks written, a read gives the default element; a write makes the block.
+    const T& operator[](size_t i) const {
+        assert(i < taille);
+        const Bloc* b = blocs_[i / bloc].get();
+        return b ? (*b)[i % bloc] : Vide();
+    }
+    T& operator[](size_t i) {
+        assert(i < taille);
+        std::unique_ptr<Bloc>& b = blocs_[i / bloc];
+        if (!b) [[unlikely]]
+            b = std::make_unique<Bloc>();
+        return (*b)[i % bloc];
+    }
+
+    friend bool operator==(const Tableau_par_blocs& a, const Tableau_par_blocs& b) {
+        for (size_t k = 0; k < nb_blocs; ++k) {
+            const Bloc* x = a.blocs_[k].get();
+            const Bloc* y = b.blocs_[k].get();
+            if (x == y) continue;
+            for (size_t i = 0; i < bloc; ++i)
+                if (!((x ? (*x)[i] : Vide()) == (y ? (*y)[i] : Vide()))) return false;
+        }
+        return true;
+    }
+
+private:
+    using Bloc = std::array<T, bloc>;
+    static constexpr size_t nb_blocs = (taille + bloc - 1) / bloc;
+
+    static const T& Vide() {
+        static const T vide{};
+        return vide;
+    }
+    void Copie(const Tableau_par_blocs& autre) {
+        for (size_t k = 0; k < nb_blocs; ++k) {
+            const Bloc* source = autre.blocs_[k].get();
+            if (!source)
+                blocs_[k].reset();
+            else if (blocs_[k])
+                *blocs_[k] = *source;
+            else
+                blocs_[k] = std::make_unique<Bloc>(*source);
+        }
+    }
+
+    std::array<std::unique_ptr<Bloc>, nb_blocs> blocs_{};
+};
 
 inline constexpr int nb_max_lignes = 100;
 inline constexpr int nb_max_nutriments = 300;
@@ -61,10 +129,11 @@ struct Type_formule {
     double prix_vente = 0;
     int16_t taille_batch = 0;
     int16_t nb_lignes = 0;
-    std::array<Type_ligne_mp, nb_max_lignes + 1> lignes{};
+    // 101 = 6 x 17 - 1 and 301 = 7 x 43: a full formula wastes one element, blocks of 1.5 to 2.6 KB.
+    Tableau_par_blocs<Type_ligne_mp, nb_max_lignes + 1, 17> lignes{};
     double total = 0;
     int16_t nb_nutriments = 0;
-    std::array<Type_nutriment, nb_max_nutriments + 1> nutriments{};
+    Tableau_par_blocs<Type_nutriment, nb_max_nutriments + 1, 43> nutriments{};
     int32_t version_interne = 0;
     QString code_raison{};
     QString libelle_raison{};
