@@ -132,7 +132,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     echelle.nom_site_ajoute = QStringLiteral("PONTIVY");
     echelle.formules_site_ajoute = 12;
     if (!Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur)) return false;
-    if (!Cree_base_commandes_demo(dossier + QStringLiteral("COMMANDES.DB"), erreur)) return false;
+    if (!Cree_base_commandes_demo(dossier, platform::Aujourdhui(), erreur)) return false;
     if (!Ajoute_profil_demo(dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
     if (!Cree_tables_partagees_demo(dossier + QStringLiteral("FORMULATION.DB"),
                                     dossier + QStringLiteral("FORMULATION_GROUPE.DB"), erreur))

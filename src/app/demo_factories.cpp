@@ -100,7 +100,7 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // The versions sent go into production in the formulation base, except at BREST, whose files
     // reach only its management system, not a press.
     usine.MAJ_DATE_PROD = d.code != 3;
-    Regle_supplementations_demo(usine);
+    Regle_supplementations_demo(usine, dossier);
     Regle_plateforme_etiquettes_demo(usine, d.code, dossier);
     if (d.code == 2) {
         // L'ISLE also takes premix XML files and feeds the outside feed system QUAMBEL.
@@ -120,10 +120,28 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     Regle_envois_demo(d.code, sortie);
 }
 
+// The label formats of the demo factories: SAINT-MALO's labels go into one document a word
+// processor opens, a page per label; BREST sends text files (ETQ) of its bulk labels and the files
+// of its label printer (DMP) for its bag labels, both into its label folder.
+void Regle_formats_etiquettes_demo(int16_t code) {
+    if (code == 1) {
+        usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("RTF");
+        usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQUETTES.RTF");
+    } else if (code == 3) {
+        usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETQ");
+        usine.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        usine.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+        usine.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("DMP");
+        usine.CHEMIN_FICHIER_ETIQ_DEST[2] = usine.CHEMIN_FICHIER_ETIQ_DEST[1];
+        usine.NOM_FICHIER_ETIQ_DEST[2] = QString();
+    }
+}
+
 // The settings windows of the editor, the prohibitions and the correspondence tables on demo data:
 // L'ISLE sends its bag labels elsewhere and numbers nutrients and raw materials its own way;
 // SAINT-MALO has supplementation settings.
 bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
+    Regle_formats_etiquettes_demo(d.code);
     if (d.code == 1) {
         usine.MODE_CALCUL_SUPPL = 2;
         usine.POURCENTAGE_INCORPORATION = 15;
@@ -272,7 +290,7 @@ bool Ecrit_etiquette_demo(const QString& dossier) {
 }
 
 // Two sales representatives, each following product sequences of the formulation base in some of
-// the demo factories; both follow sequence 35 at SAINT-MALO.
+// the demo factories; both follow sequence 35 at SAINT-MALO, and PONTIVY sends both every label.
 bool Cree_commerciaux_demo(QString& erreur) {
     try {
         const std::tuple<int, const char*, const char*> commerciaux[] = {
@@ -282,8 +300,9 @@ bool Cree_commerciaux_demo(QString& erreur) {
                 QStringLiteral("Insert into COMMERCIAL(CODE_COMMERCIAL,NOM_COMMERCIAL,EMAIL_COMMERCIAL) values(?,?,?)"),
                 {code, QString::fromUtf8(nom), QString::fromUtf8(email)});
         // (factory, sequence, representative)
-        const std::tuple<int, const char*, int> suivies[] = {{1, "35", 1}, {1, "36", 1}, {2, "35", 1}, {1, "35", 2},
-                                                             {1, "37", 2}, {1, "38", 2}, {3, "37", 2}};
+        const std::tuple<int, const char*, int> suivies[] = {{1, "35", 1}, {1, "36", 1}, {2, "35", 1},
+                                                             {1, "35", 2}, {1, "37", 2}, {1, "38", 2},
+                                                             {3, "37", 2}, {7, "36", 1}, {7, "37", 2}};
         for (const auto& [usine_suivie, sequence, code] : suivies)
             foundation::base_usines->Execute(
                 QStringLiteral(

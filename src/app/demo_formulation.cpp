@@ -142,6 +142,9 @@ public:
             for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(site, k);
         Site_ajoute();
         Analyses_matieres();
+        // The added site's labels to send, after the rest so that nothing else changes.
+        if (!e.site_ajoute.isEmpty())
+            for (int k = 1; k <= e.formules_site; ++k) Formule_du_site(e.site_ajoute, k);
     }
 
 private:
@@ -347,9 +350,10 @@ private:
         Ligne("FO", "SP_NR,VE_NR,PL_NR", {nr, interne, 1});
         Composition(nr, interne, site.toInt());
         Analyses(nr, interne);
-        // L'ISLE's third one is a label for 25 kg bags, which L'ISLE sends to a destination of its own;
-        // as the formulation system names such labels, its product code is its label version's number.
-        if (site == QLatin1String("22") && k == 3) {
+        // L'ISLE's and BREST's third ones are labels for 25 kg bags, which these factories send to a
+        // destination of their own; as the formulation system names such labels, its product code is
+        // its label version's number.
+        if ((site == QLatin1String("22") || site == QLatin1String("30")) && k == 3) {
             const int version = site.toInt() * 1000 + k;
             Etiquette(nr, interne, nom + QStringLiteral(" SAC 25 KG"), QString::number(version), version, "S");
         } else {
@@ -553,6 +557,11 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
                   {QString::fromLatin1(site).toInt(), QStringLiteral("ANTI"), 1,
                    QStringLiteral("La matière première PREMIX n'a pas d'analyse")});
         }
+        // PONTIVY's labels go to its sales representatives.
+        for (int k = 1; k <= 3; ++k)
+            ligne(QStringLiteral("VESTRIM_ECHELLE_ETIQ"),
+                  QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE,ENVOI_COMMERCIAUX"),
+                  {27, QStringLiteral("E27%1").arg(k, 3, 10, QLatin1Char('0')), QStringLiteral("FR"), 1});
         base->Valide_transaction();
         base->Ferme();
     } catch (const platform::Erreur_base& e) {

@@ -1,5 +1,6 @@
 // The outside databases of the demo: one demo factory takes its formulas into the import tables of
-// the factory system MOVANE, a stand-in file MOVANE.DB in the demo's folder, instead of a file.
+// the factory system MOVANE, a stand-in file MOVANE.DB in the demo's folder, instead of a file, and
+// its labels into the label table of the same system.
 #include <QDir>
 #include <QFile>
 
@@ -26,6 +27,19 @@ void Complete_usine_demo(int16_t code_usine, const QString& dossier) {
     usine.FORMAT_FICHIER_FORM_DEST = QString();
     usine.CHEMIN_FICHIER_FORM_DEST = QString();
     usine.NOM_FICHIER_FORM_DEST = QString();
+    // Its labels go as rows into the label table of the same system, and as documents, whatever
+    // their sequence, to its sales representatives.
+    usine.TYPE_DEST_ETIQ[1] = QStringLiteral("NUTRICIEL");
+    usine.DSN_DEST_ETIQ[1] = usine.DSN_DEST;
+    usine.UID_DEST_ETIQ[1] = usine.UID_DEST;
+    usine.PWD_DEST_ETIQ[1] = usine.PWD_DEST;
+    usine.FORMAT_FICHIER_ETIQ_DEST[1] = QString();
+    usine.CHEMIN_FICHIER_ETIQ_DEST[1] = QString();
+    usine.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    usine.ENVOI_AUTO_FICHIER_DOC = true;
+    factories::destinations_sequences = {
+        {QStringLiteral(" TOUS"), dossier + QStringLiteral("TEMP/livraisons/PONTIVY/documents/"), false}};
+    factories::nb_destinations_sequences = 1;
 }
 
 bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur) {

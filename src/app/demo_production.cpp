@@ -11,8 +11,10 @@
 
 #include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "production/retrieval/production_base.h"
+#include "production/text_files/production_files.h"
 
 namespace app {
 namespace {
@@ -275,10 +277,9 @@ bool Fichiers_frmm(const QString& depot, const std::vector<Formule_demo>& formul
         if (jour.dayOfWeek() == Qt::Sunday) continue;
         ++fichiers;
         QStringList lignes;
+        // L'ISLE's lines carry management codes (6 characters).
         const auto ligne = [&](const QString& code, int version, qlonglong centiemes) {
-            lignes << QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + code.rightJustified(6, '0') +
-                          QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
-                          QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
+            lignes << production::Ligne_frmm(jour, code, version, centiemes, false);
         };
         for (int k = 0; k < 6; ++k) {
             const Formule_demo& f = formules[hasard.bounded(quint32(formules.size()))];
@@ -294,6 +295,50 @@ bool Fichiers_frmm(const QString& depot, const std::vector<Formule_demo>& formul
             return false;
     }
     return true;
+}
+
+// SAINT-MALO's production of the two months before its waiting batches, posted long ago: what the
+// tab "Fabrications" lists, six to nine batches a working day, each of the version in production
+// that day.
+void Tonnages_saint_malo(platform::Connexion& f, const std::vector<Formule_demo>& formules, const QDate& aujourdhui) {
+    if (formules.empty()) return;
+    QRandomGenerator hasard(20261229);
+    for (int recul = 95; recul >= 36; --recul) {
+        const QDate jour = aujourdhui.addDays(-recul);
+        if (jour.dayOfWeek() == Qt::Sunday) continue;
+        for (int k = 0, n = 6 + int(hasard.bounded(4)); k < n; ++k) {
+            const Formule_demo& formule = formules[hasard.bounded(quint32(formules.size()))];
+            if (formule.Version_du_jour(jour) == 0) continue;
+            auto r = f.Requete(QStringLiteral("select VE_NR from ST_PFO where SP_NR = ? and SY_NR = ? and DT_PD <= ? "
+                                              "order by DT_PD desc"),
+                               {formule.numero, site_qir.toInt(), Iso(QDateTime(jour, QTime(23, 59, 59)))});
+            if (r->Fin()) continue;
+            f.Execute(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (?,?,?,?,?)"),
+                      {formule.numero, r->Valeur(0).toInt(), site_qir.toInt(), Iso(QDateTime(jour, QTime(0, 0))),
+                       Kilos(hasard) / 1000});
+        }
+    }
+}
+
+// The summary L'ISLE's system keeps of the files it dropped (SYNTHESE.TXT): a line per file of
+// the last ten weeks, its day, its name, its tonnes and its number of lines, two files some days.
+bool Synthese_frmm(const QString& depot, const QDate& aujourdhui) {
+    if (!QDir().mkpath(depot)) return false;
+    QRandomGenerator hasard(20261228);
+    QStringList lignes;
+    for (int recul = 70; recul >= 1; --recul) {
+        const QDate jour = aujourdhui.addDays(-recul);
+        if (jour.dayOfWeek() == Qt::Sunday) continue;
+        for (int fichier = 0, n = 1 + int(hasard.bounded(4) == 0); fichier < n; ++fichier) {
+            const int nb_lignes = 8 + int(hasard.bounded(12));
+            const double tonnes = nb_lignes * (3 + double(hasard.bounded(600)) / 100);
+            lignes << jour.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("\tFABR") +
+                          jour.toString(QStringLiteral("ddMM")) + (fichier ? QStringLiteral("_2") : QString()) +
+                          QStringLiteral(".DAT\t") + platform::Format_nombre(tonnes, QStringLiteral("0.000")) +
+                          QStringLiteral("\t") + QString::number(nb_lignes);
+        }
+    }
+    return platform::Ecrit_fichier_windows(depot + QStringLiteral("SYNTHESE.TXT"), lignes);
 }
 
 // BREST's batches of the last days, one its system sent a week late.
@@ -367,6 +412,7 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         formules_frmm = Formules_du_site(*formulation, site_frmm);
         const auto formules_auto = Formules_du_site(*formulation, site_auto);
         const auto historiques = Ajoute_historiques(*formulation, aujourdhui, 10004);
+        Tonnages_saint_malo(*formulation, formules_qir, aujourdhui);
         Compositions_demo compositions_qir = Compositions_du_site(*formulation, site_qir);
         foundation::Verifie_existence_table_parasite(formulation);
         formulation->Execute(
@@ -411,7 +457,8 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
             QStringLiteral("les bases de production de la démonstration ne peuvent être créées : ") + e.description;
         return false;
     }
-    if (!Fichiers_frmm(Depot_frmm(dossier), formules_frmm, aujourdhui)) {
+    if (!Fichiers_frmm(Depot_frmm(dossier), formules_frmm, aujourdhui) ||
+        !Synthese_frmm(Depot_frmm(dossier), aujourdhui)) {
         erreur =
             QStringLiteral("les fichiers de production de L'ISLE ne peuvent être écrits dans ") + Depot_frmm(dossier);
         return false;

@@ -1,14 +1,20 @@
 #include "app/demo_supplementation.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "formula/supplementation/archiving.h"
 #include "foundation/databases/maker_tables.h"
+#include "label_delivery/label_platform/exchange.h"
 
 namespace app {
 namespace {
 
 const QString site_demo = QStringLiteral("21");
+
+// SAINT-MALO's exchange folder with the label platform, which only keeps what its order lines'
+// label requests left there.
+QString Dossier_echange_demo(const QString& dossier) { return dossier + QStringLiteral("TEMP/tavlin-saint-malo/"); }
 
 void Ligne(platform::Connexion& base, const QString& table, const QString& colonnes, const QVariantList& valeurs) {
     QStringList marques;
@@ -24,8 +30,12 @@ QString Premier(platform::Connexion& base, const QString& sql, const QVariantLis
 
 }  // namespace
 
-void Regle_supplementations_demo(factories::Type_configuration_usine& usine) {
+void Regle_supplementations_demo(factories::Type_configuration_usine& usine, const QString& dossier) {
     if (usine.CODE_USINE_ORBEN != site_demo) return;
+    // Its orders base, opened with the factory (the transfer window's menu "Commandes"), and the
+    // exchange folder its orders' label requests went through.
+    usine.DSN_QIR_GESCOM = dossier + QStringLiteral("COMMANDES.DB");
+    usine.CHEMIN_TAVLIN = Dossier_echange_demo(dossier);
     usine.GESTION_SUPPL = true;
     usine.GESTION_SUPPL_FORM = true;
     usine.GESTION_SUPPL_ETIQ = true;
@@ -113,17 +123,96 @@ void Ajoute_supplementations_demo(const platform::Connexion_ptr& base, const QDa
           "CODE_USINE,CODE_COMMANDE,NO_LIGNE,CODE_GESCOM_BASE,CODE_USINE_BASE,NOM_PRODUIT_BASE,QUANTITE_BASE,"
           "CODE_MINERAL_1,QTE_MINERAL_1,CODE_MINERAL_2,QTE_MINERAL_2,NOM_FORMULE_MINERALE,CODE_GESCOM,"
           "CODE_FORMULE_USINE,DATE_CREATION",
-          {site, "CM261201", 1, "10001", "10001", Premier(b, "SELECT DESCR FROM SP_TAAL WHERE SP_NR = 10001", {}),
-           24000, "1017", 240.0, "1019", 48.0, "10001+MINERAUX CM261201", "FM5001", "5001",
+          {site, "2612", 1, "10001", "10001", Premier(b, "SELECT DESCR FROM SP_TAAL WHERE SP_NR = 10001", {}), 24000,
+           "1017", 240.0, "1019", 48.0, "10001+MINERAUX CM261201", "FM5001", "5001",
            QDateTime(jour, QTime(6, 30)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }
 
-bool Cree_base_commandes_demo(const QString& chemin, QString& erreur) {
+namespace {
+
+// A request's trace copy, or an answer, in SAINT-MALO's exchange folder, made at `moment`.
+void Fichier_echange(const QString& chemin, const QDateTime& moment, int32_t etiquette = -1) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(etiquette < 0 ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LabelRequests/>\r\n")
+                          : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Answer><LabelRequests>"
+                                           "<LabelRequest><LabelHistoryId>%1</LabelHistoryId></LabelRequest>"
+                                           "</LabelRequests></Answer>\r\n")
+                                .arg(etiquette)
+                                .toUtf8());
+    // Written out first, so that closing the file does not stamp it again.
+    f.flush();
+    f.setFileTime(moment, QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
+bool Cree_base_commandes_demo(const QString& dossier, const QDate& jour, QString& erreur) {
+    const QString chemin = dossier + QStringLiteral("COMMANDES.DB");
     try {
         QFile::remove(chemin);
         auto base = platform::Connexion::Cree_fichier(chemin);
         formula::Cree_schema_commandes(*base);
+        auto formulation = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("FORMULATION.DB"), true);
+        const auto nom = [&](const char* sql, int nr) { return Premier(*formulation, QLatin1String(sql), {nr}); };
+        const auto produit = [&](int nr) { return nom("SELECT DESCR FROM SP_TAAL WHERE SP_NR = ?", nr); };
+        const auto matiere = [&](int nr) { return nom("SELECT NM FROM GS WHERE NR = ?", nr); };
+        struct Ligne_cmd {
+            const char* cde;
+            int cdl;
+            QString art;
+            QString lib;
+            double qte;
+            QDateTime date;
+            QVariant cdl_mel;
+            QString frm;
+            QString spl;
+            int etat;
+            QVariant etiq;
+        };
+        const QDateTime ce_matin(jour, QTime(6, 30));
+        const QDateTime hier(jour.addDays(-1), QTime(14, 10));
+        const QDateTime il_y_a_dix_jours(jour.addDays(-10), QTime(9, 0));
+        const Ligne_cmd lignes[] = {
+            // The mineral order of the day: 10001 with calcium carbonate and salt added at loading,
+            // made into the mineral formula FM5001 whose label the platform computed.
+            {"2612", 1, QStringLiteral("FM5001"), produit(10001), 24000, ce_matin, {}, "5001", {}, 1, 510001},
+            {"2612", 2, QStringLiteral("1017"), matiere(1017), 240, ce_matin, 1, {}, {}, 1, {}},
+            {"2612", 3, QStringLiteral("1019"), matiere(1019), 48, ce_matin, 1, {}, {}, 1, {}},
+            // Yesterday's, whose label the platform has not computed yet.
+            {"2598", 1, QStringLiteral("10004"), produit(10004), 12000, hier, {}, "10004", {}, 1, {}},
+            {"2598", 2, QStringLiteral("1017"), matiere(1017), 120, hier, 1, {}, {}, 1, {}},
+            {"2540", 2, QStringLiteral("10007"), produit(10007), 6000, il_y_a_dix_jours, {}, "10007", {}, 1, 510007},
+            {"2540", 3, QStringLiteral("1019"), matiere(1019), 30, il_y_a_dix_jours, 2, {}, {}, 1, {}},
+            // A supplemented order line, whose label the platform refused.
+            {"2613", 1, QStringLiteral("10001"), produit(10001), 18000, ce_matin, {}, "10001", "CU", 1, {}},
+            // An order line not analysed yet by the order-processing program: its factory formula
+            // codes can still be corrected.
+            {"2614", 1, QStringLiteral("10022"), produit(10022), 8000, ce_matin, {}, "10022", {}, 0, {}},
+        };
+        formulation.reset();
+        for (const Ligne_cmd& l : lignes)
+            base->Execute(QStringLiteral("INSERT INTO TRF_CMD (CDE,CDL,ART,ART_LIB,QTE_CDE,DAT_CDE,USI,CDL_MEL,FRM,"
+                                         "COD_ART_USI,SPL,ETA_CDE,ETAT_TRF_ORBEN,ETIQ_ORBEN) VALUES "
+                                         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                          {QLatin1String(l.cde), l.cdl, l.art, l.lib, l.qte,
+                           l.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), site_demo, l.cdl_mel, l.frm, l.frm,
+                           l.spl, 0, l.etat, l.etiq});
         base->Ferme();
+
+        // What the platform's exchange folder kept of their label requests.
+        const QString tavlin = Dossier_echange_demo(dossier);
+        const QString mois = label_delivery::Nom_dossier_mois(jour) + QLatin1Char('/');
+        const QString traces = tavlin + QStringLiteral("in/trace/") + mois;
+        const QString reponses = tavlin + QStringLiteral("out/") + mois;
+        const QDateTime demande = ce_matin.addSecs(125);
+        Fichier_echange(traces + QStringLiteral("21_CM261201_%1.xml").arg(demande.toString("yyyyMMddHHmmss")), demande);
+        Fichier_echange(reponses + QStringLiteral("21_CM261201.xml"), demande.addSecs(40), 510001);
+        Fichier_echange(traces + QStringLiteral("21_CM259801_%1.xml").arg(hier.addSecs(300).toString("yyyyMMddHHmmss")),
+                        hier.addSecs(300));
+        Fichier_echange(traces + QStringLiteral("21_10001+CU_%1.xml").arg(demande.toString("yyyyMMddHHmmss")), demande);
+        Fichier_echange(reponses + QStringLiteral("21_10001+CU.xml"), demande.addSecs(35), 0);
         return true;
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("la base des commandes ne peut être créée : ") + e.description;

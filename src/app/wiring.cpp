@@ -40,10 +40,20 @@
 #include "labels/label_file/transfer_list_window.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/label_printing/preview_window.h"
+#include "labels/mask_editor/mask_editor_window.h"
+#include "production/consumption/production_access.h"
+#include "production/consumption/raw_material_consumption_window.h"
 #include "production/corrections_tab/corrections_tab_window.h"
+#include "production/formula_check/formula_check_window.h"
+#include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/consumption/consumption_window.h"
+#include "supplementation/formulas/supplemented_formulas_window.h"
+#include "supplementation/formulas/supplemented_list_window.h"
+#include "supplementation/mineral_orders/mineral_orders_window.h"
+#include "supplementation/mineral_orders/order_state_window.h"
 #include "supplementation/settings/supplementation_settings_window.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/code_upkeep/formula_detail.h"
@@ -128,6 +138,8 @@ void Enregistre_fenetres() {
     transfer::demande_etiquettes_formules = label_delivery::Demande_etiquettes_formules_envoyees;
     // A malformed label file is no longer marked for sending in the transfer window.
     labels::Deselectionne_etiquette_transfert = labels::Deselectionne_dans_liste_transfert;
+    // The mask editor, from the factory editor and the label station: the mask they name.
+    foundation::Enregistre_fenetre(Fenetre_menu::Editeur_masque, labels::Ouvre_editeur_masque_demande);
     // The label preview and print of the transfer window, and the command line's label print (-E).
     foundation::Enregistre_fenetre(Fenetre_menu::Apercu_etiquettes, labels::Apercu_etiquettes_transfert);
     foundation::Enregistre_fenetre(Fenetre_menu::Impression_etiquettes, labels::Impression_etiquettes_transfert);
@@ -142,6 +154,15 @@ void Enregistre_fenetres() {
                                   [](QWidget* fenetre) { return new production::Onglet_retours_usine(fenetre); });
     foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
                                   [](QWidget* fenetre) { return new production::Onglet_corrections_QIR(fenetre); });
+    // The consumption reports and the formula check of the transfer window's menus and button; the
+    // supplementations' report reaches the production base by the production road's rule.
+    foundation::Enregistre_fenetre(Fenetre_menu::Conso_MP, production::Ouvre_conso_MP);
+    foundation::Enregistre_fenetre(Fenetre_menu::Conso_suppl, [](QWidget* parent) {
+        supplementation::Ouvre_conso_suppl(parent, production::Acces_base_production());
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Controle_formule_QIR, production::Ouvre_controle_formule_QIR);
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Fabrications,
+                                  [](QWidget* fenetre) { return new production::Onglet_fabrications(fenetre); });
     // The factory editor's settings windows: each edits the record being edited in memory and is
     // filled from it at each opening; the editor saves or discards.
     for (const auto fenetre : {Fenetre_menu::Interdits, Fenetre_menu::Commentaires_interdits})
@@ -175,6 +196,27 @@ void Enregistre_fenetres() {
                                    [](QWidget* parent) { supplementation::Ouvre_supplementations(parent); });
     foundation::Enregistre_fenetre(Fenetre_menu::Especes_supplementations,
                                    [](QWidget* parent) { supplementation::Ouvre_especes_supplementations(parent); });
+    // The supplemented formulas of a base formula: the one the transfer window hands over, else a
+    // formula to choose; and the lists of the current and archived supplemented formulas.
+    foundation::Enregistre_fenetre(Fenetre_menu::Association_supplementations, [](QWidget* parent) {
+        supplementation::Ouvre_association_supplementations(parent, transfer::formule_a_supplementer.numero,
+                                                            transfer::formule_a_supplementer.nom);
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Liste_formules_supplementees, [](QWidget* parent) {
+        supplementation::Ouvre_liste_formules_supplementees(parent, false);
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Liste_formules_supplementees_archivees, [](QWidget* parent) {
+        supplementation::Ouvre_liste_formules_supplementees(parent, true);
+    });
+    // The transfer window's menu "Commandes": mineral orders and the state of an order line.
+    foundation::Enregistre_fenetre(Fenetre_menu::Commande_mineral, [](QWidget* parent) {
+        supplementation::FRM_commande_mineral fenetre(parent);
+        fenetre.exec();
+    });
+    foundation::Enregistre_fenetre(Fenetre_menu::Etat_commande, [](QWidget* parent) {
+        supplementation::FRM_etat_commande fenetre(parent);
+        fenetre.exec();
+    });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
         formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
         fenetre.exec();

@@ -3,7 +3,9 @@
 // or a demo factory opened on it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 
 #include "app/demo.h"
 #include "app/wiring.h"
@@ -51,4 +53,22 @@ inline QString Demarre_demo(foundation::FRM_menuprin& principale) {
     principale.show();
     principale.Active();
     return dossier;
+}
+
+// In the transfer window `w`: clicks the send button `bouton` ("BUT_transfert_1"), answering the
+// messages with `reponses`, then leaves the factory and closes the window; gives the messages the
+// send showed.
+inline QStringList Envoie_et_quitte(QWidget* w, const QString& bouton,
+                                    std::initializer_list<platform::Reponse> reponses) {
+    using testsupport::Messages;
+    Messages::Efface();
+    Messages::Repondre(reponses);
+    w->findChild<QPushButton*>(bouton)->click();
+    const QStringList messages = Messages::Textes();
+    Messages::Reponses_en_attente().clear();
+    Messages::Repondre(platform::Reponse::Oui);
+    w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
+    if (QApplication::activeModalWidget() == w)
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // close the window
+    return messages;
 }

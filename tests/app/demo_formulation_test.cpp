@@ -60,7 +60,7 @@ TEST(DemoFormulation, LesUsinesDeDemonstrationTrouventLeursFormules) {
     EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
                                   QStringLiteral("SELECT COUNT(*) FROM ST_LBL L JOIN ST_LBL_LN N ON N.ST_LBL_NR = L.NR "
                                                  "WHERE N.LBL_SEC_TYPE_NR IN (10001, 10004, 10006)")),
-              QStringList{"123"});  // 30 labels, and 3 of formulas numbered after each of the 3 sites
+              QStringList{"132"});  // 30 labels, and 3 of formulas numbered after each of the 4 sites
     // Every composition adds up to 100 %.
     EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
                                   QStringLiteral("SELECT COUNT(*) FROM (SELECT SP_NR, VE_NR, SUM(AANDEEL) S FROM "

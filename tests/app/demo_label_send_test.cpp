@@ -1,7 +1,8 @@
 // The program's second main road on the demo: a user opens L'ISLE in the transfer window, selects
 // two of its labels to send (a bulk label and a bag label), clicks ">>>" of the label tab, and the
 // bulk label's file lands in L'ISLE's label folder, the bag label's on its FTP server with a
-// confirmation mail; both are recorded as sent and move to "Déjà envoyées".
+// confirmation mail; both are recorded as sent and move to "Déjà envoyées". PONTIVY's labels go
+// into its factory system's label table and, as documents, to its sales representatives.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 
 #include "app/demo.h"
+#include "app/demo_fixture.h"
 #include "app/wiring.h"
 #include "common/ftp_server.h"
 #include "common/smtp_server.h"
@@ -147,4 +149,71 @@ TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
                                                               "WHERE CODE_USINE = 22 AND DATE_ENVOI IS NOT NULL "
                                                               "ORDER BY CODE_ETIQUETTE")),
               (QStringList{sac, vrac}));
+}
+
+// PONTIVY takes its labels as rows into the label table of its factory system MOVANE, and sends
+// each label's document to both of its sales representatives: the rows are written, the
+// documents land in PONTIVY's documents folder and leave by mail, and the labels are recorded as
+// sent.
+TEST(DemonstrationEnvoiEtiquettes, PontivyEcritSesEtiquettesDansMovane) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+
+    QStringList choisies, messages;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("PONTIVY")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        // The demo's models, as the run command gives them (-M).
+        foundation::repertoire_modeles = dossier;
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        for (int i = 0; i < a_envoyer->count(); ++i) {
+            const QString code = transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit;
+            if (code != QLatin1String("E27001") && code != QLatin1String("E27002")) continue;
+            a_envoyer->item(i)->setSelected(true);
+            choisies << code;
+        }
+        messages =
+            Envoie_et_quitte(w, QStringLiteral("BUT_transfert_1"), {platform::Reponse::Ok, platform::Reponse::Ok});
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    ASSERT_EQ(choisies.size(), 2) << choisies.join(" ").toStdString();
+    EXPECT_EQ(messages, QStringList{"Etiquettes envoyées à Nutriciel !"});
+    auto movane =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"));
+    const QStringList rangs = testsupport::Lignes(
+        movane, QStringLiteral("SELECT CD_FORM, NO_LIGNE, LB_LIGNE FROM movane.impetiq ORDER BY CD_FORM, NO_LIGNE"));
+    for (const QString& code : {QStringLiteral("E27001"), QStringLiteral("E27002")}) {
+        EXPECT_GT(rangs.filter(code + QLatin1Char('|')).size(), 3) << rangs.join('\n').toStdString();
+        EXPECT_FALSE(rangs.filter(code + QStringLiteral("|1|")).isEmpty()) << code.toStdString();
+    }
+    EXPECT_FALSE(rangs.filter(QStringLiteral("Proteine brute")).isEmpty()) << rangs.join('\n').toStdString();
+
+    // A document a label, in the folder of every sequence, mailed to each representative; the demo
+    // has a word processor (WORD_PRESENT).
+    const QString documents = dossier + QStringLiteral("TEMP/livraisons/PONTIVY/documents/");
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files, QDir::Name), (QStringList{"E27001.doc", "E27002.doc"}));
+    EXPECT_TRUE(testsupport::Lit_fichier(documents + QStringLiteral("E27001.doc")).startsWith("{\\rtf1"));
+    QStringList envois;
+    for (const auto& c : smtp.Messages(4)) {
+        EXPECT_EQ(c.Entete("subject"), QStringLiteral("Envoi d'étiquette"));
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    }
+    envois.sort();
+    EXPECT_EQ(envois, (QStringList{"claire.morvan@demo.invalid E27001.doc", "claire.morvan@demo.invalid E27002.doc",
+                                   "yann.legall@demo.invalid E27001.doc", "yann.legall@demo.invalid E27002.doc"}));
+
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
+    EXPECT_EQ(testsupport::Lignes(formulation, QStringLiteral("SELECT CODE_ETIQUETTE FROM VESTRIM_ECHELLE_ETIQ "
+                                                              "WHERE CODE_USINE = 27 AND DATE_ENVOI IS NOT NULL "
+                                                              "ORDER BY CODE_ETIQUETTE")),
+              (QStringList{"E27001", "E27002"}));
 }

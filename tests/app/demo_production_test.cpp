@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <algorithm>
@@ -28,9 +32,17 @@
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 #include "production/corrections_tab/corrections_tab_window.h"
+#include "production/file_editor/production_entry.h"
+#include "production/file_editor/production_entry_window.h"
+#include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
+#include "production/summary/summary_window.h"
+#include "production/text_files/production_files.h"
+#include "supplementation/consumption/consumption_window.h"
 #include "transfer/opening/factory_opening.h"
 
 using namespace foundation;
@@ -202,5 +214,130 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     EXPECT_FALSE(p.onglet_visible[7]);
     const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
     EXPECT_GE(testsupport::Lignes(zov, QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION")).size(), 8);
+    Libere_toutes_connexions();
+}
+
+// SAINT-MALO's consumption reports over its production, reached from the transfer window's menus,
+// and the detail of a batch from its tab "Corrections QIR".
+TEST(DemonstrationProduction, ConsommationsEtDetailDUnLotDeSaintMalo) {
+    const QString dossier = Demo_preparee("consommations");
+    QStringList suppl, mp;
+    QString total_lot, lot;
+    Dans_le_transfert(dossier, [&](QWidget* w) {
+        const QDate aujourdhui = platform::Aujourdhui();
+        const auto rapport = [&](const char* menu, bool supplementations, QStringList& lignes) {
+            testsupport::Sur_fenetre_modale([&](QWidget* f) {
+                auto* fenetre = static_cast<supplementation::Fenetre_consommation*>(f);
+                fenetre->TXT_date_fabrication[0]->setText(
+                    aujourdhui.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+                fenetre->TXT_date_fabrication[1]->setText(aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
+                if (supplementations) {
+                    fenetre->OPT_quoi[1]->click();
+                    fenetre->CHK_formule->setChecked(true);
+                } else {
+                    fenetre->LST_mp->selectAll();
+                }
+                fenetre->BUT_recherche->click();
+                const auto& g = *fenetre->GRD_conso;
+                for (int r = 1; r < g.Nb_lignes(); ++r) lignes << g.Texte(r, 1) + '|' + g.Texte(r, 3);
+                fenetre->BUT_quitter->click();
+                fenetre->BUT_quitter->click();
+            });
+            w->findChild<QAction*>(QLatin1String(menu))->trigger();
+        };
+        rapport("MNU_conso_suppl", true, suppl);
+        rapport("MNU_consos_mp", false, mp);
+
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        onglets->setCurrentIndex(8);
+        auto* page = w->findChild<production::Onglet_corrections_QIR*>();
+        page->TXT_date_fabrication[0]->setText(aujourdhui.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
+        page->TXT_date_fabrication[1]->setText(aujourdhui.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+        page->BUT_OK_QIR->click();
+        page->GRD_saisie->Fixe_cellule(1, 1);
+        lot = page->GRD_saisie->Texte(1, 1);
+        testsupport::Sur_fenetre_modale([&](QWidget* f) {
+            total_lot = f->findChild<QLineEdit*>(QStringLiteral("TXT_total"))->text();
+            static_cast<QDialog*>(f)->reject();
+        });
+        emit page->GRD_saisie->Double_click();
+    });
+    // The formulas made with the raw materials of M1 and CU (premix 1026, magnesium oxide 1029, salt 1019).
+    ASSERT_GE(suppl.size(), 2);
+    for (const QString& l : suppl)
+        EXPECT_TRUE(QStringList({"1026", "1029", "1019"}).contains(l.section('|', 1))) << l.toStdString();
+    // Every raw material consumed, then the total line.
+    ASSERT_GE(mp.size(), 3);
+    EXPECT_EQ(mp.last().section('|', 0, 0), QString());
+    EXPECT_FALSE(lot.isEmpty());
+    EXPECT_FALSE(total_lot.trimmed().isEmpty());
+}
+
+// SAINT-MALO's tab "Fabrications" lists the tonnages posted over the last months in its three
+// views, prints them (a PDF here) and writes them to RecapFab.txt.
+TEST(DemonstrationProduction, SaintMaloListeSesFabricationsPostees) {
+    const QString dossier = Demo_preparee("fabrications");
+    platform::Fixe_dossier_pdf(testsupport::Dossier_test());
+    int detail = 0, par_formule = 0, par_mois = 0;
+    QString total, fichier;
+    Dans_le_transfert(dossier, [&](QWidget* w) {
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        EXPECT_TRUE(onglets->isTabVisible(9));
+        onglets->setCurrentIndex(9);
+        auto* page = w->findChild<production::Onglet_fabrications*>();
+        ASSERT_NE(page, nullptr);
+        page->BUT_fabrications->click();
+        detail = page->GRD_fabr->Nb_lignes() - 1;
+        total = page->GRD_tot->Texte(0, production::colonnes_fabr::quantite);
+        page->CHK_groupe->click();
+        par_formule = page->GRD_fabr->Nb_lignes() - 1;
+        page->CHK_regr->click();
+        page->OPT_regr[1]->click();
+        par_mois = page->GRD_fabr->Nb_lignes() - 1;
+        page->BUT_imprimer_fabr->click();
+        page->CHK_fab_fichier->setChecked(true);
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        page->BUT_imprimer_fabr->click();
+        fichier = platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("RecapFab.txt");
+    });
+    EXPECT_GE(detail, 150);
+    EXPECT_LT(par_formule, detail);
+    EXPECT_GE(par_formule, 10);
+    // From the start of the month before last: one to three months.
+    EXPECT_GE(par_mois, 1);
+    EXPECT_LE(par_mois, 3);
+    EXPECT_GT(total.toDouble(), 150 * 3.0);
+    EXPECT_TRUE(testsupport::Texte_pdf(platform::Dernier_fichier_pdf()).contains(QStringLiteral("BILAN FABRICATIONS")));
+    const QStringList lignes = platform::Lit_lignes_windows(fichier).value_or(QStringList());
+    EXPECT_EQ(lignes.value(0), QStringLiteral("BILAN FABRICATIONS SAINT-MALO"));
+    EXPECT_TRUE(lignes.contains(QStringLiteral("N°\tDateFab\tQté(T)\t"))) << lignes.join('\n').toStdString();
+}
+
+// L'ISLE's drop folder: the file editor shows a production file in kilograms as the retrieval reads
+// it, and the summary of its files shows their totals per day.
+TEST(DemonstrationProduction, LIsleOuvreSesFichiersEtSaSynthese) {
+    const QString dossier = Demo_ouverte();
+    transfer::Presentation_transfert p = transfer::Presentation_chargement();
+    ASSERT_EQ(transfer::Ouvre_usine(QStringLiteral("L'ISLE"), false, p), transfer::Issue_ouverture::Ouverte);
+    EXPECT_TRUE(p.visu_fichier_visible);
+    EXPECT_TRUE(p.changer_date_visible);
+    const QString depot = factories::usine.CHEMIN_RECUP_USINE;
+    const QString premier = depot + QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).value(0);
+    production::FRM_saisie saisie(premier, factories::usine.SAISIE_CODE_USINE);
+    double kilos = 0;
+    for (int r = 1; r < saisie.GRD_saisie->Nb_lignes(); ++r)
+        kilos += saisie.GRD_saisie->Texte(r, production::colonnes_fichier::quantite).toDouble();
+    double tonnes = 0;
+    for (const auto& l : production::Lit_frmm(platform::Lit_lignes_windows(premier).value_or(QStringList()), false,
+                                              false, QStringLiteral("FABR"))
+                             .productions)
+        tonnes += l.tonnes;
+    EXPECT_GT(kilos, 10000);
+    EXPECT_NEAR(kilos / 1000, tonnes, 1e-6);
+
+    production::FRM_synthese synthese(depot + QStringLiteral("SYNTHESE.TXT"));
+    EXPECT_GE(synthese.LST_synthese->count(), 55);
+    EXPECT_GE(synthese.LST_total->count(), 55);
+    EXPECT_GT(synthese.TXT_total->text().toDouble(), 1000);
     Libere_toutes_connexions();
 }

@@ -37,7 +37,8 @@ TEST(DemoTablesPartagees, CopieCorrectionRecodificationEtCodes) {
         transfer::Copie_tables_vestrim(foundation::OraDatabaseOrig, foundation::OraDatabaseDest, true);
     ASSERT_TRUE(bilan.Reussie()) << transfer::Message_bilan(bilan).toStdString();
     EXPECT_GE(bilan.tables[2].copiees, 6);  // three supplemented formulas of each of two sites, at least
-    EXPECT_EQ(bilan.tables[4].copiees, 6);  // and their label scales
+    // Their label scales, and PONTIVY's three labels flagged for the representatives.
+    EXPECT_EQ(bilan.tables[4].copiees, 9);
 
     // The look-ups follow the code settings of each site's demo factory, in the own database,
     // whatever the current factory (none here).

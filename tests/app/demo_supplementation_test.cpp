@@ -20,6 +20,8 @@
 #include "foundation/startup/site_config_io.h"
 #include "supplementation/catalogue/catalogue_window.h"
 #include "supplementation/catalogue/supplementation_editor_window.h"
+#include "supplementation/formulas/supplemented_formulas_window.h"
+#include "transfer/actions/transfer_actions.h"
 
 // SAINT-MALO's supplemented formulas and mineral order, reached as the demo factory reaches them.
 TEST(DemoSupplementations, FormulesSupplementeesEtCommandeMinerale) {
@@ -94,4 +96,43 @@ TEST(DemoSupplementations, CatalogueDeSaintMalo) {
     EXPECT_EQ(lignes, QStringList({"M1        AMOXICILLINE 1 %", "CU        CUIVRE ET ZINC"}));
     EXPECT_EQ(composition, QStringList({"1019|0.2", "1029|0.3"}));
     EXPECT_EQ(especes, QStringList({"PORCELET 2ème AGE/PORC CROISSA", "POULET CHAIR+POULETTE"}));
+}
+
+// SAINT-MALO's supplemented formulas of 10001 as the transfer window's button shows them, changed
+// and saved: the medicated one switched off, the trace-element one renamed.
+TEST(DemoSupplementations, FormulesSupplementeesDe10001) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    testsupport::Garde_fou();
+    app::Enregistre_fenetres();
+    ASSERT_TRUE(foundation::Fenetre_enregistree(foundation::Fenetre_menu::Association_supplementations));
+    ASSERT_TRUE(foundation::Fenetre_enregistree(foundation::Fenetre_menu::Liste_formules_supplementees_archivees));
+    transfer::formule_a_supplementer = {QStringLiteral("10001"), QStringLiteral("ALIMENT")};
+    namespace c = supplementation::colonne_association;
+    QStringList lignes;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* f = qobject_cast<supplementation::FRM_association_supplementations*>(w);
+        ASSERT_NE(f, nullptr);
+        auto& g = *f->GRD_suppl;
+        for (int l = 1; l < g.Nb_lignes(); ++l)
+            lignes << QStringList{g.Texte(l, c::code), g.Texte(l, c::ok), g.Texte(l, c::code_usine),
+                                  g.Texte(l, c::code_gestion), g.Texte(l, c::active)}
+                          .join(QLatin1Char('|'));
+        const int cu = g.Texte(1, c::code) == QLatin1String("CU") ? 1 : 2;
+        f->Clic_cellule(3 - cu, c::active);
+        g.Fixe_texte(cu, c::nom_formule, QStringLiteral("ALIMENT CUIVRE ZINC"));
+        testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Oui, platform::Reponse::Ok});
+        EXPECT_TRUE(f->Valider());
+        f->BUT_quitter->click();
+        f->BUT_quitter->click();
+    });
+    EXPECT_TRUE(foundation::Ouvre_fenetre(foundation::Fenetre_menu::Association_supplementations, nullptr));
+    EXPECT_EQ(lignes, QStringList({"CU|X|S1000102|10001+CU|X", "M1|X|S1000101|10001+M1|X"}));
+    EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
+                                  QStringLiteral("SELECT Code_gescom, Active FROM VESTRIM_FORM_SUPPL WHERE "
+                                                 "Code_orben_base = '10001' ORDER BY 1")),
+              QStringList({"10001+CU|1", "10001+M1|0"}));
+    EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig,
+                                  QStringLiteral("SELECT Nom_formule_supplementee_usine FROM VESTRIM_FORM_SUPPL WHERE "
+                                                 "Code_gescom = '10001+CU'")),
+              QStringList{"ALIMENT CUIVRE ZINC"});
 }

@@ -17,6 +17,7 @@
 
 #include "../formats/documents/document_fixture.h"
 #include "app/wiring.h"
+#include "factories/masks/label_masks.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/startup/command_line.h"
@@ -34,6 +35,23 @@ TEST(Cablage, FenetresDuCadreEnregistrees) {
          {Fenetre_menu::Imprimante, Fenetre_menu::Demande_password, Fenetre_menu::Parametres, Fenetre_menu::A_propos,
           Fenetre_menu::Reparation_base, Fenetre_menu::Utilisateurs, Fenetre_menu::Droits})
         EXPECT_TRUE(foundation::Fenetre_enregistree(f)) << int(f);
+}
+
+// The mask editor, opened through the registry (by the factory editor and the label station), on
+// the mask they name.
+TEST(Cablage, EditeurDeMasques) {
+    app::Enregistre_fenetres();
+    factories::no_masque_a_editer = 0;
+    QString ouverte;
+    bool nom_saisissable = false;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        ouverte = w->objectName();
+        if (auto* nom = w->findChild<QLineEdit*>("TXT_nom")) nom_saisissable = nom->isEnabled();
+        w->findChild<QPushButton*>("BUT_abandon")->click();
+    });
+    EXPECT_TRUE(foundation::Ouvre_fenetre(Fenetre_menu::Editeur_masque, nullptr));
+    EXPECT_EQ(ouverte, QStringLiteral("FRM_etiq"));
+    EXPECT_TRUE(nom_saisissable);  // a new mask
 }
 
 TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {

@@ -2,6 +2,7 @@
 // program state and scripted message boxes.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
@@ -77,6 +78,20 @@ int main(int argc, char** argv) {
     std::optional<QTemporaryDir> execution;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && execution.emplace().isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execution->path()));
+    // The program finds its FTP request folder from the user's documents folder: each test program
+    // gets a documents folder of its own, so that programs run side by side never take each
+    // other's requests.
+    std::optional<QTemporaryDir> profil;
+    if (profil.emplace().isValid()) {
+        const QString config = profil->filePath(QStringLiteral("config"));
+        QDir().mkpath(config);
+        QFile dossiers(config + QStringLiteral("/user-dirs.dirs"));
+        if (dossiers.open(QIODevice::WriteOnly))
+            dossiers.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(profil->filePath(QStringLiteral("Documents"))) +
+                           "\"\n");
+        dossiers.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    }
     testsupport::Prepare_sources_odbc();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

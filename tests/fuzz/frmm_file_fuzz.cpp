@@ -1,11 +1,14 @@
 // An FRMM production file as a factory drops it (Windows-1252): the first byte chooses the
 // factory's settings (bit 0: factory codes, else management codes; bit 1: hundredths of tonnes),
 // the rest is the file. Every production read is a real day and a number of tonnes other than 0;
-// its code is no longer than the columns hold; each line is read or told.
+// its code is no longer than the columns hold; each line is read or told. The production file
+// editor shows the same lines in its grid and writes back lines of the layout's length.
+#include <algorithm>
 #include <cmath>
 
 #include "fuzz_support.h"
 #include "platform/text/textfile.h"
+#include "production/file_editor/production_entry.h"
 #include "production/text_files/production_files.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(std::isfinite(p.tonnes) && p.tonnes != 0, "des tonnes", p.code);
         fuzz::Verifie(p.code.size() <= (code_usine ? 4 : 6), "le code tient dans ses colonnes", p.code);
     }
+
+    foundation::Modele_grille grille;
+    production::Prepare_grille_fichier(grille);
+    production::Affiche_lignes_fichier(grille, lignes, code_usine);
+    fuzz::Verifie(grille.Nb_lignes() - 1 <= std::max<qsizetype>(1, lignes.size()), "une rangée par ligne");
+    for (const QString& ligne : production::Lignes_fichier(grille, code_usine))
+        fuzz::Verifie(ligne.size() == production::Disposition_frmm(code_usine).longueur(), "la longueur du format",
+                      ligne);
     return 0;
 }

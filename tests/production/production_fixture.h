@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "common/mariadb_server.h"
 #include "formula/formulation/formulation_schema.h"
 #include "platform/ui/printing.h"
 #include "production/retrieval/production_base.h"
@@ -90,6 +91,27 @@ protected:
             u.CODE_USINE_FABRICATION = code;
             if (regle) regle(u);
         });
+    }
+
+    // The production base of the MySQL kind in the local MariaDB: the database "pirandel", whose
+    // name is also the login and so the schema the statements name, emptied and given its tables;
+    // `Regle_mariadb` points a factory at it.
+    static void Prepare_base_mariadb() {
+        auto& serveur = testsupport::Serveur_mariadb::Instance();
+        serveur.Cree_base(QStringLiteral("pirandel"));
+        production::Cree_tables_production(*Base_mariadb());
+    }
+    static platform::Connexion_ptr Base_mariadb() {
+        return platform::Connexion::Ouvre_odbc(
+            testsupport::Serveur_mariadb::Instance().Chaine_connexion(QStringLiteral("pirandel")));
+    }
+    static void Regle_mariadb(factories::Type_configuration_usine& u) {
+        auto& serveur = testsupport::Serveur_mariadb::Instance();
+        u.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
+        u.DSN_RECUP_USINE = serveur.Serveur();
+        u.UID_RECUP_USINE = serveur.Utilisateur();
+        u.PWD_RECUP_USINE = serveur.Mot_de_passe();
+        u.BASE_RECUP_USINE = QStringLiteral("pirandel");
     }
 
     // Opens the factory as the transfer window does (its record, its connections).

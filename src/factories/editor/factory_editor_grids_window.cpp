@@ -435,7 +435,8 @@ void FRM_ajout_usine::Modifier_masque() {
         return;
     }
     if (!foundation::Fenetre_enregistree(foundation::Fenetre_menu::Editeur_masque)) return;
-    const int no = Renvoie_no_masque(choisi->text());
+    const int16_t no = Renvoie_no_masque(choisi->text());
+    no_masque_a_editer = no;
     Lit_zone_masque(CODE_USINE, no);
     Lit_textes_masque(CODE_USINE, no);
     Lit_logos_masque(CODE_USINE, no);

@@ -9,6 +9,7 @@
 #include "factories/editor/editor_fields.h"
 #include "factories/editor/editor_rules.h"
 #include "factories/editor/formulation_link.h"
+#include "factories/masks/label_masks.h"
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
@@ -190,6 +191,14 @@ void FRM_ajout_usine::Relie() {
     ouvre(QStringLiteral("BUT_tables_cor"), F::Tables_cor);
     ouvre(QStringLiteral("BUT_ajouter_masque"), F::Editeur_masque);
     ouvre(QStringLiteral("BUT_modifier_masque"), F::Editeur_masque);
+    // The mask editor opens on a new mask, and the list then shows what it stored.
+    disconnect(C<QPushButton>(QStringLiteral("BUT_ajouter_masque")), &QPushButton::clicked, this, nullptr);
+    connect(C<QPushButton>(QStringLiteral("BUT_ajouter_masque")), &QPushButton::clicked, this, [this] {
+        no_masque_a_editer = 0;
+        masque_courant = {};
+        foundation::Ouvre_fenetre(foundation::Fenetre_menu::Editeur_masque, this);
+        Liste_masques();
+    });
     // A new factory has no code yet: what these windows write at once would go to the factory
     // last read.
     if (mode == QLatin1String("AJOUT"))

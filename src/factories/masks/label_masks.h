@@ -55,12 +55,15 @@ using Textes_masque = std::vector<Type_texte_masque>;
 using Logos_masque = std::vector<Type_logo_masque>;
 
 // One factory's masks in name order (a mask created by the editor is appended at the end), and the
-// mask being edited or printed with its texts and logos.
+// mask being edited or printed with its texts and logos. no_masque_a_editer: the mask of the current
+// factory that the mask editor opens on, set by whoever opens it through the window registry (used
+// once; 0: the mask loaded in masque_courant, or a new one when none is).
 #define FACTORIES_MASQUES(X)            \
     X(Masques, masques, {})             \
     X(Type_masque, masque_courant, {})  \
     X(Textes_masque, textes_masque, {}) \
-    X(Logos_masque, logos_masque, {})
+    X(Logos_masque, logos_masque, {})   \
+    X(int16_t, no_masque_a_editer, 0)
 PIRANDEL_VARIABLES_PROGRAMME(FACTORIES_MASQUES)
 
 // Readers. Lit_masques fills `masques`; the others the current mask. A failing statement is journaled

@@ -142,9 +142,16 @@ void Cree_schema_commandes(platform::Connexion& base) {
     if (!existantes.contains(QStringLiteral("VESTRIM_FORM_SUPPL_ATTENTE")))
         base.Execute(QStringLiteral(
             "Create table VESTRIM_FORM_SUPPL_ATTENTE (CODE_GESCOM Varchar(10), USI Varchar(10), ART Varchar(10), "
-            "ART_LIB Varchar(50), SPL Varchar(10), ETAT Number, FRM Varchar(10), PRE Varchar(10))"));
+            "ART_LIB Varchar(50), SPL Varchar(10), ETAT Integer, FRM Varchar(10), PRE Varchar(10))"));
     if (!existantes.contains(QStringLiteral("FORMSUP_ARCH")))
         base.Execute(QStringLiteral("Create table FORMSUP_ARCH (USI Varchar(10), ART Varchar(10))"));
+    // The order lines: a mineral line names in CDL_MEL the product line it goes into.
+    if (!existantes.contains(QStringLiteral("TRF_CMD")))
+        base.Execute(QStringLiteral(
+            "Create table TRF_CMD (CDE Varchar(10), CDL Integer, ART Varchar(15), ART_LIB Varchar(50), QTE_CDE "
+            "Decimal(12,3), DAT_CDE Datetime, USI Varchar(10), CDL_MEL Integer, FRM Varchar(10), COD_ART_USI "
+            "Varchar(10), SPL Varchar(10), ETA_CDE Integer, ETAT_TRF_ORBEN Integer, ETIQ_ORBEN Integer, ART_ORI "
+            "Varchar(15), ART_USI Varchar(15))"));
 }
 
 }  // namespace formula

@@ -21,7 +21,7 @@ platform::Connexion_ptr Base_commandes();
 bool Archive_formule_supplementee(const QString& site, const QString& code_gestion);
 
 // The orders base's tables this program writes, made where missing (the stand-in of the tests and
-// the demo).
+// the demo), in types every engine takes.
 void Cree_schema_commandes(platform::Connexion& base);
 
 }  // namespace formula

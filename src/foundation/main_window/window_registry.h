@@ -26,6 +26,8 @@ enum class Fenetre_menu {
     Demande_password,
     // Opened from the factory editor.
     Destinations_XML,
+    // The mask editor (also from the label station): on the mask factories::no_masque_a_editer, else
+    // on the one loaded in factories::masque_courant, else on a new mask.
     Editeur_masque,
     Parametrage_etiquettes,
     Parametrage_calculs_suppl,
@@ -48,6 +50,8 @@ enum class Fenetre_menu {
     Conso_suppl,
     Especes_supplementations,
     Association_supplementations,
+    Liste_formules_supplementees,
+    Liste_formules_supplementees_archivees,
     Selection_ORBEN,
     Etat_commande,
     Commande_mineral,
@@ -71,6 +75,7 @@ bool Ouvre_fenetre(Fenetre_menu fenetre, QWidget* parent);
 enum class Onglet_transfert {
     Retours_usine,    // tab 7, the production retrieval
     Corrections_QIR,  // tab 8, the factory's production records
+    Fabrications,     // tab 9, the listing of the tonnages posted
 };
 
 // Builds the tab's page for the window `fenetre` (the page's controls keep their control names,

@@ -220,6 +220,8 @@ Bilan_tables Envoi_etiquettes_feru(const QString& dossier, const QStringList& fi
             id.site = site;
             id.formule = formula::Renvoie_formule_etiquette(premiere.numero_etiquette);
             if (!id.formule.startsWith(site)) id.formule = QStringLiteral("-");
+            // The label keeps its own code in the sent-label list, which stamps it as sent.
+            const QString code_envoye = id.code;
             if (Site_codes_sans_plus(site)) id.code.remove(QLatin1Char('+'));
             id.societe = factories::usine.CODE_REGION;
             id.frm = formula::Renvoie_code_usine_base(id.code_base);
@@ -235,7 +237,7 @@ Bilan_tables Envoi_etiquettes_feru(const QString& dossier, const QStringList& fi
                 return true;
             }
             ++bilan.envoyees;
-            if (apres) apres(lignes, id.code);
+            if (apres) apres(lignes, code_envoye);
             return true;
         });
 }

@@ -71,8 +71,9 @@ std::vector<Instruction_sql> Instructions_nutriciel(const Lignes_simplifiees& li
 // stays written then.
 void Ecrit_instructions(const platform::Connexion_ptr& base, const std::vector<Instruction_sql>& instructions);
 
-// Called after each label written, with its lines and code: the sending's bookkeeping and the
-// documents for the sales representatives.
+// Called after each label written, with its lines and its code as the formulation system knows it
+// (with its "+", which the tables of some sites leave out; a mineral order's file name): the
+// sending's bookkeeping and the documents for the sales representatives.
 using Apres_etiquette = std::function<void(const Lignes_simplifiees& lignes, const QString& code)>;
 
 struct Bilan_tables {

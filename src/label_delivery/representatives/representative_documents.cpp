@@ -7,12 +7,17 @@
 #include "factories/record/factory_record.h"
 #include "factories/record/own_base.h"
 #include "formats/documents/rtf_writer.h"
+#include "formula/labels/stored_labels.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/mail.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
 #include "label_delivery/settings/sequence_destinations.h"
+#include "labels/line_language/line_language.h"
+#include "labels/scales/label_scales.h"
+#include "labels/word_output/word_output.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
@@ -43,6 +48,33 @@ QString Entree_police(int numero, const QString& police) {
     if (police == QLatin1String("Arial")) return f + QStringLiteral("\\fswiss\\fprq2\\fcharset0 Arial;}");
     if (police == QLatin1String("Courier New")) return f + QStringLiteral("\\fmodern\\fprq1\\fcharset0 Courier New;}");
     return {};
+}
+
+// The document mailed to each address, the label as its one item.
+void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& chemin, const QStringList& adresses) {
+    const auto& premiere = lignes.front();
+    const auto& u = factories::usine;
+    for (const QString& adresse : adresses) {
+        foundation::Rapport_envoi rapport;
+        rapport.sujet = QStringLiteral("Envoi d'étiquette");
+        rapport.destinataires = adresse;
+        rapport.formules = false;
+        rapport.nb_elements = 1;
+        rapport.codes_elements = {premiere.code_produit};
+        rapport.lignes_elements = {premiere.nom_produit};
+        rapport.medicamenteux = {0};
+        rapport.raisons = {QString()};
+        rapport.fichiers_joints = {chemin};
+        const auto resultat =
+            foundation::Envoi_courriel(rapport, {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
+        if (!resultat.envoye)
+            Ecrit_journal(QStringLiteral("Document ") + chemin + QStringLiteral(" non envoyé à ") + adresse +
+                          QStringLiteral(" : ") + resultat.Message());
+    }
+}
+
+QString Dans_dossier(const QString& dossier, const QString& nom) {
+    return dossier + (dossier.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + nom;
 }
 
 }  // namespace
@@ -83,25 +115,34 @@ QStringList Renvoie_courriels_sequence(const QString& sequence) {
 }
 
 QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes, double facteur) {
+    return Document_rtf_etiquettes({{lignes, textes, facteur}});
+}
+
+QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etiquettes) {
     QStringList polices;
-    for (const auto& l : lignes)
-        if (!polices.contains(l.police)) polices << l.police;
+    for (const Etiquette_document& e : etiquettes)
+        for (const auto& l : e.lignes)
+            if (!polices.contains(l.police)) polices << l.police;
     QString table;
     for (int k = 0; k < polices.size(); ++k) table += Entree_police(k, polices[k]);
     QStringList rtf{
         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl") + table + QLatin1Char('}'),
         QStringLiteral("{\\*\\generator Msftedit 5.41.15.1507;}\\viewkind4\\uc1")};
-    for (size_t i = 0; i < lignes.size(); ++i) {
-        const auto& l = lignes[i];
-        QString p = QStringLiteral("\\pard\\tx5900\\f") + QString::number(polices.indexOf(l.police)) +
-                    QStringLiteral("\\fs") +
-                    QString::number(static_cast<long long>(std::floor(2 * l.taille * facteur))) +
-                    (l.gras ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
-                    (l.italique ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
-        if (l.largeur != 170)
-            p += QStringLiteral("\\ri") +
-                 QString::number(static_cast<long long>(std::floor((165.9 - l.largeur) * 56.7)));
-        rtf << p + QLatin1Char(' ') + formats::Texte_rtf(textes.value(qsizetype(i))) + QStringLiteral("\\par");
+    for (size_t n = 0; n < etiquettes.size(); ++n) {
+        const Etiquette_document& e = etiquettes[n];
+        if (n > 0) rtf << QStringLiteral("\\page");
+        for (size_t i = 0; i < e.lignes.size(); ++i) {
+            const auto& l = e.lignes[i];
+            QString p = QStringLiteral("\\pard\\tx5900\\f") + QString::number(polices.indexOf(l.police)) +
+                        QStringLiteral("\\fs") +
+                        QString::number(static_cast<long long>(std::floor(2 * l.taille * e.facteur))) +
+                        (l.gras ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
+                        (l.italique ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
+            if (l.largeur != 170)
+                p += QStringLiteral("\\ri") +
+                     QString::number(static_cast<long long>(std::floor((165.9 - l.largeur) * 56.7)));
+            rtf << p + QLatin1Char(' ') + formats::Texte_rtf(e.textes.value(qsizetype(i))) + QStringLiteral("\\par");
+        }
     }
     rtf << QStringLiteral("}");
     return platform::Octets_windows(rtf);
@@ -113,8 +154,7 @@ Route_document Route_document_rtf(const QString& sequence_etiquette, const QStri
     const QString dossier = Renvoie_destination_sequence(sequence);
     route.adresses = Renvoie_courriels_sequence(sequence);
     if (!dossier.isEmpty()) {
-        route.chemin = dossier + (dossier.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + code_produit +
-                       QStringLiteral(".rtf");
+        route.chemin = Dans_dossier(dossier, code_produit + QStringLiteral(".rtf"));
     } else if (!route.adresses.isEmpty()) {
         // Nobody looks into the work folder: a document goes there only to be mailed.
         route.chemin = foundation::REP_TEMP + code_produit + QStringLiteral(".rtf");
@@ -133,23 +173,71 @@ bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, co
                          platform::Boutons::Ok, platform::Icone::Critique);
         return false;
     }
-    const auto& premiere = lignes.front();
-    const auto& u = factories::usine;
-    for (const QString& adresse : route.adresses) {
-        foundation::Rapport_envoi rapport;
-        rapport.sujet = QStringLiteral("Envoi d'étiquette");
-        rapport.destinataires = adresse;
-        rapport.formules = false;
-        rapport.nb_elements = 1;
-        rapport.codes_elements = {premiere.code_produit};
-        rapport.lignes_elements = {premiere.nom_produit};
-        rapport.medicamenteux = {0};
-        rapport.raisons = {QString()};
-        rapport.fichiers_joints = {route.chemin};
-        foundation::Envoi_courriel(rapport, {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
-    }
+    Envoie_document(lignes, route.chemin, route.adresses);
     Ecrit_journal(QStringLiteral("Fichier créé !"));
     return true;
+}
+
+bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes) {
+    Ecrit_journal(QStringLiteral("Début création du fichier word..."));
+    if (lignes.empty()) return true;
+    QString sequence = formula::Renvoie_sequence_produit(lignes.front());
+    if (sequence.isEmpty()) return true;
+    const QString dossier = Renvoie_destination_sequence(sequence);
+    const QStringList adresses = Renvoie_courriels_sequence(sequence);
+    if (dossier.isEmpty()) return true;
+    const QString chemin = Dans_dossier(dossier, lignes.front().code_produit + QStringLiteral(".doc"));
+    Ecrit_journal(QStringLiteral("Nom fichier : ") + chemin);
+    if (!QFileInfo::exists(
+            platform::Chemin_sans_casse(foundation::repertoire_modeles, QStringLiteral("MODELE_LLB.DOC")))) {
+        platform::MsgBox(QStringLiteral("Impossible, le modèle ") + foundation::repertoire_modeles +
+                             QStringLiteral("MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !"),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
+    labels::Document_etiquettes document;
+    labels::Ecrit_etiquette_word(document, lignes, false, 1);
+    if (!labels::Ecrit_document_rtf(chemin, document)) {
+        platform::MsgBox(QStringLiteral("Impossible de copier vers ") + chemin + QStringLiteral(" !"),
+                         platform::Boutons::Ok, platform::Icone::Critique);
+        return false;
+    }
+    Envoie_document(lignes, chemin, adresses);
+    Ecrit_journal(QStringLiteral("Fichier créé !"));
+    return true;
+}
+
+void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
+    if (lignes.empty() || lignes.front().code_produit.isEmpty()) return;
+    const QString code = lignes.front().code_produit;
+    if (!factories::usine.ENVOI_AUTO_FICHIER_DOC) {
+        Ecrit_journal(QStringLiteral("ENVOI_AUTO_FICHIER_DOC est faux"));
+        return;
+    }
+    Ecrit_journal(QStringLiteral("Je teste s'il faut envoyer l'étiquette ") + code);
+    if (!labels::Verifie_envoi_commerciaux(code)) {
+        Ecrit_journal(QStringLiteral("il ne faut pas envoyer l'étiquette ") + code +
+                      QStringLiteral(" aux commerciaux."));
+        return;
+    }
+    Ecrit_journal(QStringLiteral("il faut envoyer l'étiquette ") + code);
+    try {
+        if (foundation::configuration_site.WORD_PRESENT) {
+            Ecrit_document_word_commerciaux(lignes);
+            return;
+        }
+        if (foundation::configuration_site.IMPRESSION_PDF)
+            Ecrit_journal(QStringLiteral("Document PDF non disponible : le document est écrit en RTF."));
+        QStringList textes;
+        for (const auto& l : lignes)
+            textes << labels::Renvoie_texte_ligne_etiquette(l.texte, false, labels::Forme_document::Texte);
+        Ecrit_document_rtf_commerciaux(lignes, textes,
+                                       Route_document_rtf(formula::Renvoie_sequence_produit(lignes.front()), code));
+    } catch (const platform::Erreur_base& e) {
+        // The label itself has gone: only its document is missing.
+        Ecrit_journal(QStringLiteral("Document des commerciaux de l'étiquette ") + code +
+                      QStringLiteral(" non fait : ") + e.description);
+    }
 }
 
 }  // namespace label_delivery

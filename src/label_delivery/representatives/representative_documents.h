@@ -26,6 +26,14 @@ QStringList Renvoie_courriels_sequence(const QString& sequence);
 // the writer escapes it.
 QByteArray Document_rtf_etiquette(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                   double facteur = 1);
+// Several labels in one document, each as above, a page break between two; the font table holds the
+// fonts of every label.
+struct Etiquette_document {
+    labels::Lignes_simplifiees lignes;
+    QStringList textes;
+    double facteur = 1;
+};
+QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etiquettes);
 
 // Where a label's document goes, and to whom.
 struct Route_document {
@@ -42,5 +50,18 @@ Route_document Route_document_rtf(const QString& sequence, const QString& code_p
 // written: nothing is mailed then.
 bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                     const Route_document& route, double facteur = 1);
+
+// The document as a word processor's: the label typed by the labels' document writer into
+// <folder of the sequence><code>.doc, then mailed as above. Only a label with a product sequence
+// whose folder is known gets one (no " TOUS" fallback); the site's model MODELE_LLB.DOC must be in
+// the model folder. False after a message when the model is missing or the file cannot be written.
+bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes);
+
+// What every branch of the label sending does once a label has reached its destination: when the
+// factory sends documents to its representatives (ENVOI_AUTO_FICHIER_DOC) and the label is flagged
+// for them, its document, routed by the product sequence: the word processor's where one is present
+// (WORD_PRESENT), else the RTF one (also in the PDF mode: the document stays readable). A label
+// without product code gets none.
+void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes);
 
 }  // namespace label_delivery

@@ -5,9 +5,14 @@
 #include <QFileInfo>
 
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
 #include "foundation/services/mail.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/formats/label_formats.h"
+#include "label_delivery/outside_tables/label_rows.h"
+#include "label_delivery/representatives/representative_documents.h"
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 #include "platform/text/textfile.h"
@@ -90,7 +95,49 @@ void Abandonne_fichiers(const QString& dossier, bool mineral) {
     for (const QString& nom : Fichiers(dossier, mineral)) QFile::remove(dossier + nom);
 }
 
+bool Canal_tables(const QString& canal) {
+    return canal == QLatin1String("NUTRICIEL") || canal == QLatin1String("FERU") || canal == QLatin1String("QIR");
+}
+
+// Destination i's labels written as rows into its label tables; the labels written are delivered.
+// Answers how many were.
+int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
+    const auto apres = [&e](const labels::Lignes_simplifiees& lignes, const QString& code) {
+        const auto& l = lignes.front();
+        e.codes_elements << code;
+        e.lignes_elements << QString::number(l.numero_etiquette) + QLatin1Char(' ') + l.nom_produit;
+        Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
+        Document_commerciaux(e, lignes);
+    };
+    const QStringList fichiers = Fichiers(e.dossier, e.mineral);
+    const platform::Connexion_ptr& base = foundation::OraDatabaseDestEtiq[size_t(i)];
+    const Bilan_tables bilan =
+        canal == QLatin1String("NUTRICIEL")
+            ? Envoi_etiquettes_nutriciel(e.dossier, fichiers, usine.CODE_USINE_ORBEN, base, apres)
+            : Envoi_etiquettes_feru(e.dossier, fichiers, Code_site_etiquette(), base, apres);
+    e.nb_elements_envoyes = int16_t(bilan.envoyees);
+    const QString echecs = Message_echecs_tables(bilan);
+    if (!echecs.isEmpty()) Avertit(echecs);
+    return bilan.envoyees;
+}
+
 }  // namespace
+
+void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifiees& lignes) {
+    if (lignes.empty()) return;
+    const QString code = lignes.front().code_produit;
+    if (envoi.documents_commerciaux.contains(code)) return;
+    envoi.documents_commerciaux << code;
+    Envoi_document_commerciaux(lignes);
+}
+
+QString Code_site_etiquette() {
+    if (usine.CODE_USINE_FABRICATION != 0) {
+        const QString site = foundation::Renvoie_code_usine_ORBEN(usine.CODE_USINE_FABRICATION);
+        if (!site.isEmpty()) return site;
+    }
+    return usine.CODE_USINE_ORBEN;
+}
 
 void Ajoute_etiquette_envoyee(std::vector<Etiquette_envoyee>& liste, const QString& code, const QString& langue,
                               const QString& espece, const QString& complement) {
@@ -178,6 +225,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                                        QStringLiteral(" à envoyer..."));
 
     const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
+    int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.
         if (nb_destinations == 2) {
@@ -219,7 +267,11 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (site_21 && mineral) canal = QStringLiteral("FTP");
         bool echec_llb = false;
         bool delivrable = false;
-        if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP")) {
+        if (Canal_tables(canal)) {
+            delivrable = true;
+            (canal == QLatin1String("NUTRICIEL") ? ecrites_nutriciel : ecrites_feru) += Envoi_tables(e, i, canal);
+        } else if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") ||
+                   canal == QLatin1String("FTP")) {
             if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
             if (format == QLatin1String("LLB")) {
                 delivrable = true;
@@ -227,8 +279,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     echec_llb = true;
                     Avertit(message_llb_non_envoyes);
                 }
+            } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
+                const Issue_format issue = f->envoi(e, i);
+                // A missing document model stops the whole sending; its label files stay.
+                if (issue == Issue_format::Arret_envoi) return e;
+                delivrable = issue == Issue_format::Traitee;
             } else {
-                Avertit(QStringLiteral("Les étiquettes ne peuvent pas encore être envoyées au format ") + format +
+                Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
                         QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les "
                                        "paramètres de l'usine !"));
             }
@@ -269,6 +326,10 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 Annonce(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
         }
     }
+    // Said once the last destination is served, and only when the tables took labels: those they
+    // refused were listed.
+    if (ecrites_feru > 0) Annonce(QStringLiteral("Etiquettes envoyées !"));
+    if (ecrites_nutriciel > 0) Annonce(QStringLiteral("Etiquettes envoyées à Nutriciel !"));
     return e;
 }
 

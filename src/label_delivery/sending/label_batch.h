@@ -10,7 +10,9 @@
 // (transfer/dispatch/pending_ftp.h) and leaves with the next send to it, when it is counted; a
 // label whose copy or mail failed stays in the folder and is said. A destination that cannot take
 // files (a missing folder sends them to POUBELLE/ of the work folder) or whose format is not built
-// counts nothing as sent.
+// counts nothing as sent. A destination that takes rows (channels "NUTRICIEL", "FERU", "QIR")
+// counts the labels its base took; those it refused are listed to the user and keep their files
+// as .err.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "labels/label_file/label_file.h"
 #include "platform/system/program_state.h"
 
 namespace label_delivery {
@@ -52,7 +55,18 @@ struct Envoi_etiquettes {
     std::vector<Etiquette_envoyee> etiquettes_envoyees;
     // The files whose upload failed (names up to their first "."), waiting for the next send.
     QStringList fichiers_en_echec;
+    // The labels whose document for the sales representatives this sending made: a label that
+    // reaches two destinations is documented, and mailed, once.
+    QStringList documents_commerciaux;
 };
+
+// After a label reached a destination: its document for the sales representatives, once a sending
+// (representatives/representative_documents.h).
+void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifiees& lignes);
+
+// The site written into the factories' label tables: that of the factory that makes the formulas
+// (CODE_USINE_FABRICATION) when there is one and it is known, else the open factory's.
+QString Code_site_etiquette();
 
 // Whether a label file is a bag label: by its first line's label type ("S") when the file exists,
 // else by its name: the name after the last folder separator, cut before its first "+" (or, with

@@ -33,24 +33,7 @@ bool Site_un_fichier_par_etiquette() {
     return site == 530 || site == 143 || site == 144;
 }
 
-// The label files of the sending: a mineral order's ("CM...") with the mineral flag, the others
-// without, so that neither leaves with the other's sending.
-QStringList Fichiers_llb(const QString& dossier, bool mineral) {
-    QStringList retenus;
-    for (const QString& nom :
-         QDir(dossier).entryList({QStringLiteral("*.LLB")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
-        if (nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) == mineral) retenus << nom;
-    return retenus;
-}
-
 bool Est_llb(const QString& nom) { return nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive); }
-
-// The label code of a file name: the name without ".LLB", cut before its first "_".
-QString Code_fichier(const QString& nom) {
-    QString code = nom.left(nom.size() - 4);
-    const qsizetype tiret = code.indexOf(QLatin1Char('_'));
-    return tiret >= 0 ? code.left(tiret) : code;
-}
 
 QString Avant_point(const QString& nom) { return nom.section(QLatin1Char('.'), 0, 0); }
 
@@ -64,15 +47,6 @@ bool Dossier_accessible(const QString& dossier) {
     const QString temoin = dossier + QStringLiteral("TOTO.TXT");
     platform::Ecrit_fichier_windows(temoin, {QStringLiteral("TEST")});
     return QFileInfo(temoin).isFile();
-}
-
-// A label delivered: its mail item and its place in the destination's delivered labels.
-void Livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
-            const QString& ligne_affichee) {
-    const auto& l = lignes.front();
-    e.codes_elements << code;
-    e.lignes_elements << ligne_affichee;
-    Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
 }
 
 QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {
@@ -92,7 +66,9 @@ void Renvoie_en_attente(Envoi_etiquettes& e, const QString& adresse) {
     });
     for (const QString& nom : envoyes) {
         Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
-        if (lues.contains(nom)) Livree(e, Code_fichier(nom), lues.value(nom), Ligne_affichee(lues.value(nom)));
+        if (!lues.contains(nom)) continue;
+        Note_etiquette_livree(e, Code_fichier_etiquette(nom), lues.value(nom), Ligne_affichee(lues.value(nom)));
+        Document_commerciaux(e, lues.value(nom));
     }
 }
 
@@ -115,6 +91,32 @@ QString Copie(const QString& source, const QString& cible) {
 }
 
 }  // namespace
+
+// The label files of the sending: a mineral order's ("CM...") with the mineral flag, the others
+// without, so that neither leaves with the other's sending.
+QStringList Fichiers_etiquettes(const QString& dossier, bool mineral) {
+    QStringList retenus;
+    for (const QString& nom :
+         QDir(dossier).entryList({QStringLiteral("*.LLB")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) == mineral) retenus << nom;
+    return retenus;
+}
+
+// The label code of a file name: the name without ".LLB", cut before its first "_".
+QString Code_fichier_etiquette(const QString& nom) {
+    QString code = nom.left(nom.size() - 4);
+    const qsizetype tiret = code.indexOf(QLatin1Char('_'));
+    return tiret >= 0 ? code.left(tiret) : code;
+}
+
+// A label delivered: its mail item and its place in the destination's delivered labels.
+void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
+                           const QString& ligne_affichee) {
+    const auto& l = lignes.front();
+    e.codes_elements << code;
+    e.lignes_elements << ligne_affichee;
+    Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
+}
 
 QString Dossier_poubelle() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("POUBELLE/");
@@ -150,8 +152,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     if (par_ftp) Renvoie_en_attente(e, adresse);
 
     const size_t livrees_avant = e.livrees.size();
-    const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
-        if (!poubelle) Livree(e, code, lignes, ligne);
+    // A label delivered; its document for the sales representatives follows, except for the files
+    // listed where they are, which go as the attachments of the destination's mail.
+    const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne,
+                            bool document = true) {
+        if (poubelle) return;
+        Note_etiquette_livree(e, code, lignes, ligne);
+        if (document) Document_commerciaux(e, lignes);
     };
     bool probleme_dit = false;
     int nb_fichiers = 0;
@@ -161,7 +168,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     // 3. Passes, while label files remain and a pass moves one.
     QStringList gardes;  // the files whose copy failed: they stay, and are not tried again
     for (;;) {
-        QStringList fichiers = Fichiers_llb(dossier, e.mineral);
+        QStringList fichiers = Fichiers_etiquettes(dossier, e.mineral);
         for (const QString& f : gardes) fichiers.removeAll(f);
         if (fichiers.isEmpty()) break;
         int retires = 0;
@@ -173,7 +180,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             for (QString nom : fichiers) {
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
-                const QString code = Code_fichier(nom);
+                const QString code = Code_fichier_etiquette(nom);
                 Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(") + QString::number(i) + QStringLiteral(") = ") + canal);
                 Ecrit_journal(ftp_systematique ? QStringLiteral("Envoi FTP SYSTEMATIQUE")
                                                : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
@@ -237,7 +244,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 contenu += *octets;
                 if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
                 ajoutes << f;
-                etiquettes.emplace_back(Code_fichier(f), lignes);
+                etiquettes.emplace_back(Code_fichier_etiquette(f), lignes);
             }
             if (ajoutes.isEmpty()) break;
             // Written whole: a failure leaves the file as it was and the labels in the folder.
@@ -277,7 +284,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 e.fichiers_joints << dossier + f;
-                livree(f.left(f.size() - 4), lignes, Ligne_affichee(lignes));
+                livree(f.left(f.size() - 4), lignes, Ligne_affichee(lignes), false);
                 ++nb_fichiers;
             }
             break;
@@ -290,7 +297,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 nom_unique = f;
                 if (!adresse.isEmpty() && transfer::Envoie_fichier_ftp(dossier + f, adresse)) {
                     e.fichiers_joints << destination + f;
-                    livree(Code_fichier(f), lignes, lignes.front().nom_produit);
+                    livree(Code_fichier_etiquette(f), lignes, lignes.front().nom_produit);
                 } else {
                     MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
                     e.fichiers_en_echec << Avant_point(f);

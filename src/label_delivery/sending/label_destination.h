@@ -8,8 +8,19 @@
 // a folder that does not is replaced, until the factory is read again, by POUBELLE/ of the work
 // folder, where the files are kept but nothing counts as delivered.
 #include "label_delivery/sending/label_batch.h"
+#include "labels/label_file/label_file.h"
 
 namespace label_delivery {
+
+// The label files of a sending in `dossier`: a mineral order's ("CM...") with `mineral`, the
+// others without.
+QStringList Fichiers_etiquettes(const QString& dossier, bool mineral);
+// The label code of a file name: the name without ".LLB", cut before its first "_".
+QString Code_fichier_etiquette(const QString& nom);
+// A label delivered: its mail item (code, display line) and its place among the destination's
+// delivered labels.
+void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
+                           const QString& ligne_affichee);
 
 // The folder where the files of a destination folder that takes none are kept.
 QString Dossier_poubelle();

@@ -8,11 +8,14 @@
 #include "formula/labels/stored_labels.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "label_delivery/label_platform/supplemented_label_request.h"
 #include "label_delivery/sending/label_batch.h"
+#include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "labels/scales/label_scales.h"
 #include "labels/simplification/simplification.h"
 #include "platform/system/file_names.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/lists/list_lines.h"
@@ -31,6 +34,24 @@ void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
 
 int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
 
+// The labels of the active supplemented formulas built on the label's formula, asked of the label
+// platform (or its stored ones reused), so that they leave with the base label. A bag label's
+// supplemented labels are bag labels too.
+void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
+                                      const labels::Type_ligne_etiquette_simplifiee& premiere) {
+    const bool sac = premiere.type_etiquette.startsWith(QLatin1Char('S'));
+    const auto resultats =
+        Demande_etiquettes_supplementees(l.code_produit, l.numero_formule.trimmed(), premiere.version_affichee);
+    if (resultats.empty()) Ecrit_journal(QStringLiteral("Aucune étiquette supplémentée trouvée !"));
+    for (const Resultat_demande_supplementee& r : resultats) {
+        if (!r.reussie)
+            Ecrit_journal(QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
+                          QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
+        const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
+        if (sac && QFile::exists(fichier)) labels::Marque_etiquette_sac(fichier);
+    }
+}
+
 // A stored label simplified into its file of the work folder; false when it gives no line.
 bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     QString code = l.code_produit;
@@ -41,11 +62,12 @@ bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
         return false;
-    // The labels of the supplemented formulas are computed by the label platform, which this
-    // program does not reach yet: only the base label leaves.
-    Ecrit_journal(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ
-                      ? QStringLiteral("Je regarde les étiquettes supplémentées...")
-                      : QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
+    if (!(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ)) {
+        Ecrit_journal(QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
+        return true;
+    }
+    Ecrit_journal(QStringLiteral("Je regarde les étiquettes supplémentées..."));
+    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front());
     return true;
 }
 
@@ -117,6 +139,22 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
                     stems.insert(stem, stem);
                     ++k;
                 }
+            } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
+                // A label-printer file of the factory: its products become label files.
+                const QString entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                if (!platform::Nom_fichier_acceptable(entree)) continue;
+                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree +
+                                       (entree.contains(QLatin1Char('.')) ? QString() : QStringLiteral(".DMP"));
+                Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
+                QStringList codes;
+                if (!labels::Convertit_dmp_en_llb(chemin,
+                                                  platform::Trim(usine.NOM_USINE) == QLatin1String("KORLU2")
+                                                      ? QStringLiteral("ETIQDMP.LLB")
+                                                      : QString(),
+                                                  &codes))
+                    continue;
+                for (const QString& code : codes) stems.insert(code, entree.section(QLatin1Char('.'), 0, 0));
+                k += int(codes.size());
             } else {
                 MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
                            QStringLiteral(" ne peuvent pas encore être envoyés !"),

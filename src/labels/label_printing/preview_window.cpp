@@ -145,22 +145,26 @@ bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
     return QDialog::eventFilter(objet, e);
 }
 
+bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, double echelle, int no_masque,
+                      int32_t numero) {
+    position_y_impression = 0;
+    fenetre.TXT_code_etiquette->setText(numero > 0 ? QString::number(numero) : QString());
+    for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
+    Impression_etiquette p;
+    p.echelle_x = p.echelle_y = echelle;
+    p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
+    p.code_usine = factories::CODE_USINE;
+    p.no_masque = no_masque;
+    Imprime_etiquette_KELPO_simplifiee(lignes, p);
+    return fenetre.Montre();
+}
+
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque) {
     FRM_apercu_KELPO fenetre(parent);
-    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine), [&](const Lignes_simplifiees& lignes,
-                                                                              const Etiquette_liste& etiquette) {
-        Lignes_simplifiees copie = lignes;
-        position_y_impression = 0;
-        fenetre.TXT_code_etiquette->setText(etiquette.numero > 0 ? QString::number(etiquette.numero) : QString());
-        for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
-        Impression_etiquette p;
-        p.echelle_x = p.echelle_y = 0.8;
-        p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
-        p.code_usine = factories::CODE_USINE;
-        p.no_masque = no_masque;
-        Imprime_etiquette_KELPO_simplifiee(copie, p);
-        fenetre.Montre();
-    });
+    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine),
+                             [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
+                                 Montre_etiquette(fenetre, lignes, 0.8, no_masque, etiquette.numero);
+                             });
 }
 
 namespace {

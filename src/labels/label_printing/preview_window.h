@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "labels/label_file/label_file.h"
@@ -55,6 +56,12 @@ private:
     std::unique_ptr<Image_apercu> image;
     QWidget* cadre = nullptr;
 };
+
+// Draws a label into the window's picture ("APERCU") at `echelle`, on the mask `no_masque` of the
+// open factory (0: none), with the stored label's number `numero` for "&Imprimer" (0: none), and
+// shows it; false once the series is abandoned.
+bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, double echelle, int no_masque,
+                      int32_t numero);
 
 // The preview of a series of labels over `parent`, as the transfer window's "A&percu" shows them:
 // scale 0.8 on the mask `no_masque` of the open factory (0: none). Gives the number shown.

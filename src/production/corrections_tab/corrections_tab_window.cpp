@@ -21,6 +21,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "production/batch_detail/batch_detail_window.h"
 #include "production/corrections_tab/posted_tonnage.h"
 #include "production/corrections_tab/production_records.h"
 
@@ -196,6 +197,18 @@ void Onglet_corrections_QIR::Relie_grille() {
     connect(g, &foundation::Grille::Souris_relachee, this,
             [this](int bouton, int, int, int) { Souris_relachee(bouton); });
     connect(g, &foundation::Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &foundation::Grille::Double_click, this, [this] {
+        const auto& grille = *GRD_saisie;
+        const int r = grille.Ligne();
+        if (r < 1 || grille.Texte(r, col::lot).trimmed().isEmpty()) return;
+        Entete_lot valeurs;
+        valeurs.lot = grille.Texte(r, col::lot).trimmed();
+        valeurs.date = grille.Texte(r, col::date);
+        valeurs.code = grille.Texte(r, col::code);
+        valeurs.nom = grille.Texte(r, col::nom);
+        valeurs.quantite = grille.Texte(r, col::reel);
+        Ouvre_detail_fabrication(window(), valeurs);
+    });
 }
 
 void Onglet_corrections_QIR::Elargit_colonnes() {
@@ -441,9 +454,8 @@ void Onglet_corrections_QIR::Purge() {
     if (du && au) Purge_ORBEN(du->date(), au->date());
 }
 
-void Onglet_corrections_QIR::Recalcule() {
-    // The access code is typed masked and goes nowhere but to the comparison.
-    QInputDialog boite(window());
+std::optional<QString> Demande_code_magique(QWidget* parent) {
+    QInputDialog boite(parent);
     boite.setObjectName(QStringLiteral("FRM_code_magique"));
     boite.setWindowTitle(platform::titre_par_defaut);
     boite.setInputMode(QInputDialog::TextInput);
@@ -451,8 +463,14 @@ void Onglet_corrections_QIR::Recalcule() {
     boite.setLabelText(QStringLiteral("Entrez le code magique pour faire cette opération :"));
     boite.setOkButtonText(QStringLiteral("OK"));
     boite.setCancelButtonText(QStringLiteral("Annuler"));
-    if (boite.exec() != QDialog::Accepted) return;
-    Recalcule_composants(*GRD_saisie, GRD_controle_saisie, boite.textValue(), [this](bool visible) {
+    if (boite.exec() != QDialog::Accepted) return std::nullopt;
+    return boite.textValue();
+}
+
+void Onglet_corrections_QIR::Recalcule() {
+    const auto code = Demande_code_magique(window());
+    if (!code) return;
+    Recalcule_composants(*GRD_saisie, GRD_controle_saisie, *code, [this](bool visible) {
         if (auto* cadre = window()->findChild<QGroupBox*>(QStringLiteral("FRA_avance"))) cadre->setVisible(visible);
         if (auto* ligne = window()->findChild<QLabel*>(QStringLiteral("ZLB_avance")))
             ligne->setText(visible ? QStringLiteral("Patience, recalculs en cours...") : QString());

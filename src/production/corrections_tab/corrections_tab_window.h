@@ -8,6 +8,7 @@
 // production_records.h and posted_tonnage.h; this page turns the user's keys and clicks into them.
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/window_helpers.h"
@@ -23,6 +24,10 @@ class Zone_saisie;
 }  // namespace foundation
 
 namespace production {
+
+// The access code of a "Recalcul magique", typed masked in FRM_code_magique; nothing when the
+// user cancels. The code goes nowhere but to the comparison.
+std::optional<QString> Demande_code_magique(QWidget* parent);
 
 class Onglet_corrections_QIR : public QWidget, public foundation::Controles_nommes<Onglet_corrections_QIR> {
     Q_OBJECT

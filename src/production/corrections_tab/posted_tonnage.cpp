@@ -148,9 +148,11 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
     return true;
 }
 
+bool Code_recalcul_accepte(const QString& code_saisi) { return code_saisi == code_recalcul; }
+
 bool Recalcule_composants(const Modele_grille& g, const Modele_grille& c, const QString& code_saisi,
                           const std::function<void(bool)>& avance) {
-    if (code_saisi != code_recalcul) return false;
+    if (!Code_recalcul_accepte(code_saisi)) return false;
     if (Modifiee(g, c, QStringLiteral("Vous devez tout enregistrer avant de faire cette opération !"))) return false;
     foundation::Sablier sablier;
     if (avance) avance(true);

@@ -23,19 +23,6 @@ void Journalise(const platform::Erreur_base& e) {
     Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
 }
 
-bool Ouvre_formulation() {
-    if (OraDatabaseOrig && OraDatabaseOrig->Ouverte()) return true;
-    try {
-        if (foundation::Ouverture_base_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE,
-                                              true))
-            return true;
-    } catch (const platform::Erreur_base& e) {
-        Journalise(e);
-    }
-    platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
-    return false;
-}
-
 // The day of this retrieval, which the automatic retrieval compares with today.
 void Enregistre_date_recuperation() {
     const QDateTime aujourdhui(platform::Aujourdhui(), QTime(0, 0));
@@ -49,6 +36,19 @@ void Enregistre_date_recuperation() {
 }
 
 }  // namespace
+
+bool Ouvre_formulation() {
+    if (OraDatabaseOrig && OraDatabaseOrig->Ouverte()) return true;
+    try {
+        if (foundation::Ouverture_base_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE,
+                                              true))
+            return true;
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+    }
+    platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
+    return false;
+}
 
 Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat) {
     etat = {};

@@ -29,6 +29,10 @@ enum class Issue_recuperation {
     Terminee,     // "Récupération terminée !": the lines were posted, the retrieval date is today
 };
 
+// The formulation connection OraDatabaseOrig, opened when it is not; False after "Impossible
+// d'ouvrir la base ORBEN, cette opération est impossible !".
+bool Ouvre_formulation();
+
 // BUT_recup, once the period is accepted (Verifie_periode): empties `etat`, opens the formulation
 // base when it is not open, reads the factory's production (its base, or the files it dropped),
 // posts it, prints and files the problem report when something went wrong, and stores today as the

@@ -25,9 +25,11 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "production/file_editor/production_entry_window.h"
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/problem_report.h"
+#include "production/summary/summary_window.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
 
 namespace production {
@@ -79,14 +81,6 @@ private:
     QWidget* fenetre;
 };
 
-QPushButton* Bouton_a_venir(QWidget* parent, const QString& nom, const QString& texte, const QString& bulle = {}) {
-    QPushButton* b = Cree_bouton(parent, nom, texte);
-    if (!bulle.isEmpty()) b->setToolTip(bulle);
-    // Its command comes with later work: shown, greyed.
-    b->setEnabled(false);
-    return b;
-}
-
 const QString bulle_liste = QStringLiteral("Double-cliquez sur cette liste pour la voir en entier ! ");
 
 }  // namespace
@@ -130,13 +124,14 @@ void Onglet_retours_usine::Construit() {
     haut->addWidget(BUT_recup, 0, Qt::AlignVCenter);
     haut->addWidget(TXT_etat_recup, 0, Qt::AlignVCenter);
     haut->addStretch();
-    for (QPushButton* b :
-         {Bouton_a_venir(this, QStringLiteral("BUT_synthese"), QStringLiteral("Synthèse"),
-                         QStringLiteral("Consulter la synthèse des récupérations")),
-          Bouton_a_venir(this, QStringLiteral("BUT_visu_fichier"), QStringLiteral("Visualiser un fichier"),
-                         QStringLiteral("Permet de voir un fichier de récup (éventuellementr pour le modifier !)")),
-          Bouton_a_venir(this, QStringLiteral("BUT_changer_date"), QStringLiteral("Changer dates dans un fichier"))})
-        haut->addWidget(b, 0, Qt::AlignVCenter);
+    BUT_synthese = Cree_bouton(this, QStringLiteral("BUT_synthese"), QStringLiteral("Synthèse"));
+    BUT_synthese->setToolTip(QStringLiteral("Consulter la synthèse des récupérations"));
+    BUT_visu_fichier = Cree_bouton(this, QStringLiteral("BUT_visu_fichier"), QStringLiteral("Visualiser un fichier"));
+    BUT_visu_fichier->setToolTip(
+        QStringLiteral("Permet de voir un fichier de récup (éventuellementr pour le modifier !)"));
+    BUT_changer_date =
+        Cree_bouton(this, QStringLiteral("BUT_changer_date"), QStringLiteral("Changer dates dans un fichier"));
+    for (QPushButton* b : {BUT_synthese, BUT_visu_fichier, BUT_changer_date}) haut->addWidget(b, 0, Qt::AlignVCenter);
     page->addLayout(haut);
 
     FRA_erreurs = foundation::Cree_cadre(this, QStringLiteral("FRA_erreurs"), QStringLiteral("Erreurs"));
@@ -205,6 +200,9 @@ void Onglet_retours_usine::Construit() {
     connect(BUT_legende, &QPushButton::clicked, this, [this] { Legende(); });
     connect(BUT_imprimer_erreurs, &QPushButton::clicked, this, [this] { Imprimer_erreurs(); });
     connect(LST_pb, &QListWidget::itemDoubleClicked, this, [this] { Double_clic_liste(); });
+    connect(BUT_synthese, &QPushButton::clicked, this, [this] { Montre_synthese(window()); });
+    connect(BUT_visu_fichier, &QPushButton::clicked, this, [this] { Visualise_fichier(window()); });
+    connect(BUT_changer_date, &QPushButton::clicked, this, [this] { Change_dates(window()); });
     Relie_grille();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The tab "Retours Usine" of the transfer window FRM_transfert: the period of the retrieval, its
 // button, the error frame with its coloured error lines (corrected, ticked and posted again there),
-// the problem list and the prints. The transfer window hosts it (the application registers it,
+// the problem list and the prints; the summary of the factory's files (summary/) and the tools on
+// its dropped production files (file_editor/) open from it. The transfer window hosts it (the application registers it,
 // foundation/main_window/window_registry.h) and reaches by their names the controls it sets when a
 // factory opens (TXT_du_au, BUT_changer_date...); the page runs the window's timer Tim_recup of the
 // automatic daily retrieval. The runs themselves are returns_run.h; this page shows their state and
@@ -55,6 +56,9 @@ public:
     QPushButton* BUT_valider_cochees = nullptr;
     QListWidget* LST_pb = nullptr;
     QPushButton* BUT_imprimer_erreurs = nullptr;
+    QPushButton* BUT_synthese = nullptr;
+    QPushButton* BUT_visu_fichier = nullptr;
+    QPushButton* BUT_changer_date = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

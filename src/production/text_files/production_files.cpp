@@ -61,10 +61,26 @@ double Tonnes_finies(double tonnes) { return std::isfinite(tonnes) ? tonnes : 0;
 
 }  // namespace
 
+Champs_frmm Decoupe_ligne_frmm(const QString& ligne, bool code_usine) {
+    const Colonnes_frmm d = Disposition_frmm(code_usine);
+    return {Colonnes(ligne, 2, 7),
+            Colonnes(ligne, d.code(), d.version() - 1),
+            Colonnes(ligne, d.version(), d.code_bis() - 1),
+            Colonnes(ligne, d.code_bis(), d.quantite() - 1),
+            Colonnes(ligne, d.quantite(), d.quantite_bis() - 1),
+            Colonnes(ligne, d.quantite_bis(), d.longueur())};
+}
+
+QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint64 centiemes, bool code_usine) {
+    const Colonnes_frmm d = Disposition_frmm(code_usine);
+    const QString code_cadre = foundation::Cadre_droite(code.trimmed(), int16_t(d.largeur_code), QStringLiteral("0"));
+    const QString quantite = foundation::Cadre_droite(centiemes, Colonnes_frmm::largeur_quantite);
+    return QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + code_cadre +
+           foundation::Cadre_droite(version, 3, QStringLiteral("0")) + code_cadre + quantite + quantite;
+}
+
 Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier) {
     Lecture_fichier l;
-    // The columns after the code move by the code's length.
-    const int apres_code = code_usine ? 0 : 2;
     std::optional<Production_fichier> groupe;
     double centiemes = 0;
     const auto ferme = [&] {
@@ -76,17 +92,18 @@ Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_ton
     for (qsizetype n = 0; n < lignes.size(); ++n) {
         const QString& ligne = lignes[n];
         if (ligne.trimmed().isEmpty()) continue;
-        const QString jour = Colonnes(ligne, 2, 7);
+        const Champs_frmm champs = Decoupe_ligne_frmm(ligne, code_usine);
+        const QString& jour = champs.jour;
         QDate date;
         if (Chiffres(jour)) date = QDate(2000 + jour.left(2).toInt(), jour.mid(2, 2).toInt(), jour.mid(4, 2).toInt());
-        QString code = code_usine ? Colonnes(ligne, 8, 11) : Colonnes(ligne, 8, 13);
+        QString code = champs.code;
         if (!code_usine) {
             qsizetype zeros = 0;
             while (zeros < code.size() && code.at(zeros) == QLatin1Char('0')) ++zeros;
             code = code.mid(zeros);
         }
-        const auto version = Entier(Colonnes(ligne, 12 + apres_code, 14 + apres_code));
-        const auto quantite = Nombre(Colonnes(ligne, 28 + apres_code, 36 + apres_code));
+        const auto version = Entier(champs.version);
+        const auto quantite = Nombre(champs.quantite_bis);
         if (!date.isValid() || !version || !quantite) {
             l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
             continue;

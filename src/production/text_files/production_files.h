@@ -34,11 +34,39 @@ struct Lecture_fichier {
     QStringList problemes;  // the lines that could not be read, for the problem list
 };
 
+// The columns of an FRMM line, numbered from 1, by the width of its codes: 4 in factory-code
+// mode, 6 in management-code mode. A line carries its code twice and its quantity twice:
+//   1 the line type ("1"), 2-7 the day "yymmdd", the code, the version (3), the code again,
+//   the quantity (9, in hundredths), the quantity again.
+// 36 characters with 4-character codes, 40 with 6: both code fields widen, so the quantities sit
+// in 19-27 and 28-36, or 23-31 and 32-40. The retrieval and the production file editor both
+// read and write lines by this one layout.
+struct Colonnes_frmm {
+    int largeur_code;
+    int code() const { return 8; }
+    int version() const { return 8 + largeur_code; }
+    int code_bis() const { return version() + 3; }
+    int quantite() const { return code_bis() + largeur_code; }
+    int quantite_bis() const { return quantite() + largeur_quantite; }
+    int longueur() const { return quantite_bis() + largeur_quantite - 1; }
+    static constexpr int largeur_quantite = 9;
+};
+inline Colonnes_frmm Disposition_frmm(bool code_usine) { return {code_usine ? 4 : 6}; }
+
+// The fields of an FRMM line by that layout, as they stand (what the line does not reach is empty).
+struct Champs_frmm {
+    QString jour, code, version, code_bis, quantite, quantite_bis;
+};
+Champs_frmm Decoupe_ligne_frmm(const QString& ligne, bool code_usine);
+// The line of one production: the code right-aligned in its width and filled with "0" (cut to
+// that width), the version likewise in 3, the hundredths right-aligned in 9 and filled with blanks,
+// twice each.
+QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint64 centiemes, bool code_usine);
+
 // FRMM: the production day "yymmdd" in columns 2-7, the code (4 characters in factory-code mode,
-// else 6 whose leading zeros go), the version after it, the quantity in hundredths in columns
-// 28-36 (30-38 in management-code mode): of tonnes when `en_tonnes`, else of kilograms. The lines
-// of one code, version and day that follow each other make one production; one of 0 tonnes is
-// left out.
+// else 6 whose leading zeros go), the version after it, the second quantity of the layout above,
+// in hundredths: of tonnes when `en_tonnes`, else of kilograms. The lines of one code, version and
+// day that follow each other make one production; one of 0 tonnes is left out.
 Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier);
 
 // LIM: field 2 the code, to which the presentation of field 3 adds "00" (F), "10" (G, V) or "20"

@@ -5,6 +5,7 @@
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 #include "supplementation/catalogue/supplementation_editor_window.h"
+#include "supplementation/formulas/supplementation_formulas_window.h"
 
 namespace supplementation {
 
@@ -22,8 +23,6 @@ FRM_supplementation::FRM_supplementation(QWidget* parent) : QDialog(parent) {
     BUT_modifier = Cree_bouton(this, QStringLiteral("BUT_modifier"), QStringLiteral("&Modifier"));
     BUT_supprimer = Cree_bouton(this, QStringLiteral("BUT_supprimer"), QStringLiteral("&Supprimer"));
     BUT_formules = Cree_bouton(this, QStringLiteral("BUT_formules"), QStringLiteral("&Formules"));
-    // The window of a supplementation's formulas is not part of the program yet.
-    BUT_formules->setEnabled(false);
     BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
 
     auto* dessus = new QWidget(this);
@@ -40,6 +39,7 @@ FRM_supplementation::FRM_supplementation(QWidget* parent) : QDialog(parent) {
     connect(BUT_ajouter, &QPushButton::clicked, this, [this] { Ajouter(); });
     connect(BUT_modifier, &QPushButton::clicked, this, [this] { Modifier(); });
     connect(BUT_supprimer, &QPushButton::clicked, this, [this] { Supprimer(); });
+    connect(BUT_formules, &QPushButton::clicked, this, [this] { Formules(); });
     connect(BUT_quitter, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -112,6 +112,13 @@ void FRM_supplementation::Supprimer() {
     rafraichir = true;
     Active();
     platform::MsgBox(QStringLiteral("Suppression effectuée !"));
+}
+
+void FRM_supplementation::Formules() {
+    Supplementation_catalogue choisie;
+    if (!Selection(choisie)) return;
+    FRM_formules_par_suppl formules(choisie.code, this);
+    formules.exec();
 }
 
 void Ouvre_supplementations(QWidget* parent) {

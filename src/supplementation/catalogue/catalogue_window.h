@@ -35,6 +35,8 @@ public:
     void Ajouter();
     void Modifier();
     void Supprimer();
+    // The supplemented formulas of the selected supplementation.
+    void Formules();
 
 protected:
     void showEvent(QShowEvent* e) override;

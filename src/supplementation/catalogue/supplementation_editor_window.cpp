@@ -19,6 +19,7 @@
 #include "platform/ui/messages.h"
 #include "supplementation/catalogue/reserved_species.h"
 #include "supplementation/catalogue/supplementation_editor.h"
+#include "supplementation/formulas/supplementation_formulas_window.h"
 
 namespace supplementation {
 
@@ -113,8 +114,6 @@ void FRM_ajout_supplementation::Construit() {
     BUT_formules = Cree_bouton(FRA_mp, QStringLiteral("BUT_formules"), QStringLiteral("&Formules associées"));
     BUT_formules->setToolTip(
         QStringLiteral("Ce bouton permet de visualiser toutes les formules portant sur cette supplémentation"));
-    // The window of a supplementation's formulas is not part of the program yet.
-    BUT_formules->setEnabled(false);
     BUT_matieres_premieres =
         Cree_bouton(FRA_mp, QStringLiteral("BUT_matieres_premieres"), QStringLiteral("Gestion des matières premières"));
     BUT_matieres_premieres->setEnabled(Fenetre_enregistree(Fenetre_menu::Matieres_premieres_codes));
@@ -209,6 +208,10 @@ void FRM_ajout_supplementation::Relie() {
     connect(BUT_enlever, &QPushButton::clicked, this, [this] { Enleve_mp(); });
     connect(BUT_tout_effacer, &QPushButton::clicked, this, [this] { Tout_effacer(); });
     connect(BUT_matieres_premieres, &QPushButton::clicked, this, [this] { Gestion_matieres_premieres(); });
+    connect(BUT_formules, &QPushButton::clicked, this, [this] {
+        FRM_formules_par_suppl formules(TXT_code->Texte().trimmed(), this);
+        formules.exec();
+    });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
     connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitter(); });
     connect(GRD_mp, &Grille::Focus_recu, this, [this] {

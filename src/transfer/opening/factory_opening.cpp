@@ -300,7 +300,10 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
         p.onglet_visible[7] = usine.RECUP_USINE;
         p.onglet_visible[8] = usine.RECUP_USINE && base_recup;
         if (usine.RECUP_USINE) {
-            p.changer_date_visible = usine.FORMAT_RECUP_USINE == QLatin1String("FRMM");
+            // The two tools on the factory's FRMM files, which the retrieval reads under "TEXTE".
+            p.changer_date_visible = p.visu_fichier_visible = usine.FORMAT_RECUP_USINE == QLatin1String("FRMM") ||
+                                                              (usine.FORMAT_RECUP_USINE == QLatin1String("TEXTE") &&
+                                                               usine.FORMAT_RECUP_TEXTE_USINE == QLatin1String("FRMM"));
             if (base_recup) {
                 p.fra_qir_visible = false;
                 p.date_qir_actif = true;

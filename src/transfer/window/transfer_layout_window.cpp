@@ -411,6 +411,8 @@ QWidget* FRM_transfert::Construit_corrections() {
 }
 
 QWidget* FRM_transfert::Construit_fabrications() {
+    // The production listing builds its own page; without it, an empty one.
+    if (QWidget* page = foundation::Construit_onglet(foundation::Onglet_transfert::Fabrications, this)) return page;
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* dates = Cadre(QStringLiteral("FRA_dates"), QStringLiteral("Période"));

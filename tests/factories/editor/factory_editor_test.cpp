@@ -10,6 +10,7 @@
 #include "common/testsupport.h"
 #include "factories/editor/editor_fields.h"
 #include "factories/editor/factory_editor_window.h"
+#include "factories/masks/label_masks.h"
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
@@ -441,7 +442,7 @@ TEST_F(GrillesEtMasques, MasquesDeLUsine) {
     auto* modifier = E<QPushButton>(fenetre, "BUT_modifier_masque");
     auto* supprimer = E<QPushButton>(fenetre, "BUT_supprimer_masque");
     EXPECT_FALSE(modifier->isHidden());
-    EXPECT_FALSE(modifier->isEnabled());  // the mask editor is not part of the program yet
+    EXPECT_FALSE(modifier->isEnabled());  // no mask editor is registered here
     Messages::Repondre(Reponse::Ok);
     supprimer->click();
     fenetre.LST_masque->setCurrentRow(0);
@@ -461,6 +462,34 @@ TEST_F(GrillesEtMasques, MasquesDeLUsine) {
     EXPECT_EQ(fenetre.LST_masque->item(0)->text(), "PETIT");
     EXPECT_EQ(usine.NOM_MASQUE_DEFAUT, "GRAND");  // the default may name a deleted mask
     EXPECT_EQ(testsupport::Lignes(base, "SELECT NOM_MASQUE FROM MASQUE WHERE CODE_USINE = 1"), QStringList{"PETIT"});
+}
+
+// "&Ajouter" opens the mask editor on a new mask, "&Modifier" on the chosen one, loaded; the list
+// then shows what the editor stored.
+TEST_F(GrillesEtMasques, EditeurDeMasques) {
+    QList<int> ouverts;
+    QStringList charges;
+    foundation::Enregistre_fenetre(foundation::Fenetre_menu::Editeur_masque, [&](QWidget*) {
+        ouverts << no_masque_a_editer;
+        charges << masque_courant.nom_masque;
+        if (no_masque_a_editer == 0)
+            base->Execute(
+                QStringLiteral("INSERT INTO MASQUE (CODE_USINE, NO_MASQUE, NOM_MASQUE) VALUES (1, 3, 'NEUF')"));
+    });
+    FRM_ajout_usine fenetre(QStringLiteral("MODIF"), 1);
+    fenetre.show();
+    auto* ajouter = E<QPushButton>(fenetre, "BUT_ajouter_masque");
+    auto* modifier = E<QPushButton>(fenetre, "BUT_modifier_masque");
+    ASSERT_TRUE(ajouter->isEnabled());
+    ASSERT_TRUE(modifier->isEnabled());
+    no_masque_a_editer = 2;
+    ajouter->click();
+    ASSERT_EQ(fenetre.LST_masque->count(), 3);
+    EXPECT_EQ(fenetre.LST_masque->item(1)->text(), "NEUF");
+    fenetre.LST_masque->setCurrentRow(2);
+    modifier->click();
+    EXPECT_EQ(ouverts, (QList<int>{0, 1}));
+    EXPECT_EQ(charges.last(), "PETIT");
 }
 
 TEST_F(GrillesEtMasques, DosagesEtSequences) {

@@ -10,6 +10,10 @@
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_fixture.h"
 #include "label_delivery/label_platform/platform_stand_in.h"
+#include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_file.h"
+#include "transfer/command/label_command.h"
+#include "transfer/lists/list_lines.h"
 
 using namespace label_delivery;
 using platform::Reponse;
@@ -337,6 +341,52 @@ TEST_F(Supplementee_test, DemandesDUneEtiquetteEnvoyee) {
     EXPECT_EQ(resultats[1].code_etiquette, QStringLiteral("G100+M2"));
     EXPECT_TRUE(resultats[0].reussie && resultats[1].reussie);
     EXPECT_EQ(Fichiers(tavlin + QStringLiteral("in/")), (QStringList{"35_G100+M1.xml", "35_G100+M2.xml"}));
+}
+
+// Sending the base label of a factory that manages supplemented labels: the label of its active
+// supplemented formula is asked of the platform while the send waits, and both labels reach the
+// label folder and are recorded as sent. Without the factory's setting only the base label leaves.
+TEST_F(Supplementee_test, PartentAvecLEtiquetteDeBase) {
+    foundation::Verifie_existence_table_echelle(base);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    const QString livraison = testsupport::Chemin(QStringLiteral("livraison/"));
+    QDir().mkpath(livraison);
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = livraison;
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 100);
+    transfer::Ligne_etiquette ligne;
+    ligne.code_produit = QStringLiteral("G100");
+    ligne.nom_produit = QStringLiteral("PORC");
+    ligne.numero_formule = QStringLiteral("100");
+    ligne.numero_etiquette = QStringLiteral("500");
+    ligne.version_produite = QStringLiteral("1");
+    ligne.langue = QStringLiteral("FR");
+    for (const bool gestion : {false, true}) {
+        SCOPED_TRACE(gestion);
+        u.GESTION_SUPPL = gestion;
+        u.GESTION_SUPPL_ETIQ = gestion;
+        transfer::Commande_etiquettes c;
+        c.lignes = {transfer::Ligne_liste_etiquettes(ligne)};
+        c.selection = {true};
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        Transfert_etiquettes(c);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(plateforme.Demandes().size(), gestion ? 1 : 0);
+        QStringList envoyees = c.envoyees;
+        envoyees.sort();
+        EXPECT_EQ(envoyees, gestion ? (QStringList{"G100", "G100+M1"}) : QStringList{"G100"});
+        EXPECT_EQ(QFileInfo::exists(livraison + QStringLiteral("G100+M1.LLB")), gestion);
+        EXPECT_TRUE(QFileInfo::exists(livraison + QStringLiteral("G100.LLB")));
+        QFile::remove(livraison + QStringLiteral("G100.LLB"));
+    }
+    labels::Lignes_simplifiees calculee;
+    ASSERT_GT(labels::Lit_etiquette_simplifiee(livraison + QStringLiteral("G100+M1.LLB"), calculee), 0);
+    EXPECT_EQ(calculee.front().texte, testplateforme::Plateforme_simulee::Nom_calcule(9001));
 }
 
 // Site 266's management base is opened with the password of the settings file: masked in the

@@ -138,7 +138,8 @@ TEST_F(TablesEtiquettes, FeruTroisEtiquettesDUnFichier) {
                               });
     EXPECT_EQ(bilan.envoyees, 3);
     EXPECT_TRUE(bilan.echecs.isEmpty()) << bilan.echecs.join('\n').toStdString();
-    EXPECT_EQ(vus, (QStringList{"PC01/3", "PC02/1", "PC03/2"}));
+    // The sending knows each label by its own code, whatever the tables write.
+    EXPECT_EQ(vus, (QStringList{"PC+01/3", "PC+02/1", "PC+03/2"}));
     EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral("PC.LLB")));
     EXPECT_EQ(Usine(QStringLiteral(
                   "SELECT IETIE_CODE, IETIE_CUSI, IETIE_IND, IETIE_LIB, IETIE_NB_LIGNES, IETIE_SOCIETE, IETIE_SUPPL, "

@@ -9,8 +9,13 @@
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
+#include "formula/formulation/formulation_schema.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/sending/label_batch.h"
+#include "platform/text/textfile.h"
 
 using namespace label_delivery;
 using labels::Type_ligne_etiquette_simplifiee;
@@ -150,6 +155,161 @@ TEST_P(RouteCommerciaux, EcritEtEnvoie) {
                                                             dossier + QStringLiteral("VL-3.rtf !")}));
     EXPECT_EQ(smtp.Messages(3, 500).size(), 2);
 }
+
+namespace {
+
+// The sending's side: a formulation base where label 500 (TG-12) is of a formula of sequence 35
+// and label 501 (VL-3) of a formula without sequence, with the representatives' flags of its
+// labels; the site's model folder.
+class DocumentEnvoye : public RouteCommerciaux {
+protected:
+    void SetUp() override {
+        RouteCommerciaux::SetUp();
+        formulation =
+            platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin("FORMULATION.DB"), QStringLiteral("ORBEN"));
+        formula::Cree_schema_formulation(*formulation);
+        formulation->Execute(
+            QStringLiteral("CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), "
+                           "Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
+        foundation::OraDatabaseOrig = formulation;
+        foundation::OraDatabaseOrigEtiq = formulation;
+        auto& u = factories::usine;
+        u.UID_ORIGINE = QStringLiteral("ORBEN");
+        u.CODE_USINE_ORBEN = QStringLiteral("35");
+        u.ENVOI_AUTO_FICHIER_DOC = true;
+        for (const auto& [etiquette, formule, sequence] :
+             std::vector<std::tuple<int, int, QVariant>>{{500, 100, 35}, {501, 101, QVariant()}}) {
+            formulation->Execute(QStringLiteral("INSERT INTO SP (NR, SEQ) VALUES (?,?)"), {formule, sequence});
+            formulation->Execute(QStringLiteral("INSERT INTO ST_LBL (NR, SP_NR) VALUES (?,?)"), {etiquette, formule});
+            formulation->Execute(
+                QStringLiteral(
+                    "INSERT INTO LBL_TAAL (SP_NR, LBL_VE_NR, TAAL_CODE, ST_LBL_NR_CURR) VALUES (?,1,'FR',?)"),
+                {formule, etiquette});
+            formulation->Execute(
+                QStringLiteral(
+                    "INSERT INTO ST_LBL_LN (ST_LBL_NR, LN_POS, LBL_SEC_TYPE_NR, TXT) VALUES (?,1,10004,'X')"),
+                {etiquette});
+        }
+        for (const char* code : {"TG-12", "VL-3"})
+            formulation->Execute(QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, "
+                                                "Langue, ENVOI_COMMERCIAUX) VALUES (35,?,'FR',1)"),
+                                 {QLatin1String(code)});
+        QDir().mkpath(foundation::REP_TEMP);
+        foundation::repertoire_modeles = testsupport::Chemin("modeles/");
+        QDir().mkpath(foundation::repertoire_modeles);
+        ASSERT_TRUE(smtp.Demarre());
+        auto& site = foundation::configuration_site;
+        site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+        site.ADRESSE_SMTP = smtp.Adresse();
+    }
+    static labels::Lignes_simplifiees Etiquette(const char* code, int32_t numero) {
+        Type_ligne_etiquette_simplifiee l = Ligne("Arial", 10, 170);
+        l.code_produit = QLatin1String(code);
+        l.numero_etiquette = numero;
+        l.texte = QStringLiteral("TRUIE {GESTANTE}");
+        return {l};
+    }
+    platform::Connexion_ptr formulation;
+    testsupport::Serveur_smtp smtp;
+};
+
+}  // namespace
+
+// Without the factory's setting, or for a label not flagged, nothing is made. A flagged label gets
+// its RTF document in its sequence's folder, mailed to its follower; a label without sequence is
+// for every representative of the factory, mailed from the work folder. The PDF mode writes the RTF
+// document too.
+TEST_P(DocumentEnvoye, SelonLeReglageEtLeDrapeau) {
+    factories::usine.ENVOI_AUTO_FICHIER_DOC = false;
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("TG-12.rtf")));
+
+    factories::usine.ENVOI_AUTO_FICHIER_DOC = true;
+    formulation->Execute(QStringLiteral("UPDATE VESTRIM_ECHELLE_ETIQ SET ENVOI_COMMERCIAUX = 0"));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("TG-12.rtf")));
+
+    formulation->Execute(QStringLiteral("UPDATE VESTRIM_ECHELLE_ETIQ SET ENVOI_COMMERCIAUX = 1"));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    Envoi_document_commerciaux(Etiquette("VL-3", 501));
+    const QByteArray rtf = testsupport::Lit_fichier(dossier + QStringLiteral("TG-12.rtf"));
+    EXPECT_TRUE(rtf.contains("TRUIE \\{GESTANTE\\}\\par")) << rtf.toStdString();
+    EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + QStringLiteral("VL-3.rtf")));
+    QStringList envois;
+    for (const auto& c : smtp.Messages(3)) {
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+        if (c.pieces_jointes.value(0).nom == QLatin1String("TG-12.rtf")) {
+            EXPECT_EQ(c.pieces_jointes[0].contenu, rtf);
+        }
+    }
+    envois.sort();
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
+                                   "yann@demo.invalid VL-3.rtf"}));
+
+    // The PDF mode has no document of its own: the RTF one goes all the same.
+    foundation::configuration_site.IMPRESSION_PDF = true;
+    QFile::remove(dossier + QStringLiteral("TG-12.rtf"));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_EQ(testsupport::Lit_fichier(dossier + QStringLiteral("TG-12.rtf")), rtf);
+    EXPECT_EQ(smtp.Messages(4).size(), 4);
+}
+
+// Where a word processor is present, the document is a .doc typed by the labels' document writer;
+// a label without sequence gets none; a missing model stops the document, said, and nothing is
+// mailed.
+TEST_P(DocumentEnvoye, AvecUnTraitementDeTexte) {
+    foundation::configuration_site.WORD_PRESENT = true;
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(foundation::repertoire_modeles + QStringLiteral("MODELE_LLB.DOC"),
+                                                {QStringLiteral("{\\rtf1}")}));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    Envoi_document_commerciaux(Etiquette("VL-3", 501));
+    const QByteArray doc = testsupport::Lit_fichier(dossier + QStringLiteral("TG-12.doc"));
+    EXPECT_TRUE(doc.startsWith("{\\rtf1")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("TRUIE \\{GESTANTE\\}")) << doc.toStdString();
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{"TG-12.doc"});
+    const auto courriels = smtp.Messages(1);
+    ASSERT_EQ(courriels.size(), 1);
+    EXPECT_EQ(courriels[0].pieces_jointes.value(0).nom, QStringLiteral("TG-12.doc"));
+
+    QFile::remove(dossier + QStringLiteral("TG-12.doc"));
+    QFile::remove(foundation::repertoire_modeles + QStringLiteral("MODELE_LLB.DOC"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{QStringLiteral("Impossible, le modèle ") + foundation::repertoire_modeles +
+                          QStringLiteral("MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !")});
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("TG-12.doc")));
+    EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
+}
+
+// A bag label that also goes to the bulk destination reaches two folders, but its representatives
+// get its document once.
+TEST_P(DocumentEnvoye, UneFoisParEnvoi) {
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    for (int i = 1; i <= 2; ++i) {
+        u.TYPE_DEST_ETIQ[i] = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ_DEST[i] = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ_DEST[i] = testsupport::Chemin(QStringLiteral("destination%1/").arg(i));
+        QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[i]);
+    }
+    QDir().mkpath(foundation::REP_TEMP);
+    labels::Lignes_simplifiees lignes = Etiquette("TG-12", 500);
+    lignes.front().type_etiquette = QStringLiteral("S");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, "TG-12", "FR"),
+                                                labels::Lignes_fichier_llb(lignes, {})));
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    ASSERT_EQ(e.etiquettes_envoyees.size(), 1u);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_ETIQ_DEST[i] + QStringLiteral("TG-12.LLB")));
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("TG-12.rtf")));
+    EXPECT_EQ(smtp.Messages(2, 500).size(), 1);
+}
+
+// The own database's modes are the route's business, tried above.
+INSTANTIATE_TEST_SUITE_P(Modes, DocumentEnvoye, ::testing::Values(testusine::Mode::Fichier), testusine::Nom_mode);
 
 INSTANTIATE_TEST_SUITE_P(Modes, RouteCommerciaux,
                          ::testing::Values(testusine::Mode::Fichier, testusine::Mode::Sql_sqlite,

@@ -12,9 +12,11 @@
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/outside_tables/label_rows.h"
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 #include "platform/text/textfile.h"
@@ -265,14 +267,14 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
 }
 
-// A format whose writer is not part of the program, and a channel nothing sends to: said, nothing
+// A format the program does not know, and a channel nothing sends to: said, nothing
 // counted as sent, and the files do not linger for a later sending.
 TEST_F(Envoi, FormatOuCanalSansEnvoi) {
     const struct {
         const char *canal, *format, *message;
     } cas[] = {
-        {"TEXTE", "ETQ",
-         "Les étiquettes ne peuvent pas encore être envoyées au format ETQ : elles ne sont pas envoyées ni marquées "
+        {"TEXTE", "XYZ",
+         "Les étiquettes ne peuvent pas être envoyées au format XYZ : elles ne sont pas envoyées ni marquées "
          "envoyées, contrôlez les paramètres de l'usine !"},
         {"INCONNU", "LLB",
          "Aucun envoi d'étiquettes n'est possible vers une destination de type INCONNU : contrôlez les paramètres "
@@ -338,6 +340,53 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     EXPECT_TRUE(texte.contains("FTP_FICHIER_ETIQ_DEST(1) = ftp://user@"));
     EXPECT_FALSE(texte.contains("mauvais-secret"));
     EXPECT_FALSE(texte.contains(serveur.Mot_de_passe().toUtf8()));
+}
+
+// The bulk labels go as rows into the factory's NUTRICIEL table, which refuses one of them, while
+// the bag labels' folder takes its own: the refused label is listed, keeps its file as .err and is
+// not counted as sent; the others are, and the end message follows the last destination. A FERU
+// destination whose base is not open writes nothing, says which labels did not leave, and does not
+// say they were sent.
+TEST_F(Envoi, TablesDUsineUnMauvaisJour) {
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("NUTRICIEL");
+    auto tables =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("MOVANE.DB"), QStringLiteral("movane"));
+    Cree_table_impetiq(*tables);
+    tables->Execute(
+        QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON impetiq WHEN NEW.CD_FORM = 'E22002' "
+                       "BEGIN SELECT RAISE(ABORT, 'ligne refusee'); END"));
+    foundation::OraDatabaseDestEtiq[1] = tables;
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22001S/FR"}));
+    EXPECT_EQ(testsupport::Lignes(tables, QStringLiteral("SELECT CD_FORM, NO_LIGNE, LB_LIGNE FROM movane.impetiq "
+                                                         "ORDER BY CD_FORM, NO_LIGNE")),
+              (QStringList{"E22001|1|1,ALIMENT E22001", "E22001|2|1,Proteine brute 16 %"}));
+    EXPECT_TRUE(QFile::exists(sac + "E22001S.LLB"));
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB.err"});
+    ASSERT_EQ(Messages::Textes().size(), 3) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Ces étiquettes n'ont pas pu être écrites"));
+    EXPECT_TRUE(Messages::Textes()[0].contains("E22002 : ")) << Messages::Textes()[0].toStdString();
+    EXPECT_EQ(Messages::Textes()[1], "Le fichier E22001S.LLB a été créé sous " + sac + " !");
+    EXPECT_EQ(Messages::Textes()[2], QStringLiteral("Etiquettes envoyées à Nutriciel !"));
+
+    Messages::Efface();
+    QFile::remove(foundation::REP_TEMP + "E22002.LLB.err");
+    u.DIFF_DEST_ETIQ_VRAC_SAC = false;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FERU");
+    foundation::OraDatabaseDestEtiq[1].reset();
+    Etiquette(QStringLiteral("E22003"));
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    ASSERT_EQ(Messages::Textes().size(), 1) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].contains("E22003 : la base d'étiquettes de l'usine n'est pas ouverte"));
+    EXPECT_EQ(Reste(), QStringList{"E22003.LLB.err"});
 }
 
 // An e-mail destination mails its label files; the confirmation goes to "MOI" and to a valid list,

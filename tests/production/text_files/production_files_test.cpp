@@ -60,12 +60,18 @@ TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
          {{"1234", "", 2, d1, 1}, {"5678", "", 1, d1, 1}, {"1234", "", 2, d1, 1}}},
         {"centièmes de tonne", {Frmm("261201", "1234", 2, 250)}, true, true, {{"1234", "", 2, d1, 2.5}}},
         {"un groupe de 0 tonne est laissé", {Frmm("261201", "1234", 2, 0)}, true, false, {}},
-        // Management-code mode: six characters whose leading zeros go, the columns after move by two.
+        // Management-code mode: six characters whose leading zeros go; both code fields are six
+        // wide, so the quantity read (the second) sits in columns 32-40.
         {"code gestion",
-         {QStringLiteral("1261201001234002") + QString(13, ' ') + QStringLiteral("000200000")},
+         {QStringLiteral("1261201001234002001234   200000   200000")},
          false,
          false,
          {{"1234", "", 2, d1, 2}}},
+        {"code usine, quantité lue en 28-36",
+         {QStringLiteral("126120112340021234   999999   150000")},
+         true,
+         false,
+         {{"1234", "", 2, d1, 1.5}}},
     };
     for (const Cas& c : cas) {
         const Lecture_fichier l = Lit_frmm(c.lignes, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));

@@ -207,12 +207,13 @@ TEST_F(Fenetres, Suppression) {
     Formule_supplementee({.base = "10002", .supplementation = "M1", .code_gescom = "G2+M1", .active = 0});
     FRM_supplementation catalogue;
     catalogue.show();
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     catalogue.BUT_supprimer->click();
     catalogue.BUT_modifier->click();
+    catalogue.BUT_formules->click();
     EXPECT_EQ(Messages::Textes(), QStringList({"Commencez par sélectionner une supplémentation !",
+                                               "Commencez par sélectionner une supplémentation !",
                                                "Commencez par sélectionner une supplémentation !"}));
-    EXPECT_FALSE(catalogue.BUT_formules->isEnabled());
 
     Messages::Efface();
     Selectionne(catalogue, 1);  // M1, by name after CUIVRE

@@ -66,5 +66,6 @@ TEST(MenusTransfert, Table) {
     }
     EXPECT_EQ(usine_requise,
               (QStringList{"MNU_mp_orben", "MNU_consos_mp", "MNU_gestion_formules", "MNU_gestion_supplementations",
-                           "MNU_espece_supplementation", "MNU_formules_supplementees_courantes"}));
+                           "MNU_espece_supplementation", "MNU_formules_supplementees_courantes",
+                           "MNU_liste_formules_supplementees_en_cours", "MNU_liste_formules_supplementees_archivees"}));
 }

@@ -2,6 +2,8 @@
 // messages of the steps that stop it.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 
@@ -129,6 +131,13 @@ TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
         u.RECUP_USINE = true;
         u.FORMAT_RECUP_USINE = QStringLiteral("FRMM");
     });
+    // Text files: the file tools for FRMM files only.
+    for (const auto& [code, nom, texte] : {std::tuple{5, "FRMM TEXTE", "FRMM"}, std::tuple{6, "LIM TEXTE", "LIM"}})
+        Usine(int16_t(code), nom, "8", [texte = texte](auto& u) {
+            u.RECUP_USINE = true;
+            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+            u.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(texte);
+        });
 
     Presentation_transfert p = Presentation_chargement();
     ASSERT_EQ(Ouvre_usine(QStringLiteral("SANS FORMULES"), false, p), Issue_ouverture::Ouverte);
@@ -152,7 +161,13 @@ TEST_F(OuvertureUsine, OngletsSelonLaConfiguration) {
     EXPECT_FALSE(p.onglet_visible[8]);  // a file retrieval has no correction tab
     EXPECT_FALSE(p.recup_auto);
     EXPECT_TRUE(p.changer_date_visible);
+    EXPECT_TRUE(p.visu_fichier_visible);
     EXPECT_FALSE(factories::sequences_sp_seq);  // "8" occurs in "38" but is not a site of the list
+    for (const auto& [nom, outils] : {std::pair{"FRMM TEXTE", true}, std::pair{"LIM TEXTE", false}}) {
+        ASSERT_EQ(Ouvre_usine(QString::fromLatin1(nom), false, p), Issue_ouverture::Ouverte) << nom;
+        EXPECT_EQ(p.changer_date_visible, outils) << nom;
+        EXPECT_EQ(p.visu_fichier_visible, outils) << nom;
+    }
 }
 
 TEST_F(OuvertureUsine, UniquementLesFormules) {

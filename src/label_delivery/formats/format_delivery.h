@@ -1,0 +1,70 @@
+#pragma once
+// What the deliveries of the label formats share: the destination under way, and its steps (the
+// files written, uploaded, counted). Used by the format files of this folder only.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "label_delivery/formats/label_formats.h"
+#include "labels/label_file/label_file.h"
+
+namespace label_delivery {
+
+// One destination of a sending, in one format.
+struct Destination_format {
+    Envoi_etiquettes& envoi;
+    int i;
+    QString format;
+    QString canal;         // "TEXTE", "EMAIL" or "FTP"
+    QString dossier;       // the destination folder, with its final separator
+    QString adresse;       // the FTP address ("FTP" channel)
+    Nom_destination nom;   // the file name rule
+    QStringList fichiers;  // the sending's label files, in the order of their names
+
+    bool Ftp() const;
+    bool Courriel() const;
+    // The end messages are shown on a folder destination, outside the fully automatic mode.
+    bool Annonce_fin() const;
+};
+
+// The destination i of the sending, for its format. The files waiting for its FTP address with
+// the format's extension leave first; on an "FTP" or "EMAIL" destination the old files of the
+// name's extension are removed from its folder. Nothing (after a message) when the folder is
+// missing.
+std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, int i);
+
+// The label file's lines; none (the file removed, as it can give nothing) when it reads none.
+bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes);
+// Removes a label file the format has handled.
+void Consomme(const Destination_format& d, const QString& nom);
+
+// Writes a destination file whole; false after a message naming it and why. Its label stays in the
+// sending's folder.
+bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
+
+// Uploads a written file to the destination's address; false after recording it among the failed
+// files (it waits for the next send). `message`: what the failure shows.
+bool Envoie_fichier_destination(Destination_format& d, const QString& chemin, const QString& message);
+
+// A written (and, on "FTP", uploaded) file: an attachment, and its labels delivered.
+struct Etiquette_ecrite {
+    QString code;
+    labels::Lignes_simplifiees lignes;
+    QString ligne_affichee;
+};
+void Livre(Destination_format& d, const Etiquette_ecrite& etiquette);
+
+// The message of a format whose file names itself: "Fichiers créés et envoyés sous <folder> !" for
+// two labels or more in a file whose base is not "*", else "Fichier <last file> créé !".
+void Annonce_fichiers_crees(const Destination_format& d, int nb_etiquettes, const QString& dernier);
+
+// The writers of each family.
+Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_all(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_kelpo(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_document(Envoi_etiquettes& envoi, int i);
+Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i);
+
+}  // namespace label_delivery

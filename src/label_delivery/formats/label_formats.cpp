@@ -1,0 +1,367 @@
+#include "label_delivery/formats/label_formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "factories/record/factory_record.h"
+#include "formats/tagged_files/tagged_files.h"
+#include "formula/reader/formula_reader.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/formats/format_delivery.h"
+#include "label_delivery/formats/text_formats.h"
+#include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_destination.h"
+#include "platform/system/file_names.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "transfer/dispatch/dispatcher.h"
+#include "transfer/dispatch/pending_ftp.h"
+
+namespace label_delivery {
+
+namespace {
+
+using factories::usine;
+using foundation::Ecrit_journal;
+using platform::MsgBox;
+
+const QString probleme_ftp = QStringLiteral("Problème de transfert FTP !");
+
+void Avertit(const QString& texte) {
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
+bool Un_par_etiquette(const QString& base) {
+    return base == QLatin1String("*") || base.isEmpty() || base == QLatin1String("$NOM");
+}
+
+// The formats whose files follow the destination name rule.
+bool Suit_regle_nom(const QString& format) { return format != QLatin1String("ETQ") && format != QLatin1String("LIM"); }
+
+QString Message_sans_balise(const QString& code) {
+    return QStringLiteral("ATTENTION, vous avez oublié de renseigner les tag section de l'étiquette ") + code +
+           QStringLiteral(", elle ne peut être envoyée !");
+}
+
+QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {
+    return QString::number(lignes.front().numero_etiquette) + QLatin1Char(' ') + lignes.front().nom_produit;
+}
+
+// The file of a format that gathers every label of the sending (LIM, ALL, KELPO): written once all
+// its labels are in, then uploaded or left for the mail; its labels are delivered together.
+Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin, const QByteArray& contenu,
+                                    const std::vector<Etiquette_ecrite>& etiquettes, const QStringList& traites) {
+    if (etiquettes.empty() && traites.isEmpty()) return Issue_format::Traitee;
+    if (!Ecrit_fichier_destination(chemin, contenu)) return Issue_format::Traitee;
+    for (const QString& nom : traites) Consomme(d, nom);
+    d.envoi.nb_elements_envoyes = int16_t(etiquettes.size());
+    d.envoi.fichiers_joints << chemin;
+    if (d.Ftp()) {
+        const bool envoye = Envoie_fichier_destination(d, chemin, probleme_ftp);
+        Ecrit_journal(QStringLiteral("Envois ftp terminés"));
+        if (!envoye) return Issue_format::Traitee;
+    }
+    for (const Etiquette_ecrite& e : etiquettes) Livre(d, e);
+    return Issue_format::Traitee;
+}
+
+// ALL and KELPO: the formula's record (a formulation factory's labels), then the tagged lines.
+Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) {
+    auto destination = Prepare_destination(envoi, i);
+    if (!destination) return Issue_format::Impossible;
+    Destination_format& d = *destination;
+    if (!d.nom.fixe) {
+        Avertit(QStringLiteral("Le format ") + d.format +
+                QStringLiteral(" demande un nom de fichier destination fixe (par exemple ") + d.format +
+                QStringLiteral(".TXT) : les étiquettes ne sont pas envoyées ni marquées envoyées, contrôlez les "
+                               "paramètres de l'usine !"));
+        return Issue_format::Impossible;
+    }
+    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension);
+    formats::Fichier_formules fichier;
+    std::vector<Etiquette_ecrite> ecrites;
+    QStringList traites;
+    for (const QString& nom : d.fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const auto& l = lignes.front();
+        const QString code = Code_fichier_etiquette(nom);
+        QString code_formule;
+        if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
+            Ecrit_journal(QStringLiteral("Je tente de lire la formule : ") + l.numero_formule +
+                          QStringLiteral(", version ") + QString::number(l.version_affichee));
+            formula::Type_formule formule;
+            int32_t version = l.version_affichee;
+            bool affichee = true;
+            int16_t nb_lignes_mineraux = 0;
+            if (formula::Lit_formule(l.numero_formule.trimmed().toInt(), version, formule, QString(), false, QString(),
+                                     affichee, 0, {}, {}, {}, {}, false,
+                                     nb_lignes_mineraux) == formula::lecture_reussie &&
+                formats::Ajoute_formule_ALL(formule, fichier))
+                code_formule = formule.code_gestion;
+            else
+                Ecrit_journal(QStringLiteral("Impossible de trouver cette formule !"));
+        }
+        const Lignes_balisees balisees = Lignes_format_balise(lignes, code_formule, format);
+        fichier.lignes << balisees.lignes;
+        traites << nom;
+        if (!balisees.balisee) {
+            Avertit(Message_sans_balise(code));
+            continue;
+        }
+        ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
+    }
+    const Issue_format issue =
+        Termine_fichier_unique(d, chemin, platform::Octets_windows(fichier.lignes), ecrites, traites);
+    if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())
+        MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !"));
+    return issue;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The table and the name rule.
+
+const std::vector<Format_etiquette>& Formats_etiquette() {
+    static const std::vector<Format_etiquette> formats{
+        {QStringLiteral("ETQ"), Famille_format::Texte, Envoi_etq},
+        {QStringLiteral("LIM"), Famille_format::Texte, Envoi_lim},
+        {QStringLiteral("ALL"), Famille_format::Texte, Envoi_all},
+        {QStringLiteral("KELPO"), Famille_format::Texte, Envoi_kelpo},
+        {QStringLiteral("ZEFT"), Famille_format::Texte, Envoi_zeft},
+        {QStringLiteral("DOC"), Famille_format::Document, Envoi_document},
+        {QStringLiteral("RTF"), Famille_format::Document, Envoi_document},
+        {QStringLiteral("DMP"), Famille_format::Imprimante, Envoi_imprimante},
+        {QStringLiteral("ETI"), Famille_format::Imprimante, Envoi_imprimante},
+        {QStringLiteral("NC"), Famille_format::Imprimante, Envoi_imprimante},
+    };
+    return formats;
+}
+
+const Format_etiquette* Format_etiquette_de(const QString& code) {
+    for (const Format_etiquette& f : Formats_etiquette())
+        if (f.code == code) return &f;
+    return nullptr;
+}
+
+Nom_destination Regle_nom_destination(const QString& reglage, const QString& format, bool word_present) {
+    if (reglage.startsWith(QLatin1String("*."))) return {QStringLiteral("*"), reglage.mid(1), false};
+    Nom_destination n;
+    const qsizetype point = reglage.indexOf(QLatin1Char('.'));
+    n.base = point >= 0 ? reglage.left(point) : reglage;
+    n.extension = point >= 0 ? reglage.mid(point) : QLatin1Char('.') + format;
+    n.fixe = !Un_par_etiquette(n.base);
+    const bool document = format == QLatin1String("DOC") || format == QLatin1String("RTF");
+    if (document && !word_present && n.extension.compare(QLatin1String(".DOC"), Qt::CaseInsensitive) == 0)
+        n.extension = QStringLiteral(".RTF");
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the formats share.
+
+bool Destination_format::Ftp() const { return canal == QLatin1String("FTP"); }
+bool Destination_format::Courriel() const { return canal == QLatin1String("EMAIL"); }
+bool Destination_format::Annonce_fin() const {
+    return !Courriel() && !foundation::configuration_site.TRANSFERT_AUTOMATIQUE;
+}
+
+std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, int i) {
+    const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
+    QString canal = usine.TYPE_DEST_ETIQ[i];
+    // As the batch: a mineral order of site 21 always leaves by FTP.
+    if (envoi.mineral && usine.CODE_USINE_ORBEN.toInt() == 21) canal = QStringLiteral("FTP");
+    Destination_format d{
+        envoi,
+        i,
+        format,
+        canal,
+        platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ_DEST[i]),
+        usine.FTP_FICHIER_ETIQ_DEST[i],
+        Regle_nom_destination(usine.NOM_FICHIER_ETIQ_DEST[i], format, foundation::configuration_site.WORD_PRESENT),
+        Fichiers_etiquettes(envoi.dossier, envoi.mineral)};
+    if (d.dossier.isEmpty() || !QFileInfo(d.dossier).isDir()) {
+        Avertit(QStringLiteral("Le dossier destination des étiquettes ") + d.dossier +
+                QStringLiteral(" n'existe pas : les étiquettes ne sont pas envoyées au format ") + format +
+                QStringLiteral(" ni marquées envoyées, contrôlez les paramètres de l'usine !"));
+        return std::nullopt;
+    }
+    if (d.Ftp() && d.adresse.isEmpty()) {
+        Avertit(
+            QStringLiteral("La destination des étiquettes n'a pas d'adresse FTP : les étiquettes ne sont pas "
+                           "envoyées ni marquées envoyées, contrôlez les paramètres de l'usine !"));
+        return std::nullopt;
+    }
+    QStringList extensions{d.nom.extension, QLatin1Char('.') + format};
+    if (format == QLatin1String("DOC") || format == QLatin1String("RTF"))
+        extensions << QStringLiteral(".RTF") << QStringLiteral(".DOC") << QStringLiteral(".PDF");
+    if (d.Ftp()) {
+        // The files of this format that could not be uploaded last time leave first.
+        const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(d.adresse, [&](const QString& nom) {
+            for (const QString& x : extensions)
+                if (x.size() > 1 && x != QLatin1String(".LLB") && nom.endsWith(x, Qt::CaseInsensitive)) return true;
+            return false;
+        });
+        for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
+    }
+    const QString x = d.nom.extension;
+    if (Suit_regle_nom(format) && (d.Ftp() || d.Courriel()) && x != QLatin1String(".LLB") && x != QLatin1String(".") &&
+        !x.isEmpty())
+        for (const QString& nom : QDir(d.dossier).entryList({QLatin1Char('*') + x}, QDir::Files | QDir::NoSymLinks))
+            QFile::remove(d.dossier + nom);
+    return d;
+}
+
+bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes) {
+    const QString chemin = d.envoi.dossier + nom;
+    if (labels::Lit_etiquette_simplifiee(chemin, lignes) <= 0) {
+        Consomme(d, nom);
+        return false;
+    }
+    // The label reader leaves the formula number (column 15) out; the formats need it (the ALL and
+    // KELPO formula record, the DMP printer code): it is taken from the file's first line.
+    QString numero;
+    for (const QString& ligne : platform::Lit_lignes_windows(chemin).value_or(QStringList()))
+        if (!labels::Est_ligne_logo(ligne)) {
+            numero = ligne.section(QLatin1Char('\t'), 14, 14).trimmed();
+            break;
+        }
+    for (auto& l : lignes) l.numero_formule = numero;
+    return true;
+}
+
+void Consomme(const Destination_format& d, const QString& nom) { QFile::remove(d.envoi.dossier + nom); }
+
+bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu) {
+    if (platform::Remplace_fichier_octets(chemin, contenu)) return true;
+    Avertit(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être écrit : ") +
+            platform::Erreur_ecriture() +
+            QStringLiteral(" ! Son étiquette n'est pas envoyée, l'envoi continue avec les suivantes."));
+    return false;
+}
+
+bool Envoie_fichier_destination(Destination_format& d, const QString& chemin, const QString& message) {
+    if (transfer::Envoie_fichier_ftp(chemin, d.adresse)) return true;
+    d.envoi.fichiers_en_echec << QFileInfo(chemin).fileName().section(QLatin1Char('.'), 0, 0);
+    Avertit(message);
+    return false;
+}
+
+// A label delivered; its document for the sales representatives follows (once a send).
+void Livre(Destination_format& d, const Etiquette_ecrite& e) {
+    Note_etiquette_livree(d.envoi, e.code, e.lignes, e.ligne_affichee);
+    Document_commerciaux(d.envoi, e.lignes);
+}
+
+void Annonce_fichiers_crees(const Destination_format& d, int nb_etiquettes, const QString& dernier) {
+    if (d.canal != QLatin1String("TEXTE") || foundation::configuration_site.TRANSFERT_AUTOMATIQUE || dernier.isEmpty())
+        return;
+    if (d.nom.base != QLatin1String("*") && nb_etiquettes >= 2)
+        MsgBox(QStringLiteral("Fichiers créés et envoyés sous ") + d.dossier + QStringLiteral(" !"));
+    else
+        MsgBox(QStringLiteral("Fichier ") + dernier + QStringLiteral(" créé !"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ETQ: one file per label, named after the label's product.
+
+Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
+    auto destination = Prepare_destination(envoi, i);
+    if (!destination) return Issue_format::Impossible;
+    Destination_format& d = *destination;
+    int ecrits = 0;
+    for (const QString& nom : d.fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const auto& l = lignes.front();
+        const QString chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit);
+        if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
+        ++ecrits;
+        d.envoi.fichiers_joints << chemin;
+        Consomme(d, nom);
+        if (d.Ftp() && !Envoie_fichier_destination(d, chemin, probleme_ftp)) continue;
+        Livre(d, {l.code_produit, lignes, Ligne_affichee(lignes)});
+    }
+    d.envoi.nb_elements_envoyes = int16_t(ecrits);
+    if (ecrits > 0 && d.Annonce_fin()) MsgBox(QStringLiteral("Fichiers envoyés !"));
+    return Issue_format::Traitee;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIM: every label in one file, in code page 850.
+
+Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
+    auto destination = Prepare_destination(envoi, i);
+    if (!destination) return Issue_format::Impossible;
+    Destination_format& d = *destination;
+    QString nom_lim = usine.NOM_FICHIER_ETIQ_DEST[i];
+    nom_lim = nom_lim.isEmpty() || nom_lim.startsWith(QLatin1Char('.')) ? QStringLiteral("LIM")
+                                                                        : nom_lim.section(QLatin1Char('.'), 0, 0);
+    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(nom_lim + QStringLiteral(".LIM"));
+    QByteArray contenu;
+    std::vector<Etiquette_ecrite> ecrites;
+    QStringList traites;
+    for (const QString& nom : d.fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const QString code = Code_fichier_etiquette(nom);
+        for (const QString& ligne : Lignes_lim(code, lignes)) contenu += platform::Encode_oem(ligne) + "\r\n";
+        traites << nom;
+        ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
+    }
+    const Issue_format issue = Termine_fichier_unique(d, chemin, contenu, ecrites, traites);
+    if (d.canal == QLatin1String("TEXTE") && !ecrites.empty() && QFile::exists(chemin) &&
+        !foundation::configuration_site.TRANSFERT_AUTOMATIQUE) {
+        if (ecrites.size() >= 2)
+            MsgBox(QStringLiteral("Fichiers créés et envoyés sous ") + d.dossier + QStringLiteral(" !"));
+        else
+            MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !"));
+    }
+    return issue;
+}
+
+Issue_format Envoi_all(Envoi_etiquettes& envoi, int i) { return Envoi_balise(envoi, i, Format_balise::All); }
+Issue_format Envoi_kelpo(Envoi_etiquettes& envoi, int i) { return Envoi_balise(envoi, i, Format_balise::Kelpo); }
+
+// ---------------------------------------------------------------------------------------------
+// ZEFT: one file per label, appended to.
+
+Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
+    auto destination = Prepare_destination(envoi, i);
+    if (!destination) return Issue_format::Impossible;
+    Destination_format& d = *destination;
+    // A fixed name is only made, empty: the labels still go one file each.
+    if (d.nom.fixe)
+        Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {});
+    QString dernier;
+    int ecrits = 0;
+    for (const QString& nom : d.fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const QString code = Code_fichier_etiquette(nom);
+        const Lignes_balisees zeft = Lignes_zeft(lignes);
+        if (!zeft.balisee) {
+            Avertit(Message_sans_balise(code));
+            Consomme(d, nom);
+            continue;
+        }
+        const QString chemin = d.dossier + platform::Nom_fichier_nettoye(code + d.nom.extension);
+        const QByteArray avant = platform::Lit_fichier_octets(chemin).value_or(QByteArray());
+        if (!Ecrit_fichier_destination(chemin, avant + platform::Octets_windows(zeft.lignes))) continue;
+        ++ecrits;
+        dernier = chemin;
+        if (!d.envoi.fichiers_joints.contains(chemin)) d.envoi.fichiers_joints << chemin;
+        Consomme(d, nom);
+        if (d.Ftp() && !Envoie_fichier_destination(d, chemin, probleme_ftp)) continue;
+        Livre(d, {code, lignes, Ligne_affichee(lignes)});
+    }
+    d.envoi.nb_elements_envoyes = int16_t(ecrits);
+    if (!dernier.isEmpty() && d.Annonce_fin()) MsgBox(QStringLiteral("Fichier ") + dernier + QStringLiteral(" créé !"));
+    return Issue_format::Traitee;
+}
+
+}  // namespace label_delivery

@@ -1,0 +1,142 @@
+// The label-printer destinations "DMP", "ETI" and "NC": one file for the whole sending under a
+// fixed name, or one per label named after its label file (or, with "$NOM", after its first
+// line). Each label: its header, then its text lines as the label-printer output writes them, then
+// the counts of the headers put right over the whole file.
+#include <QFile>
+#include <QFileInfo>
+
+#include "factories/record/factory_record.h"
+#include "foundation/services/text_helpers.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/formats/format_delivery.h"
+#include "label_delivery/formats/printer_formats.h"
+#include "labels/label_printing/label_printing.h"
+#include "labels/line_language/line_language.h"
+#include "labels/print_state/print_state.h"
+#include "platform/system/clock.h"
+#include "platform/system/file_names.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+
+namespace label_delivery {
+
+namespace {
+
+using factories::usine;
+using foundation::Ecrit_journal;
+using platform::MsgBox;
+
+// The label's text lines as the label-printer output writes them, through a work file of the
+// work folder.
+QByteArray Lignes_texte_imprimante(const labels::Lignes_simplifiees& lignes) {
+    const QString travail = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN");
+    QFile::remove(travail);
+    labels::Lignes_simplifiees copie = lignes;
+    labels::Impression_etiquette p;
+    p.destination = labels::Destination_etiquette{labels::Genre_destination::Fichier, travail, nullptr};
+    const int16_t emplacement = labels::emplacement_etiquette;
+    labels::emplacement_etiquette = 0;  // no recto/verso question for a file
+    labels::Imprime_etiquette_KELPO_simplifiee(copie, p);
+    labels::emplacement_etiquette = emplacement;
+    const QByteArray octets = platform::Lit_fichier_octets(travail).value_or(QByteArray());
+    QFile::remove(travail);
+    return octets;
+}
+
+// The ETI form of a DMP file's bytes; at site 30 a label of more than 68 lines is said.
+QByteArray En_eti(const QByteArray& dmp, const QString& chemin) {
+    const bool site_30 = usine.CODE_USINE_ORBEN.toInt() == 30;
+    const Fichier_eti eti = Nettoie_fichier_eti(Decoupe_lignes_octets(dmp), site_30, [](const QString& texte) {
+        return labels::Interprete_ligne_etiquette(texte, usine.ON_PASSE_LES_PARAGRAPHES);
+    });
+    if (site_30 && eti.nb_lignes > nb_lignes_maximum_eti)
+        MsgBox(QStringLiteral("ATTENTION, l'étiquette ") + chemin +
+                   QStringLiteral(" a plus de 68 lignes, elle risque de planter en Usine !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
+    return eti.contenu;
+}
+
+}  // namespace
+
+Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
+    auto destination = Prepare_destination(envoi, i);
+    if (!destination) return Issue_format::Impossible;
+    Destination_format& d = *destination;
+    const bool nc = d.format == QLatin1String("NC");
+    const bool eti = d.format == QLatin1String("ETI");
+    const QDateTime maintenant = platform::Maintenant();
+    const QString site = usine.CODE_USINE_ORBEN;
+
+    const QString fixe = d.nom.fixe ? d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
+                                                      d.nom.base + d.nom.extension, QStringLiteral("_")))
+                                    : QString();
+    QByteArray contenu_fixe;
+    std::vector<Etiquette_ecrite> dans_fixe;
+    QStringList noms_fixe;
+    std::vector<std::pair<QString, Etiquette_ecrite>> ecrits;  // the per-label files and their label
+    int nb_etiquettes = 0;
+    QString dernier;
+
+    for (const QString& nom : d.fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const auto& l = lignes.front();
+        if (l.langue.isEmpty()) lignes.front().langue = QStringLiteral("FR");
+        const QString code = nom.left(nom.size() - 4);
+        const Etiquette_ecrite etiquette{code, lignes,
+                                         QStringLiteral("Nom : ") + l.nom_produit +
+                                             QStringLiteral(", Code_etiquette : ") +
+                                             QString::number(l.numero_etiquette)};
+        QByteArray contenu = d.nom.fixe ? contenu_fixe : QByteArray();
+        Lignes_octets entete;
+        if (nc) {
+            if (contenu.isEmpty()) entete = Entete_fichier_nc(site, usine.NOM_USINE, maintenant);
+            entete << Entete_slabel(l, code, maintenant.date());
+        } else {
+            entete = Entete_dmp(l, code, Code_imprimante_dmp(site, code, l), maintenant);
+        }
+        contenu += Joint_lignes_octets(entete) + Lignes_texte_imprimante(lignes);
+        const Lignes_octets comptees = Decoupe_lignes_octets(contenu);
+        contenu = Joint_lignes_octets(nc ? Compte_lignes_slabel(comptees) : Compte_lignes_dmp(comptees));
+        ++nb_etiquettes;
+        if (d.nom.fixe) {
+            contenu_fixe = contenu;
+            dans_fixe.push_back(etiquette);
+            noms_fixe << nom;
+            continue;
+        }
+        const QString base = d.nom.base == QLatin1String("$NOM") ? l.texte : code;
+        const QString chemin = d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
+                                               base + d.nom.extension, QStringLiteral("_")));
+        if (!Ecrit_fichier_destination(chemin, eti ? En_eti(contenu, chemin) : contenu)) continue;
+        Consomme(d, nom);
+        dernier = chemin;
+        ecrits.emplace_back(chemin, etiquette);
+    }
+    if (d.nom.fixe && !dans_fixe.empty() &&
+        Ecrit_fichier_destination(fixe, eti ? En_eti(contenu_fixe, fixe) : contenu_fixe)) {
+        for (const QString& nom : noms_fixe) Consomme(d, nom);
+        dernier = fixe;
+        for (const Etiquette_ecrite& e : dans_fixe) ecrits.emplace_back(fixe, e);
+    }
+
+    // Each file is an attachment, and on FTP leaves for the server (it stays in the folder).
+    d.envoi.nb_elements_envoyes = int16_t(nb_etiquettes);
+    QHash<QString, bool> envoyes;
+    for (const auto& [chemin, etiquette] : ecrits) {
+        if (!envoyes.contains(chemin)) {
+            d.envoi.fichiers_joints << chemin;
+            envoyes.insert(
+                chemin, !d.Ftp() || Envoie_fichier_destination(d, chemin,
+                                                               QFileInfo(chemin).fileName() +
+                                                                   QStringLiteral(" : Problème de transfert FTP !")));
+        }
+        if (envoyes.value(chemin)) Livre(d, etiquette);
+    }
+    Annonce_fichiers_crees(d, nb_etiquettes, dernier);
+    return Issue_format::Traitee;
+}
+
+}  // namespace label_delivery

@@ -1,0 +1,67 @@
+#pragma once
+// The factory's production files, one line a production in fixed columns (the FRMM layout of
+// text_files/production_files.h), opened from the tab "Retours Usine": shown and edited in a grid
+// of kilograms and written back line for line, or given a new production day on every line.
+//
+// The grid's rows: column 0 the row number, 1 the product code, 2 unused (width 0), 3 the version,
+// 4 the day "dd/mm/yyyy", 5 the kilograms. The rules below work on the grid model alone.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "foundation/widgets/grid_model.h"
+
+namespace production {
+
+namespace colonnes_fichier {
+enum { numero, code, nom, version, date, quantite, nombre };
+}
+
+// The grid's columns, headers and widths (twips, 0 hides), one empty data row numbered "1".
+void Prepare_grille_fichier(foundation::Modele_grille& grille);
+// The rows of a file's lines, after Prepare_grille_fichier: the day of columns 2-7, code, version
+// and the first quantity as numbers (leading zeros gone), the quantity in kilograms (hundredths /
+// 100). Lines left blank are passed over.
+void Affiche_lignes_fichier(foundation::Modele_grille& grille, const QStringList& lignes, bool code_usine);
+// The file read into the grid and the snapshot taken. False (after its message) when the file
+// cannot be read; the grid then stays prepared and empty.
+bool Affiche_fichier(foundation::Modele_grille& grille, foundation::Modele_grille& controle, const QString& chemin,
+                     bool code_usine);
+
+// One key typed in the current cell by its column's rule: code a whole number of 4 (factory codes)
+// or 6 characters, version 2, day a date of 10, kilograms a number of 8 with one decimal; the
+// other columns take nothing.
+void Saisit_fichier(foundation::Modele_grille& grille, int code, bool code_usine);
+// Enter: the next shown column; from the last, column 1 of the next row; on the last row with a
+// code, a new row numbered and dated as the current one.
+void Entree_fichier(foundation::Modele_grille& grille);
+// A day cell left: completed with the current year ("12/03"), written in the standard form; False
+// (the cell emptied) when it is no date. An empty cell stays empty.
+bool Quitte_date_fichier(foundation::Modele_grille& grille, int ligne, const QDate& aujourdhui);
+// Delete: the only row emptied, else the current row removed and the rows numbered again.
+void Supprime_ligne_fichier(foundation::Modele_grille& grille);
+// The day of row `ligne` moved by `jours`, written into that row and every row below it. False
+// (after "Sélectionnez une ligne !" or "Sélectionnez une ligne correcte !") when there is no row or
+// its day is no date.
+bool Decale_dates_fichier(foundation::Modele_grille& grille, int ligne, int jours);
+
+// The lines the grid's rows make (rows without a code give none). Rows must have been checked.
+QStringList Lignes_fichier(const foundation::Modele_grille& grille, bool code_usine);
+// Saves the grid into the file: nothing to do when it does not differ from its snapshot ("Aucun
+// changement effectué !" when `rapport`); rows without a code removed; each row checked (quantity,
+// day, day to come, "below 500 kg, is it right?"), the first failure told and False; then the file
+// written whole (removed when no row is left), the snapshot taken, "Fichier ... enregistré !" when
+// `rapport`. A file that cannot be written is told and stays as it was.
+bool Enregistre_fichier(foundation::Modele_grille& grille, foundation::Modele_grille& controle, const QString& chemin,
+                        bool code_usine, bool rapport, const QDate& aujourdhui);
+
+// The day of an FRMM file's first line (columns 2-7, "yymmdd"); nothing when it holds none.
+std::optional<QDate> Ancienne_date_frmm(const QString& premiere_ligne);
+// The lines with the new day in columns 2-7 (FRMM files; others unchanged). Blank lines stay.
+QStringList Lignes_redatees(const QStringList& lignes, const QDate& nouvelle, bool frmm);
+// "Changer dates dans un fichier" once the file is chosen: asks the new day (the old one proposed),
+// confirms, rewrites the whole file in place and says so. False when nothing was changed.
+bool Change_dates_fichier(const QString& chemin, bool frmm);
+
+}  // namespace production

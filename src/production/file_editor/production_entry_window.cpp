@@ -1,0 +1,167 @@
+#include "production/file_editor/production_entry_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "factories/record/factory_record.h"
+#include "foundation/widgets/control_builders.h"
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/grid_widget.h"
+#include "foundation/widgets/keys.h"
+#include "platform/system/clock.h"
+#include "platform/ui/messages.h"
+#include "production/file_editor/file_choice_window.h"
+#include "production/file_editor/production_entry.h"
+
+namespace production {
+
+namespace {
+
+namespace col = colonnes_fichier;
+using foundation::Cree_bouton;
+
+// The longest text each column shows, which widens it past its width in twips on this screen's font.
+const char* const textes_les_plus_longs[col::nombre] = {"0000", "000000", "", "Ver", "00/00/0000", "000000.0"};
+
+// Files whose lines follow the FRMM layout: those of a factory that drops FRMM files.
+bool Fichiers_frmm() {
+    const auto& u = factories::usine;
+    return u.FORMAT_RECUP_USINE == QLatin1String("FRMM") ||
+           (u.FORMAT_RECUP_USINE == QLatin1String("TEXTE") && u.FORMAT_RECUP_TEXTE_USINE == QLatin1String("FRMM"));
+}
+
+}  // namespace
+
+FRM_saisie::FRM_saisie(const QString& chemin_, bool code_usine_, QWidget* parent)
+    : QDialog(parent), chemin(chemin_), code_usine(code_usine_) {
+    Construit();
+    // Widths first (the grid's columns), then the file.
+    Affiche_fichier(*GRD_saisie, GRD_controle, chemin, code_usine);
+    for (int c = 0; c < col::nombre; ++c) {
+        const int twips = GRD_saisie->Largeur_colonne(c);
+        if (twips > 0)
+            GRD_saisie->Fixe_largeur_colonne(
+                c, std::max(twips, foundation::Pixels_en_twips(GRD_saisie->fontMetrics().horizontalAdvance(
+                                                                   QLatin1String(textes_les_plus_longs[c])) +
+                                                               16)));
+    }
+    GRD_saisie->setFocus();
+}
+
+void FRM_saisie::Construit() {
+    setObjectName(QStringLiteral("FRM_saisie"));
+    setWindowTitle(QStringLiteral("Saisie fabrication en usine"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* tout = new QVBoxLayout(this);
+    FRA_saisie = foundation::Cree_cadre(this, QStringLiteral("FRA_saisie"), QString());
+    auto* h = new QHBoxLayout(FRA_saisie);
+    GRD_saisie = new foundation::Grille(this, QStringLiteral("GRD_saisie"));
+    GRD_saisie->setToolTip(QStringLiteral("Ici, saisissez les quantités en kilos !"));
+    GRD_saisie->setMinimumSize(420, 420);
+    h->addWidget(GRD_saisie, 1);
+    BUT_increment_date = Cree_bouton(this, QStringLiteral("BUT_increment_date"),
+                                     QStringLiteral("Incrémenter la date à partir de ce point"));
+    BUT_decrement_date = Cree_bouton(this, QStringLiteral("BUT_decrement_date"),
+                                     QStringLiteral("Décrémenter la date à partir de ce point"));
+    BUT_enregistrer_quitter =
+        Cree_bouton(this, QStringLiteral("BUT_enregistrer_quitter"), QStringLiteral("&Enregistrer"));
+    BUT_enregistrer = Cree_bouton(this, QStringLiteral("BUT_enregistrer"), QStringLiteral("&Enregistrement rapide"));
+    h->addLayout(foundation::Colonne_boutons({BUT_increment_date, BUT_decrement_date},
+                                             {BUT_enregistrer_quitter, BUT_enregistrer}));
+    tout->addWidget(FRA_saisie, 1);
+    BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
+    tout->addLayout(foundation::Rangee_boutons({BUT_quitter}));
+    tout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border
+
+    foundation::Grille* g = GRD_saisie;
+    connect(g, &foundation::Grille::Touche_pressee, this, [this](int& code) { Touche(code); });
+    connect(g, &foundation::Grille::Touche_enfoncee, this,
+            [this](int& code, int majuscules) { Touche_enfoncee(code, majuscules); });
+    connect(g, &foundation::Grille::Cellule_entree, this, [this] { Quitte_cellule(); });
+    connect(BUT_increment_date, &QPushButton::clicked, this,
+            [this] { Decale_dates_fichier(*GRD_saisie, GRD_saisie->Ligne(), 1); });
+    connect(BUT_decrement_date, &QPushButton::clicked, this,
+            [this] { Decale_dates_fichier(*GRD_saisie, GRD_saisie->Ligne(), -1); });
+    connect(BUT_enregistrer_quitter, &QPushButton::clicked, this, [this] {
+        if (Enregistre_ecran(false)) {
+            fermeture = true;
+            accept();
+        }
+    });
+    connect(BUT_enregistrer, &QPushButton::clicked, this, [this] { Enregistre_ecran(true); });
+    connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitte(); });
+    foundation::Ajoute_titre_forme(this);
+    foundation::Garde_centree(this);
+}
+
+bool FRM_saisie::Enregistre_ecran(bool rapport) {
+    Quitte_cellule();
+    const bool ok = Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui());
+    ligne_courante = GRD_saisie->Ligne();
+    colonne_courante = GRD_saisie->Colonne();
+    return ok;
+}
+
+void FRM_saisie::Quitte() {
+    if (foundation::Grille_modifiee(*GRD_saisie, GRD_controle) &&
+        platform::MsgBox(QStringLiteral("Voulez-vous abandonner les changements effectués ?"),
+                         platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return;
+    fermeture = true;
+    QDialog::reject();
+}
+
+void FRM_saisie::reject() {
+    if (fermeture) {
+        QDialog::reject();
+        return;
+    }
+    Quitte();
+}
+
+void FRM_saisie::Touche(int& code) {
+    if (code == foundation::touche_entree) {
+        if (GRD_saisie->Colonne() == col::date) Quitte_cellule();
+        Entree_fichier(*GRD_saisie);
+        ligne_courante = GRD_saisie->Ligne();
+        colonne_courante = GRD_saisie->Colonne();
+        return;
+    }
+    Saisit_fichier(*GRD_saisie, code, code_usine);
+}
+
+void FRM_saisie::Touche_enfoncee(int& code, int) {
+    if (code != foundation::touche_suppr) return;
+    code = 0;
+    Supprime_ligne_fichier(*GRD_saisie);
+    ligne_courante = GRD_saisie->Ligne();
+    colonne_courante = GRD_saisie->Colonne();
+}
+
+void FRM_saisie::Quitte_cellule() {
+    if (colonne_courante == col::date && !Quitte_date_fichier(*GRD_saisie, ligne_courante, platform::Aujourdhui()))
+        QApplication::beep();
+    ligne_courante = GRD_saisie->Ligne();
+    colonne_courante = GRD_saisie->Colonne();
+}
+
+void Visualise_fichier(QWidget* parent) {
+    const QString chemin = Choisit_fichier_recup(parent);
+    if (chemin.isEmpty()) return;
+    FRM_saisie saisie(chemin, factories::usine.SAISIE_CODE_USINE, parent);
+    saisie.exec();
+}
+
+void Change_dates(QWidget* parent) {
+    const QString chemin = Choisit_fichier_recup(parent);
+    if (chemin.isEmpty()) return;
+    Change_dates_fichier(chemin, Fichiers_frmm());
+}
+
+}  // namespace production

@@ -1,0 +1,407 @@
+// The label send in each destination format, on real parts: label files in the test's work
+// folder, a destination folder, the local FTP server, real PDF output.
+#include "label_delivery/formats/label_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "common/ftp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/formats/printer_formats.h"
+#include "labels/dmp_import/dmp_import.h"
+#include "labels/label_file/label_file.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "transfer/dispatch/pending_ftp.h"
+
+namespace {
+
+using namespace label_delivery;
+using testsupport::Messages;
+
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+TEST(FormatsEtiquettes, RegleDuNom) {
+    const struct {
+        const char *reglage, *format;
+        bool word;
+        Nom_destination nom;
+    } cas[] = {
+        {"*.TXT", "DOC", false, {"*", ".TXT", false}},
+        {"*.DOC", "DOC", false, {"*", ".DOC", false}},  // the first form keeps ".DOC"
+        {"ETIQ", "ALL", false, {"ETIQ", ".ALL", true}},
+        {"ETIQ.TXT", "DMP", false, {"ETIQ", ".TXT", true}},
+        {"ETIQ.DOC", "DOC", false, {"ETIQ", ".RTF", true}},
+        {"ETIQ.DOC", "DOC", true, {"ETIQ", ".DOC", true}},
+        {"", "RTF", false, {"", ".RTF", false}},
+        {"$NOM", "NC", false, {"$NOM", ".NC", false}},
+        {"*", "ZEFT", false, {"*", ".ZEFT", false}},
+        {"A.B.C", "ETI", false, {"A", ".B.C", true}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Regle_nom_destination(QLatin1String(c.reglage), QLatin1String(c.format), c.word), c.nom)
+            << c.reglage << " " << c.format;
+    for (const char* code : {"ETQ", "LIM", "ALL", "KELPO", "ZEFT", "DOC", "RTF", "DMP", "ETI", "NC"})
+        EXPECT_NE(Format_etiquette_de(QLatin1String(code)), nullptr) << code;
+    EXPECT_EQ(Format_etiquette_de(QStringLiteral("LLB")), nullptr);  // the files as they are: not a format here
+}
+
+class Formats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
+        QDir().mkpath(foundation::REP_TEMP);
+        destination = dossier + QStringLiteral("usine/");
+        QDir().mkpath(destination);
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("L'ISLE");
+        u.CODE_USINE_ORBEN = QStringLiteral("22");
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+    }
+    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
+    void Format(const char* format, const char* nom = "") {
+        factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(format);
+        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QString::fromUtf8(nom);
+    }
+    // A label file of the work folder: its product line and a guaranteed value, both tagged, then
+    // `autres` lines.
+    QString Etiquette(const QString& code, int autres = 0, bool balises = true) {
+        labels::Lignes_simplifiees lignes(size_t(2 + autres));
+        int n = 0;
+        for (auto& l : lignes) {
+            l.numero_etiquette = 2200 + code.right(1).toInt();
+            l.nom_produit = QStringLiteral("ALIMENT ") + code;
+            l.code_produit = code;
+            l.version_affichee = 3;
+            l.police = QStringLiteral("Arial");
+            l.taille = 10;
+            l.largeur = 100;
+            l.alignement = 1;
+            l.langue = QStringLiteral("FR");
+            l.texte = QStringLiteral("Ligne ") + QString::number(++n);
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT ") + code;
+        lignes[1].texte = QStringLiteral("Protéine brute 16.5 %");
+        if (balises) {
+            lignes[0].balise = QStringLiteral("art*");
+            lignes[1].balise = QStringLiteral("GAR,GAR");
+        }
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, QStringLiteral("FR"));
+        EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        return chemin;
+    }
+    static QStringList Codes(const Envoi_etiquettes& e) {
+        QStringList l;
+        for (const auto& x : e.etiquettes_envoyees) l << x.code;
+        l.sort();
+        return l;
+    }
+    QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files, QDir::Name); }
+    QStringList Fichiers() const {
+        QStringList l = QDir(destination).entryList(QDir::Files, QDir::Name);
+        l.removeAll(QStringLiteral("TOTO.TXT"));
+        return l;
+    }
+    void Vide_destination() {
+        QDir(destination).removeRecursively();
+        QDir().mkpath(destination);
+    }
+    Envoi_etiquettes Envoie(std::initializer_list<platform::Reponse> reponses = {}) {
+        Messages::Efface();
+        Messages::Reponses_en_attente().clear();
+        Messages::Repondre(reponses);
+        return Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    }
+    QString dossier, destination;
+};
+
+// Each format writes its files into the destination folder, by the name rule; both labels are
+// counted as sent and the work folder is emptied.
+TEST_F(Formats, ChaqueFormatSousSonNom) {
+    const struct {
+        const char *format, *nom;
+        QStringList fichiers;
+        const char* message;  // "<d>" stands for the destination folder
+    } cas[] = {
+        {"ETQ", "", {"E22001ALIMENT E22001.ETQ", "E22002ALIMENT E22002.ETQ"}, "Fichiers envoyés !"},
+        {"LIM", "", {"LIM.LIM"}, "Fichiers créés et envoyés sous <d> !"},
+        {"LIM", "ETIQ.TXT", {"ETIQ.LIM"}, "Fichiers créés et envoyés sous <d> !"},
+        {"ALL", "ETIQ", {"ETIQ.ALL"}, "Fichier <d>ETIQ.ALL créé !"},
+        {"KELPO", "ETIQ.KEL", {"ETIQ.KEL"}, "Fichier <d>ETIQ.KEL créé !"},
+        {"ZEFT", "", {"E22001.ZEFT", "E22002.ZEFT"}, "Fichier <d>E22002.ZEFT créé !"},
+        {"ZEFT", "Z.TXT", {"E22001.TXT", "E22002.TXT", "Z.TXT"}, "Fichier <d>E22002.TXT créé !"},
+        {"RTF", "", {"E22001.RTF", "E22002.RTF"}, "Fichiers créés et envoyés sous <d> !"},
+        {"DOC", "*.WRI", {"E22001.WRI", "E22002.WRI"}, "Fichier <d>E22002.WRI créé !"},
+        {"DOC", "MES ETIQ.DOC", {"MES_ETIQ.RTF"}, "Fichiers créés et envoyés sous <d> !"},
+        {"DMP", "", {"E22001.DMP", "E22002.DMP"}, "Fichiers créés et envoyés sous <d> !"},
+        {"ETI", "ETIQ", {"ETIQ.ETI"}, "Fichiers créés et envoyés sous <d> !"},
+        {"NC", "$NOM", {"ALIMENT_E22001.NC", "ALIMENT_E22002.NC"}, "Fichiers créés et envoyés sous <d> !"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.nom);
+        Vide_destination();
+        Format(c.format, c.nom);
+        Etiquette(QStringLiteral("E22001"));
+        Etiquette(QStringLiteral("E22002"));
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(Fichiers(), c.fichiers);
+        EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
+        EXPECT_TRUE(Reste().isEmpty());
+        EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message).replace("<d>", destination)});
+    }
+}
+
+// The bytes of one label: ETQ in Windows-1252, LIM in code page 850, ZEFT without pairs of blanks,
+// each line ended by CR LF.
+TEST_F(Formats, OctetsDUneEtiquette) {
+    const struct {
+        const char* format;
+        const char* fichier;
+        QByteArray octets;
+    } cas[] = {
+        {"ETQ", "E22001ALIMENT E22001.ETQ",
+         "num*E22001\r\nver*3\r\nart*ALIMENT E22001\r\nGAR,GARProt\xE9ine brute 16.5 %\r\n"},
+        {"LIM", "LIM.LIM",
+         "E22001|ALIMENT E22001|1|ALIMENT E22001|\r\nE22001|ALIMENT E22001|2|Prot\x82ine brute 16.5 %|\r\n"},
+        {"ZEFT", "E22001.ZEFT", "art*ALIMENT E22001/3\r\nGAR,GARProt\xE9ine brute 16.5 %\r\n"},
+        {"ALL", "ETIQ.ALL",
+         "               |18|art|  1|               |art|  1|  1|ALIMENT E22001\r\n"
+         "               |18|GAR|  1|               |GAR|  1|  1|Prot\xE9ine brute\r\n"
+         "               |18|GAR|  1|               |GAR|  1|  2|16.5\r\n"
+         "               |18|GAR|  1|               |GAR|  1|  3|%\r\n"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format);
+        Vide_destination();
+        Format(c.format, "ETIQ");
+        if (QLatin1String(c.format) != QLatin1String("ALL")) factories::usine.NOM_FICHIER_ETIQ_DEST[1].clear();
+        Etiquette(QStringLiteral("E22001"));
+        Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(testsupport::Lit_fichier(destination + QString::fromUtf8(c.fichier)), c.octets);
+    }
+}
+
+// Two labels in one fixed DMP file: two blocks, each with its own count of text lines; an NC file
+// has one file header whatever the number of its records. Code page 850.
+TEST_F(Formats, FichiersDesImprimantes) {
+    Format("DMP", "ETIQ.DMP");
+    Etiquette(QStringLiteral("E22001"), 2);
+    Etiquette(QStringLiteral("E22002"));
+    Envoie({platform::Reponse::Ok});
+    const Lignes_octets dmp = Decoupe_lignes_octets(testsupport::Lit_fichier(destination + "ETIQ.DMP"));
+    ASSERT_EQ(dmp.size(), 5 + 4 + 5 + 2);
+    EXPECT_EQ(dmp.mid(0, 5), (Lignes_octets{" WK  09:05", " DMP 14-DEC-26", "2201 ,ALIMENT E22001",
+                                            "E22001,   0,   0,   0,2201,   0,   0,   0,   0,E22001,    ", "   4,"}));
+    EXPECT_TRUE(dmp[5].startsWith("    ") && dmp[5].endsWith(",ALIMENT E22001")) << dmp[5].toStdString();
+    EXPECT_TRUE(dmp[6].endsWith(",Prot\x82ine brute 16.5 %")) << dmp[6].toStdString();
+    EXPECT_EQ(dmp[13], "   2,");
+
+    Format("NC", "ETIQ");
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    Envoie({platform::Reponse::Ok});
+    const Lignes_octets nc = Decoupe_lignes_octets(testsupport::Lit_fichier(destination + "ETIQ.NC"));
+    EXPECT_EQ(nc.count("\"SLABEL\", "), 1);
+    ASSERT_EQ(nc.size(), 7 + 2 * (11 + 2));
+    EXPECT_EQ(nc[7], "\"E22001\", ");
+    EXPECT_EQ(nc.mid(13, 5), (Lignes_octets{"2, ", "2, ", "0, ", "0, ", "2, "}));
+    EXPECT_TRUE(nc[18].endsWith(",\"ALIMENT E22001\", ")) << nc[18].toStdString();
+}
+
+// A DMP file the send wrote reads back into the same labels' texts, one label file per product.
+TEST_F(Formats, DmpRelu) {
+    Format("DMP", "ETIQ.DMP");
+    Etiquette(QStringLiteral("E22001"), 1);
+    Etiquette(QStringLiteral("E22002"));
+    Envoie({platform::Reponse::Ok});
+    QStringList codes;
+    ASSERT_TRUE(labels::Convertit_dmp_en_llb(destination + "ETIQ.DMP", QString(), &codes));
+    EXPECT_EQ(codes, (QStringList{"2201", "2202"}));
+    labels::Lignes_simplifiees lignes;
+    ASSERT_EQ(labels::Lit_etiquette_simplifiee(foundation::REP_TEMP + "2201.LLB", lignes), 3);
+    EXPECT_EQ(lignes[0].nom_produit, "ALIMENT E22001");
+    EXPECT_EQ(lignes[1].texte, QStringLiteral("Protéine brute 16.5 %"));
+    EXPECT_EQ(lignes[2].texte, "Ligne 3");
+    EXPECT_EQ(lignes[2].numero_etiquette, 2201);
+}
+
+// ETI at site 30: one line of 80 characters a text line, without line ends but the last; a label
+// of more than 68 lines is sent with a warning.
+TEST_F(Formats, EtiDuSite30) {
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("30");
+    Format("ETI");
+    Etiquette(QStringLiteral("E22001"), 1);
+    Etiquette(QStringLiteral("E22002"), 68);
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
+    const QByteArray petite = testsupport::Lit_fichier(destination + "E22001.ETI");
+    ASSERT_EQ(petite.size(), 3 * 80 + 2);
+    EXPECT_TRUE(petite.startsWith("2ALIMENT E22001 ") || petite.startsWith("1ALIMENT E22001 ")) << petite.toStdString();
+    EXPECT_TRUE(petite.endsWith(QByteArray("Ligne 3") + QByteArray(80 - 8, ' ') + "\r\n")) << petite.toStdString();
+    EXPECT_EQ(Messages::Textes(), (QStringList{"ATTENTION, l'étiquette " + destination +
+                                                   "E22002.ETI a plus de 68 lignes, elle risque de planter en Usine !",
+                                               "Fichiers créés et envoyés sous " + destination + " !"}));
+}
+
+// Several labels in one document are one RTF document with a page break between them (a second
+// document appended to the file would not be read); with IMPRESSION_PDF the labels are printed into
+// a PDF, and the user is told its name.
+TEST_F(Formats, DocumentsRtfEtPdf) {
+    Format("RTF", "TOUTES");
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    Envoie({platform::Reponse::Ok});
+    const QByteArray rtf = testsupport::Lit_fichier(destination + "TOUTES.RTF");
+    EXPECT_EQ(rtf.count("{\\rtf1"), 1);
+    EXPECT_EQ(rtf.count("\r\n\\page\r\n"), 1);
+    EXPECT_LT(rtf.indexOf("ALIMENT E22001"), rtf.indexOf("\\page"));
+    EXPECT_GT(rtf.indexOf("ALIMENT E22002"), rtf.indexOf("\\page"));
+    EXPECT_TRUE(rtf.endsWith("}\r\n"));
+
+    foundation::configuration_site.IMPRESSION_PDF = true;
+    Vide_destination();
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Fichiers(), QStringList{"TOUTES.pdf"});
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "TOUTES.pdf").startsWith("%PDF"));
+    EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichiers créés et envoyés sous " + destination + " !"});
+
+    // A PDF that cannot be written: the user is told, and the labels go as an RTF document.
+    Vide_destination();
+    QDir().mkpath(destination + "TOUTES.pdf");
+    Etiquette(QStringLiteral("E22001"));
+    const Envoi_etiquettes repli = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(repli), QStringList{"E22001"});
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "TOUTES.rtf").startsWith("{\\rtf1"));
+    ASSERT_EQ(Messages::Textes().size(), 2);
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith("Le document PDF " + destination + "TOUTES.pdf n'a pas pu être écrit"));
+    EXPECT_TRUE(
+        Messages::Textes()[0].endsWith("les étiquettes sont écrites en RTF dans " + destination + "TOUTES.rtf."));
+    EXPECT_EQ(Messages::Textes()[1], "Fichier " + destination + "TOUTES.rtf créé !");
+}
+
+// A file that cannot be written is said and its label stays unsent in the work folder; the next
+// labels go on. A document destination without its model stops the sending, the labels kept.
+TEST_F(Formats, FichierImpossibleEtModeleAbsent) {
+    Format("ETQ");
+    const QString protege = destination + "E22001ALIMENT E22001.ETQ";
+    testsupport::Ecrit_fichier(protege, "ancien");
+    QFile::setPermissions(protege, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22002"});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(protege), "ancien");
+    ASSERT_EQ(Messages::Textes().size(), 2);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Le fichier " + protege + " n'a pas pu être écrit : "));
+    EXPECT_EQ(Messages::Textes()[1], "Fichiers envoyés !");
+    QFile::remove(foundation::REP_TEMP + "E22001.LLB");
+
+    foundation::configuration_site.WORD_PRESENT = true;
+    foundation::repertoire_modeles = dossier + "modeles/";
+    Format("DOC");
+    Etiquette(QStringLiteral("E22003"));
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(Reste(), QStringList{"E22003.LLB"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Impossible, le modèle " + dossier +
+                                              "modeles/MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !"});
+    // With its model the document is written by the program's Word output.
+    QDir().mkpath(foundation::repertoire_modeles);
+    testsupport::Ecrit_fichier(foundation::repertoire_modeles + "MODELE_LLB.DOC", "{\\rtf1 }");
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22003"});
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "E22003.DOC").startsWith("{\\rtf1"));
+}
+
+// Settings that give no file, and labels without tags: said, nothing counted as sent.
+TEST_F(Formats, ReglagesEtBalisesManquants) {
+    Format("ALL", "*.ALL");
+    Etiquette(QStringLiteral("E22001"));
+    Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{"Le format ALL demande un nom de fichier destination fixe (par exemple ALL.TXT) : les "
+                    "étiquettes ne sont pas envoyées ni marquées envoyées, contrôlez les paramètres de l'usine !"});
+
+    Format("ZEFT");
+    Etiquette(QStringLiteral("E22001"), 0, false);
+    Etiquette(QStringLiteral("E22002"));
+    e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22002"});
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"ATTENTION, vous avez oublié de renseigner les tag section de l'étiquette E22001, elle ne "
+                           "peut être envoyée !",
+                           "Fichier " + destination + "E22002.ZEFT créé !"}));
+
+    factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + "absent/";
+    Etiquette(QStringLiteral("E22003"));
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le dossier destination des étiquettes " + dossier +
+                          "absent/ n'existe pas : les étiquettes ne sont pas envoyées au format ZEFT ni marquées "
+                          "envoyées, contrôlez les paramètres de l'usine !"});
+}
+
+// Over FTP every format uploads its files. A document the server refuses stays in the folder and
+// waits for the address; the next send uploads it first, then removes it from the folder.
+TEST_F(Formats, EnvoisFtp) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = Dossier_programmes_construits();
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
+
+    u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
+    Format("ETQ");
+    Etiquette(QStringLiteral("E22001"));
+    Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22001"});
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22001ALIMENT E22001.ETQ"));
+
+    u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
+    Format("RTF");
+    Etiquette(QStringLiteral("E22002"));
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22002"});
+    EXPECT_TRUE(QFile::exists(destination + "E22002.RTF"));
+    EXPECT_TRUE(QFile::exists(transfer::Dossier_attente_ftp(refusee) + "E22002.RTF"));
+    EXPECT_EQ(Messages::Textes().first(), "Problème de transfert FTP !");
+
+    Etiquette(QStringLiteral("E22003"));
+    u.FTP_FICHIER_ETIQ_DEST[1] = refusee;  // the password corrected keeps the same waiting folder
+    const QString attente = transfer::Dossier_attente_ftp(refusee);
+    u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
+    ASSERT_EQ(transfer::Dossier_attente_ftp(bonne), attente);
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22003"});
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22002.RTF"));
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22003.RTF"));
+    EXPECT_FALSE(QFile::exists(attente + "E22002.RTF"));
+    EXPECT_FALSE(QFile::exists(destination + "E22003.RTF"));
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The production file editor: a file's fixed-width lines shown in kilograms and written back in the
+// layout the retrieval reads, the checks of a save, the grid's keys, and the change of a file's
+// production days.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/testsupport.h"
+#include "common/window_driver.h"
+#include "factories/record/factory_record.h"
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/grid_widget.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "production/file_editor/production_entry.h"
+#include "production/file_editor/production_entry_window.h"
+#include "production/text_files/production_files.h"
+
+using namespace production;
+using foundation::Modele_grille;
+using platform::Reponse;
+using testsupport::Messages;
+using testsupport::Saisies;
+namespace col = colonnes_fichier;
+
+namespace {
+
+const QDate aujourdhui(2026, 12, 14);
+
+// The two layouts: codes of 4 characters (factory codes) and of 6 (management codes).
+const QString ligne_4 = QStringLiteral("126120112340021234   150000   150000");
+const QString ligne_6 = QStringLiteral("1261201001234002001234   150000   150000");
+
+QStringList Rangee(const Modele_grille& g, int r) {
+    QStringList l;
+    for (int c = 0; c < col::nombre; ++c) l << g.Texte(r, c);
+    return l;
+}
+
+}  // namespace
+
+TEST(EditeurFichier, LignesEnKilosEtRetourALIdentique) {
+    for (const auto& [ligne, code_usine] : {std::pair{ligne_4, true}, std::pair{ligne_6, false}}) {
+        Modele_grille g;
+        Prepare_grille_fichier(g);
+        Affiche_lignes_fichier(g, {ligne, QString(), ligne}, code_usine);
+        ASSERT_EQ(g.Nb_lignes(), 3) << code_usine;
+        EXPECT_EQ(Rangee(g, 1), (QStringList{"1", "1234", "", "2", "01/12/2026", "1500"})) << code_usine;
+        EXPECT_EQ(Rangee(g, 2).value(0), QStringLiteral("2"));
+        // Written back as read: the code again, 150000 in both quantities.
+        EXPECT_EQ(Lignes_fichier(g, code_usine), (QStringList{ligne, ligne})) << code_usine;
+        EXPECT_EQ(ligne.size(), Disposition_frmm(code_usine).longueur());
+    }
+    // A factory code of letters is kept as it stands, not read as the number 0.
+    Modele_grille g;
+    Prepare_grille_fichier(g);
+    const QString lettres = QStringLiteral("1261201PF12002PF12   150000   150000");
+    Affiche_lignes_fichier(g, {lettres}, true);
+    EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("PF12"));
+    EXPECT_EQ(Lignes_fichier(g, true), QStringList{lettres});
+}
+
+// The editor's lines and the retrieval: one layout. In management-code mode the quantity the
+// retrieval reads is the second one, in columns 32-40: reading 30-38 would take "00   1500", a
+// hundredth of the quantity.
+TEST(EditeurFichier, LaRecuperationLitCeQueLEditeurEcrit) {
+    for (const bool code_usine : {true, false}) {
+        Modele_grille g;
+        Prepare_grille_fichier(g);
+        g.Fixe_texte(1, col::code, QStringLiteral("12"));
+        g.Fixe_texte(1, col::version, QStringLiteral("3"));
+        g.Fixe_texte(1, col::date, QStringLiteral("01/12/2026"));
+        g.Fixe_texte(1, col::quantite, QStringLiteral("2250.5"));
+        const QStringList lignes = Lignes_fichier(g, code_usine);
+        const Lecture_fichier l = Lit_frmm(lignes, code_usine, false, QStringLiteral("SAISIE.DAT"));
+        EXPECT_TRUE(l.problemes.isEmpty()) << code_usine;
+        const QString code = code_usine ? QStringLiteral("0012") : QStringLiteral("12");
+        EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{code, "", 3, QDate(2026, 12, 1), 2.2505}}))
+            << code_usine;
+    }
+}
+
+TEST(EditeurFichier, ToucheEntreeSuppressionEtDates) {
+    Modele_grille g;
+    Prepare_grille_fichier(g);
+    // Enter walks the shown columns (not the name), then adds a row dated as the current one.
+    g.Fixe_cellule(1, col::code);
+    Entree_fichier(g);
+    EXPECT_EQ(g.Colonne(), col::version);
+    g.Fixe_cellule(1, col::quantite);
+    Entree_fichier(g);  // no code: no new row
+    EXPECT_EQ(g.Nb_lignes(), 2);
+    g.Fixe_texte(1, col::code, QStringLiteral("1234"));
+    g.Fixe_texte(1, col::date, QStringLiteral("12/03"));
+    EXPECT_TRUE(Quitte_date_fichier(g, 1, aujourdhui));
+    EXPECT_EQ(g.Texte(1, col::date), QStringLiteral("12/03/2026"));
+    Entree_fichier(g);
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(Rangee(g, 2), (QStringList{"2", "", "", "", "12/03/2026", ""}));
+    EXPECT_EQ(g.Ligne(), 2);
+    EXPECT_EQ(g.Colonne(), col::code);
+    g.Fixe_texte(2, col::date, QStringLiteral("31/02/2026"));
+    EXPECT_FALSE(Quitte_date_fichier(g, 2, aujourdhui));
+    EXPECT_EQ(g.Texte(2, col::date), QString());
+
+    // The days moved from a row down.
+    g.Fixe_texte(2, col::date, QStringLiteral("12/03/2026"));
+    g.Fixe_nb_lignes(4);
+    g.Fixe_texte(3, col::date, QStringLiteral("13/03/2026"));
+    EXPECT_TRUE(Decale_dates_fichier(g, 2, 1));
+    EXPECT_EQ((QStringList{g.Texte(1, col::date), g.Texte(2, col::date), g.Texte(3, col::date)}),
+              (QStringList{"12/03/2026", "13/03/2026", "13/03/2026"}));
+    g.Fixe_texte(1, col::date, QString());
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    EXPECT_FALSE(Decale_dates_fichier(g, 1, -1));
+    EXPECT_FALSE(Decale_dates_fichier(g, 0, -1));
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Sélectionnez une ligne correcte !", "Sélectionnez une ligne !"}));
+
+    // Delete: a row removed and the others numbered again; the only row left is emptied.
+    g.Fixe_cellule(1, col::code);
+    Supprime_ligne_fichier(g);
+    Supprime_ligne_fichier(g);
+    ASSERT_EQ(g.Nb_lignes(), 2);
+    EXPECT_EQ(g.Texte(1, col::numero), QStringLiteral("1"));
+    Supprime_ligne_fichier(g);
+    EXPECT_EQ(Rangee(g, 1), (QStringList{"1", "", "", "", "", ""}));
+}
+
+TEST(EditeurFichier, EnregistrementEtSesControles) {
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    const QByteArray avant = platform::Octets_windows({ligne_4, ligne_4});
+    testsupport::Ecrit_fichier(chemin, avant);
+    Modele_grille g, controle;
+    ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true));
+
+    // Unchanged: said (when reporting), the file as it was.
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Aucun changement effectué !"});
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), avant);
+    Messages::Efface();
+
+    struct Cas {
+        const char* quantite;
+        const char* date;
+        std::optional<Reponse> reponse;  // to "below 500 kg"
+        const char* message;
+        bool enregistre;
+    };
+    const Cas cas[] = {
+        {"0", "01/12/2026", std::nullopt, "Vous devez indiquer la quantité à la ligne 2 !", false},
+        {"800", "", std::nullopt, "Date incorrecte à la ligne 2 !", false},
+        {"800", "15/12/2026", std::nullopt, "La date à la ligne 2 est dans le futur !", false},
+        {"499", "01/12/2026", Reponse::Non, "La quantité à la ligne 2 est inférieure à 500 kg, est-ce correct ?",
+         false},
+        {"10000000", "01/12/2026", std::nullopt, "La quantité à la ligne 2 est trop grande !", false},
+        {"499", "01/12/2026", Reponse::Oui, "La quantité à la ligne 2 est inférieure à 500 kg, est-ce correct ?", true},
+        {"500", "14/12/2026", std::nullopt, nullptr, true},
+    };
+    for (const Cas& c : cas) {
+        Messages::Efface();
+        ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true));
+        g.Fixe_texte(2, col::quantite, QLatin1String(c.quantite));
+        g.Fixe_texte(2, col::date, QLatin1String(c.date));
+        if (c.reponse)
+            Messages::Repondre(*c.reponse);
+        else if (c.message)
+            Messages::Repondre(Reponse::Ok);
+        const QByteArray fichier = testsupport::Lit_fichier(chemin);
+        EXPECT_EQ(Enregistre_fichier(g, controle, chemin, true, false, aujourdhui), c.enregistre) << c.quantite;
+        EXPECT_EQ(Messages::Textes(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
+            << c.quantite << " " << c.date;
+        if (!c.enregistre) {
+            EXPECT_EQ(testsupport::Lit_fichier(chemin), fichier) << c.quantite;
+        }
+    }
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin),
+              (QStringList{ligne_4, QStringLiteral("126121412340021234    50000    50000")}));
+    EXPECT_FALSE(foundation::Grille_modifiee(g, controle));
+
+    // Rows without a code go; none left: the file goes.
+    Messages::Efface();
+    for (int r = 1; r < g.Nb_lignes(); ++r) g.Fixe_texte(r, col::code, QString());
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui));
+    EXPECT_EQ(g.Nb_lignes(), 2);
+    EXPECT_FALSE(QFile::exists(chemin));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+}
+
+TEST(ChangementDeDates, ToutesLesLignesPrennentLeNouveauJour) {
+    const QString chemin = testsupport::Chemin("FABR1203.DAT");
+    const QStringList lignes = {QStringLiteral("1110312001234002001234   150000   150000"),
+                                QStringLiteral("2110312005678001005678    50000    50000")};
+    platform::Ecrit_fichier_windows(chemin, lignes);
+    EXPECT_EQ(Ancienne_date_frmm(lignes[0]), QDate(2011, 3, 12));
+    EXPECT_EQ(Ancienne_date_frmm(QStringLiteral("1XX")), std::nullopt);
+
+    // A wrong date asked again; the same day: nothing; an empty answer keeps the old day.
+    Saisies::Repondre({QStringLiteral("32/13/2011"), QStringLiteral("12/03/2011")});
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Change_dates_fichier(chemin, true));
+    Saisies::Repondre(std::optional<QString>());
+    EXPECT_FALSE(Change_dates_fichier(chemin, true));
+    EXPECT_EQ(Saisies::Invites().value(0), QStringLiteral("L'ancienne date était le 12/03/2011, entrez la nouvelle :"));
+    EXPECT_EQ(Saisies::Affichees().front().defaut, QStringLiteral("12/03/2011"));
+    // Refused at the question: the file as it was.
+    Saisies::Repondre(QStringLiteral("14/03/2011"));
+    Messages::Repondre(Reponse::Non);
+    EXPECT_FALSE(Change_dates_fichier(chemin, true));
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), lignes);
+
+    Messages::Efface();
+    Saisies::Repondre(QStringLiteral("14/03/2011"));
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_TRUE(Change_dates_fichier(chemin, true));
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin),
+              (QStringList{"1110314001234002001234   150000   150000", "2110314005678001005678    50000    50000"}));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Etes-vous sûr de vouloir changer la date des fabrications de ce fichier par 14/03/2011 ?",
+                           "Le fichier " + chemin +
+                               " a gardé son nom mais toutes les fabrications qui y figurent ont été datées au "
+                               "14/03/2011."}));
+}
+
+// The window driven as a user does: a quantity retyped and saved quickly, a second change given up.
+TEST(FenetreSaisie, SaisirEnregistrerQuitter) {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    platform::Ecrit_fichier_windows(chemin, {ligne_4});
+    FRM_saisie f(chemin, true);
+    f.show();
+    foundation::Grille& g = *f.GRD_saisie;
+    ASSERT_EQ(g.Texte(1, col::quantite), QStringLiteral("1500"));
+    g.Fixe_cellule(1, col::quantite);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("1750.5"));
+    QTest::keyClick(&g, Qt::Key_Return);  // a new row, dated as the first
+    EXPECT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(2, col::date), QStringLiteral("01/12/2026"));
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"126120112340021234   175050   175050"});
+    EXPECT_TRUE(f.isVisible());
+
+    Messages::Efface();
+    g.Fixe_texte(1, col::version, QStringLiteral("3"));
+    Messages::Repondre(Reponse::Non);
+    f.BUT_quitter->click();
+    EXPECT_TRUE(f.isVisible());
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Voulez-vous abandonner les changements effectués ?",
+                                               "Voulez-vous abandonner les changements effectués ?"}));
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"126120112340021234   175050   175050"});
+}

@@ -1,0 +1,194 @@
+// A supplementation's supplemented formulas switched on and off with the mail that announces it,
+// through the local SMTP server; and the lists of current and archived supplemented formulas.
+#include "supplementation/formulas/supplementation_formulas.h"
+
+#include <gtest/gtest.h>
+
+#include "common/smtp_server.h"
+#include "formulas_fixture.h"
+#include "foundation/startup/site_config.h"
+
+using namespace supplementation;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class Activation : public Formules_supplementees {
+protected:
+    void SetUp() override {
+        Formules_supplementees::SetUp();
+        Base(10001, QStringLiteral("ALIMENT"));
+        Base(10002, QStringLiteral("PORCELET"));
+        Version(10002, 2, 3, QStringLiteral("2026-11-02 00:00:00"));  // in production today: version 3
+        Formule_supplementee({.base = "10001",
+                              .supplementation = "M1",
+                              .code_gescom = "G10001+M1",
+                              .code_usine = "SU1000101",
+                              .nom = "ALIMENT + M1",
+                              .creation = "2026-10-01 00:00:00"});
+        Formule_supplementee({.base = "10002",
+                              .supplementation = "M1",
+                              .code_gescom = "G10002+M1",
+                              .code_usine = "SU1000201",
+                              .nom = "PORCELET + M1",
+                              .active = 0,
+                              .creation = "2026-12-02 00:00:00"});
+        Formule_supplementee({.base = "10002",
+                              .supplementation = "CU",
+                              .code_gescom = "G10002+CU",
+                              .code_usine = "SU1000202",
+                              .nom = "PORCELET + CU",
+                              .creation = "2026-11-20 00:00:00"});
+        Formule_supplementee({.site = 36, .base = "20001", .supplementation = "M1", .code_gescom = "X+M1"});
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("SAINT-MALO");
+        u.EMAIL_FORMULATEUR_USINE = QStringLiteral("formulation@usine.example");
+        u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("fabrication@usine.example");
+        u.ADRESSE_CONF_USINE_1 = QStringLiteral("fabrication@usine.example");
+        u.ADRESSE_CONF_USINE_2 = QStringLiteral("qualite@usine.example");
+        foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    }
+    QStringList Actives() {
+        return Lignes(
+            QStringLiteral("select Code_gescom||'|'||Active from VESTRIM_FORM_SUPPL where Code_usine = 35 "
+                           "order by 1"));
+    }
+    static Formule_de_supplementation Bascule(Formule_de_supplementation f) {
+        f.active = !f.active;
+        return f;
+    }
+};
+
+}  // namespace
+
+// The site's formulas of a supplementation; a code of another site's gives none.
+TEST_F(Activation, Formules_du_site) {
+    QString erreur;
+    const auto m1 = Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    ASSERT_TRUE(m1) << erreur.toStdString();
+    EXPECT_EQ(*m1,
+              (std::vector<Formule_de_supplementation>{{"G10001+M1", "ALIMENT + M1", "10001", "SU1000101", true},
+                                                       {"G10002+M1", "PORCELET + M1", "10002", "SU1000201", false}}));
+    EXPECT_TRUE(Lit_formules_de_supplementation(QStringLiteral("AUTRE"), erreur)->empty());
+    EXPECT_EQ(Lit_codes_supplementations(erreur).value(), QStringList({"AUTRE", "CU", "M1", "Z9"}));
+}
+
+// Two formulas switched: stored, and one mail per recipient list, each line naming the factory
+// code, the version in production and the new state.
+TEST_F(Activation, Deux_formules_basculees_et_annoncees) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    QString erreur;
+    const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[0]), Bascule(m1[1])}, QDate(2026, 12, 14)), 2);
+    EXPECT_EQ(Actives(), QStringList({"G10001+M1|0", "G10002+CU|1", "G10002+M1|1"}));
+
+    const auto courriels = smtp.Messages(3);
+    ASSERT_EQ(courriels.size(), 3);
+    QStringList destinataires;
+    for (const auto& m : courriels) {
+        destinataires << m.Entete("to");
+        EXPECT_EQ(m.Entete("subject"), QStringLiteral("Activation/désactivation de formules supplémentées avec la "
+                                                      "supplémentation M1 (Usine 35)"));
+        EXPECT_TRUE(
+            m.corps.contains(QStringLiteral("      - SU1000101/1     : Désactivée   (ALIMENT + M1)\n"
+                                            "      - SU1000201/3     : Activée      (PORCELET + M1)\n")))
+            << m.corps.toStdString();
+    }
+    destinataires.sort();
+    EXPECT_EQ(destinataires,
+              (QStringList{"fabrication@usine.example", "formulation@usine.example", "qualite@usine.example"}));
+}
+
+// The first switch the base refuses stops the others; the mail names only what was stored.
+TEST_F(Activation, Arret_au_premier_refus) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    factories::usine.EMAIL_FICHIER_FORM_DEST_USINE.clear();
+    factories::usine.ADRESSE_CONF_USINE_1.clear();
+    factories::usine.ADRESSE_CONF_USINE_2.clear();
+    base->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
+                       "'G10002+M1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    QString erreur;
+    const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    const auto cu = *Lit_formules_de_supplementation(QStringLiteral("CU"), erreur);
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[0]), Bascule(m1[1]), Bascule(cu[0])},
+                                     QDate(2026, 12, 14)),
+              1);
+    EXPECT_EQ(Actives(), QStringList({"G10001+M1|0", "G10002+CU|1", "G10002+M1|0"}));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La formule G10002+M1 n'a pas été activée, ni les suivantes ; la base de formulation a "
+                          "répondu : ORA-00054: ressource occupée\nLes changements précédents sont enregistrés et "
+                          "annoncés par courriel."});
+    const auto courriels = smtp.Messages(1);
+    ASSERT_EQ(courriels.size(), 1);
+    EXPECT_TRUE(courriels[0].corps.contains(QStringLiteral("SU1000101/1     : Désactivée")));
+    EXPECT_FALSE(courriels[0].corps.contains(QStringLiteral("SU1000201")));
+    EXPECT_FALSE(courriels[0].corps.contains(QStringLiteral("SU1000202")));
+
+    // Refused at the first: nothing stored, nothing mailed.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[1])}, QDate(2026, 12, 14)), 0);
+    EXPECT_EQ(Messages::Textes().size(), 1);
+    EXPECT_FALSE(Messages::Textes()[0].contains(QStringLiteral("précédents")));
+    EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
+}
+
+// Who is told: the formulator (the factory's, else the site's), the formula destination list, and
+// each confirmation list that is not that list.
+TEST_F(Activation, Destinataires) {
+    auto& u = factories::usine;
+    EXPECT_EQ(Destinataires_activation(),
+              (QStringList{"formulation@usine.example", "fabrication@usine.example", "qualite@usine.example"}));
+    u.EMAIL_FORMULATEUR_USINE.clear();
+    foundation::configuration_site.EMAIL_FORMULATEUR = QStringLiteral("labo@groupe.example");
+    u.EMAIL_FICHIER_FORM_DEST_USINE.clear();
+    EXPECT_EQ(Destinataires_activation(),
+              (QStringList{"labo@groupe.example", "fabrication@usine.example", "qualite@usine.example"}));
+    foundation::configuration_site.EMAIL_FORMULATEUR.clear();
+    u.ADRESSE_CONF_USINE_1.clear();
+    u.ADRESSE_CONF_USINE_2.clear();
+    EXPECT_TRUE(Destinataires_activation().isEmpty());
+}
+
+// The current list, newest first; the archive, by default only the last month's, newest first.
+TEST_F(Activation, Listes_en_cours_et_archivees) {
+    Formule_supplementee({.base = "10001",
+                          .supplementation = "CU",
+                          .code_gescom = "A1",
+                          .code_usine = "SA1",
+                          .nom_usine = "ARCHIVE RECENTE"},
+                         QStringLiteral("VESTRIM_FORM_SUPPL_ARCH"));
+    Formule_supplementee({.base = "10001",
+                          .supplementation = "CU",
+                          .code_gescom = "A2",
+                          .code_usine = "SA2",
+                          .nom_usine = "ARCHIVE ANCIENNE"},
+                         QStringLiteral("VESTRIM_FORM_SUPPL_ARCH"));
+    base->Execute(
+        QStringLiteral("update VESTRIM_FORM_SUPPL_ARCH set Date_archivage = '2026-12-10 16:45:00' where "
+                       "Code_gescom = 'A1'"));
+    base->Execute(
+        QStringLiteral("update VESTRIM_FORM_SUPPL_ARCH set Date_archivage = '2026-10-03 08:00:00' where "
+                       "Code_gescom = 'A2'"));
+    QString erreur;
+    const auto en_cours = Lit_liste_supplementees(false, true, QDate(2026, 12, 14), erreur);
+    ASSERT_TRUE(en_cours) << erreur.toStdString();
+    ASSERT_EQ(en_cours->size(), 3u);
+    EXPECT_EQ((*en_cours)[0], QStringList({"02/12/2026", "G10002+M1", "SU1000201", "UB", "GB", "M1", "NOM USINE"}));
+    EXPECT_EQ((*en_cours)[2].value(1), QStringLiteral("G10001+M1"));
+
+    const auto recentes = Lit_liste_supplementees(true, true, QDate(2026, 12, 14), erreur);
+    ASSERT_TRUE(recentes);
+    ASSERT_EQ(recentes->size(), 1u);
+    EXPECT_EQ((*recentes)[0], QStringList({"10/12/2026 16:45:00", "A1", "SA1", "UB", "GB", "CU", "ARCHIVE RECENTE"}));
+    const auto toutes = Lit_liste_supplementees(true, false, QDate(2026, 12, 14), erreur);
+    ASSERT_EQ(toutes->size(), 2u);
+    EXPECT_EQ((*toutes)[1].value(1), QStringLiteral("A2"));
+}

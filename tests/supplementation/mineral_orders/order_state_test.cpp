@@ -1,0 +1,173 @@
+// The state of an order line: what the orders base, the supplemented formulas and the label
+// platform's exchange folder say of it, and the correction of its formula codes.
+#include "supplementation/mineral_orders/order_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "orders_fixture.h"
+
+using namespace supplementation;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class EtatCommande : public Commandes {
+protected:
+    // A file of the exchange folder, of that modification time.
+    void Fichier(const QString& chemin, const QDateTime& moment, const QByteArray& contenu = "<a/>") {
+        const QString complet = tavlin + chemin;
+        QDir().mkpath(QFileInfo(complet).path());
+        testsupport::Ecrit_fichier(complet, contenu);
+        QFile f(complet);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(moment, QFileDevice::FileModificationTime));
+    }
+    static QByteArray Reponse_plateforme(int numero) {
+        return QStringLiteral(
+                   "<Answer><LabelRequests><LabelRequest><LabelHistoryId>%1</LabelHistoryId>"
+                   "</LabelRequest></LabelRequests></Answer>")
+            .arg(numero)
+            .toUtf8();
+    }
+    static QString Ligne_etat(const std::optional<QString>& ligne) { return ligne ? *ligne : QStringLiteral("<rien>"); }
+};
+
+}  // namespace
+
+// A supplemented product line with a mineral line, read on a MariaDB orders base: the product, the
+// supplementation with its name and the supplemented formula's creation date, the mineral, and
+// whether it is analysed.
+TEST_F(EtatCommande, LigneSupplementeeEtMineraleSurMariaDB) {
+    Ouvre_commandes_mariadb();
+    Supplementation(35, QStringLiteral("M1"), QStringLiteral("AMOXICILLINE 1 %"), true, {});
+    Formule_supplementee({.base = QStringLiteral("100"),
+                          .supplementation = QStringLiteral("M1"),
+                          .code_gescom = QStringLiteral("G100+M1"),
+                          .code_usine_base = QStringLiteral("5001"),
+                          .creation = QStringLiteral("2026-11-20 00:00:00")});
+    Ligne_cmd produit{QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC D'ENGRAIS"), 24000};
+    produit.spl = QStringLiteral("M1");
+    produit.etat = 0;
+    Ligne_commande(produit);
+    Ligne_commande(
+        {QStringLiteral("812"), 4, QStringLiteral("M7"), QStringLiteral("CARBONATE"), 240.5, produit.date, 3});
+
+    Etat_commande e;
+    ASSERT_EQ(Lit_etat_commande(QStringLiteral("812"), QStringLiteral("3"), e), Lecture_commande::Trouvee);
+    EXPECT_EQ(QStringList({e.date.toString(QStringLiteral("dd/MM/yyyy")), e.code, e.libelle, e.frm, e.cod_art_usi,
+                           e.quantite, e.supplementation, e.nom_supplementation, e.date_creation,
+                           e.minerale ? QStringLiteral("minérale") : QString(), e.code_mineral, e.libelle_mineral,
+                           e.quantite_mineral, e.analysee ? QStringLiteral("analysée") : QString()}),
+              (QStringList{"14/12/2026", "G100", "PORC D'ENGRAIS", "5001", "5001", "24000", "M1", "AMOXICILLINE 1 %",
+                           "20/11/2026", "minérale", "M7", "CARBONATE", "240.5", ""}));
+    // No trace folder yet: the label lines keep their design texts.
+    EXPECT_FALSE(e.demande_etiquette);
+
+    EXPECT_EQ(Lit_etat_commande(QStringLiteral("812"), QStringLiteral("5"), e), Lecture_commande::Introuvable);
+    EXPECT_EQ(Lit_etat_commande(QStringLiteral("' or '1'='1"), QStringLiteral("3"), e), Lecture_commande::Introuvable);
+}
+
+// The label lines from the exchange folder, per kind of order.
+TEST_F(EtatCommande, DemandeEtReponseDeLEtiquette) {
+    QDir().mkpath(tavlin + QStringLiteral("in/trace"));
+    const QDateTime demande(QDate(2026, 12, 14), QTime(7, 5, 9));
+    const QDateTime reponse(QDate(2026, 12, 14), QTime(7, 6, 0));
+    // Supplemented: the first name form, then the second.
+    Fichier(QStringLiteral("in/trace/Decembre2026/35_G100+M1_20261214070509.xml"), demande);
+    Fichier(QStringLiteral("out/Decembre2026/35_G100+M1.xml"), reponse, Reponse_plateforme(90000012));
+    Fichier(QStringLiteral("in/trace/Decembre2026/35_G200CU.XML"), demande);
+    // Refused by the platform: its answer carries label 0.
+    Fichier(QStringLiteral("in/trace/Decembre2026/35_G400+CU_20261214070509.xml"), demande);
+    Fichier(QStringLiteral("out/Decembre2026/35_G400+CU.xml"), reponse, Reponse_plateforme(0));
+    // Mineral, ordered on 20 December: its request went in January.
+    Fichier(QStringLiteral("in/trace/Janvier2027/35_CM81203_20270104080000.xml"), demande.addDays(21));
+    Fichier(QStringLiteral("out/Janvier2027/35_CM81203.xml"), reponse.addDays(21), Reponse_plateforme(90000013));
+    // Names from the orders base are not patterns: "*" finds nothing.
+    Fichier(QStringLiteral("in/trace/Decembre2026/35_X+Y.xml"), demande);
+
+    const struct {
+        const char* code;
+        const char* suppl;
+        bool minerale;
+        QDate jour;
+        const char* demande;
+        const char* retour;
+    } cas[] = {
+        {"G100", "M1", false, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09",
+         "Etiquette kelpo traitée le 14/12/2026 07:06:00 (90000012)"},
+        {"G200", "CU", true, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09", "Pas de réponse"},
+        {"G400", "CU", false, QDate(2026, 12, 14), "Demande étiquette faite le 14/12/2026 07:05:09",
+         "Etiquette kelpo traitée le 14/12/2026 07:06:00 (0)"},
+        {"G300", "M1", false, QDate(2026, 12, 14), "Aucune demande d'étiquette faite", "Pas de réponse"},
+        {"CM812", "", true, QDate(2026, 12, 20), "Demande étiquette faite le 04/01/2027 07:05:09",
+         "Etiquette kelpo traitée le 04/01/2027 07:06:00 (90000013)"},
+        {"CM812", "", true, QDate(2026, 11, 10), "Aucune demande d'étiquette faite", "Pas de réponse"},
+        {"*", "", false, QDate(2026, 12, 14), "", ""},
+        {"*", "*", false, QDate(2026, 12, 14), "Aucune demande d'étiquette faite", "Pas de réponse"},
+    };
+    for (const auto& c : cas) {
+        Etat_commande e;
+        e.commande = QStringLiteral("812");
+        e.ligne = QStringLiteral("3");
+        e.code = QString::fromLatin1(c.code);
+        e.supplementation = QString::fromLatin1(c.suppl);
+        e.minerale = c.minerale;
+        e.date = QDateTime(c.jour, QTime(10, 0));
+        Lit_etat_etiquette(tavlin, QStringLiteral("35"), e);
+        EXPECT_EQ(Ligne_etat(e.demande_etiquette), QString::fromUtf8(c.demande)) << c.code << c.suppl;
+        EXPECT_EQ(Ligne_etat(e.retour_etiquette), QString::fromUtf8(c.retour)) << c.code << c.suppl;
+    }
+}
+
+TEST(CodesFormule, Refus) {
+    const struct {
+        const char* frm;
+        const char* cod;
+        const char* refus;
+    } cas[] = {
+        {" ", "12", "Le code formule FRM ne peut pas être vide !"},
+        {"12A", "12", "Saisissez un code formule FRM numérique !"},
+        {"-12", "12", "Saisissez un code formule FRM numérique !"},
+        {"5001", "", "Le code formule COD_ART_USI ne peut pas être vide !"},
+        {"5001", "1'2", "Saisissez un code formule COD_ART_USI numérique !"},
+        {" 5001 ", "05001", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Refus_codes_formule(QString::fromLatin1(c.frm), QString::fromLatin1(c.cod)),
+                  QString::fromUtf8(c.refus));
+}
+
+TEST_F(EtatCommande, CorrectionDesCodesFormule) {
+    Ligne_commande({QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000});
+    Ligne_commande({QStringLiteral("812"), 4, QStringLiteral("M7"), QStringLiteral("CARBONATE"), 30, {}, 3});
+
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(
+        Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("5A"), QStringLiteral("1")),
+        Issue_correction::Refusee);
+    Messages::Repondre(Reponse::Non);
+    EXPECT_EQ(
+        Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("8")),
+        Issue_correction::Abandonnee);
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral(" 6002 "),
+                                    QStringLiteral("6003")),
+              Issue_correction::Faite);
+    EXPECT_EQ(Messages::Textes().back(), QStringLiteral("Données enregistrées dans QIR !"));
+    EXPECT_EQ(Commande("Select CDL, FRM, COD_ART_USI from TRF_CMD order by CDL"),
+              (QStringList{"3|6002|6003", "4|5001|5001"}));
+
+    // A refusal of the base is told, not taken for a save.
+    commandes->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON TRF_CMD BEGIN SELECT RAISE(ABORT, "
+                       "'ORA-01031: privilèges insuffisants'); END"));
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_EQ(
+        Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")),
+        Issue_correction::Echec);
+    EXPECT_EQ(Messages::Textes().back(), QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : "
+                                                        "ORA-01031: privilèges insuffisants"));
+}
