@@ -52,22 +52,22 @@ const Api_curl& Curl() {
             a.erreur = bibliotheque.errorString();
             return a;
         }
-        const bool complet =
-            Resous(bibliotheque, "curl_global_init", a.global_init) &&
-            Resous(bibliotheque, "curl_easy_init", a.easy_init) &&
-            Resous(bibliotheque, "curl_easy_setopt", a.easy_setopt) &&
-            Resous(bibliotheque, "curl_easy_perform", a.easy_perform) &&
-            Resous(bibliotheque, "curl_easy_cleanup", a.easy_cleanup) &&
-            Resous(bibliotheque, "curl_easy_strerror", a.easy_strerror) &&
-            Resous(bibliotheque, "curl_slist_append", a.slist_append) &&
-            Resous(bibliotheque, "curl_slist_free_all", a.slist_free_all) &&
-            Resous(bibliotheque, "curl_mime_init", a.mime_init) && Resous(bibliotheque, "curl_mime_free", a.mime_free) &&
-            Resous(bibliotheque, "curl_mime_addpart", a.mime_addpart) &&
-            Resous(bibliotheque, "curl_mime_data", a.mime_data) &&
-            Resous(bibliotheque, "curl_mime_filedata", a.mime_filedata) &&
-            Resous(bibliotheque, "curl_mime_filename", a.mime_filename) &&
-            Resous(bibliotheque, "curl_mime_type", a.mime_type) &&
-            Resous(bibliotheque, "curl_mime_encoder", a.mime_encoder);
+        const bool complet = Resous(bibliotheque, "curl_global_init", a.global_init) &&
+                             Resous(bibliotheque, "curl_easy_init", a.easy_init) &&
+                             Resous(bibliotheque, "curl_easy_setopt", a.easy_setopt) &&
+                             Resous(bibliotheque, "curl_easy_perform", a.easy_perform) &&
+                             Resous(bibliotheque, "curl_easy_cleanup", a.easy_cleanup) &&
+                             Resous(bibliotheque, "curl_easy_strerror", a.easy_strerror) &&
+                             Resous(bibliotheque, "curl_slist_append", a.slist_append) &&
+                             Resous(bibliotheque, "curl_slist_free_all", a.slist_free_all) &&
+                             Resous(bibliotheque, "curl_mime_init", a.mime_init) &&
+                             Resous(bibliotheque, "curl_mime_free", a.mime_free) &&
+                             Resous(bibliotheque, "curl_mime_addpart", a.mime_addpart) &&
+                             Resous(bibliotheque, "curl_mime_data", a.mime_data) &&
+                             Resous(bibliotheque, "curl_mime_filedata", a.mime_filedata) &&
+                             Resous(bibliotheque, "curl_mime_filename", a.mime_filename) &&
+                             Resous(bibliotheque, "curl_mime_type", a.mime_type) &&
+                             Resous(bibliotheque, "curl_mime_encoder", a.mime_encoder);
         if (!complet) {
             a.erreur = bibliotheque.errorString();
             return a;
