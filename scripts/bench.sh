@@ -27,3 +27,14 @@ if [[ ! -x "$programme_production" ]]; then
   cmake --build "$build" -j4 --target banc_production
 fi
 "$programme_production" --lots "$(( ${1:-1000} * 50 ))"
+# The start of the program on the demo's folder up to its main window and out through "Quitter",
+# against an empty Qt main window started and left the same way (target: at most 1.5).
+programme_demarrage="$build/bench/banc_demarrage"
+if [[ ! -x "$programme_demarrage" ]]; then
+  cmake --build "$build" -j4 --target banc_demarrage
+fi
+if [[ -n "${1:-}" && "${1}" -lt 100 ]]; then
+  "$programme_demarrage" --essais 3
+else
+  "$programme_demarrage"
+fi

@@ -92,7 +92,9 @@ QString Titre_fenetre_principale() {
 
 Issue_demarrage Charge_fenetre_principale(FRM_menuprin& fenetre, const QStringList& arguments) {
     fenetre.premiere_activation = true;
-    aucune_imprimante = platform::Liste_imprimantes().isEmpty();
+    // The PDF file printer is always there, so some printer always is: asking the print system
+    // for its list here (a round trip to its server) would only slow the start.
+    aucune_imprimante = false;
     mode_developpement = platform::Dossier_executable().toUpper().contains(QLatin1String("DEVELOP"));
     if (Initialise_application(fenetre, arguments) == Issue_demarrage::Fin) {
         Ferme_images_demarrage();

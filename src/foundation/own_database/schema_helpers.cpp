@@ -1,6 +1,8 @@
 #include "foundation/own_database/schema_helpers.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 #include "foundation/databases/connections.h"
 #include "platform/database/database.h"
@@ -19,7 +21,29 @@ struct Info_colonne {
     QVariant defaut;
 };
 
-std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table) {
+// The start checks a few hundred columns of tables that have up to two hundred and fifty: the
+// table list and each table's columns are read once for a given view of the schema, and kept while
+// the connection's mark (its own changes) and the file's schema version (other programs') stay.
+struct Schema_lu {
+    quint64 marque = 0;
+    qint64 version = -1;
+    std::optional<QStringList> tables;
+    QHash<QString, std::vector<Info_colonne>> colonnes;
+};
+
+// The schema kept for this connection as it stands, emptied when it no longer is; none when the
+// connection cannot tell its changes.
+Schema_lu* Schema_garde(platform::Connexion& base) {
+    const std::optional<quint64> marque = base.Marque_schema();
+    if (!marque) return nullptr;
+    auto r = base.Requete(QStringLiteral("PRAGMA schema_version"));
+    const qint64 version = r->Fin() ? -1 : r->Valeur(0).toLongLong();
+    thread_local Schema_lu schema;
+    if (schema.marque != *marque || schema.version != version) schema = Schema_lu{*marque, version, {}, {}};
+    return &schema;
+}
+
+std::vector<Info_colonne> Lit_infos(platform::Connexion& base, const QString& table) {
     std::vector<Info_colonne> l;
     auto r = base.Requete(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, 'main') ORDER BY cid"),
@@ -27,6 +51,21 @@ std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table)
     for (; !r->Fin(); r->Suivant())
         l.push_back({r->Valeur(0).toString(), r->Valeur(1).toString(), r->Valeur(2).toInt() != 0, r->Valeur(3)});
     return l;
+}
+
+std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table) {
+    Schema_lu* schema = Schema_garde(base);
+    if (!schema) return Lit_infos(base, table);
+    auto it = schema->colonnes.find(table);
+    if (it == schema->colonnes.end()) it = schema->colonnes.insert(table, Lit_infos(base, table));
+    return *it;
+}
+
+QStringList Lit_tables(platform::Connexion& base) {
+    QStringList t{QStringLiteral("sqlite_master")};
+    auto r = base.Requete(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
+    return t;
 }
 
 QString Nom_reel(platform::Connexion& base, const QString& table) {
@@ -44,10 +83,10 @@ QString Entre_guillemets(const QString& nom) {
 }  // namespace
 
 QStringList Tables(platform::Connexion& base) {
-    QStringList t{QStringLiteral("sqlite_master")};
-    auto r = base.Requete(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"));
-    for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
-    return t;
+    Schema_lu* schema = Schema_garde(base);
+    if (!schema) return Lit_tables(base);
+    if (!schema->tables) schema->tables = Lit_tables(base);
+    return *schema->tables;
 }
 
 bool Existe_table(platform::Connexion& base, const QString& table) {

@@ -46,6 +46,27 @@ Erreur_base Erreur_de(const QSqlError& e, long defaut) {
     return Erreur_base(numero, description);
 }
 
+// Marks of schema views (Connexion::Marque_schema): one counter for the whole run, so that no two
+// connections ever share a mark.
+quint64 Nouvelle_marque_schema() {
+    static std::atomic<quint64> derniere{0};
+    return ++derniere;
+}
+
+// Whether a statement may change the schema or undo a change: anything but reading, writing rows
+// and opening or ending a transaction (a rollback may undo a change of the schema).
+bool Peut_changer_schema(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == QLatin1Char('('))) ++i;
+    qsizetype fin = i;
+    while (fin < sql.size() && sql[fin].isLetter()) ++fin;
+    const QStringView mot = QStringView(sql).mid(i, fin - i);
+    for (const char* sans_effet : {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE", "VALUES", "WITH", "PRAGMA",
+                                   "EXPLAIN", "BEGIN", "COMMIT", "END", "SAVEPOINT", "RELEASE"})
+        if (mot.compare(QLatin1String(sans_effet), Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
 class Resultat_qt;
 
 // What a connection and its result sets share: the Qt connection lives as long as one of them.
@@ -172,6 +193,7 @@ public:
     }
     void Annule_transaction() override {
         Verifie_ouverte();
+        marque_schema = Nouvelle_marque_schema();
         if (!etat->db.rollback()) throw Erreur_de(etat->db.lastError(), 3034);
     }
 
@@ -222,6 +244,10 @@ public:
         for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
         return t;
     }
+    std::optional<quint64> Marque_schema() const override {
+        if (moteur != Moteur::Sqlite) return std::nullopt;
+        return marque_schema;
+    }
     QStringList Colonnes(const QString& table) override {
         Verifie_ouverte();
         QStringList c;
@@ -247,6 +273,7 @@ private:
     // kept ones when it can: `preparee` then names it, for its result set to give it back.
     QSqlQuery Lance(const QString& sql, const QVariantList& valeurs, QString& preparee) {
         Verifie_ouverte();
+        if (Peut_changer_schema(sql)) marque_schema = Nouvelle_marque_schema();
         const QString texte = moteur == Moteur::Sqlite ? Texte_sqlite(sql) : sql;
         QSqlQuery q(etat->db);
         q.setForwardOnly(true);
@@ -314,6 +341,7 @@ private:
     QString source;
     Options_fichier options;
     QString sgbd;
+    quint64 marque_schema = Nouvelle_marque_schema();
     bool serveur_mysql = false;
     QHash<QString, QString> textes_sqlite;
 };

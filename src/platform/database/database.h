@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -115,6 +116,13 @@ public:
     // The catalogue: user tables, and a table's columns, as the engine names them.
     virtual QStringList Tables() = 0;
     virtual QStringList Colonnes(const QString& table) = 0;
+
+    // A mark of this connection's view of its schema: it moves on whenever one of the connection's
+    // own statements may have changed the schema or undone such a change, and no two connections
+    // of the run share one. What is worked out from the schema may be kept as long as the mark
+    // (and the file's own schema version, for other programs' changes) stays. None when the
+    // connection cannot tell: nothing is then kept.
+    virtual std::optional<quint64> Marque_schema() const { return std::nullopt; }
 };
 
 using Connexion_ptr = std::shared_ptr<Connexion>;

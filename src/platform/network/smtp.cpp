@@ -4,26 +4,85 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QUuid>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "platform/system/clock.h"
 
 namespace platform {
 namespace {
 
-void Initialise_curl() {
-    static std::once_flag fait;
-    std::call_once(fait, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the libraries it brings (TLS, Kerberos, LDAP...) are loaded at the first mail, not
+// at every start of the program: most sessions send none, and loading them costs more than the
+// rest of the start-up. Only what this file calls is looked up.
+struct Api_curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_mime_init) mime_init = nullptr;
+    decltype(&::curl_mime_free) mime_free = nullptr;
+    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+    decltype(&::curl_mime_data) mime_data = nullptr;
+    decltype(&::curl_mime_filedata) mime_filedata = nullptr;
+    decltype(&::curl_mime_filename) mime_filename = nullptr;
+    decltype(&::curl_mime_type) mime_type = nullptr;
+    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
+    QString erreur;  // why the library could not be loaded; empty once it is
+};
+
+template <typename F>
+bool Resous(QLibrary& bibliotheque, const char* nom, F& fonction) {
+    fonction = reinterpret_cast<F>(bibliotheque.resolve(nom));
+    return fonction != nullptr;
+}
+
+const Api_curl& Curl() {
+    static const Api_curl api = [] {
+        Api_curl a;
+        QLibrary bibliotheque(QStringLiteral("curl"), 4);
+        if (!bibliotheque.load()) {
+            a.erreur = bibliotheque.errorString();
+            return a;
+        }
+        const bool complet = Resous(bibliotheque, "curl_global_init", a.global_init) &&
+                             Resous(bibliotheque, "curl_easy_init", a.easy_init) &&
+                             Resous(bibliotheque, "curl_easy_setopt", a.easy_setopt) &&
+                             Resous(bibliotheque, "curl_easy_perform", a.easy_perform) &&
+                             Resous(bibliotheque, "curl_easy_cleanup", a.easy_cleanup) &&
+                             Resous(bibliotheque, "curl_easy_strerror", a.easy_strerror) &&
+                             Resous(bibliotheque, "curl_slist_append", a.slist_append) &&
+                             Resous(bibliotheque, "curl_slist_free_all", a.slist_free_all) &&
+                             Resous(bibliotheque, "curl_mime_init", a.mime_init) &&
+                             Resous(bibliotheque, "curl_mime_free", a.mime_free) &&
+                             Resous(bibliotheque, "curl_mime_addpart", a.mime_addpart) &&
+                             Resous(bibliotheque, "curl_mime_data", a.mime_data) &&
+                             Resous(bibliotheque, "curl_mime_filedata", a.mime_filedata) &&
+                             Resous(bibliotheque, "curl_mime_filename", a.mime_filename) &&
+                             Resous(bibliotheque, "curl_mime_type", a.mime_type) &&
+                             Resous(bibliotheque, "curl_mime_encoder", a.mime_encoder);
+        if (!complet) {
+            a.erreur = bibliotheque.errorString();
+            return a;
+        }
+        // Stays loaded for the rest of the run: its handles outlive any one mail.
+        a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
 }
 
 struct Liberation_curl {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
+    void operator()(CURL* c) const { Curl().easy_cleanup(c); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
+    void operator()(curl_mime* m) const { Curl().mime_free(m); }
 };
 
 bool Est_ascii_simple(const QString& texte) {
@@ -106,7 +165,7 @@ QByteArray Identifiant_message(const QString& expediteur) {
 
 QString Texte_erreur(CURLcode code, const char* detail) {
     QString t = QString::fromUtf8(detail);
-    if (t.trimmed().isEmpty()) t = QString::fromUtf8(curl_easy_strerror(code));
+    if (t.trimmed().isEmpty()) t = QString::fromUtf8(Curl().easy_strerror(code));
     return t.trimmed();
 }
 
@@ -174,28 +233,33 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
         }
     }
 
-    Initialise_curl();
-    std::unique_ptr<CURL, Liberation_curl> c(curl_easy_init());
+    const Api_curl& curl = Curl();
+    if (!curl.erreur.isEmpty()) {
+        resultat.erreur =
+            QStringLiteral("La bibliothèque d'envoi des courriels (libcurl) n'a pas pu être chargée : ") + curl.erreur;
+        return resultat;
+    }
+    std::unique_ptr<CURL, Liberation_curl> c(curl.easy_init());
     if (!c) {
         resultat.erreur = QStringLiteral("La bibliothèque d'envoi des courriels n'a pas pu démarrer.");
         return resultat;
     }
     char detail[CURL_ERROR_SIZE] = {};
     const QByteArray url = Url_serveur(serveur).toUtf8();
-    curl_easy_setopt(c.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, static_cast<long>(delai_secondes > 0 ? delai_secondes : 0));
-    curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(c.get(), CURLOPT_URL, url.constData());
+    curl.easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
+    curl.easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl.easy_setopt(c.get(), CURLOPT_TIMEOUT, static_cast<long>(delai_secondes > 0 ? delai_secondes : 0));
+    curl.easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
 
     const QByteArray expediteur = Adresse_enveloppe(courriel.expediteur);
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, expediteur.constData());
+    curl.easy_setopt(c.get(), CURLOPT_MAIL_FROM, expediteur.constData());
 
     std::unique_ptr<curl_slist, Liberation_curl> enveloppe;
     for (const QStringList* liste : {&courriel.destinataires, &courriel.copies})
         for (const QString& a : *liste)
-            enveloppe.reset(curl_slist_append(enveloppe.release(), Adresse_enveloppe(a).constData()));
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, enveloppe.get());
+            enveloppe.reset(curl.slist_append(enveloppe.release(), Adresse_enveloppe(a).constData()));
+    curl.easy_setopt(c.get(), CURLOPT_MAIL_RCPT, enveloppe.get());
 
     QList<QByteArray> lignes_entete;
     lignes_entete << "Date: " + Date_rfc2822(Maintenant());
@@ -207,25 +271,25 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
         lignes_entete << "Cc: " + Sans_saut_de_ligne(courriel.copies.join(QStringLiteral(", "))).toUtf8();
     lignes_entete << "Subject: " + Encode_entete(courriel.sujet);
     std::unique_ptr<curl_slist, Liberation_curl> entetes;
-    for (const QByteArray& l : lignes_entete) entetes.reset(curl_slist_append(entetes.release(), l.constData()));
-    curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, entetes.get());
+    for (const QByteArray& l : lignes_entete) entetes.reset(curl.slist_append(entetes.release(), l.constData()));
+    curl.easy_setopt(c.get(), CURLOPT_HTTPHEADER, entetes.get());
 
-    std::unique_ptr<curl_mime, Liberation_curl> mime(curl_mime_init(c.get()));
-    curl_mimepart* partie = curl_mime_addpart(mime.get());
+    std::unique_ptr<curl_mime, Liberation_curl> mime(curl.mime_init(c.get()));
+    curl_mimepart* partie = curl.mime_addpart(mime.get());
     const QByteArray corps = courriel.corps.toUtf8();
-    curl_mime_data(partie, corps.constData(), static_cast<size_t>(corps.size()));
-    curl_mime_type(partie, "text/plain; charset=utf-8");
-    curl_mime_encoder(partie, "quoted-printable");
+    curl.mime_data(partie, corps.constData(), static_cast<size_t>(corps.size()));
+    curl.mime_type(partie, "text/plain; charset=utf-8");
+    curl.mime_encoder(partie, "quoted-printable");
     for (const QString& chemin : courriel.pieces_jointes) {
-        partie = curl_mime_addpart(mime.get());
-        curl_mime_filedata(partie, QFile::encodeName(chemin).constData());
-        curl_mime_filename(partie, Encode_entete(QFileInfo(chemin).fileName()).constData());
-        curl_mime_type(partie, "application/octet-stream");
-        curl_mime_encoder(partie, "base64");
+        partie = curl.mime_addpart(mime.get());
+        curl.mime_filedata(partie, QFile::encodeName(chemin).constData());
+        curl.mime_filename(partie, Encode_entete(QFileInfo(chemin).fileName()).constData());
+        curl.mime_type(partie, "application/octet-stream");
+        curl.mime_encoder(partie, "base64");
     }
-    curl_easy_setopt(c.get(), CURLOPT_MIMEPOST, mime.get());
+    curl.easy_setopt(c.get(), CURLOPT_MIMEPOST, mime.get());
 
-    const CURLcode code = curl_easy_perform(c.get());
+    const CURLcode code = curl.easy_perform(c.get());
     if (code == CURLE_OK) {
         resultat.envoye = true;
         return resultat;

@@ -8,6 +8,7 @@
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
 #include "foundation/own_database/schema_patches.h"
+#include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 
 using namespace foundation;
@@ -305,4 +306,37 @@ TEST(AidesSchema, ReponsesSurLesTablesEtLesChamps) {
     EXPECT_FALSE(Renomme_champ_access("USINES", "CODE_REGION", "CODE_ZONE"));
     EXPECT_FALSE(Renomme_champ_access("USINES", "NOM_USINE", "CODE_ZONE"));  // the name is taken
     base_usines.reset();
+}
+
+// The answers on tables and columns are kept between questions: they must follow every change of
+// the schema, the connection's own (a savepoint undone, then another change that brings the file
+// to the same schema version) and another connection's on the same file.
+TEST(AidesSchema, LesReponsesGardeesSuiventLesChangementsDuSchema) {
+    const QString chemin = testsupport::Chemin(QStringLiteral("schema_garde.db"));
+    QFile::remove(chemin);
+    auto base = platform::Connexion::Cree_fichier(chemin);
+    base->Execute("CREATE TABLE T(A INTEGER)");
+    EXPECT_FALSE(fichier::Existe_champ(*base, "T", "B"));
+    EXPECT_EQ(fichier::Type_declare(*base, "T", "A"), "INTEGER");
+
+    base->Execute("ALTER TABLE T ADD COLUMN B TEXT(10)");
+    EXPECT_TRUE(fichier::Existe_champ(*base, "T", "B"));
+
+    {
+        platform::Point_de_sauvegarde point(*base);
+        base->Execute("ALTER TABLE T ADD COLUMN C INTEGER");
+        EXPECT_TRUE(fichier::Existe_champ(*base, "T", "C"));
+    }  // undone
+    EXPECT_FALSE(fichier::Existe_champ(*base, "T", "C"));
+    base->Execute("ALTER TABLE T ADD COLUMN D REAL");  // the version the undone change had
+    EXPECT_FALSE(fichier::Existe_champ(*base, "T", "C"));
+    EXPECT_EQ(fichier::Type_declare(*base, "T", "D"), "REAL");
+
+    auto autre = platform::Connexion::Ouvre_fichier(chemin);
+    autre->Execute("CREATE TABLE U(X INTEGER)");
+    autre->Execute("ALTER TABLE T ADD COLUMN E DATETIME");
+    EXPECT_TRUE(fichier::Existe_table_exacte(*base, "U"));
+    EXPECT_EQ(fichier::Type_declare(*base, "T", "E"), "DATETIME");
+    autre->Ferme();
+    base->Ferme();
 }
