@@ -352,7 +352,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
         {1, "SAINT-MALO", "21", 3, "RJE", ""},
         {2, "L'ISLE", "22", 2, "LIM", "ALL"},
         {3, "BREST", "30", 1, "", "DAT"},
-        {7, "PONTIVY", "27", 1, "", ""},
+        {7, "PONTIVY", "27", 2, "", ""},
     };
     for (const auto& d : usines) {
         Remplit_usine(d, dossier, livraisons);

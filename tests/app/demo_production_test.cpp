@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -31,12 +33,14 @@
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/text_input.h"
+#include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/file_editor/production_entry.h"
 #include "production/file_editor/production_entry_window.h"
+#include "production/formula_check/formula_check_window.h"
 #include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
@@ -68,8 +72,9 @@ QString Demo_preparee(const char* verrou) {
 }
 
 // The main window started on the demo, its transfer menu opening the transfer window, where
-// SAINT-MALO (preselected) is opened, `action` runs, and the factory and the window are left.
-void Dans_le_transfert(const QString& dossier, const std::function<void(QWidget*)>& action) {
+// `usine` (SAINT-MALO, preselected, when empty) is opened, `action` runs, and the factory and the
+// window are left.
+void Dans_le_transfert(const QString& dossier, const std::function<void(QWidget*)>& action, const QString& usine = {}) {
     app::Enregistre_fenetres();
     FRM_menuprin principale;
     ASSERT_EQ(Charge_fenetre_principale(principale, {QStringLiteral("-R") + dossier, QStringLiteral("-T")}),
@@ -78,6 +83,10 @@ void Dans_le_transfert(const QString& dossier, const std::function<void(QWidget*
     principale.show();
     principale.Active();
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        if (!usine.isEmpty()) {
+            auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+            usines->setCurrentIndex(usines->findText(usine));
+        }
         w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
         action(w);
         testsupport::Messages::Repondre(platform::Reponse::Oui);
@@ -271,6 +280,85 @@ TEST(DemonstrationProduction, ConsommationsEtDetailDUnLotDeSaintMalo) {
     EXPECT_EQ(mp.last().section('|', 0, 0), QString());
     EXPECT_FALSE(lot.isEmpty());
     EXPECT_FALSE(total_lot.trimmed().isEmpty());
+}
+
+// PONTIVY's production system takes its formulas into its import tables: "Contrôle formules QIR"
+// shows, for a version it took and for one sent yesterday that it has not taken yet, the day it was
+// sent, its state and the version's raw materials as the formulation system holds them.
+TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
+    const QString dossier = Demo_preparee("controle-qir");
+    struct Version {
+        QString code, version, envoi, etat;
+        QStringList composants;  // the raw-material codes, sorted
+    };
+    std::vector<Version> attendues;
+    {
+        auto f = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                             QStringLiteral("ORBEN"));
+        const auto version = [&](const QString& condition, const QString& etat) {
+            const QStringList l = testsupport::Lignes(
+                f, QStringLiteral(
+                       "SELECT P.SP_NR, P.VE_NR, P.VE_NR_TOON, coalesce(substr(P.DT_PD, 1, 10), '') FROM ST_PFO P JOIN "
+                       "SP ON SP.NR = P.SP_NR WHERE SP.SY_NR = 27 AND SP.LA = 1 AND ") +
+                       condition + QStringLiteral(" ORDER BY P.SP_NR, P.VE_NR LIMIT 1"));
+            ASSERT_EQ(l.size(), 1) << condition.toStdString();
+            const QStringList c = l[0].split('|');
+            Version v{c[0], c[2], c[3], etat, {}};
+            v.envoi = v.envoi.isEmpty()
+                          ? platform::Aujourdhui().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))
+                          : QDate::fromString(v.envoi, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+            v.composants = testsupport::Lignes(
+                f, QStringLiteral("SELECT GS_NR_BASIS FROM ST_PFO_GS WHERE SP_NR = %1 AND VE_NR = %2").arg(c[0], c[1]));
+            v.composants.sort();
+            attendues.push_back(v);
+        };
+        version(QStringLiteral("P.DT_PD > '2001-01-01'"), QStringLiteral("Déja récupéré"));
+        version(QStringLiteral("P.DT_PD IS NULL"), QStringLiteral("Pas encore récupéré"));
+    }
+    ASSERT_EQ(attendues.size(), 2u);
+    bool bouton = false;
+    std::vector<Version> vues;
+    QString nom;
+    Dans_le_transfert(
+        dossier,
+        [&](QWidget* w) {
+            // The button sits in the tab of the factory destination.
+            auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+            EXPECT_TRUE(onglets->isTabVisible(3));
+            onglets->setCurrentIndex(3);
+            auto* b = w->findChild<QPushButton*>(QStringLiteral("BUT_controle_formule_QIR"));
+            bouton = b->isVisible() && b->isEnabled();
+            testsupport::Sur_fenetre_modale([&](QWidget* f) {
+                auto* fenetre = static_cast<production::FRM_controle_formule_QIR*>(f);
+                for (const Version& a : attendues) {
+                    fenetre->TXT_code->setText(a.code);
+                    emit fenetre->TXT_code->Focus_perdu();
+                    if (nom.isEmpty()) nom = fenetre->ZLB_nom->text();
+                    fenetre->TXT_version->setText(a.version);
+                    fenetre->BUT_afficher->click();
+                    Version v{a.code, a.version, fenetre->TXT_date->text(), fenetre->TXT_etat->text(), {}};
+                    const auto& g = *fenetre->GRD_compo;
+                    for (int r = 1; r < g.Nb_lignes(); ++r) v.composants << g.Texte(r, 1);
+                    v.composants.sort();
+                    vues.push_back(v);
+                    fenetre->BUT_quitter->click();  // "&Abandon": back to the request
+                }
+                fenetre->BUT_quitter->click();
+            });
+            b->click();
+        },
+        QStringLiteral("PONTIVY"));
+    EXPECT_TRUE(bouton);
+    EXPECT_FALSE(nom.isEmpty());
+    EXPECT_NE(nom, QStringLiteral("-"));
+    ASSERT_EQ(vues.size(), attendues.size());
+    for (size_t i = 0; i < vues.size(); ++i) {
+        SCOPED_TRACE(attendues[i].code.toStdString() + " v" + attendues[i].version.toStdString());
+        EXPECT_TRUE(vues[i].envoi.startsWith(attendues[i].envoi)) << vues[i].envoi.toStdString();
+        EXPECT_EQ(vues[i].etat, attendues[i].etat);
+        EXPECT_FALSE(vues[i].composants.isEmpty());
+        EXPECT_EQ(vues[i].composants, attendues[i].composants);
+    }
 }
 
 // SAINT-MALO's tab "Fabrications" lists the tonnages posted over the last months in its three

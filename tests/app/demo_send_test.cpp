@@ -286,7 +286,8 @@ TEST(DemonstrationEnvoi, LIsleEnvoieDesMatieresPremieres) {
     EXPECT_FALSE(rm.isEmpty());
 }
 
-// PONTIVY takes its own formulas into the factory system MOVANE through its demo settings alone.
+// PONTIVY takes its own formulas into the factory system MOVANE through its demo settings alone,
+// for its management and for its production.
 TEST(DemonstrationEnvoi, PontivyEnvoieSesFormulesDansMovane) {
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("PONTIVY"));
     ASSERT_EQ(e.numeros.size(), 2);
@@ -305,5 +306,9 @@ TEST(DemonstrationEnvoi, PontivyEnvoieSesFormulesDansMovane) {
     EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT CD_FORM FROM movane.impform ORDER BY CD_FORM")),
               envoyees);
     EXPECT_NE(testsupport::Lignes(movane, QStringLiteral("SELECT count(*) FROM movane.implig")), QStringList{"0"});
+    // Its production system, in the same base, takes them into its own import tables, waiting there.
+    EXPECT_EQ(testsupport::Lignes(movane, QStringLiteral("SELECT IF_CODE FROM Import_formule WHERE IF_ETAT IS NULL "
+                                                         "ORDER BY IF_CODE")),
+              envoyees);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }

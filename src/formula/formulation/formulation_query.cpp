@@ -70,8 +70,8 @@ std::optional<QDateTime> Date(const QVariant& valeur) {
     if (valeur.typeId() == QMetaType::QDate) return valeur.toDate().startOfDay();
     const QString t = valeur.toString().trimmed();
     if (t.isEmpty()) return std::nullopt;
-    for (const char* f :
-         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd",
+                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid()) return d;
     }

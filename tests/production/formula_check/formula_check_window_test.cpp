@@ -2,6 +2,7 @@
 // the name shown when the code box is left, the checks, both states, the components' percentages.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,17 @@ TEST_F(Controle_QIR, CodeVersionEtatEtComposants) {
     f.BUT_afficher->click();
     EXPECT_EQ(f.TXT_etat->text(), QStringLiteral("Déja récupéré"));
     EXPECT_EQ(f.GRD_compo->Nb_lignes(), 1);  // no component sent
+}
+
+// A version written by the formula send, its day bound as a date and time (the embedded stand-in
+// keeps it as ISO text with milliseconds), shows that day like any other.
+TEST_F(Controle_QIR, DateEcriteParLEnvoi) {
+    Base_production()->Execute(QStringLiteral("INSERT INTO IMPORT_FORMULE VALUES ('110312',5,'PORC',?,NULL)"),
+                               {QDateTime(QDate(2026, 12, 14), QTime(0, 0))});
+    const auto f = Lit_formule_qir(QStringLiteral("110312"), QStringLiteral("5"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->date, QStringLiteral("14/12/2026"));
+    EXPECT_EQ(f->etat, QStringLiteral("Pas encore récupéré"));
 }
 
 // A value typed with a quote stays a value: no row, the message, nothing else.
