@@ -140,7 +140,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Ecrit_sources_odbc_demo(dossier, erreur)) return false;
     if (!Ecrit_recodification_demo(dossier, dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
     if (!Cree_production_demo(dossier, platform::Aujourdhui(), erreur)) return false;
-    if (!Remplit_imports_demo(dossier, platform::Aujourdhui(), erreur)) return false;
+    if (!Remplit_imports_demo(dossier, erreur)) return false;
     return true;
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <QDate>
 #include <QString>
 #include <cstdint>
 
@@ -13,10 +12,9 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur);
 // the others); the stand-in itself is made by Cree_bases_exterieures_demo.
 void Complete_usine_demo(int16_t code_usine, const QString& dossier);
 bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur);
-// The formulas that factory's production system already took into its import tables (the versions
-// in production) and those it has not taken yet (the versions still waiting), from the demo's
-// formulation base, which must exist.
-bool Remplit_imports_demo(const QString& dossier, const QDate& aujourdhui, QString& erreur);
+// The versions that factory was sent, as its production system's import tables hold them: taken,
+// but for the last two sent. From the demo's formulation base, which must exist.
+bool Remplit_imports_demo(const QString& dossier, QString& erreur);
 
 // The demo's mail and FTP servers (scripts/demo_servers.py, started by the run command for as long
 // as the program runs) listen on the loopback at these ports, with this FTP account; the demo's

@@ -75,7 +75,7 @@ bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur) {
     return true;
 }
 
-bool Remplit_imports_demo(const QString& dossier, const QDate& aujourdhui, QString& erreur) {
+bool Remplit_imports_demo(const QString& dossier, QString& erreur) {
     try {
         auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                                        QStringLiteral("ORBEN"));
@@ -83,22 +83,20 @@ bool Remplit_imports_demo(const QString& dossier, const QDate& aujourdhui, QStri
                                                                   QStringLiteral("movane"));
         const QString site = QString::number(site_movane);
         platform::Transaction transaction(*movane);
+        // Every version sent, the day it went into production (01/01/2000 marks a version recorded
+        // as produced without being sent), the latest sends first.
         auto versions = formulation->Requete(
             QStringLiteral("select SP.NR, coalesce(T.DESCR, SP.NM), P.VE_NR, P.VE_NR_TOON, P.DT_PD from SP join ST_PFO "
                            "P on P.SP_NR = SP.NR left join SP_TAAL T on T.SP_NR = SP.NR and T.TAAL_CODE = 'FR' where "
-                           "SP.SY_NR = ? and SP.LA = 1 order by SP.NR, P.VE_NR"),
+                           "SP.SY_NR = ? and SP.LA = 1 and P.DT_PD > '2001-01-01' order by P.DT_PD desc, SP.NR, "
+                           "P.VE_NR"),
             {site_movane});
-        for (; !versions->Fin(); versions->Suivant()) {
+        for (int rang = 0; !versions->Fin(); versions->Suivant(), ++rang) {
             const QString code = versions->Valeur(0).toString();
-            const QDateTime production =
-                QDateTime::fromString(versions->Valeur(4).toString().left(10) + QStringLiteral(" 00:00:00"),
-                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            // 01/01/2000 marks a version recorded as produced without ever being sent.
-            if (production.isValid() && production.date() == QDate(2000, 1, 1)) continue;
-            // A version in production was taken by the production system the day it was sent; one
-            // not yet in production was sent yesterday and waits there.
-            const bool recuperee = production.isValid();
-            const QDateTime envoi = recuperee ? production : QDateTime(aujourdhui.addDays(-1), QTime(0, 0));
+            const QDateTime envoi =
+                QDateTime(QDate::fromString(versions->Valeur(4).toString().left(10), Qt::ISODate), QTime(0, 0));
+            // The production system has taken every version but the last two sent.
+            const int etat = rang < 2 ? 0 : 10;
             auto composants = formulation->Requete(
                 QStringLiteral("select G.GS_NR_BASIS, coalesce(T.DESCR, GS.NM), G.AANDEEL from ST_PFO_GS G join GS on "
                                "GS.NR = G.GS_NR_BASIS left join GS_TAAL T on T.GS_NR = GS.NR and T.TAAL_CODE = 'FR' "
@@ -114,7 +112,7 @@ bool Remplit_imports_demo(const QString& dossier, const QDate& aujourdhui, QStri
             movane->Execute(QStringLiteral("INSERT INTO Import_formule (IF_CUSI,IF_CODE,IF_IND,IF_LIB,IF_NB_COMP,"
                                            "IF_SOCIETE,IF_DATE,IF_ETAT) VALUES (?,?,?,?,?,'OU',?,?)"),
                             {site, code, versions->Valeur(3), versions->Valeur(1).toString().trimmed().left(50),
-                             nb_composants, envoi, recuperee ? 10 : 0});
+                             nb_composants, envoi, etat});
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {

@@ -283,8 +283,9 @@ TEST(DemonstrationProduction, ConsommationsEtDetailDUnLotDeSaintMalo) {
 }
 
 // PONTIVY's production system takes its formulas into its import tables: "Contrôle formules QIR"
-// shows, for a version it took and for one sent yesterday that it has not taken yet, the day it was
-// sent, its state and the version's raw materials as the formulation system holds them.
+// shows, for the first version sent (taken) and the last one (not taken yet), the day it was sent,
+// its state and its raw materials as the formulation system holds them; a version still to be
+// produced was never sent, and is not there.
 TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
     const QString dossier = Demo_preparee("controle-qir");
     struct Version {
@@ -292,33 +293,36 @@ TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
         QStringList composants;  // the raw-material codes, sorted
     };
     std::vector<Version> attendues;
+    Version jamais_envoyee;
     {
         auto f = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
                                                              QStringLiteral("ORBEN"));
-        const auto version = [&](const QString& condition, const QString& etat) {
+        const auto version = [&](const QString& condition, const QString& ordre) {
             const QStringList l = testsupport::Lignes(
-                f, QStringLiteral(
-                       "SELECT P.SP_NR, P.VE_NR, P.VE_NR_TOON, coalesce(substr(P.DT_PD, 1, 10), '') FROM ST_PFO P JOIN "
-                       "SP ON SP.NR = P.SP_NR WHERE SP.SY_NR = 27 AND SP.LA = 1 AND ") +
-                       condition + QStringLiteral(" ORDER BY P.SP_NR, P.VE_NR LIMIT 1"));
-            ASSERT_EQ(l.size(), 1) << condition.toStdString();
+                f, QStringLiteral("SELECT P.SP_NR, P.VE_NR, P.VE_NR_TOON, coalesce(substr(P.DT_PD, 1, 10), '') FROM "
+                                  "ST_PFO P JOIN SP ON SP.NR = P.SP_NR WHERE SP.SY_NR = 27 AND SP.LA = 1 AND ") +
+                       condition + QStringLiteral(" ORDER BY ") + ordre + QStringLiteral(", P.SP_NR, P.VE_NR LIMIT 1"));
+            EXPECT_EQ(l.size(), 1) << condition.toStdString();
+            if (l.size() != 1) return Version{};
             const QStringList c = l[0].split('|');
-            Version v{c[0], c[2], c[3], etat, {}};
-            v.envoi = v.envoi.isEmpty()
-                          ? platform::Aujourdhui().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))
-                          : QDate::fromString(v.envoi, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+            Version v{c[0], c[2], QDate::fromString(c[3], Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")), {}, {}};
             v.composants = testsupport::Lignes(
                 f, QStringLiteral("SELECT GS_NR_BASIS FROM ST_PFO_GS WHERE SP_NR = %1 AND VE_NR = %2").arg(c[0], c[1]));
             v.composants.sort();
-            attendues.push_back(v);
+            return v;
         };
-        version(QStringLiteral("P.DT_PD > '2001-01-01'"), QStringLiteral("Déja récupéré"));
-        version(QStringLiteral("P.DT_PD IS NULL"), QStringLiteral("Pas encore récupéré"));
+        attendues.push_back(version(QStringLiteral("P.DT_PD > '2001-01-01'"), QStringLiteral("P.DT_PD")));
+        attendues.back().etat = QStringLiteral("Déja récupéré");
+        attendues.push_back(version(QStringLiteral("P.DT_PD > '2001-01-01'"), QStringLiteral("P.DT_PD DESC")));
+        attendues.back().etat = QStringLiteral("Pas encore récupéré");
+        jamais_envoyee = version(QStringLiteral("P.DT_PD IS NULL"), QStringLiteral("P.SP_NR"));
     }
-    ASSERT_EQ(attendues.size(), 2u);
+    ASSERT_FALSE(attendues.back().code.isEmpty());
+    ASSERT_FALSE(jamais_envoyee.code.isEmpty());
     bool bouton = false;
     std::vector<Version> vues;
     QString nom;
+    QStringList messages;
     Dans_le_transfert(
         dossier,
         [&](QWidget* w) {
@@ -343,6 +347,12 @@ TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
                     vues.push_back(v);
                     fenetre->BUT_quitter->click();  // "&Abandon": back to the request
                 }
+                testsupport::Messages::Efface();
+                testsupport::Messages::Repondre(platform::Reponse::Ok);
+                fenetre->TXT_code->setText(jamais_envoyee.code);
+                fenetre->TXT_version->setText(jamais_envoyee.version);
+                fenetre->BUT_afficher->click();
+                messages = testsupport::Messages::Textes();
                 fenetre->BUT_quitter->click();
             });
             b->click();
@@ -354,11 +364,12 @@ TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
     ASSERT_EQ(vues.size(), attendues.size());
     for (size_t i = 0; i < vues.size(); ++i) {
         SCOPED_TRACE(attendues[i].code.toStdString() + " v" + attendues[i].version.toStdString());
-        EXPECT_TRUE(vues[i].envoi.startsWith(attendues[i].envoi)) << vues[i].envoi.toStdString();
+        EXPECT_EQ(vues[i].envoi, attendues[i].envoi);
         EXPECT_EQ(vues[i].etat, attendues[i].etat);
         EXPECT_FALSE(vues[i].composants.isEmpty());
         EXPECT_EQ(vues[i].composants, attendues[i].composants);
     }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cette formule n'est pas présente dans QIR dans cette version !")});
 }
 
 // SAINT-MALO's tab "Fabrications" lists the tonnages posted over the last months in its three
