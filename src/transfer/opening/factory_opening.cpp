@@ -1,6 +1,7 @@
 #include "transfer/opening/factory_opening.h"
 
 #include <QDir>
+#include <QSet>
 
 #include "factories/correspondence/correspondence_tables.h"
 #include "factories/masks/label_masks.h"
@@ -18,6 +19,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/private_folder.h"
+#include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
 
 namespace transfer {
@@ -94,6 +96,30 @@ template <class F>
 void Sans_echec(const QString& quoi, F f) {
     try {
         f();
+    } catch (const platform::Erreur_base& e) {
+        Ecrit_journal(quoi + QStringLiteral(" : ") + e.description);
+    }
+}
+
+// The maker tables a check makes or completes stay for the rest of the run: a check that went
+// through is not made again for the same base and the same factory settings (it reads the base's
+// dictionary table by table, the longest part of an opening, and the label origin is often the
+// formula origin's base).
+#define TRANSFER_TABLES_MAKER_VERIFIEES(X) X(QSet<QString>, tables_maker_verifiees, {})
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_TABLES_MAKER_VERIFIEES)
+
+template <class F>
+void Verifie_une_fois(const QString& quoi, const platform::Connexion_ptr& base, F f) {
+    if (!base) return Sans_echec(quoi, f);
+    const auto& reglages = foundation::parametres_tables_maker;
+    const QString cle = QStringList{quoi, base->Description(), reglages.CODE_USINE_ORBEN,
+                                    reglages.GESTION_SUPPL ? QStringLiteral("1") : QStringLiteral("0"),
+                                    foundation::parametres_connexion_usine.TYPE_ORIGINE}
+                            .join(QLatin1Char('\n'));
+    if (tables_maker_verifiees.contains(cle)) return;
+    try {
+        f();
+        tables_maker_verifiees.insert(cle);
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(quoi + QStringLiteral(" : ") + e.description);
     }
@@ -338,9 +364,10 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
             p.cadres.origine = 0;
             if (!Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE))
                 return Issue_ouverture::Arretee;
-            Sans_echec(QStringLiteral("Tables des supplémentations"),
-                       [] { Verifie_existence_tables_supplementation(OraDatabaseOrig, false); });
-            Sans_echec(QStringLiteral("Tables QUAMBEL"), [] { Verifie_existence_tables_QUAMBEL(OraDatabaseOrig); });
+            Verifie_une_fois(QStringLiteral("Tables des supplémentations"), OraDatabaseOrig,
+                             [] { Verifie_existence_tables_supplementation(OraDatabaseOrig, false); });
+            Verifie_une_fois(QStringLiteral("Tables QUAMBEL"), OraDatabaseOrig,
+                             [] { Verifie_existence_tables_QUAMBEL(OraDatabaseOrig); });
             Ecrit_journal(QStringLiteral("TYPE_ORIGINE = ") + origine);
             if (origine == QLatin1String("ORBEN")) {
                 p.etat_formules = mode_restreint ? 1 : 0;
@@ -388,10 +415,10 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
                 factories::sequences_sp_seq =
                     table_sequences || Site_dans_liste(site, QStringLiteral("35,36,37,38,61"));
                 if (login_identifie != QLatin1String("vazura.ruzuzavure")) {
-                    Sans_echec(QStringLiteral("Tables des supplémentations"),
-                               [] { Verifie_existence_tables_supplementation(OraDatabaseOrigEtiq, false); });
-                    Sans_echec(QStringLiteral("Table des échelles"),
-                               [] { Verifie_existence_table_echelle(OraDatabaseOrigEtiq); });
+                    Verifie_une_fois(QStringLiteral("Tables des supplémentations"), OraDatabaseOrigEtiq,
+                                     [] { Verifie_existence_tables_supplementation(OraDatabaseOrigEtiq, false); });
+                    Verifie_une_fois(QStringLiteral("Table des échelles"), OraDatabaseOrigEtiq,
+                                     [] { Verifie_existence_table_echelle(OraDatabaseOrigEtiq); });
                 }
                 p.onglet_etiquettes = mode_restreint ? 1 : 0;
                 p.onglet_a_envoyer_actif = !mode_restreint;
