@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/services/date_helpers.h"
 #include "fuzz_support.h"
 #include "platform/text/textfile.h"
 #include "production/file_editor/production_entry.h"
@@ -35,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     production::Prepare_grille_fichier(grille);
     production::Affiche_lignes_fichier(grille, lignes, code_usine);
     fuzz::Verifie(grille.Nb_lignes() - 1 <= std::max<qsizetype>(1, lignes.size()), "une rangée par ligne");
+    // A save refuses a row without a real day before it writes anything: such rows never reach
+    // the writer.
+    for (int r = 1; r < grille.Nb_lignes(); ++r)
+        if (!foundation::Lit_date_texte(grille.Texte(r, production::colonnes_fichier::date).trimmed()))
+            grille.Fixe_texte(r, production::colonnes_fichier::code, QString());
     for (const QString& ligne : production::Lignes_fichier(grille, code_usine))
         fuzz::Verifie(ligne.size() == production::Disposition_frmm(code_usine).longueur(), "la longueur du format",
                       ligne);
