@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "factories/record/factory_record.h"
+#include "formula/formulation/production_validation.h"
 #include "formula/labels/label_lines.h"
 #include "formula/labels/stored_labels.h"
 #include "foundation/startup/globals.h"
@@ -100,6 +101,14 @@ void Archive_fichiers_texte(const QStringList& stems) {
     }
 }
 
+// The label destinations, as the journal of a label send shows them.
+void Journal_destinations() {
+    for (size_t i = 1; i <= 2; ++i) {
+        Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(%1) : ").arg(i) + usine.TYPE_DEST_ETIQ[i]);
+        Ecrit_journal(QStringLiteral("FORMAT_FICHIER_ETIQ_DEST(%1) : ").arg(i) + usine.FORMAT_FICHIER_ETIQ_DEST[i]);
+    }
+}
+
 }  // namespace
 
 void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
@@ -184,11 +193,37 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
+    if (orben && c.onglet == 0) {
+        Journal_destinations();
+        const auto versions = Versions_mises_en_production(envoi.codes_elements, c.lignes);
+        for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
+        if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
+    }
     if (texte && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE && !archivees.isEmpty()) {
         Archive_fichiers_texte(archivees);
         if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
     Avance(c, QString());
+}
+
+std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes) {
+    bool all = false;
+    for (size_t i = 1; i <= 2; ++i) {
+        const QString& type = usine.TYPE_DEST_ETIQ[i];
+        all = all || ((type == QLatin1String("TEXTE") || type == QLatin1String("EMAIL")) &&
+                      usine.FORMAT_FICHIER_ETIQ_DEST[i] == QLatin1String("ALL"));
+    }
+    std::vector<Version_formule> versions;
+    if (!all) return versions;
+    for (const QString& code : codes) {
+        for (const QString& ligne : lignes) {
+            if (ligne.left(12).trimmed() != code.trimmed()) continue;
+            const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(ligne);
+            versions.push_back({int32_t(platform::Val(l.numero_formule)), int32_t(platform::Val(l.version_produite))});
+            break;
+        }
+    }
+    return versions;
 }
 
 void Force_etiquettes(transfer::Commande_etiquettes& c) {

@@ -4,6 +4,9 @@
 // work folder, sends the folder's label files to the factory's destinations (label_batch.h) and
 // stamps each label that reached one as sent; "&Forcer" stamps the chosen labels without sending
 // them.
+#include <cstdint>
+#include <vector>
+
 #include "label_delivery/sending/label_batch.h"
 #include "transfer/command/label_command.h"
 
@@ -11,5 +14,17 @@ namespace label_delivery {
 
 void Transfert_etiquettes(transfer::Commande_etiquettes& commande);
 void Force_etiquettes(transfer::Commande_etiquettes& commande);
+
+// A formula version as the formulation base numbers it: the formula and its internal version.
+struct Version_formule {
+    int32_t formule = 0;
+    int32_t version = 0;
+    bool operator==(const Version_formule&) const = default;
+};
+// The formula versions a label send of "A envoyer" puts into production: when a label destination
+// (bulk or bag) of the open factory is a folder or a mailbox of the format ALL, which carries each
+// label's formula, the version of each label sent (`codes`), found by its code (the first 12
+// characters, trimmed) in the first of `lignes` that has it; none otherwise.
+std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes);
 
 }  // namespace label_delivery
