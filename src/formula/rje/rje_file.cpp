@@ -392,6 +392,11 @@ QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
         return decimal(formule.taille_batch, QStringLiteral("la taille de batch"));
     if (!entier_tient(formule.indice_version, r3_version))
         return entier(formule.indice_version, QStringLiteral("la version affichée"));
+    // Without a displayed version the file is read back with the internal one in its place: it must
+    // be one a displayed version can be.
+    if (formule.indice_version == 0 && formule.version_interne > std::numeric_limits<int16_t>::max())
+        return QStringLiteral("la version (") + QString::number(formule.version_interne) +
+               QStringLiteral(") ne tient pas à la place de la version affichée, qui manque");
     for (int i = 1; i <= formule.nb_lignes; ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
         if ((l.numero_mp < 0 || l.numero_mp > 999999999) && !entier_tient(l.numero_mp, r4_numero))

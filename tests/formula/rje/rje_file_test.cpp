@@ -673,6 +673,11 @@ TEST_F(Rje, NombreTropLongPourSonChamp) {
          "le pourcentage de la ligne 1 (12345678.5000) ne tient pas"},
         {[](Type_formule& f) { f.prix_vente = 1e15; }, "le prix de vente (1000000000000000.0000) ne tient pas"},
         {[](Type_formule& f) { f.indice_version = 12345; }, "la version affichée (12345) ne tient pas"},
+        {[](Type_formule& f) {
+             f.indice_version = 0;
+             f.version_interne = 40000;
+         },
+         "la version (40000) ne tient pas à la place de la version affichée"},
         {[](Type_formule& f) { f.total = std::nan(""); }, "le total n'est pas un nombre"},
     };
     for (const auto& [fixe, raison] : refus) {
