@@ -394,7 +394,8 @@ QString Refus_formule_rje(const Type_formule& formule, bool format_libre) {
         return entier(formule.indice_version, QStringLiteral("la version affichée"));
     // Without a displayed version the file is read back with the internal one in its place: it must
     // be one a displayed version can be.
-    if (formule.indice_version == 0 && formule.version_interne > std::numeric_limits<int16_t>::max())
+    if (formule.indice_version == 0 && (formule.version_interne < std::numeric_limits<int16_t>::min() ||
+                                        formule.version_interne > std::numeric_limits<int16_t>::max()))
         return QStringLiteral("la version (") + QString::number(formule.version_interne) +
                QStringLiteral(") ne tient pas à la place de la version affichée, qui manque");
     for (int i = 1; i <= formule.nb_lignes; ++i) {

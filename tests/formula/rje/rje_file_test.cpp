@@ -678,6 +678,11 @@ TEST_F(Rje, NombreTropLongPourSonChamp) {
              f.version_interne = 40000;
          },
          "la version (40000) ne tient pas à la place de la version affichée"},
+        {[](Type_formule& f) {
+             f.indice_version = 0;
+             f.version_interne = -99999;
+         },
+         "la version (-99999) ne tient pas à la place de la version affichée"},
         {[](Type_formule& f) { f.total = std::nan(""); }, "le total n'est pas un nombre"},
     };
     for (const auto& [fixe, raison] : refus) {
