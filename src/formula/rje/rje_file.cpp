@@ -76,9 +76,10 @@ bool Forme_prix(const QString& texte) {
 }
 
 // Record 3 carries the base and supplementation codes in place of the prices. A formula read back
-// from a file whose record 3 held prices has no base code: written again, it keeps its prices.
+// from a file whose record 3 held prices has no base code: written again, it keeps its prices, even
+// when its long management code gave it a supplementation code on reading.
 bool Codes_dans_enregistrement_3(const Type_formule& f) {
-    return !f.code_supplementation.isEmpty() || (!f.code_usine_base.isEmpty() && f.code_usine_base != f.code_usine);
+    return !f.code_usine_base.isEmpty() && (!f.code_supplementation.isEmpty() || f.code_usine_base != f.code_usine);
 }
 
 QString Complete(const QString& contenu, int type, bool fixe) {

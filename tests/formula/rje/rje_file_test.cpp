@@ -731,3 +731,22 @@ TEST_F(Rje, FichierImpossibleAEcrireOuALire) {
 }
 
 }  // namespace
+
+// A formula of a file whose record 3 holds prices: read back, a management code longer than seven
+// characters gives it a supplementation code; written again it keeps its prices (without a base
+// code there is no pair of codes to carry in their place).
+TEST_F(Rje, PrixGardesAvecUnLongCodeDeGestion) {
+    Type_formule f = Exemple();
+    f.code_usine_base.clear();
+    f.code_supplementation.clear();
+    f.code_gestion = QStringLiteral("G12345678");
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    for (int fois = 0; fois < 2; ++fois) {
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+        Type_formule relue = formules_lues[0];
+        EXPECT_EQ(relue.code_supplementation, QStringLiteral("78"));
+        EXPECT_EQ(relue.prix_vente, 250.5);
+        EXPECT_EQ(relue.prix_revient, 200.25);
+        ASSERT_TRUE(Ecrit_formule_rje(relue, chemin, false));
+    }
+}
