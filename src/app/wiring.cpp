@@ -52,7 +52,7 @@
 #include "production/listing_tab/listing_tab_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "supplementation/catalogue/catalogue_window.h"
-#include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/catalogue/kind_reservations_window.h"
 #include "supplementation/consumption/consumption_window.h"
 #include "supplementation/formulas/supplemented_formulas_window.h"
 #include "supplementation/formulas/supplemented_list_window.h"

@@ -25,8 +25,8 @@ QString Sans_sauts(QString texte) {
     return texte;
 }
 
-// The specification behind an article code at the current site; none when there is none.
-std::optional<QString> Specification_article(const QString& article) {
+// The formula (SP number) behind an article code at the current site; none when there is none.
+std::optional<QString> Formule_article(const QString& article) {
     auto r =
         Lit_etiquettes(QStringLiteral("Select SP_NR from ST_LBL where LBL_VE_NR = ? and SP_NR like ? order by NR Desc"),
                        {article, factories::usine.CODE_USINE_ORBEN.trimmed() + QLatin1Char('%')});
@@ -54,14 +54,14 @@ std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_rec
         Message(QStringLiteral("La date d'édition ne peut être dans le futur !"));
         return std::nullopt;
     }
-    QString specification = valeur;
+    QString formule = valeur;
     if (critere.par_article) {
-        const auto s = Specification_article(valeur);
+        const auto s = Formule_article(valeur);
         if (!s) {
             Message(QStringLiteral("Impossible de trouver de code article !"));
             return std::nullopt;
         }
-        specification = *s;
+        formule = *s;
     }
     Resultat_recherche_etiquette resultat;
     const auto prefixe = Prefixe_schema(factories::usine.BASE_ORIGINE);
@@ -78,7 +78,7 @@ std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_rec
     if (critere.moins_un_an)
         requete += QStringLiteral(" and DT_UPD >= ") + foundation::Formate_to_date(jour.addYears(-1));
     requete += QStringLiteral(" order by DT_UPD desc,NR,LBL_SEC_TYPE_NR");
-    auto r = Lit_etiquettes(requete, {specification});
+    auto r = Lit_etiquettes(requete, {formule});
     for (; r && !r->Fin(); r->Suivant()) {
         resultat.lignes_lues = true;
         if (critere.par_article && formula::Texte(r->Valeur(QStringLiteral("LBL_VE_NR"))).trimmed() != valeur) continue;

@@ -1,5 +1,5 @@
 #pragma once
-// The stored labels of one specification of the formulation system, or of the specification
+// The stored labels of one formula (SP number) of the formulation system, or of the formula
 // behind a management article code, edited before a date (within the year before it, when asked);
 // and a stored label sent to the factory again.
 #include <QDate>
@@ -14,7 +14,7 @@
 namespace labels {
 
 struct Critere_recherche_etiquette {
-    bool par_article = false;  // the value is a management article code, not a specification
+    bool par_article = false;  // the value is a management article code, not a formula number
     QString valeur;
     QString date_texte;       // edited before the end of this day
     bool moins_un_an = true;  // and not before the same day a year earlier
@@ -37,7 +37,7 @@ struct Resultat_recherche_etiquette {
 };
 
 // The search; nothing after its message when the criteria are missing or wrong, or no
-// specification has that article code. A statement that fails gives no row.
+// formula has that article code. A statement that fails gives no row.
 std::optional<Resultat_recherche_etiquette> Cherche_etiquettes(const Critere_recherche_etiquette& critere,
                                                                const QDate& aujourdhui);
 

@@ -17,7 +17,7 @@
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "platform/ui/messages.h"
-#include "supplementation/catalogue/reserved_species.h"
+#include "supplementation/catalogue/kind_reservations.h"
 #include "supplementation/catalogue/supplementation_editor.h"
 #include "supplementation/formulas/supplementation_formulas_window.h"
 

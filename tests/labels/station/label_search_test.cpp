@@ -1,4 +1,4 @@
-// The label search: the stored labels of a specification or of an article code within the dates
+// The label search: the stored labels of a formula or of an article code within the dates
 // asked, the window's two states and its choice, and a label sent again through the sending.
 #include "labels/station/label_search.h"
 
@@ -19,9 +19,9 @@ using testsupport::Messages;
 
 namespace {
 
-// Specification 35000001 (today 14/12/2026): labels 501 (code 1050, 01/12/2026), 502 (code 1051,
+// Formula 35000001 (today 14/12/2026): labels 501 (code 1050, 01/12/2026), 502 (code 1051,
 // 10/06/2026), 503 (code 1050, two years old); 504 has no name row, its code row goes into the
-// previous grid row; 601 belongs to another specification.
+// previous grid row; 601 belongs to another formula.
 class Recherche : public Formulation {
 protected:
     void SetUp() override {
@@ -52,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Recherche, ParSpecificationEtParArticle) {
+TEST_F(Recherche, ParFormuleEtParArticle) {
     const QDate aujourdhui(2026, 12, 14);
     auto r = Cherche_etiquettes({false, "35000001", "14/12/2026", true}, aujourdhui);
     ASSERT_TRUE(r);
@@ -67,7 +67,7 @@ TEST_F(Recherche, ParSpecificationEtParArticle) {
               (QStringList{"502:E1052"}));
     EXPECT_EQ(Numeros(*Cherche_etiquettes({false, "35000001", "01/12/2026", false}, aujourdhui)),
               (QStringList{"501:E1050", "502:E1052", "503:E1050"}));
-    // By article code: the specification behind it, the other codes' rows skipped.
+    // By article code: the formula behind it, the other codes' rows skipped.
     r = Cherche_etiquettes({true, "1051", "14/12/2026", true}, aujourdhui);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->lignes_lues);

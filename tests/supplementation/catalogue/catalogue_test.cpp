@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue_fixture.h"
-#include "supplementation/catalogue/reserved_species.h"
+#include "supplementation/catalogue/kind_reservations.h"
 
 using namespace supplementation;
 using testsupport::Messages;

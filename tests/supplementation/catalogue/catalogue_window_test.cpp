@@ -10,7 +10,7 @@
 #include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/keys.h"
 #include "supplementation/catalogue/catalogue_window.h"
-#include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/catalogue/kind_reservations_window.h"
 #include "supplementation/catalogue/supplementation_editor.h"
 #include "supplementation/catalogue/supplementation_editor_window.h"
 

@@ -1,4 +1,4 @@
-#include "supplementation/catalogue/reserved_species.h"
+#include "supplementation/catalogue/kind_reservations.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // The species each supplementation of the site is reserved for, as the species window
-// (reserved_species_window.h) shows them: one line per supplementation, one column per
+// (kind_reservations_window.h) shows them: one line per supplementation, one column per
 // species of the factory, a mark where a species row exists.
 #include <QString>
 #include <QStringList>

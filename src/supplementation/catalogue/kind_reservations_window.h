@@ -11,7 +11,7 @@
 
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/grid_widget.h"
-#include "supplementation/catalogue/reserved_species.h"
+#include "supplementation/catalogue/kind_reservations.h"
 
 namespace supplementation {
 

@@ -1,4 +1,4 @@
-#include "supplementation/catalogue/reserved_species_window.h"
+#include "supplementation/catalogue/kind_reservations_window.h"
 
 #include <QEvent>
 #include <QFontMetrics>
