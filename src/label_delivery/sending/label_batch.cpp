@@ -310,6 +310,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         }
         if (!parti) continue;
         Retient_livrees(e);
+        if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
+            for (const Etiquette_envoyee& l : e.livrees) e.codes_avec_formule << l.code;
         if (e.livrees.empty()) continue;
         if (usine.ENVOI_EMAIL_CONF_ETIQ[i]) {
             for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})

@@ -53,6 +53,9 @@ struct Envoi_etiquettes {
     std::vector<Etiquette_envoyee> livrees;
     // The labels that reached a destination (the sent-label list).
     std::vector<Etiquette_envoyee> etiquettes_envoyees;
+    // The labels a folder or mailbox destination of the format ALL delivered: their formula record
+    // went with them.
+    QStringList codes_avec_formule;
     // The files whose upload failed (names up to their first "."), waiting for the next send.
     QStringList fichiers_en_echec;
     // The labels whose document for the sales representatives this sending made: a label that

@@ -195,7 +195,9 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
     if (orben && c.onglet == 0) {
         Journal_destinations();
-        const auto versions = Versions_mises_en_production(envoi.codes_elements, c.lignes);
+        // Only the labels an ALL destination took carried their formula: a label that reached
+        // another destination alone does not put its version into production.
+        const auto versions = Versions_mises_en_production(envoi.codes_avec_formule, c.lignes);
         for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
         if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
@@ -207,14 +209,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
 }
 
 std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes) {
-    bool all = false;
-    for (size_t i = 1; i <= 2; ++i) {
-        const QString& type = usine.TYPE_DEST_ETIQ[i];
-        all = all || ((type == QLatin1String("TEXTE") || type == QLatin1String("EMAIL")) &&
-                      usine.FORMAT_FICHIER_ETIQ_DEST[i] == QLatin1String("ALL"));
-    }
     std::vector<Version_formule> versions;
-    if (!all) return versions;
     for (const QString& code : codes) {
         for (const QString& ligne : lignes) {
             if (ligne.left(12).trimmed() != code.trimmed()) continue;

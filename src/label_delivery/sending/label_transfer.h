@@ -21,10 +21,9 @@ struct Version_formule {
     int32_t version = 0;
     bool operator==(const Version_formule&) const = default;
 };
-// The formula versions a label send of "A envoyer" puts into production: when a label destination
-// (bulk or bag) of the open factory is a folder or a mailbox of the format ALL, which carries each
-// label's formula, the version of each label sent (`codes`), found by its code (the first 12
-// characters, trimmed) in the first of `lignes` that has it; none otherwise.
+// The formula versions of labels sent from "A envoyer" (`codes`: those whose formula record went
+// with them), each found by its code (the first 12 characters, trimmed) in the first of `lignes`
+// that has it.
 std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes);
 
 }  // namespace label_delivery

@@ -78,7 +78,7 @@ protected:
     }
     // A label file of the work folder: its product line and a guaranteed value, both tagged, then
     // `autres` lines.
-    QString Etiquette(const QString& code, int autres = 0, bool balises = true) {
+    QString Etiquette(const QString& code, int autres = 0, bool balises = true, const QString& type = QString()) {
         labels::Lignes_simplifiees lignes(size_t(2 + autres));
         int n = 0;
         for (auto& l : lignes) {
@@ -92,6 +92,7 @@ protected:
             l.alignement = 1;
             l.langue = QStringLiteral("FR");
             l.texte = QStringLiteral("Ligne ") + QString::number(++n);
+            l.type_etiquette = type;
         }
         lignes[0].texte = QStringLiteral("ALIMENT ") + code;
         lignes[1].texte = QStringLiteral("Protéine brute 16.5 %");
@@ -162,6 +163,30 @@ TEST_F(Formats, ChaqueFormatSousSonNom) {
         EXPECT_TRUE(Reste().isEmpty());
         EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message).replace("<d>", destination)});
     }
+}
+
+// An ALL file carries each label's formula record: the labels it took are the ones whose formula
+// the send puts into production; a bag label that went to a folder of label files beside it is not.
+TEST_F(Formats, LesEtiquettesDUnAllPortentLeurFormule) {
+    auto& u = factories::usine;
+    Format("ALL", "ETIQ");
+    const QString sacs = dossier + QStringLiteral("sacs/");
+    QDir().mkpath(sacs);
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = sacs;
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"), 0, true, QStringLiteral("S"));
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
+    EXPECT_EQ(e.codes_avec_formule, QStringList{"E22001"});
+    // Sent to a folder of label files alone, no label carries its formula.
+    Vide_destination();
+    u.DIFF_DEST_ETIQ_VRAC_SAC = false;
+    Format("LLB", "");
+    Etiquette(QStringLiteral("E22001"));
+    EXPECT_TRUE(Envoie({platform::Reponse::Ok}).codes_avec_formule.isEmpty());
 }
 
 // The bytes of one label: ETQ in Windows-1252, LIM in code page 850, ZEFT without pairs of blanks,
