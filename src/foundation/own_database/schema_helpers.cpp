@@ -53,8 +53,8 @@ std::vector<Info_colonne> Lit_infos(platform::Connexion& base, const QString& ta
     return l;
 }
 
-std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table) {
-    Schema_lu* schema = Schema_garde(base);
+// A table's columns, from the schema kept when there is one (`schema`, from Schema_garde).
+std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table, Schema_lu* schema) {
     if (!schema) return Lit_infos(base, table);
     auto it = schema->colonnes.find(table);
     if (it == schema->colonnes.end()) it = schema->colonnes.insert(table, Lit_infos(base, table));
@@ -66,6 +66,17 @@ QStringList Lit_tables(platform::Connexion& base) {
     auto r = base.Requete(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"));
     for (; !r->Fin(); r->Suivant()) t << r->Valeur(0).toString();
     return t;
+}
+
+std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table) {
+    return Infos(base, table, Schema_garde(base));
+}
+
+// The table list, from the schema kept when there is one.
+QStringList Tables(platform::Connexion& base, Schema_lu* schema) {
+    if (!schema) return Lit_tables(base);
+    if (!schema->tables) schema->tables = Lit_tables(base);
+    return *schema->tables;
 }
 
 QString Nom_reel(platform::Connexion& base, const QString& table) {
@@ -82,12 +93,7 @@ QString Entre_guillemets(const QString& nom) {
 
 }  // namespace
 
-QStringList Tables(platform::Connexion& base) {
-    Schema_lu* schema = Schema_garde(base);
-    if (!schema) return Lit_tables(base);
-    if (!schema->tables) schema->tables = Lit_tables(base);
-    return *schema->tables;
-}
+QStringList Tables(platform::Connexion& base) { return Tables(base, Schema_garde(base)); }
 
 bool Existe_table(platform::Connexion& base, const QString& table) {
     const QString cherche = table.toUpper();
@@ -101,8 +107,10 @@ bool Existe_table_exacte(platform::Connexion& base, const QString& table) {
 }
 
 bool Existe_champ(platform::Connexion& base, const QString& table, const QString& champ) {
-    if (!Existe_table_exacte(base, table)) return false;
-    for (const Info_colonne& c : Infos(base, table))
+    // One look at the schema's state for both questions.
+    Schema_lu* schema = Schema_garde(base);
+    if (!Tables(base, schema).contains(table, Qt::CaseSensitive)) return false;
+    for (const Info_colonne& c : Infos(base, table, schema))
         if (c.nom.compare(champ, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
