@@ -16,12 +16,31 @@ QDateTime Lit_date(const QString& texte, const QString& format) {
     return QDateTime::fromString(texte.trimmed(), format);
 }
 
+// Appends a text framed in `largeur` characters: cut, or completed with blanks.
+void Ajoute_cadre(QString& ligne, QStringView texte, qsizetype largeur) {
+    const QStringView t = texte.left(largeur);
+    ligne += t;
+    ligne.resize(ligne.size() + largeur - t.size(), QLatin1Char(' '));
+}
+
 }  // namespace
 
 QString Ligne_liste_formules(const Ligne_formule& l) {
-    return Cadre_gauche(l.description, 30) + Cadre_gauche(l.numero, 10) + Cadre_gauche(l.version_affichee, 8) +
-           Date_ou_blancs(l.date, QStringLiteral("dd/MM/yyyy HH:mm:ss"), 19) + QString(9, QLatin1Char(' ')) +
-           Cadre_gauche(l.version_interne, 10);
+    return Ligne_liste_formules(l,
+                                l.date.isValid() ? l.date.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString());
+}
+
+QString Ligne_liste_formules(const Ligne_formule& l, QStringView date) {
+    // One text for the line: the list holds thousands of them.
+    QString ligne;
+    ligne.reserve(86);
+    Ajoute_cadre(ligne, l.description, 30);
+    Ajoute_cadre(ligne, l.numero, 10);
+    Ajoute_cadre(ligne, l.version_affichee, 8);
+    Ajoute_cadre(ligne, date, 19);
+    Ajoute_cadre(ligne, {}, 9);
+    Ajoute_cadre(ligne, l.version_interne, 10);
+    return ligne;
 }
 
 Ligne_formule Lit_ligne_formule(const QString& ligne) {

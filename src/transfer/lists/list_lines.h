@@ -26,6 +26,9 @@ struct Ligne_formule {
     bool operator==(const Ligne_formule&) const = default;
 };
 QString Ligne_liste_formules(const Ligne_formule& l);
+// The same line with its date already written (`date`: "dd/mm/yyyy hh:mm:ss", empty for blanks;
+// `l.date` is not read).
+QString Ligne_liste_formules(const Ligne_formule& l, QStringView date);
 // The fields read back from a line (description, number and versions trimmed).
 Ligne_formule Lit_ligne_formule(const QString& ligne);
 

@@ -2,6 +2,8 @@
 // state, labels to send and already sent, raw materials, and the searches.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "common/testsupport.h"
 #include "formula/formulation/formulation_fixture.h"
 #include "foundation/databases/maker_tables.h"
@@ -88,6 +90,48 @@ TEST_F(ListesTransfert, FormulesParEtatDeProduction) {
     EXPECT_EQ(Numeros(Liste_formules(Etat_production::Depuis_un_an, Tri_formules(Etat_production::Depuis_un_an, false),
                                      false)),
               (QStringList{"35000002/20", "35000001/20"}));
+}
+
+// A version's date shows in the list as its date-time does, in a time zone whose clock changes
+// too: the day it skips an hour, the day it repeats one, and values that are no date-time.
+TEST_F(ListesTransfert, DatesDesFormulesCommeLeursDatesHeures) {
+    const QByteArray fuseau = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    struct Cas {
+        const char* valeur;
+        const char* ecrit;  // positions 49-67 of the line
+    };
+    const Cas cas[] = {
+        {"2026-12-01 08:05:09", "01/12/2026 08:05:09"},
+        {"2026-12-02", "02/12/2026 00:00:00"},
+        {"2026-12-03T23:59:59", "03/12/2026 23:59:59"},
+        {"2026-03-29 01:59:59", "29/03/2026 01:59:59"},  // the clock skips 02:00 to 03:00
+        {"2026-03-29 02:30:00", ""},                     // no such local time
+        {"2026-03-29 03:00:00", "29/03/2026 03:00:00"},
+        {"2026-03-28 02:30:00", "28/03/2026 02:30:00"},
+        {"2026-10-25 02:30:00", "25/10/2026 02:30:00"},  // the hour 02:00 to 03:00 comes twice
+        {"2026-02-30 08:00:00", ""},
+        {"2026-12-04 24:00:00", "04/12/2026 00:00:00"},
+        {"2026-12-05 8:00:00", ""},
+        {"2026-12-06 08:00", ""},
+    };
+    Formule(35000001, "TRUIE GESTANTE");
+    int version = 0;
+    for (const Cas& c : cas) Version(35000001, ++version, QString::fromLatin1(c.valeur), {});
+    const QStringList lignes =
+        Liste_formules(Etat_production::A_produire, Tri_formules(Etat_production::A_produire, true), false);
+    qputenv("TZ", fuseau);
+    if (fuseau.isNull()) qunsetenv("TZ");
+    tzset();
+    ASSERT_EQ(lignes.size(), version);
+    for (const QString& ligne : lignes) {
+        const int v = Lit_ligne_formule(ligne).version_interne.toInt();
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, version);
+        EXPECT_EQ(ligne.mid(48, 19), QString::fromLatin1(cas[v - 1].ecrit).leftJustified(19)) << cas[v - 1].valeur;
+        EXPECT_EQ(ligne.size(), 86);
+    }
 }
 
 TEST_F(ListesTransfert, LeSiteEstLieALaRequete) {
