@@ -20,7 +20,6 @@
 #include "platform/text/format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/printing.h"
 
 namespace foundation {
 namespace {
@@ -142,16 +141,14 @@ Issue_demarrage Initialise_application(FRM_menuprin& fenetre, const QStringList&
     }
 
     Ecrit_journal(QStringLiteral("Je teste l'existence d'au moins une imprimante..."));
-    const QString imprimante = platform::Nom_imprimante_defaut();
-    Ecrit_journal(QStringLiteral("Printer.deviceName : ") + imprimante);
-    if (imprimante.isEmpty()) {
+    // The print system is loaded when something first needs the default printer (settings that
+    // name no printer, a print); the debug journal names it here, as the start always did.
+    if (mode_debogage && Imprimante_par_defaut().isEmpty()) {
         platform::MsgBox(QStringLiteral("Cette application ne peut démarrer car aucune imprimante n'est configurée "
                                         "dans le système ! (") +
                          QStringLiteral("Aucune imprimante") + QLatin1Char(')'));
         return Issue_demarrage::Fin;
     }
-    NOM_IMPRIMANTE = imprimante;
-    Ecrit_journal(QStringLiteral("NOM_IMPRIMANTE est devenue : ") + NOM_IMPRIMANTE);
 
     switch (Lecture_fichier_ini()) {
         case Issue_fichier_ini::Lu: Ecrit_journal(QStringLiteral("Fichier .ini lu")); break;

@@ -11,6 +11,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/label_station_config.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/startup/system_services.h"
 #include "platform/system/private_folder.h"
 #include "platform/text/format.h"
 #include "platform/text/ini_profile.h"
@@ -178,9 +179,14 @@ Issue_fichier_ini Lecture_fichier_ini() {
     if (!s.Entier(QStringLiteral("VERSION_ORACLE"), c.VERSION_ORACLE, 9)) return corrompu();
     Ecrit_journal(QStringLiteral("VERSION_ORACLE : ") + QString::number(c.VERSION_ORACLE));
 
-    c.IMPRIMANTE_GENERIQUE = s.Texte(QStringLiteral("IMPRIMANTE_GENERIQUE"), NOM_IMPRIMANTE, NOM_IMPRIMANTE);
+    // The default printer is asked for only when the settings name none.
+    const auto imprimante = [&s](const QString& cle) {
+        const QString nom = s.Lit(cle);
+        return nom.isEmpty() ? s.Texte(cle, Imprimante_par_defaut(), Imprimante_par_defaut()) : nom;
+    };
+    c.IMPRIMANTE_GENERIQUE = imprimante(QStringLiteral("IMPRIMANTE_GENERIQUE"));
     Ecrit_journal(QStringLiteral("Imprimante choisie : ") + c.IMPRIMANTE_GENERIQUE + QStringLiteral(" ..."));
-    c.IMPRIMANTE_GENERIQUE_A3 = s.Texte(QStringLiteral("IMPRIMANTE_GENERIQUE_A3"), NOM_IMPRIMANTE, NOM_IMPRIMANTE);
+    c.IMPRIMANTE_GENERIQUE_A3 = imprimante(QStringLiteral("IMPRIMANTE_GENERIQUE_A3"));
 
     c.WORD_PRESENT = s.Interrupteur(QStringLiteral("WORD_PRESENT"), true, QStringLiteral("OUI"));
     if (c.WORD_PRESENT) Ecrit_journal(QStringLiteral("Word présent sur ce PC : OUI ..."));

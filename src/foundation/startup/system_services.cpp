@@ -1,8 +1,10 @@
 #include "foundation/startup/system_services.h"
 
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/system_info.h"
 #include "platform/text/format.h"
+#include "platform/ui/printing.h"
 
 namespace foundation {
 
@@ -19,6 +21,16 @@ QString Renvoie_dossier_special(int n) {
 }
 
 QString Renvoie_utilisateur_reseau() { return platform::Utilisateur_systeme(); }
+
+QString Imprimante_par_defaut() {
+    if (NOM_IMPRIMANTE.isEmpty()) {
+        const QString imprimante = platform::Nom_imprimante_defaut();
+        Ecrit_journal(QStringLiteral("Printer.deviceName : ") + imprimante);
+        NOM_IMPRIMANTE = imprimante;
+        Ecrit_journal(QStringLiteral("NOM_IMPRIMANTE est devenue : ") + NOM_IMPRIMANTE);
+    }
+    return NOM_IMPRIMANTE;
+}
 
 QString Nom_version_windows(int plateforme, int majeur, int mineur, const QString& nom_produit) {
     switch (plateforme) {

@@ -31,6 +31,11 @@ void Fixe_separateur_decimal(const QString& separateur);
 QString Renvoie_format_date_court();
 void Fixe_format_date_court(const QString& format);
 
+// The system's default printer, asked of the print system the first time something needs it
+// (loading the print system is a tenth of the start), kept in NOM_IMPRIMANTE with its journal
+// lines. Never "": the PDF printer stands in when the system has none.
+QString Imprimante_par_defaut();
+
 // True when a file matches the path (wildcards allowed in the last part).
 bool Fichier_existe(const QString& chemin);
 

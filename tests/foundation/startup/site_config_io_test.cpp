@@ -13,6 +13,7 @@
 #include "foundation/startup/site_config_io.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 
 using namespace foundation;
 using platform::Reponse;
@@ -151,6 +152,28 @@ TEST_F(ConfigurationSite, ValeursLues) {
     // The retired SMTP server is replaced in memory and in the file.
     EXPECT_EQ(c.ADRESSE_SMTP, QStringLiteral("localhost"));
     EXPECT_EQ(Cle("ADRESSE_SMTP"), QStringLiteral("localhost"));
+}
+
+// The print system is asked for its default printer only when the settings name no printer: it
+// then stands in for both and is written back, and the start keeps it.
+TEST_F(ConfigurationSite, ImprimanteParDefautSeulementSansReglage) {
+    const QByteArray reglages = "TYPE_BASE_USINES=access\r\nACTIVE_DIRECTORY=non\r\nCHEMIN_BASE_USINES=" +
+                                testsupport::Dossier_test().toUtf8() + "\r\n";
+    NOM_IMPRIMANTE.clear();
+    Ecrit_ini(reglages + "IMPRIMANTE_GENERIQUE=Bureau\r\nIMPRIMANTE_GENERIQUE_A3=Atelier A3\r\n");
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    EXPECT_EQ(configuration_site.IMPRIMANTE_GENERIQUE, QStringLiteral("Bureau"));
+    EXPECT_EQ(configuration_site.IMPRIMANTE_GENERIQUE_A3, QStringLiteral("Atelier A3"));
+    EXPECT_TRUE(NOM_IMPRIMANTE.isEmpty());  // not asked
+
+    Ecrit_ini(reglages + "IMPRIMANTE_GENERIQUE_A3=Atelier A3\r\n");
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    const QString systeme = platform::Nom_imprimante_defaut();
+    ASSERT_FALSE(systeme.isEmpty());
+    EXPECT_EQ(NOM_IMPRIMANTE, systeme);
+    EXPECT_EQ(configuration_site.IMPRIMANTE_GENERIQUE, systeme);
+    EXPECT_EQ(Cle("IMPRIMANTE_GENERIQUE"), systeme);
+    EXPECT_EQ(configuration_site.IMPRIMANTE_GENERIQUE_A3, QStringLiteral("Atelier A3"));
 }
 
 TEST_F(ConfigurationSite, NombreHorsLimitesCorrompu) {
