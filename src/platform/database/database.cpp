@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,18 @@ bool Peut_changer_schema(const QString& sql) {
                                    "EXPLAIN", "BEGIN", "COMMIT", "END", "SAVEPOINT", "RELEASE"})
         if (mot.compare(QLatin1String(sans_effet), Qt::CaseInsensitive) == 0) return false;
     return true;
+}
+
+// What tells a file from another one put in its place: its device and node.
+struct Identite_fichier {
+    dev_t appareil = 0;
+    ino_t noeud = 0;
+    bool operator==(const Identite_fichier&) const = default;
+};
+std::optional<Identite_fichier> Identite(const QString& chemin) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(chemin).constData(), &s) != 0) return std::nullopt;
+    return Identite_fichier{s.st_dev, s.st_ino};
 }
 
 class Resultat_qt;
@@ -163,6 +176,7 @@ public:
             serveur_mysql = s.contains(QLatin1String("mariadb")) || s.contains(QLatin1String("mysql"));
         } else {
             sgbd = QStringLiteral("SQLite");
+            fichier = Identite(source);
         }
     }
     ~Connexion_qt() override { Ferme(); }
@@ -198,6 +212,17 @@ public:
     }
 
     bool Ouverte() const override { return etat->db.isOpen(); }
+    bool Vivante() const override {
+        if (!etat->db.isOpen()) return false;
+        if (moteur == Moteur::Sqlite) return fichier && Identite(source) == fichier;
+        const QVariant h = etat->db.driver()->handle();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+            return false;
+        SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.constData());
+        SQLUINTEGER morte = SQL_CD_TRUE;
+        return SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &morte, 0, nullptr)) &&
+               morte == SQL_CD_FALSE;
+    }
     void Ferme() override {
         for (Resultat_qt* r : std::vector<Resultat_qt*>(etat->resultats)) r->Ferme();
         etat->preparees.clear();
@@ -342,6 +367,7 @@ private:
     Options_fichier options;
     QString sgbd;
     quint64 marque_schema = Nouvelle_marque_schema();
+    std::optional<Identite_fichier> fichier;  // an embedded base's file, as it was opened
     bool serveur_mysql = false;
     QHash<QString, QString> textes_sqlite;
 };

@@ -99,6 +99,10 @@ public:
     virtual void Annule_transaction() = 0;
 
     virtual bool Ouverte() const = 0;
+    // Whether the connection can be used again as it stands: open, the engine has not found it
+    // broken, and an embedded base's path still names the file it opened (not a file since put in
+    // its place). False when the driver cannot tell.
+    virtual bool Vivante() const { return Ouverte(); }
     // Closes the result sets still open on it, then the connection.
     virtual void Ferme() = 0;
 

@@ -1,6 +1,7 @@
 #include "transfer/opening/factory_opening.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include "factories/correspondence/correspondence_tables.h"
@@ -17,6 +18,7 @@
 #include "foundation/users/users_lookup.h"
 #include "foundation/users/users_rights.h"
 #include "platform/database/database.h"
+#include "platform/database/odbc_sources.h"
 #include "platform/system/clock.h"
 #include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
@@ -71,15 +73,103 @@ void Ouverture_impossible(const QString& source, const platform::Erreur_base& e)
     Ecrit_journal(platform::Masque_mot_de_passe(e.description));
 }
 
+// What a connection was opened on: a data source (with its definition when it is a user data
+// source's name), a user and a password. A connection whose settings did not change is kept from
+// one opening of a factory to the next rather than opened again (a formulation server's session
+// takes long to open); leaving the factory still releases it.
+struct Reglages_connexion {
+    QString dsn, uid, pwd;
+    QStringList source;  // the user data source's attributes, for a data source name
+    bool operator==(const Reglages_connexion&) const = default;
+};
+
+// The settings `dsn`, `uid`, `pwd` stand for now; none when what they reach cannot be told (a data
+// source name that is no user data source: a system one may have changed unseen). A base file
+// (named, or the SQLite data source's) is told by its path; the connection checks it is still the
+// same file.
+std::optional<Reglages_connexion> Reglages(const QString& dsn, const QString& uid, const QString& pwd) {
+    Reglages_connexion r{dsn, uid, pwd, {}};
+    if (dsn.contains(QLatin1Char('=')) || QFileInfo(dsn).isFile()) return r;
+    const QString fichier = platform::Fichier_source_sqlite(dsn);
+    r.source = platform::Attributs_source_odbc_utilisateur(dsn);
+    if (fichier.isEmpty() && r.source.isEmpty()) return std::nullopt;
+    if (!fichier.isEmpty()) r.source << fichier;
+    return r;
+}
+
+// The settings of the connections the openings opened (dropped with their connection).
+using Connexions_reglees = std::vector<std::pair<std::weak_ptr<platform::Connexion>, Reglages_connexion>>;
+// The connections of the previous opening that this one may take again (the formulation origins,
+// which an opening starts by putting aside), each with the variable that held it: those left unused
+// are closed at its end.
+struct Connexion_de_cote {
+    const platform::Connexion_ptr* variable;
+    platform::Connexion_ptr connexion;
+};
+#define TRANSFER_CONNEXIONS_GARDEES(X)            \
+    X(Connexions_reglees, connexions_reglees, {}) \
+    X(std::vector<Connexion_de_cote>, connexions_mises_de_cote, {})
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_CONNEXIONS_GARDEES)
+
+bool Reglee_comme(const platform::Connexion_ptr& c, const Reglages_connexion& r) {
+    if (!c || !c->Vivante()) return false;
+    for (const auto& [connexion, reglages] : connexions_reglees)
+        if (connexion.lock() == c) return reglages == r;
+    return false;
+}
+
+// Opens `c` on a data source of the formulation system's kind, unless it, or a connection put
+// aside (the one it held first), is open on the same settings: it is then kept.
 bool Ouvre_oracle(platform::Connexion_ptr& c, const QString& dsn, const QString& uid, const QString& pwd) {
+    const auto reglages = dsn.isEmpty() ? std::nullopt : Reglages(dsn, uid, pwd);
+    if (reglages && !Reglee_comme(c, *reglages)) {
+        auto& cote = connexions_mises_de_cote;
+        auto gardee = std::find_if(cote.begin(), cote.end(), [&](const Connexion_de_cote& k) {
+            return k.variable == &c && Reglee_comme(k.connexion, *reglages);
+        });
+        if (gardee == cote.end())
+            gardee = std::find_if(cote.begin(), cote.end(),
+                                  [&](const Connexion_de_cote& k) { return Reglee_comme(k.connexion, *reglages); });
+        if (gardee != cote.end()) {
+            Ferme(c);
+            c = std::move(gardee->connexion);
+            cote.erase(gardee);
+        }
+    }
+    if (reglages && Reglee_comme(c, *reglages)) {
+        Ecrit_journal(QStringLiteral("Base ") + platform::Masque_mot_de_passe(dsn) +
+                      QStringLiteral(" déjà ouverte avec les mêmes réglages : gardée"));
+        return true;
+    }
     try {
-        return foundation::Ouverture_base_oracle(c, dsn, uid, pwd);
+        if (!foundation::Ouverture_base_oracle(c, dsn, uid, pwd)) return false;
     } catch (const platform::Erreur_base& e) {
         // Debug mode lets the failure through: the opening reports it as the opener would.
         Ouverture_impossible(dsn, e);
         return false;
     }
+    std::erase_if(connexions_reglees, [](const auto& o) { return o.first.expired(); });
+    if (reglages) connexions_reglees.emplace_back(c, *reglages);
+    return true;
 }
+
+// Puts the formulation origins of the previous opening aside for this one; closes those it did
+// not take again when it ends, whatever its issue.
+class Mise_de_cote {
+public:
+    Mise_de_cote() {
+        for (platform::Connexion_ptr* c : {&foundation::OraDatabaseOrig, &foundation::OraDatabaseOrigEtiq}) {
+            if (*c) connexions_mises_de_cote.push_back({c, std::move(*c)});
+            c->reset();
+        }
+    }
+    ~Mise_de_cote() {
+        for (Connexion_de_cote& c : connexions_mises_de_cote) Ferme(c.connexion);
+        connexions_mises_de_cote.clear();
+    }
+    Mise_de_cote(const Mise_de_cote&) = delete;
+    Mise_de_cote& operator=(const Mise_de_cote&) = delete;
+};
 
 bool Ouvre_ado(platform::Connexion_ptr& c, const QString& serveur, const QString& uid, const QString& pwd,
                const QString& base, bool mysql) {
@@ -236,8 +326,7 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
 
     // 2. The factory.
     Ecrit_journal(QStringLiteral("Usine choisie pour les transferts : ") + nom_usine);
-    Ferme(OraDatabaseOrig);
-    Ferme(OraDatabaseOrigEtiq);
+    const Mise_de_cote origines_precedentes;
     Ecrit_journal(QStringLiteral("Avant de récupérer le code usine..."));
     int code = 0;
     try {

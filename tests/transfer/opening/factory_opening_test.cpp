@@ -2,6 +2,7 @@
 // messages of the steps that stop it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <tuple>
 
 #include <QDir>
@@ -302,6 +303,84 @@ TEST_F(OuvertureUsine, UneOuvertureEnEchecTaitLeMotDePasse) {
     const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
     EXPECT_TRUE(journal.contains(QStringLiteral("Pilote absent")));
     EXPECT_FALSE(journal.contains(QStringLiteral("MOTSECRET")));
+}
+
+// A connection whose settings did not change is kept from one opening to the next; one whose data
+// source, user or password changed is opened afresh, and the one it replaces is closed.
+TEST_F(OuvertureUsine, ConnexionGardeeSiSesReglagesNeChangentPas) {
+    const QString copie = testsupport::Chemin("copie/FORMULATION.DB");
+    QDir().mkpath(testsupport::Chemin("copie"));
+    ASSERT_TRUE(QFile::copy(formulation, copie));
+    Usine(1, "SAINT-MALO", "35");
+    struct Cas {
+        const char* usine;
+        std::function<void(factories::Type_configuration_usine&)> regle;
+        bool formules_gardee, etiquettes_gardee;
+        bool sur_la_copie;
+    };
+    const Cas cas[] = {
+        {"MEMES REGLAGES", {}, true, true, false},
+        {"AUTRE UTILISATEUR", [](auto& u) { u.UID_ORIGINE = QStringLiteral("FORMULATION"); }, false, true, false},
+        {"AUTRE MOT DE PASSE", [](auto& u) { u.PWD_ORIGINE_ETIQ = QStringLiteral("NOUVEAU"); }, true, false, false},
+        {"AUTRE BASE", [&](auto& u) { u.DSN_ORIGINE = u.DSN_ORIGINE_ETIQ = copie; }, false, false, true},
+    };
+    int16_t code = 1;
+    for (const Cas& c : cas) Usine(++code, QString::fromLatin1(c.usine), "35", c.regle);
+
+    Presentation_transfert p = Presentation_chargement();
+    for (const Cas& c : cas) {
+        ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte) << c.usine;
+        const platform::Connexion_ptr formules = foundation::OraDatabaseOrig;
+        const platform::Connexion_ptr etiquettes = foundation::OraDatabaseOrigEtiq;
+        ASSERT_EQ(Ouvre_usine(QString::fromLatin1(c.usine), false, p), Issue_ouverture::Ouverte) << c.usine;
+        EXPECT_EQ(foundation::OraDatabaseOrig == formules, c.formules_gardee) << c.usine;
+        EXPECT_EQ(foundation::OraDatabaseOrigEtiq == etiquettes, c.etiquettes_gardee) << c.usine;
+        // A connection not taken again is closed; each variable has a connection of its own.
+        EXPECT_EQ(formules->Ouverte(), c.formules_gardee) << c.usine;
+        EXPECT_EQ(etiquettes->Ouverte(), c.etiquettes_gardee) << c.usine;
+        EXPECT_TRUE(foundation::OraDatabaseOrig->Ouverte() && foundation::OraDatabaseOrigEtiq->Ouverte()) << c.usine;
+        EXPECT_NE(foundation::OraDatabaseOrig, foundation::OraDatabaseOrigEtiq) << c.usine;
+        EXPECT_EQ(foundation::OraDatabaseOrigEtiq->Chemin_fichier(), c.sur_la_copie ? copie : formulation) << c.usine;
+    }
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
+}
+
+// A connection is not kept when it can no longer be trusted: closed, its base file replaced by
+// another one, or after an opening that could not open it; nor after leaving the factory, which
+// releases the connections.
+TEST_F(OuvertureUsine, ConnexionNonGardee) {
+    Usine(1, "SAINT-MALO", "35");
+    Usine(2, "ORIGINE ABSENTE", "35", [&](auto& u) { u.DSN_ORIGINE = testsupport::Chemin("absente/FORMULATION.DB"); });
+    const QString remplacante = testsupport::Chemin("FORMULATION.DB.nouvelle");
+    const std::pair<const char*, std::function<void(Presentation_transfert&)>> cas[] = {
+        {"fermée", [](Presentation_transfert&) { foundation::OraDatabaseOrig->Ferme(); }},
+        {"fichier remplacé",
+         [&](Presentation_transfert&) {
+             ASSERT_TRUE(QFile::copy(formulation, remplacante));
+             ASSERT_EQ(
+                 std::rename(QFile::encodeName(remplacante).constData(), QFile::encodeName(formulation).constData()),
+                 0);
+         }},
+        {"ouverture en échec",
+         [](Presentation_transfert& p) {
+             Messages::Repondre(platform::Reponse::Ok);
+             EXPECT_EQ(Ouvre_usine(QStringLiteral("ORIGINE ABSENTE"), false, p), Issue_ouverture::Arretee);
+             EXPECT_FALSE(foundation::OraDatabaseOrig);
+             Messages::Efface();
+         }},
+        {"usine quittée", [](Presentation_transfert& p) { EXPECT_FALSE(Quitte_usine(2, p)); }},
+    };
+    Presentation_transfert p = Presentation_chargement();
+    for (const auto& [quoi, evenement] : cas) {
+        ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte) << quoi;
+        const platform::Connexion_ptr avant = foundation::OraDatabaseOrig;
+        evenement(p);
+        ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte) << quoi;
+        ASSERT_TRUE(foundation::OraDatabaseOrig) << quoi;
+        EXPECT_NE(foundation::OraDatabaseOrig, avant) << quoi;
+        EXPECT_TRUE(foundation::OraDatabaseOrig->Vivante()) << quoi;
+    }
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
 }
 
 // The work folder of the factory receives the send's files: planted as a symbolic link (to
