@@ -1,6 +1,8 @@
 // The database layer on its three real engines: SQLite files, SQLite through ODBC, MariaDB.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QFile>
 
 #include "common/mariadb_server.h"
@@ -286,6 +288,32 @@ TEST(BaseOdbc, MariaDB) {
 }
 
 // ------------------------------------------------------------------ helpers
+
+// A connection can be used again only while nothing broke it: closed, its base file replaced by
+// another one, or its server session gone.
+TEST(Connexion, VivanteTantQueRienNeLaRompt) {
+    const QString fichier = testsupport::Chemin("vivante.db");
+    const QString autre = testsupport::Chemin("vivante.db.autre");
+    Connexion::Cree_fichier(fichier)->Execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    auto c = Connexion::Ouvre_fichier(fichier);
+    EXPECT_TRUE(c->Vivante());
+    ASSERT_TRUE(QFile::copy(fichier, autre));
+    ASSERT_EQ(std::rename(QFile::encodeName(autre).constData(), QFile::encodeName(fichier).constData()), 0);
+    EXPECT_FALSE(c->Vivante());
+    EXPECT_TRUE(c->Ouverte());
+    auto d = Connexion::Ouvre_fichier(fichier);
+    EXPECT_TRUE(d->Vivante());
+    d->Ferme();
+    EXPECT_FALSE(d->Vivante());
+
+    auto& serveur = testsupport::Serveur_mariadb::Instance();
+    serveur.Cree_base(QStringLiteral("VIVANTE"));
+    auto m = Connexion::Ouvre_odbc(serveur.Chaine_connexion(QStringLiteral("VIVANTE")));
+    EXPECT_TRUE(m->Vivante());
+    serveur.Sql(QStringLiteral("KILL ") + Valeur_texte(*m, QStringLiteral("SELECT CONNECTION_ID()")));
+    EXPECT_NE(Numero_erreur([&] { m->Requete(QStringLiteral("SELECT 1")); }), 0);
+    EXPECT_FALSE(m->Vivante());
+}
 
 TEST(MotDePasse, MasqueDansLesChainesDeConnexion) {
     const struct {
