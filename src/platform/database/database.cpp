@@ -15,6 +15,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 #include <vector>
@@ -153,9 +154,36 @@ private:
     int Index(const QString& champ) const {
         for (const auto& [nom, index] : index_connus)
             if (nom.constData() == champ.constData() ? nom.size() == champ.size() : nom == champ) return index;
-        const int index = enregistrement.indexOf(champ);
-        index_connus.emplace_back(champ, index);
+        const int index = Index_par_nom(champ);
+        if (index_connus.size() < 32) index_connus.emplace_back(champ, index);
         return index;
+    }
+
+    // The record's own search (the first column of that name, whatever the case), one column after
+    // the other: a record of hundreds of columns read by name (a factory's settings) is searched
+    // through a table of its names instead, when they and the name asked are plain ASCII, for
+    // which a comparison without case is one of lower-cased texts.
+    int Index_par_nom(const QString& champ) const {
+        const auto ascii = [](QStringView t) {
+            return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        if (enregistrement.count() < 32 || champ.contains(QLatin1Char('.')) || !ascii(champ))
+            return enregistrement.indexOf(champ);
+        if (!noms_ascii) {
+            std::unordered_map<QString, int> noms;
+            for (int i = 0; i < enregistrement.count(); ++i) {
+                const QString nom = enregistrement.fieldName(i);
+                if (!ascii(nom)) {
+                    noms.clear();  // an empty table: the record's search for every name
+                    break;
+                }
+                noms.try_emplace(nom.toLower(), i);
+            }
+            noms_ascii = std::move(noms);
+        }
+        if (noms_ascii->empty()) return enregistrement.indexOf(champ);
+        const auto trouve = noms_ascii->find(champ.toLower());
+        return trouve == noms_ascii->end() ? -1 : trouve->second;
     }
 
     std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
@@ -164,6 +192,7 @@ private:
     QSqlRecord enregistrement;
     bool fin = true;
     mutable std::vector<std::pair<QString, int>> index_connus;
+    mutable std::optional<std::unordered_map<QString, int>> noms_ascii;  // lower-cased name: first column
 };
 
 class Connexion_qt final : public Connexion {

@@ -289,6 +289,27 @@ TEST(BaseOdbc, MariaDB) {
 
 // ------------------------------------------------------------------ helpers
 
+// A wide record (a factory's settings) read by name: any case, the first column of a name given
+// twice, names with a dot or beyond ASCII, and a name it does not hold.
+TEST(BaseFichier, ColonnesParNomDansUnLargeEnregistrement) {
+    auto c = Connexion::Cree_fichier(testsupport::Chemin("large.db"));
+    QStringList colonnes, valeurs;
+    for (int i = 0; i < 40; ++i) colonnes << QStringLiteral("COL_%1").arg(i), valeurs << QString::number(i);
+    c->Execute(QStringLiteral("CREATE TABLE T (%1)").arg(colonnes.join(',')));
+    c->Execute(QStringLiteral("INSERT INTO T VALUES (%1)").arg(valeurs.join(',')));
+    for (const char* ajout : {"", ", 'é' AS \"Éte\""}) {
+        auto r =
+            c->Requete(QStringLiteral("SELECT *, 100 AS col_3, 7 AS \"T.X\"%1 FROM T").arg(QString::fromUtf8(ajout)));
+        ASSERT_FALSE(r->Fin());
+        const std::pair<const char*, int> cas[] = {{"COL_0", 0}, {"col_39", 39}, {"Col_3", 3},
+                                                   {"COL_3", 3}, {"T.X", 7},     {"t.x", 7}};
+        for (const auto& [nom, valeur] : cas) EXPECT_EQ(r->Valeur(QLatin1String(nom)).toInt(), valeur) << nom << ajout;
+        EXPECT_FALSE(r->A_champ(QStringLiteral("COL_40")));
+        EXPECT_EQ(Numero_erreur([&] { r->Valeur(QStringLiteral("ABSENTE")); }), 3265);
+        EXPECT_EQ(r->A_champ(QStringLiteral("éte")), *ajout != 0) << ajout;
+    }
+}
+
 // A connection can be used again only while nothing broke it: closed, its base file replaced by
 // another one, or its server session gone.
 TEST(Connexion, VivanteTantQueRienNeLaRompt) {
