@@ -206,6 +206,50 @@ TEST_F(Lecteur, FormuleNumeroZeroEtSansComposition) {
     EXPECT_EQ(Lit(140, 1, f), formule_introuvable);
 }
 
+TEST_F(Lecteur, DescriptionRaisonEtCommentairesDeLEntete) {
+    Ligne(QStringLiteral("ET_REASON"), QStringLiteral("NR,CODE"), {5, QStringLiteral("PRIX")});
+    Ligne(QStringLiteral("ET_REASON"), QStringLiteral("NR,CODE"), {6, QStringLiteral("QUAL")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {5, QStringLiteral("FR"), QStringLiteral("Variation des prix")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {5, QStringLiteral("NL"), QStringLiteral("Prijs")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {6, QStringLiteral("NL"), QStringLiteral("Kwaliteit")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {7, QStringLiteral("FR"), QStringLiteral("Sans code")});
+    struct Cas {
+        int sp;
+        QVariant description, langue, raison;
+        QString nom, libelle, code;
+        int16_t resultat = lecture_reussie;
+    };
+    const QString fr = QStringLiteral("FR");
+    const std::vector<Cas> cas = {
+        {170, QStringLiteral("  Truie gestante  "), fr, 5, "Truie gestante", "Variation des prix", "PRIX"},
+        {171, QStringLiteral("   "), fr, 6, "F171", "", ""},  // blank description; reason without French text
+        {172, QStringLiteral("Zeug"), QStringLiteral("NL"), {}, "F172", "", ""},  // no French row, no reason
+        {173, {}, {}, 7, "F173", "Sans code", ""},  // no description row; a French reason without its code
+        {0, QStringLiteral("Zéro"), fr, 5, "F0", "Variation des prix", "PRIX", formule_sans_composition},
+    };
+    for (const Cas& c : cas) {
+        Formule(c.sp, 1, 1, {100});
+        if (c.langue.isValid())
+            Ligne(QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"), {c.sp, c.langue, c.description});
+        base->Execute(QStringLiteral("UPDATE ST_PFO SET ET_REASON_NR = ?, KOMM = ?, KOMM2 = ? WHERE SP_NR = ?"),
+                      {c.raison, QStringLiteral("Moins de blé\r\nPlus d'orge"), QStringLiteral("Vu"), c.sp});
+        Type_formule f;
+        f.code_raison = QStringLiteral("ancien");
+        if (c.resultat != lecture_reussie) Messages::Repondre(Reponse::Ok);
+        ASSERT_EQ(Lit(c.sp, 1, f), c.resultat) << c.sp;
+        EXPECT_EQ(f.nom, c.nom) << c.sp;
+        EXPECT_EQ(f.libelle_raison, c.libelle) << c.sp;
+        EXPECT_EQ(f.code_raison, c.code) << c.sp;
+        EXPECT_EQ(f.commentaire, QStringLiteral("Moins de blé<CR><LF>Plus d'orge")) << c.sp;
+        EXPECT_EQ(f.commentaire_2, QStringLiteral("Vu")) << c.sp;
+        EXPECT_EQ(f.date_validation, QDateTime(QDate(2026, 1, 10), QTime(0, 0))) << c.sp;
+    }
+}
+
 TEST_F(Lecteur, QuestionLabelPourLeCodeLSeulement) {
     Formule(150, 1, 1, {100}, QStringLiteral("a,b,c,L"));
     Formule(151, 1, 1, {100}, QStringLiteral("a,b,c,l"));
