@@ -191,6 +191,23 @@ int Quatre_decimales_tampon(double x, char (&tampon)[64]) {
     // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
     // buffer: the file writes hundreds of numbers a formula.
     if (!std::isfinite(x)) return 0;
+    // Most numbers of a formula sit well inside their field and not within a hair of a tie: the
+    // whole number of ten-thousandths nearest to them is the rounding of their 15 digits, which
+    // are closer to them than a ten-thousandth of a hundredth.
+    if (std::fabs(x) < 1e7) {
+        const double dix_milliemes = std::fabs(x) * 1e4;
+        const double entier = std::nearbyint(dix_milliemes);
+        if (std::fabs(std::fabs(dix_milliemes - entier) - 0.5) > 0.01) {
+            const auto n = static_cast<long long>(entier);
+            char* r = tampon;
+            if (x < 0) *r++ = '-';
+            r = std::to_chars(r, tampon + 40, n / 10000).ptr;
+            *r++ = '.';
+            const long long decimales = n % 10000;
+            for (long long unite = 1000; unite > 0; unite /= 10) *r++ = char('0' + decimales / unite % 10);
+            return int(r - tampon);
+        }
+    }
     char scientifique[40];
     *std::to_chars(scientifique, scientifique + sizeof scientifique - 1, std::fabs(x), std::chars_format::scientific,
                    14)
