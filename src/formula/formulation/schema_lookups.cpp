@@ -49,8 +49,9 @@ const Noms_par_numero* Noms_de(bool systemes) {
     std::optional<Noms_par_numero>& noms = systemes ? g.systemes : g.usines;
     if (!lus) {
         lus = true;
-        auto r = Lit_formulation(systemes ? QStringLiteral("Select NR, DESCR, NM from ") + Table_orben(QStringLiteral("SY"))
-                                          : QStringLiteral("Select NR, NM from ") + Table_orben(QStringLiteral("PL")));
+        auto r =
+            Lit_formulation(systemes ? QStringLiteral("Select NR, DESCR, NM from ") + Table_orben(QStringLiteral("SY"))
+                                     : QStringLiteral("Select NR, NM from ") + Table_orben(QStringLiteral("PL")));
         if (r) {
             noms.emplace();
             for (; !r->Fin(); r->Suivant()) {

@@ -96,13 +96,13 @@ platform::Resultat_ptr Entete(int32_t numero, int32_t version) {
                        " ST_PFO.VE_NR_TOON as ver, ST_PFO.SY_NR,ST_PFO.DT_VAN,ST_PFO.DT_PD,SP.COST_PD,SP.VKP,"
                        "SP.BATCHQ, ST_PFO.KOMM,ST_PFO.KOMM2, SP_TAAL.DESCR as DescrSP,"
                        " c.et_reason_nr as RaisonFR, c.descr as LibelleRaison, b.code as CodeRaison from ") +
-            Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO join ") + Table_orben(QStringLiteral("SP")) +
-            QStringLiteral(" SP on SP.NR = ST_PFO.SP_NR left join ") + Table_orben(QStringLiteral("SP_TAAL")) +
-            QStringLiteral(
-                " SP_TAAL on SP_TAAL.SP_NR = SP.NR and SP_TAAL.TAAL_CODE = 'FR'"
-                " left join et_reason b on ST_PFO.ET_REASON_NR = b.nr"
-                " left join et_reason_taal c on ST_PFO.ET_REASON_NR = c.et_reason_nr and c.taal_code = 'FR'"
-                " where SP.NR = ? and ST_PFO.VE_NR = ?"),
+            Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO join ") +
+            Table_orben(QStringLiteral("SP")) + QStringLiteral(" SP on SP.NR = ST_PFO.SP_NR left join ") +
+            Table_orben(QStringLiteral("SP_TAAL")) +
+            QStringLiteral(" SP_TAAL on SP_TAAL.SP_NR = SP.NR and SP_TAAL.TAAL_CODE = 'FR'"
+                           " left join et_reason b on ST_PFO.ET_REASON_NR = b.nr"
+                           " left join et_reason_taal c on ST_PFO.ET_REASON_NR = c.et_reason_nr and c.taal_code = 'FR'"
+                           " where SP.NR = ? and ST_PFO.VE_NR = ?"),
         {numero, version});
 }
 

@@ -55,7 +55,8 @@ TEST_F(Formulation, DescriptionsEtNomsDeLaBase) {
 }
 
 TEST_F(Formulation, NomsDesSystemesEtDesUsinesGardesLeTempsDUnEnvoi) {
-    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"), {35, QStringLiteral(" SAINT-MALO "), QStringLiteral(" ")});
+    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"),
+          {35, QStringLiteral(" SAINT-MALO "), QStringLiteral(" ")});
     Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"),
           {36, QStringLiteral("SAINT-MALO NORD"), QStringLiteral(" Usine du port ")});
     Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM"), {37, QStringLiteral("L'ISLE")});
@@ -69,7 +70,8 @@ TEST_F(Formulation, NomsDesSystemesEtDesUsinesGardesLeTempsDUnEnvoi) {
         for (int usine : {7, 8, 99, 0}) n << Renvoie_nom_usine_production(usine);
         return n;
     };
-    const QStringList attendus = {"SAINT-MALO", " Usine du port ", "L'ISLE", "", "", "Saint-Malo presse 2 ", "", "", ""};
+    const QStringList attendus = {
+        "SAINT-MALO", " Usine du port ", "L'ISLE", "", "", "Saint-Malo presse 2 ", "", "", ""};
     ASSERT_EQ(Noms(), attendus);
     const auto Renomme = [&](const QString& systeme, const QString& usine) {
         base->Execute(QStringLiteral("UPDATE SY SET DESCR = ? WHERE NR = 36"), {systeme});
@@ -92,6 +94,7 @@ TEST_F(Formulation, NomsDesSystemesEtDesUsinesGardesLeTempsDUnEnvoi) {
         EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral("Port"));
         Renomme(QStringLiteral("Quai"), QStringLiteral("Presse 4"));
         factories::usine.UID_ORIGINE.clear();
+        EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral("Quai"));
         EXPECT_EQ(Renvoie_nom_usine_production(7), QStringLiteral("Presse 4"));
         // A closed connection gives no name, as the statement a name does.
         foundation::OraDatabaseOrig->Ferme();
