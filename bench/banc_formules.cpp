@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     const auto Route = [&] {
         QFile::remove(rje);
         ecrites = 0;
-        const formula::Noms_systemes_usines_gardes noms_pendant_envoi;  // as a send keeps them
+        const formula::Noms_formulation_gardes noms_pendant_envoi;  // as a send keeps them
         for (const auto& [sp, ve] : formules) {
             formula::Type_formule f;
             int32_t version = ve;

@@ -1,5 +1,6 @@
 #include "formula/formulation/schema_lookups.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -19,22 +20,22 @@ QString Nom_systeme(const QVariant& descr, const QVariant& nm) {
     return d.trimmed().isEmpty() ? Texte(nm).trimmed() : d;
 }
 
-// The names a send keeps (Noms_systemes_usines_gardes): by number, the first row of each number
+// The names a send keeps (Noms_formulation_gardes): by number, the first row of each number
 // as the statement a name would find it; nothing until read, or when the table could not be read.
-using Noms_par_numero = std::unordered_map<qint64, QString>;
+enum class Table_noms { systemes, usines, nutriments };
 struct Noms_gardes {
-    int portees = 0;                          // the live Noms_systemes_usines_gardes
-    std::weak_ptr<platform::Connexion> base;  // what they were read from: the connection...
-    QString proprietaire;                     // ...and its schema owner
-    std::optional<Noms_par_numero> systemes, usines;
-    bool lus_systemes = false, lus_usines = false;
+    int portees = 0;                                       // the live Noms_formulation_gardes
+    std::weak_ptr<platform::Connexion> base;               // what they were read from: the connection...
+    QString proprietaire;                                  // ...and its schema owner
+    std::array<std::optional<Noms_par_numero>, 3> noms{};  // by Table_noms
+    std::array<bool, 3> lus{};
 };
 #define FORMULA_NOMS_GARDES(X) X(Noms_gardes, noms_gardes, {})
 PIRANDEL_VARIABLES_PROGRAMME(FORMULA_NOMS_GARDES)
 
 // The names kept for the current connection and owner, the table read first when it was not yet:
 // nothing outside a send, or when the table cannot be read.
-const Noms_par_numero* Noms_de(bool systemes) {
+const Noms_par_numero* Noms_de(Table_noms table) {
     Noms_gardes& g = noms_gardes;
     if (g.portees == 0 || !foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte()) return nullptr;
     const QString proprietaire = Table_orben(QString());  // "OWNER." or nothing
@@ -45,13 +46,16 @@ const Noms_par_numero* Noms_de(bool systemes) {
         g.base = foundation::OraDatabaseOrig;
         g.proprietaire = proprietaire;
     }
-    bool& lus = systemes ? g.lus_systemes : g.lus_usines;
-    std::optional<Noms_par_numero>& noms = systemes ? g.systemes : g.usines;
-    if (!lus) {
-        lus = true;
-        auto r =
-            Lit_formulation(systemes ? QStringLiteral("Select NR, DESCR, NM from ") + Table_orben(QStringLiteral("SY"))
-                                     : QStringLiteral("Select NR, NM from ") + Table_orben(QStringLiteral("PL")));
+    const auto t = size_t(table);
+    std::optional<Noms_par_numero>& noms = g.noms[t];
+    if (!g.lus[t]) {
+        g.lus[t] = true;
+        const bool systemes = table == Table_noms::systemes;
+        auto r = Lit_formulation(
+            (systemes ? QStringLiteral("Select NR, DESCR, NM from ") : QStringLiteral("Select NR, NM from ")) +
+            Table_orben(systemes                      ? QStringLiteral("SY")
+                        : table == Table_noms::usines ? QStringLiteral("PL")
+                                                      : QStringLiteral("NU")));
         if (r) {
             noms.emplace();
             for (; !r->Fin(); r->Suivant()) {
@@ -86,7 +90,7 @@ QString Renvoie_description_formule(const QString& numero) {
 }
 
 QString Renvoie_nom_systeme(int32_t systeme) {
-    if (const Noms_par_numero* noms = Noms_de(true)) {
+    if (const Noms_par_numero* noms = Noms_de(Table_noms::systemes)) {
         const auto it = noms->find(systeme);
         return it == noms->end() ? QString() : it->second;
     }
@@ -115,7 +119,7 @@ int32_t Renvoie_numero_usine_production(int32_t formule, int32_t version_interne
 }
 
 QString Renvoie_nom_usine_production(int32_t usine) {
-    if (const Noms_par_numero* noms = Noms_de(false)) {
+    if (const Noms_par_numero* noms = Noms_de(Table_noms::usines)) {
         const auto it = noms->find(usine);
         return it == noms->end() ? QString() : it->second;
     }
@@ -161,9 +165,11 @@ QString Renvoie_description_mp(int32_t numero, const QString& langue) {
         .trimmed();
 }
 
-Noms_systemes_usines_gardes::Noms_systemes_usines_gardes() { ++noms_gardes.portees; }
+const Noms_par_numero* Noms_nutriments_gardes() { return Noms_de(Table_noms::nutriments); }
 
-Noms_systemes_usines_gardes::~Noms_systemes_usines_gardes() {
+Noms_formulation_gardes::Noms_formulation_gardes() { ++noms_gardes.portees; }
+
+Noms_formulation_gardes::~Noms_formulation_gardes() {
     if (--noms_gardes.portees == 0) noms_gardes = Noms_gardes{};
 }
 

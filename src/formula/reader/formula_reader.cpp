@@ -255,23 +255,37 @@ bool Ajoute_mineraux(Type_formule& f, const std::vector<Type_formule>& composant
 void Lit_nutriments(Type_formule& f, int32_t numero, int32_t version) {
     Ecrit_journal(QStringLiteral("Avant lecture des nutriments ..."));
     f.nb_nutriments = 0;
-    const QString requete = QStringLiteral(
-                                "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
-                                "from ") +
-                            Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") +
+    // During a send the names come from the nutrient table read once for it (the same nutrients in
+    // every formula): the rows then carry only their number and value, and a number without its
+    // nutrient is left out as the join leaves it out.
+    const Noms_par_numero* noms = Noms_nutriments_gardes();
+    const QString requete = QStringLiteral("select ") + (noms ? QString() : QStringLiteral("NU.NM as NomNut, ")) +
+                            QStringLiteral("ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  from ") +
+                            (noms ? QString() : Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ")) +
                             Table_orben(QStringLiteral("ST_PFO_NU")) + QStringLiteral(" ST_PFO_NU, ") +
                             Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +
                             Table_orben(QStringLiteral("SP")) +
                             QStringLiteral(
                                 " SP where ST_PFO_NU.SP_NR = ST_PFO.SP_NR and ST_PFO_NU.VE_NR = ST_PFO.VE_NR"
-                                " and SP.NR = ST_PFO.SP_NR and SP.NR = ? and ST_PFO.VE_NR = ?"
-                                " and NU.NR = ST_PFO_NU.NU_NR order by ST_PFO_NU.NU_NR");
+                                " and SP.NR = ST_PFO.SP_NR and SP.NR = ? and ST_PFO.VE_NR = ?") +
+                            (noms ? QString() : QStringLiteral(" and NU.NR = ST_PFO_NU.NU_NR")) +
+                            QStringLiteral(" order by ST_PFO_NU.NU_NR");
     if (auto r = Lit_formulation(requete, {numero, version})) {
-        const int c_code = Colonne(*r, QStringLiteral("CodeNut")), c_nom = Colonne(*r, QStringLiteral("NomNut")),
-                  c_valeur = Colonne(*r, QStringLiteral("PourcentNut"));
+        const int c_code = Colonne(*r, QStringLiteral("CodeNut")),
+                  c_valeur = Colonne(*r, QStringLiteral("PourcentNut")),
+                  c_nom = noms ? -1 : Colonne(*r, QStringLiteral("NomNut"));
         for (; !r->Fin() && f.nb_nutriments < nb_max_nutriments; r->Suivant()) {
             const double code = Val_texte(r->Valeur(c_code));
-            const QString nom = Texte(r->Valeur(c_nom)).trimmed();
+            QString nom;
+            if (noms) {
+                // The table's numbers are whole: another one has no nutrient.
+                const auto trouve =
+                    std::fabs(code) < 1e18 && code == std::floor(code) ? noms->find(qint64(code)) : noms->end();
+                if (trouve == noms->end()) continue;
+                nom = trouve->second.trimmed();
+            } else {
+                nom = Texte(r->Valeur(c_nom)).trimmed();
+            }
             const double valeur = Val_texte(r->Valeur(c_valeur));
             if (code == 0 || nom == QStringLiteral("[VOLUME]") || valeur >= 1e9) continue;
             Ajoute_nutriment(f, {int32_t(code), nom, valeur});

@@ -63,7 +63,7 @@ int Imprime_formules(const QStringList& formules, bool ligne_courante, const QSt
 
     int comptees = 0;
     int ecrites = 0;
-    const formula::Noms_systemes_usines_gardes noms_pendant_impression;
+    const formula::Noms_formulation_gardes noms_pendant_impression;
     for (const QString& texte : formules) {
         ++comptees;
         const Ligne_formule ligne = Lit_ligne_formule(texte);

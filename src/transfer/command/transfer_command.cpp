@@ -61,7 +61,7 @@ int Rassemble_orben(Commande_formules& c, const QString& fichier) {
         (usine.TYPE_DEST_USINE == QLatin1String("TEXTE") || usine.TYPE_DEST_USINE == QLatin1String("EMAIL")) &&
         usine.FORMAT_FICHIER_FORM_DEST_USINE == QLatin1String("CSV");
     const QString ordre = csv ? QStringLiteral("SY_GS.CODE_ADM DESC") : QString();
-    const formula::Noms_systemes_usines_gardes noms_pendant_envoi;
+    const formula::Noms_formulation_gardes noms_pendant_envoi;
     int ecrites = 0;
     for (size_t i = 0; i < c.selection.size(); ++i) {
         if (!c.selection[i]) continue;

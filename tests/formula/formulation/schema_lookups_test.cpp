@@ -78,13 +78,13 @@ TEST_F(Formulation, NomsDesSystemesEtDesUsinesGardesLeTempsDUnEnvoi) {
         base->Execute(QStringLiteral("UPDATE PL SET NM = ? WHERE NR = 7"), {usine});
     };
     {
-        const Noms_systemes_usines_gardes envoi;
+        const Noms_formulation_gardes envoi;
         EXPECT_EQ(Noms(), attendus);
         // Read once for the send: a change made meanwhile waits for the next one, also under a
         // second guard inside the first.
         Renomme(QStringLiteral("Port"), QStringLiteral("Presse 3"));
         {
-            const Noms_systemes_usines_gardes imbrique;
+            const Noms_formulation_gardes imbrique;
             EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral(" Usine du port "));
         }
         EXPECT_EQ(Renvoie_nom_usine_production(7), QStringLiteral("Saint-Malo presse 2 "));

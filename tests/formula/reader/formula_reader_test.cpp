@@ -4,6 +4,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_fixture.h"
+#include "formula/formulation/schema_lookups.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/textfile.h"
@@ -321,6 +322,27 @@ TEST_F(Lecteur, Nutriments) {
     ASSERT_EQ(Lit(171, 1, f), lecture_reussie);
     EXPECT_EQ(f.nb_nutriments, 300);
     EXPECT_EQ(f.nutriments[300].numero_nutriment, 309);
+}
+
+TEST_F(Lecteur, NutrimentsPendantUnEnvoiCommeHorsEnvoi) {
+    Formule(172, 1, 1, {100});
+    for (const auto& [nu, nom] : std::vector<std::pair<int, QString>>{
+             {1, " [VOLUME] "}, {2, " PROT "}, {3, "ENORME"}, {0, "ZERO"}, {4, "Lysine"}})
+        Ligne(QStringLiteral("NU"), QStringLiteral("NR,NM"), {nu, nom});
+    // Nutrient 5 has no row in NU: the join leaves it out.
+    for (const auto& [nu, valeur] :
+         std::vector<std::pair<int, double>>{{1, 100}, {2, 16.5}, {3, 1e9}, {0, 4}, {4, 1.25}, {5, 7}})
+        Ligne(QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {172, 1, nu, valeur});
+    Type_formule hors_envoi, pendant_envoi;
+    ASSERT_EQ(Lit(172, 1, hors_envoi), lecture_reussie);
+    ASSERT_EQ(hors_envoi.nb_nutriments, 2);
+    EXPECT_EQ(hors_envoi.nutriments[1], (Type_nutriment{2, QStringLiteral("PROT"), 16.5}));
+    EXPECT_EQ(hors_envoi.nutriments[2], (Type_nutriment{4, QStringLiteral("Lysine"), 1.25}));
+    {
+        const Noms_formulation_gardes envoi;
+        ASSERT_EQ(Lit(172, 1, pendant_envoi), lecture_reussie);
+        EXPECT_EQ(pendant_envoi, hors_envoi);
+    }
 }
 
 TEST_F(Lecteur, PlusDeCentLignesRefusee) {
