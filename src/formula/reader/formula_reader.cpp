@@ -142,34 +142,35 @@ void Decoupe_codes_formule(Type_formule& f, const QString& code_adm) {
 }
 
 // A raw material's administrative code: factory, management, third and fourth codes. A leading
-// comma is dropped unless `garde_virgule` (the codes of an added supplementation component).
-void Decoupe_codes_mp(Type_ligne_mp& l, QString c, bool garde_virgule = false) {
-    c = c.trimmed();
-    if (!garde_virgule && c.startsWith(QLatin1Char(','))) c.remove(0, 1);
+// comma is dropped unless `garde_virgule` (the codes of an added supplementation component). Cut
+// as views of the text: only the codes kept are copied, once a line.
+void Decoupe_codes_mp(Type_ligne_mp& l, const QString& codes, bool garde_virgule = false) {
+    QStringView c = QStringView(codes).trimmed();
+    if (!garde_virgule && c.startsWith(QLatin1Char(','))) c = c.sliced(1);
     l.code_mp_3.clear();
     l.code_mp_4.clear();
     qsizetype v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_gestion_mp = c;
-        l.code_usine_mp = c;
+        l.code_gestion_mp = c.size() == codes.size() ? codes : c.toString();
+        l.code_usine_mp = l.code_gestion_mp;
         return;
     }
-    l.code_usine_mp = c.left(v).trimmed();
-    c = c.mid(v + 1).trimmed();
+    l.code_usine_mp = c.left(v).trimmed().toString();
+    c = c.sliced(v + 1).trimmed();
     v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_gestion_mp = c;
+        l.code_gestion_mp = c.toString();
         return;
     }
-    l.code_gestion_mp = c.left(v).trimmed();
-    c = c.mid(v + 1);  // not trimmed: a lone third code keeps its blanks
+    l.code_gestion_mp = c.left(v).trimmed().toString();
+    c = c.sliced(v + 1);  // not trimmed: a lone third code keeps its blanks
     v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_mp_3 = c;
+        l.code_mp_3 = c.toString();
         return;
     }
-    l.code_mp_3 = c.left(v).trimmed();
-    l.code_mp_4 = c.mid(v + 1).trimmed();
+    l.code_mp_3 = c.left(v).trimmed().toString();
+    l.code_mp_4 = c.sliced(v + 1).trimmed().toString();
 }
 
 double Arrondi(double x, double facteur) { return std::floor(x * facteur + 0.5) / facteur; }

@@ -166,6 +166,34 @@ TEST_F(Lecteur, CodesAdministratifs) {
     EXPECT_EQ(f.lignes[1].code_gestion_mp, QString::number(f.lignes[1].numero_mp));
 }
 
+TEST_F(Lecteur, CodesDesMatieres) {
+    struct Cas {
+        QString codes, usine, gestion, troisieme, quatrieme;
+    };
+    const std::vector<Cas> cas = {
+        {"U1", "U1", "U1", "", ""},
+        {"  U1  ", "U1", "U1", "", ""},
+        {",U1", "U1", "U1", "", ""},
+        {" U1 , G1 ", "U1", "G1", "", ""},
+        {"U1,G1, T3 ", "U1", "G1", " T3", ""},  // a lone third code keeps its leading blanks
+        {"U1,G1, T3 , F4 ", "U1", "G1", "T3", "F4"},
+        {"U1,,T3", "U1", "", "T3", ""},
+        {"U1,G1,T3,F4,F5", "U1", "G1", "T3", "F4,F5"},
+        {"", "", "", "", ""},  // no row of the site
+    };
+    int sp = 180;
+    for (const Cas& c : cas) {
+        Formule(sp, 1, 1, {100}, QStringLiteral("F1,G1"), 35, 4000, c.codes);
+        Type_formule f;
+        ASSERT_EQ(Lit(sp, 1, f), lecture_reussie);
+        const Type_ligne_mp& l = f.lignes[1];
+        EXPECT_EQ(QStringList({l.code_usine_mp, l.code_gestion_mp, l.code_mp_3, l.code_mp_4}),
+                  QStringList({c.usine, c.gestion, c.troisieme, c.quatrieme}))
+            << c.codes.toStdString();
+        ++sp;
+    }
+}
+
 TEST_F(Lecteur, ArrondiAuxDecimalesDeLUsine) {
     Formule(130, 1, 1, {33.334, 33.333, 33.333});
     Formule(131, 1, 1, {50.12345, 49.87655});
