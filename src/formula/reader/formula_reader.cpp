@@ -58,7 +58,7 @@ QString Message_trop_de_lignes(int32_t numero) {
 
 // The statement of a formula's composition: a row per line, with the line's own columns; the
 // formula and version are bound (the values of Composition), so the statement is the same for
-// every formula of a send. The header comes apart (Requete_entete), once a formula rather than
+// every formula of a send. The header comes apart (Entete), once a formula rather than
 // repeated on each of its lines.
 QString Requete_composition(const QString& ordre) {
     // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same. The
