@@ -1,5 +1,7 @@
 #include "platform/text/format.h"
 
+#include "platform/text/textfile.h"
+
 #include <QMetaType>
 #include <algorithm>
 #include <charconv>
@@ -159,29 +161,37 @@ std::optional<qsizetype> Point_masque_simple(const QString& masque) {
 // Such a mask applied to a finite value, as Applique_section does it: with no literal between the
 // digit places, the integer places together hold the integer digits (at least as many as the
 // places from the leftmost "0" on), the decimal places the rounded decimals but the trailing
-// zeros in "#" places.
-QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
+// zeros in "#" places. Gives the sign and integer digits in `avant`, the decimals kept in `apres`;
+// the decimal separator goes between them when the mask has a point.
+void Applique_masque_simple(double valeur, QStringView masque, qsizetype point, std::string& avant,
+                            std::string& apres) {
     const qsizetype places_entieres = point < 0 ? masque.size() : point;
     const int decimales = point < 0 ? 0 : int(masque.size() - point - 1);
-    std::string entiers, fraction;
-    Chiffres_arrondis(valeur, decimales, entiers, fraction);
+    std::string entiers;
+    Chiffres_arrondis(valeur, decimales, entiers, apres);
     int garder = decimales;
-    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && fraction[std::size_t(garder - 1)] == '0')
+    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && apres[std::size_t(garder - 1)] == '0')
         --garder;
+    apres.resize(std::size_t(garder));
     qsizetype minimum = 0;
     for (qsizetype k = 0; k < places_entieres; ++k)
         if (masque.at(k) == QLatin1Char('0')) {
             minimum = places_entieres - k;
             break;
         }
-    QString r;
-    r.reserve(minimum + qsizetype(entiers.size()) + garder + 3);
-    if (valeur < 0) r += QLatin1Char('-');
-    if (qsizetype(entiers.size()) < minimum) r += QString(minimum - qsizetype(entiers.size()), QLatin1Char('0'));
-    r += QLatin1String(entiers.data(), qsizetype(entiers.size()));
+    avant.clear();
+    if (valeur < 0) avant += '-';
+    if (qsizetype(entiers.size()) < minimum) avant.append(std::size_t(minimum) - entiers.size(), '0');
+    avant += entiers;
+}
+
+QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
+    std::string avant, apres;
+    Applique_masque_simple(valeur, masque, point, avant, apres);
+    QString r = Latin1(avant);
     if (point >= 0) {
         r += parametres_regionaux.separateur_decimal;
-        r += QLatin1String(fraction.data(), garder);
+        r += Latin1(apres);
     }
     return r;
 }
@@ -395,6 +405,23 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
     if (pourcent && !std::isfinite(valeur * 100.0)) return QString();
     const QString texte = Applique_section(std::fabs(valeur), section);
     return signe ? QLatin1Char('-') + texte : texte;
+}
+
+void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque) {
+    // Format_nombre's own road for anything else (an empty mask is CStr's text, not a mask).
+    const auto point =
+        std::isfinite(valeur) && !masque.isEmpty() ? Point_masque_simple(masque) : std::optional<qsizetype>();
+    if (!point) {
+        Ajoute_windows(octets, Format_nombre(valeur, masque));
+        return;
+    }
+    std::string avant, apres;
+    Applique_masque_simple(valeur, masque, *point, avant, apres);
+    octets.append(avant.data(), qsizetype(avant.size()));
+    if (*point >= 0) {
+        Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
+        octets.append(apres.data(), qsizetype(apres.size()));
+    }
 }
 
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {

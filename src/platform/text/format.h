@@ -64,6 +64,10 @@ QString Format(const QVariant& valeur, const QString& masque = QString(), Langue
 // supported: "E" is then written as it stands. A value that is not a finite number, or whose
 // percentage is not, gives the empty text.
 QString Format_nombre(double valeur, const QString& masque = QString());
+// Appends Format_nombre(valeur, masque) as Windows-1252 bytes (Encode_windows of that text), without
+// the text in between for the masks of the factory files ("000.000", "##0.0000"): they write
+// hundreds of numbers a formula.
+void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque);
 
 // Date masks (letters in either case): d dd ddd dddd ddddd (short date) dddddd (long date),
 // w (weekday, Sunday = 1) ww (week of the year, weeks from Sunday, week 1 holds 1 January),

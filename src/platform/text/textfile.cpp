@@ -63,26 +63,34 @@ char Octet_windows_1252(char16_t c) {
 }  // namespace
 
 QByteArray Encode_windows(const QString& texte) {
-    // Windows-1252 agrees with ASCII: a text of ASCII characters alone (the factory files, most
-    // of the time) is copied byte for byte.
-    if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texte.toLatin1();
-    // A character the code page does not hold becomes "?", one per character, as Windows writes
-    // it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
     QByteArray octets;
-    octets.reserve(texte.size());
-    const qsizetype n = texte.size();
+    Ajoute_windows(octets, texte);
+    return octets;
+}
+
+void Ajoute_windows(QByteArray& octets, QStringView texte) {
+    // One byte at most for each UTF-16 unit: room is taken once, then cut to what was written.
+    const qsizetype debut = octets.size(), n = texte.size();
+    octets.resize(debut + n);
+    char* const premier = octets.data() + debut;
+    char* o = premier;
+    const char16_t* const c = texte.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = texte.at(i).unicode();
-        if (c < 0x80 || (c >= 0xa0 && c <= 0xff)) {
-            octets += char(c);
-        } else if (const char o = Octet_windows_1252(c)) {
-            octets += o;
+        const char16_t u = c[i];
+        // Windows-1252 agrees with Latin-1 but for 0x80 to 0x9F.
+        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+            *o++ = char(u);
+        } else if (const char b = Octet_windows_1252(u)) {
+            *o++ = b;
         } else {
-            octets += '?';
-            if (QChar::isHighSurrogate(c) && i + 1 < n && texte.at(i + 1).isLowSurrogate()) ++i;
+            // A character the code page does not hold becomes "?", one per character, as Windows
+            // writes it: never the converter's substitute, Ctrl-Z, which ends a text file for many
+            // a reader.
+            *o++ = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) ++i;
         }
     }
-    return octets;
+    octets.resize(debut + (o - premier));
 }
 
 namespace {
@@ -159,16 +167,15 @@ bool Page_oem_disponible() { return QStringEncoder(nom_page_oem).isValid() && Ta
 
 namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
-    // One encoder for the whole text: a file of a few hundred lines is encoded in one go.
-    QString texte;
+    QByteArray octets;
     qsizetype taille = 0;
     for (const auto& l : lignes) taille += l.size() + 2;
-    texte.reserve(taille);
+    octets.reserve(taille);
     for (const auto& l : lignes) {
-        texte += l;
-        texte += QLatin1String("\r\n");
+        Ajoute_windows(octets, l);
+        octets += "\r\n";
     }
-    return Encode_windows(texte);
+    return octets;
 }
 
 // Why the last replacement failed.
@@ -219,12 +226,16 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
 }
 
 bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes) {
+    return Ajoute_octets_entiers(chemin, Lignes_crlf(lignes));
+}
+
+bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     const QByteArray nom = QFile::encodeName(chemin);
     const bool existait = ::access(nom.constData(), F_OK) == 0;
     const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const off_t avant = ::lseek(fd, 0, SEEK_END);
-    const bool ecrit = avant >= 0 && Ecrit_tout(fd, Lignes_crlf(lignes));
+    const bool ecrit = avant >= 0 && Ecrit_tout(fd, octets);
     if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
         // Nothing more can be done: the close below still reports the failure.
     }
@@ -235,7 +246,6 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
     }
     return true;
 }
-
 
 bool Fichier_protege(const QString& chemin) {
     const QFileInfo info(chemin);
