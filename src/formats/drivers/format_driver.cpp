@@ -1,6 +1,7 @@
 #include "formats/drivers/format_driver.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
@@ -152,21 +153,24 @@ bool Ajoute_formule(Type_formule& formule, const QString& chemin, const Ecrivain
 }
 
 void Fusionne_doublons(Type_formule& formule) {
+    // One pass, the first line of each code found by its hash: the kept lines close up in their
+    // order, each later line of the same code added to its first in the order of the lines.
     auto& l = formule.lignes;
+    QHash<QString, int> premieres;
+    premieres.reserve(formule.nb_lignes);
+    int gardees = 0;
     for (int i = 1; i <= formule.nb_lignes; ++i) {
-        int j = i + 1;
-        while (j <= formule.nb_lignes) {
-            if (l[j].code_usine_mp != l[i].code_usine_mp) {
-                ++j;
-                continue;
-            }
-            l[i].pourcentage += l[j].pourcentage;
-            l[i].quantite_batch += l[j].quantite_batch;
-            for (int k = j; k < formule.nb_lignes; ++k) l[k] = l[k + 1];
-            l[formule.nb_lignes] = formula::Type_ligne_mp{};
-            --formule.nb_lignes;
+        const auto premiere = premieres.constFind(l[i].code_usine_mp);
+        if (premiere != premieres.cend()) {
+            l[*premiere].pourcentage += l[i].pourcentage;
+            l[*premiere].quantite_batch += l[i].quantite_batch;
+            continue;
         }
+        premieres.insert(l[i].code_usine_mp, ++gardees);
+        if (gardees != i) l[gardees] = std::move(l[i]);
     }
+    for (int k = gardees + 1; k <= formule.nb_lignes; ++k) l[k] = formula::Type_ligne_mp{};
+    formule.nb_lignes = int16_t(gardees);
 }
 
 bool Est_site(int site) { return platform::Val(factories::usine.CODE_USINE_ORBEN) == site; }

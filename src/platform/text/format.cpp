@@ -3,6 +3,7 @@
 #include "platform/text/textfile.h"
 
 #include <QMetaType>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,12 +17,17 @@ namespace {
 
 // printf-style "%.<precision>G": the run time's CStr writes its digits this way.
 // std::to_chars writes what printf writes, with a lower-case "e", at a fraction of the cost.
-QString Texte_G(double valeur, int precision) {
-    char tampon[64];
-    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::general, precision).ptr;
+// Writes into `tampon` (64 bytes) and gives the end.
+char* Chiffres_G(char* tampon, double valeur, int precision) {
+    char* const fin = std::to_chars(tampon, tampon + 64, valeur, std::chars_format::general, precision).ptr;
     for (char* c = tampon; c != fin; ++c)
         if (*c == 'e') *c = 'E';
-    return QString::fromLatin1(tampon, fin - tampon);
+    return fin;
+}
+
+QString Texte_G(double valeur, int precision) {
+    char tampon[64];
+    return QString::fromLatin1(tampon, Chiffres_G(tampon, valeur, precision) - tampon);
 }
 
 QString Avec_separateur(QString texte) {
@@ -102,43 +108,42 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
     const double a = std::fabs(valeur);
     // Digit string D with the point after position `point`, from the scientific form with 15
-    // significant digits: d.dddddddddddddde±XX.
-    std::string d;
+    // significant digits: d.dddddddddddddde±XX. Held on the stack for the usual numbers.
+    QVarLengthArray<char, 64> d;
     int point = 1;
     if (a == 0.0) {
-        d = "0";
+        d.append('0');
     } else {
         char tampon[64];
         *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific, 14).ptr = '\0';
         const char* e = std::strchr(tampon, 'e');
-        d.reserve(32);
         for (const char* c = tampon; c != e; ++c)
-            if (*c != '.') d += *c;
+            if (*c != '.') d.append(*c);
         point = std::atoi(e + 1) + 1;
     }
     if (point <= 0) {
-        d.insert(0, std::size_t(-point), '0');
+        d.insert(d.cbegin(), qsizetype(-point), '0');
         point = 0;
     }
-    const std::size_t coupe = std::size_t(point + decimales);
-    if (d.size() < coupe) d.append(coupe - d.size(), '0');
+    const qsizetype coupe = qsizetype(point) + decimales;
+    if (d.size() < coupe) d.insert(d.cend(), coupe - d.size(), '0');
     // Round at point + decimales.
     const bool arrondir_haut = d.size() > coupe && d[coupe] >= '5';
     d.resize(coupe);
     if (arrondir_haut) {
-        std::size_t k = coupe;
+        qsizetype k = coupe;
         while (k > 0 && d[k - 1] == '9') d[--k] = '0';
         if (k > 0) {
             ++d[k - 1];
         } else {
-            d.insert(0, 1, '1');
+            d.insert(d.cbegin(), '1');
             ++point;
         }
     }
-    std::size_t z = 0;
-    while (z < std::size_t(point) && d[z] == '0') ++z;
-    entiers.assign(d, z, std::size_t(point) - z);
-    fraction.assign(d, std::size_t(point), std::string::npos);
+    qsizetype z = 0;
+    while (z < point && d[z] == '0') ++z;
+    entiers.assign(d.data() + z, std::size_t(point - z));
+    fraction.assign(d.data() + point, std::size_t(d.size() - point));
 }
 
 QString Latin1(const std::string& texte) { return QString::fromLatin1(texte.data(), qsizetype(texte.size())); }
@@ -450,6 +455,21 @@ QString CStr(double valeur) {
     if (!std::isfinite(valeur)) return QString();
     if (valeur == 0) valeur = 0.0;  // no "-0"
     return Avec_separateur(Texte_G(valeur, 15));
+}
+
+void Ajoute_cstr_windows(QByteArray& octets, double valeur) {
+    if (!std::isfinite(valeur)) return;
+    if (valeur == 0) valeur = 0.0;  // no "-0"
+    char tampon[64];
+    const char* const fin = Chiffres_G(tampon, valeur, 15);
+    const char* const point = std::find(static_cast<const char*>(tampon), fin, '.');
+    if (point == fin || parametres_regionaux.separateur_decimal == QLatin1String(".")) {
+        octets.append(tampon, fin - tampon);
+        return;
+    }
+    octets.append(tampon, point - tampon);
+    Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
+    octets.append(point + 1, fin - point - 1);
 }
 
 QString CStr_simple(float valeur) {

@@ -85,6 +85,8 @@ QString Format_date(const QDate& jour, const QString& masque, Langue_dates langu
 // separator, a leading zero (0.5 gives "0.5"), exponent form from 1E+15 up and below 0.0001
 // ("1E-05", "1.5E+20").
 QString CStr(double valeur);
+// Appends CStr(valeur) as Windows-1252 bytes, without the text in between.
+void Ajoute_cstr_windows(QByteArray& octets, double valeur);
 QString CStr_simple(float valeur);
 // CStr of any value: Null gives "", a date its default text, a Boolean "True" or "False".
 QString CStr(const QVariant& valeur);
