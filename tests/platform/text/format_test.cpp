@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/text/format.h"
@@ -251,6 +254,54 @@ TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
     for (const auto& c : cas) EXPECT_EQ(Format_nombre(c.valeur, c.masque), c.attendu) << c.valeur << " " << c.masque;
     parametres_regionaux.separateur_decimal = QStringLiteral(",");
     EXPECT_EQ(Format_nombre(-2.5, "000.000"), "-002,500");
+}
+
+TEST(Format, ArrondiSurQuinzeChiffresCommePrintf) {
+    // The oracle: printf's 15 significant digits of the value, then rounded half away from zero at
+    // the mask's decimals, with at least one integer digit and the sign of a negative value.
+    const auto Attendu = [](double v, int decimales) {
+        char tampon[64];
+        std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(v));
+        std::string d;
+        const char* e = std::strchr(tampon, 'e');
+        for (const char* c = tampon; c != e; ++c)
+            if (*c != '.') d += *c;
+        int point = v == 0 ? 1 : std::atoi(e + 1) + 1;
+        if (v == 0) d = "0";
+        if (point <= 0) d.insert(0, std::size_t(-point), '0'), point = 0;
+        const std::size_t coupe = std::size_t(point + decimales);
+        if (d.size() < coupe + 1) d.append(coupe + 1 - d.size(), '0');
+        const bool haut = d[coupe] >= '5';
+        d.resize(coupe);
+        for (std::size_t k = coupe; haut; --k) {
+            if (k == 0) {
+                d.insert(0, 1, '1'), ++point;
+                break;
+            }
+            if (d[k - 1] != '9') {
+                ++d[k - 1];
+                break;
+            }
+            d[k - 1] = '0';
+        }
+        std::string entiers = d.substr(0, std::size_t(point));
+        entiers.erase(0, std::min(entiers.find_first_not_of('0'), entiers.size() - 1));
+        if (entiers.empty()) entiers = "0";
+        const std::string texte =
+            (v < 0 ? "-" : "") + entiers + (decimales > 0 ? "." + d.substr(std::size_t(point)) : "");
+        return QString::fromStdString(texte);
+    };
+    std::vector<double> valeurs = Valeurs_difficiles();
+    for (const double v :
+         {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 4.9e-310, 0.1 + 0.2, 1.0 / 3.0,
+          2.0 / 3.0, 9.9999999999999995, 0.99999999999999994, 1e15 - 0.5, 123456789012345.6, 0.000123456789012345678,
+          0.12345499999999999, 5e-16, 4.35, 2.675, 1.005, 1234.5675})
+        valeurs.push_back(v), valeurs.push_back(-v);
+    for (int decimales = 0; decimales <= 9; ++decimales) {
+        const QString masque = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
+        for (const double v : valeurs)
+            ASSERT_EQ(Format_nombre(v, masque), Attendu(v, decimales)) << v << " " << qPrintable(masque);
+    }
 }
 
 TEST(Format, NombresEcritsEnOctetsCommeLeurTexte) {
