@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,18 +114,9 @@ void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::
     if (a == 0.0) {
         d.append('0');
     } else {
-        // The shortest digits that read back as the value are its 15 significant digits, short of
-        // trailing zeros, when there are at most 15 of them: a normal value lies within half a
-        // unit of its 17th digit from them, well inside half a unit of the 15th. Only a longer
-        // form (or a subnormal value, with fewer bits) needs the rounding to 15 digits, which costs
-        // several times more.
         char tampon[64];
-        *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific).ptr = '\0';
+        *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific, 14).ptr = '\0';
         const char* e = std::strchr(tampon, 'e');
-        if (e - tampon > 16 || a < std::numeric_limits<double>::min()) {  // more than 15 digits and the point
-            *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific, 14).ptr = '\0';
-            e = std::strchr(tampon, 'e');
-        }
         for (const char* c = tampon; c != e; ++c)
             if (*c != '.') d.append(*c);
         point = std::atoi(e + 1) + 1;
