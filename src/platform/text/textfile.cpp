@@ -62,35 +62,41 @@ char Octet_windows_1252(char16_t c) {
 
 }  // namespace
 
+namespace {
+
+// A text's Windows-1252 bytes written from `sortie` on, one byte at most a character; gives the
+// end. A character the code page does not hold becomes "?", one per character, as Windows writes
+// it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
+char* Encode_windows_vers(QStringView texte, char* sortie) {
+    const char16_t* c = texte.utf16();
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i];
+        // Windows-1252 agrees with Latin-1 outside 0x80-0x9F.
+        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+            *sortie++ = char(u);
+        } else if (const char o = Octet_windows_1252(u)) {
+            *sortie++ = o;
+        } else {
+            *sortie++ = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) ++i;
+        }
+    }
+    return sortie;
+}
+
+}  // namespace
+
 QByteArray Encode_windows(const QString& texte) {
-    QByteArray octets;
-    Ajoute_windows(octets, texte);
+    QByteArray octets(texte.size(), Qt::Uninitialized);
+    octets.truncate(Encode_windows_vers(texte, octets.data()) - octets.constData());
     return octets;
 }
 
 void Ajoute_windows(QByteArray& octets, QStringView texte) {
-    // One byte at most for each UTF-16 unit: room is taken once, then cut to what was written.
-    const qsizetype debut = octets.size(), n = texte.size();
-    octets.resize(debut + n);
-    char* const premier = octets.data() + debut;
-    char* o = premier;
-    const char16_t* const c = texte.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = c[i];
-        // Windows-1252 agrees with Latin-1 but for 0x80 to 0x9F.
-        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
-            *o++ = char(u);
-        } else if (const char b = Octet_windows_1252(u)) {
-            *o++ = b;
-        } else {
-            // A character the code page does not hold becomes "?", one per character, as Windows
-            // writes it: never the converter's substitute, Ctrl-Z, which ends a text file for many
-            // a reader.
-            *o++ = '?';
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) ++i;
-        }
-    }
-    octets.resize(debut + (o - premier));
+    const qsizetype debut = octets.size();
+    octets.resize(debut + texte.size());
+    octets.truncate(Encode_windows_vers(texte, octets.data() + debut) - octets.constData());
 }
 
 namespace {
@@ -167,14 +173,17 @@ bool Page_oem_disponible() { return QStringEncoder(nom_page_oem).isValid() && Ta
 
 namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
-    QByteArray octets;
+    // Every line encoded straight into the file's bytes, in one buffer.
     qsizetype taille = 0;
     for (const auto& l : lignes) taille += l.size() + 2;
-    octets.reserve(taille);
+    QByteArray octets(taille, Qt::Uninitialized);
+    char* fin = octets.data();
     for (const auto& l : lignes) {
-        Ajoute_windows(octets, l);
-        octets += "\r\n";
+        fin = Encode_windows_vers(l, fin);
+        *fin++ = '\r';
+        *fin++ = '\n';
     }
+    octets.truncate(fin - octets.constData());
     return octets;
 }
 
