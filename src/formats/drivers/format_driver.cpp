@@ -1,6 +1,8 @@
 #include "formats/drivers/format_driver.h"
 
 #include <QFile>
+#include <QHash>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "formula/rje/rje_file.h"
@@ -44,20 +46,63 @@ bool Ecriture_impossible(const QString& cible, const QString& raison) {
 
 }  // namespace
 
-bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout) {
-    QByteArray contenu;
+void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masque, int largeur) {
+    if (platform::parametres_regionaux.separateur_decimal.size() != 1) {
+        Ajoute_cadre(octets, platform::Format_nombre(valeur, masque), largeur, false);
+        return;
+    }
+    // One byte a character: the number written in place, then framed by count.
+    const qsizetype debut = octets.size(), l = std::max(largeur, 0);
+    platform::Ajoute_nombre_windows(octets, valeur, masque);
+    const qsizetype n = octets.size() - debut;
+    if (n >= l)
+        octets.truncate(debut + l);
+    else
+        octets.insert(debut, l - n, ' ');
+}
+
+bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout) {
+    QByteArray tout;
     if (ajout && QFile::exists(cible)) {
         auto avant = platform::Lit_fichier_octets(cible);
         if (!avant) return Ecriture_impossible(cible, QStringLiteral("il ne peut pas être relu pour être complété"));
-        contenu = std::move(*avant);
+        tout = std::move(*avant);
+        tout += contenu;
     }
-    contenu += platform::Octets_windows(lignes);
-    return Ecrit_fichier_formules(cible, contenu);
+    if (platform::Remplace_fichier_octets(cible, tout.isEmpty() ? contenu : tout)) return true;
+    return Ecriture_impossible(cible, platform::Erreur_ecriture());
 }
 
-bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu) {
-    if (platform::Remplace_fichier_octets(cible, contenu)) return true;
-    return Ecriture_impossible(cible, platform::Erreur_ecriture());
+bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout) {
+    return Ecrit_fichier_formules(cible, platform::Octets_windows(lignes), ajout);
+}
+
+Fichier_formules& Fichier_formules::operator<<(const QString& ligne) {
+    platform::Ajoute_windows(octets, ligne);
+    octets += "\r\n";
+    return *this;
+}
+
+Fichier_formules& Fichier_formules::operator<<(const QStringList& lignes) {
+    for (const QString& l : lignes) *this << l;
+    return *this;
+}
+
+QStringList Fichier_formules::Lignes() const {
+    QStringList lignes = platform::Decode_windows(octets).split(QStringLiteral("\r\n"));
+    lignes.removeLast();  // after the last CR LF
+    return lignes;
+}
+
+void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gauche, char remplissage) {
+    const qsizetype l = std::max(largeur, 0);
+    if (texte.size() >= l) {
+        platform::Ajoute_windows(octets, texte.left(l));
+        return;
+    }
+    if (!a_gauche) octets.append(l - texte.size(), remplissage);
+    platform::Ajoute_windows(octets, texte);
+    if (a_gauche) octets.append(l - texte.size(), remplissage);
 }
 
 QString Nom_fichier_formule(const Type_formule& formule, const QString& base, const QString& extension,
@@ -85,16 +130,16 @@ bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, con
     bool toutes = true;
     std::vector<const Type_formule*> ecrites;
     for (auto& formule : formula::formules_lues) {
-        const qsizetype avant = fichier.lignes.size();
+        const qsizetype avant = fichier.octets.size();
         if (!ecrivain(formule, fichier)) {
-            fichier.lignes.resize(avant);
+            fichier.octets.truncate(avant);
             toutes = false;
         } else {
             ecrites.push_back(&formule);
         }
     }
-    if (fichier.lignes.isEmpty() && !toutes) return false;
-    if (!Ecrit_fichier_formules(cible, fichier.lignes, !regles.supprime_cible)) return false;
+    if (fichier.octets.isEmpty() && !toutes) return false;
+    if (!Ecrit_fichier_formules(cible, fichier.octets, !regles.supprime_cible)) return false;
     for (const Type_formule* f : ecrites) Note_livree(*f);
     Fixe_fichiers_joints({cible});
     return toutes;
@@ -104,25 +149,28 @@ bool Ajoute_formule(Type_formule& formule, const QString& chemin, const Ecrivain
     Fichier_formules fichier;
     fichier.fichier_existant = QFile::exists(chemin);
     if (!ecrivain(formule, fichier)) return false;
-    return platform::Ajoute_lignes_windows_entieres(chemin, fichier.lignes);
+    return platform::Ajoute_octets_entiers(chemin, fichier.octets);
 }
 
 void Fusionne_doublons(Type_formule& formule) {
+    // One pass, the first line of each code found by its hash: the kept lines close up in their
+    // order, each later line of the same code added to its first in the order of the lines.
     auto& l = formule.lignes;
+    QHash<QString, int> premieres;
+    premieres.reserve(formule.nb_lignes);
+    int gardees = 0;
     for (int i = 1; i <= formule.nb_lignes; ++i) {
-        int j = i + 1;
-        while (j <= formule.nb_lignes) {
-            if (l[j].code_usine_mp != l[i].code_usine_mp) {
-                ++j;
-                continue;
-            }
-            l[i].pourcentage += l[j].pourcentage;
-            l[i].quantite_batch += l[j].quantite_batch;
-            for (int k = j; k < formule.nb_lignes; ++k) l[k] = l[k + 1];
-            l[formule.nb_lignes] = formula::Type_ligne_mp{};
-            --formule.nb_lignes;
+        const auto premiere = premieres.constFind(l[i].code_usine_mp);
+        if (premiere != premieres.cend()) {
+            l[*premiere].pourcentage += l[i].pourcentage;
+            l[*premiere].quantite_batch += l[i].quantite_batch;
+            continue;
         }
+        premieres.insert(l[i].code_usine_mp, ++gardees);
+        if (gardees != i) l[gardees] = std::move(l[i]);
     }
+    for (int k = gardees + 1; k <= formule.nb_lignes; ++k) l[k] = formula::Type_ligne_mp{};
+    formule.nb_lignes = int16_t(gardees);
 }
 
 bool Est_site(int site) { return platform::Val(factories::usine.CODE_USINE_ORBEN) == site; }

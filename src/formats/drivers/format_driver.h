@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 
@@ -36,14 +37,27 @@ void Fixe_fichiers_joints(const QStringList& chemins);
 PIRANDEL_VARIABLES_PROGRAMME(FORMATS_LIVRAISON)
 void Note_livree(const formula::Type_formule& formule);
 
-// The file a writer adds to: whether a file was there before this send (and kept), and the lines
-// written so far by this send.
+// The file a writer adds to: whether a file was there before this send (and kept), and the bytes
+// of the lines written so far by this send, in Windows-1252, each line ended by CR LF. A writer
+// adds lines with <<, or appends their bytes itself (Ajoute_cadre, platform::Ajoute_windows,
+// platform::Ajoute_nombre_windows), each line ended by "\r\n".
 struct Fichier_formules {
     bool fichier_existant = false;
-    QStringList lignes;
+    QByteArray octets;
     // No line yet, and nothing kept from before: the first formula of a new file.
-    bool Nouveau() const { return !fichier_existant && lignes.isEmpty(); }
+    bool Nouveau() const { return !fichier_existant && octets.isEmpty(); }
+    Fichier_formules& operator<<(const QString& ligne);
+    Fichier_formules& operator<<(const QStringList& lignes);
+    // The lines written so far, read back as the file's reader reads them.
+    QStringList Lignes() const;
 };
+
+// Appends a text framed in `largeur` characters as Cadre_gauche (`a_gauche`, filled on the right)
+// or Cadre_droite (filled on the left) frames it: cut to `largeur` when longer, in Windows-1252.
+void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gauche, char remplissage = ' ');
+// Appends a number through a mask, framed on the right in `largeur` characters: the bytes of
+// Cadre_droite(Format_nombre(valeur, masque), largeur).
+void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masque, int largeur);
 
 // A writer: appends one formula's lines. False refuses the formula (the writer has said why); the
 // lines it may have added are dropped. It may change the record (duplicate merging).
@@ -64,12 +78,12 @@ bool Lit_formules_transfert(const QString& chemin_rje);
 bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, const Regles_pilote& regles,
                             const Ecrivain_formule& ecrivain);
 
-// Writes lines in place of a file, or after its content with `ajout`, the old file staying whole
+// Writes bytes in place of a file, or after its content with `ajout`, the old file staying whole
 // until the new one is complete. False when it cannot be written: the journal and, outside the
 // unattended mode, a message say which file and why.
+bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout = false);
+// The same for lines, each written in Windows-1252 followed by CR LF.
 bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
-// The same for bytes already encoded (an XML document).
-bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu);
 
 // The name of one formula's file in a destination that takes one file per formula: `base` (a code
 // or a name of the formula) made a file name (platform::Nom_fichier_nettoye) followed by

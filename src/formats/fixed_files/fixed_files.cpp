@@ -3,6 +3,7 @@
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 
 namespace formats {
 
@@ -20,7 +21,7 @@ const QString tab = QStringLiteral("\t");
 QString Version_sur_trois(const Type_formule& f) { return Cadre_droite(int(f.indice_version), 3, QStringLiteral("0")); }
 
 // Code then percentage, a line each, and for the missing lines up to 30 an empty code and zero.
-void Ajoute_blocs_lignes(const Type_formule& f, QStringList& lignes) {
+void Ajoute_blocs_lignes(const Type_formule& f, Fichier_formules& lignes) {
     for (int i = 1; i <= f.nb_lignes; ++i) {
         lignes << f.lignes[i].code_usine_mp << Format_nombre(f.lignes[i].pourcentage, QStringLiteral("000.000"));
     }
@@ -30,29 +31,40 @@ void Ajoute_blocs_lignes(const Type_formule& f, QStringList& lignes) {
 }  // namespace
 
 bool Ajoute_formule_FAB(Type_formule& f, Fichier_formules& fichier) {
-    QString l;
-    l.reserve(3743);
-    l += Cadre_droite(f.code_usine, 4);
-    l += Version_sur_trois(f);
-    l += Cadre_gauche(f.nom, 24);
-    l += Format_date(f.date_validation, QStringLiteral("ddmmyy"));
-    l += Cadre_droite(int(f.taille_batch), 6);
-    for (int i = 1; i <= formula::nb_max_lignes; ++i)
-        l += i <= f.nb_lignes ? Cadre_droite(f.lignes[i].code_usine_mp, 4) : QStringLiteral("   0");
-    for (int i = 1; i <= formula::nb_max_lignes; ++i)
-        l += i <= f.nb_lignes ? Cadre_gauche(f.lignes[i].nom_mp, 24) : QString(24, QLatin1Char(' '));
-    for (int i = 1; i <= formula::nb_max_lignes; ++i) l += QStringLiteral(" 0");
+    // Written as bytes: the line has 3,743 characters, mostly the 100 ingredient slots.
+    QByteArray& o = fichier.octets;
+    o.reserve(o.size() + 3745);
+    Ajoute_cadre(o, f.code_usine, 4, false);
+    platform::Ajoute_windows(o, Version_sur_trois(f));
+    Ajoute_cadre(o, f.nom, 24, true);
+    platform::Ajoute_windows(o, Format_date(f.date_validation, QStringLiteral("ddmmyy")));
+    platform::Ajoute_windows(o, Cadre_droite(int(f.taille_batch), 6));
+    for (int i = 1; i <= formula::nb_max_lignes; ++i) {
+        if (i <= f.nb_lignes)
+            Ajoute_cadre(o, f.lignes[i].code_usine_mp, 4, false);
+        else
+            o += "   0";
+    }
+    for (int i = 1; i <= formula::nb_max_lignes; ++i) {
+        if (i <= f.nb_lignes)
+            Ajoute_cadre(o, f.lignes[i].nom_mp, 24, true);
+        else
+            o.append(24, ' ');
+    }
+    for (int i = 1; i <= formula::nb_max_lignes; ++i) o += " 0";
+    const QString masque = QStringLiteral("00.000");
     for (int i = 1; i <= formula::nb_max_lignes; ++i) {
         if (i > f.nb_lignes) {
-            l += QStringLiteral(" 0.000");
+            o += " 0.000";
             continue;
         }
-        QString p = Cadre_droite(Format_nombre(f.lignes[i].pourcentage, QStringLiteral("00.000")), 6);
-        if (p.startsWith(QLatin1Char('0'))) p[0] = QLatin1Char(' ');
-        l += p;
+        // Six characters, a leading zero made a blank.
+        const qsizetype debut = o.size();
+        Ajoute_nombre_cadre(o, f.lignes[i].pourcentage, masque, 6);
+        if (o.size() > debut && o[debut] == '0') o[debut] = ' ';
     }
-    l += QString(100, QLatin1Char(' '));
-    fichier.lignes << l;
+    o.append(100, ' ');
+    o += "\r\n";
     return true;
 }
 
@@ -66,7 +78,7 @@ bool Ajoute_formule_LIM(Type_formule& f, Fichier_formules& fichier) {
     for (int i = 1; i <= f.nb_lignes; ++i)
         champs << f.lignes[i].code_usine_mp << Format_nombre(f.lignes[i].pourcentage, QStringLiteral("00.000"));
     for (int i = f.nb_lignes + 1; i <= 30; ++i) champs << QStringLiteral(" ") << QStringLiteral("0");
-    fichier.lignes << champs.join(QLatin1Char('|'));
+    fichier << champs.join(QLatin1Char('|'));
     return true;
 }
 
@@ -75,34 +87,32 @@ bool Ajoute_formule_DAT(Type_formule& f, Fichier_formules& fichier) {
     Fusionne_doublons(f);
     Ecrit_journal(QStringLiteral("J'enregistre la formule ") + f.code_gestion + QStringLiteral(" (") + f.nom +
                   QStringLiteral(")"));
-    fichier.lignes << f.code_gestion << f.nom << Version_sur_trois(f);
-    Ajoute_blocs_lignes(f, fichier.lignes);
+    fichier << f.code_gestion << f.nom << Version_sur_trois(f);
+    Ajoute_blocs_lignes(f, fichier);
     Ecrit_journal(QStringLiteral("Formule insérée dans le fichier"));
     return true;
 }
 
 bool Ajoute_formule_DAT_61(Type_formule& f, Fichier_formules& fichier) {
-    fichier.lignes << f.code_gestion + tab + f.nom + tab + QString::number(f.indice_version)
-                   << Nombre_imprime(f.nb_lignes);
+    fichier << f.code_gestion + tab + f.nom + tab + QString::number(f.indice_version) << Nombre_imprime(f.nb_lignes);
     for (int i = 1; i <= f.nb_lignes; ++i)
-        fichier.lignes << f.lignes[i].code_usine_mp + tab +
-                              Format_nombre(f.lignes[i].pourcentage, QStringLiteral("000.000"));
+        fichier << f.lignes[i].code_usine_mp + tab + Format_nombre(f.lignes[i].pourcentage, QStringLiteral("000.000"));
     return true;
 }
 
 bool Ajoute_formule_ZEFT(Type_formule& f, Fichier_formules& fichier) {
-    fichier.lignes << f.code_gestion << f.nom << Format_nombre(f.indice_version, QStringLiteral("000"));
-    Ajoute_blocs_lignes(f, fichier.lignes);
+    fichier << f.code_gestion << f.nom << Format_nombre(f.indice_version, QStringLiteral("000"));
+    Ajoute_blocs_lignes(f, fichier);
     return true;
 }
 
 bool Ajoute_formule_TRUMELIS(Type_formule& f, Fichier_formules& fichier) {
-    fichier.lignes << Nombre_imprime(f.numero) << f.nom << Format_nombre(f.indice_version, QStringLiteral("000"))
-                   << Nombre_imprime(f.nb_lignes);
+    fichier << Nombre_imprime(f.numero) << f.nom << Format_nombre(f.indice_version, QStringLiteral("000"))
+            << Nombre_imprime(f.nb_lignes);
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& l = f.lignes[i];
-        fichier.lignes << l.nom_mp + tab + QString::number(l.numero_mp) + tab +
-                              Format_nombre(l.pourcentage, QStringLiteral("000.000"));
+        fichier << l.nom_mp + tab + QString::number(l.numero_mp) + tab +
+                       Format_nombre(l.pourcentage, QStringLiteral("000.000"));
     }
     return true;
 }

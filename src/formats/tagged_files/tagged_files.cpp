@@ -63,62 +63,87 @@ QString Nom_usine_courante() {
 }  // namespace
 
 bool Ajoute_formule_ALL(Type_formule& f, Fichier_formules& fichier) {
-    const QString k = Cadre_gauche(f.code_gestion, 15) + QStringLiteral("|");
+    // Written as bytes: every line starts with the framed management code.
+    QByteArray k;
+    Ajoute_cadre(k, f.code_gestion, 15, true);
+    k += '|';
     const QString site = platform::Trim(f.systeme);
     const bool zantrove = Un_de(site, {"ORBEN_ZANTROVE", "ZANTROVE", "42"});
     const bool lormeval = Un_de(site, {"ORBEN_LORMEVAL", "LORMEVAL", "41"});
     const bool nubrela = Un_de(site, {"NUBRELA", "16"});
     const bool site_16 = Est_site(16);
-    QStringList& l = fichier.lignes;
-    l << k + QStringLiteral("01|") + f.code_gestion << k + QStringLiteral("02|FR") << k + QStringLiteral("03|") + f.nom;
+    QByteArray& o = fichier.octets;
+    o.reserve(o.size() + 1000 + f.nb_lignes * 130);
+    // One line: the key, the tag and its text.
+    const auto ligne = [&](const char* balise, QStringView texte = {}) {
+        o += k;
+        o += balise;
+        platform::Ajoute_windows(o, texte);
+        o += "\r\n";
+    };
+    ligne("01|", f.code_gestion);
+    ligne("02|FR");
+    ligne("03|", f.nom);
     if (zantrove)
-        l << k + QStringLiteral("04|10");
+        ligne("04|10");
     else if (lormeval)
-        l << k + QStringLiteral("04|00");
+        ligne("04|00");
     else if (nubrela)
-        l << k + QStringLiteral("04|1");
-    l << k + QStringLiteral("05|0") << k + QStringLiteral("06|") + f.code_gestion << k + QStringLiteral("07|") + f.nom
-      << k + QStringLiteral("08|") << k + QStringLiteral("29|")
-      << k + QStringLiteral("09|") + QString::number(f.indice_version) << k + QStringLiteral("28|")
-      << k + QStringLiteral("10|Table")
-      << k + QStringLiteral("11|") + Format_date(f.date_validation, QStringLiteral("DD/MM/YYYY hh:mm:ss"))
-      << k + QStringLiteral("12|") + Cadre_droite(QStringLiteral("0"), 10)
-      << k + QStringLiteral("13|") + Cadre_droite(int(f.indice_version), 10);
+        ligne("04|1");
+    ligne("05|0");
+    ligne("06|", f.code_gestion);
+    ligne("07|", f.nom);
+    ligne("08|");
+    ligne("29|");
+    ligne("09|", QString::number(f.indice_version));
+    ligne("28|");
+    ligne("10|Table");
+    ligne("11|", Format_date(f.date_validation, QStringLiteral("DD/MM/YYYY hh:mm:ss")));
+    ligne("12|", Cadre_droite(QStringLiteral("0"), 10));
+    ligne("13|", Cadre_droite(int(f.indice_version), 10));
     if (nubrela) {
-        l << k + QStringLiteral("04|10");
-        l << k + QStringLiteral("19|") +
-                 (f.code_usine.startsWith(QLatin1Char('\\')) ? f.code_usine : QStringLiteral("\\") + f.code_usine);
+        ligne("04|10");
+        ligne("19|", f.code_usine.startsWith(QLatin1Char('\\')) ? f.code_usine : QStringLiteral("\\") + f.code_usine);
     } else {
-        l << k + QStringLiteral("19|") + f.code_usine;
+        ligne("19|", f.code_usine);
     }
     if (zantrove)
-        l << k + QStringLiteral("21|ZANTROVE");
+        ligne("21|ZANTROVE");
     else if (lormeval)
-        l << k + QStringLiteral("21|LORMEVAL");
+        ligne("21|LORMEVAL");
     else if (nubrela)
-        l << k + QStringLiteral("21|Nubrela");
-    l << k + QStringLiteral("22|100") << k + QStringLiteral("23|utilisateur");
+        ligne("21|Nubrela");
+    ligne("22|100");
+    ligne("23|utilisateur");
     const QString blancs(45, QLatin1Char(' '));
     if (site_16)
-        l << k + QStringLiteral("27|COMP           |COUSINE        |LIBMP") + blancs + QStringLiteral("|PCT");
+        ligne("27|COMP           |COUSINE        |LIBMP", blancs + QStringLiteral("|PCT"));
     else
-        l << k + QStringLiteral("27|COMP           |COGESTION      |COUSINE        |LIBMP") + blancs +
-                 QStringLiteral("|PCT");
-    l << k + QStringLiteral("14|") + QString::number(f.nb_lignes);
+        ligne("27|COMP           |COGESTION      |COUSINE        |LIBMP", blancs + QStringLiteral("|PCT"));
+    ligne("14|", QString::number(f.nb_lignes));
+    const QString masque = QStringLiteral("##0.0000");
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& m = f.lignes[i];
-        QString ligne = k + QStringLiteral("15|");
-        if (!site_16) ligne += Cadre_gauche(m.code_usine_mp, 15) + QStringLiteral("|");
-        ligne += Cadre_gauche(m.code_gestion_mp, 15) + QStringLiteral("|") + Cadre_gauche(m.code_usine_mp, 15) +
-                 QStringLiteral("|") + Cadre_gauche(m.nom_mp, 50) + QStringLiteral("|") +
-                 Cadre_droite(Format_nombre(m.pourcentage, QStringLiteral("##0.0000")), 8);
-        l << ligne;
+        o += k;
+        o += "15|";
+        if (!site_16) {
+            Ajoute_cadre(o, m.code_usine_mp, 15, true);
+            o += '|';
+        }
+        Ajoute_cadre(o, m.code_gestion_mp, 15, true);
+        o += '|';
+        Ajoute_cadre(o, m.code_usine_mp, 15, true);
+        o += '|';
+        Ajoute_cadre(o, m.nom_mp, 50, true);
+        o += '|';
+        Ajoute_nombre_cadre(o, m.pourcentage, masque, 8);
+        o += "\r\n";
     }
     return true;
 }
 
 bool Ajoute_formule_PR(Type_formule& f, Fichier_formules& fichier) {
-    QStringList& l = fichier.lignes;
+    Fichier_formules& l = fichier;
     const QDateTime maintenant = platform::Maintenant();
     l << QStringLiteral(" PR  ") + maintenant.toString(QStringLiteral("HH:mm"))
       << QStringLiteral(" ALL ") + foundation::Formate_date_oracle(maintenant.date())
@@ -146,7 +171,7 @@ bool Ajoute_formule_PR(Type_formule& f, Fichier_formules& fichier) {
 }
 
 bool Ajoute_formule_NC(Type_formule& f, Fichier_formules& fichier) {
-    QStringList& l = fichier.lignes;
+    Fichier_formules& l = fichier;
     const QDateTime maintenant = platform::Maintenant();
     const QString jour = Entre_guillemets(Format_date(maintenant.date(), QStringLiteral("dd/mm/yy")));
     if (fichier.Nouveau()) {
@@ -178,7 +203,7 @@ bool Ajoute_formule_NC(Type_formule& f, Fichier_formules& fichier) {
 }
 
 bool Ajoute_formule_ALO(Type_formule& f, Fichier_formules& fichier) {
-    QStringList& l = fichier.lignes;
+    Fichier_formules& l = fichier;
     const QString code = Cadre_droite(f.code_gestion, 4) + QStringLiteral(".00");
     l << QString() << code << QStringLiteral("Usine Formule NoOrdre Libelle NoOptim DateMiseEnFab")
       << QStringLiteral("0") + tab + code + tab + Cadre_droite(platform::Mid(QString::number(f.numero), 5), 4) + tab +
@@ -201,7 +226,7 @@ bool Ajoute_formule_VERLAIX(Type_formule& f, Fichier_formules& fichier, bool san
     Fusionne_doublons(f);
     Ecrit_journal(QStringLiteral("J'enregistre la formule ") + f.code_gestion + QStringLiteral(" (") + f.nom +
                   QStringLiteral(")"));
-    QStringList& l = fichier.lignes;
+    Fichier_formules& l = fichier;
     l << f.code_usine + tab + f.nom + tab + QString::number(f.indice_version) << Nombre_imprime(f.nb_lignes);
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& m = f.lignes[i];
@@ -223,7 +248,7 @@ bool Ajoute_formule_WUP(Type_formule& f, Fichier_formules& fichier) {
     Fusionne_doublons(f);
     const QString site = factories::usine.CODE_USINE_ORBEN;
     const auto nb_car = static_cast<int16_t>(factories::usine.NB_CAR_WUP);
-    QStringList& l = fichier.lignes;
+    Fichier_formules& l = fichier;
     if (site == QLatin1String("20")) {
         l << QStringLiteral("E") + Cadre_gauche(f.code_usine, nb_car) +
                  Cadre_droite(int(f.indice_version), 3, QStringLiteral("0")) + Cadre_gauche(f.nom, 24) +
@@ -310,7 +335,7 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
     const bool par_formule = cible.contains(QLatin1Char('*'));
     struct Fichier_wup {
         QString chemin;
-        QStringList lignes;
+        QByteArray octets;
         std::vector<const Type_formule*> formules;
     };
     std::vector<Fichier_wup> fichiers;
@@ -335,7 +360,7 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
         }
         auto it = std::find_if(fichiers.begin(), fichiers.end(), [&](const auto& e) { return e.chemin == chemin; });
         if (it == fichiers.end()) it = fichiers.insert(fichiers.end(), Fichier_wup{chemin, {}, {}});
-        it->lignes += fichier.lignes;
+        it->octets += fichier.octets;
         it->formules.push_back(&f);
     }
 
@@ -355,7 +380,7 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
     // Every file written is listed: the dispatcher sends and mails each one.
     QStringList ecrits;
     for (const auto& fichier : fichiers) {
-        if (!Ecrit_fichier_formules(fichier.chemin, fichier.lignes, false)) {
+        if (!Ecrit_fichier_formules(fichier.chemin, fichier.octets)) {
             toutes = false;
             continue;
         }

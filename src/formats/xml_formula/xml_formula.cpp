@@ -1,6 +1,8 @@
 #include "formats/xml_formula/xml_formula.h"
 
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "factories/record/factory_record.h"
@@ -80,31 +82,40 @@ QByteArray Document_qt(const Type_formule& f, const QString& cle, const QString&
 // Appends a text as the XML writer writes it, in UTF-8 with "<", ">", "&" and '"' as entities.
 // False for a text holding a control character, a surrogate or a non-character: those keep the
 // XML writer's own handling.
-bool Ajoute_echappe(QByteArray& d, const QString& texte) {
+bool Ajoute_echappe(QByteArray& d, QStringView texte) {
+    // Six bytes at most for a character ("&quot;"): room taken once, cut to what was written.
+    const qsizetype debut = d.size();
+    d.resize(debut + 6 * texte.size());
+    char* const premier = d.data() + debut;
+    char* o = premier;
+    const auto entite = [&o](const char* e, int n) { o = std::copy_n(e, n, o); };
+    bool ok = true;
     for (const QChar c : texte) {
         const char16_t u = c.unicode();
         if (u < 0x80) {
             switch (u) {
-                case u'<': d += "&lt;"; break;
-                case u'>': d += "&gt;"; break;
-                case u'&': d += "&amp;"; break;
-                case u'"': d += "&quot;"; break;
+                case u'<': entite("&lt;", 4); break;
+                case u'>': entite("&gt;", 4); break;
+                case u'&': entite("&amp;", 5); break;
+                case u'"': entite("&quot;", 6); break;
                 default:
-                    if (u < 0x20) return false;
-                    d += char(u);
+                    if (u < 0x20) ok = false;
+                    *o++ = char(u);
             }
         } else if (u < 0x800) {
-            d += char(0xc0 | (u >> 6));
-            d += char(0x80 | (u & 0x3f));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (QChar::isSurrogate(u) || u >= 0xfffe) {
-            return false;
+            ok = false;
         } else {
-            d += char(0xe0 | (u >> 12));
-            d += char(0x80 | ((u >> 6) & 0x3f));
-            d += char(0x80 | (u & 0x3f));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         }
+        if (!ok) break;
     }
-    return true;
+    d.resize(debut + (o - premier));
+    return ok;
 }
 
 // The document written directly as bytes, laid out as Qt's XML writer lays it out with automatic
@@ -158,20 +169,39 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
         texte(valeur);
         d += '"';
     };
+    const auto attribut_entier = [&](const char* nom_attribut, int valeur) {
+        d += ' ';
+        d += nom_attribut;
+        d += "=\"";
+        char tampon[16];
+        d.append(tampon, std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr - tampon);
+        d += '"';
+    };
+    // CStr's text: with the decimal point it is ASCII digits, sign, point and exponent, the same
+    // bytes in UTF-8 as in Windows-1252 and nothing to escape.
+    const bool point = platform::parametres_regionaux.separateur_decimal == QLatin1String(".");
+    const auto attribut_nombre = [&](const char* nom_attribut, double valeur) {
+        if (!point) return attribut(nom_attribut, platform::CStr(valeur));
+        d += ' ';
+        d += nom_attribut;
+        d += "=\"";
+        platform::Ajoute_cstr_windows(d, valeur);
+        d += '"';
+    };
     liste("RawMaterials", f.nb_lignes, [&](int i) {
         const auto& m = f.lignes[size_t(i)];
         d += "\n                <RawMaterial";
-        attribut("Id", QString::number(m.numero_mp));
+        attribut_entier("Id", m.numero_mp);
         attribut("Name", m.nom_mp);
-        attribut("PercentageRounded", platform::CStr(m.pourcentage));
+        attribut_nombre("PercentageRounded", m.pourcentage);
         d += "/>";
     });
     liste("Nutrients", f.nb_nutriments, [&](int i) {
         const auto& n = f.nutriments[size_t(i)];
         d += "\n                <Nutrient";
-        attribut("Id", QString::number(n.numero_nutriment));
+        attribut_entier("Id", n.numero_nutriment);
         attribut("Name", n.nom_nutriment);
-        attribut("ValueRounded", platform::CStr(n.valeur));
+        attribut_nombre("ValueRounded", n.valeur);
         d += "/>";
     });
     d += "\n        </Formula>\n    </Formulae>\n</OrbenDocument>\n";

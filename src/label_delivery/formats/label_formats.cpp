@@ -106,7 +106,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
                 Ecrit_journal(QStringLiteral("Impossible de trouver cette formule !"));
         }
         const Lignes_balisees balisees = Lignes_format_balise(lignes, code_formule, format);
-        fichier.lignes << balisees.lignes;
+        fichier << balisees.lignes;
         traites << nom;
         if (!balisees.balisee) {
             Avertit(Message_sans_balise(code));
@@ -114,8 +114,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
         }
         ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
     }
-    const Issue_format issue =
-        Termine_fichier_unique(d, chemin, platform::Octets_windows(fichier.lignes), ecrites, traites);
+    const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, traites);
     if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())
         MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !"));
     return issue;

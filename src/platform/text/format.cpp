@@ -1,6 +1,9 @@
 #include "platform/text/format.h"
 
+#include "platform/text/textfile.h"
+
 #include <QMetaType>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,12 +17,17 @@ namespace {
 
 // printf-style "%.<precision>G": the run time's CStr writes its digits this way.
 // std::to_chars writes what printf writes, with a lower-case "e", at a fraction of the cost.
-QString Texte_G(double valeur, int precision) {
-    char tampon[64];
-    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::general, precision).ptr;
+// Writes into `tampon` (64 bytes) and gives the end.
+char* Chiffres_G(char* tampon, double valeur, int precision) {
+    char* const fin = std::to_chars(tampon, tampon + 64, valeur, std::chars_format::general, precision).ptr;
     for (char* c = tampon; c != fin; ++c)
         if (*c == 'e') *c = 'E';
-    return QString::fromLatin1(tampon, fin - tampon);
+    return fin;
+}
+
+QString Texte_G(double valeur, int precision) {
+    char tampon[64];
+    return QString::fromLatin1(tampon, Chiffres_G(tampon, valeur, precision) - tampon);
 }
 
 QString Avec_separateur(QString texte) {
@@ -100,43 +108,42 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
     const double a = std::fabs(valeur);
     // Digit string D with the point after position `point`, from the scientific form with 15
-    // significant digits: d.dddddddddddddde±XX.
-    std::string d;
+    // significant digits: d.dddddddddddddde±XX. Held on the stack for the usual numbers.
+    QVarLengthArray<char, 64> d;
     int point = 1;
     if (a == 0.0) {
-        d = "0";
+        d.append('0');
     } else {
         char tampon[64];
         *std::to_chars(tampon, tampon + sizeof tampon - 1, a, std::chars_format::scientific, 14).ptr = '\0';
         const char* e = std::strchr(tampon, 'e');
-        d.reserve(32);
         for (const char* c = tampon; c != e; ++c)
-            if (*c != '.') d += *c;
+            if (*c != '.') d.append(*c);
         point = std::atoi(e + 1) + 1;
     }
     if (point <= 0) {
-        d.insert(0, std::size_t(-point), '0');
+        d.insert(d.cbegin(), qsizetype(-point), '0');
         point = 0;
     }
-    const std::size_t coupe = std::size_t(point + decimales);
-    if (d.size() < coupe) d.append(coupe - d.size(), '0');
+    const qsizetype coupe = qsizetype(point) + decimales;
+    if (d.size() < coupe) d.insert(d.cend(), coupe - d.size(), '0');
     // Round at point + decimales.
     const bool arrondir_haut = d.size() > coupe && d[coupe] >= '5';
     d.resize(coupe);
     if (arrondir_haut) {
-        std::size_t k = coupe;
+        qsizetype k = coupe;
         while (k > 0 && d[k - 1] == '9') d[--k] = '0';
         if (k > 0) {
             ++d[k - 1];
         } else {
-            d.insert(0, 1, '1');
+            d.insert(d.cbegin(), '1');
             ++point;
         }
     }
-    std::size_t z = 0;
-    while (z < std::size_t(point) && d[z] == '0') ++z;
-    entiers.assign(d, z, std::size_t(point) - z);
-    fraction.assign(d, std::size_t(point), std::string::npos);
+    qsizetype z = 0;
+    while (z < point && d[z] == '0') ++z;
+    entiers.assign(d.data() + z, std::size_t(point - z));
+    fraction.assign(d.data() + point, std::size_t(d.size() - point));
 }
 
 QString Latin1(const std::string& texte) { return QString::fromLatin1(texte.data(), qsizetype(texte.size())); }
@@ -159,29 +166,37 @@ std::optional<qsizetype> Point_masque_simple(const QString& masque) {
 // Such a mask applied to a finite value, as Applique_section does it: with no literal between the
 // digit places, the integer places together hold the integer digits (at least as many as the
 // places from the leftmost "0" on), the decimal places the rounded decimals but the trailing
-// zeros in "#" places.
-QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
+// zeros in "#" places. Gives the sign and integer digits in `avant`, the decimals kept in `apres`;
+// the decimal separator goes between them when the mask has a point.
+void Applique_masque_simple(double valeur, QStringView masque, qsizetype point, std::string& avant,
+                            std::string& apres) {
     const qsizetype places_entieres = point < 0 ? masque.size() : point;
     const int decimales = point < 0 ? 0 : int(masque.size() - point - 1);
-    std::string entiers, fraction;
-    Chiffres_arrondis(valeur, decimales, entiers, fraction);
+    std::string entiers;
+    Chiffres_arrondis(valeur, decimales, entiers, apres);
     int garder = decimales;
-    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && fraction[std::size_t(garder - 1)] == '0')
+    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && apres[std::size_t(garder - 1)] == '0')
         --garder;
+    apres.resize(std::size_t(garder));
     qsizetype minimum = 0;
     for (qsizetype k = 0; k < places_entieres; ++k)
         if (masque.at(k) == QLatin1Char('0')) {
             minimum = places_entieres - k;
             break;
         }
-    QString r;
-    r.reserve(minimum + qsizetype(entiers.size()) + garder + 3);
-    if (valeur < 0) r += QLatin1Char('-');
-    if (qsizetype(entiers.size()) < minimum) r += QString(minimum - qsizetype(entiers.size()), QLatin1Char('0'));
-    r += QLatin1String(entiers.data(), qsizetype(entiers.size()));
+    avant.clear();
+    if (valeur < 0) avant += '-';
+    if (qsizetype(entiers.size()) < minimum) avant.append(std::size_t(minimum) - entiers.size(), '0');
+    avant += entiers;
+}
+
+QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
+    std::string avant, apres;
+    Applique_masque_simple(valeur, masque, point, avant, apres);
+    QString r = Latin1(avant);
     if (point >= 0) {
         r += parametres_regionaux.separateur_decimal;
-        r += QLatin1String(fraction.data(), garder);
+        r += Latin1(apres);
     }
     return r;
 }
@@ -397,6 +412,23 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
     return signe ? QLatin1Char('-') + texte : texte;
 }
 
+void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque) {
+    // Format_nombre's own road for anything else (an empty mask is CStr's text, not a mask).
+    const auto point =
+        std::isfinite(valeur) && !masque.isEmpty() ? Point_masque_simple(masque) : std::optional<qsizetype>();
+    if (!point) {
+        Ajoute_windows(octets, Format_nombre(valeur, masque));
+        return;
+    }
+    std::string avant, apres;
+    Applique_masque_simple(valeur, masque, *point, avant, apres);
+    octets.append(avant.data(), qsizetype(avant.size()));
+    if (*point >= 0) {
+        Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
+        octets.append(apres.data(), qsizetype(apres.size()));
+    }
+}
+
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {
     if (valeur.isNull() || !valeur.isValid()) return QString();
     if (Est_type_date(valeur)) {
@@ -423,6 +455,21 @@ QString CStr(double valeur) {
     if (!std::isfinite(valeur)) return QString();
     if (valeur == 0) valeur = 0.0;  // no "-0"
     return Avec_separateur(Texte_G(valeur, 15));
+}
+
+void Ajoute_cstr_windows(QByteArray& octets, double valeur) {
+    if (!std::isfinite(valeur)) return;
+    if (valeur == 0) valeur = 0.0;  // no "-0"
+    char tampon[64];
+    const char* const fin = Chiffres_G(tampon, valeur, 15);
+    const char* const point = std::find(static_cast<const char*>(tampon), fin, '.');
+    if (point == fin || parametres_regionaux.separateur_decimal == QLatin1String(".")) {
+        octets.append(tampon, fin - tampon);
+        return;
+    }
+    octets.append(tampon, point - tampon);
+    Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
+    octets.append(point + 1, fin - point - 1);
 }
 
 QString CStr_simple(float valeur) {

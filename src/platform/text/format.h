@@ -64,6 +64,10 @@ QString Format(const QVariant& valeur, const QString& masque = QString(), Langue
 // supported: "E" is then written as it stands. A value that is not a finite number, or whose
 // percentage is not, gives the empty text.
 QString Format_nombre(double valeur, const QString& masque = QString());
+// Appends Format_nombre(valeur, masque) as Windows-1252 bytes (Encode_windows of that text), without
+// the text in between for the masks of the factory files ("000.000", "##0.0000"): they write
+// hundreds of numbers a formula.
+void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque);
 
 // Date masks (letters in either case): d dd ddd dddd ddddd (short date) dddddd (long date),
 // w (weekday, Sunday = 1) ww (week of the year, weeks from Sunday, week 1 holds 1 January),
@@ -81,6 +85,8 @@ QString Format_date(const QDate& jour, const QString& masque, Langue_dates langu
 // separator, a leading zero (0.5 gives "0.5"), exponent form from 1E+15 up and below 0.0001
 // ("1E-05", "1.5E+20").
 QString CStr(double valeur);
+// Appends CStr(valeur) as Windows-1252 bytes, without the text in between.
+void Ajoute_cstr_windows(QByteArray& octets, double valeur);
 QString CStr_simple(float valeur);
 // CStr of any value: Null gives "", a date its default text, a Boolean "True" or "False".
 QString CStr(const QVariant& valeur);

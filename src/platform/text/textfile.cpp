@@ -93,6 +93,12 @@ QByteArray Encode_windows(const QString& texte) {
     return octets;
 }
 
+void Ajoute_windows(QByteArray& octets, QStringView texte) {
+    const qsizetype debut = octets.size();
+    octets.resize(debut + texte.size());
+    octets.truncate(Encode_windows_vers(texte, octets.data() + debut) - octets.constData());
+}
+
 namespace {
 
 // Windows-1252 is Latin-1 but for bytes 0x80 to 0x9F, read from the code page's table (the five
@@ -229,12 +235,16 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
 }
 
 bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes) {
+    return Ajoute_octets_entiers(chemin, Lignes_crlf(lignes));
+}
+
+bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     const QByteArray nom = QFile::encodeName(chemin);
     const bool existait = ::access(nom.constData(), F_OK) == 0;
     const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const off_t avant = ::lseek(fd, 0, SEEK_END);
-    const bool ecrit = avant >= 0 && Ecrit_tout(fd, Lignes_crlf(lignes));
+    const bool ecrit = avant >= 0 && Ecrit_tout(fd, octets);
     if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
         // Nothing more can be done: the close below still reports the failure.
     }
@@ -245,7 +255,6 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
     }
     return true;
 }
-
 
 bool Fichier_protege(const QString& chemin) {
     const QFileInfo info(chemin);
@@ -336,8 +345,6 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
 
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     erreur_ecriture.clear();
-    if (QFileInfo(chemin).isDir()) return Echec(Raison_systeme(EISDIR));
-    if (Fichier_protege(chemin)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // The new content goes to a temporary file in the target's folder, renamed over the target only
     // once written whole and closed without error. The rename is atomic: whoever reads the target,
     // the factory's system included, sees the old file or the new one, never a part of one, and any
@@ -347,17 +354,29 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     // the local case, already writes the data before such a rename over an existing file; on a
     // network share the server decides), and a sync per file made a send of 1,000 per-formula
     // files wait for the disk 1,000 times.
-    const QString final = Chemin_final(chemin);
-    const QFileInfo info(final);
-    const QByteArray cible = QFile::encodeName(final);
-    // The replaced file's permissions carry over to its new content.
+    //
+    // One look at the path says what stands there (a send of one file per formula replaces
+    // hundreds): a symbolic link is followed to the file it finally names, which is replaced (the
+    // link staying a link).
+    QString final = chemin;
+    QByteArray cible = QFile::encodeName(chemin);
     struct stat avant {};
-    const bool existe = ::stat(cible.constData(), &avant) == 0;
+    bool existe = ::lstat(cible.constData(), &avant) == 0;
+    if (existe && S_ISLNK(avant.st_mode)) {
+        final = Chemin_final(chemin);
+        cible = QFile::encodeName(final);
+        existe = ::stat(cible.constData(), &avant) == 0;
+    }
+    if (existe && S_ISDIR(avant.st_mode)) return Echec(Raison_systeme(EISDIR));
+    // As Fichier_protege: anything but a plain file, or a file no one may write.
+    if (existe && (!S_ISREG(avant.st_mode) || (avant.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+        return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // As any program writing through the system: a file this user may not write is refused.
     if (existe && ::access(cible.constData(), W_OK) != 0) return Echec(Raison_systeme(errno));
     QByteArray nom_temporaire;
     errno = 0;
-    if (!Ecrit_temporaire(QFile::encodeName(info.absolutePath()), cible, contenu,
+    // The replaced file's permissions carry over to its new content.
+    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu,
                           existe ? int(avant.st_mode & 07777) : -1, nom_temporaire))
         return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
     if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;

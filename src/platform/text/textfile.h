@@ -4,11 +4,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 namespace platform {
 
 QByteArray Encode_windows(const QString& texte);
+// Appends a text's Windows-1252 bytes, the same as Encode_windows gives.
+void Ajoute_windows(QByteArray& octets, QStringView texte);
 QString Decode_windows(const QByteArray& octets);
 
 // The OEM code page of the workstations' text-mode programs and label printers: code page 850
@@ -31,6 +34,8 @@ bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
 // Appends lines as one whole: when any of them cannot be written the file is cut back to what it
 // held before (a file the call created is removed), so a failure never leaves half of the lines.
 bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes);
+// The same for bytes already encoded.
+bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets);
 
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
 // leaves a half-written file in place of a good one. The path itself is replaced: a symbolic link

@@ -113,6 +113,44 @@ TEST(Fusion_doublons, PremiereLigneDeChaqueCodeGardeSaPlace) {
     EXPECT_EQ(h, testformats::Lignes(3));
 }
 
+TEST(Fusion_doublons, CommeLaFusionLigneParLigne) {
+    // The merge as it reads line by line: each line compared with every later one, a match added
+    // to it and removed, the lines after it moved up. The same record must come out, sums in the
+    // same order to the last bit, whatever the pattern of codes, empty and null codes included.
+    const auto Fusion_ligne_par_ligne = [](Type_formule& f) {
+        auto& l = f.lignes;
+        for (int i = 1; i <= f.nb_lignes; ++i)
+            for (int j = i + 1; j <= f.nb_lignes;) {
+                if (l[j].code_usine_mp != l[i].code_usine_mp) {
+                    ++j;
+                    continue;
+                }
+                l[i].pourcentage += l[j].pourcentage;
+                l[i].quantite_batch += l[j].quantite_batch;
+                for (int k = j; k < f.nb_lignes; ++k) l[k] = l[k + 1];
+                l[f.nb_lignes--] = formula::Type_ligne_mp{};
+            }
+    };
+    const QString codes[] = {QStringLiteral("A"), QStringLiteral("B"),  QString(),          QStringLiteral(""),
+                             QStringLiteral("a"), QStringLiteral("A "), QStringLiteral("C")};
+    uint32_t graine = 31;
+    for (const int n : {1, 2, 7, 30, 99, 100}) {
+        for (int essai = 0; essai < 20; ++essai) {
+            Type_formule f = testformats::Lignes(n);
+            for (int i = 1; i <= n; ++i) {
+                graine = graine * 1103515245u + 12345u;
+                f.lignes[i].code_usine_mp = codes[(graine >> 8) % (essai % 6 + 2)];
+                f.lignes[i].pourcentage = double(graine % 100000) / 997.0;
+                f.lignes[i].quantite_batch = double(graine % 7919) / 3.0;
+            }
+            Type_formule attendue = f;
+            Fusion_ligne_par_ligne(attendue);
+            Fusionne_doublons(f);
+            ASSERT_EQ(f, attendue) << n << " lignes, essai " << essai;
+        }
+    }
+}
+
 // Every driver, called on (RJE file, target).
 struct Pilote {
     const char* nom;

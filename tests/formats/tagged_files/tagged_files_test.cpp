@@ -77,8 +77,8 @@ TEST_F(Formats, AllSelonLeSite) {
         Fichier_formules fichier;
         ASSERT_TRUE(Ajoute_formule_ALL(f, fichier));
         const QString k = QStringLiteral("CODE-DE-GESTION|");
-        for (const QString& l : fichier.lignes) ASSERT_TRUE(l.startsWith(k)) << qPrintable(l);
-        const QStringList l = fichier.lignes;
+        for (const QString& l : fichier.Lignes()) ASSERT_TRUE(l.startsWith(k)) << qPrintable(l);
+        const QStringList l = fichier.Lignes();
         EXPECT_EQ(l[3] == k + QString::fromLatin1(c.ligne_04), *c.ligne_04 != 0) << c.systeme;
         EXPECT_EQ(l.contains(k + QString::fromLatin1(c.ligne_21)), *c.ligne_21 != 0) << c.systeme;
         EXPECT_EQ(l.size(), 21 + (*c.ligne_04 ? 2 : 0) + (QString(c.ligne_04) == "04|1" ? 1 : 0)) << c.systeme;
@@ -91,9 +91,9 @@ TEST_F(Formats, AllSelonLeSite) {
         f.code_usine = QString::fromLatin1(code);
         Fichier_formules fichier;
         Ajoute_formule_ALL(f, fichier);
-        const int i = fichier.lignes.indexOf(QStringLiteral("G1234          |") + attendu);
+        const int i = fichier.Lignes().indexOf(QStringLiteral("G1234          |") + attendu);
         ASSERT_GT(i, 0) << code;
-        EXPECT_EQ(fichier.lignes[i - 1], QStringLiteral("G1234          |04|10"));
+        EXPECT_EQ(fichier.Lignes()[i - 1], QStringLiteral("G1234          |04|10"));
     }
 
     // Site 16: three column titles and ingredient lines without their first column.
@@ -101,10 +101,10 @@ TEST_F(Formats, AllSelonLeSite) {
     Type_formule f = Exemple();
     Fichier_formules fichier;
     Ajoute_formule_ALL(f, fichier);
-    EXPECT_TRUE(fichier.lignes.contains(QStringLiteral("G1234          |27|COMP           |COUSINE        |LIBMP") +
-                                        QString(45, ' ') + "|PCT"));
-    EXPECT_EQ(fichier.lignes.last(), QStringLiteral("G1234          |15|G202           |M0450          |SOJA 48") +
-                                         QString(43, ' ') + "| 39.5000");
+    EXPECT_TRUE(fichier.Lignes().contains(QStringLiteral("G1234          |27|COMP           |COUSINE        |LIBMP") +
+                                          QString(45, ' ') + "|PCT"));
+    EXPECT_EQ(fichier.Lignes().last(), QStringLiteral("G1234          |15|G202           |M0450          |SOJA 48") +
+                                           QString(43, ' ') + "| 39.5000");
 }
 
 // An ALL file this program wrote imports back as a factory whose formulas come from ALL files reads
@@ -208,7 +208,7 @@ TEST_F(Formats, NcNommeLUsineDeLaBasePropre) {
     Type_formule f = Exemple();
     Fichier_formules fichier;
     ASSERT_TRUE(Ajoute_formule_NC(f, fichier));
-    EXPECT_EQ(fichier.lignes[1], QStringLiteral("35,'\"MOULIN DE L'ISLE\", "));
+    EXPECT_EQ(fichier.Lignes()[1], QStringLiteral("35,'\"MOULIN DE L'ISLE\", "));
 }
 
 TEST_F(Formats, AloSansPremiereLigneEtNumeroDOrdre) {
@@ -242,7 +242,7 @@ TEST_F(Formats, AloSansPremiereLigneEtNumeroDOrdre) {
     g.lignes[1].code_usine_mp = QStringLiteral("7");
     Fichier_formules fichier;
     Ajoute_formule_ALO(g, fichier);
-    EXPECT_EQ(fichier.lignes[5], QStringLiteral("0\t0007\tFiller\tFiller\tFiller\t60.500"));
+    EXPECT_EQ(fichier.Lignes()[5], QStringLiteral("0\t0007\tFiller\tFiller\tFiller\t60.500"));
 }
 
 TEST_F(Formats, VerlaixAvecEtSansNutriments) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 
 using namespace platform;
 
@@ -180,32 +184,36 @@ TEST(Format, ValCasDifficiles) {
     EXPECT_FALSE(std::signbit(Val("-1e-400")));
 }
 
-TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
-    // The masks of the factory files (digit places and a point) take a short road; a mask with an
-    // empty negative section means the same and takes the general one: both must agree.
-    const char* masques[] = {"000.000",
-                             "00.000",
-                             "##0.0000",
-                             "###0.0000",
-                             "##0.000",
-                             "####0",
-                             "000",
-                             "0000.000",
-                             "###0.0",
-                             "00.00",
-                             "000.00",
-                             "0.###",
-                             "#.00",
-                             ".00",
-                             "#",
-                             "0",
-                             "0.0#",
-                             "##.#0",
-                             "#0#.0#0",
-                             ".",
-                             "0.",
-                             "#.",
-                             "00.0000000000000000"};
+namespace {
+// The masks of the factory files and masks of digit places alone, and values hard to round.
+const std::vector<const char*>& Masques_de_chiffres() {
+    static const std::vector<const char*> masques = {"000.000",
+                                                     "00.000",
+                                                     "##0.0000",
+                                                     "###0.0000",
+                                                     "##0.000",
+                                                     "####0",
+                                                     "000",
+                                                     "0000.000",
+                                                     "###0.0",
+                                                     "00.00",
+                                                     "000.00",
+                                                     "0.###",
+                                                     "#.00",
+                                                     ".00",
+                                                     "#",
+                                                     "0",
+                                                     "0.0#",
+                                                     "##.#0",
+                                                     "#0#.0#0",
+                                                     ".",
+                                                     "0.",
+                                                     "#.",
+                                                     "00.0000000000000000"};
+    return masques;
+}
+
+std::vector<double> Valeurs_difficiles() {
     std::vector<double> valeurs = {0,     -0.0,  0.5,     -0.5,     0.0005,     -0.0005,    1.0005,
                                    2.675, 0.125, 99.9995, 999.9995, -999.9995,  1e-20,      -1e-20,
                                    1e20,  1e300, -1e300,  5e-5,     0.00049999, 123456.789, 1234567890.12345,
@@ -215,7 +223,15 @@ TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
         graine = graine * 1103515245u + 12345u;
         valeurs.push_back((double(graine % 4000000) - 2000000) / std::pow(10.0, graine % 10));
     }
-    for (const char* m : masques) {
+    return valeurs;
+}
+}  // namespace
+
+TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
+    // The masks of the factory files (digit places and a point) take a short road; a mask with an
+    // empty negative section means the same and takes the general one: both must agree.
+    const std::vector<double> valeurs = Valeurs_difficiles();
+    for (const char* m : Masques_de_chiffres()) {
         const QString masque = QString::fromLatin1(m);
         for (const double v : valeurs)
             ASSERT_EQ(Format_nombre(v, masque), Format_nombre(v, masque + QLatin1Char(';'))) << m << " " << v;
@@ -238,6 +254,91 @@ TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
     for (const auto& c : cas) EXPECT_EQ(Format_nombre(c.valeur, c.masque), c.attendu) << c.valeur << " " << c.masque;
     parametres_regionaux.separateur_decimal = QStringLiteral(",");
     EXPECT_EQ(Format_nombre(-2.5, "000.000"), "-002,500");
+}
+
+TEST(Format, ArrondiSurQuinzeChiffresCommePrintf) {
+    // The oracle: printf's 15 significant digits of the value, then rounded half away from zero at
+    // the mask's decimals, with at least one integer digit and the sign of a negative value.
+    const auto Attendu = [](double v, int decimales) {
+        char tampon[64];
+        std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(v));
+        std::string d;
+        const char* e = std::strchr(tampon, 'e');
+        for (const char* c = tampon; c != e; ++c)
+            if (*c != '.') d += *c;
+        int point = v == 0 ? 1 : std::atoi(e + 1) + 1;
+        if (v == 0) d = "0";
+        if (point <= 0) d.insert(0, std::size_t(-point), '0'), point = 0;
+        const std::size_t coupe = std::size_t(point + decimales);
+        if (d.size() < coupe + 1) d.append(coupe + 1 - d.size(), '0');
+        const bool haut = d[coupe] >= '5';
+        d.resize(coupe);
+        for (std::size_t k = coupe; haut; --k) {
+            if (k == 0) {
+                d.insert(0, 1, '1'), ++point;
+                break;
+            }
+            if (d[k - 1] != '9') {
+                ++d[k - 1];
+                break;
+            }
+            d[k - 1] = '0';
+        }
+        std::string entiers = d.substr(0, std::size_t(point));
+        entiers.erase(0, std::min(entiers.find_first_not_of('0'), entiers.size() - 1));
+        if (entiers.empty()) entiers = "0";
+        const std::string texte =
+            (v < 0 ? "-" : "") + entiers + (decimales > 0 ? "." + d.substr(std::size_t(point)) : "");
+        return QString::fromStdString(texte);
+    };
+    std::vector<double> valeurs = Valeurs_difficiles();
+    for (const double v :
+         {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 4.9e-310, 0.1 + 0.2, 1.0 / 3.0,
+          2.0 / 3.0, 9.9999999999999995, 0.99999999999999994, 1e15 - 0.5, 123456789012345.6, 0.000123456789012345678,
+          0.12345499999999999, 5e-16, 4.35, 2.675, 1.005, 1234.5675})
+        valeurs.push_back(v), valeurs.push_back(-v);
+    for (int decimales = 0; decimales <= 9; ++decimales) {
+        const QString masque = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
+        for (const double v : valeurs)
+            ASSERT_EQ(Format_nombre(v, masque), Attendu(v, decimales)) << v << " " << qPrintable(masque);
+    }
+}
+
+TEST(Format, NombresEcritsEnOctetsCommeLeurTexte) {
+    // The factory files write numbers straight as Windows-1252 bytes: the same bytes as the text
+    // encoded, for every mask, value and decimal separator, after what the buffer already holds.
+    std::vector<double> valeurs = Valeurs_difficiles();
+    valeurs.resize(400);
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), -1e-300, 0.1 + 0.2, 1.0 / 3.0})
+        valeurs.push_back(v);
+    std::vector<QString> masques;
+    for (const char* m : Masques_de_chiffres()) masques.push_back(QString::fromLatin1(m));
+    // Masks that are not digit places alone keep the general road; an empty mask is CStr's text.
+    for (const char* m : {"", "General Number", "Fixed", "0.00%", "#,##0.00", "0.00;(0.00)", "\"N\" 0.0"})
+        masques.push_back(QString::fromLatin1(m));
+    const QByteArray avant = "x|";
+    for (const QString& separateur : {QStringLiteral("."), QStringLiteral(","), QStringLiteral("\u20ac")}) {
+        parametres_regionaux.separateur_decimal = separateur;
+        for (const double v : valeurs) {
+            QByteArray octets = avant;
+            Ajoute_cstr_windows(octets, v);
+            ASSERT_EQ(octets, avant + Encode_windows(CStr(v))) << v << " " << qPrintable(separateur);
+            for (const QString& masque : masques) {
+                octets = avant;
+                Ajoute_nombre_windows(octets, v, masque);
+                ASSERT_EQ(octets, avant + Encode_windows(Format_nombre(v, masque)))
+                    << v << " " << qPrintable(masque) << " " << qPrintable(separateur);
+            }
+        }
+    }
+    // The euro sign is one Windows-1252 byte.
+    QByteArray octets;
+    Ajoute_nombre_windows(octets, -2.5, QStringLiteral("000.000"));
+    EXPECT_EQ(octets, QByteArray("-002\x80"
+                                 "500"));
+    parametres_regionaux.separateur_decimal = QStringLiteral(".");
 }
 
 TEST(Format, IsNumericEtCDbl) {
