@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string_view>
 
 #include "factories/record/factory_record.h"
@@ -152,41 +153,45 @@ QString Commentaire_rje(const QString& texte, bool dernier) {
 }
 
 // A line's fields as views of the line (see Decoupe_ligne_champs), of its text or of its bytes: the
-// reader copies out only the fields it keeps as texts.
+// reader copies out only the fields it keeps as texts. The fields past nb_champs are not written
+// by a split: a reused split keeps them from the line before.
 template <class Vue>
 struct Champs_vues {
     int16_t nb_champs = 0;
     std::array<Vue, 21> champs{};
     bool trop_de_champs = false;
+    // Field k, empty past the line's last field.
+    Vue operator[](int k) const { return k <= nb_champs ? champs[size_t(k)] : Vue(); }
 };
 
 template <class Vue, class Car>
-Champs_vues<Vue> Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere) {
-    Champs_vues<Vue> r;
+void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue>& r) {
+    r.nb_champs = 0;
+    r.trop_de_champs = false;
     if (!ligne_entiere && !reste.empty()) {
         qsizetype fin = qsizetype(reste.size()) - 1;
         while (fin > 0 && Blanc(reste[fin - 1])) --fin;
         reste = Tranche(reste, 0, fin);
     }
-    if (reste.empty()) return r;
+    if (reste.empty()) return;
     for (;;) {
         if (r.nb_champs == 20) {
             r.trop_de_champs = true;
-            return r;
+            return;
         }
         ++r.nb_champs;
         const qsizetype virgule = Position(reste, separateur);
         if (virgule < 0) {
             r.champs[size_t(r.nb_champs)] = Sans_blancs(reste);
-            return r;
+            return;
         }
         r.champs[size_t(r.nb_champs)] = Tranche(reste, 0, virgule);
         const qsizetype taille = qsizetype(reste.size());
-        if (virgule == taille - 1) return r;
+        if (virgule == taille - 1) return;
         qsizetype suite = virgule + 1;
         if (Nul(reste[suite])) ++suite;
         reste = Sans_blancs(Tranche(reste, suite, taille - suite));
-        if (reste.empty()) return r;
+        if (reste.empty()) return;
     }
 }
 
@@ -264,7 +269,8 @@ Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
 }
 
 Type_champs_ligne Decoupe_ligne_champs(const QString& ligne, QChar separateur, bool ligne_entiere) {
-    const Champs_vues<QStringView> vues = Decoupe_vues(QStringView(ligne), separateur, ligne_entiere);
+    Champs_vues<QStringView> vues;
+    Decoupe_vues(QStringView(ligne), separateur, ligne_entiere, vues);
     Type_champs_ligne r;
     r.nb_champs = vues.nb_champs;
     r.trop_de_champs = vues.trop_de_champs;
@@ -548,35 +554,24 @@ private:
     size_t nombre = 0;
 };
 
-// A line of the file: where its bytes start and how many they are, without the CR before its LF
-// and without its trailing blanks.
-struct Ligne_octets {
-    qsizetype debut = 0;
-    qsizetype taille = 0;
-};
-
-// The lines of a file, split at LF (as platform::Lit_lignes_windows splits them).
-std::vector<Ligne_octets> Lignes_de(const QByteArray& octets) {
-    std::vector<Ligne_octets> lignes;
-    lignes.reserve(size_t(octets.size() / 64) + 1);
-    const char* const d = octets.constData();
-    const qsizetype n = octets.size();
-    qsizetype debut = 0;
-    while (debut < n) {
-        const void* lf = std::memchr(d + debut, '\n', size_t(n - debut));
-        const qsizetype fin = lf ? static_cast<const char*>(lf) - d : n;
-        qsizetype taille = fin - debut;
-        if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
-        while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
-        lignes.push_back({debut, taille});
-        debut = fin + 1;
-    }
-    return lignes;
+// The line of a file that starts at `debut`, which moves past it: split at LF (as
+// platform::Lit_lignes_windows splits them), without the CR before its LF and without its trailing
+// blanks.
+Octets Ligne_suivante(Octets fichier, size_t& debut) {
+    const char* const d = fichier.data();
+    const void* lf = std::memchr(d + debut, '\n', fichier.size() - debut);
+    const size_t fin = lf ? size_t(static_cast<const char*>(lf) - d) : fichier.size();
+    size_t taille = fin - debut;
+    if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
+    while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
+    const Octets ligne(d + debut, taille);
+    debut = fin + 1;
+    return ligne;
 }
 
 // The record type of a line without its trailing blanks: its last character as a digit, else 0.
-int Type_ligne(const char* octets, Ligne_octets l) {
-    const char c = l.taille > 0 ? octets[l.debut + l.taille - 1] : ' ';
+int Type_ligne(Octets ligne) {
+    const char c = ligne.empty() ? ' ' : ligne.back();
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
@@ -591,16 +586,14 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
         return 0;
     }
-    const char* const donnees = octets->constData();
-    const std::vector<Ligne_octets> lignes = Lignes_de(*octets);
+    const Octets fichier(octets->constData(), size_t(octets->size()));
     // The room of the previous reading is used again: the formulas of a send are read back by
     // each of its drivers.
     std::vector<Type_formule> lues = std::move(formules_lues);
     lues.clear();
-    lues.reserve(size_t(
-        std::count_if(lignes.begin(), lignes.end(), [&](Ligne_octets l) { return Type_ligne(donnees, l) == Entete; })));
     Textes_partages partage;
     QHash<QString, QString> numeros_systemes;
+    std::map<Octets, QDateTime> dates;
     Type_formule* f = nullptr;
     // A formula that does not fit the record is dropped whole once its record 1 has been met again.
     bool refusee = false;
@@ -621,10 +614,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The journal lines of every record are built only when the journal is written: a file read
     // back holds hundreds of records a formula.
     const bool journal = foundation::mode_debogage;
-    for (const Ligne_octets l : lignes) {
-        if (l.taille == 0) continue;
-        const Octets ligne(donnees + l.debut, size_t(l.taille));
-        const int type = Type_ligne(donnees, l);
+    Champs_vues<Octets> c;
+    for (size_t debut = 0; debut < fichier.size();) {
+        const Octets ligne = Ligne_suivante(fichier, debut);
+        if (ligne.empty()) continue;
+        const int type = Type_ligne(ligne);
         if (type == Entete) {
             Ferme();
             lues.emplace_back();
@@ -640,13 +634,13 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
             Lit_raison(*f, Texte(raison));
             continue;
         }
-        const Champs_vues<Octets> c = Decoupe_vues(ligne, ',', false);
+        Decoupe_vues(ligne, ',', false, c);
         if (c.trop_de_champs) {
             Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
             continue;
         }
-        const auto champ = [&](int k) { return c.champs[size_t(k)]; };
-        const auto net = [&](int k) { return Sans_blancs(c.champs[size_t(k)]); };
+        const auto champ = [&](int k) { return c[k]; };
+        const auto net = [&](int k) { return Sans_blancs(c[k]); };
         // A whole number that its field of the record cannot hold refuses the formula (its value
         // is not cut into another one). Decimal numbers read as doubles, finite (Val gives 0 for
         // what no double holds).
@@ -686,7 +680,15 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 f->total = Valeur(champ(c2_total));
                 f->nom = partage(net(c2_nom));
                 f->nb_lignes = 0;
-                f->date_validation = QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0));
+                // A local date and time costs a time zone look-up: once per date of the file.
+                auto date = dates.find(champ(c2_date));
+                if (date == dates.end())
+                    date =
+                        dates
+                            .emplace(champ(c2_date),
+                                     QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0)))
+                            .first;
+                f->date_validation = date->second;
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;
             }
@@ -721,7 +723,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 int32_t numero_mp = 0;
                 if (!entier(champ(c4_numero), "numéro de matière", numero_mp)) break;
                 // The line is added empty and filled where it stands: its texts are not copied.
-                if (!Ajoute_ligne(*f, {})) {
+                static const Type_ligne_mp ligne_vide{};
+                if (!Ajoute_ligne(*f, ligne_vide)) {
                     Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
                            QStringLiteral(" lignes de composition"));
                     break;
@@ -764,7 +767,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                         }
                     }
                     // Added empty and filled where it stands, as a line.
-                    if (!Ajoute_nutriment(*f, {})) {
+                    static const Type_nutriment nutriment_vide{};
+                    if (!Ajoute_nutriment(*f, nutriment_vide)) {
                         Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_nutriments) +
                                QStringLiteral(" nutriments"));
                         break;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -542,7 +542,8 @@ double Val_de(const Car* p, qsizetype taille) {
         if (k == taille) {
             if (chiffres == 0) return 0;
             if (chiffres > 15) return Nombre_val(p + premier, p + fin, p + fin, negatif);
-            constexpr double puissances[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            constexpr double puissances[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
             const double v = decimales > 0 ? double(entier) / puissances[decimales] : double(entier);
             return negatif ? -v : v;
         }
