@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <string_view>
 
 #include "factories/record/factory_record.h"
@@ -593,7 +592,6 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     lues.clear();
     Textes_partages partage;
     QHash<QString, QString> numeros_systemes;
-    std::map<Octets, QDateTime> dates;
     Type_formule* f = nullptr;
     // A formula that does not fit the record is dropped whole once its record 1 has been met again.
     bool refusee = false;
@@ -680,15 +678,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 f->total = Valeur(champ(c2_total));
                 f->nom = partage(net(c2_nom));
                 f->nb_lignes = 0;
-                // A local date and time costs a time zone look-up: once per date of the file.
-                auto date = dates.find(champ(c2_date));
-                if (date == dates.end())
-                    date =
-                        dates
-                            .emplace(champ(c2_date),
-                                     QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0)))
-                            .first;
-                f->date_validation = date->second;
+                f->date_validation = QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0));
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;
             }
