@@ -26,6 +26,7 @@
 #include "formats/fixed_files/fixed_files.h"
 #include "formats/tagged_files/tagged_files.h"
 #include "formats/xml_formula/xml_formula.h"
+#include "formula/formulation/schema_lookups.h"
 #include "formula/reader/formula_reader.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/databases/connections.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     const auto Route = [&] {
         QFile::remove(rje);
         ecrites = 0;
+        const formula::Noms_formulation_gardes noms_pendant_envoi;  // as a send keeps them
         for (const auto& [sp, ve] : formules) {
             formula::Type_formule f;
             int32_t version = ve;

@@ -1,11 +1,75 @@
 #include "formula/formulation/schema_lookups.h"
 
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
 #include "formula/formulation/formulation_query.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/journal.h"
+#include "platform/system/program_state.h"
 #include "platform/text/format.h"
 
 namespace formula {
 namespace {
+
+// A system's name: its DESCR as stored when it has text, else its NM trimmed.
+QString Nom_systeme(const QVariant& descr, const QVariant& nm) {
+    const QString d = Texte(descr);
+    return d.trimmed().isEmpty() ? Texte(nm).trimmed() : d;
+}
+
+// The names a send keeps (Noms_formulation_gardes): by number, the first row of each number
+// as the statement a name would find it; nothing until read, or when the table could not be read.
+enum class Table_noms { systemes, usines, nutriments };
+struct Noms_gardes {
+    int portees = 0;                                       // the live Noms_formulation_gardes
+    std::weak_ptr<platform::Connexion> base;               // what they were read from: the connection...
+    QString proprietaire;                                  // ...and its schema owner
+    std::array<std::optional<Noms_par_numero>, 3> noms{};  // by Table_noms
+    std::array<bool, 3> lus{};
+};
+#define FORMULA_NOMS_GARDES(X) X(Noms_gardes, noms_gardes, {})
+PIRANDEL_VARIABLES_PROGRAMME(FORMULA_NOMS_GARDES)
+
+// The names kept for the current connection and owner, the table read first when it was not yet:
+// nothing outside a send, or when the table cannot be read.
+const Noms_par_numero* Noms_de(Table_noms table) {
+    Noms_gardes& g = noms_gardes;
+    if (g.portees == 0 || !foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte()) return nullptr;
+    const QString proprietaire = Table_orben(QString());  // "OWNER." or nothing
+    if (g.base.lock() != foundation::OraDatabaseOrig || g.proprietaire != proprietaire) {
+        const int portees = g.portees;
+        g = Noms_gardes{};
+        g.portees = portees;
+        g.base = foundation::OraDatabaseOrig;
+        g.proprietaire = proprietaire;
+    }
+    const auto t = size_t(table);
+    std::optional<Noms_par_numero>& noms = g.noms[t];
+    if (!g.lus[t]) {
+        g.lus[t] = true;
+        const bool systemes = table == Table_noms::systemes;
+        auto r = Lit_formulation(
+            (systemes ? QStringLiteral("Select NR, DESCR, NM from ") : QStringLiteral("Select NR, NM from ")) +
+            Table_orben(systemes                      ? QStringLiteral("SY")
+                        : table == Table_noms::usines ? QStringLiteral("PL")
+                                                      : QStringLiteral("NU")));
+        if (r) {
+            noms.emplace();
+            for (; !r->Fin(); r->Suivant()) {
+                // A Null or a number that is no whole number is never the number a caller asks for.
+                const QVariant nr = r->Valeur(0);
+                bool entier = false;
+                const qint64 n = nr.toLongLong(&entier);
+                if (nr.isNull() || !entier || nr.toDouble() != double(n)) continue;
+                noms->try_emplace(n, systemes ? Nom_systeme(r->Valeur(1), r->Valeur(2)) : Texte(r->Valeur(1)));
+            }
+        }
+    }
+    return noms ? &*noms : nullptr;
+}
 
 // The first value of the first row, as text; nothing when the statement did not run or found no row.
 std::optional<QString> Premiere_valeur(const QString& requete, const QVariantList& valeurs = {}) {
@@ -26,12 +90,15 @@ QString Renvoie_description_formule(const QString& numero) {
 }
 
 QString Renvoie_nom_systeme(int32_t systeme) {
+    if (const Noms_par_numero* noms = Noms_de(Table_noms::systemes)) {
+        const auto it = noms->find(systeme);
+        return it == noms->end() ? QString() : it->second;
+    }
     auto r = Lit_formulation(
         QStringLiteral("Select DESCR, NM from ") + Table_orben(QStringLiteral("SY")) + QStringLiteral(" where NR = ?"),
         {systeme});
     if (!r || r->Fin()) return {};
-    const QString descr = Texte(r->Valeur(QStringLiteral("DESCR")));
-    return descr.trimmed().isEmpty() ? Texte(r->Valeur(QStringLiteral("NM"))).trimmed() : descr;
+    return Nom_systeme(r->Valeur(QStringLiteral("DESCR")), r->Valeur(QStringLiteral("NM")));
 }
 
 int32_t Renvoie_numero_systeme(const QString& nom) {
@@ -52,6 +119,10 @@ int32_t Renvoie_numero_usine_production(int32_t formule, int32_t version_interne
 }
 
 QString Renvoie_nom_usine_production(int32_t usine) {
+    if (const Noms_par_numero* noms = Noms_de(Table_noms::usines)) {
+        const auto it = noms->find(usine);
+        return it == noms->end() ? QString() : it->second;
+    }
     return Premiere_valeur(
                QStringLiteral("Select NM from ") + Table_orben(QStringLiteral("PL")) + QStringLiteral(" where NR = ?"),
                {usine})
@@ -92,6 +163,14 @@ QString Renvoie_description_mp(int32_t numero, const QString& langue) {
                            QStringLiteral(" where NR = ") + QString::number(numero))
         .value_or(QString())
         .trimmed();
+}
+
+const Noms_par_numero* Noms_nutriments_gardes() { return Noms_de(Table_noms::nutriments); }
+
+Noms_formulation_gardes::Noms_formulation_gardes() { ++noms_gardes.portees; }
+
+Noms_formulation_gardes::~Noms_formulation_gardes() {
+    if (--noms_gardes.portees == 0) noms_gardes = Noms_gardes{};
 }
 
 }  // namespace formula

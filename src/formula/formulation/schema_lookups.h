@@ -4,6 +4,7 @@
 // both when no row matches and when the statement does not run.
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 
 // The matches between numbers and administrative codes, and the cleaning of codes.
 #include "formula/codes/administrative_codes.h"
@@ -21,6 +22,27 @@ int32_t Renvoie_numero_systeme(const QString& nom);
 int32_t Renvoie_numero_usine_production(int32_t formule, int32_t version_interne);
 // The plant's name as stored.
 QString Renvoie_nom_usine_production(int32_t usine);
+
+// While one lives (a send: its formulas read and written one after the other), the system and plant
+// names above, and the nutrients' names the formula reader needs, come from the small SY, PL and
+// NU tables read whole at their first use, not from a statement a name or a join on each row.
+// They are kept for the connection and schema owner they were read from (another connection or
+// owner reads them again) and dropped when the last one ends, so that the next send sees what
+// changed in the formulation system meanwhile. A table that cannot be read leaves its names to
+// the statements.
+class Noms_formulation_gardes {
+public:
+    Noms_formulation_gardes();
+    ~Noms_formulation_gardes();
+    Noms_formulation_gardes(const Noms_formulation_gardes&) = delete;
+    Noms_formulation_gardes& operator=(const Noms_formulation_gardes&) = delete;
+};
+
+// The nutrients' names as stored (NU.NM), by number, kept while a Noms_formulation_gardes lives;
+// nothing outside one, or when the table cannot be read.
+using Noms_par_numero = std::unordered_map<qint64, QString>;
+const Noms_par_numero* Noms_nutriments_gardes();
+
 // The first nutrient whose name begins with `nom` (not trimmed); 0 when none.
 int32_t Renvoie_code_nutriment_ORBEN(const QString& nom);
 // The French description of the version's reason; `code` receives the reason's code. A version

@@ -56,18 +56,17 @@ QString Message_trop_de_lignes(int32_t numero) {
            QString::number(nb_max_lignes) + QStringLiteral(" lignes de composition, impossible de la transférer !");
 }
 
-// The statement of a formula's composition; the formula and version are bound (the values of
-// Composition), so the statement is the same for every formula of a send.
+// The statement of a formula's composition: a row per line, with the line's own columns; the
+// formula and version are bound (the values of Composition), so the statement is the same for
+// every formula of a send. The header comes apart (Entete), once a formula rather than
+// repeated on each of its lines.
 QString Requete_composition(const QString& ordre) {
     // The schema's outer joins on SY_GS are written as a LEFT JOIN, which Oracle reads the same. The
-    // shares and the production date come as the base's own number and date: the same values as
-    // their texts, without a conversion per row.
+    // shares come as the base's own numbers: the same values as their texts, without a conversion
+    // per row.
     return QStringLiteral(
-               "select SY_GS.CODE_ADM as CodeAdmSyGS,SY_GS.DOSAGE_MIN as Mwq,SP.CODE_ADM as CodeAdmSP,"
-               "SP.CODE_CONT as CodeCont, SP.nr as NumSP, SP.NM as NomSP, ST_PFO.VE_NR_TOON as ver, "
-               " GS.NM as NomGS, GS.NR as NumGS,ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL as PourcentGS, "
-               " ST_PFO.SY_NR,ST_PFO.DT_VAN,ST_PFO.DT_PD,SP.COST_PD,"
-               "SP.VKP,SP.BATCHQ, ST_PFO.KOMM,ST_PFO.KOMM2 from ") +
+               "select SY_GS.CODE_ADM as CodeAdmSyGS,SY_GS.DOSAGE_MIN as Mwq,"
+               " GS.NM as NomGS, GS.NR as NumGS,ST_PFO_GS.GS_NR, ST_PFO_GS.AANDEEL as PourcentGS from ") +
            Table_orben(QStringLiteral("ST_PFO_GS")) + QStringLiteral(" ST_PFO_GS join ") +
            Table_orben(QStringLiteral("ST_PFO")) +
            QStringLiteral(" ST_PFO on ST_PFO_GS.SP_NR = ST_PFO.SP_NR and ST_PFO_GS.VE_NR = ST_PFO.VE_NR join ") +
@@ -84,6 +83,34 @@ platform::Resultat_ptr Composition(int32_t numero, int32_t version, const QStrin
     const QVariantList valeurs{numero, version};
     if (foundation::mode_debogage) Ecrit_journal(platform::Requete_lisible(requete, valeurs));
     return Lit_formulation(requete, valeurs);
+}
+
+// A version's header, one row: the formula's and the version's own columns, the formula's French
+// description (DescrSP) and the version's French reason (CodeRaison, LibelleRaison; RaisonFR is
+// Null when the version has no reason with a French text, which then counts as no reason at all).
+// Outer joins: a formula without a description or a reason keeps its header. The reasons are
+// read in the connection user's own schema (bare names), as they always were.
+platform::Resultat_ptr Entete(int32_t numero, int32_t version) {
+    return Lit_formulation(
+        QStringLiteral("select SP.CODE_ADM as CodeAdmSP,SP.CODE_CONT as CodeCont, SP.nr as NumSP, SP.NM as NomSP,"
+                       " ST_PFO.VE_NR_TOON as ver, ST_PFO.SY_NR,ST_PFO.DT_VAN,ST_PFO.DT_PD,SP.COST_PD,SP.VKP,"
+                       "SP.BATCHQ, ST_PFO.KOMM,ST_PFO.KOMM2, SP_TAAL.DESCR as DescrSP,"
+                       " c.et_reason_nr as RaisonFR, c.descr as LibelleRaison, b.code as CodeRaison from ") +
+            Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO join ") +
+            Table_orben(QStringLiteral("SP")) + QStringLiteral(" SP on SP.NR = ST_PFO.SP_NR left join ") +
+            Table_orben(QStringLiteral("SP_TAAL")) +
+            QStringLiteral(" SP_TAAL on SP_TAAL.SP_NR = SP.NR and SP_TAAL.TAAL_CODE = 'FR'"
+                           " left join et_reason b on ST_PFO.ET_REASON_NR = b.nr"
+                           " left join et_reason_taal c on ST_PFO.ET_REASON_NR = c.et_reason_nr and c.taal_code = 'FR'"
+                           " where SP.NR = ? and ST_PFO.VE_NR = ?"),
+        {numero, version});
+}
+
+// A column's position in a result set, looked up once for all its rows; -1 when it has none.
+int Colonne(const platform::Resultat& r, const QString& nom) {
+    for (int i = 0; i < r.Nb_champs(); ++i)
+        if (r.Nom_champ(i).compare(nom, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 // The formula's administrative code: factory, management, compatibility and label codes.
@@ -115,34 +142,35 @@ void Decoupe_codes_formule(Type_formule& f, const QString& code_adm) {
 }
 
 // A raw material's administrative code: factory, management, third and fourth codes. A leading
-// comma is dropped unless `garde_virgule` (the codes of an added supplementation component).
-void Decoupe_codes_mp(Type_ligne_mp& l, QString c, bool garde_virgule = false) {
-    c = c.trimmed();
-    if (!garde_virgule && c.startsWith(QLatin1Char(','))) c.remove(0, 1);
+// comma is dropped unless `garde_virgule` (the codes of an added supplementation component). Cut
+// as views of the text: only the codes kept are copied, once a line.
+void Decoupe_codes_mp(Type_ligne_mp& l, const QString& codes, bool garde_virgule = false) {
+    QStringView c = QStringView(codes).trimmed();
+    if (!garde_virgule && c.startsWith(QLatin1Char(','))) c = c.sliced(1);
     l.code_mp_3.clear();
     l.code_mp_4.clear();
     qsizetype v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_gestion_mp = c;
-        l.code_usine_mp = c;
+        l.code_gestion_mp = c.size() == codes.size() ? codes : c.toString();
+        l.code_usine_mp = l.code_gestion_mp;
         return;
     }
-    l.code_usine_mp = c.left(v).trimmed();
-    c = c.mid(v + 1).trimmed();
+    l.code_usine_mp = c.left(v).trimmed().toString();
+    c = c.sliced(v + 1).trimmed();
     v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_gestion_mp = c;
+        l.code_gestion_mp = c.toString();
         return;
     }
-    l.code_gestion_mp = c.left(v).trimmed();
-    c = c.mid(v + 1);  // not trimmed: a lone third code keeps its blanks
+    l.code_gestion_mp = c.left(v).trimmed().toString();
+    c = c.sliced(v + 1);  // not trimmed: a lone third code keeps its blanks
     v = c.indexOf(QLatin1Char(','));
     if (v < 0) {
-        l.code_mp_3 = c;
+        l.code_mp_3 = c.toString();
         return;
     }
-    l.code_mp_3 = c.left(v).trimmed();
-    l.code_mp_4 = c.mid(v + 1).trimmed();
+    l.code_mp_3 = c.left(v).trimmed().toString();
+    l.code_mp_4 = c.sliced(v + 1).trimmed().toString();
 }
 
 double Arrondi(double x, double facteur) { return std::floor(x * facteur + 0.5) / facteur; }
@@ -228,22 +256,38 @@ bool Ajoute_mineraux(Type_formule& f, const std::vector<Type_formule>& composant
 void Lit_nutriments(Type_formule& f, int32_t numero, int32_t version) {
     Ecrit_journal(QStringLiteral("Avant lecture des nutriments ..."));
     f.nb_nutriments = 0;
-    const QString requete = QStringLiteral(
-                                "select NU.NM as NomNut, ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  "
-                                "from ") +
-                            Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ") +
+    // During a send the names come from the nutrient table read once for it (the same nutrients in
+    // every formula): the rows then carry only their number and value, and a number without its
+    // nutrient is left out as the join leaves it out.
+    const Noms_par_numero* noms = Noms_nutriments_gardes();
+    const QString requete = QStringLiteral("select ") + (noms ? QString() : QStringLiteral("NU.NM as NomNut, ")) +
+                            QStringLiteral("ST_PFO_NU.NU_NR as CodeNut,ST_PFO_NU.AANDEEL as PourcentNut  from ") +
+                            (noms ? QString() : Table_orben(QStringLiteral("NU")) + QStringLiteral(" NU, ")) +
                             Table_orben(QStringLiteral("ST_PFO_NU")) + QStringLiteral(" ST_PFO_NU, ") +
                             Table_orben(QStringLiteral("ST_PFO")) + QStringLiteral(" ST_PFO, ") +
                             Table_orben(QStringLiteral("SP")) +
                             QStringLiteral(
                                 " SP where ST_PFO_NU.SP_NR = ST_PFO.SP_NR and ST_PFO_NU.VE_NR = ST_PFO.VE_NR"
-                                " and SP.NR = ST_PFO.SP_NR and SP.NR = ? and ST_PFO.VE_NR = ?"
-                                " and NU.NR = ST_PFO_NU.NU_NR order by ST_PFO_NU.NU_NR");
+                                " and SP.NR = ST_PFO.SP_NR and SP.NR = ? and ST_PFO.VE_NR = ?") +
+                            (noms ? QString() : QStringLiteral(" and NU.NR = ST_PFO_NU.NU_NR")) +
+                            QStringLiteral(" order by ST_PFO_NU.NU_NR");
     if (auto r = Lit_formulation(requete, {numero, version})) {
+        const int c_code = Colonne(*r, QStringLiteral("CodeNut")),
+                  c_valeur = Colonne(*r, QStringLiteral("PourcentNut")),
+                  c_nom = noms ? -1 : Colonne(*r, QStringLiteral("NomNut"));
         for (; !r->Fin() && f.nb_nutriments < nb_max_nutriments; r->Suivant()) {
-            const double code = Val_texte(r->Valeur(QStringLiteral("CodeNut")));
-            const QString nom = Texte(r->Valeur(QStringLiteral("NomNut"))).trimmed();
-            const double valeur = Val_texte(r->Valeur(QStringLiteral("PourcentNut")));
+            const double code = Val_texte(r->Valeur(c_code));
+            QString nom;
+            if (noms) {
+                // The table's numbers are whole: another one has no nutrient.
+                const auto trouve =
+                    std::fabs(code) < 1e18 && code == std::floor(code) ? noms->find(qint64(code)) : noms->end();
+                if (trouve == noms->end()) continue;
+                nom = trouve->second.trimmed();
+            } else {
+                nom = Texte(r->Valeur(c_nom)).trimmed();
+            }
+            const double valeur = Val_texte(r->Valeur(c_valeur));
             if (code == 0 || nom == QStringLiteral("[VOLUME]") || valeur >= 1e9) continue;
             Ajoute_nutriment(f, {int32_t(code), nom, valeur});
         }
@@ -519,58 +563,66 @@ int16_t Lit_formule(int32_t numero, int32_t& version, Type_formule& formule, con
     }
     if (r->Fin()) return formule_introuvable;
 
-    // The header, from the first row.
+    // The header, once the composition says the version exists.
     Ecrit_journal(QStringLiteral("Lecture en cours ..."));
-    const QString num_sp = Texte(r->Valeur(QStringLiteral("NumSP")));
+    const platform::Resultat_ptr e = Entete(numero, version);
+    if (!e || e->Fin()) return formule_introuvable;
+    const QString num_sp = Texte(e->Valeur(QStringLiteral("NumSP")));
     f.numero = int32_t(Val_texte(num_sp));
-    f.nom = Renvoie_description_formule(num_sp);
-    f.nom_court = Texte(r->Valeur(QStringLiteral("NomSP"))).trimmed();
+    // A formula numbered 0 has no description (it has no composition either: see below).
+    f.nom = f.numero == 0 ? QString() : Texte(e->Valeur(QStringLiteral("DescrSP"))).trimmed();
+    f.nom_court = Texte(e->Valeur(QStringLiteral("NomSP"))).trimmed();
     if (f.nom.isEmpty()) f.nom = f.nom_court;
-    f.systeme = QString::number(qint64(Val_texte(r->Valeur(QStringLiteral("SY_NR")))));
-    const int toon = int(Val_texte(r->Valeur(QStringLiteral("ver"))));
+    f.systeme = QString::number(qint64(Val_texte(e->Valeur(QStringLiteral("SY_NR")))));
+    const int toon = int(Val_texte(e->Valeur(QStringLiteral("ver"))));
     f.indice_version = int16_t(f.systeme == QStringLiteral("29")   ? 200 + toon % 100
                                : f.systeme == QStringLiteral("26") ? 100 + toon % 100
                                                                    : toon);
     Ecrit_journal(QStringLiteral("Version : ") + QString::number(f.indice_version));
     f.version_interne = version;
-    f.date_validation = Date(r->Valeur(QStringLiteral("DT_VAN"))).value_or(Date_absente());
-    f.date_production = Date(r->Valeur(QStringLiteral("DT_PD"))).value_or(Date_absente());
-    f.libelle_raison = Renvoie_raison_version(f.numero, version, f.code_raison);
-    f.commentaire = Commentaire_sur_une_ligne(Texte(r->Valeur(QStringLiteral("KOMM"))));
-    f.commentaire_2 = Commentaire_sur_une_ligne(Texte(r->Valeur(QStringLiteral("KOMM2"))));
+    f.date_validation = Date(e->Valeur(QStringLiteral("DT_VAN"))).value_or(Date_absente());
+    f.date_production = Date(e->Valeur(QStringLiteral("DT_PD"))).value_or(Date_absente());
+    const bool raison = !e->Valeur(QStringLiteral("RaisonFR")).isNull();
+    f.libelle_raison = raison ? Texte(e->Valeur(QStringLiteral("LibelleRaison"))) : QString();
+    f.code_raison = raison ? Texte(e->Valeur(QStringLiteral("CodeRaison"))) : QString();
+    f.commentaire = Commentaire_sur_une_ligne(Texte(e->Valeur(QStringLiteral("KOMM"))));
+    f.commentaire_2 = Commentaire_sur_une_ligne(Texte(e->Valeur(QStringLiteral("KOMM2"))));
     f.code_gestion.clear();
     f.code_usine.clear();
     f.code_compatibilite.clear();
     f.code_label.clear();
-    if (usine.COMPATIBILITE_DANS_TABLE) f.code_compatibilite = Texte(r->Valeur(QStringLiteral("CodeCont"))).trimmed();
+    if (usine.COMPATIBILITE_DANS_TABLE) f.code_compatibilite = Texte(e->Valeur(QStringLiteral("CodeCont"))).trimmed();
     if (usine.CODE_ADMIN_DANS_TABLE)
         f.code_usine = Renvoie_code_usine_formule(num_sp);
     else
-        Decoupe_codes_formule(f, Texte(r->Valeur(QStringLiteral("CodeAdmSP"))));
+        Decoupe_codes_formule(f, Texte(e->Valeur(QStringLiteral("CodeAdmSP"))));
     Ecrit_journal(QStringLiteral("Code administratif découpé : "));
     if (usine.ENVOI_CODES_FORM_USINE) f.code_usine = num_sp;
     if (usine.ENVOI_CODES_FORM_GESTION) f.code_gestion = num_sp;
-    f.prix_revient = Val_texte(r->Valeur(QStringLiteral("COST_PD")));
-    f.prix_vente = Val_texte(r->Valeur(QStringLiteral("VKP")));
-    const double batch = Val_texte(r->Valeur(QStringLiteral("BATCHQ")));
+    f.prix_revient = Val_texte(e->Valeur(QStringLiteral("COST_PD")));
+    f.prix_vente = Val_texte(e->Valeur(QStringLiteral("VKP")));
+    const double batch = Val_texte(e->Valeur(QStringLiteral("BATCHQ")));
     f.taille_batch = int16_t(batch > 32000 ? 5000 : std::lround(batch));
     Ecrit_journal(QStringLiteral("Avant lecture de la composition..."));
 
     // The composition, until the total passes 100 %.
+    const int c_part = Colonne(*r, QStringLiteral("PourcentGS")), c_numero = Colonne(*r, QStringLiteral("NumGS")),
+              c_numero_ligne = Colonne(*r, QStringLiteral("GS_NR")), c_nom = Colonne(*r, QStringLiteral("NomGS")),
+              c_dosage = Colonne(*r, QStringLiteral("Mwq")), c_codes = Colonne(*r, QStringLiteral("CodeAdmSyGS"));
     f.total = 0;
     f.nb_lignes = 0;
     for (; !r->Fin() && f.total <= 100; r->Suivant()) {
-        const double p = Arrondi(Val_texte(r->Valeur(QStringLiteral("PourcentGS"))), 10000);
+        const double p = Arrondi(Val_texte(r->Valeur(c_part)), 10000);
         if (p == 0) continue;
         Type_ligne_mp l;
-        const QString num_gs = Texte(r->Valeur(QStringLiteral("NumGS")));
+        const QString num_gs = Texte(r->Valeur(c_numero));
         l.numero_mp = int32_t(Val_texte(num_gs));
-        l.numero_mp_ligne = int32_t(Val_texte(r->Valeur(QStringLiteral("GS_NR"))));
-        l.nom_mp = Texte(r->Valeur(QStringLiteral("NomGS")));
+        l.numero_mp_ligne = int32_t(Val_texte(r->Valeur(c_numero_ligne)));
+        l.nom_mp = Texte(r->Valeur(c_nom));
         l.pourcentage = p;
         l.quantite_batch = p * f.taille_batch / 100;
-        l.dosage_min = f.taille_batch == 0 ? 0 : Val_texte(r->Valeur(QStringLiteral("Mwq"))) / f.taille_batch;
-        Decoupe_codes_mp(l, Texte(r->Valeur(QStringLiteral("CodeAdmSyGS"))));
+        l.dosage_min = f.taille_batch == 0 ? 0 : Val_texte(r->Valeur(c_dosage)) / f.taille_batch;
+        Decoupe_codes_mp(l, Texte(r->Valeur(c_codes)));
         if (usine.ENVOI_CODES_MATIERES_USINE) l.code_usine_mp = num_gs;
         if (usine.ENVOI_CODES_MATIERES_GESTION) l.code_gestion_mp = num_gs;
         if (!Ajoute_ligne(f, l)) {

@@ -4,8 +4,8 @@
 // past 100 %), the mineral components of a mineral order, nutrients, then the checks and questions
 // and the rounding of the percentages to the factory's decimals.
 //
-// A read costs a fixed handful of statements (composition, description, reason, nutrients), never
-// one per line or per nutrient.
+// A read costs three statements (composition, header with its description and reason, nutrients;
+// a supplementation or minerals add their own), never one per line or per nutrient.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -85,6 +85,12 @@ QString Complete(const QString& contenu, int type, bool fixe) {
     return (fixe ? L(contenu, largeur_contenu) : contenu) + QString::number(type);
 }
 
+// The same on a line built in place.
+void Termine(QString& ligne, int type, bool fixe) {
+    if (fixe) ligne.resize(largeur_contenu, QLatin1Char(' '));
+    ligne += QChar(u'0' + type);
+}
+
 // What the split of a line needs of a text, as UTF-16 or as the file's bytes.
 bool Blanc(QChar c) { return c == QLatin1Char(' '); }
 bool Blanc(char c) { return c == ' '; }
@@ -196,26 +202,48 @@ void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue
 
 }  // namespace
 
-QString Quatre_decimales_rje(double x) {
+namespace {
+
+// The characters of Quatre_decimales_rje written into `tampon`, their count returned; 0 for a
+// number that takes the general path (not finite, or far outside what a formula holds).
+int Quatre_decimales_tampon(double x, char (&tampon)[64]) {
     // As the run time's Format: the value's 15 significant digits, rounded half away from zero to
     // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
     // buffer: the file writes hundreds of numbers a formula.
-    if (!std::isfinite(x)) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
-    char tampon[40];
-    *std::to_chars(tampon, tampon + sizeof tampon - 1, std::fabs(x), std::chars_format::scientific, 14).ptr = '\0';
+    if (!std::isfinite(x)) return 0;
+    // Most numbers of a formula sit well inside their field and not within a hair of a tie: the
+    // whole number of ten-thousandths nearest to them is the rounding of their 15 digits, which
+    // are closer to them than a ten-thousandth of a hundredth.
+    if (std::fabs(x) < 1e7) {
+        const double dix_milliemes = std::fabs(x) * 1e4;
+        const double entier = std::nearbyint(dix_milliemes);
+        if (std::fabs(std::fabs(dix_milliemes - entier) - 0.5) > 0.01) {
+            const auto n = static_cast<long long>(entier);
+            char* r = tampon;
+            if (x < 0) *r++ = '-';
+            r = std::to_chars(r, tampon + 40, n / 10000).ptr;
+            *r++ = '.';
+            const long long decimales = n % 10000;
+            for (long long unite = 1000; unite > 0; unite /= 10) *r++ = char('0' + decimales / unite % 10);
+            return int(r - tampon);
+        }
+    }
+    char scientifique[40];
+    *std::to_chars(scientifique, scientifique + sizeof scientifique - 1, std::fabs(x), std::chars_format::scientific,
+                   14)
+         .ptr = '\0';
     // Digits d (the point after position `point`).
     char d[64];
     int n = 0;
-    for (const char* c = tampon; *c && *c != 'e'; ++c)
+    for (const char* c = scientifique; *c && *c != 'e'; ++c)
         if (*c != '.') d[n++] = *c;
-    int point = std::atoi(std::strchr(tampon, 'e') + 1) + 1;
+    int point = std::atoi(std::strchr(scientifique, 'e') + 1) + 1;
     if (x == 0) {
         d[0] = '0';
         n = 1;
         point = 1;
     }
-    // Numbers far outside what a formula holds take the general path.
-    if (point > 40 || -point + n > 60) return platform::Format_nombre(x, QStringLiteral("##0.0000"));
+    if (point > 40 || -point + n > 60) return 0;
     if (point <= 0) {
         std::memmove(d - point, d, size_t(n));
         std::memset(d, '0', size_t(-point));
@@ -239,14 +267,55 @@ QString Quatre_decimales_rje(double x) {
     }
     int z = 0;
     while (z < point - 1 && d[z] == '0') ++z;
-    QString r;
-    r.reserve(n - z + 2);
-    if (x < 0) r += QLatin1Char('-');
-    if (point == 0) r += QLatin1Char('0');
-    r += QLatin1String(d + z, point - z);
-    r += QLatin1Char('.');
-    r += QLatin1String(d + point, 4);
-    return r;
+    char* r = tampon;
+    if (x < 0) *r++ = '-';
+    if (point == 0) *r++ = '0';
+    r = std::copy(d + z, d + point, r);
+    *r++ = '.';
+    r = std::copy(d + point, d + point + 4, r);
+    return int(r - tampon);
+}
+
+// Pieces of a record appended to its line in place (the records 4 and 5 make most of a file):
+// a text cut or padded with blanks to its width, on the left (`a_gauche`) or the right, or as it
+// is (`tel_quel`).
+constexpr int tel_quel = -1;
+template <class Vue>
+void Ajoute_cadre(QString& ligne, Vue texte, int largeur, bool a_gauche) {
+    if (largeur == tel_quel) {
+        ligne += texte;
+        return;
+    }
+    if (texte.size() >= largeur) {
+        ligne += texte.left(largeur);
+        return;
+    }
+    const qsizetype blancs = largeur - texte.size();
+    if (!a_gauche) ligne.resize(ligne.size() + blancs, QLatin1Char(' '));
+    ligne += texte;
+    if (a_gauche) ligne.resize(ligne.size() + blancs, QLatin1Char(' '));
+}
+
+void Ajoute_entier(QString& ligne, qint64 x, int largeur = tel_quel) {
+    char t[24];
+    Ajoute_cadre(ligne, QLatin1String(t, std::to_chars(t, t + sizeof t, x).ptr), largeur, false);
+}
+
+// A number with four decimals (Quatre_decimales_rje), right-aligned in `largeur`.
+void Ajoute_decimal(QString& ligne, double x, int largeur = tel_quel) {
+    char t[64];
+    if (const int n = Quatre_decimales_tampon(x, t))
+        Ajoute_cadre(ligne, QLatin1String(t, n), largeur, false);
+    else
+        Ajoute_cadre(ligne, QStringView(Quatre_decimales_rje(x)), largeur, false);
+}
+
+}  // namespace
+
+QString Quatre_decimales_rje(double x) {
+    char t[64];
+    const int n = Quatre_decimales_tampon(x, t);
+    return n ? QString::fromLatin1(t, n) : platform::Format_nombre(x, QStringLiteral("##0.0000"));
 }
 
 bool Champ_prix_rje(const QString& champ) { return Forme_prix(champ.trimmed()); }
@@ -323,28 +392,59 @@ std::vector<QString> Lignes_formule_rje(Type_formule& formule, int32_t numero, i
     if (!formule.code_compatibilite.isEmpty()) r3 += s + Code_rje(formule.code_compatibilite);
     lignes.push_back(Complete(r3, Codes, fixe));
 
-    // Records 4.
+    // Records 4, each built in place.
     const QString zero = R(QStringLiteral("0.0000"), r4_zero);
     for (int i = 1; i <= formule.nb_lignes; ++i) {
         const Type_ligne_mp& l = formule.lignes[size_t(i)];
-        const QString r4 = R(QString::number(l.numero_mp), r4_numero) + s + R(F4(l.pourcentage), r4_pourcentage) + s +
-                           L(Nom_rje(l.nom_mp, blanc), r4_nom) + s + zero + s + zero + s + Code_rje(l.code_usine_mp) +
-                           s + Code_rje(l.code_gestion_mp) + s + Code_rje(l.code_mp_3);
-        lignes.push_back(Complete(r4, Ligne, fixe));
+        QString r4;
+        r4.reserve(largeur_contenu + 1 + l.code_usine_mp.size() + l.code_gestion_mp.size() + l.code_mp_3.size());
+        Ajoute_entier(r4, l.numero_mp, r4_numero);
+        r4 += s;
+        Ajoute_decimal(r4, l.pourcentage, r4_pourcentage);
+        r4 += s;
+        Ajoute_cadre(r4, QStringView(Nom_rje(l.nom_mp, blanc)), r4_nom, true);
+        r4 += s;
+        r4 += zero;
+        r4 += s;
+        r4 += zero;
+        r4 += s;
+        r4 += Code_rje(l.code_usine_mp);
+        r4 += s;
+        r4 += Code_rje(l.code_gestion_mp);
+        r4 += s;
+        r4 += Code_rje(l.code_mp_3);
+        Termine(r4, Ligne, fixe);
+        lignes.push_back(std::move(r4));
     }
 
     // Records 5: the volume and nutrients 1 and 2, then three nutrients a record.
     QString r5 = fixe ? r5_volume_fixe : r5_volume_libre;
     for (int i = 1; i <= formule.nb_nutriments; ++i) {
         const Type_nutriment& n = formule.nutriments[size_t(i)];
-        if (i > 2 && i % 3 == 0) r5 = QStringLiteral(" ");
+        if (i > 2 && i % 3 == 0) {
+            r5.clear();
+            r5.reserve(largeur_contenu + 1);
+            r5 += QLatin1Char(' ');
+        }
         const QString nom_nutriment = Nom_rje(n.nom_nutriment, blanc);
-        r5 += fixe ? L(nom_nutriment, r5_nom_fixe) + s + R(F4(n.valeur), r5_valeur_fixe)
-                   : nom_nutriment + QLatin1Char('[') + QString::number(n.numero_nutriment) + QStringLiteral("],") +
-                         F4(n.valeur);
+        if (fixe) {
+            Ajoute_cadre(r5, QStringView(nom_nutriment), r5_nom_fixe, true);
+            r5 += s;
+            Ajoute_decimal(r5, n.valeur, r5_valeur_fixe);
+        } else {
+            r5 += nom_nutriment;
+            r5 += QLatin1Char('[');
+            Ajoute_entier(r5, n.numero_nutriment);
+            r5 += QLatin1String("],");
+            Ajoute_decimal(r5, n.valeur);
+        }
         const bool fin = (i + 1) % 3 == 0 || i == formule.nb_nutriments;
         if (!fin || i == 1) r5 += s;
-        if (fin) lignes.push_back(Complete(r5, Nutriments, fixe));
+        if (fin) {
+            Termine(r5, Nutriments, fixe);
+            lignes.push_back(std::move(r5));
+            r5 = QString();
+        }
     }
     if (formule.nb_nutriments == 0) lignes.push_back(Complete(r5, Nutriments, fixe));
 

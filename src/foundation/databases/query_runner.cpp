@@ -1,6 +1,7 @@
 #include "foundation/databases/query_runner.h"
 
 #include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 
@@ -28,7 +29,8 @@ bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform
 
 bool Execute_requete(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
                      platform::Resultat_ptr* resultat, bool base_formulation) {
-    Ecrit_journal(QStringLiteral("Requète     : ") + platform::Requete_lisible(requete, valeurs));
+    // Only the debug mode keeps a journal: the statement is written out for it alone.
+    if (mode_debogage) Ecrit_journal(QStringLiteral("Requète     : ") + platform::Requete_lisible(requete, valeurs));
     if (resultat) resultat->reset();
 
     Connexion_ptr cible;

@@ -62,26 +62,34 @@ char Octet_windows_1252(char16_t c) {
 
 }  // namespace
 
-QByteArray Encode_windows(const QString& texte) {
-    // Windows-1252 agrees with ASCII: a text of ASCII characters alone (the factory files, most
-    // of the time) is copied byte for byte.
-    if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() < 0x80; })) return texte.toLatin1();
-    // A character the code page does not hold becomes "?", one per character, as Windows writes
-    // it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
-    QByteArray octets;
-    octets.reserve(texte.size());
+namespace {
+
+// A text's Windows-1252 bytes written from `sortie` on, one byte at most a character; gives the
+// end. A character the code page does not hold becomes "?", one per character, as Windows writes
+// it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
+char* Encode_windows_vers(QStringView texte, char* sortie) {
+    const char16_t* c = texte.utf16();
     const qsizetype n = texte.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = texte.at(i).unicode();
-        if (c < 0x80 || (c >= 0xa0 && c <= 0xff)) {
-            octets += char(c);
-        } else if (const char o = Octet_windows_1252(c)) {
-            octets += o;
+        const char16_t u = c[i];
+        // Windows-1252 agrees with Latin-1 outside 0x80-0x9F.
+        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+            *sortie++ = char(u);
+        } else if (const char o = Octet_windows_1252(u)) {
+            *sortie++ = o;
         } else {
-            octets += '?';
-            if (QChar::isHighSurrogate(c) && i + 1 < n && texte.at(i + 1).isLowSurrogate()) ++i;
+            *sortie++ = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) ++i;
         }
     }
+    return sortie;
+}
+
+}  // namespace
+
+QByteArray Encode_windows(const QString& texte) {
+    QByteArray octets(texte.size(), Qt::Uninitialized);
+    octets.truncate(Encode_windows_vers(texte, octets.data()) - octets.constData());
     return octets;
 }
 
@@ -159,16 +167,18 @@ bool Page_oem_disponible() { return QStringEncoder(nom_page_oem).isValid() && Ta
 
 namespace {
 QByteArray Lignes_crlf(const QStringList& lignes) {
-    // One encoder for the whole text: a file of a few hundred lines is encoded in one go.
-    QString texte;
+    // Every line encoded straight into the file's bytes, in one buffer.
     qsizetype taille = 0;
     for (const auto& l : lignes) taille += l.size() + 2;
-    texte.reserve(taille);
+    QByteArray octets(taille, Qt::Uninitialized);
+    char* fin = octets.data();
     for (const auto& l : lignes) {
-        texte += l;
-        texte += QLatin1String("\r\n");
+        fin = Encode_windows_vers(l, fin);
+        *fin++ = '\r';
+        *fin++ = '\n';
     }
-    return Encode_windows(texte);
+    octets.truncate(fin - octets.constData());
+    return octets;
 }
 
 // Why the last replacement failed.

@@ -6,6 +6,7 @@
 #include "formats/documents/formula_documents.h"
 #include "formats/sheets/formula_sheets.h"
 #include "formula/formulation/production_validation.h"
+#include "formula/formulation/schema_lookups.h"
 #include "formula/reader/formula_reader.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/globals.h"
@@ -62,6 +63,7 @@ int Imprime_formules(const QStringList& formules, bool ligne_courante, const QSt
 
     int comptees = 0;
     int ecrites = 0;
+    const formula::Noms_formulation_gardes noms_pendant_impression;
     for (const QString& texte : formules) {
         ++comptees;
         const Ligne_formule ligne = Lit_ligne_formule(texte);

@@ -7,6 +7,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/extraction/extraction.h"
+#include "formula/formulation/schema_lookups.h"
 #include "formula/formulation/versions.h"
 #include "formula/import/formula_import.h"
 #include "formula/raw_materials/rm_file.h"
@@ -60,6 +61,7 @@ int Rassemble_orben(Commande_formules& c, const QString& fichier) {
         (usine.TYPE_DEST_USINE == QLatin1String("TEXTE") || usine.TYPE_DEST_USINE == QLatin1String("EMAIL")) &&
         usine.FORMAT_FICHIER_FORM_DEST_USINE == QLatin1String("CSV");
     const QString ordre = csv ? QStringLiteral("SY_GS.CODE_ADM DESC") : QString();
+    const formula::Noms_formulation_gardes noms_pendant_envoi;
     int ecrites = 0;
     for (size_t i = 0; i < c.selection.size(); ++i) {
         if (!c.selection[i]) continue;

@@ -54,6 +54,58 @@ TEST_F(Formulation, DescriptionsEtNomsDeLaBase) {
     for (const Cas& c : cas) EXPECT_EQ(c.obtenu, c.attendu) << c.nom.toStdString();
 }
 
+TEST_F(Formulation, NomsDesSystemesEtDesUsinesGardesLeTempsDUnEnvoi) {
+    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"),
+          {35, QStringLiteral(" SAINT-MALO "), QStringLiteral(" ")});
+    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM,DESCR"),
+          {36, QStringLiteral("SAINT-MALO NORD"), QStringLiteral(" Usine du port ")});
+    Ligne(QStringLiteral("SY"), QStringLiteral("NR,NM"), {37, QStringLiteral("L'ISLE")});
+    Ligne(QStringLiteral("PL"), QStringLiteral("NR,NM"), {7, QStringLiteral("Saint-Malo presse 2 ")});
+    Ligne(QStringLiteral("PL"), QStringLiteral("NR"), {8});
+    Ligne(QStringLiteral("PL"), QStringLiteral("NM"), {QStringLiteral("sans numéro")});
+    // Kept or not, every name is the one the statement a name gives.
+    const auto Noms = [] {
+        QStringList n;
+        for (int systeme : {35, 36, 37, 99, 0}) n << Renvoie_nom_systeme(systeme);
+        for (int usine : {7, 8, 99, 0}) n << Renvoie_nom_usine_production(usine);
+        return n;
+    };
+    const QStringList attendus = {
+        "SAINT-MALO", " Usine du port ", "L'ISLE", "", "", "Saint-Malo presse 2 ", "", "", ""};
+    ASSERT_EQ(Noms(), attendus);
+    const auto Renomme = [&](const QString& systeme, const QString& usine) {
+        base->Execute(QStringLiteral("UPDATE SY SET DESCR = ? WHERE NR = 36"), {systeme});
+        base->Execute(QStringLiteral("UPDATE PL SET NM = ? WHERE NR = 7"), {usine});
+    };
+    {
+        const Noms_formulation_gardes envoi;
+        EXPECT_EQ(Noms(), attendus);
+        // Read once for the send: a change made meanwhile waits for the next one, also under a
+        // second guard inside the first.
+        Renomme(QStringLiteral("Port"), QStringLiteral("Presse 3"));
+        {
+            const Noms_formulation_gardes imbrique;
+            EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral(" Usine du port "));
+        }
+        EXPECT_EQ(Renvoie_nom_usine_production(7), QStringLiteral("Saint-Malo presse 2 "));
+        // Another connection (or another schema owner) reads the tables again.
+        foundation::OraDatabaseOrig =
+            platform::Connexion::Ouvre_substitut_oracle(base->Chemin_fichier(), QStringLiteral("ORBEN"));
+        EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral("Port"));
+        Renomme(QStringLiteral("Quai"), QStringLiteral("Presse 4"));
+        factories::usine.UID_ORIGINE.clear();
+        EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral("Quai"));
+        EXPECT_EQ(Renvoie_nom_usine_production(7), QStringLiteral("Presse 4"));
+        // A closed connection gives no name, as the statement a name does.
+        foundation::OraDatabaseOrig->Ferme();
+        EXPECT_EQ(Renvoie_nom_systeme(36), QString());
+    }
+    foundation::OraDatabaseOrig = base;
+    Renomme(QStringLiteral("Bassin"), QStringLiteral("Presse 5"));
+    EXPECT_EQ(Renvoie_nom_systeme(36), QStringLiteral("Bassin"));  // the send over, nothing is kept
+    EXPECT_EQ(Renvoie_nom_usine_production(7), QStringLiteral("Presse 5"));
+}
+
 TEST_F(Formulation, RaisonDeLaVersion) {
     Version(200, 1, 1);
     Version(200, 2, 2);

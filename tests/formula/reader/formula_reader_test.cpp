@@ -4,6 +4,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_fixture.h"
+#include "formula/formulation/schema_lookups.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/textfile.h"
@@ -165,6 +166,34 @@ TEST_F(Lecteur, CodesAdministratifs) {
     EXPECT_EQ(f.lignes[1].code_gestion_mp, QString::number(f.lignes[1].numero_mp));
 }
 
+TEST_F(Lecteur, CodesDesMatieres) {
+    struct Cas {
+        QString codes, usine, gestion, troisieme, quatrieme;
+    };
+    const std::vector<Cas> cas = {
+        {"U1", "U1", "U1", "", ""},
+        {"  U1  ", "U1", "U1", "", ""},
+        {",U1", "U1", "U1", "", ""},
+        {" U1 , G1 ", "U1", "G1", "", ""},
+        {"U1,G1, T3 ", "U1", "G1", " T3", ""},  // a lone third code keeps its leading blanks
+        {"U1,G1, T3 , F4 ", "U1", "G1", "T3", "F4"},
+        {"U1,,T3", "U1", "", "T3", ""},
+        {"U1,G1,T3,F4,F5", "U1", "G1", "T3", "F4,F5"},
+        {"", "", "", "", ""},  // no row of the site
+    };
+    int sp = 180;
+    for (const Cas& c : cas) {
+        Formule(sp, 1, 1, {100}, QStringLiteral("F1,G1"), 35, 4000, c.codes);
+        Type_formule f;
+        ASSERT_EQ(Lit(sp, 1, f), lecture_reussie);
+        const Type_ligne_mp& l = f.lignes[1];
+        EXPECT_EQ(QStringList({l.code_usine_mp, l.code_gestion_mp, l.code_mp_3, l.code_mp_4}),
+                  QStringList({c.usine, c.gestion, c.troisieme, c.quatrieme}))
+            << c.codes.toStdString();
+        ++sp;
+    }
+}
+
 TEST_F(Lecteur, ArrondiAuxDecimalesDeLUsine) {
     Formule(130, 1, 1, {33.334, 33.333, 33.333});
     Formule(131, 1, 1, {50.12345, 49.87655});
@@ -204,6 +233,50 @@ TEST_F(Lecteur, FormuleNumeroZeroEtSansComposition) {
                                               "de la transférer en l'état !"});
     Version(140, 1, 1);
     EXPECT_EQ(Lit(140, 1, f), formule_introuvable);
+}
+
+TEST_F(Lecteur, DescriptionRaisonEtCommentairesDeLEntete) {
+    Ligne(QStringLiteral("ET_REASON"), QStringLiteral("NR,CODE"), {5, QStringLiteral("PRIX")});
+    Ligne(QStringLiteral("ET_REASON"), QStringLiteral("NR,CODE"), {6, QStringLiteral("QUAL")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {5, QStringLiteral("FR"), QStringLiteral("Variation des prix")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {5, QStringLiteral("NL"), QStringLiteral("Prijs")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {6, QStringLiteral("NL"), QStringLiteral("Kwaliteit")});
+    Ligne(QStringLiteral("ET_REASON_TAAL"), QStringLiteral("ET_REASON_NR,TAAL_CODE,DESCR"),
+          {7, QStringLiteral("FR"), QStringLiteral("Sans code")});
+    struct Cas {
+        int sp;
+        QVariant description, langue, raison;
+        QString nom, libelle, code;
+        int16_t resultat = lecture_reussie;
+    };
+    const QString fr = QStringLiteral("FR");
+    const std::vector<Cas> cas = {
+        {170, QStringLiteral("  Truie gestante  "), fr, 5, "Truie gestante", "Variation des prix", "PRIX"},
+        {171, QStringLiteral("   "), fr, 6, "F171", "", ""},  // blank description; reason without French text
+        {172, QStringLiteral("Zeug"), QStringLiteral("NL"), {}, "F172", "", ""},  // no French row, no reason
+        {173, {}, {}, 7, "F173", "Sans code", ""},  // no description row; a French reason without its code
+        {0, QStringLiteral("Zéro"), fr, 5, "F0", "Variation des prix", "PRIX", formule_sans_composition},
+    };
+    for (const Cas& c : cas) {
+        Formule(c.sp, 1, 1, {100});
+        if (c.langue.isValid())
+            Ligne(QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"), {c.sp, c.langue, c.description});
+        base->Execute(QStringLiteral("UPDATE ST_PFO SET ET_REASON_NR = ?, KOMM = ?, KOMM2 = ? WHERE SP_NR = ?"),
+                      {c.raison, QStringLiteral("Moins de blé\r\nPlus d'orge"), QStringLiteral("Vu"), c.sp});
+        Type_formule f;
+        f.code_raison = QStringLiteral("ancien");
+        if (c.resultat != lecture_reussie) Messages::Repondre(Reponse::Ok);
+        ASSERT_EQ(Lit(c.sp, 1, f), c.resultat) << c.sp;
+        EXPECT_EQ(f.nom, c.nom) << c.sp;
+        EXPECT_EQ(f.libelle_raison, c.libelle) << c.sp;
+        EXPECT_EQ(f.code_raison, c.code) << c.sp;
+        EXPECT_EQ(f.commentaire, QStringLiteral("Moins de blé<CR><LF>Plus d'orge")) << c.sp;
+        EXPECT_EQ(f.commentaire_2, QStringLiteral("Vu")) << c.sp;
+        EXPECT_EQ(f.date_validation, QDateTime(QDate(2026, 1, 10), QTime(0, 0))) << c.sp;
+    }
 }
 
 TEST_F(Lecteur, QuestionLabelPourLeCodeLSeulement) {
@@ -277,6 +350,27 @@ TEST_F(Lecteur, Nutriments) {
     ASSERT_EQ(Lit(171, 1, f), lecture_reussie);
     EXPECT_EQ(f.nb_nutriments, 300);
     EXPECT_EQ(f.nutriments[300].numero_nutriment, 309);
+}
+
+TEST_F(Lecteur, NutrimentsPendantUnEnvoiCommeHorsEnvoi) {
+    Formule(172, 1, 1, {100});
+    for (const auto& [nu, nom] : std::vector<std::pair<int, QString>>{
+             {1, " [VOLUME] "}, {2, " PROT "}, {3, "ENORME"}, {0, "ZERO"}, {4, "Lysine"}})
+        Ligne(QStringLiteral("NU"), QStringLiteral("NR,NM"), {nu, nom});
+    // Nutrient 5 has no row in NU: the join leaves it out.
+    for (const auto& [nu, valeur] :
+         std::vector<std::pair<int, double>>{{1, 100}, {2, 16.5}, {3, 1e9}, {0, 4}, {4, 1.25}, {5, 7}})
+        Ligne(QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {172, 1, nu, valeur});
+    Type_formule hors_envoi, pendant_envoi;
+    ASSERT_EQ(Lit(172, 1, hors_envoi), lecture_reussie);
+    ASSERT_EQ(hors_envoi.nb_nutriments, 2);
+    EXPECT_EQ(hors_envoi.nutriments[1], (Type_nutriment{2, QStringLiteral("PROT"), 16.5}));
+    EXPECT_EQ(hors_envoi.nutriments[2], (Type_nutriment{4, QStringLiteral("Lysine"), 1.25}));
+    {
+        const Noms_formulation_gardes envoi;
+        ASSERT_EQ(Lit(172, 1, pendant_envoi), lecture_reussie);
+        EXPECT_EQ(pendant_envoi, hors_envoi);
+    }
 }
 
 TEST_F(Lecteur, PlusDeCentLignesRefusee) {

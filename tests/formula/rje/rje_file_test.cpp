@@ -217,6 +217,23 @@ TEST(Rje_nombres, QuatreDecimalesCommeLeFormatDuRunTime) {
         ASSERT_EQ(Quatre_decimales_rje(x), platform::Format_nombre(x, QStringLiteral("##0.0000"))) << x;
 }
 
+TEST(Rje_nombres, QuatreDecimalesPresDUnArrondiOuDeLaLimite) {
+    // Around the ties of the fifth decimal, around 10 000 000, and doubles of every digit.
+    std::vector<double> valeurs;
+    for (const double base : {0.0, 1.2345, 17.0, 99.9999, 123456.7891, 9999999.9999, 10000000.0, 123456789.0})
+        for (const double ecart : {0.0, 0.00004, 0.000049, 0.0000490001, 0.00005, 0.0000500001, 0.000051, 0.00006,
+                                   1e-12, -1e-12, 0.0000499999999, 0.0000500000001})
+            for (const double signe : {1.0, -1.0}) valeurs.push_back(signe * (base + ecart));
+    uint64_t graine = 987654321;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 6364136223846793005u + 1442695040888963407u;
+        const double x = double(int64_t(graine >> 11) - (int64_t(1) << 52)) / std::pow(2.0, double(graine % 60));
+        valeurs.push_back(x);
+    }
+    for (const double x : valeurs)
+        ASSERT_EQ(Quatre_decimales_rje(x), platform::Format_nombre(x, QStringLiteral("##0.0000"))) << x;
+}
+
 TEST_F(Rje, DecoupageDesLignes) {
     struct Cas {
         QString ligne;
