@@ -4,7 +4,11 @@
 
 namespace formula {
 
-QDateTime Date_absente() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
+QDateTime Date_absente() {
+    // Made once: every record starts with two, and a local date and time costs a time zone look-up.
+    static const QDateTime absente(QDate(1900, 1, 1), QTime(0, 0));
+    return absente;
+}
 
 bool Ajoute_ligne(Type_formule& formule, const Type_ligne_mp& ligne) {
     if (formule.nb_lignes >= nb_max_lignes) return false;

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
@@ -57,7 +56,7 @@ constexpr int r4_numero = 10, r4_pourcentage = 9, r4_nom = 24, r4_zero = 9;
 enum { c4_numero = 1, c4_pourcentage = 2, c4_nom = 3, c4_usine = 6, c4_gestion = 7, c4_code_3 = 8, c4_code_4 = 9 };
 // Records 5.
 constexpr int r5_nom_fixe = 8, r5_valeur_fixe = 11;
-const QString volume = QStringLiteral("[VOLUME]");
+constexpr std::string_view volume = "[VOLUME]";
 const QString r5_volume_fixe = QStringLiteral(" [VOLUME],   100.0000,");
 const QString r5_volume_libre = QStringLiteral(" [VOLUME],100.0000,");
 // Record 6: fields separated by TAB; comments carry their line breaks as this mark.
@@ -92,16 +91,29 @@ void Termine(QString& ligne, int type, bool fixe) {
     ligne += QChar(u'0' + type);
 }
 
-// A text without its leading and trailing blanks; tabs are data and stay.
-QStringView Sans_blancs(QStringView texte) {
-    qsizetype debut = 0, fin = texte.size();
-    while (debut < fin && texte.at(debut) == QLatin1Char(' ')) ++debut;
-    while (fin > debut && texte.at(fin - 1) == QLatin1Char(' ')) --fin;
-    return texte.sliced(debut, fin - debut);
+// What the split of a line needs of a text, as UTF-16 or as the file's bytes.
+bool Blanc(QChar c) { return c == QLatin1Char(' '); }
+bool Blanc(char c) { return c == ' '; }
+bool Nul(QChar c) { return c == QChar(u'\0'); }
+bool Nul(char c) { return c == '\0'; }
+QStringView Tranche(QStringView texte, qsizetype debut, qsizetype taille) { return texte.sliced(debut, taille); }
+std::string_view Tranche(std::string_view texte, qsizetype debut, qsizetype taille) {
+    return {texte.data() + debut, size_t(taille)};
+}
+qsizetype Position(QStringView texte, QChar c) { return texte.indexOf(c); }
+qsizetype Position(std::string_view texte, char c) {
+    const size_t k = texte.find(c);
+    return k == std::string_view::npos ? -1 : qsizetype(k);
 }
 
-// The leading number of a text (0 when none).
-double Valeur(QStringView texte) { return platform::Val(Sans_blancs(texte)); }
+// A text without its leading and trailing blanks; tabs are data and stay.
+template <class Vue>
+Vue Sans_blancs(Vue texte) {
+    qsizetype debut = 0, fin = qsizetype(texte.size());
+    while (debut < fin && Blanc(texte[debut])) ++debut;
+    while (fin > debut && Blanc(texte[fin - 1])) --fin;
+    return Tranche(texte, debut, fin - debut);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Texts as one record carries them. A line break inside a field would end the record there: the
@@ -145,38 +157,46 @@ QString Commentaire_rje(const QString& texte, bool dernier) {
     return Champ_raison(texte.contains(QLatin1Char('\r')) ? Commentaire_sur_une_ligne(texte) : texte, dernier);
 }
 
-// A line's fields as views of the line (see Decoupe_ligne_champs): the reader copies out only the
-// fields it keeps as texts.
+// A line's fields as views of the line (see Decoupe_ligne_champs), of its text or of its bytes: the
+// reader copies out only the fields it keeps as texts. The fields past nb_champs are not written
+// by a split: a reused split keeps them from the line before.
+template <class Vue>
 struct Champs_vues {
     int16_t nb_champs = 0;
-    std::array<QStringView, 21> champs{};
+    std::array<Vue, 21> champs{};
     bool trop_de_champs = false;
+    // Field k, empty past the line's last field.
+    Vue operator[](int k) const { return k <= nb_champs ? champs[size_t(k)] : Vue(); }
 };
 
-Champs_vues Decoupe_vues(QStringView reste, QChar separateur, bool ligne_entiere) {
-    Champs_vues r;
-    if (!ligne_entiere && !reste.isEmpty()) {
-        reste.chop(1);
-        while (reste.endsWith(QLatin1Char(' '))) reste.chop(1);
+template <class Vue, class Car>
+void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue>& r) {
+    r.nb_champs = 0;
+    r.trop_de_champs = false;
+    if (!ligne_entiere && !reste.empty()) {
+        qsizetype fin = qsizetype(reste.size()) - 1;
+        while (fin > 0 && Blanc(reste[fin - 1])) --fin;
+        reste = Tranche(reste, 0, fin);
     }
-    if (reste.isEmpty()) return r;
+    if (reste.empty()) return;
     for (;;) {
         if (r.nb_champs == 20) {
             r.trop_de_champs = true;
-            return r;
+            return;
         }
         ++r.nb_champs;
-        const qsizetype virgule = reste.indexOf(separateur);
+        const qsizetype virgule = Position(reste, separateur);
         if (virgule < 0) {
             r.champs[size_t(r.nb_champs)] = Sans_blancs(reste);
-            return r;
+            return;
         }
-        r.champs[size_t(r.nb_champs)] = reste.left(virgule);
-        if (virgule == reste.size() - 1) return r;
+        r.champs[size_t(r.nb_champs)] = Tranche(reste, 0, virgule);
+        const qsizetype taille = qsizetype(reste.size());
+        if (virgule == taille - 1) return;
         qsizetype suite = virgule + 1;
-        if (reste.at(suite) == QChar(u'\0')) ++suite;
-        reste = Sans_blancs(reste.mid(suite));
-        if (reste.isEmpty()) return r;
+        if (Nul(reste[suite])) ++suite;
+        reste = Sans_blancs(Tranche(reste, suite, taille - suite));
+        if (reste.empty()) return;
     }
 }
 
@@ -317,7 +337,8 @@ Type_champs_ligne Decoupe_ligne_rje(const QString& ligne, bool ligne_entiere) {
 }
 
 Type_champs_ligne Decoupe_ligne_champs(const QString& ligne, QChar separateur, bool ligne_entiere) {
-    const Champs_vues vues = Decoupe_vues(ligne, separateur, ligne_entiere);
+    Champs_vues<QStringView> vues;
+    Decoupe_vues(QStringView(ligne), separateur, ligne_entiere, vues);
     Type_champs_ligne r;
     r.nb_champs = vues.nb_champs;
     r.trop_de_champs = vues.trop_de_champs;
@@ -557,53 +578,99 @@ void Lit_raison(Type_formule& f, const QString& texte) {
 // Pair count of a record 5: half the fields rounded to the nearest, a half to the even one.
 int Nb_paires(int nb_champs) { return int(std::nearbyint(nb_champs / 2.0)); }
 
-// The texts of a file read back, each made once: the same raw material, nutrient or code comes
-// back in every formula of a send, and its formulas then share one copy of each text.
+// A piece of the file as its Windows-1252 bytes: the reader splits lines and fields and reads
+// numbers on the bytes (every byte decodes to one UTF-16 unit, and the characters the split and
+// Val look at are ASCII, which no other byte decodes to), and decodes only the texts it keeps.
+using Octets = std::string_view;
+
+QString Texte(Octets octets) {
+    QString texte;
+    if (!octets.empty()) platform::Decode_windows(octets.data(), qsizetype(octets.size()), texte);
+    return texte;
+}
+
+// The leading number of a piece (0 when none), as Val reads its text.
+double Valeur(Octets octets) { return platform::Val_windows(octets.data(), qsizetype(octets.size())); }
+
+// The texts of a file read back, each decoded once: the same raw material, nutrient or code comes
+// back in every formula of a send, and its formulas then share one copy of each text. Looking
+// them up is most of a reading's work: an open table of hashes, keys and texts side by side.
 class Textes_partages {
 public:
-    QString operator()(QStringView texte) {
-        if (texte.isEmpty()) return {};
-        const std::u16string_view cle(texte.utf16(), size_t(texte.size()));
-        if (const auto it = vus.find(cle); it != vus.end()) return it->second;
-        QString copie = texte.toString();
-        vus.emplace(std::u16string_view(QStringView(copie).utf16(), size_t(copie.size())), copie);
-        return copie;
+    QString operator()(Octets octets) {
+        if (octets.empty()) return {};
+        const uint64_t hache = Hache(octets);
+        for (size_t i = hache & (entrees.size() - 1);; i = (i + 1) & (entrees.size() - 1)) {
+            Entree& e = entrees[i];
+            if (e.hache == hache && e.cle == octets) return e.texte;
+            if (e.texte.isNull()) {
+                e = {hache, octets, Texte(octets)};
+                const QString texte = e.texte;
+                if (++nombre * 2 > entrees.size()) Agrandit();
+                return texte;
+            }
+        }
     }
 
 private:
-    // The keys are views of the texts the map holds.
-    std::unordered_map<std::u16string_view, QString> vus;
-};
+    // A free entry has no text (the texts kept are never empty). The keys are views of the file's
+    // bytes, which outlive the reading.
+    struct Entree {
+        uint64_t hache = 0;
+        Octets cle{};
+        QString texte{};
+    };
 
-// A line of the file: where its bytes start and how many they are, without the CR before its LF
-// and without its trailing blanks.
-struct Ligne_octets {
-    qsizetype debut = 0;
-    qsizetype taille = 0;
-};
-
-// The lines of a file, split at LF (as platform::Lit_lignes_windows splits them).
-std::vector<Ligne_octets> Lignes_de(const QByteArray& octets) {
-    std::vector<Ligne_octets> lignes;
-    lignes.reserve(size_t(octets.size() / 64) + 1);
-    const char* const d = octets.constData();
-    const qsizetype n = octets.size();
-    qsizetype debut = 0;
-    while (debut < n) {
-        const void* lf = std::memchr(d + debut, '\n', size_t(n - debut));
-        const qsizetype fin = lf ? static_cast<const char*>(lf) - d : n;
-        qsizetype taille = fin - debut;
-        if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
-        while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
-        lignes.push_back({debut, taille});
-        debut = fin + 1;
+    // A short text's bytes mixed eight at a time.
+    static uint64_t Hache(Octets octets) {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15;
+        const char* p = octets.data();
+        const size_t n = octets.size();
+        uint64_t h = n * k, mot = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&mot, p + i, 8);
+            h = (h ^ mot) * k;
+            h ^= h >> 32;
+        }
+        for (mot = 0; i < n; ++i) mot = mot << 8 | uchar(p[i]);
+        h = (h ^ mot) * k;
+        return h ^ h >> 32;
     }
-    return lignes;
+
+    void Agrandit() {
+        std::vector<Entree> anciennes(entrees.size() * 2);
+        anciennes.swap(entrees);
+        for (Entree& e : anciennes) {
+            if (e.texte.isNull()) continue;
+            size_t i = e.hache & (entrees.size() - 1);
+            while (!entrees[i].texte.isNull()) i = (i + 1) & (entrees.size() - 1);
+            entrees[i] = std::move(e);
+        }
+    }
+
+    std::vector<Entree> entrees = std::vector<Entree>(1024);  // a power of two, at most half full
+    size_t nombre = 0;
+};
+
+// The line of a file that starts at `debut`, which moves past it: split at LF (as
+// platform::Lit_lignes_windows splits them), without the CR before its LF and without its trailing
+// blanks.
+Octets Ligne_suivante(Octets fichier, size_t& debut) {
+    const char* const d = fichier.data();
+    const void* lf = std::memchr(d + debut, '\n', fichier.size() - debut);
+    const size_t fin = lf ? size_t(static_cast<const char*>(lf) - d) : fichier.size();
+    size_t taille = fin - debut;
+    if (lf && taille > 0 && d[fin - 1] == '\r') --taille;
+    while (taille > 0 && d[debut + taille - 1] == ' ') --taille;
+    const Octets ligne(d + debut, taille);
+    debut = fin + 1;
+    return ligne;
 }
 
 // The record type of a line without its trailing blanks: its last character as a digit, else 0.
-int Type_ligne(const char* octets, Ligne_octets l) {
-    const char c = l.taille > 0 ? octets[l.debut + l.taille - 1] : ' ';
+int Type_ligne(Octets ligne) {
+    const char c = ligne.empty() ? ' ' : ligne.back();
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
@@ -611,22 +678,18 @@ int Type_ligne(const char* octets, Ligne_octets l) {
 
 int16_t Decharge_fichier_rje(const QString& chemin) {
     Ecrit_journal(QStringLiteral("Je décharge le fichier ") + chemin + QStringLiteral("..."));
-    // Each line is decoded into one reused text and read through views of it: only the texts the
-    // formulas keep are copied out, once each (Textes_partages).
+    // Lines and fields are cut and numbers read on the file's bytes: only the texts the formulas
+    // keep are decoded, once each (Textes_partages).
     const auto octets = platform::Lit_fichier_octets(chemin);
     if (!octets) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
         return 0;
     }
-    const char* const donnees = octets->constData();
-    const std::vector<Ligne_octets> lignes = Lignes_de(*octets);
+    const Octets fichier(octets->constData(), size_t(octets->size()));
     // The room of the previous reading is used again: the formulas of a send are read back by
     // each of its drivers.
     std::vector<Type_formule> lues = std::move(formules_lues);
     lues.clear();
-    lues.reserve(size_t(
-        std::count_if(lignes.begin(), lignes.end(), [&](Ligne_octets l) { return Type_ligne(donnees, l) == Entete; })));
-    QString tampon;
     Textes_partages partage;
     QHash<QString, QString> numeros_systemes;
     Type_formule* f = nullptr;
@@ -649,11 +712,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The journal lines of every record are built only when the journal is written: a file read
     // back holds hundreds of records a formula.
     const bool journal = foundation::mode_debogage;
-    for (const Ligne_octets l : lignes) {
-        if (l.taille == 0) continue;
-        platform::Decode_windows(donnees + l.debut, l.taille, tampon);
-        const QStringView ligne(tampon);
-        const int type = Type_ligne(donnees, l);
+    Champs_vues<Octets> c;
+    for (size_t debut = 0; debut < fichier.size();) {
+        const Octets ligne = Ligne_suivante(fichier, debut);
+        if (ligne.empty()) continue;
+        const int type = Type_ligne(ligne);
         if (type == Entete) {
             Ferme();
             lues.emplace_back();
@@ -663,27 +726,27 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         if (!f || refusee || type < Entete || type > Raison) continue;
         if (type == Raison) {
             // Record 6 is one text cut at its TABs, commas included; the writer's leading blank goes.
-            QStringView raison = ligne.chopped(1);
-            while (raison.endsWith(QLatin1Char(' '))) raison.chop(1);
-            if (raison.startsWith(QLatin1Char(' '))) raison = raison.sliced(1);
-            Lit_raison(*f, raison.toString());
+            Octets raison = ligne.substr(0, ligne.size() - 1);
+            while (!raison.empty() && raison.back() == ' ') raison.remove_suffix(1);
+            if (!raison.empty() && raison.front() == ' ') raison.remove_prefix(1);
+            Lit_raison(*f, Texte(raison));
             continue;
         }
-        const Champs_vues c = Decoupe_vues(ligne, QLatin1Char(','), false);
+        Decoupe_vues(ligne, ',', false, c);
         if (c.trop_de_champs) {
             Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
             continue;
         }
-        const auto champ = [&](int k) { return c.champs[size_t(k)]; };
-        const auto net = [&](int k) { return Sans_blancs(c.champs[size_t(k)]); };
+        const auto champ = [&](int k) { return c[k]; };
+        const auto net = [&](int k) { return Sans_blancs(c[k]); };
         // A whole number that its field of the record cannot hold refuses the formula (its value
         // is not cut into another one). Decimal numbers read as doubles, finite (Val gives 0 for
         // what no double holds).
-        const auto entier = [&]<class T>(QStringView texte, const char* quoi, T& resultat) {
+        const auto entier = [&]<class T>(Octets texte, const char* quoi, T& resultat) {
             const double v = std::trunc(Valeur(texte));
             if (v < double(std::numeric_limits<T>::min()) || v > double(std::numeric_limits<T>::max())) {
                 Refuse(QStringLiteral("a un nombre hors limites (") + QString::fromUtf8(quoi) + QStringLiteral(" : ") +
-                       Sans_blancs(texte).toString() + QLatin1Char(')'));
+                       Texte(Sans_blancs(texte)) + QLatin1Char(')'));
                 return false;
             }
             resultat = T(v);
@@ -692,8 +755,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         switch (type) {
             case Entete:
                 if (journal)
-                    Ecrit_journal(QStringLiteral("Ligne 1 : ") + ligne.toString() + QStringLiteral(", (") +
-                                  champ(1).toString() + QStringLiteral(")"));
+                    Ecrit_journal(QStringLiteral("Ligne 1 : ") + Texte(ligne) + QStringLiteral(", (") +
+                                  Texte(champ(1)) + QStringLiteral(")"));
                 if (factories::usine.TYPE_ORIGINE == QStringLiteral("ORBEN")) {
                     // One look-up a system name per reading, not per formula.
                     const QString nom_systeme = partage(net(1));
@@ -715,8 +778,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 f->total = Valeur(champ(c2_total));
                 f->nom = partage(net(c2_nom));
                 f->nb_lignes = 0;
-                f->date_validation =
-                    QDateTime(foundation::Convertit_date_oracle(champ(c2_date).toString()), QTime(0, 0));
+                f->date_validation = QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0));
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;
             }
@@ -727,7 +789,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     f->code_usine_base = a;
                     f->code_supplementation = partage(net(c3_b));
                 } else {
-                    f->prix_vente = Valeur(a);
+                    f->prix_vente = Valeur(net(c3_a));
                     f->prix_revient = Valeur(champ(c3_b));
                     if (f->code_gestion.size() > 7 && !f->code_gestion.startsWith(QStringLiteral("CM")))
                         f->code_supplementation = f->code_gestion.mid(7);
@@ -736,28 +798,36 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 if (!entier(champ(c3_version), "version affichée", version) ||
                     !entier(champ(c3_batch), "taille de batch", f->taille_batch))
                     break;
-                if (version == 0 && !entier(QString::number(f->version_interne), "version", version)) break;
+                if (version == 0) {
+                    char chiffres[16];
+                    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, f->version_interne).ptr;
+                    if (!entier(Octets(chiffres, size_t(fin - chiffres)), "version", version)) break;
+                }
                 f->indice_version = version;
-                f->code_usine = net(c3_usine).isEmpty() ? f->code_gestion : partage(net(c3_usine));
-                if (!net(c3_compatibilite).isEmpty()) f->code_compatibilite = partage(net(c3_compatibilite));
+                f->code_usine = net(c3_usine).empty() ? f->code_gestion : partage(net(c3_usine));
+                if (!net(c3_compatibilite).empty()) f->code_compatibilite = partage(net(c3_compatibilite));
                 Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
                 break;
             }
             case Ligne: {
-                Type_ligne_mp l;
-                if (!entier(champ(c4_numero), "numéro de matière", l.numero_mp)) break;
-                l.pourcentage = Valeur(champ(c4_pourcentage));
-                l.nom_mp = partage(net(c4_nom));
-                l.quantite_batch = l.pourcentage * f->taille_batch / 100;
-                l.code_usine_mp = partage(net(c4_usine));
-                l.code_gestion_mp = net(c4_gestion).isEmpty() ? l.code_usine_mp : partage(net(c4_gestion));
-                l.code_mp_3 = partage(net(c4_code_3));
-                l.code_mp_4 = partage(net(c4_code_4));
-                if (!Ajoute_ligne(*f, l)) {
+                int32_t numero_mp = 0;
+                if (!entier(champ(c4_numero), "numéro de matière", numero_mp)) break;
+                // The line is added empty and filled where it stands: its texts are not copied.
+                static const Type_ligne_mp ligne_vide{};
+                if (!Ajoute_ligne(*f, ligne_vide)) {
                     Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
                            QStringLiteral(" lignes de composition"));
                     break;
                 }
+                Type_ligne_mp& l = f->lignes[size_t(f->nb_lignes)];
+                l.numero_mp = numero_mp;
+                l.pourcentage = Valeur(champ(c4_pourcentage));
+                l.nom_mp = partage(net(c4_nom));
+                l.quantite_batch = l.pourcentage * f->taille_batch / 100;
+                l.code_usine_mp = partage(net(c4_usine));
+                l.code_gestion_mp = net(c4_gestion).empty() ? l.code_usine_mp : partage(net(c4_gestion));
+                l.code_mp_3 = partage(net(c4_code_3));
+                l.code_mp_4 = partage(net(c4_code_4));
                 if (journal)
                     Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) +
                                   QStringLiteral(" lue ..."));
@@ -765,33 +835,38 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
             }
             case Nutriments: {
                 for (int k = 1; k <= Nb_paires(c.nb_champs) && !refusee; ++k) {
-                    const QStringView nom = net(2 * k - 1);
+                    const Octets nom = net(2 * k - 1);
                     if (nom == volume) continue;
-                    Type_nutriment n;
-                    n.valeur = Valeur(champ(2 * k));
+                    const double valeur = Valeur(champ(2 * k));
+                    QString nom_nutriment;
+                    int32_t numero = 0;
                     // The free layout's "name[number]": the last bracket opens the number, so a
                     // name may hold brackets of its own.
-                    const qsizetype crochet = nom.endsWith(QLatin1Char(']')) ? nom.lastIndexOf(QLatin1Char('[')) : -1;
-                    if (crochet >= 0) {
-                        n.nom_nutriment = partage(nom.left(crochet));
-                        if (!entier(nom.sliced(crochet + 1, nom.size() - crochet - 2), "numéro de nutriment",
-                                    n.numero_nutriment))
+                    const size_t crochet = nom.ends_with(']') ? nom.rfind('[') : Octets::npos;
+                    if (crochet != Octets::npos) {
+                        nom_nutriment = partage(nom.substr(0, crochet));
+                        if (!entier(nom.substr(crochet + 1, nom.size() - crochet - 2), "numéro de nutriment", numero))
                             break;
                     } else {
-                        n.nom_nutriment = partage(nom);
+                        nom_nutriment = partage(nom);
                         if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {
-                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + n.nom_nutriment +
+                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN(") + nom_nutriment +
                                           QStringLiteral(")..."));
-                            n.numero_nutriment = Renvoie_code_nutriment_ORBEN(n.nom_nutriment);
-                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN = ") +
-                                          QString::number(n.numero_nutriment));
+                            numero = Renvoie_code_nutriment_ORBEN(nom_nutriment);
+                            Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN = ") + QString::number(numero));
                         }
                     }
-                    if (!Ajoute_nutriment(*f, n)) {
+                    // Added empty and filled where it stands, as a line.
+                    static const Type_nutriment nutriment_vide{};
+                    if (!Ajoute_nutriment(*f, nutriment_vide)) {
                         Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_nutriments) +
                                QStringLiteral(" nutriments"));
                         break;
                     }
+                    Type_nutriment& n = f->nutriments[size_t(f->nb_nutriments)];
+                    n.numero_nutriment = numero;
+                    n.nom_nutriment = std::move(nom_nutriment);
+                    n.valeur = valeur;
                 }
                 break;
             }

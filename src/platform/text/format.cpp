@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "platform/text/windows_lines.h"
 
 namespace platform {
 namespace {
@@ -36,7 +40,7 @@ QString Avec_separateur(QString texte) {
     return texte;
 }
 
-bool Est_blanc_val(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n'); }
+bool Est_blanc_val(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // A whole number in base 16 or 8 after "&H" / "&O", taken as the run time does: up to 4 hex
 // digits (6 octal) is a 16-bit value, up to 8 hex digits (11 octal) a 32-bit value, so that
@@ -538,16 +542,66 @@ QString Str(qlonglong valeur) {
 
 double Val(const QString& texte) { return Val(QStringView(texte)); }
 
-double Val(QStringView texte) {
+namespace {
+
+// A character's code: UTF-16, or a byte of a Windows-1252 text taken as Latin-1 (the characters Val
+// reads are all ASCII, and no other byte decodes to one of them).
+char16_t Code_val(QChar c) { return c.unicode(); }
+char16_t Code_val(char c) { return char16_t(uchar(c)); }
+
+// The gathered characters of a number, its sign apart, converted. The conversion rounds
+// correctly, as the run time's does. A value outside the doubles is no number (0), and so is one
+// that only reads as 0 because it is too small for them.
+double Nombre_val(const char* premier, const char* dernier, const char* fin_mantisse, bool negatif) {
+    double v = 0;
+    const auto [fin, erreur] = std::from_chars(premier, dernier, v);
+    if (erreur != std::errc() || fin != dernier || !std::isfinite(v)) return 0;
+    if (v == 0 && std::any_of(premier, fin_mantisse, [](char d) { return d >= '1' && d <= '9'; })) return 0;
+    return negatif ? -v : v;
+}
+
+template <class Car>
+double Val_de(const Car* p, qsizetype taille) {
+    if constexpr (std::is_same_v<Car, char>) {
+        // The usual number of a file: its characters side by side, only blanks around them
+        // ("  -12.5"), read where it stands. Up to 15 digits, the digits as a whole number and the
+        // power of ten of its decimals are exact doubles: one division rounds the value correctly,
+        // to the double the full conversion gives.
+        qsizetype k = 0;
+        while (k < taille && p[k] == ' ') ++k;
+        const bool negatif = k < taille && p[k] == '-';
+        if (negatif) ++k;
+        const qsizetype premier = k;
+        int64_t entier = 0;
+        int chiffres = 0, decimales = -1;  // -1: no point
+        for (; k < taille; ++k) {
+            if (p[k] >= '0' && p[k] <= '9') {
+                if (++chiffres <= 15) entier = entier * 10 + (p[k] - '0');
+                if (decimales >= 0) ++decimales;
+            } else if (p[k] == '.' && decimales < 0) {
+                decimales = 0;
+            } else {
+                break;
+            }
+        }
+        const qsizetype fin = k;
+        while (k < taille && p[k] == ' ') ++k;
+        if (k == taille) {
+            if (chiffres == 0) return 0;
+            if (chiffres > 15) return Nombre_val(p + premier, p + fin, p + fin, negatif);
+            constexpr double puissances[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double v = decimales > 0 ? double(entier) / puissances[decimales] : double(entier);
+            return negatif ? -v : v;
+        }
+    }
     // The files read back hold hundreds of numbers a formula: the number's characters are gathered
     // as bytes and converted without going through a QString.
-    const QChar* p = texte.constData();
-    const qsizetype taille = texte.size();
     qsizetype i = 0;
     // The next character that is not a blank (0 at the end: a NUL stops the reading as well).
     const auto Suivant = [&]() -> char16_t {
-        while (i < taille && Est_blanc_val(p[i])) ++i;
-        return i < taille ? p[i].unicode() : u'\0';
+        while (i < taille && Est_blanc_val(Code_val(p[i]))) ++i;
+        return i < taille ? Code_val(p[i]) : u'\0';
     };
     const auto Chiffre = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     char16_t c = Suivant();
@@ -605,17 +659,14 @@ double Val(QStringView texte) {
         }
         if (exposant) n += e;
     }
-    // The conversion rounds correctly, as the run time's does. A value outside the doubles is no
-    // number (0), and so is one that only reads as 0 because it is too small for them.
-    double v = 0;
-    const char* const premier = n.data() + debut;
-    const char* const dernier = n.data() + n.size();
-    const auto [fin, erreur] = std::from_chars(premier, dernier, v);
-    if (erreur != std::errc() || fin != dernier || !std::isfinite(v)) return 0;
-    if (v == 0 && std::any_of(premier, premier + (fin_mantisse - debut), [](char d) { return d >= '1' && d <= '9'; }))
-        return 0;
-    return debut > 0 ? -v : v;
+    return Nombre_val(n.data() + debut, n.data() + n.size(), n.data() + fin_mantisse, debut > 0);
 }
+
+}  // namespace
+
+double Val(QStringView texte) { return Val_de(texte.constData(), texte.size()); }
+
+double Val_windows(const char* octets, qsizetype taille) { return Val_de(octets, taille); }
 
 std::optional<double> CDbl(const QString& texte) { return Lit_nombre_strict(texte); }
 

@@ -681,6 +681,62 @@ TEST_F(Rje, NombresHorsLimitesRefusesALaLecture) {
     }
 }
 
+// A number field is read as Val reads its text, whatever it holds: blanks and TABs anywhere, a
+// sign, an exponent, hexadecimal, text after the number, nothing at all, a character past ASCII.
+TEST_F(Rje, ChampsNumeriquesInhabituels) {
+    Type_formule f = Exemple();
+    ASSERT_TRUE(Ecrit_formule_rje(f, chemin, false));
+    const QStringList bonne = Fichier();
+    struct Cas {
+        int ligne;
+        QString avant, apres;
+        double attendu;
+        std::function<double(const Type_formule&)> lu;
+    };
+    const auto pourcentage = [](const Type_formule& g) { return g.lignes[1].pourcentage; };
+    const auto prot = [](const Type_formule& g) { return g.nutriments[1].valeur; };
+    const auto numero_prot = [](const Type_formule& g) { return double(g.nutriments[1].numero_nutriment); };
+    const std::vector<Cas> cas = {
+        {3, ",  60.5000,", ",  60.5000,", 60.5, pourcentage},
+        {3, ",  60.5000,", ",+60.5,", 60.5, pourcentage},
+        {3, ",  60.5000,", ", - 6 0 . 5 ,", -60.5, pourcentage},
+        {3, ",  60.5000,", ",,", 0, pourcentage},
+        {3, ",  60.5000,", ",abc,", 0, pourcentage},
+        {3, ",  60.5000,", ",6.05E1,", 60.5, pourcentage},
+        {3, ",  60.5000,", ",6.05D+1,", 60.5, pourcentage},
+        {3, ",  60.5000,", ",&H3C,", 60, pourcentage},
+        {3, ",  60.5000,", ",60.5 kg,", 60.5, pourcentage},
+        {3, ",  60.5000,", ",\t60.5\t,", 60.5, pourcentage},
+        {3, ",  60.5000,", ",€60,", 0, pourcentage},
+        {3, ",  60.5000,", ",60€,", 60, pourcentage},
+        {3, ",  60.5000,", ",0.000000000000000000001,", 1e-21, pourcentage},
+        {3, ",  60.5000,", ",1e400,", 0, pourcentage},
+        {3, ",  60.5000,", ",123456789012345678,", 123456789012345678.0, pourcentage},
+        {5, ",16.5000,", ",  +16.5 ,", 16.5, prot},
+        {5, ",16.5000,", ",-.5,", -0.5, prot},
+        {5, "PROT[13]", "PROT[ 1 3 ]", 13, numero_prot},
+        {5, "PROT[13]", "PROT[13.9]", 13, numero_prot},
+        {5, "PROT[13]", "PROT[]", 0, numero_prot},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.apres.toStdString());
+        QStringList lignes = bonne;
+        ASSERT_TRUE(lignes[c.ligne].contains(c.avant));
+        lignes[c.ligne].replace(c.avant, c.apres);
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes));
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+        EXPECT_EQ(c.lu(formules_lues[0]), c.attendu);
+        EXPECT_EQ(formules_lues[0].nb_lignes, 2);
+        EXPECT_EQ(formules_lues[0].nb_nutriments, 4);
+    }
+    // Zero keeps the sign it was written with.
+    QStringList lignes = bonne;
+    lignes[3].replace(",  60.5000,", ", -0.0000,");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    EXPECT_TRUE(std::signbit(formules_lues[0].lignes[1].pourcentage));
+}
+
 // A number longer than its field would be cut into another number: the formula is refused. Cut
 // digits that change nothing are not (a batch of 10 000 kg loses the last zero of its decimals).
 TEST_F(Rje, NombreTropLongPourSonChamp) {

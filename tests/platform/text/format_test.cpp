@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
+#include "platform/text/windows_lines.h"
 
 using namespace platform;
 
@@ -182,6 +188,41 @@ TEST(Format, ValCasDifficiles) {
     // Zero keeps the sign it was written with, as the run time's conversion gives it.
     EXPECT_TRUE(std::signbit(Val("-0")));
     EXPECT_FALSE(std::signbit(Val("-1e-400")));
+}
+
+// Val on the bytes of a Windows-1252 file reads what Val reads on their text, bit for bit (the
+// sign of zero included): the forms a file's number fields hold, the odd ones, and bytes that
+// decode to characters Val stops at.
+TEST(Format, ValSurLesOctetsWindowsCommeSurLeTexte) {
+    using namespace std::string_view_literals;
+    const std::string_view cas[] = {
+        "12"sv, "  60.5000"sv, "60.5000  "sv, "-7.1600"sv, "+4"sv, "-0"sv, "-0.0000"sv, "- 5"sv, " 1 2 3"sv, "12."sv,
+        ".5"sv, "."sv, "-"sv, ""sv, "   "sv, "0012"sv, "1e3"sv, "2D2"sv, "1 e 2"sv, "1.5E+3 "sv, "&H1F"sv, "&O17"sv,
+        "\t7\n"sv, "12\r5"sv, "1.2.3"sv, "3,75"sv, "12abc"sv, "2\0003"sv,
+        // Around the 15 digits a double holds exactly, with and without decimals.
+        "999999999999999"sv, "-99999999999999.9"sv, "0.00000000000001"sv, "9999999999999999"sv, "9007199254740993"sv,
+        "0.30000000000000004"sv, "123456789012345678901234567890"sv, "1e-400"sv, "1e309"sv,
+        // Bytes past ASCII: the euro sign, a no-break space, an accented letter.
+        "\2005"sv, "5\200"sv, "1.5\240"sv, "\2401"sv, "\3512"sv};
+    for (const std::string_view o : cas) {
+        const double attendu = Val(Decode_windows(QByteArray(o.data(), qsizetype(o.size()))));
+        const double lu = Val_windows(o.data(), qsizetype(o.size()));
+        EXPECT_EQ(std::bit_cast<uint64_t>(lu), std::bit_cast<uint64_t>(attendu))
+            << o << " : " << lu << " / " << attendu;
+    }
+    // Decimals of every length read as the correctly rounded conversion gives them.
+    std::mt19937_64 hasard(31);
+    for (int i = 0; i < 100000; ++i) {
+        const int chiffres = 1 + int(hasard() % 18);
+        std::string n = hasard() % 2 ? "-" : "";
+        for (int k = 0; k < chiffres; ++k) n += char('0' + hasard() % 10);
+        if (hasard() % 4) n.insert(n.size() - size_t(hasard() % size_t(chiffres)), ".");
+        double attendu = 0;
+        std::from_chars(n.data() + (n[0] == '-'), n.data() + n.size(), attendu);
+        if (n[0] == '-') attendu = -attendu;
+        ASSERT_EQ(std::bit_cast<uint64_t>(Val_windows(n.data(), qsizetype(n.size()))), std::bit_cast<uint64_t>(attendu))
+            << n;
+    }
 }
 
 namespace {
