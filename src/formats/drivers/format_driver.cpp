@@ -105,20 +105,41 @@ void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gau
     if (a_gauche) octets.append(l - texte.size(), remplissage);
 }
 
+bool Noms_pris::Prend(const QString& nom) {
+    QString plie;
+    plie.reserve(nom.size());
+    for (qsizetype k = 0; k < nom.size(); ++k) {
+        char32_t c = nom[k].unicode();
+        if (nom[k].isHighSurrogate() && k + 1 < nom.size() && nom[k + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(nom[k], nom[k + 1]);
+            ++k;
+        }
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            plie.append(QChar(QChar::highSurrogate(c)));
+            plie.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            plie.append(QChar(c));
+        }
+    }
+    const qsizetype avant = plies_.size();
+    plies_.insert(plie);
+    return plies_.size() != avant;
+}
+
 QString Nom_fichier_formule(const Type_formule& formule, const QString& base, const QString& extension,
-                            QStringList& pris) {
+                            Noms_pris& pris) {
     const QString propre = platform::Nom_fichier_nettoye(base);
     if (!platform::Nom_fichier_acceptable(propre)) {
         Refuse_formule(formule, QStringLiteral("\"") + base + QStringLiteral("\" ne peut pas nommer son fichier !"));
         return {};
     }
     const QString nom = propre + extension;
-    if (pris.contains(nom, Qt::CaseInsensitive)) {
+    if (!pris.Prend(nom)) {
         Refuse_formule(formule, QStringLiteral("son fichier ") + nom +
                                     QStringLiteral(" serait celui d'une autre formule de cet envoi !"));
         return {};
     }
-    pris << nom;
     return nom;
 }
 

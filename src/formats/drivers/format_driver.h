@@ -7,6 +7,7 @@
 // factory's file exactly as it was, and the attachment list names a file only once it is there.
 // The database exports and the formula documents call the same frame with their own writer.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -85,14 +86,25 @@ bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, boo
 // The same for lines, each written in Windows-1252 followed by CR LF.
 bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
 
+// The file names the formulas of one send took, compared without regard to case as the factories'
+// Windows shares do (each character folded as QString's case-insensitive comparison folds it). A
+// set rather than a list: a send of thousands of formulas asks once for each.
+class Noms_pris {
+public:
+    // False when the name was taken already; otherwise it is now.
+    bool Prend(const QString& nom);
+
+private:
+    QSet<QString> plies_;
+};
+
 // The name of one formula's file in a destination that takes one file per formula: `base` (a code
 // or a name of the formula) made a file name (platform::Nom_fichier_nettoye) followed by
 // `extension`. Empty, after Refuse_formule's message, when it names no file of its own ("", ".",
-// "..") or when another formula of this send took it already (`pris`, compared without regard to
-// case as the factories' Windows shares do): that second formula is not sent, rather than
-// overwrite the first one's file.
+// "..") or when another formula of this send took it already (`pris`): that second formula is not
+// sent, rather than overwrite the first one's file.
 QString Nom_fichier_formule(const formula::Type_formule& formule, const QString& base, const QString& extension,
-                            QStringList& pris);
+                            Noms_pris& pris);
 
 // One writer call on its own: the formula's lines appended to the file (created when missing),
 // whole or not at all. False when the writer refuses or the file cannot be written.

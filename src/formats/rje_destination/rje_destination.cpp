@@ -83,7 +83,8 @@ bool Transfert_RJE_format_RJE(const QString& chemin_rje, bool usine, bool kaplun
     // another formula of this send took already is refused for the second formula, which would
     // otherwise overwrite the first one's file.
     bool tout = true;
-    QStringList joints, pris;
+    QStringList joints;
+    Noms_pris pris;
     for (auto& f : formules) {
         const QString nom = Nom_fichier_formule(f, d.nom.isEmpty() ? f.code_gestion : Nom_fichier_de_formule(f.nom),
                                                 QStringLiteral(".RJE"), pris);

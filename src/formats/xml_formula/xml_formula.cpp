@@ -234,7 +234,7 @@ bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible) {
     QStringList ecrits;
     if (dossier) {
         // One file per formula, each listed: the dispatcher sends and mails every one.
-        QStringList pris;
+        Noms_pris pris;
         for (auto& f : formules) {
             const QString nom = Nom_fichier_formule(f, QString::number(f.numero), QStringLiteral(".XML"), pris);
             const QString chemin = platform::Avec_separateur_final(cible) + nom;

@@ -175,6 +175,33 @@ std::vector<Pilote> Pilotes() {
     };
 }
 
+// A second formula's file name is taken when it equals the first without regard to case, exactly
+// as QString's case-insensitive comparison says: accents, letters whose folding is not their lower
+// case, letters beyond the first plane, a lone surrogate.
+TEST(Noms_pris, CommeLaComparaisonSansCasse) {
+    const std::vector<std::pair<QString, QString>> paires = {
+        {"1234.XML", "1234.xml"},
+        {"PORC_LABEL.RJE", "porc_label.rje"},
+        {"ÉTÉ.RJE", "été.rje"},
+        {"STRASSE.RJE", "straße.rje"},
+        {"ẞ.RJE", "ß.rje"},
+        {"ΣΟΦΟΣ.RJE", "σοφος.rje"},
+        {"ΣΟΦΟΣ.RJE", "σοφoς.rje"},
+        {"İ.RJE", "i.rje"},
+        {"I.RJE", "ı.rje"},
+        {QString::fromUtf8("\xF0\x90\x90\x80.RJE"), QString::fromUtf8("\xF0\x90\x90\xA8.rje")},
+        {QString(QChar(0xD801)) + "A", QString(QChar(0xD801)) + "a"},
+        {"A.RJE", "A .RJE"},
+        {"µ.RJE", "Μ.RJE"},
+    };
+    for (const auto& [a, b] : paires) {
+        Noms_pris pris;
+        EXPECT_TRUE(pris.Prend(a)) << a.toStdString();
+        EXPECT_EQ(pris.Prend(b), a.compare(b, Qt::CaseInsensitive) != 0) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_FALSE(pris.Prend(a)) << a.toStdString();
+    }
+}
+
 class Pilotes_en_echec : public Formats {
 protected:
     void SetUp() override {
