@@ -31,9 +31,10 @@ void Ajoute_blocs_lignes(const Type_formule& f, Fichier_formules& lignes) {
 }  // namespace
 
 bool Ajoute_formule_FAB(Type_formule& f, Fichier_formules& fichier) {
-    // Written as bytes: the line has 3,743 characters, mostly the 100 ingredient slots.
+    // Written as bytes: the line has 3,743 characters, mostly the 100 ingredient slots. The file's
+    // bytes grow as appends make them grow: a reserve of one more line at each formula would move
+    // the whole file each time.
     QByteArray& o = fichier.octets;
-    o.reserve(o.size() + 3745);
     Ajoute_cadre(o, f.code_usine, 4, false);
     platform::Ajoute_windows(o, Version_sur_trois(f));
     Ajoute_cadre(o, f.nom, 24, true);

@@ -73,7 +73,6 @@ bool Ajoute_formule_ALL(Type_formule& f, Fichier_formules& fichier) {
     const bool nubrela = Un_de(site, {"NUBRELA", "16"});
     const bool site_16 = Est_site(16);
     QByteArray& o = fichier.octets;
-    o.reserve(o.size() + 1000 + f.nb_lignes * 130);
     // One line: the key, the tag and its text.
     const auto ligne = [&](const char* balise, QStringView texte = {}) {
         o += k;
