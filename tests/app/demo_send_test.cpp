@@ -253,6 +253,50 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }
 
+// The same send with the factory's FTP server down: the management file still leaves by e-mail,
+// the factory file waits for the next send, the user is told, and neither version goes into
+// production, since the factory did not get them.
+TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        // A port nobody listens on: a server stopped the moment it was started.
+        testsupport::Serveur_ftp arrete;
+        EXPECT_TRUE(arrete.Demarre());
+        factories::usine.FTP_FICHIER_FORM_DEST_USINE =
+            QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
+        auto* guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [guet] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+            guet->stop();
+            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+        });
+        guet->start(10);
+    });
+    ASSERT_EQ(e.numeros.size(), 2);
+    ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_EQ(e.messages[1],
+              QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !"));
+    // The end message names each formula the factory did not get.
+    EXPECT_TRUE(e.messages[2].startsWith(
+        QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.\n\nEn usine :\n")))
+        << e.messages[2].toStdString();
+    for (const QString& n : e.numeros)
+        EXPECT_TRUE(e.messages[2].contains(QStringLiteral("  ") + n + QLatin1Char('/'))) << n.toStdString();
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, testsupport::Lit_fichier(e.livraisons + "gestion/FORMULES.TXT"));
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"0", "0"}));
+    // Both stay selected in "A produire", ready for the next ">>>".
+    EXPECT_EQ(e.selection_apres.size(), 2);
+}
+
 // L'ISLE takes raw materials from the formulation base: its raw-material tab lists them, and
 // ">>>" writes the selected ones into its RM file.
 TEST(DemonstrationEnvoi, LIsleEnvoieDesMatieresPremieres) {
