@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "factories/record/factory_record.h"
@@ -592,65 +594,142 @@ QString Texte(Octets octets) {
 // The leading number of a piece (0 when none), as Val reads its text.
 double Valeur(Octets octets) { return platform::Val_windows(octets.data(), qsizetype(octets.size())); }
 
-// The texts of a file read back, each decoded once: the same raw material, nutrient or code comes
-// back in every formula of a send, and its formulas then share one copy of each text. Looking
-// them up is most of a reading's work: an open table of hashes, keys and texts side by side.
-class Textes_partages {
-public:
-    QString operator()(Octets octets) {
-        if (octets.empty()) return {};
-        const uint64_t hache = Hache(octets);
-        for (size_t i = hache & (entrees.size() - 1);; i = (i + 1) & (entrees.size() - 1)) {
-            Entree& e = entrees[i];
-            if (e.hache == hache && e.cle == octets) return e.texte;
-            if (e.texte.isNull()) {
-                e = {hache, octets, Texte(octets)};
-                const QString texte = e.texte;
-                if (++nombre * 2 > entrees.size()) Agrandit();
-                return texte;
-            }
-        }
+// A short text's bytes mixed eight at a time.
+uint64_t Hache(Octets octets) {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15;
+    const char* p = octets.data();
+    const size_t n = octets.size();
+    uint64_t h = n * k, mot = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&mot, p + i, 8);
+        h = (h ^ mot) * k;
+        h ^= h >> 32;
     }
+    for (mot = 0; i < n; ++i) mot = mot << 8 | uchar(p[i]);
+    h = (h ^ mot) * k;
+    return h ^ h >> 32;
+}
 
-private:
-    // A free entry has no text (the texts kept are never empty). The keys are views of the file's
-    // bytes, which outlive the reading.
+// An open table of values by non-empty bytes: hashes, keys and values side by side. A free entry
+// has an empty key.
+template <class Valeur>
+class Table_octets {
+public:
     struct Entree {
         uint64_t hache = 0;
         Octets cle{};
-        QString texte{};
+        Valeur valeur{};
     };
 
-    // A short text's bytes mixed eight at a time.
-    static uint64_t Hache(Octets octets) {
-        constexpr uint64_t k = 0x9E3779B97F4A7C15;
-        const char* p = octets.data();
-        const size_t n = octets.size();
-        uint64_t h = n * k, mot = 0;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::memcpy(&mot, p + i, 8);
-            h = (h ^ mot) * k;
-            h ^= h >> 32;
+    // The entry of these bytes, or the free one where they would go.
+    Entree& Place(Octets octets, uint64_t hache) {
+        for (size_t i = hache & (entrees.size() - 1);; i = (i + 1) & (entrees.size() - 1)) {
+            Entree& e = entrees[i];
+            if (e.cle.empty() || (e.hache == hache && e.cle == octets)) return e;
         }
-        for (mot = 0; i < n; ++i) mot = mot << 8 | uchar(p[i]);
-        h = (h ^ mot) * k;
-        return h ^ h >> 32;
+    }
+    // Fills the free entry Place gave (which this may move), and gives its value. The key's bytes
+    // must outlive the table.
+    Valeur Remplit(Entree& e, uint64_t hache, Octets cle, Valeur valeur) {
+        e = {hache, cle, std::move(valeur)};
+        Valeur copie = e.valeur;
+        if (++nombre * 2 > entrees.size()) Agrandit();
+        return copie;
     }
 
+private:
     void Agrandit() {
         std::vector<Entree> anciennes(entrees.size() * 2);
         anciennes.swap(entrees);
         for (Entree& e : anciennes) {
-            if (e.texte.isNull()) continue;
+            if (e.cle.empty()) continue;
             size_t i = e.hache & (entrees.size() - 1);
-            while (!entrees[i].texte.isNull()) i = (i + 1) & (entrees.size() - 1);
+            while (!entrees[i].cle.empty()) i = (i + 1) & (entrees.size() - 1);
             entrees[i] = std::move(e);
         }
     }
 
     std::vector<Entree> entrees = std::vector<Entree>(1024);  // a power of two, at most half full
     size_t nombre = 0;
+};
+using Table_textes = Table_octets<QString>;
+
+// The short texts of the files read back, decoded once for the life of the program: the same raw
+// materials, nutrients and codes come back in every formula of every send, and a send reads its
+// file once for each of its drivers. Each text is kept once, in blocks that are never freed nor
+// moved, and the formulas hold it without a count of references (QString::fromRawData): copying
+// such a text or dropping it costs nothing, where each of a formula's hundreds of texts took an
+// atomic operation at each. Only texts of a name's length are kept, up to a cap in all (far above
+// what a group's raw materials and nutrients need): past it, a reading decodes its texts for
+// itself as before.
+class Textes_permanents {
+public:
+    static Textes_permanents& Instance() {
+        static Textes_permanents textes;
+        return textes;
+    }
+    // One reading at a time uses the table.
+    std::mutex verrou;
+
+    // The kept text of these bytes, or a null text when it is not kept.
+    QString Texte_de(Octets octets, uint64_t hache) {
+        Table_textes::Entree& e = table.Place(octets, hache);
+        if (!e.cle.empty()) return e.valeur;
+        if (octets.size() > taille_max_texte || pris + octets.size() * 3 + 2 > cap) return {};
+        QString decode;
+        platform::Decode_windows(octets.data(), qsizetype(octets.size()), decode);
+        const size_t unites = size_t(decode.size()) + 1;  // the text and its NUL
+        char16_t* texte = static_cast<char16_t*>(Prend(unites * sizeof(char16_t), alignof(char16_t)));
+        std::memcpy(texte, decode.utf16(), unites * sizeof(char16_t));
+        char* cle = static_cast<char*>(Prend(octets.size(), 1));
+        std::memcpy(cle, octets.data(), octets.size());
+        pris += unites * sizeof(char16_t) + octets.size();
+        return table.Remplit(e, hache, Octets(cle, octets.size()),
+                             QString::fromRawData(reinterpret_cast<const QChar*>(texte), decode.size()));
+    }
+
+private:
+    static constexpr size_t taille_max_texte = 120;
+    static constexpr size_t cap = size_t(4) << 20;  // bytes of texts and keys
+    static constexpr size_t taille_bloc = size_t(64) << 10;
+
+    void* Prend(size_t taille, size_t alignement) {
+        size_t debut = (utilise + alignement - 1) & ~(alignement - 1);
+        if (blocs.empty() || debut + taille > taille_bloc) {
+            blocs.push_back(std::make_unique<char[]>(taille_bloc));
+            debut = 0;
+        }
+        utilise = debut + taille;
+        return blocs.back().get() + debut;
+    }
+
+    Table_textes table;
+    std::vector<std::unique_ptr<char[]>> blocs;
+    size_t utilise = 0;
+    size_t pris = 0;
+};
+
+// The texts of one reading: the program's kept ones, else decoded once for this reading (their
+// keys are views of the file's bytes, which outlive the reading).
+class Textes_partages {
+public:
+    Textes_partages() : permanents(Textes_permanents::Instance()), verrou(permanents.verrou) {}
+
+    QString operator()(Octets octets) {
+        if (octets.empty()) return {};
+        const uint64_t hache = Hache(octets);
+        QString texte = permanents.Texte_de(octets, hache);
+        if (!texte.isNull()) return texte;
+        Table_textes::Entree& e = locaux.Place(octets, hache);
+        if (!e.cle.empty()) return e.valeur;
+        return locaux.Remplit(e, hache, octets, Texte(octets));
+    }
+
+private:
+    Textes_permanents& permanents;
+    std::lock_guard<std::mutex> verrou;
+    Table_textes locaux;
 };
 
 // The line of a file that starts at `debut`, which moves past it: split at LF (as
@@ -712,6 +791,19 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The journal lines of every record are built only when the journal is written: a file read
     // back holds hundreds of records a formula.
     const bool journal = foundation::mode_debogage;
+    // What was read before from the same bytes: a group's formulas list their nutrients in the
+    // same order and their raw materials with the same texts, so most of a formula's fields are
+    // bytes met in the formula before. Keys are views of the file's bytes.
+    struct Textes_ligne {
+        QString nom{}, usine{}, gestion{}, code_3{}, code_4{};
+    };
+    struct Memo_nutriment {
+        Octets nom{};
+        QString texte{};
+        int32_t numero = 0;
+    };
+    Table_octets<Textes_ligne> memo_lignes;
+    std::vector<Memo_nutriment> memo_nutriments(nb_max_nutriments + 2);
     Champs_vues<Octets> c;
     for (size_t debut = 0; debut < fichier.size();) {
         const Octets ligne = Ligne_suivante(fichier, debut);
@@ -776,7 +868,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     !entier(champ(c2_version), "version", f->version_interne))
                     break;
                 f->total = Valeur(champ(c2_total));
-                f->nom = partage(net(c2_nom));
+                f->nom = Texte(net(c2_nom));  // a formula's own: not kept
                 f->nb_lignes = 0;
                 f->date_validation = QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0));
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
@@ -822,12 +914,37 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 Type_ligne_mp& l = f->lignes[size_t(f->nb_lignes)];
                 l.numero_mp = numero_mp;
                 l.pourcentage = Valeur(champ(c4_pourcentage));
-                l.nom_mp = partage(net(c4_nom));
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
-                l.code_usine_mp = partage(net(c4_usine));
-                l.code_gestion_mp = net(c4_gestion).empty() ? l.code_usine_mp : partage(net(c4_gestion));
-                l.code_mp_3 = partage(net(c4_code_3));
-                l.code_mp_4 = partage(net(c4_code_4));
+                // The texts come from the fields after the percentage: the same bytes there as
+                // in a line read before give the same texts.
+                const Octets apres =
+                    c.nb_champs >= c4_nom
+                        ? Octets(champ(c4_nom).data(), size_t(ligne.data() + ligne.size() - champ(c4_nom).data()))
+                        : Octets();
+                const auto Lit_textes = [&] {
+                    l.nom_mp = partage(net(c4_nom));
+                    l.code_usine_mp = partage(net(c4_usine));
+                    l.code_gestion_mp = net(c4_gestion).empty() ? l.code_usine_mp : partage(net(c4_gestion));
+                    l.code_mp_3 = partage(net(c4_code_3));
+                    l.code_mp_4 = partage(net(c4_code_4));
+                };
+                if (apres.empty()) {
+                    Lit_textes();
+                } else {
+                    const uint64_t hache = Hache(apres);
+                    auto& e = memo_lignes.Place(apres, hache);
+                    if (e.cle.empty()) {
+                        Lit_textes();
+                        memo_lignes.Remplit(e, hache, apres,
+                                            {l.nom_mp, l.code_usine_mp, l.code_gestion_mp, l.code_mp_3, l.code_mp_4});
+                    } else {
+                        l.nom_mp = e.valeur.nom;
+                        l.code_usine_mp = e.valeur.usine;
+                        l.code_gestion_mp = e.valeur.gestion;
+                        l.code_mp_3 = e.valeur.code_3;
+                        l.code_mp_4 = e.valeur.code_4;
+                    }
+                }
                 if (journal)
                     Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) +
                                   QStringLiteral(" lue ..."));
@@ -843,10 +960,16 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     // The free layout's "name[number]": the last bracket opens the number, so a
                     // name may hold brackets of its own.
                     const size_t crochet = nom.ends_with(']') ? nom.rfind('[') : Octets::npos;
-                    if (crochet != Octets::npos) {
+                    Memo_nutriment& memo =
+                        memo_nutriments[std::min(size_t(f->nb_nutriments) + 1, size_t(nb_max_nutriments + 1))];
+                    if (crochet != Octets::npos && memo.nom == nom) {
+                        nom_nutriment = memo.texte;
+                        numero = memo.numero;
+                    } else if (crochet != Octets::npos) {
                         nom_nutriment = partage(nom.substr(0, crochet));
                         if (!entier(nom.substr(crochet + 1, nom.size() - crochet - 2), "numéro de nutriment", numero))
                             break;
+                        memo = {nom, nom_nutriment, numero};
                     } else {
                         nom_nutriment = partage(nom);
                         if (foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte()) {

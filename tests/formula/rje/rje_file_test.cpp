@@ -823,3 +823,60 @@ TEST_F(Rje, PrixGardesAvecUnLongCodeDeGestion) {
         ASSERT_TRUE(Ecrit_formule_rje(relue, chemin, false));
     }
 }
+
+// Formulas read together give what each gives read alone, whatever the formula before held at the
+// same place (the same raw material with another plant's codes, the same name on another raw
+// material, nutrients in another order or under another number); and they keep their texts once
+// the file is gone and other files have been read.
+TEST_F(Rje, FormulesLuesEnsembleCommeChacuneSeule) {
+    const auto formule = [](int numero, const QByteArray& lignes, const QByteArray& nutriments) {
+        return QByteArray(" SYS,SITE,C,G35").leftJustified(79, ' ') + "1\r\n      " + QByteArray::number(numero) +
+               ",1,F" + QByteArray::number(numero) + ",   2,   2, 100.0000,10-JAN-26,PR2\r\n" +
+               "    250.5000,   200.2500,    50.2500,      0.000,4000.0000,G1,   1,U1,C93\r\n" + lignes + nutriments +
+               " R1\tRévision\tcommentaire\t6\r\n";
+    };
+    const QByteArray longue(300, 'L');  // a name longer than the texts kept for the program's life
+    const QByteArray a =
+        "       101,  60.5000,Bl\xe9 tendre,   0.0000,   0.0000,U101,G101,X34\r\n"
+        "       202,  39.5000," +
+        longue + ",   0.0000,   0.0000,U202,G202,4\r\n";
+    const QByteArray b =
+        "       101,  60.5000,Bl\xe9 tendre,   0.0000,   0.0000,V101,G101,4\r\n"
+        "       303,  39.5000,Bl\xe9 tendre,   0.0000,   0.0000,U303,,4\r\n";
+    const QByteArray n1 = " [VOLUME],100.0000,PROT[13],16.5000,ENERGIE[20],2250.00005\r\n";
+    const QByteArray n2 = " ENERGIE[20],2250.0000,PROT[13],16.5000,LYS[31],0.95005\r\n";
+    const QByteArray n3 = " PROT[14],16.5000,ENERGIE[20],1.00005\r\n";
+    const std::vector<QByteArray> formules = {formule(1, a, n1), formule(2, b, n2), formule(3, a, n3),
+                                              formule(4, b, n1)};
+    const auto ecrit = [&](const QByteArray& octets) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(octets), octets.size());
+    };
+    std::vector<Type_formule> seules;
+    for (const QByteArray& f : formules) {
+        ecrit(f);
+        ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+        seules.push_back(formules_lues[0]);
+    }
+    ecrit(formules[0] + formules[1] + formules[2] + formules[3]);
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 4);
+    const std::vector<Type_formule> ensemble = formules_lues;
+    for (size_t k = 0; k < formules.size(); ++k)
+        EXPECT_TRUE(ensemble[k] == seules[k]) << k << ": " << Differences(ensemble[k], seules[k]);
+    EXPECT_EQ(ensemble[1].lignes[1].code_usine_mp, QStringLiteral("V101"));
+    EXPECT_EQ(ensemble[1].lignes[2].nom_mp, QStringLiteral("Blé tendre"));
+    EXPECT_EQ(ensemble[1].lignes[2].code_gestion_mp, QStringLiteral("U303"));
+    EXPECT_EQ(ensemble[1].nutriments[1].nom_nutriment, QStringLiteral("ENERGIE"));
+    EXPECT_EQ(ensemble[2].nutriments[1].numero_nutriment, 14);
+    EXPECT_EQ(ensemble[2].lignes[2].nom_mp, QString::fromLatin1(longue));
+
+    ecrit(formule(5, "       404,  100.0000,Orge,   0.0000,   0.0000,U404,G404,4\r\n", " AUTRE[99],1.00005\r\n"));
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    formules_lues.clear();
+    QFile::remove(chemin);
+    for (size_t k = 0; k < formules.size(); ++k)
+        EXPECT_TRUE(ensemble[k] == seules[k]) << k << ": " << Differences(ensemble[k], seules[k]);
+    EXPECT_EQ(ensemble[0].lignes[1].nom_mp + ensemble[0].nutriments[2].nom_nutriment,
+              QStringLiteral("Blé tendreENERGIE"));
+}
