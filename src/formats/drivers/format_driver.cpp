@@ -26,8 +26,8 @@ void Note_livree(const Type_formule& formule) { formules_livrees.push_back(formu
 
 bool Lit_formules_transfert(const QString& chemin_rje) {
     // The reader leaves the previous send's formulas in place when it cannot open the file: they
-    // must never be written again under this send's name.
-    formula::formules_lues.clear();
+    // must never be written again under this send's name. (Their records are not dropped before:
+    // the reader fills them again.)
     if (formula::Decharge_fichier_rje(chemin_rje) > 0) return true;
     formula::formules_lues.clear();
     return false;

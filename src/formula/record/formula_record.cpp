@@ -10,6 +10,16 @@ QDateTime Date_absente() {
     return absente;
 }
 
+void Remet_a_neuf(Type_formule& formule) {
+    auto lignes = std::move(formule.lignes);
+    auto nutriments = std::move(formule.nutriments);
+    formule = Type_formule{};
+    lignes.Remet_a_defaut();
+    nutriments.Remet_a_defaut();
+    formule.lignes = std::move(lignes);
+    formule.nutriments = std::move(nutriments);
+}
+
 bool Ajoute_ligne(Type_formule& formule, const Type_ligne_mp& ligne) {
     if (formule.nb_lignes >= nb_max_lignes) return false;
     formule.lignes[++formule.nb_lignes] = ligne;

@@ -47,6 +47,12 @@ public:
         return (*b)[i % bloc];
     }
 
+    // Every element back to the default one, the blocks kept for the next writes.
+    void Remet_a_defaut() {
+        for (auto& b : blocs_)
+            if (b) b->fill(T{});
+    }
+
     friend bool operator==(const Tableau_par_blocs& a, const Tableau_par_blocs& b) {
         for (size_t k = 0; k < nb_blocs; ++k) {
             const Bloc* x = a.blocs_[k].get();
@@ -141,6 +147,10 @@ struct Type_formule {
     QString commentaire_2{};
     bool operator==(const Type_formule&) const = default;
 };
+
+// Makes the record a new one, as Type_formule{} would, keeping the room its lines and nutrients
+// took: a file read again fills the same records.
+void Remet_a_neuf(Type_formule& formule);
 
 // Appends a line (numbered nb_lignes + 1). False, and the record unchanged, when it already holds
 // 100 lines.

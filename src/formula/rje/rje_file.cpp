@@ -768,7 +768,9 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
     // The room of the previous reading is used again: the formulas of a send are read back by
     // each of its drivers.
     std::vector<Type_formule> lues = std::move(formules_lues);
-    lues.clear();
+    // The formulas of this reading; the records past them are the previous reading's, filled
+    // again in place (Remet_a_neuf) and dropped at the end when this reading has fewer.
+    size_t nombre = 0;
     Textes_partages partage;
     QHash<QString, QString> numeros_systemes;
     Type_formule* f = nullptr;
@@ -784,7 +786,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(texte_message);
     };
     const auto Ferme = [&] {
-        if (f && refusee) lues.pop_back();
+        if (f && refusee) --nombre;
         f = nullptr;
         refusee = false;
     };
@@ -803,6 +805,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         int32_t numero = 0;
     };
     Table_octets<Textes_ligne> memo_lignes;
+    Table_octets<QDateTime> memo_dates;
     std::vector<Memo_nutriment> memo_nutriments(nb_max_nutriments + 2);
     Champs_vues<Octets> c;
     for (size_t debut = 0; debut < fichier.size();) {
@@ -811,8 +814,11 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         const int type = Type_ligne(ligne);
         if (type == Entete) {
             Ferme();
-            lues.emplace_back();
-            f = &lues.back();
+            if (nombre == lues.size())
+                lues.emplace_back();
+            else
+                Remet_a_neuf(lues[nombre]);
+            f = &lues[nombre++];
         }
         // Records before the first header belong to no formula.
         if (!f || refusee || type < Entete || type > Raison) continue;
@@ -870,7 +876,19 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 f->total = Valeur(champ(c2_total));
                 f->nom = Texte(net(c2_nom));  // a formula's own: not kept
                 f->nb_lignes = 0;
-                f->date_validation = QDateTime(foundation::Convertit_date_oracle(Texte(champ(c2_date))), QTime(0, 0));
+                // A local date and time costs a time zone look-up, and a send's formulas share a
+                // few dates.
+                if (const Octets date = champ(c2_date); date.empty()) {
+                    f->date_validation = QDateTime(foundation::Convertit_date_oracle(QString()), QTime(0, 0));
+                } else {
+                    const uint64_t hache = Hache(date);
+                    auto& e = memo_dates.Place(date, hache);
+                    f->date_validation =
+                        e.cle.empty()
+                            ? memo_dates.Remplit(e, hache, date,
+                                                 QDateTime(foundation::Convertit_date_oracle(Texte(date)), QTime(0, 0)))
+                            : e.valeur;
+                }
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;
             }
@@ -996,6 +1014,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
         }
     }
     Ferme();
+    lues.erase(lues.begin() + qsizetype(nombre), lues.end());
     formules_lues = std::move(lues);
     Ecrit_journal(QStringLiteral("'Decharge_fichier_rje' terminé !"));
     return int16_t(formules_lues.size());

@@ -871,8 +871,15 @@ TEST_F(Rje, FormulesLuesEnsembleCommeChacuneSeule) {
     EXPECT_EQ(ensemble[2].nutriments[1].numero_nutriment, 14);
     EXPECT_EQ(ensemble[2].lignes[2].nom_mp, QString::fromLatin1(longue));
 
+    // A file of fewer formulas, lines and nutrients read into the records of the one before: it
+    // gives what it gives read into none.
     ecrit(formule(5, "       404,  100.0000,Orge,   0.0000,   0.0000,U404,G404,4\r\n", " AUTRE[99],1.00005\r\n"));
     ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    const Type_formule apres_d_autres = formules_lues[0];
+    formules_lues.clear();
+    ASSERT_EQ(Decharge_fichier_rje(chemin), 1);
+    EXPECT_TRUE(apres_d_autres == formules_lues[0]) << Differences(apres_d_autres, formules_lues[0]);
+    EXPECT_EQ(apres_d_autres.nb_lignes, 1);
     formules_lues.clear();
     QFile::remove(chemin);
     for (size_t k = 0; k < formules.size(); ++k)
