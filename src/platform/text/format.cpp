@@ -19,10 +19,123 @@
 namespace platform {
 namespace {
 
+constexpr uint64_t puissances_dix[20] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
+
+// The 15 significant digits of a value as printf gives them (the exact value rounded to the
+// nearest, a tie to the even digit): a ~ chiffres x 10^(exposant - 14), 10^14 <= chiffres < 10^15.
+// The factory files write hundreds of numbers a formula and the general conversion of a given
+// precision is the costly part of each: for 1e-7 <= a < 1e15, a x 10^p (p <= 21, an exact power
+// of ten) is rounded to a whole number exactly, the product held as the sum of two doubles (FMA).
+// False outside that range: the caller takes the general conversion.
+bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
+    if (!(a >= 1e-7 && a < 1e15)) return false;
+    constexpr double puissances[22] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+    int e2 = 0;
+    std::frexp(a, &e2);
+    // The number of integer digits, from the power of two: right or one off, which the range of
+    // the digits found tells.
+    int k = int(std::floor((e2 - 1) * 0.30102999566398120)) + 1;
+    for (int essai = 0; essai < 3; ++essai) {
+        const int p = 15 - k;
+        if (p < 0 || p > 21) return false;
+        const double hi = a * puissances[p];
+        const double lo = std::fma(a, puissances[p], -hi);  // a x 10^p = hi + lo exactly
+        double r = std::nearbyint(hi);
+        const double reste = hi - r;  // exact: |reste| <= 1/2, |lo| <= ulp(hi) / 2
+        if (reste == 0.5 && lo > 0)
+            r += 1;
+        else if (reste == -0.5 && lo < 0)
+            r -= 1;
+        const uint64_t n = uint64_t(r);
+        if (n < puissances_dix[14]) {
+            --k;
+        } else if (n > puissances_dix[15]) {
+            ++k;
+        } else if (n == puissances_dix[15]) {  // rounded up to the next power of ten
+            chiffres = puissances_dix[14];
+            exposant = k;
+            return true;
+        } else {
+            chiffres = n;
+            exposant = k - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The digits of n, at least `largeur` of them (leading zeros), written at `sortie`; gives the end.
+char* Ecrit_chiffres(char* sortie, uint64_t n, int largeur = 1) {
+    char tampon[20];
+    int i = 20;
+    do {
+        tampon[--i] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (20 - i < largeur) tampon[--i] = '0';
+    std::memcpy(sortie, tampon + i, size_t(20 - i));
+    return sortie + (20 - i);
+}
+
+// printf's "%.15G" of a finite value when it writes it without an exponent, from its 15 digits;
+// nullptr for the exponent's forms and the values Quinze_chiffres does not take.
+char* Chiffres_G15_rapide(char* tampon, double valeur) {
+    uint64_t n = 0;
+    int x = 0;
+    if (!Quinze_chiffres(std::fabs(valeur), n, x) || x < -4 || x > 14) return nullptr;
+    // Trailing zeros go (no "#" flag): the digits kept, and how many of them are decimals.
+    int chiffres = 15;
+    while (chiffres > 1 && n % 10 == 0) n /= 10, --chiffres;
+    char* c = tampon;
+    if (valeur < 0) *c++ = '-';
+    char d[16];
+    Ecrit_chiffres(d, n, chiffres);
+    if (x >= 0) {
+        const int entiers = std::min(x + 1, chiffres);
+        std::memcpy(c, d, size_t(entiers));
+        c += entiers;
+        for (int k = entiers; k < x + 1; ++k) *c++ = '0';
+        if (chiffres > x + 1) {
+            *c++ = '.';
+            std::memcpy(c, d + x + 1, size_t(chiffres - x - 1));
+            c += chiffres - x - 1;
+        }
+    } else {
+        *c++ = '0';
+        *c++ = '.';
+        for (int k = 0; k < -x - 1; ++k) *c++ = '0';
+        std::memcpy(c, d, size_t(chiffres));
+        c += chiffres;
+    }
+    return c;
+}
+
 // printf-style "%.<precision>G": the run time's CStr writes its digits this way.
 // std::to_chars writes what printf writes, with a lower-case "e", at a fraction of the cost.
 // Writes into `tampon` (64 bytes) and gives the end.
 char* Chiffres_G(char* tampon, double valeur, int precision) {
+    if (precision == 15)
+        if (char* fin = Chiffres_G15_rapide(tampon, valeur)) return fin;
     char* const fin = std::to_chars(tampon, tampon + 64, valeur, std::chars_format::general, precision).ptr;
     for (char* c = tampon; c != fin; ++c)
         if (*c == 'e') *c = 'E';
@@ -111,6 +224,25 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 // `decimales` fraction digits. On bytes: the factory files format hundreds of numbers a formula.
 void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
     const double a = std::fabs(valeur);
+    // From the 15 digits as a whole number, when the rounded value fits one: the digits' s
+    // decimals cut to `decimales`, the first digit cut off deciding.
+    uint64_t n = 0;
+    int x = 0;
+    if (decimales <= 18 && Quinze_chiffres(a, n, x) && 14 - x >= 0 && decimales - (14 - x) <= 4) {
+        const int s = 14 - x;
+        uint64_t m = 0;
+        if (decimales >= s) {
+            m = n * puissances_dix[decimales - s];
+        } else if (s - decimales <= 15) {
+            const uint64_t q = puissances_dix[s - decimales];
+            m = n / q + (n % q >= q / 2 ? 1 : 0);
+        }  // else the first digit cut off is a 0 of the 15 digits' left: m = 0
+        const uint64_t unite = puissances_dix[decimales];
+        char tampon[24];
+        entiers.assign(tampon, m / unite == 0 ? tampon : Ecrit_chiffres(tampon, m / unite));
+        fraction.assign(tampon, decimales == 0 ? tampon : Ecrit_chiffres(tampon, m % unite, decimales));
+        return;
+    }
     // Digit string D with the point after position `point`, from the scientific form with 15
     // significant digits: d.dddddddddddddde±XX. Held on the stack for the usual numbers.
     QVarLengthArray<char, 64> d;

@@ -297,41 +297,64 @@ TEST(Format, MasquesDeChiffresSeulsCommeLeCasGeneral) {
     EXPECT_EQ(Format_nombre(-2.5, "000.000"), "-002,500");
 }
 
-TEST(Format, ArrondiSurQuinzeChiffresCommePrintf) {
-    // The oracle: printf's 15 significant digits of the value, then rounded half away from zero at
-    // the mask's decimals, with at least one integer digit and the sign of a negative value.
-    const auto Attendu = [](double v, int decimales) {
-        char tampon[64];
-        std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(v));
-        std::string d;
-        const char* e = std::strchr(tampon, 'e');
-        for (const char* c = tampon; c != e; ++c)
-            if (*c != '.') d += *c;
-        int point = v == 0 ? 1 : std::atoi(e + 1) + 1;
-        if (v == 0) d = "0";
-        if (point <= 0) d.insert(0, std::size_t(-point), '0'), point = 0;
-        const std::size_t coupe = std::size_t(point + decimales);
-        if (d.size() < coupe + 1) d.append(coupe + 1 - d.size(), '0');
-        const bool haut = d[coupe] >= '5';
-        d.resize(coupe);
-        for (std::size_t k = coupe; haut; --k) {
-            if (k == 0) {
-                d.insert(0, 1, '1'), ++point;
-                break;
-            }
-            if (d[k - 1] != '9') {
-                ++d[k - 1];
-                break;
-            }
-            d[k - 1] = '0';
+namespace {
+// The oracle: printf's 15 significant digits of the value, then rounded half away from zero at
+// the mask's decimals, with at least one integer digit and the sign of a negative value.
+QString Attendu_printf(double v, int decimales) {
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(v));
+    std::string d;
+    const char* e = std::strchr(tampon, 'e');
+    for (const char* c = tampon; c != e; ++c)
+        if (*c != '.') d += *c;
+    int point = v == 0 ? 1 : std::atoi(e + 1) + 1;
+    if (v == 0) d = "0";
+    if (point <= 0) d.insert(0, std::size_t(-point), '0'), point = 0;
+    const std::size_t coupe = std::size_t(point + decimales);
+    if (d.size() < coupe + 1) d.append(coupe + 1 - d.size(), '0');
+    const bool haut = d[coupe] >= '5';
+    d.resize(coupe);
+    for (std::size_t k = coupe; haut; --k) {
+        if (k == 0) {
+            d.insert(0, 1, '1'), ++point;
+            break;
         }
-        std::string entiers = d.substr(0, std::size_t(point));
-        entiers.erase(0, std::min(entiers.find_first_not_of('0'), entiers.size() - 1));
-        if (entiers.empty()) entiers = "0";
-        const std::string texte =
-            (v < 0 ? "-" : "") + entiers + (decimales > 0 ? "." + d.substr(std::size_t(point)) : "");
-        return QString::fromStdString(texte);
+        if (d[k - 1] != '9') {
+            ++d[k - 1];
+            break;
+        }
+        d[k - 1] = '0';
+    }
+    std::string entiers = d.substr(0, std::size_t(point));
+    entiers.erase(0, std::min(entiers.find_first_not_of('0'), entiers.size() - 1));
+    if (entiers.empty()) entiers = "0";
+    const std::string texte = (v < 0 ? "-" : "") + entiers + (decimales > 0 ? "." + d.substr(std::size_t(point)) : "");
+    return QString::fromStdString(texte);
+}
+
+// Doubles of any bits from 1e-9 to 1e16, and values a hair from a tie of their 15 significant
+// digits (the digits and a half, and the doubles either side of it).
+std::vector<double> Doubles_quelconques() {
+    std::vector<double> valeurs;
+    uint64_t graine = 0x9E3779B97F4A7C15ull;
+    const auto Suivant = [&] {
+        graine ^= graine << 13, graine ^= graine >> 7, graine ^= graine << 17;
+        return graine;
     };
+    for (int i = 0; i < 6000; ++i) {
+        const double mantisse = double(Suivant() >> 11) / double(1ull << 53);  // [0, 1)
+        valeurs.push_back(std::ldexp(0.5 + mantisse / 2, int(Suivant() % 84) - 30));
+    }
+    for (int i = 0; i < 6000; ++i) {
+        const double chiffres = double(100000000000000ull + Suivant() % 900000000000000ull) + 0.5;
+        const double v = chiffres * std::pow(10.0, int(Suivant() % 24) - 22);
+        for (const double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) valeurs.push_back(w);
+    }
+    return valeurs;
+}
+}  // namespace
+
+TEST(Format, ArrondiSurQuinzeChiffresCommePrintf) {
     std::vector<double> valeurs = Valeurs_difficiles();
     for (const double v :
          {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 4.9e-310, 0.1 + 0.2, 1.0 / 3.0,
@@ -341,7 +364,7 @@ TEST(Format, ArrondiSurQuinzeChiffresCommePrintf) {
     for (int decimales = 0; decimales <= 9; ++decimales) {
         const QString masque = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
         for (const double v : valeurs)
-            ASSERT_EQ(Format_nombre(v, masque), Attendu(v, decimales)) << v << " " << qPrintable(masque);
+            ASSERT_EQ(Format_nombre(v, masque), Attendu_printf(v, decimales)) << v << " " << qPrintable(masque);
     }
 }
 
@@ -503,4 +526,24 @@ TEST(Format, FormatDeVariants) {
     EXPECT_EQ(Format(QVariant(7), "000"), "007");
     EXPECT_EQ(Format(QVariant(QTime(14, 7)), "hh:nn"), "14:07");
     EXPECT_EQ(Format(QVariant(0.5)), "0.5");
+}
+
+// Any double, and those a hair from a tie of their 15 digits, through the masks of the factory
+// files and through CStr: printf's digits.
+TEST(Format, DoublesQuelconquesCommePrintf) {
+    const std::vector<double> valeurs = Doubles_quelconques();
+    for (int decimales : {0, 1, 3, 4, 6, 9}) {
+        const QString masque = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
+        for (const double v : valeurs) {
+            ASSERT_EQ(Format_nombre(v, masque), Attendu_printf(v, decimales)) << v << " " << qPrintable(masque);
+            ASSERT_EQ(Format_nombre(-v, masque), Attendu_printf(-v, decimales)) << -v << " " << qPrintable(masque);
+        }
+    }
+    for (const double v : valeurs) {
+        char tampon[64];
+        std::snprintf(tampon, sizeof tampon, "%.15G", v);
+        ASSERT_EQ(CStr(v), QString::fromLatin1(tampon)) << v;
+        std::snprintf(tampon, sizeof tampon, "%.15G", -v);
+        ASSERT_EQ(CStr(-v), QString::fromLatin1(tampon)) << -v;
+    }
 }
