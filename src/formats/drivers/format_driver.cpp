@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 #include "factories/record/factory_record.h"
 #include "formula/rje/rje_file.h"
@@ -55,10 +56,14 @@ void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masqu
     const qsizetype debut = octets.size(), l = std::max(largeur, 0);
     platform::Ajoute_nombre_windows(octets, valeur, masque);
     const qsizetype n = octets.size() - debut;
-    if (n >= l)
+    if (n >= l) {
         octets.truncate(debut + l);
-    else
-        octets.insert(debut, l - n, ' ');
+        return;
+    }
+    octets.resize(debut + l);
+    char* const d = octets.data() + debut;
+    std::memmove(d + (l - n), d, size_t(n));
+    std::memset(d, ' ', size_t(l - n));
 }
 
 bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout) {

@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -50,17 +51,19 @@ bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
     if (!(a >= 1e-7 && a < 1e15)) return false;
     constexpr double puissances[22] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
-    int e2 = 0;
-    std::frexp(a, &e2);
-    // The number of integer digits, from the power of two: right or one off, which the range of
-    // the digits found tells.
-    int k = int(std::floor((e2 - 1) * 0.30102999566398120)) + 1;
+    // The number of integer digits, from the power of two (floor((e - 1) log10 2) + 1): right or
+    // one off, which the range of the digits found tells.
+    const int e2 = int(std::bit_cast<uint64_t>(a) >> 52) - 1022;
+    int k = ((e2 - 1) * 78913 >> 18) + 1;
     for (int essai = 0; essai < 3; ++essai) {
         const int p = 15 - k;
         if (p < 0 || p > 21) return false;
         const double hi = a * puissances[p];
         const double lo = std::fma(a, puissances[p], -hi);  // a x 10^p = hi + lo exactly
-        double r = std::nearbyint(hi);
+        // hi < 2^52: adding and taking back 2^52 rounds it to the nearest whole number, a tie
+        // to the even one.
+        constexpr double deux_52 = 4503599627370496.0;
+        double r = (hi + deux_52) - deux_52;
         const double reste = hi - r;  // exact: |reste| <= 1/2, |lo| <= ulp(hi) / 2
         if (reste == 0.5 && lo > 0)
             r += 1;
@@ -134,6 +137,10 @@ char* Chiffres_G15_rapide(char* tampon, double valeur) {
 // std::to_chars writes what printf writes, with a lower-case "e", at a fraction of the cost.
 // Writes into `tampon` (64 bytes) and gives the end.
 char* Chiffres_G(char* tampon, double valeur, int precision) {
+    if (valeur == 0 && !std::signbit(valeur)) {
+        *tampon = '0';
+        return tampon + 1;
+    }
     if (precision == 15)
         if (char* fin = Chiffres_G15_rapide(tampon, valeur)) return fin;
     char* const fin = std::to_chars(tampon, tampon + 64, valeur, std::chars_format::general, precision).ptr;
@@ -228,6 +235,11 @@ void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::
     // decimals cut to `decimales`, the first digit cut off deciding.
     uint64_t n = 0;
     int x = 0;
+    if (a == 0 && decimales <= 18) {
+        entiers.clear();
+        fraction.assign(std::size_t(decimales), '0');
+        return;
+    }
     if (decimales <= 18 && Quinze_chiffres(a, n, x) && 14 - x >= 0 && decimales - (14 - x) <= 4) {
         const int s = 14 - x;
         uint64_t m = 0;
