@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
     foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
 
-    std::vector<banc::Temps> ouvertures, planchers;
+    std::vector<banc::Temps> ouvertures, planchers, planchers_connexions;
     int lignes = 0;
     sqlite3 *formulation = nullptr, *etiquettes_plancher = nullptr;
     for (int essai = 0; essai <= essais; ++essai) {
@@ -150,16 +150,30 @@ int main(int argc, char** argv) {
                       Lit_tout(etiquettes_plancher, etiquettes_sql, proprietaires);
         });
         if (valeurs < 0) return 1;
+        // The same, the two handles opened for the opening and closed after it: the program
+        // releases its connections when it leaves a factory and opens them again at the next.
+        const banc::Temps plancher_connexions = banc::Chronometre([&] {
+            sqlite3* f = Ouvre_plancher(*foundation::OraDatabaseOrig);
+            sqlite3* e = Ouvre_plancher(*foundation::OraDatabaseOrigEtiq);
+            valeurs =
+                f && e ? Lit_tout(f, formules_sql, proprietaires) + Lit_tout(e, etiquettes_sql, proprietaires) : -1;
+            sqlite3_close(f);
+            sqlite3_close(e);
+        });
+        if (valeurs < 0) return Ecrit(QStringLiteral("Plancher impossible")), 1;
         transfer::Quitte_usine(2, p);
         if (essai == 0) continue;  // the first opening creates the maker tables: not measured
         ouvertures.push_back(ouverture);
         planchers.push_back(plancher);
+        planchers_connexions.push_back(plancher_connexions);
     }
     sqlite3_close(formulation);
     sqlite3_close(etiquettes_plancher);
     Ecrit(QStringLiteral("Lignes listées : %1, médianes de %2 ouvertures").arg(lignes).arg(essais));
     Ecrit(banc::Ligne_rapport(QStringLiteral("Ouverture de l'usine et listes"), banc::Mediane(ouvertures),
                               banc::Mediane(planchers)));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("La même, le plancher ouvrant ses deux connexions à chaque fois"),
+                              banc::Mediane(ouvertures), banc::Mediane(planchers_connexions)));
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::Libere_toutes_connexions();
     return 0;
