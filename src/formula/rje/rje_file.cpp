@@ -669,11 +669,11 @@ public:
         static Textes_permanents textes;
         return textes;
     }
-    // One reading at a time uses the table.
-    std::mutex verrou;
-
-    // The kept text of these bytes, or a null text when it is not kept.
+    // The kept text of these bytes, or a null text when it is not kept. The table is the
+    // program's, guarded for each look-up (never for a whole reading, which may show a message
+    // and let other work run meanwhile); the kept texts themselves never change.
     QString Texte_de(Octets octets, uint64_t hache) {
+        const std::lock_guard<std::mutex> garde(verrou);
         Table_textes::Entree& e = table.Place(octets, hache);
         if (!e.cle.empty()) return e.valeur;
         if (octets.size() > taille_max_texte || pris + octets.size() * 3 + 2 > cap) return {};
@@ -704,6 +704,7 @@ private:
         return blocs.back().get() + debut;
     }
 
+    std::mutex verrou;
     Table_textes table;
     std::vector<std::unique_ptr<char[]>> blocs;
     size_t utilise = 0;
@@ -714,7 +715,7 @@ private:
 // keys are views of the file's bytes, which outlive the reading).
 class Textes_partages {
 public:
-    Textes_partages() : permanents(Textes_permanents::Instance()), verrou(permanents.verrou) {}
+    Textes_partages() : permanents(Textes_permanents::Instance()) {}
 
     QString operator()(Octets octets) {
         if (octets.empty()) return {};
@@ -728,7 +729,6 @@ public:
 
 private:
     Textes_permanents& permanents;
-    std::lock_guard<std::mutex> verrou;
     Table_textes locaux;
 };
 
