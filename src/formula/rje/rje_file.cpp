@@ -578,7 +578,10 @@ void Lit_raison(Type_formule& f, const QString& texte) {
 }
 
 // Pair count of a record 5: half the fields rounded to the nearest, a half to the even one.
-int Nb_paires(int nb_champs) { return int(std::nearbyint(nb_champs / 2.0)); }
+int Nb_paires(int nb_champs) {
+    const int moitie = nb_champs / 2;
+    return nb_champs % 2 != 0 && moitie % 2 != 0 ? moitie + 1 : moitie;
+}
 
 // A piece of the file as its Windows-1252 bytes: the reader splits lines and fields and reads
 // numbers on the bytes (every byte decodes to one UTF-16 unit, and the characters the split and
@@ -969,7 +972,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 break;
             }
             case Nutriments: {
-                for (int k = 1; k <= Nb_paires(c.nb_champs) && !refusee; ++k) {
+                const int paires = Nb_paires(c.nb_champs);
+                for (int k = 1; k <= paires && !refusee; ++k) {
                     const Octets nom = net(2 * k - 1);
                     if (nom == volume) continue;
                     const double valeur = Valeur(champ(2 * k));
