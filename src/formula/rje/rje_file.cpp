@@ -668,9 +668,11 @@ using Table_textes = Table_octets<QString>;
 // itself as before.
 class Textes_permanents {
 public:
+    // Never destroyed: records that outlive main's return (program-wide ones) may still hold
+    // its texts while the program's static objects are destroyed.
     static Textes_permanents& Instance() {
-        static Textes_permanents textes;
-        return textes;
+        static Textes_permanents* const textes = new Textes_permanents;
+        return *textes;
     }
     // The kept text of these bytes, or a null text when it is not kept. The table is the
     // program's, guarded for each look-up (never for a whole reading, which may show a message
