@@ -597,7 +597,7 @@ QString Texte(Octets octets) {
 // The leading number of a piece (0 when none), as Val reads its text.
 double Valeur(Octets octets) { return platform::Val_windows(octets.data(), qsizetype(octets.size())); }
 
-// A short text's bytes mixed eight at a time.
+// A piece of the file (a text, a line's end, a date) mixed eight bytes at a time.
 uint64_t Hache(Octets octets) {
     constexpr uint64_t k = 0x9E3779B97F4A7C15;
     const char* p = octets.data();
@@ -717,7 +717,7 @@ private:
 };
 
 // The texts of one reading: the program's kept ones, else decoded once for this reading (their
-// keys are views of the file's bytes, which outlive the reading).
+// keys are views of the file's bytes, which the reading keeps to its end).
 class Textes_partages {
 public:
     Textes_partages() : permanents(Textes_permanents::Instance()) {}
