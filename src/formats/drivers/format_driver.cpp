@@ -111,24 +111,8 @@ void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gau
 }
 
 bool Noms_pris::Prend(const QString& nom) {
-    QString plie;
-    plie.reserve(nom.size());
-    for (qsizetype k = 0; k < nom.size(); ++k) {
-        char32_t c = nom[k].unicode();
-        if (nom[k].isHighSurrogate() && k + 1 < nom.size() && nom[k + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(nom[k], nom[k + 1]);
-            ++k;
-        }
-        c = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(c)) {
-            plie.append(QChar(QChar::highSurrogate(c)));
-            plie.append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            plie.append(QChar(c));
-        }
-    }
     const qsizetype avant = plies_.size();
-    plies_.insert(plie);
+    plies_.insert(nom.toCaseFolded());
     return plies_.size() != avant;
 }
 
