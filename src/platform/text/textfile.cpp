@@ -256,12 +256,18 @@ bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     return true;
 }
 
+namespace {
+
+// Protected, as a file's mode says it: anything but a plain file, or a file no one may write. The
+// mode bits alone: what the running user may do is the system's to say, and the administrator
+// may do anything.
+bool Mode_protege(mode_t mode) { return !S_ISREG(mode) || (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+}  // namespace
+
 bool Fichier_protege(const QString& chemin) {
-    const QFileInfo info(chemin);
-    // The mode bits alone: WriteUser says what the running user may do, and the administrator may
-    // do anything.
-    constexpr auto ecriture = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.exists() && (!info.isFile() || (info.permissions() & ecriture) == 0);
+    struct stat s {};
+    return ::stat(QFile::encodeName(chemin).constData(), &s) == 0 && Mode_protege(s.st_mode);
 }
 
 namespace {
@@ -368,9 +374,7 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
         existe = ::stat(cible.constData(), &avant) == 0;
     }
     if (existe && S_ISDIR(avant.st_mode)) return Echec(Raison_systeme(EISDIR));
-    // As Fichier_protege: anything but a plain file, or a file no one may write.
-    if (existe && (!S_ISREG(avant.st_mode) || (avant.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-        return Echec(QStringLiteral("le fichier est protégé en écriture"));
+    if (existe && Mode_protege(avant.st_mode)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // As any program writing through the system: a file this user may not write is refused.
     if (existe && ::access(cible.constData(), W_OK) != 0) return Echec(Raison_systeme(errno));
     QByteArray nom_temporaire;
