@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "factories/record/factory_record.h"
@@ -207,74 +208,20 @@ void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue
 namespace {
 
 // The characters of Quatre_decimales_rje written into `tampon`, their count returned; 0 for a
-// number that takes the general path (not finite, or far outside what a formula holds).
+// number that takes the general path (not finite, or of more than 40 integer digits).
 int Quatre_decimales_tampon(double x, char (&tampon)[64]) {
-    // As the run time's Format: the value's 15 significant digits, rounded half away from zero to
-    // four decimals; a negative value keeps its sign even when it rounds to zero. Done on a byte
-    // buffer: the file writes hundreds of numbers a formula.
+    // As the run time's Format (platform::Chiffres_arrondis), with a point whatever the regional
+    // settings; a negative value keeps its sign even when it rounds to zero.
     if (!std::isfinite(x)) return 0;
-    // Most numbers of a formula sit well inside their field and not within a hair of a tie: the
-    // whole number of ten-thousandths nearest to them is the rounding of their 15 digits, which
-    // are closer to them than a ten-thousandth of a hundredth.
-    if (std::fabs(x) < 1e7) {
-        const double dix_milliemes = std::fabs(x) * 1e4;
-        const double entier = std::nearbyint(dix_milliemes);
-        if (std::fabs(std::fabs(dix_milliemes - entier) - 0.5) > 0.01) {
-            const auto n = static_cast<long long>(entier);
-            char* r = tampon;
-            if (x < 0) *r++ = '-';
-            r = std::to_chars(r, tampon + 40, n / 10000).ptr;
-            *r++ = '.';
-            const long long decimales = n % 10000;
-            for (long long unite = 1000; unite > 0; unite /= 10) *r++ = char('0' + decimales / unite % 10);
-            return int(r - tampon);
-        }
-    }
-    char scientifique[40];
-    *std::to_chars(scientifique, scientifique + sizeof scientifique - 1, std::fabs(x), std::chars_format::scientific,
-                   14)
-         .ptr = '\0';
-    // Digits d (the point after position `point`).
-    char d[64];
-    int n = 0;
-    for (const char* c = scientifique; *c && *c != 'e'; ++c)
-        if (*c != '.') d[n++] = *c;
-    int point = std::atoi(std::strchr(scientifique, 'e') + 1) + 1;
-    if (x == 0) {
-        d[0] = '0';
-        n = 1;
-        point = 1;
-    }
-    if (point > 40 || -point + n > 60) return 0;
-    if (point <= 0) {
-        std::memmove(d - point, d, size_t(n));
-        std::memset(d, '0', size_t(-point));
-        n -= point;
-        point = 0;
-    }
-    while (n < point + 4 && n < 63) d[n++] = '0';
-    const bool haut = n > point + 4 && d[point + 4] >= '5';
-    n = point + 4;
-    if (haut) {
-        int k = n - 1;
-        while (k >= 0 && d[k] == '9') d[k--] = '0';
-        if (k >= 0) {
-            ++d[k];
-        } else {
-            std::memmove(d + 1, d, size_t(n));
-            d[0] = '1';
-            ++n;
-            ++point;
-        }
-    }
-    int z = 0;
-    while (z < point - 1 && d[z] == '0') ++z;
+    std::string entiers, decimales;
+    platform::Chiffres_arrondis(x, 4, entiers, decimales);
+    if (entiers.size() > 40) return 0;
     char* r = tampon;
     if (x < 0) *r++ = '-';
-    if (point == 0) *r++ = '0';
-    r = std::copy(d + z, d + point, r);
+    if (entiers.empty()) *r++ = '0';
+    r = std::copy(entiers.begin(), entiers.end(), r);
     *r++ = '.';
-    r = std::copy(d + point, d + point + 4, r);
+    r = std::copy(decimales.begin(), decimales.end(), r);
     return int(r - tampon);
 }
 

@@ -226,9 +226,8 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 
 // ---- Number masks ---------------------------------------------------------------------------
 
-// The decimal digits of |valeur| rounded half away from zero to `decimales` places, taken from
-// its 15 significant digits. Gives the integer digits (no leading zeros, "" for zero) and exactly
-// `decimales` fraction digits. On bytes: the factory files format hundreds of numbers a formula.
+}  // namespace
+
 void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
     const double a = std::fabs(valeur);
     // From the 15 digits as a whole number, when the rounded value fits one: the digits' s
@@ -293,6 +292,8 @@ void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::
     entiers.assign(d.data() + z, std::size_t(point - z));
     fraction.assign(d.data() + point, std::size_t(d.size() - point));
 }
+
+namespace {
 
 QString Latin1(const std::string& texte) { return QString::fromLatin1(texte.data(), qsizetype(texte.size())); }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string>
 
 #include "platform/system/program_state.h"
 
@@ -64,6 +65,10 @@ QString Format(const QVariant& valeur, const QString& masque = QString(), Langue
 // supported: "E" is then written as it stands. A value that is not a finite number, or whose
 // percentage is not, gives the empty text.
 QString Format_nombre(double valeur, const QString& masque = QString());
+// The digits of the masks above: |valeur|'s 15 significant digits rounded half away from zero to
+// `decimales` places, as its integer digits (no leading zeros, "" below 1) and exactly `decimales`
+// fraction digits. For the files whose numbers always take a point, whatever the regional settings.
+void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction);
 // Appends Format_nombre(valeur, masque) as Windows-1252 bytes (Encode_windows of that text), without
 // the text in between for the masks of the factory files ("000.000", "##0.0000"): they write
 // hundreds of numbers a formula.
