@@ -49,8 +49,10 @@ public:
 
     // Every element back to the default one, the blocks kept for the next writes.
     void Remet_a_defaut() {
+        // Moved in, not copied: a text's reset is then a swap, not a call for each of them.
         for (auto& b : blocs_)
-            if (b) b->fill(T{});
+            if (b)
+                for (T& e : *b) e = T{};
     }
 
     friend bool operator==(const Tableau_par_blocs& a, const Tableau_par_blocs& b) {
@@ -157,6 +159,11 @@ void Remet_a_neuf(Type_formule& formule);
 bool Ajoute_ligne(Type_formule& formule, const Type_ligne_mp& ligne);
 // Appends a nutrient. False, and the record unchanged, when it already holds 300 nutrients.
 bool Ajoute_nutriment(Type_formule& formule, const Type_nutriment& nutriment);
+// The next line's or nutrient's place, counted in the record and left as it stands (the default
+// one in a record just made new, Remet_a_neuf), for a reader that fills it where it is; null, and
+// the record unchanged, when the record is full.
+Type_ligne_mp* Nouvelle_ligne(Type_formule& formule);
+Type_nutriment* Nouveau_nutriment(Type_formule& formule);
 
 // Kilograms of a share of a batch, rounded half up to the hundredth.
 double Quantite_batch(double pourcentage, int taille_batch);

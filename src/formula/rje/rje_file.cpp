@@ -874,14 +874,15 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
             case Ligne: {
                 int32_t numero_mp = 0;
                 if (!entier(champ(c4_numero), "numéro de matière", numero_mp)) break;
-                // The line is added empty and filled where it stands: its texts are not copied.
-                static const Type_ligne_mp ligne_vide{};
-                if (!Ajoute_ligne(*f, ligne_vide)) {
+                // The line is filled where it stands, every field the file gives written below
+                // (the others stay the new record's defaults: the reading never writes them).
+                Type_ligne_mp* const nouvelle = Nouvelle_ligne(*f);
+                if (!nouvelle) {
                     Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_lignes) +
                            QStringLiteral(" lignes de composition"));
                     break;
                 }
-                Type_ligne_mp& l = f->lignes[size_t(f->nb_lignes)];
+                Type_ligne_mp& l = *nouvelle;
                 l.numero_mp = numero_mp;
                 l.pourcentage = Valeur(champ(c4_pourcentage));
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
@@ -950,14 +951,14 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                             Ecrit_journal(QStringLiteral("Renvoie_code_nutriment_ORBEN = ") + QString::number(numero));
                         }
                     }
-                    // Added empty and filled where it stands, as a line.
-                    static const Type_nutriment nutriment_vide{};
-                    if (!Ajoute_nutriment(*f, nutriment_vide)) {
+                    // Filled where it stands, as a line: all three fields.
+                    Type_nutriment* const nouveau = Nouveau_nutriment(*f);
+                    if (!nouveau) {
                         Refuse(QStringLiteral("a plus de ") + QString::number(nb_max_nutriments) +
                                QStringLiteral(" nutriments"));
                         break;
                     }
-                    Type_nutriment& n = f->nutriments[size_t(f->nb_nutriments)];
+                    Type_nutriment& n = *nouveau;
                     n.numero_nutriment = numero;
                     n.nom_nutriment = std::move(nom_nutriment);
                     n.valeur = valeur;
