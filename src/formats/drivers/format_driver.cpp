@@ -66,6 +66,10 @@ void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masqu
     std::memset(d, ' ', size_t(l - n));
 }
 
+void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const platform::Masque_nombre& masque, int largeur) {
+    Troncon_octets(octets, std::max(largeur, 0)).Nombre_cadre(valeur, masque, largeur);
+}
+
 bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout) {
     QByteArray tout;
     if (ajout && QFile::exists(cible)) {
@@ -100,14 +104,7 @@ QStringList Fichier_formules::Lignes() const {
 }
 
 void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gauche, char remplissage) {
-    const qsizetype l = std::max(largeur, 0);
-    if (texte.size() >= l) {
-        platform::Ajoute_windows(octets, texte.left(l));
-        return;
-    }
-    if (!a_gauche) octets.append(l - texte.size(), remplissage);
-    platform::Ajoute_windows(octets, texte);
-    if (a_gauche) octets.append(l - texte.size(), remplissage);
+    Troncon_octets(octets, std::max(largeur, 0)).Cadre(texte, largeur, a_gauche, remplissage);
 }
 
 bool Noms_pris::Prend(const QString& nom) {

@@ -11,12 +11,15 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
 #include "formula/record/formula_record.h"
 #include "formula/sent_list/sent_list.h"
 #include "platform/system/program_state.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
 
 namespace formats {
 
@@ -56,9 +59,89 @@ struct Fichier_formules {
 // Appends a text framed in `largeur` characters as Cadre_gauche (`a_gauche`, filled on the right)
 // or Cadre_droite (filled on the left) frames it: cut to `largeur` when longer, in Windows-1252.
 void Ajoute_cadre(QByteArray& octets, QStringView texte, int largeur, bool a_gauche, char remplissage = ' ');
+
 // Appends a number through a mask, framed on the right in `largeur` characters: the bytes of
 // Cadre_droite(Format_nombre(valeur, masque), largeur).
 void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masque, int largeur);
+void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const platform::Masque_nombre& masque, int largeur);
+
+// A stretch of a line written straight into a file's bytes: room for `place` bytes is made once,
+// each piece goes where it belongs, and the bytes are cut to what was written when the stretch
+// ends. For the lines of hundreds of pieces a formula, where each append through QByteArray is a
+// call. A piece that finds too little room left makes more: `place` is what the stretch expects
+// to write (a text takes at most a byte for each of its UTF-16 units, a framed text its width).
+class Troncon_octets {
+public:
+    Troncon_octets(QByteArray& octets, qsizetype place) : octets_(octets) { Prend_place(octets.size(), place); }
+    ~Troncon_octets() { octets_.truncate(p_ - octets_.constData()); }
+    Troncon_octets(const Troncon_octets&) = delete;
+    Troncon_octets& operator=(const Troncon_octets&) = delete;
+
+    void Octet(char c) { *Place(1) = c; }
+    template <std::size_t N>
+    void Octets(const char (&texte)[N]) {
+        std::copy_n(texte, N - 1, Place(N - 1));
+    }
+    void Octets(QByteArrayView octets) {
+        if (!octets.isEmpty()) std::copy_n(octets.data(), octets.size(), Place(octets.size()));
+    }
+    void Repete(char c, qsizetype n) {
+        if (n > 0) std::fill_n(Place(n), n, c);
+    }
+    void Texte(QStringView texte) {
+        Place(texte.size());
+        p_ = platform::Encode_windows_vers(texte, p_ - texte.size());
+    }
+    // As Ajoute_cadre: cut to `largeur` characters, or filled up to it on the right (`a_gauche`)
+    // or on the left.
+    void Cadre(QStringView texte, int largeur, bool a_gauche, char remplissage = ' ') {
+        const qsizetype l = std::max(largeur, 0);
+        if (texte.size() >= l) return Texte(texte.left(l));
+        if (!a_gauche) Repete(remplissage, l - texte.size());
+        Texte(texte);
+        if (a_gauche) Repete(remplissage, l - texte.size());
+    }
+    // As Ajoute_nombre_cadre.
+    void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur) {
+        char tampon[96];
+        const char* const fin = masque.Place_max() <= qsizetype(sizeof tampon) ? masque.Ecrit(tampon, valeur) : nullptr;
+        if (!fin) {
+            // The mask's general road, on the bytes written so far.
+            const qsizetype reste = fin_ - p_;
+            octets_.truncate(p_ - octets_.constData());
+            Ajoute_nombre_cadre(octets_, valeur, masque.Texte(), largeur);
+            Prend_place(octets_.size(), reste);
+            return;
+        }
+        const qsizetype n = fin - tampon, l = std::max(largeur, 0);
+        if (n < l) Repete(' ', l - n);
+        const qsizetype garde = std::min(n, l);
+        std::copy_n(tampon, garde, Place(garde));
+    }
+
+    // The bytes' count so far, and a byte already written (by that count at its writing).
+    qsizetype Taille() const { return p_ - octets_.constData(); }
+    char& operator[](qsizetype position) { return octets_.data()[position]; }
+
+private:
+    // Room for `n` more bytes, counted as written: gives where they go.
+    char* Place(qsizetype n) {
+        if (fin_ - p_ < n) [[unlikely]]
+            Prend_place(p_ - octets_.constData(), std::max(n, qsizetype(256)));
+        char* const d = p_;
+        p_ += n;
+        return d;
+    }
+    void Prend_place(qsizetype ecrits, qsizetype place) {
+        octets_.resize(ecrits + place);
+        p_ = octets_.data() + ecrits;
+        fin_ = p_ + place;
+    }
+
+    QByteArray& octets_;
+    char* p_ = nullptr;
+    char* fin_ = nullptr;
+};
 
 // A writer: appends one formula's lines. False refuses the formula (the writer has said why); the
 // lines it may have added are dropped. It may change the record (duplicate merging).

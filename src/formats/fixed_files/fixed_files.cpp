@@ -31,41 +31,47 @@ void Ajoute_blocs_lignes(const Type_formule& f, Fichier_formules& lignes) {
 }  // namespace
 
 bool Ajoute_formule_FAB(Type_formule& f, Fichier_formules& fichier) {
-    // Written as bytes: the line has 3,743 characters, mostly the 100 ingredient slots. The file's
-    // bytes grow as appends make them grow: a reserve of one more line at each formula would move
-    // the whole file each time.
+    // Written as bytes: the line has 3,743 characters, mostly the 100 ingredient slots.
     QByteArray& o = fichier.octets;
-    Ajoute_cadre(o, f.code_usine, 4, false);
-    platform::Ajoute_windows(o, Version_sur_trois(f));
-    Ajoute_cadre(o, f.nom, 24, true);
-    platform::Ajoute_windows(o, Format_date(f.date_validation, QStringLiteral("ddmmyy")));
-    platform::Ajoute_windows(o, Cadre_droite(int(f.taille_batch), 6));
-    for (int i = 1; i <= formula::nb_max_lignes; ++i) {
-        if (i <= f.nb_lignes)
-            Ajoute_cadre(o, f.lignes[i].code_usine_mp, 4, false);
-        else
-            o += "   0";
+    {
+        const QString version = Version_sur_trois(f);
+        const QString date = Format_date(f.date_validation, QStringLiteral("ddmmyy"));
+        const QString batch = Cadre_droite(int(f.taille_batch), 6);
+        Troncon_octets t(o,
+                         4 + version.size() + 24 + date.size() + batch.size() + formula::nb_max_lignes * (4 + 24 + 2));
+        t.Cadre(f.code_usine, 4, false);
+        t.Texte(version);
+        t.Cadre(f.nom, 24, true);
+        t.Texte(date);
+        t.Texte(batch);
+        for (int i = 1; i <= formula::nb_max_lignes; ++i) {
+            if (i <= f.nb_lignes)
+                t.Cadre(f.lignes[i].code_usine_mp, 4, false);
+            else
+                t.Octets("   0");
+        }
+        for (int i = 1; i <= formula::nb_max_lignes; ++i) {
+            if (i <= f.nb_lignes)
+                t.Cadre(f.lignes[i].nom_mp, 24, true);
+            else
+                t.Repete(' ', 24);
+        }
+        for (int i = 1; i <= formula::nb_max_lignes; ++i) t.Octets(" 0");
     }
-    for (int i = 1; i <= formula::nb_max_lignes; ++i) {
-        if (i <= f.nb_lignes)
-            Ajoute_cadre(o, f.lignes[i].nom_mp, 24, true);
-        else
-            o.append(24, ' ');
-    }
-    for (int i = 1; i <= formula::nb_max_lignes; ++i) o += " 0";
-    const QString masque = QStringLiteral("00.000");
+    static const platform::Masque_nombre masque(QStringLiteral("00.000"));
+    Troncon_octets t(o, formula::nb_max_lignes * 6 + 100 + 2);
     for (int i = 1; i <= formula::nb_max_lignes; ++i) {
         if (i > f.nb_lignes) {
-            o += " 0.000";
+            t.Octets(" 0.000");
             continue;
         }
         // Six characters, a leading zero made a blank.
-        const qsizetype debut = o.size();
-        Ajoute_nombre_cadre(o, f.lignes[i].pourcentage, masque, 6);
-        if (o.size() > debut && o[debut] == '0') o[debut] = ' ';
+        const qsizetype debut = t.Taille();
+        t.Nombre_cadre(f.lignes[i].pourcentage, masque, 6);
+        if (t.Taille() > debut && t[debut] == '0') t[debut] = ' ';
     }
-    o.append(100, ' ');
-    o += "\r\n";
+    t.Repete(' ', 100);
+    t.Octets("\r\n");
     return true;
 }
 

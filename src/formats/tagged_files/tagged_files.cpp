@@ -120,23 +120,24 @@ bool Ajoute_formule_ALL(Type_formule& f, Fichier_formules& fichier) {
     else
         ligne("27|COMP           |COGESTION      |COUSINE        |LIBMP", blancs + QStringLiteral("|PCT"));
     ligne("14|", QString::number(f.nb_lignes));
-    const QString masque = QStringLiteral("##0.0000");
+    static const platform::Masque_nombre masque(QStringLiteral("##0.0000"));
+    Troncon_octets t(o, f.nb_lignes * (k.size() + 3 + 3 * 16 + 51 + 8 + 2));
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& m = f.lignes[i];
-        o += k;
-        o += "15|";
+        t.Octets(k);
+        t.Octets("15|");
         if (!site_16) {
-            Ajoute_cadre(o, m.code_usine_mp, 15, true);
-            o += '|';
+            t.Cadre(m.code_usine_mp, 15, true);
+            t.Octet('|');
         }
-        Ajoute_cadre(o, m.code_gestion_mp, 15, true);
-        o += '|';
-        Ajoute_cadre(o, m.code_usine_mp, 15, true);
-        o += '|';
-        Ajoute_cadre(o, m.nom_mp, 50, true);
-        o += '|';
-        Ajoute_nombre_cadre(o, m.pourcentage, masque, 8);
-        o += "\r\n";
+        t.Cadre(m.code_gestion_mp, 15, true);
+        t.Octet('|');
+        t.Cadre(m.code_usine_mp, 15, true);
+        t.Octet('|');
+        t.Cadre(m.nom_mp, 50, true);
+        t.Octet('|');
+        t.Nombre_cadre(m.pourcentage, masque, 8);
+        t.Octets("\r\n");
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -228,30 +229,34 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 
 }  // namespace
 
-void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
-    const double a = std::fabs(valeur);
-    // From the 15 digits as a whole number, when the rounded value fits one: the digits' s
-    // decimals cut to `decimales`, the first digit cut off deciding.
+namespace {
+
+// The road of Chiffres_arrondis for the usual numbers: |valeur| (`a`) rounded to `decimales`
+// places as a whole number of units of the last place, from its 15 digits as a whole number (the
+// digits' s decimals cut to `decimales`, the first digit cut off deciding); nothing when the
+// rounded value does not fit one.
+std::optional<uint64_t> Arrondi_entier(double a, int decimales) {
+    if (decimales > 18) return std::nullopt;
+    if (a == 0) return 0;
     uint64_t n = 0;
     int x = 0;
-    if (a == 0 && decimales <= 18) {
-        entiers.clear();
-        fraction.assign(std::size_t(decimales), '0');
-        return;
-    }
-    if (decimales <= 18 && Quinze_chiffres(a, n, x) && 14 - x >= 0 && decimales - (14 - x) <= 4) {
-        const int s = 14 - x;
-        uint64_t m = 0;
-        if (decimales >= s) {
-            m = n * puissances_dix[decimales - s];
-        } else if (s - decimales <= 15) {
-            const uint64_t q = puissances_dix[s - decimales];
-            m = n / q + (n % q >= q / 2 ? 1 : 0);
-        }  // else the first digit cut off is a 0 of the 15 digits' left: m = 0
+    if (!Quinze_chiffres(a, n, x) || 14 - x < 0 || decimales - (14 - x) > 4) return std::nullopt;
+    const int s = 14 - x;
+    if (decimales >= s) return n * puissances_dix[decimales - s];
+    if (s - decimales > 15) return 0;  // the first digit cut off is a 0 of the 15 digits' left
+    const uint64_t q = puissances_dix[s - decimales];
+    return n / q + (n % q >= q / 2 ? 1 : 0);
+}
+
+}  // namespace
+
+void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::string& fraction) {
+    const double a = std::fabs(valeur);
+    if (const auto m = Arrondi_entier(a, decimales)) {
         const uint64_t unite = puissances_dix[decimales];
         char tampon[24];
-        entiers.assign(tampon, m / unite == 0 ? tampon : Ecrit_chiffres(tampon, m / unite));
-        fraction.assign(tampon, decimales == 0 ? tampon : Ecrit_chiffres(tampon, m % unite, decimales));
+        entiers.assign(tampon, *m / unite == 0 ? tampon : Ecrit_chiffres(tampon, *m / unite));
+        fraction.assign(tampon, decimales == 0 ? tampon : Ecrit_chiffres(tampon, *m % unite, decimales));
         return;
     }
     // Digit string D with the point after position `point`, from the scientific form with 15
@@ -576,6 +581,64 @@ void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& mas
         Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
         octets.append(apres.data(), qsizetype(apres.size()));
     }
+}
+
+Masque_nombre::Masque_nombre(QString masque) : masque_(std::move(masque)) {
+    if (masque_.isEmpty()) return;
+    const auto point = Point_masque_simple(masque_);
+    if (!point) return;
+    simple_ = true;
+    point_ = *point;
+    places_entieres_ = int(point_ < 0 ? masque_.size() : point_);
+    decimales_ = point_ < 0 ? 0 : int(masque_.size() - point_ - 1);
+    for (int k = 0; k < places_entieres_; ++k)
+        if (masque_.at(k) == QLatin1Char('0')) {
+            minimum_ = places_entieres_ - k;
+            break;
+        }
+    for (int k = decimales_; k > 0; --k)
+        if (masque_.at(point_ + k) == QLatin1Char('0')) {
+            dernier_zero_ = k;
+            break;
+        }
+}
+
+qsizetype Masque_nombre::Place_max() const { return 1 + std::max(minimum_, 20) + 1 + decimales_; }
+
+char* Masque_nombre::Ecrit(char* sortie, double valeur) const {
+    if (!simple_ || !std::isfinite(valeur)) return nullptr;
+    const QString& separateur = parametres_regionaux.separateur_decimal;
+    if (point_ >= 0 && separateur.size() != 1) return nullptr;
+    const auto m = Arrondi_entier(std::fabs(valeur), decimales_);
+    if (!m) return nullptr;
+    // As Applique_masque_simple: the sign, the integer digits (at least as many as the places from
+    // the leftmost "0" on), the separator and the decimals but the trailing zeros in "#" places.
+    const uint64_t unite = puissances_dix[decimales_];
+    char* o = sortie;
+    if (valeur < 0) *o++ = '-';
+    char entiers[24];
+    char* const fin_entiers = *m / unite == 0 ? entiers : Ecrit_chiffres(entiers, *m / unite);
+    if (fin_entiers - entiers < minimum_) o = std::fill_n(o, minimum_ - (fin_entiers - entiers), '0');
+    o = std::copy(entiers, fin_entiers, o);
+    if (point_ < 0) return o;
+    o = Encode_windows_vers(separateur, o);
+    if (decimales_ == 0) return o;
+    char fraction[24];
+    Ecrit_chiffres(fraction, *m % unite, decimales_);
+    int garder = decimales_;
+    while (garder > dernier_zero_ && fraction[garder - 1] == '0') --garder;
+    return std::copy_n(fraction, garder, o);
+}
+
+void Masque_nombre::Ajoute_windows(QByteArray& octets, double valeur) const {
+    char tampon[96];
+    if (Place_max() <= qsizetype(sizeof tampon)) {
+        if (const char* const fin = Ecrit(tampon, valeur)) {
+            octets.append(tampon, fin - tampon);
+            return;
+        }
+    }
+    Ajoute_nombre_windows(octets, valeur, masque_);
 }
 
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {

@@ -73,6 +73,29 @@ void Chiffres_arrondis(double valeur, int decimales, std::string& entiers, std::
 // the text in between for the masks of the factory files ("000.000", "##0.0000"): they write
 // hundreds of numbers a formula.
 void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque);
+// A number mask analysed once, for the writers of thousands of numbers through the same mask.
+class Masque_nombre {
+public:
+    explicit Masque_nombre(QString masque);
+    const QString& Texte() const { return masque_; }
+    // What Ecrit may write at most.
+    qsizetype Place_max() const;
+    // Writes Format_nombre(valeur, masque) as Windows-1252 bytes from `sortie` on (Place_max bytes
+    // at most) and gives their end, for a mask of digit places and a point, a one-character
+    // decimal separator and a value of 15 digits to the mask's places; else writes nothing and
+    // gives null.
+    char* Ecrit(char* sortie, double valeur) const;
+    // Appends the same bytes as Ajoute_nombre_windows(octets, valeur, Texte()), whatever the value.
+    void Ajoute_windows(QByteArray& octets, double valeur) const;
+
+private:
+    QString masque_;
+    bool simple_ = false;
+    qsizetype point_ = -1;
+    int places_entieres_ = 0, decimales_ = 0;
+    int minimum_ = 0;       // integer digits always written
+    int dernier_zero_ = 0;  // decimals always written (up to the last "0" place)
+};
 
 // Date masks (letters in either case): d dd ddd dddd ddddd (short date) dddddd (long date),
 // w (weekday, Sunday = 1) ww (week of the year, weeks from Sunday, week 1 holds 1 January),

@@ -62,11 +62,8 @@ char Octet_windows_1252(char16_t c) {
 
 }  // namespace
 
-namespace {
-
-// A text's Windows-1252 bytes written from `sortie` on, one byte at most a character; gives the
-// end. A character the code page does not hold becomes "?", one per character, as Windows writes
-// it: never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
+// A character the code page does not hold becomes "?", one per character, as Windows writes it:
+// never the converter's substitute, Ctrl-Z, which ends a text file for many a reader.
 char* Encode_windows_vers(QStringView texte, char* sortie) {
     const char16_t* c = texte.utf16();
     const qsizetype n = texte.size();
@@ -84,8 +81,6 @@ char* Encode_windows_vers(QStringView texte, char* sortie) {
     }
     return sortie;
 }
-
-}  // namespace
 
 QByteArray Encode_windows(const QString& texte) {
     QByteArray octets(texte.size(), Qt::Uninitialized);

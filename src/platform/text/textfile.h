@@ -12,6 +12,9 @@ namespace platform {
 QByteArray Encode_windows(const QString& texte);
 // Appends a text's Windows-1252 bytes, the same as Encode_windows gives.
 void Ajoute_windows(QByteArray& octets, QStringView texte);
+// Writes a text's Windows-1252 bytes from `sortie` on, one byte at most for each UTF-16 unit;
+// gives the end of what was written.
+char* Encode_windows_vers(QStringView texte, char* sortie);
 QString Decode_windows(const QByteArray& octets);
 
 // The OEM code page of the workstations' text-mode programs and label printers: code page 850

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_table.h"
@@ -16,6 +17,8 @@
 #include "formats/xml_formula/xml_formula.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/site_config.h"
+#include "platform/text/format.h"
+#include "platform/text/textfile.h"
 
 using namespace formats;
 using formula::Type_formule;
@@ -200,6 +203,68 @@ TEST(Noms_pris, CommeLaComparaisonSansCasse) {
         EXPECT_EQ(pris.Prend(b), a.compare(b, Qt::CaseInsensitive) != 0) << a.toStdString() << " / " << b.toStdString();
         EXPECT_FALSE(pris.Prend(a)) << a.toStdString();
     }
+}
+
+// A line written through one stretch gives the bytes of its pieces appended one by one, whether
+// the room asked for was right or none at all (each piece then makes its own), for texts longer
+// than their frame, characters outside the code page and beyond the first plane, numbers that
+// leave the mask's own writing (too large, not finite) and decimal separators of one character
+// or two.
+TEST(Troncon_octets, CommeLesMorceauxAjoutesUnAUn) {
+    const QString longue(40000, QLatin1Char('x'));
+    const std::vector<QString> textes = {"",
+                                         "MAIS",
+                                         "TOURTEAU DE SOJA 48",
+                                         "ÉTÉ €",
+                                         "a,b|c",
+                                         QString::fromUtf8("clð"
+                                                           "f"),
+                                         "中",
+                                         longue};
+    const std::vector<double> nombres = {0,    -0.0004, 12.3456, 99.99995,
+                                         -3.5, 1e20,    -1e300,  std::numeric_limits<double>::quiet_NaN()};
+    const std::vector<QString> masques = {"00.000", "##0.0000", "0.00%"};
+    const auto Cadre_seul = [](QByteArray& o, const QString& t, int l, bool a_gauche) {
+        const QByteArray b = platform::Encode_windows(t.left(std::max(l, 0)));
+        const QByteArray remplissage(std::max<qsizetype>(std::max(l, 0) - t.size(), 0), ' ');
+        o += a_gauche ? b + remplissage : remplissage + b;
+    };
+    const auto Nombre_seul = [](QByteArray& o, double v, const QString& masque, int l) {
+        const QByteArray b = platform::Encode_windows(platform::Format_nombre(v, masque));
+        o += b.size() >= l ? b.left(l) : QByteArray(l - b.size(), ' ') + b;
+    };
+    for (const QString& separateur : {QStringLiteral("."), QStringLiteral(","), QStringLiteral("::")}) {
+        platform::parametres_regionaux.separateur_decimal = separateur;
+        for (const qsizetype place : {qsizetype(0), qsizetype(100000)}) {
+            QByteArray attendu = "debut|", octets = attendu;
+            {
+                Troncon_octets t(octets, place);
+                for (const QString& texte : textes)
+                    for (const int largeur : {0, 4, 24}) {
+                        t.Cadre(texte, largeur, largeur != 4);
+                        Cadre_seul(attendu, texte, largeur, largeur != 4);
+                        t.Octets("|");
+                        attendu += '|';
+                    }
+                for (const QString& masque : masques) {
+                    const platform::Masque_nombre m(masque);
+                    for (const double v : nombres)
+                        for (const int largeur : {0, 6, 8, 30}) {
+                            t.Nombre_cadre(v, m, largeur);
+                            Nombre_seul(attendu, v, masque, largeur);
+                            t.Octet(';');
+                            attendu += ';';
+                        }
+                }
+                t.Texte(longue);
+                attendu += platform::Encode_windows(longue);
+                t.Repete('-', 3);
+                attendu += "---";
+            }
+            ASSERT_EQ(octets, attendu) << place << " " << qPrintable(separateur);
+        }
+    }
+    platform::parametres_regionaux.separateur_decimal = QStringLiteral(".");
 }
 
 class Pilotes_en_echec : public Formats {

@@ -394,6 +394,11 @@ TEST(Format, NombresEcritsEnOctetsCommeLeurTexte) {
                 Ajoute_nombre_windows(octets, v, masque);
                 ASSERT_EQ(octets, avant + Encode_windows(Format_nombre(v, masque)))
                     << v << " " << qPrintable(masque) << " " << qPrintable(separateur);
+                // The same through the mask analysed once.
+                octets = avant;
+                Masque_nombre(masque).Ajoute_windows(octets, v);
+                ASSERT_EQ(octets, avant + Encode_windows(Format_nombre(v, masque)))
+                    << v << " " << qPrintable(masque) << " " << qPrintable(separateur);
             }
         }
     }
