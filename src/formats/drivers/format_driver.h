@@ -119,6 +119,12 @@ public:
         std::copy_n(tampon, garde, Place(garde));
     }
 
+    // At most `n` bytes written by `ecrit(debut)`, which gives the end of what it wrote.
+    template <class Ecrit>
+    void Ecrit_au_plus(qsizetype n, Ecrit&& ecrit) {
+        char* const debut = Place(n);
+        p_ = ecrit(debut);
+    }
     // The bytes' count so far, and a byte already written (by that count at its writing).
     qsizetype Taille() const { return p_ - octets_.constData(); }
     char& operator[](qsizetype position) { return octets_.data()[position]; }

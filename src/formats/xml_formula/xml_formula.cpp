@@ -79,17 +79,12 @@ QByteArray Document_qt(const Type_formule& f, const QString& cle, const QString&
     return document;
 }
 
-// Appends a text as the XML writer writes it, in UTF-8 with "<", ">", "&" and '"' as entities.
-// False for a text holding a control character, a surrogate or a non-character: those keep the
-// XML writer's own handling.
-bool Ajoute_echappe(QByteArray& d, QStringView texte) {
-    // Six bytes at most for a character ("&quot;"): room taken once, cut to what was written.
-    const qsizetype debut = d.size();
-    d.resize(debut + 6 * texte.size());
-    char* const premier = d.data() + debut;
-    char* o = premier;
+// Writes a text from `o` on as the XML writer writes it, in UTF-8 with "<", ">", "&" and '"' as
+// entities: six bytes at most a character ("&quot;"); gives the end. False in `ok` for a text
+// holding a control character, a surrogate or a non-character: those keep the XML writer's own
+// handling.
+char* Ecrit_echappe(QStringView texte, char* o, bool& ok) {
     const auto entite = [&o](const char* e, int n) { o = std::copy_n(e, n, o); };
-    bool ok = true;
     for (const QChar c : texte) {
         const char16_t u = c.unicode();
         if (u < 0x80) {
@@ -114,97 +109,95 @@ bool Ajoute_echappe(QByteArray& d, QStringView texte) {
         }
         if (!ok) break;
     }
-    d.resize(debut + (o - premier));
-    return ok;
+    return o;
 }
 
 // The document written directly as bytes, laid out as Qt's XML writer lays it out with automatic
-// formatting (four blanks a level); nothing when a text needs that writer (Ajoute_echappe).
+// formatting (four blanks a level); nothing when a text needs that writer (Ecrit_echappe).
 std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& cle, const QString& nom,
                                           const QString& date) {
     QByteArray d;
-    d.reserve(640 + 96 * (f.nb_lignes + f.nb_nutriments));
     bool ok = true;
-    const auto texte = [&](const QString& t) { ok = Ajoute_echappe(d, t) && ok; };
-    const auto element = [&](const char* retrait, const char* nom_element, const QString& valeur) {
-        d += retrait;
-        d += '<';
-        d += nom_element;
-        d += '>';
-        texte(valeur);
-        d += "</";
-        d += nom_element;
-        d += '>';
-    };
-    d += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrbenDocument>\n    <DocumentHeader>";
-    element("\n        ", "SchemaVersion", QStringLiteral("0.0"));
-    element("\n        ", "CreationDate", date);
-    d += "\n    </DocumentHeader>\n    <Specifications>\n        <Specification>";
-    element("\n            ", "Id", cle);
-    element("\n            ", "Name", nom);
-    d += "\n            <Descriptions>\n                <LanguageDescription Id=\"FR\">";
-    texte(nom);
-    d += "</LanguageDescription>\n            </Descriptions>";
-    element("\n            ", "FactoryId", nom);
-    d += "\n            <System Id=\"1\">System 1</System>\n        </Specification>\n    </Specifications>"
-         "\n    <Formulae>\n        <Formula>";
-    element("\n            ", "Id", cle);
-    const auto liste = [&](const char* nom_liste, int nombre, const auto& article) {
-        d += "\n            <";
-        d += nom_liste;
-        if (nombre == 0) {
-            d += "/>";
-            return;
-        }
-        d += '>';
-        for (int i = 1; i <= nombre; ++i) article(i);
-        d += "\n            </";
-        d += nom_liste;
-        d += '>';
-    };
-    const auto attribut = [&](const char* nom_attribut, const QString& valeur) {
-        d += ' ';
-        d += nom_attribut;
-        d += "=\"";
-        texte(valeur);
-        d += '"';
-    };
-    const auto attribut_entier = [&](const char* nom_attribut, int valeur) {
-        d += ' ';
-        d += nom_attribut;
-        d += "=\"";
-        char tampon[16];
-        d.append(tampon, std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr - tampon);
-        d += '"';
-    };
-    // CStr's text: with the decimal point it is ASCII digits, sign, point and exponent, the same
-    // bytes in UTF-8 as in Windows-1252 and nothing to escape.
-    const bool point = platform::parametres_regionaux.separateur_decimal == QLatin1String(".");
-    const auto attribut_nombre = [&](const char* nom_attribut, double valeur) {
-        if (!point) return attribut(nom_attribut, platform::CStr(valeur));
-        d += ' ';
-        d += nom_attribut;
-        d += "=\"";
-        platform::Ajoute_cstr_windows(d, valeur);
-        d += '"';
-    };
-    liste("RawMaterials", f.nb_lignes, [&](int i) {
-        const auto& m = f.lignes[size_t(i)];
-        d += "\n                <RawMaterial";
-        attribut_entier("Id", m.numero_mp);
-        attribut("Name", m.nom_mp);
-        attribut_nombre("PercentageRounded", m.pourcentage);
-        d += "/>";
-    });
-    liste("Nutrients", f.nb_nutriments, [&](int i) {
-        const auto& n = f.nutriments[size_t(i)];
-        d += "\n                <Nutrient";
-        attribut_entier("Id", n.numero_nutriment);
-        attribut("Name", n.nom_nutriment);
-        attribut_nombre("ValueRounded", n.valeur);
-        d += "/>";
-    });
-    d += "\n        </Formula>\n    </Formulae>\n</OrbenDocument>\n";
+    {
+        Troncon_octets t(d, 640 + 96 * (f.nb_lignes + f.nb_nutriments));
+        const auto texte = [&](QStringView valeur) {
+            t.Ecrit_au_plus(6 * valeur.size(), [&](char* o) { return Ecrit_echappe(valeur, o, ok); });
+        };
+        const auto element = [&](const char* retrait, const char* nom_element, const QString& valeur) {
+            t.Octets(QByteArrayView(retrait));
+            t.Octet('<');
+            t.Octets(QByteArrayView(nom_element));
+            t.Octet('>');
+            texte(valeur);
+            t.Octets("</");
+            t.Octets(QByteArrayView(nom_element));
+            t.Octet('>');
+        };
+        t.Octets("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrbenDocument>\n    <DocumentHeader>");
+        element("\n        ", "SchemaVersion", QStringLiteral("0.0"));
+        element("\n        ", "CreationDate", date);
+        t.Octets("\n    </DocumentHeader>\n    <Specifications>\n        <Specification>");
+        element("\n            ", "Id", cle);
+        element("\n            ", "Name", nom);
+        t.Octets("\n            <Descriptions>\n                <LanguageDescription Id=\"FR\">");
+        texte(nom);
+        t.Octets("</LanguageDescription>\n            </Descriptions>");
+        element("\n            ", "FactoryId", nom);
+        t.Octets(
+            "\n            <System Id=\"1\">System 1</System>\n        </Specification>\n    </Specifications>"
+            "\n    <Formulae>\n        <Formula>");
+        element("\n            ", "Id", cle);
+        const auto liste = [&](const char* nom_liste, int nombre, const auto& article) {
+            t.Octets("\n            <");
+            t.Octets(QByteArrayView(nom_liste));
+            if (nombre == 0) {
+                t.Octets("/>");
+                return;
+            }
+            t.Octet('>');
+            for (int i = 1; i <= nombre; ++i) article(i);
+            t.Octets("\n            </");
+            t.Octets(QByteArrayView(nom_liste));
+            t.Octet('>');
+        };
+        // The attribute's name given with its blank before and its =" after.
+        const auto attribut = [&](QByteArrayView debut, const QString& valeur) {
+            t.Octets(debut);
+            texte(valeur);
+            t.Octet('"');
+        };
+        const auto attribut_entier = [&](QByteArrayView debut, int valeur) {
+            t.Octets(debut);
+            t.Ecrit_au_plus(12, [valeur](char* o) { return std::to_chars(o, o + 12, valeur).ptr; });
+            t.Octet('"');
+        };
+        // CStr's text: with the decimal point it is ASCII digits, sign, point and exponent, the
+        // same bytes in UTF-8 as in Windows-1252 and nothing to escape.
+        const bool point = platform::parametres_regionaux.separateur_decimal == QLatin1String(".");
+        const auto attribut_nombre = [&](QByteArrayView debut, double valeur) {
+            if (!point) return attribut(debut, platform::CStr(valeur));
+            t.Octets(debut);
+            t.Ecrit_au_plus(24, [valeur](char* o) { return platform::Ecrit_cstr_point(o, valeur); });
+            t.Octet('"');
+        };
+        liste("RawMaterials", f.nb_lignes, [&](int i) {
+            const auto& m = f.lignes[size_t(i)];
+            t.Octets("\n                <RawMaterial");
+            attribut_entier(" Id=\"", m.numero_mp);
+            attribut(" Name=\"", m.nom_mp);
+            attribut_nombre(" PercentageRounded=\"", m.pourcentage);
+            t.Octets("/>");
+        });
+        liste("Nutrients", f.nb_nutriments, [&](int i) {
+            const auto& n = f.nutriments[size_t(i)];
+            t.Octets("\n                <Nutrient");
+            attribut_entier(" Id=\"", n.numero_nutriment);
+            attribut(" Name=\"", n.nom_nutriment);
+            attribut_nombre(" ValueRounded=\"", n.valeur);
+            t.Octets("/>");
+        });
+        t.Octets("\n        </Formula>\n    </Formulae>\n</OrbenDocument>\n");
+    }
     if (!ok) return std::nullopt;
     return d;
 }

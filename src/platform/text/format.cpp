@@ -90,12 +90,26 @@ bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
 
 // The digits of n, at least `largeur` of them (leading zeros), written at `sortie`; gives the end.
 char* Ecrit_chiffres(char* sortie, uint64_t n, int largeur = 1) {
+    // Two digits at a time: the files write hundreds of numbers a formula.
+    static constexpr char paires[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char tampon[20];
     int i = 20;
-    do {
-        tampon[--i] = char('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 100) {
+        const uint64_t q = n / 100;
+        const int r = int(n - q * 100);
+        tampon[--i] = paires[2 * r + 1];
+        tampon[--i] = paires[2 * r];
+        n = q;
+    }
+    if (n >= 10) {
+        tampon[--i] = paires[2 * n + 1];
+        tampon[--i] = paires[2 * n];
+    } else {
+        tampon[--i] = char('0' + n);
+    }
     while (20 - i < largeur) tampon[--i] = '0';
     std::memcpy(sortie, tampon + i, size_t(20 - i));
     return sortie + (20 - i);
@@ -109,7 +123,9 @@ char* Chiffres_G15_rapide(char* tampon, double valeur) {
     if (!Quinze_chiffres(std::fabs(valeur), n, x) || x < -4 || x > 14) return nullptr;
     // Trailing zeros go (no "#" flag): the digits kept, and how many of them are decimals.
     int chiffres = 15;
-    while (chiffres > 1 && n % 10 == 0) n /= 10, --chiffres;
+    // By eight, four, two and one zeros: n < 10^15 has at most 14 of them.
+    for (const int k : {8, 4, 2, 1})
+        if (chiffres > k && n % puissances_dix[k] == 0) n /= puissances_dix[k], chiffres -= k;
     char* c = tampon;
     if (valeur < 0) *c++ = '-';
     char d[16];
@@ -667,6 +683,14 @@ QString CStr(double valeur) {
     if (!std::isfinite(valeur)) return QString();
     if (valeur == 0) valeur = 0.0;  // no "-0"
     return Avec_separateur(Texte_G(valeur, 15));
+}
+
+char* Ecrit_cstr_point(char* sortie, double valeur) {
+    if (!std::isfinite(valeur)) return sortie;
+    if (valeur == 0) valeur = 0.0;  // no "-0"
+    char tampon[64];
+    const char* const fin = Chiffres_G(tampon, valeur, 15);
+    return std::copy(static_cast<const char*>(tampon), fin, sortie);
 }
 
 void Ajoute_cstr_windows(QByteArray& octets, double valeur) {
