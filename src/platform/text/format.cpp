@@ -799,28 +799,33 @@ double Val_de(const Car* p, qsizetype taille) {
         // ("  -12.5"), read where it stands. Up to 15 digits, the digits as a whole number and the
         // power of ten of its decimals are exact doubles: one division rounds the value correctly,
         // to the double the full conversion gives.
-        qsizetype k = 0;
-        while (k < taille && p[k] == ' ') ++k;
-        const bool negatif = k < taille && p[k] == '-';
-        if (negatif) ++k;
-        const qsizetype premier = k;
-        int64_t entier = 0;
-        int chiffres = 0, decimales = -1;  // -1: no point
-        for (; k < taille; ++k) {
-            if (p[k] >= '0' && p[k] <= '9') {
-                if (++chiffres <= 15) entier = entier * 10 + (p[k] - '0');
-                if (decimales >= 0) ++decimales;
-            } else if (p[k] == '.' && decimales < 0) {
-                decimales = 0;
-            } else {
-                break;
-            }
+        const char* c = p;
+        const char* const bout = p + taille;
+        while (c < bout && *c == ' ') ++c;
+        const bool negatif = c < bout && *c == '-';
+        if (negatif) ++c;
+        const char* const premier = c;
+        // The digits before the point, then after it, as one whole number (it wraps past 19
+        // digits, but only up to 15 are taken that way).
+        uint64_t entier = 0;
+        const auto Chiffres = [&] {
+            for (unsigned d; c < bout && (d = unsigned(*c) - '0') < 10; ++c) entier = entier * 10 + d;
+        };
+        Chiffres();
+        int decimales = 0;
+        bool point = false;
+        if (c < bout && *c == '.') {
+            point = true;
+            const char* const apres_point = ++c;
+            Chiffres();
+            decimales = int(c - apres_point);
         }
-        const qsizetype fin = k;
-        while (k < taille && p[k] == ' ') ++k;
-        if (k == taille) {
+        const char* const fin = c;
+        const auto chiffres = (fin - premier) - (point ? 1 : 0);
+        while (c < bout && *c == ' ') ++c;
+        if (c == bout) {
             if (chiffres == 0) return 0;
-            if (chiffres > 15) return Nombre_val(p + premier, p + fin, p + fin, negatif);
+            if (chiffres > 15) return Nombre_val(premier, fin, fin, negatif);
             constexpr double puissances[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
             const double v = decimales > 0 ? double(entier) / puissances[decimales] : double(entier);
