@@ -32,14 +32,6 @@ bool Ajoute_nutriment(Type_formule& formule, const Type_nutriment& nutriment) {
     return true;
 }
 
-Type_ligne_mp* Nouvelle_ligne(Type_formule& formule) {
-    return formule.nb_lignes < nb_max_lignes ? &formule.lignes[size_t(++formule.nb_lignes)] : nullptr;
-}
-
-Type_nutriment* Nouveau_nutriment(Type_formule& formule) {
-    return formule.nb_nutriments < nb_max_nutriments ? &formule.nutriments[size_t(++formule.nb_nutriments)] : nullptr;
-}
-
 double Quantite_batch(double pourcentage, int taille_batch) {
     return std::floor(pourcentage * taille_batch + 0.5) / 100.0;
 }

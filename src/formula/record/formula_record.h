@@ -162,8 +162,12 @@ bool Ajoute_nutriment(Type_formule& formule, const Type_nutriment& nutriment);
 // The next line's or nutrient's place, counted in the record and left as it stands (the default
 // one in a record just made new, Remet_a_neuf), for a reader that fills it where it is; null, and
 // the record unchanged, when the record is full.
-Type_ligne_mp* Nouvelle_ligne(Type_formule& formule);
-Type_nutriment* Nouveau_nutriment(Type_formule& formule);
+inline Type_ligne_mp* Nouvelle_ligne(Type_formule& formule) {
+    return formule.nb_lignes < nb_max_lignes ? &formule.lignes[size_t(++formule.nb_lignes)] : nullptr;
+}
+inline Type_nutriment* Nouveau_nutriment(Type_formule& formule) {
+    return formule.nb_nutriments < nb_max_nutriments ? &formule.nutriments[size_t(++formule.nb_nutriments)] : nullptr;
+}
 
 // Kilograms of a share of a batch, rounded half up to the hundredth.
 double Quantite_batch(double pourcentage, int taille_batch);
