@@ -792,46 +792,10 @@ double Nombre_val(const char* premier, const char* dernier, const char* fin_mant
     return negatif ? -v : v;
 }
 
+// Val's reading of any text, past the usual numbers (Val_de): hex and octal, signs, exponents,
+// blanks inside. Kept out of line, so that the usual numbers' reading stays small.
 template <class Car>
-double Val_de(const Car* p, qsizetype taille) {
-    if constexpr (std::is_same_v<Car, char>) {
-        // The usual number of a file: its characters side by side, only blanks around them
-        // ("  -12.5"), read where it stands. Up to 15 digits, the digits as a whole number and the
-        // power of ten of its decimals are exact doubles: one division rounds the value correctly,
-        // to the double the full conversion gives.
-        const char* c = p;
-        const char* const bout = p + taille;
-        while (c < bout && *c == ' ') ++c;
-        const bool negatif = c < bout && *c == '-';
-        if (negatif) ++c;
-        const char* const premier = c;
-        // The digits before the point, then after it, as one whole number (it wraps past 19
-        // digits, but only up to 15 are taken that way).
-        uint64_t entier = 0;
-        const auto Chiffres = [&] {
-            for (unsigned d; c < bout && (d = unsigned(*c) - '0') < 10; ++c) entier = entier * 10 + d;
-        };
-        Chiffres();
-        int decimales = 0;
-        bool point = false;
-        if (c < bout && *c == '.') {
-            point = true;
-            const char* const apres_point = ++c;
-            Chiffres();
-            decimales = int(c - apres_point);
-        }
-        const char* const fin = c;
-        const auto chiffres = (fin - premier) - (point ? 1 : 0);
-        while (c < bout && *c == ' ') ++c;
-        if (c == bout) {
-            if (chiffres == 0) return 0;
-            if (chiffres > 15) return Nombre_val(premier, fin, fin, negatif);
-            constexpr double puissances[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const double v = decimales > 0 ? double(entier) / puissances[decimales] : double(entier);
-            return negatif ? -v : v;
-        }
-    }
+[[gnu::noinline]] double Val_general(const Car* p, qsizetype taille) {
     // The files read back hold hundreds of numbers a formula: the number's characters are gathered
     // as bytes and converted without going through a QString.
     qsizetype i = 0;
@@ -897,6 +861,49 @@ double Val_de(const Car* p, qsizetype taille) {
         if (exposant) n += e;
     }
     return Nombre_val(n.data() + debut, n.data() + n.size(), n.data() + fin_mantisse, debut > 0);
+}
+
+template <class Car>
+double Val_de(const Car* p, qsizetype taille) {
+    if constexpr (std::is_same_v<Car, char>) {
+        // The usual number of a file: its characters side by side, only blanks around them
+        // ("  -12.5"), read where it stands. Up to 15 digits, the digits as a whole number and the
+        // power of ten of its decimals are exact doubles: one division rounds the value correctly,
+        // to the double the full conversion gives.
+        const char* c = p;
+        const char* const bout = p + taille;
+        while (c < bout && *c == ' ') ++c;
+        const bool negatif = c < bout && *c == '-';
+        if (negatif) ++c;
+        const char* const premier = c;
+        // The digits before the point, then after it, as one whole number (it wraps past 19
+        // digits, but only up to 15 are taken that way).
+        uint64_t entier = 0;
+        const auto Chiffres = [&] {
+            for (unsigned d; c < bout && (d = unsigned(*c) - '0') < 10; ++c) entier = entier * 10 + d;
+        };
+        Chiffres();
+        int decimales = 0;
+        bool point = false;
+        if (c < bout && *c == '.') {
+            point = true;
+            const char* const apres_point = ++c;
+            Chiffres();
+            decimales = int(c - apres_point);
+        }
+        const char* const fin = c;
+        const auto chiffres = (fin - premier) - (point ? 1 : 0);
+        while (c < bout && *c == ' ') ++c;
+        if (c == bout) {
+            if (chiffres == 0) return 0;
+            if (chiffres > 15) return Nombre_val(premier, fin, fin, negatif);
+            static constexpr double puissances[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double v = decimales > 0 ? double(entier) / puissances[decimales] : double(entier);
+            return negatif ? -v : v;
+        }
+    }
+    return Val_general(p, taille);
 }
 
 }  // namespace
