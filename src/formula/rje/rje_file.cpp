@@ -109,9 +109,10 @@ qsizetype Position(std::string_view texte, char c) {
     return k == std::string_view::npos ? -1 : qsizetype(k);
 }
 
-// A text without its leading and trailing blanks; tabs are data and stay.
+// A text without its leading and trailing blanks; tabs are data and stay. Inline: the reader
+// takes a formula's fields through it by the hundred.
 template <class Vue>
-Vue Sans_blancs(Vue texte) {
+[[gnu::always_inline]] inline Vue Sans_blancs(Vue texte) {
     qsizetype debut = 0, fin = qsizetype(texte.size());
     while (debut < fin && Blanc(texte[debut])) ++debut;
     while (fin > debut && Blanc(texte[fin - 1])) --fin;
