@@ -62,6 +62,19 @@ const char* const instructions_plancher[] = {
 // The floor of the formula road: the statements above on a plain sqlite3 handle, every value read
 // once, and each formula's RJE bytes (`morceaux`, as the road wrote them) appended to a file with
 // one system call a formula. Gives the number of values read, -1 on failure.
+// The project's stage and its floor, each first in every other trial: the second of the two finds
+// the file's bytes, the memory and the caches the first left warm.
+template <class Projet, class Plancher>
+void Deux_dans_l_ordre(int essai, Projet&& projet, Plancher&& plancher) {
+    if (essai % 2 == 0) {
+        projet();
+        plancher();
+    } else {
+        plancher();
+        projet();
+    }
+}
+
 qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,
                       const std::vector<QByteArray>& morceaux, const QByteArray& copie) {
     sqlite3* base = nullptr;
@@ -174,11 +187,13 @@ int main(int argc, char** argv) {
     const QByteArray copie = QFile::encodeName(dossier + QStringLiteral("PLANCHER.RJE"));
     qint64 valeurs = 0;
     std::vector<banc::Temps> routes, planchers_route;
-    for (int essai = 0; essai < essais; ++essai) {
-        routes.push_back(banc::Chronometre(Route));
-        planchers_route.push_back(
-            banc::Chronometre([&] { valeurs = Route_plancher(chemin_base, formules, morceaux, copie); }));
-    }
+    for (int essai = 0; essai < essais; ++essai)
+        Deux_dans_l_ordre(
+            essai, [&] { routes.push_back(banc::Chronometre(Route)); },
+            [&] {
+                planchers_route.push_back(
+                    banc::Chronometre([&] { valeurs = Route_plancher(chemin_base, formules, morceaux, copie); }));
+            });
     if (valeurs < 0) return Ecrit(QStringLiteral("Plancher de la lecture impossible")), 1;
     Ecrit(QStringLiteral("Formules écrites : %1 (%2 octets, %3 valeurs lues au plancher), médianes de %4 essais")
               .arg(ecrites)
@@ -196,11 +211,13 @@ int main(int argc, char** argv) {
     const qint64 tas_formules = banc::Tas_utilise() - tas_avant;
     std::vector<banc::Temps> relectures, planchers_relecture;
     double somme = 0;
-    for (int essai = 0; essai < essais; ++essai) {
-        relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); }));
-        planchers_relecture.push_back(
-            banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
-    }
+    for (int essai = 0; essai < essais; ++essai)
+        Deux_dans_l_ordre(
+            essai, [&] { relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); })); },
+            [&] {
+                planchers_relecture.push_back(
+                    banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
+            });
     Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues),
                               banc::Mediane(relectures), banc::Mediane(planchers_relecture)));
     Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
@@ -243,11 +260,15 @@ int main(int argc, char** argv) {
     }
     for (int essai = 0; essai < essais; ++essai) {
         for (Pilote& p : pilotes) {
-            bool ok = true;
-            p.temps.push_back(banc::Chronometre([&] { ok = p.route(); }));
-            if (!ok) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
-            p.planchers.push_back(banc::Chronometre([&] { ok = banc::Plancher_pilote(rje, p.sorties, somme); }));
-            if (!ok) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
+            bool route = true, plancher = true;
+            Deux_dans_l_ordre(
+                essai, [&] { p.temps.push_back(banc::Chronometre([&] { route = p.route(); })); },
+                [&] {
+                    p.planchers.push_back(
+                        banc::Chronometre([&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme); }));
+                });
+            if (!route) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
+            if (!plancher) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
         }
     }
     for (const Pilote& p : pilotes) {
