@@ -318,59 +318,6 @@ namespace {
 
 QString Latin1(const std::string& texte) { return QString::fromLatin1(texte.data(), qsizetype(texte.size())); }
 
-// A mask made of digit places and at most one point, nothing else ("000.000", "##0.0000"): the
-// masks of the factory files. Gives the point's position (-1 without one), or nothing for any
-// other mask.
-std::optional<qsizetype> Point_masque_simple(const QString& masque) {
-    qsizetype point = -1;
-    for (qsizetype i = 0; i < masque.size(); ++i) {
-        const QChar c = masque.at(i);
-        if (c == QLatin1Char('.') && point < 0)
-            point = i;
-        else if (c != QLatin1Char('0') && c != QLatin1Char('#'))
-            return std::nullopt;
-    }
-    return point;
-}
-
-// Such a mask applied to a finite value, as Applique_section does it: with no literal between the
-// digit places, the integer places together hold the integer digits (at least as many as the
-// places from the leftmost "0" on), the decimal places the rounded decimals but the trailing
-// zeros in "#" places. Gives the sign and integer digits in `avant`, the decimals kept in `apres`;
-// the decimal separator goes between them when the mask has a point.
-void Applique_masque_simple(double valeur, QStringView masque, qsizetype point, std::string& avant,
-                            std::string& apres) {
-    const qsizetype places_entieres = point < 0 ? masque.size() : point;
-    const int decimales = point < 0 ? 0 : int(masque.size() - point - 1);
-    std::string entiers;
-    Chiffres_arrondis(valeur, decimales, entiers, apres);
-    int garder = decimales;
-    while (garder > 0 && masque.at(point + garder) == QLatin1Char('#') && apres[std::size_t(garder - 1)] == '0')
-        --garder;
-    apres.resize(std::size_t(garder));
-    qsizetype minimum = 0;
-    for (qsizetype k = 0; k < places_entieres; ++k)
-        if (masque.at(k) == QLatin1Char('0')) {
-            minimum = places_entieres - k;
-            break;
-        }
-    avant.clear();
-    if (valeur < 0) avant += '-';
-    if (qsizetype(entiers.size()) < minimum) avant.append(std::size_t(minimum) - entiers.size(), '0');
-    avant += entiers;
-}
-
-QString Applique_masque_simple(double valeur, const QString& masque, qsizetype point) {
-    std::string avant, apres;
-    Applique_masque_simple(valeur, masque, point, avant, apres);
-    QString r = Latin1(avant);
-    if (point >= 0) {
-        r += parametres_regionaux.separateur_decimal;
-        r += Latin1(apres);
-    }
-    return r;
-}
-
 enum class Genre { Zero, Diese, Point, Virgule, Litteral };
 struct Jeton {
     Genre genre;
@@ -562,8 +509,7 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
     if (!std::isfinite(valeur)) return QString();
     if (masque_donne.isEmpty() || masque_donne.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
         return CStr(valeur);
-    if (const auto point = Point_masque_simple(masque_donne))
-        return Applique_masque_simple(valeur, masque_donne, *point);
+    if (const Masque_nombre masque(masque_donne); masque.Simple()) return masque.Texte_simple(valeur);
     const QStringList sections = Sections(Masque_nomme(masque_donne));
     QString section = sections.at(0);
     bool signe = valeur < 0;
@@ -583,33 +529,26 @@ QString Format_nombre(double valeur, const QString& masque_donne) {
 }
 
 void Ajoute_nombre_windows(QByteArray& octets, double valeur, const QString& masque) {
-    // Format_nombre's own road for anything else (an empty mask is CStr's text, not a mask).
-    const auto point =
-        std::isfinite(valeur) && !masque.isEmpty() ? Point_masque_simple(masque) : std::optional<qsizetype>();
-    if (!point) {
-        Ajoute_windows(octets, Format_nombre(valeur, masque));
-        return;
-    }
-    std::string avant, apres;
-    Applique_masque_simple(valeur, masque, *point, avant, apres);
-    octets.append(avant.data(), qsizetype(avant.size()));
-    if (*point >= 0) {
-        Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
-        octets.append(apres.data(), qsizetype(apres.size()));
-    }
+    Masque_nombre(masque).Ajoute_windows(octets, valeur);
 }
 
+// A mask made of digit places and at most one point, nothing else ("000.000", "##0.0000"): the
+// masks of the factory files, written here rather than through Applique_section.
 Masque_nombre::Masque_nombre(QString masque) : masque_(std::move(masque)) {
     if (masque_.isEmpty()) return;
-    const auto point = Point_masque_simple(masque_);
-    if (!point) return;
+    for (qsizetype i = 0; i < masque_.size(); ++i) {
+        const QChar c = masque_.at(i);
+        if (c == QLatin1Char('.') && point_ < 0)
+            point_ = i;
+        else if (c != QLatin1Char('0') && c != QLatin1Char('#'))
+            return;
+    }
     simple_ = true;
-    point_ = *point;
-    places_entieres_ = int(point_ < 0 ? masque_.size() : point_);
+    const int places_entieres = int(point_ < 0 ? masque_.size() : point_);
     decimales_ = point_ < 0 ? 0 : int(masque_.size() - point_ - 1);
-    for (int k = 0; k < places_entieres_; ++k)
+    for (int k = 0; k < places_entieres; ++k)
         if (masque_.at(k) == QLatin1Char('0')) {
-            minimum_ = places_entieres_ - k;
+            minimum_ = places_entieres - k;
             break;
         }
     for (int k = decimales_; k > 0; --k)
@@ -621,14 +560,43 @@ Masque_nombre::Masque_nombre(QString masque) : masque_(std::move(masque)) {
 
 qsizetype Masque_nombre::Place_max() const { return 1 + std::max(minimum_, 20) + 1 + decimales_; }
 
+// As Applique_section does it: with no literal between the digit places, the integer places
+// together hold the integer digits (at least as many as the places from the leftmost "0" on), the
+// decimal places the rounded decimals but the trailing zeros in "#" places.
+int Masque_nombre::Decimales_gardees(const char* fraction) const {
+    int garder = decimales_;
+    while (garder > dernier_zero_ && fraction[garder - 1] == '0') --garder;
+    return garder;
+}
+
+void Masque_nombre::Applique(double valeur, std::string& avant, std::string& apres) const {
+    std::string entiers;
+    Chiffres_arrondis(valeur, decimales_, entiers, apres);
+    apres.resize(std::size_t(Decimales_gardees(apres.data())));
+    avant.clear();
+    if (valeur < 0) avant += '-';
+    if (qsizetype(entiers.size()) < minimum_) avant.append(std::size_t(minimum_) - entiers.size(), '0');
+    avant += entiers;
+}
+
+QString Masque_nombre::Texte_simple(double valeur) const {
+    std::string avant, apres;
+    Applique(valeur, avant, apres);
+    QString r = Latin1(avant);
+    if (point_ >= 0) {
+        r += parametres_regionaux.separateur_decimal;
+        r += Latin1(apres);
+    }
+    return r;
+}
+
 char* Masque_nombre::Ecrit(char* sortie, double valeur) const {
     if (!simple_ || !std::isfinite(valeur)) return nullptr;
     const QString& separateur = parametres_regionaux.separateur_decimal;
     if (point_ >= 0 && separateur.size() != 1) return nullptr;
     const auto m = Arrondi_entier(std::fabs(valeur), decimales_);
     if (!m) return nullptr;
-    // As Applique_masque_simple: the sign, the integer digits (at least as many as the places from
-    // the leftmost "0" on), the separator and the decimals but the trailing zeros in "#" places.
+    // As Applique, from the digits of the whole number the rounding gave.
     const uint64_t unite = puissances_dix[decimales_];
     char* o = sortie;
     if (valeur < 0) *o++ = '-';
@@ -641,9 +609,7 @@ char* Masque_nombre::Ecrit(char* sortie, double valeur) const {
     if (decimales_ == 0) return o;
     char fraction[24];
     Ecrit_chiffres(fraction, *m % unite, decimales_);
-    int garder = decimales_;
-    while (garder > dernier_zero_ && fraction[garder - 1] == '0') --garder;
-    return std::copy_n(fraction, garder, o);
+    return std::copy_n(fraction, Decimales_gardees(fraction), o);
 }
 
 void Masque_nombre::Ajoute_windows(QByteArray& octets, double valeur) const {
@@ -654,7 +620,18 @@ void Masque_nombre::Ajoute_windows(QByteArray& octets, double valeur) const {
             return;
         }
     }
-    Ajoute_nombre_windows(octets, valeur, masque_);
+    // Format_nombre's own road for anything else (an empty mask is CStr's text, not a mask).
+    if (!simple_ || !std::isfinite(valeur)) {
+        platform::Ajoute_windows(octets, Format_nombre(valeur, masque_));
+        return;
+    }
+    std::string avant, apres;
+    Applique(valeur, avant, apres);
+    octets.append(avant.data(), qsizetype(avant.size()));
+    if (point_ >= 0) {
+        platform::Ajoute_windows(octets, parametres_regionaux.separateur_decimal);
+        octets.append(apres.data(), qsizetype(apres.size()));
+    }
 }
 
 QString Format(const QVariant& valeur, const QString& masque, Langue_dates langue) {

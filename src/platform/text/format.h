@@ -87,12 +87,20 @@ public:
     char* Ecrit(char* sortie, double valeur) const;
     // Appends the same bytes as Ajoute_nombre_windows(octets, valeur, Texte()), whatever the value.
     void Ajoute_windows(QByteArray& octets, double valeur) const;
+    // A mask of digit places and at most one point, nothing else, and its text for a finite value.
+    bool Simple() const { return simple_; }
+    QString Texte_simple(double valeur) const;
 
 private:
+    // The sign and integer digits in `avant`, the decimals kept in `apres`, of a finite value.
+    void Applique(double valeur, std::string& avant, std::string& apres) const;
+    // How many of a value's `decimales_` fraction digits the mask keeps.
+    int Decimales_gardees(const char* fraction) const;
+
     QString masque_;
     bool simple_ = false;
     qsizetype point_ = -1;
-    int places_entieres_ = 0, decimales_ = 0;
+    int decimales_ = 0;
     int minimum_ = 0;       // integer digits always written
     int dernier_zero_ = 0;  // decimals always written (up to the last "0" place)
 };
