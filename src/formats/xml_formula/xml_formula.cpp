@@ -180,21 +180,22 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
             t.Ecrit_au_plus(24, [valeur](char* o) { return platform::Ecrit_cstr_point(o, valeur); });
             t.Octet('"');
         };
+        // A raw material or a nutrient: its number, its name and its value.
+        const auto article = [&](QByteArrayView debut, int numero, const QString& nom_article,
+                                 QByteArrayView attribut_valeur, double valeur) {
+            t.Octets(debut);
+            attribut_entier(" Id=\"", numero);
+            attribut(" Name=\"", nom_article);
+            attribut_nombre(attribut_valeur, valeur);
+            t.Octets("/>");
+        };
         liste("RawMaterials", f.nb_lignes, [&](int i) {
             const auto& m = f.lignes[size_t(i)];
-            t.Octets("\n                <RawMaterial");
-            attribut_entier(" Id=\"", m.numero_mp);
-            attribut(" Name=\"", m.nom_mp);
-            attribut_nombre(" PercentageRounded=\"", m.pourcentage);
-            t.Octets("/>");
+            article("\n                <RawMaterial", m.numero_mp, m.nom_mp, " PercentageRounded=\"", m.pourcentage);
         });
         liste("Nutrients", f.nb_nutriments, [&](int i) {
             const auto& n = f.nutriments[size_t(i)];
-            t.Octets("\n                <Nutrient");
-            attribut_entier(" Id=\"", n.numero_nutriment);
-            attribut(" Name=\"", n.nom_nutriment);
-            attribut_nombre(" ValueRounded=\"", n.valeur);
-            t.Octets("/>");
+            article("\n                <Nutrient", n.numero_nutriment, n.nom_nutriment, " ValueRounded=\"", n.valeur);
         });
         t.Octets("\n        </Formula>\n    </Formulae>\n</OrbenDocument>\n");
     }
