@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
-#include <cstring>
 
 #include "factories/record/factory_record.h"
 #include "formula/rje/rje_file.h"
@@ -48,26 +47,31 @@ bool Ecriture_impossible(const QString& cible, const QString& raison) {
 }  // namespace
 
 void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masque, int largeur) {
-    if (platform::parametres_regionaux.separateur_decimal.size() != 1) {
-        Ajoute_cadre(octets, platform::Format_nombre(valeur, masque), largeur, false);
-        return;
-    }
-    // One byte a character: the number written in place, then framed by count.
-    const qsizetype debut = octets.size(), l = std::max(largeur, 0);
-    platform::Ajoute_nombre_windows(octets, valeur, masque);
-    const qsizetype n = octets.size() - debut;
-    if (n >= l) {
-        octets.truncate(debut + l);
-        return;
-    }
-    octets.resize(debut + l);
-    char* const d = octets.data() + debut;
-    std::memmove(d + (l - n), d, size_t(n));
-    std::memset(d, ' ', size_t(l - n));
+    Ajoute_nombre_cadre(octets, valeur, platform::Masque_nombre(masque), largeur);
 }
 
 void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const platform::Masque_nombre& masque, int largeur) {
     Troncon_octets(octets, std::max(largeur, 0)).Nombre_cadre(valeur, masque, largeur);
+}
+
+void Troncon_octets::Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur) {
+    // A separator of more than one character: the text framed by its characters.
+    if (platform::parametres_regionaux.separateur_decimal.size() != 1)
+        return Cadre(platform::Format_nombre(valeur, masque.Texte()), largeur, false);
+    // Else one byte a character: the number's bytes, framed by count.
+    char tampon[96];
+    const char* debut = tampon;
+    const char* fin = masque.Place_max() <= qsizetype(sizeof tampon) ? masque.Ecrit(tampon, valeur) : nullptr;
+    QByteArray general;
+    if (!fin) {
+        masque.Ajoute_windows(general, valeur);
+        debut = general.constData();
+        fin = debut + general.size();
+    }
+    const qsizetype n = fin - debut, l = std::max(largeur, 0);
+    if (n < l) Repete(' ', l - n);
+    const qsizetype garde = std::min(n, l);
+    std::copy_n(debut, garde, Place(garde));
 }
 
 bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout) {

@@ -102,22 +102,7 @@ public:
         if (a_gauche) Repete(remplissage, l - texte.size());
     }
     // As Ajoute_nombre_cadre.
-    void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur) {
-        char tampon[96];
-        const char* const fin = masque.Place_max() <= qsizetype(sizeof tampon) ? masque.Ecrit(tampon, valeur) : nullptr;
-        if (!fin) {
-            // The mask's general road, on the bytes written so far.
-            const qsizetype reste = fin_ - p_;
-            octets_.truncate(p_ - octets_.constData());
-            Ajoute_nombre_cadre(octets_, valeur, masque.Texte(), largeur);
-            Prend_place(octets_.size(), reste);
-            return;
-        }
-        const qsizetype n = fin - tampon, l = std::max(largeur, 0);
-        if (n < l) Repete(' ', l - n);
-        const qsizetype garde = std::min(n, l);
-        std::copy_n(tampon, garde, Place(garde));
-    }
+    void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur);
 
     // At most `n` bytes written by `ecrit(debut)`, which gives the end of what it wrote.
     template <class Ecrit>
