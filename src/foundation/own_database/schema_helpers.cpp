@@ -24,11 +24,22 @@ struct Info_colonne {
 // The start checks a few hundred columns of tables that have up to two hundred and fifty: the
 // table list and each table's columns are read once for a given view of the schema, and kept while
 // the connection's mark (its own changes) and the file's schema version (other programs') stay.
+// A table's columns in their order, and where each name (without regard to case: its first
+// column of that name) stands among them.
+struct Table_lue {
+    std::vector<Info_colonne> colonnes;
+    QHash<QString, int> par_nom;  // the name case-folded
+    const Info_colonne* Colonne(const QString& nom) const {
+        const auto it = par_nom.constFind(nom.toCaseFolded());
+        return it == par_nom.cend() ? nullptr : &colonnes[size_t(*it)];
+    }
+};
+
 struct Schema_lu {
     quint64 marque = 0;
     qint64 version = -1;
     std::optional<QStringList> tables;
-    QHash<QString, std::vector<Info_colonne>> colonnes;
+    QHash<QString, Table_lue> colonnes;
 };
 
 // The schema kept for this connection as it stands, emptied when it no longer is; none when the
@@ -43,19 +54,25 @@ Schema_lu* Schema_garde(platform::Connexion& base) {
     return &schema;
 }
 
-std::vector<Info_colonne> Lit_infos(platform::Connexion& base, const QString& table) {
-    std::vector<Info_colonne> l;
+Table_lue Lit_infos(platform::Connexion& base, const QString& table) {
+    Table_lue t;
     auto r = base.Requete(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, 'main') ORDER BY cid"),
         {table});
-    for (; !r->Fin(); r->Suivant())
-        l.push_back({r->Valeur(0).toString(), r->Valeur(1).toString(), r->Valeur(2).toInt() != 0, r->Valeur(3)});
-    return l;
+    for (; !r->Fin(); r->Suivant()) {
+        t.colonnes.push_back(
+            {r->Valeur(0).toString(), r->Valeur(1).toString(), r->Valeur(2).toInt() != 0, r->Valeur(3)});
+        // The first column of a name is the one a search finds.
+        const QString nom = t.colonnes.back().nom.toCaseFolded();
+        if (!t.par_nom.contains(nom)) t.par_nom.insert(nom, int(t.colonnes.size() - 1));
+    }
+    return t;
 }
 
-// A table's columns, from the schema kept when there is one (`schema`, from Schema_garde).
-std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table, Schema_lu* schema) {
-    if (!schema) return Lit_infos(base, table);
+// A table's columns, from the schema kept when there is one (`schema`, from Schema_garde), read
+// into `lue` otherwise; valid until the schema is asked for another table.
+const Table_lue& Infos(platform::Connexion& base, const QString& table, Schema_lu* schema, Table_lue& lue) {
+    if (!schema) return lue = Lit_infos(base, table);
     auto it = schema->colonnes.find(table);
     if (it == schema->colonnes.end()) it = schema->colonnes.insert(table, Lit_infos(base, table));
     return *it;
@@ -68,8 +85,8 @@ QStringList Lit_tables(platform::Connexion& base) {
     return t;
 }
 
-std::vector<Info_colonne> Infos(platform::Connexion& base, const QString& table) {
-    return Infos(base, table, Schema_garde(base));
+const Table_lue& Infos(platform::Connexion& base, const QString& table, Table_lue& lue) {
+    return Infos(base, table, Schema_garde(base), lue);
 }
 
 // The table list, from the schema kept when there is one.
@@ -110,20 +127,20 @@ bool Existe_champ(platform::Connexion& base, const QString& table, const QString
     // One look at the schema's state for both questions.
     Schema_lu* schema = Schema_garde(base);
     if (!Tables(base, schema).contains(table, Qt::CaseSensitive)) return false;
-    for (const Info_colonne& c : Infos(base, table, schema))
-        if (c.nom.compare(champ, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    Table_lue lue;
+    return Infos(base, table, schema, lue).Colonne(champ) != nullptr;
 }
 
 QString Type_declare(platform::Connexion& base, const QString& table, const QString& champ) {
-    for (const Info_colonne& c : Infos(base, table))
-        if (c.nom.compare(champ, Qt::CaseInsensitive) == 0) return c.type;
-    return QString();
+    Table_lue lue;
+    const Info_colonne* c = Infos(base, table, lue).Colonne(champ);
+    return c ? c->type : QString();
 }
 
 QStringList Colonnes(platform::Connexion& base, const QString& table) {
     QStringList l;
-    for (const Info_colonne& c : Infos(base, table)) l << c.nom;
+    Table_lue lue;
+    for (const Info_colonne& c : Infos(base, table, lue).colonnes) l << c.nom;
     return l;
 }
 
@@ -180,7 +197,9 @@ void Change_type_colonne(platform::Connexion& base, const QString& table, const 
                          const QString& type_declare) {
     const QString nom = Nom_reel(base, table);
     if (nom.isEmpty()) throw platform::Erreur_base(3265, QStringLiteral("Table introuvable : %1").arg(table));
-    const std::vector<Info_colonne> colonnes = Infos(base, nom);
+    // A copy: the rebuild below changes the schema the columns were kept for.
+    Table_lue lue;
+    const std::vector<Info_colonne> colonnes = Infos(base, nom, lue).colonnes;
     QStringList declarations, noms;
     bool trouvee = false;
     for (const Info_colonne& c : colonnes) {
