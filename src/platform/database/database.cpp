@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -149,42 +150,64 @@ public:
     }
 
 private:
-    // A column's position, looked up once a name: the callers ask the same names on every row,
-    // most often through the very same text (a literal of the calling line).
+    // A column's position. A record of hundreds of columns read by name (a factory's settings) is
+    // searched through a table of its names; any other name is looked up once and kept, the
+    // callers asking the same names on every row, most often through the very same text (a
+    // literal of the calling line).
     int Index(const QString& champ) const {
+        if (const auto i = Index_par_table(champ)) return *i;
         for (const auto& [nom, index] : index_connus)
             if (nom.constData() == champ.constData() ? nom.size() == champ.size() : nom == champ) return index;
-        const int index = Index_par_nom(champ);
+        const int index = enregistrement.indexOf(champ);
         if (index_connus.size() < 32) index_connus.emplace_back(champ, index);
         return index;
     }
 
-    // The record's own search (the first column of that name, whatever the case), one column after
-    // the other: a record of hundreds of columns read by name (a factory's settings) is searched
-    // through a table of its names instead, when they and the name asked are plain ASCII, for
-    // which a comparison without case is one of lower-cased texts.
-    int Index_par_nom(const QString& champ) const {
-        const auto ascii = [](QStringView t) {
-            return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
-        };
-        if (enregistrement.count() < 32 || champ.contains(QLatin1Char('.')) || !ascii(champ))
-            return enregistrement.indexOf(champ);
+    static bool Ascii(QStringView t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    // The record's own search (the first column of that name, whatever the case) through a table of
+    // its names, for a record of 32 columns or more whose names and the name asked are plain ASCII,
+    // for which a comparison without case is one of lower-cased letters. None where the record's
+    // search one column after the other is left to answer.
+    std::optional<int> Index_par_table(const QString& champ) const {
+        if (enregistrement.count() < 32 || champ.contains(QLatin1Char('.')) || !Ascii(champ)) return std::nullopt;
         if (!noms_ascii) {
-            std::unordered_map<QString, int> noms;
+            Noms_sans_casse noms;
+            noms.reserve(size_t(enregistrement.count()));
             for (int i = 0; i < enregistrement.count(); ++i) {
                 const QString nom = enregistrement.fieldName(i);
-                if (!ascii(nom)) {
+                if (!Ascii(nom)) {
                     noms.clear();  // an empty table: the record's search for every name
                     break;
                 }
-                noms.try_emplace(nom.toLower(), i);
+                noms.try_emplace(nom, i);
             }
             noms_ascii = std::move(noms);
         }
-        if (noms_ascii->empty()) return enregistrement.indexOf(champ);
-        const auto trouve = noms_ascii->find(champ.toLower());
+        if (noms_ascii->empty()) return std::nullopt;
+        const auto trouve = noms_ascii->find(QStringView(champ));
         return trouve == noms_ascii->end() ? -1 : trouve->second;
     }
+
+    // Plain ASCII names hashed and compared without regard to case, asked as views (no copy).
+    struct Hache_sans_casse {
+        using is_transparent = void;
+        size_t operator()(QStringView t) const {
+            size_t h = 1469598103934665603ull;
+            for (const QChar c : t) {
+                const char16_t u = c.unicode();
+                h = (h ^ size_t(u >= u'A' && u <= u'Z' ? u | 0x20 : u)) * 1099511628211ull;
+            }
+            return h;
+        }
+    };
+    struct Egal_sans_casse {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a.compare(b, Qt::CaseInsensitive) == 0; }
+    };
+    using Noms_sans_casse = std::unordered_map<QString, int, Hache_sans_casse, Egal_sans_casse>;
 
     std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
     QSqlQuery requete;
@@ -192,7 +215,7 @@ private:
     QSqlRecord enregistrement;
     bool fin = true;
     mutable std::vector<std::pair<QString, int>> index_connus;
-    mutable std::optional<std::unordered_map<QString, int>> noms_ascii;  // lower-cased name: first column
+    mutable std::optional<Noms_sans_casse> noms_ascii;  // the first column of each name
 };
 
 class Connexion_qt final : public Connexion {
