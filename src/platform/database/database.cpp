@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/database/sqlite_oracle.h"
@@ -82,78 +84,53 @@ std::optional<Identite_fichier> Identite(const QString& chemin) {
     return Identite_fichier{s.st_dev, s.st_ino};
 }
 
-class Resultat_qt;
+sqlite3* Poignee_sqlite(const QSqlDatabase& db);
 
 // What a connection and its result sets share: the Qt connection lives as long as one of them.
 struct Etat {
     QString nom;
     QSqlDatabase db;
-    std::vector<Resultat_qt*> resultats;
+    std::vector<Resultat*> resultats;
     // SQLite statements with bound values, prepared once and kept while no result set uses them:
     // the program runs the same statement for each formula of a send.
     std::unordered_map<QString, QSqlQuery> preparees;
+    // The same for the queries read straight from the engine (Resultat_sqlite).
+    std::unordered_map<QString, sqlite3_stmt*> instructions;
     // A prepared statement its result set is done with, kept for the next run of the same text.
     void Rend(const QString& texte, QSqlQuery&& q) {
         q.finish();
         if (texte.isEmpty() || !db.isOpen() || preparees.size() >= 64) return;
         preparees.try_emplace(texte, std::move(q));
     }
+    void Rend(const QString& texte, sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (texte.isEmpty() || !db.isOpen() || instructions.size() >= 64 || !instructions.try_emplace(texte, s).second)
+            sqlite3_finalize(s);
+    }
+    // Before the engine's connection closes: it does not close while a statement is left.
+    void Finalise_instructions() {
+        for (const auto& [texte, s] : instructions) sqlite3_finalize(s);
+        instructions.clear();
+    }
     ~Etat() {
         preparees.clear();
+        Finalise_instructions();
         if (db.isValid()) db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nom);
     }
 };
 
-class Resultat_qt final : public Resultat {
+// Where a result set's columns stand by name, as the record's own search finds them (the first
+// column of that name, whatever the case). A record of hundreds of columns read by name (a
+// factory's settings) is searched through a table of its names; any other name is looked up once
+// and kept, the callers asking the same names on every row, most often through the very same
+// text (a literal of the calling line).
+class Colonnes_nommees {
 public:
-    // `preparee`: the text of a kept prepared statement, given back to the connection at the end.
-    Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q, QString preparee = {})
-        : etat(std::move(e)), requete(std::move(q)), texte_prepare(std::move(preparee)) {
-        etat->resultats.push_back(this);
-        enregistrement = requete.record();
-        fin = !requete.isSelect() || !requete.next();
-    }
-    ~Resultat_qt() override {
-        auto& v = etat->resultats;
-        v.erase(std::remove(v.begin(), v.end(), this), v.end());
-        etat->Rend(texte_prepare, std::move(requete));
-    }
+    QSqlRecord enregistrement;
 
-    bool Fin() const override { return fin; }
-    void Suivant() override {
-        if (fin) throw Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours."));
-        fin = !requete.next();
-        if (fin) {
-            const QSqlError e = requete.lastError();
-            if (e.isValid()) throw Erreur_de(e, 3021);
-        }
-    }
-    QVariant Valeur(const QString& champ) const override {
-        const int i = Index(champ);
-        if (i < 0) throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(champ));
-        return Valeur(i);
-    }
-    QVariant Valeur(int index) const override {
-        if (index < 0 || index >= enregistrement.count())
-            throw Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(index));
-        if (fin) throw Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours."));
-        return requete.value(index);
-    }
-    bool A_champ(const QString& champ) const override { return Index(champ) >= 0; }
-    int Nb_champs() const override { return enregistrement.count(); }
-    QString Nom_champ(int index) const override { return enregistrement.fieldName(index); }
-    void Ferme() override {
-        requete.finish();
-        fin = true;
-    }
-
-private:
-    // A column's position. A record of hundreds of columns read by name (a factory's settings) is
-    // searched through a table of its names; any other name is looked up once and kept, the
-    // callers asking the same names on every row, most often through the very same text (a
-    // literal of the calling line).
     int Index(const QString& champ) const {
         if (const auto i = Index_par_table(champ)) return *i;
         for (const auto& [nom, index] : index_connus)
@@ -163,14 +140,14 @@ private:
         return index;
     }
 
+private:
     static bool Ascii(QStringView t) {
         return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
-    // The record's own search (the first column of that name, whatever the case) through a table of
-    // its names, for a record of 32 columns or more whose names and the name asked are plain ASCII,
-    // for which a comparison without case is one of lower-cased letters. None where the record's
-    // search one column after the other is left to answer.
+    // Through the table of the record's names, for a record of 32 columns or more whose names and
+    // the name asked are plain ASCII, for which a comparison without case is one of lower-cased
+    // letters. None where the record's search one column after the other is left to answer.
     std::optional<int> Index_par_table(const QString& champ) const {
         if (enregistrement.count() < 32 || champ.contains(QLatin1Char('.')) || !Ascii(champ)) return std::nullopt;
         if (!noms_ascii) {
@@ -209,13 +186,145 @@ private:
     };
     using Noms_sans_casse = std::unordered_map<QString, int, Hache_sans_casse, Egal_sans_casse>;
 
+    mutable std::vector<std::pair<QString, int>> index_connus;
+    mutable std::optional<Noms_sans_casse> noms_ascii;  // the first column of each name
+};
+
+Erreur_base Aucun_enregistrement() { return Erreur_base(3021, QStringLiteral("Aucun enregistrement en cours.")); }
+Erreur_base Element_absent(const QString& nom) {
+    return Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(nom));
+}
+
+class Resultat_qt final : public Resultat {
+public:
+    // `preparee`: the text of a kept prepared statement, given back to the connection at the end.
+    Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q, QString preparee = {})
+        : etat(std::move(e)), requete(std::move(q)), texte_prepare(std::move(preparee)) {
+        etat->resultats.push_back(this);
+        colonnes.enregistrement = requete.record();
+        fin = !requete.isSelect() || !requete.next();
+    }
+    ~Resultat_qt() override {
+        auto& v = etat->resultats;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        etat->Rend(texte_prepare, std::move(requete));
+    }
+
+    bool Fin() const override { return fin; }
+    void Suivant() override {
+        if (fin) throw Aucun_enregistrement();
+        fin = !requete.next();
+        if (fin) {
+            const QSqlError e = requete.lastError();
+            if (e.isValid()) throw Erreur_de(e, 3021);
+        }
+    }
+    QVariant Valeur(const QString& champ) const override {
+        const int i = colonnes.Index(champ);
+        if (i < 0) throw Element_absent(champ);
+        return Valeur(i);
+    }
+    QVariant Valeur(int index) const override {
+        if (index < 0 || index >= Nb_champs()) throw Element_absent(QString::number(index));
+        if (fin) throw Aucun_enregistrement();
+        return requete.value(index);
+    }
+    bool A_champ(const QString& champ) const override { return colonnes.Index(champ) >= 0; }
+    int Nb_champs() const override { return colonnes.enregistrement.count(); }
+    QString Nom_champ(int index) const override { return colonnes.enregistrement.fieldName(index); }
+    void Ferme() override {
+        requete.finish();
+        fin = true;
+    }
+
+private:
     std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
     QSqlQuery requete;
     QString texte_prepare;
-    QSqlRecord enregistrement;
+    Colonnes_nommees colonnes;
     bool fin = true;
-    mutable std::vector<std::pair<QString, int>> index_connus;
-    mutable std::optional<Noms_sans_casse> noms_ascii;  // the first column of each name
+};
+
+QString Texte16(const void* texte, int octets) {
+    return texte ? QString(static_cast<const QChar*>(texte), octets / qsizetype(sizeof(QChar))) : QString();
+}
+
+// A SQLite query read straight from the engine's statement, each value taken when asked: Qt's
+// driver copies every column of every row into a QVariant, read or not. Its values, names and
+// errors are the ones Qt's driver gives.
+class Resultat_sqlite final : public Resultat {
+public:
+    // `instruction` stands on its first row (`ligne`) or past its end; `gardee`: the text under
+    // which the connection keeps it for the next run, empty for a statement not kept.
+    Resultat_sqlite(std::shared_ptr<Etat> e, sqlite3_stmt* s, QString gardee, bool ligne)
+        : etat(std::move(e)), instruction(s), texte_garde(std::move(gardee)) {
+        etat->resultats.push_back(this);
+        const int n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            const QString nom = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(s, i)));
+            const auto table = static_cast<const char16_t*>(sqlite3_column_table_name16(s, i));
+            colonnes.enregistrement.append(QSqlField(QString(nom).remove(QLatin1Char('"')), QMetaType(),
+                                                     QString::fromUtf16(table).remove(QLatin1Char('"'))));
+        }
+        fin = n == 0 || !ligne;
+    }
+    ~Resultat_sqlite() override {
+        auto& v = etat->resultats;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        Ferme();
+    }
+
+    bool Fin() const override { return fin; }
+    void Suivant() override {
+        if (fin) throw Aucun_enregistrement();
+        const int rc = sqlite3_step(instruction);
+        if (rc == SQLITE_ROW) return;
+        fin = true;
+        if (rc != SQLITE_DONE) throw Erreur_moteur(rc);
+    }
+    QVariant Valeur(const QString& champ) const override {
+        const int i = colonnes.Index(champ);
+        if (i < 0) throw Element_absent(champ);
+        return Valeur(i);
+    }
+    QVariant Valeur(int index) const override {
+        if (index < 0 || index >= Nb_champs()) throw Element_absent(QString::number(index));
+        if (fin) throw Aucun_enregistrement();
+        sqlite3_stmt* s = instruction;
+        switch (sqlite3_column_type(s, index)) {
+            case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, index)));
+            case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, index));
+            case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB:
+                return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, index)),
+                                           sqlite3_column_bytes(s, index)));
+            default: {
+                const void* texte = sqlite3_column_text16(s, index);
+                return QVariant(Texte16(texte, sqlite3_column_bytes16(s, index)));
+            }
+        }
+    }
+    bool A_champ(const QString& champ) const override { return colonnes.Index(champ) >= 0; }
+    int Nb_champs() const override { return colonnes.enregistrement.count(); }
+    QString Nom_champ(int index) const override { return colonnes.enregistrement.fieldName(index); }
+    void Ferme() override {
+        if (instruction) etat->Rend(texte_garde, std::exchange(instruction, nullptr));
+        fin = true;
+    }
+
+    // A failed step's error as Qt's driver reports it: the engine's code and message.
+    Erreur_base Erreur_moteur(int rc) const {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(instruction)));
+        sqlite3_reset(instruction);
+        return Erreur_base(rc, message);
+    }
+
+private:
+    std::shared_ptr<Etat> etat;  // declared first: the statement goes before the connection
+    sqlite3_stmt* instruction;
+    QString texte_garde;
+    Colonnes_nommees colonnes;
+    bool fin = true;
 };
 
 class Connexion_qt final : public Connexion {
@@ -237,6 +346,8 @@ public:
     long Execute(const QString& sql) override { return Execute(sql, {}); }
 
     Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs) override {
+        if (moteur == Moteur::Sqlite)
+            if (auto r = Requete_directe(sql, valeurs)) return r;
         QString preparee;
         QSqlQuery q = Lance(sql, valeurs, preparee);
         return std::make_unique<Resultat_qt>(etat, std::move(q), std::move(preparee));
@@ -276,8 +387,9 @@ public:
                morte == SQL_CD_FALSE;
     }
     void Ferme() override {
-        for (Resultat_qt* r : std::vector<Resultat_qt*>(etat->resultats)) r->Ferme();
+        for (Resultat* r : std::vector<Resultat*>(etat->resultats)) r->Ferme();
         etat->preparees.clear();
+        etat->Finalise_instructions();
         if (etat->db.isOpen()) etat->db.close();
     }
 
@@ -340,6 +452,94 @@ public:
     }
 
 private:
+    // A SQLite query run on the engine's own statement (see Resultat_sqlite), bound as Qt's
+    // driver binds. Null where Qt's road is left to run it: a text of several statements, which
+    // it refuses, or of none.
+    Resultat_ptr Requete_directe(const QString& sql, const QVariantList& valeurs) {
+        Verifie_ouverte();
+        sqlite3* const h = Poignee_sqlite(etat->db);
+        if (!h) return nullptr;
+        if (Peut_changer_schema(sql)) marque_schema = Nouvelle_marque_schema();
+        const QString texte = Texte_sqlite(sql);
+        sqlite3_stmt* s = nullptr;
+        if (const auto it = etat->instructions.find(texte); it != etat->instructions.end()) {
+            s = it->second;
+            etat->instructions.erase(it);
+        } else {
+            const QByteArray utf8 = texte.toUtf8();
+            const char* reste = nullptr;
+            const int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &s, &reste);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(s);
+                throw Erreur_base(rc, QString::fromUtf8(sqlite3_errmsg(h)));
+            }
+            const auto blanc = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+            if (!s || (reste && !std::all_of(reste, utf8.constData() + utf8.size(), blanc))) {
+                sqlite3_finalize(s);
+                return nullptr;
+            }
+        }
+        const QString gardee = valeurs.isEmpty() ? QString() : texte;
+        if (sqlite3_bind_parameter_count(s) != valeurs.size()) {
+            etat->Rend(gardee, s);
+            throw Erreur_base(3146, QStringLiteral("Parameter count mismatch"));
+        }
+        for (int i = 0; i < valeurs.size(); ++i) {
+            const int rc = Lie(s, i + 1, valeurs[i]);
+            if (rc != SQLITE_OK) {
+                const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+                etat->Rend(gardee, s);
+                throw Erreur_base(rc, message);
+            }
+        }
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+            etat->Rend(gardee, s);
+            throw Erreur_base(rc, message);
+        }
+        return std::make_unique<Resultat_sqlite>(etat, s, gardee, rc == SQLITE_ROW);
+    }
+
+    // A value bound as Qt's SQLite driver binds it: Null for a null value (a null text, byte
+    // array or date, an invalid date and time), whole numbers and doubles as such, a date and time
+    // as ISO text with milliseconds, anything else as its text.
+    static int Lie(sqlite3_stmt* s, int n, const QVariant& v) {
+        const auto texte = [&](const QString& t) {
+            return sqlite3_bind_text16(s, n, t.utf16(), int(t.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+        };
+        switch (v.typeId()) {
+            case QMetaType::UnknownType: return sqlite3_bind_null(s, n);
+            case QMetaType::QString: {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                return t.isNull() ? sqlite3_bind_null(s, n) : texte(t);
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+                return b.isNull() ? sqlite3_bind_null(s, n)
+                                  : sqlite3_bind_blob(s, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool: return sqlite3_bind_int(s, n, v.toInt());
+            case QMetaType::Double: return sqlite3_bind_double(s, n, v.toDouble());
+            case QMetaType::UInt:
+            case QMetaType::LongLong: return sqlite3_bind_int64(s, n, v.toLongLong());
+            case QMetaType::QDateTime: {
+                const QDateTime& d = *static_cast<const QDateTime*>(v.constData());
+                return d.isValid() ? texte(d.toString(Qt::ISODateWithMs)) : sqlite3_bind_null(s, n);
+            }
+            case QMetaType::QDate: {
+                const QDate& d = *static_cast<const QDate*>(v.constData());
+                return d.isNull() ? sqlite3_bind_null(s, n) : texte(v.toString());
+            }
+            case QMetaType::QTime: {
+                const QTime& t = *static_cast<const QTime*>(v.constData());
+                return t.isValid() ? texte(t.toString(u"hh:mm:ss.zzz")) : sqlite3_bind_null(s, n);
+            }
+            default: return v.isNull() ? sqlite3_bind_null(s, n) : texte(v.toString());
+        }
+    }
+
     void Verifie_ouverte() const {
         if (!etat->db.isOpen())
             throw Erreur_base(erreurs_base::connexion_fermee,

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
+#include <QDateTime>
 #include <QFile>
 
 #include "common/mariadb_server.h"
@@ -308,6 +310,93 @@ TEST(BaseFichier, ColonnesParNomDansUnLargeEnregistrement) {
         EXPECT_EQ(Numero_erreur([&] { r->Valeur(QStringLiteral("ABSENTE")); }), 3265);
         EXPECT_EQ(r->A_champ(QStringLiteral("éte")), *ajout != 0) << ajout;
     }
+}
+
+// Queries on a file: values bound and read back with the types, names and errors the callers
+// have always had from it (Null as a null text, whole numbers as 64-bit integers, a date and time
+// as ISO text), the same statement run again with other values, a failed step said with the
+// engine's message.
+TEST(BaseFichier, RequetesValeursNomsEtErreurs) {
+    auto c = Connexion::Cree_fichier(testsupport::Chemin("requetes.db"));
+    struct Cas {
+        QVariant valeur;
+        bool nul;
+        const char* genre;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {QVariant(QString()), true, "null", {}},
+        {QVariant(QString("")), false, "text", QString("")},
+        {QVariant(QByteArray()), true, "null", {}},
+        {QVariant(QDateTime()), true, "null", {}},
+        {QVariant(QDate()), true, "null", {}},
+        {QVariant(QDate(2024, 4, 20)), false, "text", QStringLiteral("2024-04-20")},
+        {QVariant(QDateTime(QDate(2024, 4, 20), QTime(1, 2, 3))), false, "text",
+         QStringLiteral("2024-04-20T01:02:03.000")},
+        {QVariant(true), false, "integer", QStringLiteral("1")},
+        {QVariant(qulonglong(5)), false, "text", QStringLiteral("5")},
+        {QVariant(1.5), false, "real", QStringLiteral("1.5")},
+        {QVariant(texte_accentue), false, "text", texte_accentue},
+        {QVariant(), true, "null", {}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.valeur.typeName() ? k.valeur.typeName() : "invalide");
+        auto r = c->Requete(QStringLiteral("SELECT ? IS NULL, typeof(?), ?"), {k.valeur, k.valeur, k.valeur});
+        ASSERT_FALSE(r->Fin());
+        EXPECT_EQ(r->Valeur(0).toInt(), int(k.nul));
+        EXPECT_EQ(r->Valeur(1).toString(), QLatin1String(k.genre));
+        EXPECT_EQ(r->Valeur(2).toString(), k.texte);
+        EXPECT_EQ(r->Valeur(2).isNull(), k.nul);
+    }
+
+    auto r = c->Requete(
+        QStringLiteral("SELECT NULL AS N, 9223372036854775807 AS \"a\"\"b\", 1.5 AS D, 'x' AS T, x'00ff' AS B"));
+    ASSERT_FALSE(r->Fin());
+    const QMetaType::Type types[] = {QMetaType::QString, QMetaType::LongLong, QMetaType::Double, QMetaType::QString,
+                                     QMetaType::QByteArray};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r->Valeur(i).typeId(), int(types[i])) << i;
+    EXPECT_TRUE(r->Valeur(0).isNull());
+    EXPECT_EQ(r->Valeur(1).toLongLong(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(r->Nom_champ(1), QStringLiteral("ab"));
+    EXPECT_EQ(r->Valeur(QStringLiteral("b")).toByteArray(), QByteArray("\x00\xff", 2));
+    r->Suivant();
+    EXPECT_TRUE(r->Fin());
+    EXPECT_EQ(Numero_erreur([&] { r->Valeur(0); }), 3021);
+    EXPECT_EQ(Numero_erreur([&] { r->Suivant(); }), 3021);
+
+    // A statement kept and run again, while another run of it is still being read.
+    c->Execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    for (int i = 1; i <= 3; ++i) c->Execute(QStringLiteral("INSERT INTO T VALUES (?)"), {i});
+    const QString plus_grands = QStringLiteral("SELECT A FROM T WHERE A > ? ORDER BY A");
+    auto premier = c->Requete(plus_grands, {1});
+    for (int fois = 0; fois < 2; ++fois) {
+        auto second = c->Requete(plus_grands, {2});
+        ASSERT_FALSE(second->Fin());
+        EXPECT_EQ(second->Valeur(0).toInt(), 3);
+    }
+    ASSERT_FALSE(premier->Fin());
+    EXPECT_EQ(premier->Valeur(0).toInt(), 2);
+    premier->Suivant();
+    EXPECT_EQ(premier->Valeur(0).toInt(), 3);
+
+    EXPECT_EQ(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT * FROM ABSENTE")); }), 1);
+    EXPECT_EQ(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT ?, ?"), {1}); }), 3146);
+    EXPECT_EQ(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT abs(-9223372036854775807 - 1)")); }), 1);
+    // The overflow on the second row: the first one read, the error at the step to the next.
+    auto r2 =
+        c->Requete(QStringLiteral("SELECT abs(v) FROM (SELECT 1 AS v UNION ALL SELECT -9223372036854775807 - 1)"));
+    ASSERT_FALSE(r2->Fin());
+    EXPECT_EQ(Numero_erreur([&] { r2->Suivant(); }), 1);
+    EXPECT_TRUE(r2->Fin());
+    // Two statements in one text are refused, not the first one run alone.
+    EXPECT_NE(Numero_erreur([&] { c->Requete(QStringLiteral("SELECT 1; DELETE FROM T")); }), 0);
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT count(*) FROM T")), QStringLiteral("3"));
+
+    // Closing the connection closes its result sets: the kept statements go with them.
+    auto ouvert = c->Requete(QStringLiteral("SELECT A FROM T"));
+    c->Ferme();
+    EXPECT_TRUE(ouvert->Fin());
+    EXPECT_FALSE(c->Ouverte());
 }
 
 // A connection can be used again only while nothing broke it: closed, its base file replaced by
