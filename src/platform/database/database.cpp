@@ -195,7 +195,33 @@ Erreur_base Element_absent(const QString& nom) {
     return Erreur_base(3265, QStringLiteral("Élément non trouvé dans cette collection : %1").arg(nom));
 }
 
-class Resultat_qt final : public Resultat {
+// What both kinds of result set share: the columns by name, and the checks before a value.
+class Resultat_nomme : public Resultat {
+public:
+    bool Fin() const override { return fin; }
+    QVariant Valeur(const QString& champ) const override {
+        const int i = colonnes.Index(champ);
+        if (i < 0) throw Element_absent(champ);
+        return Valeur(i);
+    }
+    QVariant Valeur(int index) const override {
+        if (index < 0 || index >= Nb_champs()) throw Element_absent(QString::number(index));
+        if (fin) throw Aucun_enregistrement();
+        return Valeur_courante(index);
+    }
+    bool A_champ(const QString& champ) const override { return colonnes.Index(champ) >= 0; }
+    int Nb_champs() const override { return colonnes.enregistrement.count(); }
+    QString Nom_champ(int index) const override { return colonnes.enregistrement.fieldName(index); }
+
+protected:
+    // Column `index` (one of the record's) of the current row.
+    virtual QVariant Valeur_courante(int index) const = 0;
+
+    Colonnes_nommees colonnes;
+    bool fin = true;
+};
+
+class Resultat_qt final : public Resultat_nomme {
 public:
     // `preparee`: the text of a kept prepared statement, given back to the connection at the end.
     Resultat_qt(std::shared_ptr<Etat> e, QSqlQuery&& q, QString preparee = {})
@@ -210,7 +236,6 @@ public:
         etat->Rend(texte_prepare, std::move(requete));
     }
 
-    bool Fin() const override { return fin; }
     void Suivant() override {
         if (fin) throw Aucun_enregistrement();
         fin = !requete.next();
@@ -219,30 +244,17 @@ public:
             if (e.isValid()) throw Erreur_de(e, 3021);
         }
     }
-    QVariant Valeur(const QString& champ) const override {
-        const int i = colonnes.Index(champ);
-        if (i < 0) throw Element_absent(champ);
-        return Valeur(i);
-    }
-    QVariant Valeur(int index) const override {
-        if (index < 0 || index >= Nb_champs()) throw Element_absent(QString::number(index));
-        if (fin) throw Aucun_enregistrement();
-        return requete.value(index);
-    }
-    bool A_champ(const QString& champ) const override { return colonnes.Index(champ) >= 0; }
-    int Nb_champs() const override { return colonnes.enregistrement.count(); }
-    QString Nom_champ(int index) const override { return colonnes.enregistrement.fieldName(index); }
     void Ferme() override {
         requete.finish();
         fin = true;
     }
 
 private:
+    QVariant Valeur_courante(int index) const override { return requete.value(index); }
+
     std::shared_ptr<Etat> etat;  // declared first: the query goes before the connection
     QSqlQuery requete;
     QString texte_prepare;
-    Colonnes_nommees colonnes;
-    bool fin = true;
 };
 
 QString Texte16(const void* texte, int octets) {
@@ -252,7 +264,7 @@ QString Texte16(const void* texte, int octets) {
 // A SQLite query read straight from the engine's statement, each value taken when asked: Qt's
 // driver copies every column of every row into a QVariant, read or not. Its values, names and
 // errors are the ones Qt's driver gives.
-class Resultat_sqlite final : public Resultat {
+class Resultat_sqlite final : public Resultat_nomme {
 public:
     // `instruction` stands on its first row (`ligne`) or past its end; `gardee`: the text under
     // which the connection keeps it for the next run, empty for a statement not kept.
@@ -261,10 +273,10 @@ public:
         etat->resultats.push_back(this);
         const int n = sqlite3_column_count(s);
         for (int i = 0; i < n; ++i) {
-            const QString nom = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(s, i)));
-            const auto table = static_cast<const char16_t*>(sqlite3_column_table_name16(s, i));
-            colonnes.enregistrement.append(QSqlField(QString(nom).remove(QLatin1Char('"')), QMetaType(),
-                                                     QString::fromUtf16(table).remove(QLatin1Char('"'))));
+            QString nom = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(s, i)));
+            QString table = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_table_name16(s, i)));
+            colonnes.enregistrement.append(
+                QSqlField(nom.remove(QLatin1Char('"')), QMetaType(), table.remove(QLatin1Char('"'))));
         }
         fin = n == 0 || !ligne;
     }
@@ -274,7 +286,6 @@ public:
         Ferme();
     }
 
-    bool Fin() const override { return fin; }
     void Suivant() override {
         if (fin) throw Aucun_enregistrement();
         const int rc = sqlite3_step(instruction);
@@ -282,14 +293,20 @@ public:
         fin = true;
         if (rc != SQLITE_DONE) throw Erreur_moteur(rc);
     }
-    QVariant Valeur(const QString& champ) const override {
-        const int i = colonnes.Index(champ);
-        if (i < 0) throw Element_absent(champ);
-        return Valeur(i);
+    void Ferme() override {
+        if (instruction) etat->Rend(texte_garde, std::exchange(instruction, nullptr));
+        fin = true;
     }
-    QVariant Valeur(int index) const override {
-        if (index < 0 || index >= Nb_champs()) throw Element_absent(QString::number(index));
-        if (fin) throw Aucun_enregistrement();
+
+private:
+    // A failed step's error as Qt's driver reports it: the engine's code and message.
+    Erreur_base Erreur_moteur(int rc) const {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(instruction)));
+        sqlite3_reset(instruction);
+        return Erreur_base(rc, message);
+    }
+
+    QVariant Valeur_courante(int index) const override {
         sqlite3_stmt* s = instruction;
         switch (sqlite3_column_type(s, index)) {
             case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, index)));
@@ -304,27 +321,10 @@ public:
             }
         }
     }
-    bool A_champ(const QString& champ) const override { return colonnes.Index(champ) >= 0; }
-    int Nb_champs() const override { return colonnes.enregistrement.count(); }
-    QString Nom_champ(int index) const override { return colonnes.enregistrement.fieldName(index); }
-    void Ferme() override {
-        if (instruction) etat->Rend(texte_garde, std::exchange(instruction, nullptr));
-        fin = true;
-    }
 
-    // A failed step's error as Qt's driver reports it: the engine's code and message.
-    Erreur_base Erreur_moteur(int rc) const {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(instruction)));
-        sqlite3_reset(instruction);
-        return Erreur_base(rc, message);
-    }
-
-private:
     std::shared_ptr<Etat> etat;  // declared first: the statement goes before the connection
     sqlite3_stmt* instruction;
     QString texte_garde;
-    Colonnes_nommees colonnes;
-    bool fin = true;
 };
 
 class Connexion_qt final : public Connexion {
