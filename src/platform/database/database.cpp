@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -257,6 +258,19 @@ private:
     QString texte_prepare;
 };
 
+// Whether `n` bytes are all below 0x80, eight at a time.
+bool Ascii(const char* octets, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 mot;
+        std::memcpy(&mot, octets + i, 8);
+        if (mot & 0x8080808080808080ull) return false;
+    }
+    for (; i < n; ++i)
+        if (uchar(octets[i]) >= 0x80) return false;
+    return true;
+}
+
 QString Texte16(const void* texte, int octets) {
     return texte ? QString(static_cast<const QChar*>(texte), octets / qsizetype(sizeof(QChar))) : QString();
 }
@@ -316,6 +330,12 @@ private:
                 return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, index)),
                                            sqlite3_column_bytes(s, index)));
             default: {
+                // A text of plain ASCII is the same taken from its stored bytes, without the
+                // engine's conversion to UTF-16 into a copy of its own; any other is taken as the
+                // engine converts it.
+                const auto octets = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+                const int n = sqlite3_column_bytes(s, index);
+                if (octets && Ascii(octets, n)) return QVariant(QString::fromLatin1(octets, n));
                 const void* texte = sqlite3_column_text16(s, index);
                 return QVariant(Texte16(texte, sqlite3_column_bytes16(s, index)));
             }
