@@ -1,6 +1,6 @@
 #pragma once
-// FRM_recherche_etiquette, "Recherche des étiquettes d'une spécification": the stored labels of a
-// formula (or of an article code) edited before a date (label_search.h). A double click on
+// FRM_recherche_etiquette: the stored labels of a formula (or of an article code) edited before a
+// date (label_search.h). A double click on
 // a row hands its stored label number back in Tag and hides the window; a right click offers to
 // send the label to the factory again.
 #include <QCheckBox>
