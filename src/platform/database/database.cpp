@@ -500,24 +500,18 @@ private:
             }
         }
         const QString gardee = valeurs.isEmpty() ? QString() : texte;
-        if (sqlite3_bind_parameter_count(s) != valeurs.size()) {
+        // The statement given back before the error goes: the engine's message is read first.
+        const auto echec = [&](int numero, const QString& message) {
             etat->Rend(gardee, s);
-            throw Erreur_base(3146, QStringLiteral("Parameter count mismatch"));
-        }
-        for (int i = 0; i < valeurs.size(); ++i) {
-            const int rc = Lie(s, i + 1, valeurs[i]);
-            if (rc != SQLITE_OK) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(h));
-                etat->Rend(gardee, s);
-                throw Erreur_base(rc, message);
-            }
-        }
+            return Erreur_base(numero, message);
+        };
+        if (sqlite3_bind_parameter_count(s) != valeurs.size())
+            throw echec(3146, QStringLiteral("Parameter count mismatch"));
+        for (int i = 0; i < valeurs.size(); ++i)
+            if (const int rc = Lie(s, i + 1, valeurs[i]); rc != SQLITE_OK)
+                throw echec(rc, QString::fromUtf8(sqlite3_errmsg(h)));
         const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(h));
-            etat->Rend(gardee, s);
-            throw Erreur_base(rc, message);
-        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw echec(rc, QString::fromUtf8(sqlite3_errmsg(h)));
         return std::make_unique<Resultat_sqlite>(etat, s, gardee, rc == SQLITE_ROW);
     }
 
