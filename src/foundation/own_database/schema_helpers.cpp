@@ -21,9 +21,6 @@ struct Info_colonne {
     QVariant defaut;
 };
 
-// The start checks a few hundred columns of tables that have up to two hundred and fifty: the
-// table list and each table's columns are read once for a given view of the schema, and kept while
-// the connection's mark (its own changes) and the file's schema version (other programs') stay.
 // A table's columns in their order, and where each name (without regard to case: its first
 // column of that name) stands among them.
 struct Table_lue {
@@ -35,6 +32,9 @@ struct Table_lue {
     }
 };
 
+// The start checks a few hundred columns of tables that have up to two hundred and fifty: the
+// table list and each table's columns are read once for a given view of the schema, and kept while
+// the connection's mark (its own changes) and the file's schema version (other programs') stay.
 struct Schema_lu {
     quint64 marque = 0;
     qint64 version = -1;

@@ -1,8 +1,7 @@
 #pragma once
 // FRM_recherche_etiquette: the stored labels of a formula (or of an article code) edited before a
-// date (label_search.h). A double click on
-// a row hands its stored label number back in Tag and hides the window; a right click offers to
-// send the label to the factory again.
+// date (label_search.h). A double click on a row hands its stored label number back in Tag and
+// hides the window; a right click offers to send the label to the factory again.
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
