@@ -33,7 +33,21 @@ QString Nom_jour(const QDate& d, bool long_, Langue_dates langue) {
     return l.at(d.dayOfWeek() % 7);
 }
 
-QString Deux(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+// Two digits at least, a leading zero when needed ("05"). Dates are written into every formula of
+// a factory file: the usual values are written directly, anything else through QString::arg.
+QString Deux(int n) {
+    if (n < 0 || n > 99) return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QChar c[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+    return QString(c, 2);
+}
+
+// Four digits at least ("0987").
+QString Quatre(int n) {
+    if (n < 0 || n > 9999) return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    const QChar c[4] = {QChar(u'0' + n / 1000), QChar(u'0' + n / 100 % 10), QChar(u'0' + n / 10 % 10),
+                        QChar(u'0' + n % 10)};
+    return QString(c, 4);
+}
 
 // A Windows date or time picture: runs of one letter, 'quoted text', anything else as it is.
 QString Applique_image_windows(const QDate& d, const QTime& t, const QString& image) {
@@ -144,22 +158,22 @@ std::vector<Element> Analyse_masque_date(const QString& m) {
             ++i;
             continue;
         }
-        if (m.mid(i, 5) == QLatin1String("AM/PM")) {
+        if (QStringView(m).mid(i, 5) == QLatin1String("AM/PM")) {
             e.push_back({Jeton_date::AmPm, {}});
             i += 5;
             continue;
         }
-        if (m.mid(i, 5) == QLatin1String("am/pm")) {
+        if (QStringView(m).mid(i, 5) == QLatin1String("am/pm")) {
             e.push_back({Jeton_date::AmPmMin, {}});
             i += 5;
             continue;
         }
-        if (m.mid(i, 3) == QLatin1String("A/P")) {
+        if (QStringView(m).mid(i, 3) == QLatin1String("A/P")) {
             e.push_back({Jeton_date::AP, {}});
             i += 3;
             continue;
         }
-        if (m.mid(i, 3) == QLatin1String("a/p")) {
+        if (QStringView(m).mid(i, 3) == QLatin1String("a/p")) {
             e.push_back({Jeton_date::APMin, {}});
             i += 3;
             continue;
@@ -270,7 +284,7 @@ QString Format_date(const QDateTime& moment, const QString& masque, Langue_dates
             case Jeton_date::Trimestre: r += QString::number((d.month() - 1) / 3 + 1); break;
             case Jeton_date::JourAnnee: r += QString::number(d.dayOfYear()); break;
             case Jeton_date::Annee2: r += Deux(d.year() % 100); break;
-            case Jeton_date::Annee4: r += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
+            case Jeton_date::Annee4: r += Quatre(d.year()); break;
             case Jeton_date::Heure: r += QString::number(heure); break;
             case Jeton_date::Heure2: r += Deux(heure); break;
             case Jeton_date::Minute: r += QString::number(t.minute()); break;
