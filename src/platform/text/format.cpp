@@ -50,6 +50,23 @@ constexpr uint64_t puissances_dix[20] = {1ull,
 // False outside that range: the caller takes the general conversion.
 bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
     if (!(a >= 1e-7 && a < 1e15)) return false;
+    constexpr double deux_52 = 4503599627370496.0;
+    // The values of the formula files have at most four decimals: such a value is the double
+    // nearest to r / 10^4 for a whole r, and its 15 digits are r's own (the double is within
+    // a x 2^-53 of r / 10^4, far inside half a unit of its 15th digit). One division tells it,
+    // without the search below.
+    if (a < 1e10) {
+        const double r = (a * 1e4 + deux_52) - deux_52;  // a x 10^4 < 2^52: rounded to a whole number
+        if (r >= 1 && r / 1e4 == a) {
+            const auto n = uint64_t(r);  // 1 <= n < 10^14
+            // Its digits less one, from its bit length (floor(log10 2^bits)), one too many at most.
+            int k = int(std::bit_width(n)) * 1233 >> 12;
+            if (n < puissances_dix[k]) --k;
+            chiffres = n * puissances_dix[14 - k];
+            exposant = k - 4;
+            return true;
+        }
+    }
     constexpr double puissances[22] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
     // The number of integer digits, from the power of two (floor((e - 1) log10 2) + 1): right or
@@ -63,7 +80,6 @@ bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
         const double lo = std::fma(a, puissances[p], -hi);  // a x 10^p = hi + lo exactly
         // hi < 2^52: adding and taking back 2^52 rounds it to the nearest whole number, a tie
         // to the even one.
-        constexpr double deux_52 = 4503599627370496.0;
         double r = (hi + deux_52) - deux_52;
         const double reste = hi - r;  // exact: |reste| <= 1/2, |lo| <= ulp(hi) / 2
         if (reste == 0.5 && lo > 0)

@@ -350,6 +350,12 @@ std::vector<double> Doubles_quelconques() {
         const double v = chiffres * std::pow(10.0, int(Suivant() % 24) - 22);
         for (const double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) valeurs.push_back(w);
     }
+    // Values of at most four decimals, as the formula files hold them, of 1 to 15 digits, and
+    // their neighbours.
+    for (int i = 0; i < 6000; ++i) {
+        const double v = double((Suivant() % 1000000000000000ull >> (Suivant() % 50)) + 1) / 1e4;
+        for (const double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) valeurs.push_back(w);
+    }
     return valeurs;
 }
 }  // namespace
