@@ -13,7 +13,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -67,7 +70,19 @@ char Octet_windows_1252(char16_t c) {
 char* Encode_windows_vers(QStringView texte, char* sortie) {
     const char16_t* c = texte.utf16();
     const qsizetype n = texte.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Four ASCII characters at a time (the names and codes of the factory files mostly are): the
+    // low byte of each of the four 16-bit units, gathered two by two (units read little-endian).
+    for (; std::endian::native == std::endian::little && i + 4 <= n; i += 4) {
+        uint64_t unites;
+        std::memcpy(&unites, c + i, sizeof unites);
+        if (unites & 0xff80ff80ff80ff80ull) break;
+        const uint64_t paires = unites | unites >> 8;
+        const auto octets = uint32_t((paires & 0xffff) | (paires >> 16 & 0xffff0000));
+        std::memcpy(sortie, &octets, sizeof octets);
+        sortie += 4;
+    }
+    for (; i < n; ++i) {
         const char16_t u = c[i];
         // Windows-1252 agrees with Latin-1 outside 0x80-0x9F.
         if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {

@@ -25,6 +25,20 @@ TEST(FichierTexte, CodageWindows1252) {
     // A character the code page lacks is "?" (one per character, as Windows writes it), never the
     // substitute Ctrl-Z, which ends a text file for many a reader.
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("\u0142a\U0001F600b\u4e2d")), QByteArray("?a?b?"));
+    // Texts of every length up to 12, each with one character of each kind at each place: ASCII
+    // runs are copied by four, and what follows them goes through the code page.
+    for (const QString& autre : {QStringLiteral("\u00e9"), QStringLiteral("\u20ac"), QStringLiteral("\u0142"),
+                                 QStringLiteral("\U0001F600"), QStringLiteral("\u0080")}) {
+        const QByteArray code = platform::Encode_windows(autre);
+        for (int longueur = 0; longueur <= 12; ++longueur)
+            for (int place = 0; place <= longueur; ++place) {
+                const QString avant = QString(place, QLatin1Char('a')),
+                              apres = QString(longueur - place, QLatin1Char('z'));
+                EXPECT_EQ(platform::Encode_windows(avant + autre + apres),
+                          QByteArray(place, 'a') + code + QByteArray(longueur - place, 'z'))
+                    << longueur << " " << place;
+            }
+    }
     // Every byte reads back and is written again the same.
     QByteArray tous;
     for (int o = 0; o < 256; ++o) tous += char(o);
