@@ -169,14 +169,20 @@ struct Champs_vues {
     int16_t nb_champs = 0;
     std::array<Vue, 21> champs{};
     bool trop_de_champs = false;
+    // After a split stopped at its field count: the line from the next field on (empty when
+    // the line ends there).
+    Vue suite{};
     // Field k, empty past the line's last field.
     Vue operator[](int k) const { return k <= nb_champs ? champs[size_t(k)] : Vue(); }
 };
 
+// With `arret` (1 to 19), the split stops once that many fields are cut, the rest of the line in
+// r.suite; 0 splits the whole line.
 template <class Vue, class Car>
-void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue>& r) {
+void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue>& r, int arret = 0) {
     r.nb_champs = 0;
     r.trop_de_champs = false;
+    r.suite = Vue();
     if (!ligne_entiere && !reste.empty()) {
         qsizetype fin = qsizetype(reste.size()) - 1;
         while (fin > 0 && Blanc(reste[fin - 1])) --fin;
@@ -201,6 +207,10 @@ void Decoupe_vues(Vue reste, Car separateur, bool ligne_entiere, Champs_vues<Vue
         if (Nul(reste[suite])) ++suite;
         reste = Sans_blancs(Tranche(reste, suite, taille - suite));
         if (reste.empty()) return;
+        if (r.nb_champs == arret) {
+            r.suite = reste;
+            return;
+        }
     }
 }
 
@@ -783,7 +793,23 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
             Lit_raison(*f, Texte(raison));
             continue;
         }
-        Decoupe_vues(ligne, ',', false, c);
+        // A composition line whose texts are those of a line met before: its number and
+        // percentage are cut, and the texts taken from that line without cutting them again.
+        // The texts come from the fields after the percentage (`apres`, to the line's end): the
+        // same bytes there as in a line read before give the same texts.
+        const Textes_ligne* connus = nullptr;
+        Octets apres;
+        uint64_t hache_apres = 0;
+        if (type == Ligne) {
+            Decoupe_vues(ligne, ',', false, c, c4_pourcentage);
+            if (!c.suite.empty()) {
+                apres = Octets(c.suite.data(), size_t(ligne.data() + ligne.size() - c.suite.data()));
+                hache_apres = Hache(apres);
+                const auto& e = memo_lignes.Place(apres, hache_apres);
+                if (!e.cle.empty()) connus = &e.valeur;
+            }
+        }
+        if (!connus) Decoupe_vues(ligne, ',', false, c);
         if (c.trop_de_champs) {
             Refuse(QStringLiteral("a une ligne de plus de 20 champs"));
             continue;
@@ -887,35 +913,21 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 l.numero_mp = numero_mp;
                 l.pourcentage = Valeur(champ(c4_pourcentage));
                 l.quantite_batch = l.pourcentage * f->taille_batch / 100;
-                // The texts come from the fields after the percentage: the same bytes there as
-                // in a line read before give the same texts.
-                const Octets apres =
-                    c.nb_champs >= c4_nom
-                        ? Octets(champ(c4_nom).data(), size_t(ligne.data() + ligne.size() - champ(c4_nom).data()))
-                        : Octets();
-                const auto Lit_textes = [&] {
+                if (connus) {
+                    l.nom_mp = connus->nom;
+                    l.code_usine_mp = connus->usine;
+                    l.code_gestion_mp = connus->gestion;
+                    l.code_mp_3 = connus->code_3;
+                    l.code_mp_4 = connus->code_4;
+                } else {
                     l.nom_mp = partage(net(c4_nom));
                     l.code_usine_mp = partage(net(c4_usine));
                     l.code_gestion_mp = net(c4_gestion).empty() ? l.code_usine_mp : partage(net(c4_gestion));
                     l.code_mp_3 = partage(net(c4_code_3));
                     l.code_mp_4 = partage(net(c4_code_4));
-                };
-                if (apres.empty()) {
-                    Lit_textes();
-                } else {
-                    const uint64_t hache = Hache(apres);
-                    auto& e = memo_lignes.Place(apres, hache);
-                    if (e.cle.empty()) {
-                        Lit_textes();
-                        memo_lignes.Remplit(e, hache, apres,
+                    if (!apres.empty())
+                        memo_lignes.Remplit(memo_lignes.Place(apres, hache_apres), hache_apres, apres,
                                             {l.nom_mp, l.code_usine_mp, l.code_gestion_mp, l.code_mp_3, l.code_mp_4});
-                    } else {
-                        l.nom_mp = e.valeur.nom;
-                        l.code_usine_mp = e.valeur.usine;
-                        l.code_gestion_mp = e.valeur.gestion;
-                        l.code_mp_3 = e.valeur.code_3;
-                        l.code_mp_4 = e.valeur.code_4;
-                    }
                 }
                 if (journal)
                     Ecrit_journal(QStringLiteral("Ligne mp ") + QString::number(f->nb_lignes) +
