@@ -48,24 +48,27 @@ constexpr uint64_t puissances_dix[20] = {1ull,
 // precision is the costly part of each: for 1e-7 <= a < 1e15, a x 10^p (p <= 21, an exact power
 // of ten) is rounded to a whole number exactly, the product held as the sum of two doubles (FMA).
 // False outside that range: the caller takes the general conversion.
+constexpr double deux_52 = 4503599627370496.0;
+
+// The values of the formula files have at most four decimals: such a value is the double nearest
+// to r / 10^4 for a whole r, and its 15 digits are r's own (the double is within a x 2^-53 of
+// r / 10^4, far inside half a unit of its 15th digit). One division tells it: r, 1 <= r < 10^14,
+// for 0 < a < 10^10; 0 when a is not such a value.
+uint64_t Dix_milliemes(double a) {
+    if (!(a > 0 && a < 1e10)) return 0;
+    const double r = (a * 1e4 + deux_52) - deux_52;  // a x 10^4 < 2^52: rounded to a whole number
+    return r >= 1 && r / 1e4 == a ? uint64_t(r) : 0;
+}
+
 bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
     if (!(a >= 1e-7 && a < 1e15)) return false;
-    constexpr double deux_52 = 4503599627370496.0;
-    // The values of the formula files have at most four decimals: such a value is the double
-    // nearest to r / 10^4 for a whole r, and its 15 digits are r's own (the double is within
-    // a x 2^-53 of r / 10^4, far inside half a unit of its 15th digit). One division tells it,
-    // without the search below.
-    if (a < 1e10) {
-        const double r = (a * 1e4 + deux_52) - deux_52;  // a x 10^4 < 2^52: rounded to a whole number
-        if (r >= 1 && r / 1e4 == a) {
-            const auto n = uint64_t(r);  // 1 <= n < 10^14
-            // Its digits less one, from its bit length (floor(log10 2^bits)), one too many at most.
-            int k = int(std::bit_width(n)) * 1233 >> 12;
-            if (n < puissances_dix[k]) --k;
-            chiffres = n * puissances_dix[14 - k];
-            exposant = k - 4;
-            return true;
-        }
+    if (const uint64_t n = Dix_milliemes(a)) {
+        // Its digits less one, from its bit length (floor(log10 2^bits)), one too many at most.
+        int k = int(std::bit_width(n)) * 1233 >> 12;
+        if (n < puissances_dix[k]) --k;
+        chiffres = n * puissances_dix[14 - k];
+        exposant = k - 4;
+        return true;
     }
     constexpr double puissances[22] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                        1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
@@ -263,6 +266,12 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 
 namespace {
 
+// n / q rounded to the nearest, a half up.
+template <uint64_t q>
+uint64_t Arrondi_par(uint64_t n) {
+    return n / q + (n % q >= q / 2 ? 1 : 0);
+}
+
 // The road of Chiffres_arrondis for the usual numbers: |valeur| (`a`) rounded to `decimales`
 // places as a whole number of units of the last place, from its 15 digits as a whole number (the
 // digits' s decimals cut to `decimales`, the first digit cut off deciding); nothing when the
@@ -270,6 +279,18 @@ namespace {
 std::optional<uint64_t> Arrondi_entier(double a, int decimales) {
     if (decimales > 18) return std::nullopt;
     if (a == 0) return 0;
+    // A value of at most four decimals (Dix_milliemes): its digits are r's, rounded by a division
+    // by a constant (the masks of the files have up to four decimals) rather than by a variable.
+    if (decimales <= 8)
+        if (const uint64_t r = Dix_milliemes(a)) {
+            switch (decimales) {
+                case 0: return Arrondi_par<10000>(r);
+                case 1: return Arrondi_par<1000>(r);
+                case 2: return Arrondi_par<100>(r);
+                case 3: return Arrondi_par<10>(r);
+                default: return r * puissances_dix[decimales - 4];
+            }
+        }
     uint64_t n = 0;
     int x = 0;
     if (!Quinze_chiffres(a, n, x) || 14 - x < 0 || decimales - (14 - x) > 4) return std::nullopt;

@@ -543,7 +543,7 @@ TEST(Format, FormatDeVariants) {
 // files and through CStr: printf's digits.
 TEST(Format, DoublesQuelconquesCommePrintf) {
     const std::vector<double> valeurs = Doubles_quelconques();
-    for (int decimales : {0, 1, 3, 4, 6, 9}) {
+    for (int decimales : {0, 1, 2, 3, 4, 6, 9}) {
         const QString masque = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
         for (const double v : valeurs) {
             ASSERT_EQ(Format_nombre(v, masque), Attendu_printf(v, decimales)) << v << " " << qPrintable(masque);
