@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "factories/record/factory_record.h"
 #include "formats/drivers/format_driver.h"
@@ -85,8 +88,28 @@ QByteArray Document_qt(const Type_formule& f, const QString& cle, const QString&
 // handling.
 char* Ecrit_echappe(QStringView texte, char* o, bool& ok) {
     const auto entite = [&o](const char* e, int n) { o = std::copy_n(e, n, o); };
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
+    const char16_t* const c = texte.utf16();
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time while they are printable ASCII with nothing to escape, as the
+    // names of a document mostly are: each unit's low byte. The compares are signed, so that a
+    // unit from 0x8000 on counts as below the blank.
+    const __m128i blanc = _mm_set1_epi16(0x20), del = _mm_set1_epi16(0x7f);
+    const __m128i inf = _mm_set1_epi16('<'), sup = _mm_set1_epi16('>'), et = _mm_set1_epi16('&'),
+                  guillemet = _mm_set1_epi16('"');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i hors = _mm_or_si128(_mm_cmplt_epi16(u, blanc), _mm_cmpgt_epi16(u, del));
+        const __m128i a_echapper = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(u, inf), _mm_cmpeq_epi16(u, sup)),
+                                                _mm_or_si128(_mm_cmpeq_epi16(u, et), _mm_cmpeq_epi16(u, guillemet)));
+        if (_mm_movemask_epi8(_mm_or_si128(hors, a_echapper)) != 0) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(u, u));
+        o += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t u = c[i];
         if (u < 0x80) {
             switch (u) {
                 case u'<': entite("&lt;", 4); break;

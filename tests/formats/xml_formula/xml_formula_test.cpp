@@ -124,6 +124,19 @@ TEST_F(Formats, XmlOctetsDuRedacteurXml) {
             EXPECT_EQ(Document_formule_xml(f), Document_de_reference(f)) << qPrintable(t);
         }
     }
+    // Plain ASCII is written eight characters at a time: each kind of character, at each place of
+    // a text of 18, is written as the XML writer writes it.
+    for (const QString& autre :
+         {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("&"), QStringLiteral("\""), QStringLiteral("\x01"),
+          QStringLiteral("\x7f"), QStringLiteral("é"), QStringLiteral("€"), QStringLiteral("\U0001F600")})
+        for (int place = 0; place < 18; ++place) {
+            QString t = QStringLiteral("ABCDEFGHIJKLMNOPQR");
+            t.replace(place, 1, autre);
+            Type_formule f = Exemple();
+            f.nom = t;
+            f.lignes[1].nom_mp = t;
+            EXPECT_EQ(Document_formule_xml(f), Document_de_reference(f)) << qPrintable(t);
+        }
     Type_formule d = testformats::Doublons();
     EXPECT_EQ(Document_formule_xml(d), Document_de_reference(testformats::Doublons()));
 }
