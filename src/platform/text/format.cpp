@@ -42,12 +42,6 @@ constexpr uint64_t puissances_dix[20] = {1ull,
                                          1000000000000000000ull,
                                          10000000000000000000ull};
 
-// The 15 significant digits of a value as printf gives them (the exact value rounded to the
-// nearest, a tie to the even digit): a ~ chiffres x 10^(exposant - 14), 10^14 <= chiffres < 10^15.
-// The factory files write hundreds of numbers a formula and the general conversion of a given
-// precision is the costly part of each: for 1e-7 <= a < 1e15, a x 10^p (p <= 21, an exact power
-// of ten) is rounded to a whole number exactly, the product held as the sum of two doubles (FMA).
-// False outside that range: the caller takes the general conversion.
 constexpr double deux_52 = 4503599627370496.0;
 
 // The values of the formula files have at most four decimals: such a value is the double nearest
@@ -60,9 +54,16 @@ uint64_t Dix_milliemes(double a) {
     return r >= 1 && r / 1e4 == a ? uint64_t(r) : 0;
 }
 
-bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
+// The 15 significant digits of a value as printf gives them (the exact value rounded to the
+// nearest, a tie to the even digit): a ~ chiffres x 10^(exposant - 14), 10^14 <= chiffres < 10^15.
+// The factory files write hundreds of numbers a formula and the general conversion of a given
+// precision is the costly part of each: for 1e-7 <= a < 1e15, a x 10^p (p <= 21, an exact power
+// of ten) is rounded to a whole number exactly, the product held as the sum of two doubles (FMA).
+// False outside that range: the caller takes the general conversion. `dix_milliemes` is
+// Dix_milliemes(a), which the caller may have worked out already.
+bool Quinze_chiffres(double a, uint64_t dix_milliemes, uint64_t& chiffres, int& exposant) {
     if (!(a >= 1e-7 && a < 1e15)) return false;
-    if (const uint64_t n = Dix_milliemes(a)) {
+    if (const uint64_t n = dix_milliemes) {
         // Its digits less one, from its bit length (floor(log10 2^bits)), one too many at most.
         int k = int(std::bit_width(n)) * 1233 >> 12;
         if (n < puissances_dix[k]) --k;
@@ -105,6 +106,10 @@ bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
         }
     }
     return false;
+}
+
+bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
+    return Quinze_chiffres(a, Dix_milliemes(a), chiffres, exposant);
 }
 
 // The digits of n, at least `largeur` of them (leading zeros), written at `sortie`; gives the end.
@@ -281,19 +286,19 @@ std::optional<uint64_t> Arrondi_entier(double a, int decimales) {
     if (a == 0) return 0;
     // A value of at most four decimals (Dix_milliemes): its digits are r's, rounded by a division
     // by a constant (the masks of the files have up to four decimals) rather than by a variable.
-    if (decimales <= 8)
-        if (const uint64_t r = Dix_milliemes(a)) {
-            switch (decimales) {
-                case 0: return Arrondi_par<10000>(r);
-                case 1: return Arrondi_par<1000>(r);
-                case 2: return Arrondi_par<100>(r);
-                case 3: return Arrondi_par<10>(r);
-                default: return r * puissances_dix[decimales - 4];
-            }
+    const uint64_t r = Dix_milliemes(a);
+    if (r && decimales <= 8) {
+        switch (decimales) {
+            case 0: return Arrondi_par<10000>(r);
+            case 1: return Arrondi_par<1000>(r);
+            case 2: return Arrondi_par<100>(r);
+            case 3: return Arrondi_par<10>(r);
+            default: return r * puissances_dix[decimales - 4];
         }
+    }
     uint64_t n = 0;
     int x = 0;
-    if (!Quinze_chiffres(a, n, x) || 14 - x < 0 || decimales - (14 - x) > 4) return std::nullopt;
+    if (!Quinze_chiffres(a, r, n, x) || 14 - x < 0 || decimales - (14 - x) > 4) return std::nullopt;
     const int s = 14 - x;
     if (decimales >= s) return n * puissances_dix[decimales - s];
     if (s - decimales > 15) return 0;  // the first digit cut off is a 0 of the 15 digits' left
