@@ -61,11 +61,16 @@ void Affiche_et_peint(QWidget* fenetre) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QImage Image_demarrage() {
-    QImage image(360, 220, QImage::Format_RGB32);
+QImage Image_demarrage(double echelle) {
+    const QSize taille = (QSizeF(360, 220) * echelle).toSize();
+    QImage image(taille, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);  // no near-white fringe around the outline
+    // The full-size image is cut along its white (Decoupe_fenetre): no near-white fringe around
+    // its outline. A smaller copy is drawn smooth at its own size rather than scaled down from
+    // the full one.
+    p.setRenderHint(QPainter::Antialiasing, echelle != 1.0);
+    p.scale(echelle, echelle);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x2e, 0x6d, 0xb4));
     p.drawEllipse(QRect(10, 10, 340, 200));
@@ -86,7 +91,7 @@ FRM_demarrage::FRM_demarrage(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* disposition = new QVBoxLayout(this);
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("PIC_demarrage"));
-    image->setPixmap(QPixmap::fromImage(Image_demarrage()).scaledToWidth(180, Qt::SmoothTransformation));
+    image->setPixmap(QPixmap::fromImage(Image_demarrage(0.5)));
     image->setAlignment(Qt::AlignCenter);
     auto* texte = new QLabel(QStringLiteral("Démarrage de l'application en cours..."), this);
     texte->setObjectName(QStringLiteral("ZLB_demarrage"));

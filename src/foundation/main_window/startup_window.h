@@ -50,7 +50,8 @@ private:
     QPointer<QWidget> demarrage;
 };
 
-// The splash picture: the program's emblem drawn on white, which the outline cuts away.
-QImage Image_demarrage();
+// The splash picture: the program's emblem drawn on white, which the outline cuts away; at
+// `echelle` times its full size (360 x 220).
+QImage Image_demarrage(double echelle = 1.0);
 
 }  // namespace foundation

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
@@ -32,6 +34,9 @@ bool en_reparation = false;
 // Why the last Ouverture_base_access failed, when it failed without a message of its own: the
 // start-up tells the user before it stops.
 QString cause_echec_ouverture;
+
+// See Garde_connexion_patchee.
+std::weak_ptr<platform::Connexion> connexion_patchee;
 
 // The start-up cannot go on without its database: says why, unless the opening already did.
 void Signale_echec_ouverture() {
@@ -112,14 +117,15 @@ void Verifie_tables_ouvertes(platform::Connexion& base) {
         {"MATIERES_PREMIERES_QUAMBEL", "Tab_mp_QUAMBEL"},
         {"NUTRIMENTS_QUAMBEL", "Tab_nutr_QUAMBEL"},
     };
+    // A statement on the table checks both without taking its columns (some have hundreds).
     for (const auto& [table, nom] : tables) {
-        base.Requete(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE 1 = 0"))
+        base.Requete(QStringLiteral("SELECT 1 FROM ") + QString::fromLatin1(table) + QStringLiteral(" WHERE 1 = 0"))
             ->Ferme();
         Ecrit_journal(QString::fromLatin1(nom) + QStringLiteral(" ouvert..."));
     }
     Tab_echetiq_ouvert = fichier::Existe_table(base, QStringLiteral("ECHELLE_ETIQUETTE"));
     if (Tab_echetiq_ouvert) {
-        base.Requete(QStringLiteral("SELECT * FROM ECHELLE_ETIQUETTE WHERE 1 = 0"))->Ferme();
+        base.Requete(QStringLiteral("SELECT 1 FROM ECHELLE_ETIQUETTE WHERE 1 = 0"))->Ferme();
         Ecrit_journal(QStringLiteral("Tab_echetiq ouvert..."));
     }
 }
@@ -294,9 +300,14 @@ bool Ouverture_base_access(QString& chemin) {
     }
 
     Ecrit_journal(QStringLiteral("Avant ouverture base : ") + chemin);
-    Fermeture_base_access();
+    const platform::Connexion_ptr patchee = std::exchange(connexion_patchee, {}).lock();
+    const bool reprise = fichier_propre && patchee && patchee == base_usines && patchee->Ouverte();
+    if (reprise)
+        Tab_echetiq_ouvert = false;
+    else
+        Fermeture_base_access();
     try {
-        base_usines = platform::Connexion::Ouvre_fichier(chemin);
+        if (!reprise) base_usines = platform::Connexion::Ouvre_fichier(chemin);
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Ouverture impossible : ") + e.description);
         base_usines.reset();
@@ -332,7 +343,10 @@ bool Ouverture_base_access(QString& chemin) {
     return true;
 }
 
+void Garde_connexion_patchee(const platform::Connexion_ptr& connexion) { connexion_patchee = connexion; }
+
 void Fermeture_base_access() {
+    connexion_patchee.reset();
     Tab_echetiq_ouvert = false;
     try {
         if (base_usines) base_usines->Ferme();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/database/database.h"
 #include "platform/system/program_state.h"
 
 namespace foundation {
@@ -77,6 +78,11 @@ bool Ouverture_base_access();  // the own file
 
 // Closes the file mode's database, ignoring failures.
 void Fermeture_base_access();
+
+// The patches' connection to the own file, left open as base_usines when they succeeded: the
+// opening that follows them takes it over rather than open and check the file a second time (the
+// patches' opening checked it). Any other use of base_usines in between forgets it.
+void Garde_connexion_patchee(const platform::Connexion_ptr& connexion);
 
 // The repair and compaction of USINES.MDB, as the window's "&Réparer et compacter" runs it:
 // closes the database, compacts the file into USINES.MDR and, when that succeeded, keeps the file

@@ -47,8 +47,7 @@ struct Schema_lu {
 Schema_lu* Schema_garde(platform::Connexion& base) {
     const std::optional<quint64> marque = base.Marque_schema();
     if (!marque) return nullptr;
-    auto r = base.Requete(QStringLiteral("PRAGMA schema_version"));
-    const qint64 version = r->Fin() ? -1 : r->Valeur(0).toLongLong();
+    const qint64 version = base.Version_schema().value_or(-1);
     thread_local Schema_lu schema;
     if (schema.marque != *marque || schema.version != version) schema = Schema_lu{*marque, version, {}, {}};
     return &schema;

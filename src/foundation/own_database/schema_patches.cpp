@@ -813,21 +813,28 @@ void Derniers_patches(Patcheur& p) {
         });
 }
 
-void Fin_des_patches(const QString& chemin) {
+// Commits the patches; the connection stays open for the opening that follows when they all went
+// through (`garder`) and were committed, else it is closed.
+void Fin_des_patches(const QString& chemin, bool garder) {
     try {
         if (base_usines) base_usines->Execute(QStringLiteral("COMMIT"));
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Validation des patches impossible : ") + QString::fromUtf8(e.what()));
+        garder = false;
     }
     base_patchee = nullptr;
-    if (base_usines) base_usines->Ferme();
-    base_usines.reset();
+    if (garder && base_usines) {
+        Garde_connexion_patchee(base_usines);
+    } else {
+        if (base_usines) base_usines->Ferme();
+        base_usines.reset();
+    }
     Ecrit_journal(QStringLiteral("Apres avoir appliqué les patches sur ") + chemin);
 }
 
 bool Echec_patches(const QString& chemin, const std::exception& e) {
     Ecrit_journal(QStringLiteral("Erreur durant l'application des patches : ") + QString::fromUtf8(e.what()));
-    Fin_des_patches(chemin);
+    Fin_des_patches(chemin, false);
     platform::MsgBox(message_erreur_patches);
     platform::MsgBox(message_base_endommagee);
     platform::MsgBox(message_pas_entrer);
@@ -876,7 +883,7 @@ bool Applique_patches() {
     } catch (const std::exception& e) {
         return Echec_patches(chemin, e);
     }
-    Fin_des_patches(chemin);
+    Fin_des_patches(chemin, true);
     return true;
 }
 

@@ -40,11 +40,21 @@ QString Message_fichier_corrompu() {
 // written back is on disk even when a later key stops the reading.
 class Section_site {
 public:
-    explicit Section_site(QString chemin) : chemin_(std::move(chemin)) {}
+    explicit Section_site(QString chemin) : fichier_(std::move(chemin)) {}
 
-    QString Lit(const QString& cle) const { return platform::Lit_chaine_profil(chemin_, section_site, cle); }
+    // As Lit_chaine_profil, the file read once for all the keys (the start reads some fifty): a
+    // file that cannot be read gives empty values.
+    QString Lit(const QString& cle) const {
+        if (!charge_) {
+            lisible_ = fichier_.Charge();
+            charge_ = true;
+        }
+        return lisible_ ? fichier_.Lit(section_site, cle) : QString();
+    }
+    // Written into the file at once, as Ecrit_chaine_profil, and into the copy read.
     void Ecrit(const QString& cle, const QString& valeur) const {
-        platform::Ecrit_chaine_profil(chemin_, section_site, cle, valeur);
+        if (platform::Ecrit_chaine_profil(fichier_.Chemin(), section_site, cle, valeur) && charge_ && lisible_)
+            fichier_.Ecrit(section_site, cle, valeur);
     }
 
     // A missing or empty key: `ecrit` goes into the file and `tenu` is the value in force.
@@ -83,7 +93,9 @@ public:
     }
 
 private:
-    QString chemin_;
+    mutable platform::Fichier_profil fichier_;
+    mutable bool charge_ = false;
+    mutable bool lisible_ = false;
 };
 
 }  // namespace

@@ -109,10 +109,14 @@ struct Etat {
         if (texte.isEmpty() || !db.isOpen() || instructions.size() >= 64 || !instructions.try_emplace(texte, s).second)
             sqlite3_finalize(s);
     }
+    // PRAGMA schema_version, prepared once: the schema's users ask it before each look at it.
+    sqlite3_stmt* version_schema = nullptr;
     // Before the engine's connection closes: it does not close while a statement is left.
     void Finalise_instructions() {
         for (const auto& [texte, s] : instructions) sqlite3_finalize(s);
         instructions.clear();
+        sqlite3_finalize(version_schema);
+        version_schema = nullptr;
     }
     ~Etat() {
         preparees.clear();
@@ -456,6 +460,25 @@ public:
     std::optional<quint64> Marque_schema() const override {
         if (moteur != Moteur::Sqlite) return std::nullopt;
         return marque_schema;
+    }
+    std::optional<qint64> Version_schema() override {
+        if (moteur != Moteur::Sqlite) return std::nullopt;
+        Verifie_ouverte();
+        sqlite3* const h = Poignee_sqlite(etat->db);
+        if (!h) return std::nullopt;
+        sqlite3_stmt*& s = etat->version_schema;
+        if (!s &&
+            sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            s = nullptr;
+            throw Erreur_base(sqlite3_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+        }
+        const int rc = sqlite3_step(s);
+        const std::optional<qint64> version =
+            rc == SQLITE_ROW ? std::optional<qint64>(sqlite3_column_int64(s, 0)) : std::nullopt;
+        const int fin = sqlite3_reset(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Erreur_base(fin, QString::fromUtf8(sqlite3_errmsg(h)));
+        return version;
     }
     QStringList Colonnes(const QString& table) override {
         Verifie_ouverte();

@@ -127,6 +127,9 @@ public:
     // (and the file's own schema version, for other programs' changes) stays. None when the
     // connection cannot tell: nothing is then kept.
     virtual std::optional<quint64> Marque_schema() const { return std::nullopt; }
+    // The file's schema version (SQLite's PRAGMA schema_version), which other programs' changes
+    // to the schema move on; none when the engine has none.
+    virtual std::optional<qint64> Version_schema() { return std::nullopt; }
 };
 
 using Connexion_ptr = std::shared_ptr<Connexion>;

@@ -1,32 +1,28 @@
 #include "platform/text/ini_profile.h"
 
 #include <QFile>
+#include <optional>
 
 #include "platform/text/textfile.h"
 
 namespace platform {
 namespace {
 
-// The name of a section header line ("[SITE]" gives "SITE"), or a null text for any other line.
-QString Nom_section(const QString& ligne) {
-    const QString l = ligne.trimmed();
-    if (!l.startsWith(QLatin1Char('['))) return QString();
-    const qsizetype fin = l.indexOf(QLatin1Char(']'));
-    QString nom = (fin < 0 ? l.mid(1) : l.mid(1, fin - 1)).trimmed();
-    if (nom.isNull()) nom = QLatin1String("");
-    return nom;
+// The name of a section header line ("[SITE]" gives "SITE"), or none for any other line. Views of
+// the line: every read looks through the lines.
+std::optional<QStringView> Nom_section(QStringView ligne) {
+    const QStringView l = ligne.trimmed();
+    if (!l.startsWith(u'[')) return std::nullopt;
+    const qsizetype fin = l.indexOf(u']');
+    return (fin < 0 ? l.sliced(1) : l.sliced(1, fin - 1)).trimmed();
 }
 
-bool Est_commentaire(const QString& ligne) { return ligne.trimmed().startsWith(QLatin1Char(';')); }
-
-// The key of a "key=value" line, or a null text.
-QString Nom_cle(const QString& ligne) {
-    if (Est_commentaire(ligne)) return QString();
-    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
-    if (egal < 0) return QString();
-    QString cle = ligne.left(egal).trimmed();
-    if (cle.isNull()) cle = QLatin1String("");
-    return cle;
+// The key of a "key=value" line, or none (a comment, a line without "=").
+std::optional<QStringView> Nom_cle(QStringView ligne) {
+    if (ligne.trimmed().startsWith(u';')) return std::nullopt;
+    const qsizetype egal = ligne.indexOf(u'=');
+    if (egal < 0) return std::nullopt;
+    return ligne.first(egal).trimmed();
 }
 
 QString Valeur(const QString& ligne) {
@@ -40,7 +36,7 @@ QString Valeur(const QString& ligne) {
 
 QString Coupe(const QString& v) { return v.left(longueur_max_valeur_profil); }
 
-bool Egal(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Egal(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -61,19 +57,19 @@ Fichier_profil::Position Fichier_profil::Cherche(const QString& section, const Q
     Position p;
     int i = 0;
     for (; i < lignes_.size(); ++i) {
-        const QString nom = Nom_section(lignes_[i]);
-        if (!nom.isNull() && Egal(nom, section)) break;
+        const auto nom = Nom_section(lignes_[i]);
+        if (nom && Egal(*nom, section)) break;
     }
     if (i == lignes_.size()) return p;
     p.section = i;
     p.fin_section = i + 1;
     for (int j = i + 1; j < lignes_.size(); ++j) {
         const QString& ligne = lignes_[j];
-        if (!Nom_section(ligne).isNull()) break;
-        if (!ligne.trimmed().isEmpty()) p.fin_section = j + 1;
+        if (Nom_section(ligne)) break;
+        if (!QStringView(ligne).trimmed().isEmpty()) p.fin_section = j + 1;
         if (p.cle < 0) {
-            const QString nom = Nom_cle(ligne);
-            if (!nom.isNull() && Egal(nom, cle)) p.cle = j;
+            const auto nom = Nom_cle(ligne);
+            if (nom && Egal(*nom, cle)) p.cle = j;
         }
     }
     return p;
@@ -97,7 +93,7 @@ void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QSt
     const Position p = Cherche(section, cle);
     if (p.cle >= 0) {
         // The key keeps the spelling the file gives it.
-        lignes_[p.cle] = Nom_cle(lignes_[p.cle]) + QLatin1Char('=') + v;
+        lignes_[p.cle] = Nom_cle(lignes_[p.cle])->toString() + QLatin1Char('=') + v;
     } else if (p.section >= 0) {
         lignes_.insert(p.fin_section, cle + QLatin1Char('=') + v);
     } else {

@@ -47,6 +47,32 @@ void Enregistre_reparation() {
 
 }  // namespace
 
+// The opening right after the patches takes over their connection, the file checked when they
+// opened it; once only, and not when base_usines was set to another connection in between.
+TEST(OuvertureBases, LOuvertureQuiSuitLesPatchesReprendLeurConnexion) {
+    Site_fichier();
+    Fixe_jour(QDate(2026, 3, 10));
+    ASSERT_TRUE(Applique_patches());
+    const platform::Connexion_ptr patchee = base_usines;
+    ASSERT_TRUE(Ouverture_base_access());
+    EXPECT_EQ(base_usines, patchee);
+    EXPECT_EQ(CODE_UTILISATEUR, 1);
+    ASSERT_TRUE(Ouverture_base_access());
+    EXPECT_NE(base_usines, patchee);
+    EXPECT_FALSE(patchee->Ouverte());
+
+    ASSERT_TRUE(Applique_patches());
+    const platform::Connexion_ptr seconde = base_usines;
+    base_usines = Ouvre();
+    const platform::Connexion_ptr autre = base_usines;
+    ASSERT_TRUE(Ouverture_base_access());
+    EXPECT_NE(base_usines, seconde);
+    EXPECT_NE(base_usines, autre);
+    EXPECT_TRUE(base_usines->Ouverte());
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('\n').toStdString();
+    Fermeture_base_access();
+}
+
 TEST(OuvertureBases, PremierDemarrageEtDemarrageSuivant) {
     Site_fichier();
     Fixe_jour(QDate(2026, 3, 10));

@@ -35,7 +35,7 @@ TEST(Patches, PremierDemarrageSansFichierFaitLeModeleEtAmeneAuSchemaComplet) {
     ASSERT_TRUE(Applique_patches());
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(testsupport::Chemin("BASEVIDE.MDB")));
-    EXPECT_FALSE(base_usines);  // closed at the end
+    EXPECT_TRUE(base_usines && base_usines->Ouverte());  // left open for the opening that follows
 
     auto base = Ouvre();
     Verifie_schema_complet(*base);
