@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/database/sqlite_oracle.h"
+#include "platform/system/deferred_library.h"
 #include "platform/system/program_state.h"
 
 namespace platform {
@@ -83,6 +84,25 @@ std::optional<Identite_fichier> Identite(const QString& chemin) {
     struct stat s {};
     if (::stat(QFile::encodeName(chemin).constData(), &s) != 0) return std::nullopt;
     return Identite_fichier{s.st_dev, s.st_ino};
+}
+
+// unixODBC's driver manager, for the two questions asked of an ODBC connection's handle: loaded at
+// the first of them (deferred_library.h), by which time Qt's ODBC driver has loaded it already.
+struct Api_odbc {
+    decltype(&::SQLGetConnectAttr) GetConnectAttr = nullptr;
+    decltype(&::SQLGetInfo) GetInfo = nullptr;
+    bool chargee = false;
+};
+
+const Api_odbc& Odbc() {
+    static const Api_odbc api = [] {
+        Api_odbc a;
+        QLibrary bibliotheque(QStringLiteral("odbc"), 2);
+        a.chargee = bibliotheque.load() && Resous(bibliotheque, "SQLGetConnectAttr", a.GetConnectAttr) &&
+                    Resous(bibliotheque, "SQLGetInfo", a.GetInfo);
+        return a;
+    }();
+    return api;
 }
 
 sqlite3* Poignee_sqlite(const QSqlDatabase& db);
@@ -405,9 +425,10 @@ public:
         const QVariant h = etat->db.driver()->handle();
         if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
             return false;
+        if (!Odbc().chargee) return false;
         SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.constData());
         SQLUINTEGER morte = SQL_CD_TRUE;
-        return SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &morte, 0, nullptr)) &&
+        return SQL_SUCCEEDED(Odbc().GetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &morte, 0, nullptr)) &&
                morte == SQL_CD_FALSE;
     }
     void Ferme() override {
@@ -643,10 +664,11 @@ private:
         const QVariant h = etat->db.driver()->handle();
         if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
             return QString();
+        if (!Odbc().chargee) return QString();
         SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.constData());
         SQLCHAR nom[256] = {};
         SQLSMALLINT longueur = 0;
-        if (!SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, nom, sizeof nom, &longueur))) return QString();
+        if (!SQL_SUCCEEDED(Odbc().GetInfo(hdbc, SQL_DBMS_NAME, nom, sizeof nom, &longueur))) return QString();
         return QString::fromUtf8(reinterpret_cast<const char*>(nom));
     }
 

@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "platform/system/clock.h"
+#include "platform/system/deferred_library.h"
 
 namespace platform {
 namespace {
 
 // libcurl and the libraries it brings (TLS, Kerberos, LDAP...) are loaded at the first mail, not
-// at every start of the program: most sessions send none, and loading them costs more than the
-// rest of the start-up. Only what this file calls is looked up.
+// at every start of the program (deferred_library.h): most sessions send none, and loading them
+// costs more than the rest of the start-up.
 struct Api_curl {
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
@@ -37,12 +38,6 @@ struct Api_curl {
     decltype(&::curl_mime_encoder) mime_encoder = nullptr;
     QString erreur;  // why the library could not be loaded; empty once it is
 };
-
-template <typename F>
-bool Resous(QLibrary& bibliotheque, const char* nom, F& fonction) {
-    fonction = reinterpret_cast<F>(bibliotheque.resolve(nom));
-    return fonction != nullptr;
-}
 
 const Api_curl& Curl() {
     static const Api_curl api = [] {

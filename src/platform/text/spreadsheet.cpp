@@ -12,11 +12,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/system/deferred_library.h"
 #include "platform/text/format.h"
 
 namespace platform {
 
 namespace {
+
+// libfreexl is loaded at the first workbook (deferred_library.h): few sessions read one.
+struct Api_freexl {
+    decltype(&::freexl_open) open = nullptr;
+    decltype(&::freexl_close) close = nullptr;
+    decltype(&::freexl_get_info) get_info = nullptr;
+    decltype(&::freexl_select_active_worksheet) select_active_worksheet = nullptr;
+    decltype(&::freexl_worksheet_dimensions) worksheet_dimensions = nullptr;
+    decltype(&::freexl_get_cell_value) get_cell_value = nullptr;
+    bool chargee = false;
+};
+
+const Api_freexl& Freexl() {
+    static const Api_freexl api = [] {
+        Api_freexl a;
+        QLibrary bibliotheque(QStringLiteral("freexl"), 1);
+        a.chargee = bibliotheque.load() && Resous(bibliotheque, "freexl_open", a.open) &&
+                    Resous(bibliotheque, "freexl_close", a.close) &&
+                    Resous(bibliotheque, "freexl_get_info", a.get_info) &&
+                    Resous(bibliotheque, "freexl_select_active_worksheet", a.select_active_worksheet) &&
+                    Resous(bibliotheque, "freexl_worksheet_dimensions", a.worksheet_dimensions) &&
+                    Resous(bibliotheque, "freexl_get_cell_value", a.get_cell_value);
+        return a;
+    }();
+    return api;
+}
 
 // A number as a cell shows it by default: whole numbers without decimals, others in the shortest
 // form that reads back the same.
@@ -49,13 +76,14 @@ using Ouverture = Classeur_tableur::Ouverture;
 // closed whatever the answer.
 Ouverture Ouvre_premiere_feuille(const QByteArray& nom, const void** poignee, unsigned int* lignes,
                                  unsigned short* colonnes) {
-    const int ouverture = freexl_open(nom.constData(), poignee);
+    const Api_freexl& x = Freexl();
+    const int ouverture = x.open(nom.constData(), poignee);
     if (ouverture != FREEXL_OK)
         return ouverture == FREEXL_FILE_NOT_FOUND ? Ouverture::Introuvable : Ouverture::Illisible;
     unsigned int feuilles = 0;
-    if (freexl_get_info(*poignee, FREEXL_BIFF_SHEET_COUNT, &feuilles) != FREEXL_OK || feuilles == 0 ||
-        freexl_select_active_worksheet(*poignee, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(*poignee, lignes, colonnes) != FREEXL_OK)
+    if (x.get_info(*poignee, FREEXL_BIFF_SHEET_COUNT, &feuilles) != FREEXL_OK || feuilles == 0 ||
+        x.select_active_worksheet(*poignee, 0) != FREEXL_OK ||
+        x.worksheet_dimensions(*poignee, lignes, colonnes) != FREEXL_OK)
         return Ouverture::Illisible;
     return Ouverture::Ouvert;
 }
@@ -76,9 +104,9 @@ bool Lecture_sans_danger(const QByteArray& nom) {
             FreeXL_CellValue valeur;
             for (unsigned int i = 0; i < std::min(lignes, 65536u); ++i)
                 for (unsigned short j = 0; j < std::min<unsigned short>(colonnes, 64); ++j)
-                    freexl_get_cell_value(poignee, i, j, &valeur);
+                    Freexl().get_cell_value(poignee, i, j, &valeur);
         }
-        if (poignee) freexl_close(poignee);
+        if (poignee) Freexl().close(poignee);
         _exit(0);
     }
     int statut = 0;
@@ -101,6 +129,9 @@ std::unique_ptr<Classeur_tableur> Classeur_tableur::Ouvre(const QString& chemin,
         return std::unique_ptr<Classeur_tableur>();
     };
     if (!QFileInfo(chemin).isFile()) return Echec(Ouverture::Introuvable);
+    // Loaded here, before the trial reading's child process is made: a library is not loaded in
+    // a child of a program that runs threads. Without it no workbook can be read.
+    if (!Freexl().chargee) return Echec(Ouverture::Illisible);
     const QByteArray nom = QFile::encodeName(chemin);
     if (!Lecture_sans_danger(nom)) return Echec(Ouverture::Illisible);
     std::unique_ptr<Classeur_tableur> classeur(new Classeur_tableur);
@@ -117,13 +148,13 @@ std::unique_ptr<Classeur_tableur> Classeur_tableur::Ouvre(const QString& chemin,
 }
 
 Classeur_tableur::~Classeur_tableur() {
-    if (poignee) freexl_close(poignee);
+    if (poignee) Freexl().close(poignee);
 }
 
 QString Classeur_tableur::Cellule(int ligne, int colonne) const {
     if (ligne < 1 || colonne < 1 || ligne > nb_lignes || colonne > nb_colonnes) return {};
     FreeXL_CellValue valeur;
-    if (freexl_get_cell_value(poignee, unsigned(ligne - 1), static_cast<unsigned short>(colonne - 1), &valeur) !=
+    if (Freexl().get_cell_value(poignee, unsigned(ligne - 1), static_cast<unsigned short>(colonne - 1), &valeur) !=
         FREEXL_OK)
         return {};
     switch (valeur.type) {
