@@ -85,11 +85,27 @@ bool Fichier_profil::Contient(const QString& section, const QString& cle) const 
     return Cherche(section, cle).cle >= 0;
 }
 
-void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
+namespace {
+
+// A value as a key's line holds it: one line.
+QString Sur_une_ligne(const QString& valeur) {
     QString v = valeur;
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+}  // namespace
+
+bool Fichier_profil::Tient_deja(const QString& section, const QString& cle, const QString& valeur) const {
+    const Position p = Cherche(section, cle);
+    return p.cle >= 0 &&
+           lignes_[p.cle] == Nom_cle(lignes_[p.cle])->toString() + QLatin1Char('=') + Sur_une_ligne(valeur);
+}
+
+void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
+    const QString v = Sur_une_ligne(valeur);
     const Position p = Cherche(section, cle);
     if (p.cle >= 0) {
         // The key keeps the spelling the file gives it.
@@ -111,6 +127,9 @@ QString Lit_chaine_profil(const QString& chemin, const QString& section, const Q
 bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& valeur) {
     Fichier_profil f(chemin);
     if (!f.Charge()) return false;
+    // A key that holds the value already: the file stays as it is, untouched (a start writes back
+    // its empty keys every time).
+    if (f.Tient_deja(section, cle, valeur)) return true;
     f.Ecrit(section, cle, valeur);
     return f.Enregistre();
 }

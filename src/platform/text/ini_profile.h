@@ -30,6 +30,8 @@ public:
     // Sets a key in memory: replaces its line, or adds it at the end of its section, or adds the
     // section at the end of the file. Line breaks in the value become blanks (one line per key).
     void Ecrit(const QString& section, const QString& cle, const QString& valeur);
+    // The key's line is already the one Ecrit would make of this value: writing it changes nothing.
+    bool Tient_deja(const QString& section, const QString& cle, const QString& valeur) const;
 
     const QString& Chemin() const { return chemin_; }
     const QStringList& Lignes() const { return lignes_; }
@@ -50,7 +52,8 @@ private:
 QString Lit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
                           const QString& defaut = QString());
 // One write, as WritePrivateProfileString: creates the file (not its folder), the section and the
-// key as needed and keeps the rest. False when the file cannot be read or written.
+// key as needed and keeps the rest; a key that holds the value already leaves the file untouched.
+// False when the file cannot be read or written.
 bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 #include "common/testsupport.h"
 #include "platform/text/ini_profile.h"
 #include "platform/text/textfile.h"
@@ -94,4 +98,36 @@ TEST(ProfilIni, UnSautDeLigneNeCreePasDeCle) {
         Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("LOGO"), QStringLiteral("a\r\nPASSWORD=x")));
     EXPECT_EQ(Lit_chaine_profil(chemin, QStringLiteral("SITE"), QStringLiteral("PASSWORD"), QStringLiteral("aucun")),
               QStringLiteral("aucun"));
+}
+
+// Writing the line a key has already leaves the file as it is, not even rewritten (the start writes
+// back its empty keys every time); any other difference of the line, quotes or blanks included, is
+// written as before.
+TEST(ProfilIni, UneValeurDejaTenueLaisseLeFichierIntact) {
+    const QString chemin = testsupport::Chemin("PIRANDEL.INI");
+    testsupport::Ecrit_fichier(chemin, fichier_site);
+    const QDateTime passe = QDateTime::currentDateTime().addDays(-3);
+    const auto Date = [&] { return QFileInfo(chemin).lastModified(); };
+    {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(passe, QFileDevice::FileModificationTime));
+    }
+    const QDateTime avant = Date();
+    ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("site"), QStringLiteral("LOGO"), QString()));
+    EXPECT_EQ(Date(), avant);
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), fichier_site);
+
+    struct Cas {
+        const char* cle;
+        const char* valeur;
+        const char* ligne;
+    };
+    for (const Cas& c : {Cas{"IMPRIMANTE", "HP LaserJet 4", "Imprimante=HP LaserJet 4\r\n"},
+                         Cas{"SOCIETE", "FERU-BRULVEN", "Societe=FERU-BRULVEN\r\n"}}) {
+        ASSERT_TRUE(Ecrit_chaine_profil(chemin, QStringLiteral("SITE"), QString::fromLatin1(c.cle),
+                                        QString::fromLatin1(c.valeur)));
+        EXPECT_TRUE(testsupport::Lit_fichier(chemin).contains(c.ligne)) << c.cle;
+    }
+    EXPECT_NE(Date(), avant);
 }
