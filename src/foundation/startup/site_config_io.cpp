@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -45,15 +46,12 @@ public:
     // As Lit_chaine_profil, the file read once for all the keys (the start reads some fifty): a
     // file that cannot be read gives empty values.
     QString Lit(const QString& cle) const {
-        if (!charge_) {
-            lisible_ = fichier_.Charge();
-            charge_ = true;
-        }
-        return lisible_ ? fichier_.Lit(section_site, cle) : QString();
+        if (!lisible_) lisible_ = fichier_.Charge();
+        return *lisible_ ? fichier_.Lit(section_site, cle) : QString();
     }
     // Written into the file at once, as Ecrit_chaine_profil, and into the copy read.
     void Ecrit(const QString& cle, const QString& valeur) const {
-        if (platform::Ecrit_chaine_profil(fichier_.Chemin(), section_site, cle, valeur) && charge_ && lisible_)
+        if (platform::Ecrit_chaine_profil(fichier_.Chemin(), section_site, cle, valeur) && lisible_.value_or(false))
             fichier_.Ecrit(section_site, cle, valeur);
     }
 
@@ -94,8 +92,7 @@ public:
 
 private:
     mutable platform::Fichier_profil fichier_;
-    mutable bool charge_ = false;
-    mutable bool lisible_ = false;
+    mutable std::optional<bool> lisible_;  // none until the file is loaded
 };
 
 }  // namespace

@@ -272,9 +272,11 @@ std::optional<double> Lit_nombre_strict(const QString& brut) {
 namespace {
 
 // n / q rounded to the nearest, a half up.
+inline uint64_t Arrondi_par(uint64_t n, uint64_t q) { return n / q + (n % q >= q / 2 ? 1 : 0); }
+// The same by a constant, which the compiler divides by without a division instruction.
 template <uint64_t q>
 uint64_t Arrondi_par(uint64_t n) {
-    return n / q + (n % q >= q / 2 ? 1 : 0);
+    return Arrondi_par(n, q);
 }
 
 // The road of Chiffres_arrondis for the usual numbers: |valeur| (`a`) rounded to `decimales`
@@ -302,8 +304,7 @@ std::optional<uint64_t> Arrondi_entier(double a, int decimales) {
     const int s = 14 - x;
     if (decimales >= s) return n * puissances_dix[decimales - s];
     if (s - decimales > 15) return 0;  // the first digit cut off is a 0 of the 15 digits' left
-    const uint64_t q = puissances_dix[s - decimales];
-    return n / q + (n % q >= q / 2 ? 1 : 0);
+    return Arrondi_par(n, puissances_dix[s - decimales]);
 }
 
 }  // namespace

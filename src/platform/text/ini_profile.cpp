@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <optional>
+#include <utility>
 
 #include "platform/text/textfile.h"
 
@@ -98,24 +99,21 @@ QString Sur_une_ligne(const QString& valeur) {
 
 }  // namespace
 
-bool Fichier_profil::Tient_deja(const QString& section, const QString& cle, const QString& valeur) const {
-    const Position p = Cherche(section, cle);
-    return p.cle >= 0 &&
-           lignes_[p.cle] == Nom_cle(lignes_[p.cle])->toString() + QLatin1Char('=') + Sur_une_ligne(valeur);
-}
-
-void Fichier_profil::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
+bool Fichier_profil::Ecrit(const QString& section, const QString& cle, const QString& valeur) {
     const QString v = Sur_une_ligne(valeur);
     const Position p = Cherche(section, cle);
     if (p.cle >= 0) {
         // The key keeps the spelling the file gives it.
-        lignes_[p.cle] = Nom_cle(lignes_[p.cle])->toString() + QLatin1Char('=') + v;
+        QString ligne = Nom_cle(lignes_[p.cle])->toString() + QLatin1Char('=') + v;
+        if (ligne == lignes_[p.cle]) return false;
+        lignes_[p.cle] = std::move(ligne);
     } else if (p.section >= 0) {
         lignes_.insert(p.fin_section, cle + QLatin1Char('=') + v);
     } else {
         lignes_.append(QLatin1Char('[') + section + QLatin1Char(']'));
         lignes_.append(cle + QLatin1Char('=') + v);
     }
+    return true;
 }
 
 QString Lit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& defaut) {
@@ -129,9 +127,7 @@ bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QS
     if (!f.Charge()) return false;
     // A key that holds the value already: the file stays as it is, untouched (a start writes back
     // its empty keys every time).
-    if (f.Tient_deja(section, cle, valeur)) return true;
-    f.Ecrit(section, cle, valeur);
-    return f.Enregistre();
+    return !f.Ecrit(section, cle, valeur) || f.Enregistre();
 }
 
 }  // namespace platform

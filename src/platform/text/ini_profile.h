@@ -29,9 +29,8 @@ public:
     bool Contient(const QString& section, const QString& cle) const;
     // Sets a key in memory: replaces its line, or adds it at the end of its section, or adds the
     // section at the end of the file. Line breaks in the value become blanks (one line per key).
-    void Ecrit(const QString& section, const QString& cle, const QString& valeur);
-    // The key's line is already the one Ecrit would make of this value: writing it changes nothing.
-    bool Tient_deja(const QString& section, const QString& cle, const QString& valeur) const;
+    // False when the key's line was that already: nothing changed.
+    bool Ecrit(const QString& section, const QString& cle, const QString& valeur);
 
     const QString& Chemin() const { return chemin_; }
     const QStringList& Lignes() const { return lignes_; }
