@@ -4,7 +4,8 @@
 // and the same bytes appended once per formula. Then the RJE file read back, and the factory
 // files FAB, ALL and XML (one file per formula) as the drivers of one send make them, each against
 // the floor of reading the RJE bytes, splitting them into lines and fields, converting every
-// number with std::from_chars and writing the driver's bytes to as many files. Each figure is the
+// number with std::from_chars and writing the driver's bytes to as many files; a second floor puts
+// each file in place as the drivers must, through a new file renamed over it. Each figure is the
 // median of alternating trials, in wall and CPU time; then the heap the formulas read back hold
 // against the RJE file's size, and the process's peak memory.
 //
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -62,17 +64,12 @@ const char* const instructions_plancher[] = {
 // The floor of the formula road: the statements above on a plain sqlite3 handle, every value read
 // once, and each formula's RJE bytes (`morceaux`, as the road wrote them) appended to a file with
 // one system call a formula. Gives the number of values read, -1 on failure.
-// The project's stage and its floor, each first in every other trial: the second of the two finds
-// the file's bytes, the memory and the caches the first left warm.
-template <class Projet, class Plancher>
-void Deux_dans_l_ordre(int essai, Projet&& projet, Plancher&& plancher) {
-    if (essai % 2 == 0) {
-        projet();
-        plancher();
-    } else {
-        plancher();
-        projet();
-    }
+// The project's stage and its floors, each first in its turn (the first in one trial, the second
+// in the next...): the later ones find the file's bytes, the memory and the caches the earlier left
+// warm.
+void Dans_l_ordre(int essai, std::initializer_list<std::function<void()>> etapes) {
+    const std::vector<std::function<void()>> e(etapes);
+    for (size_t k = 0; k < e.size(); ++k) e[(size_t(essai) + k) % e.size()]();
 }
 
 qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,
@@ -188,12 +185,11 @@ int main(int argc, char** argv) {
     qint64 valeurs = 0;
     std::vector<banc::Temps> routes, planchers_route;
     for (int essai = 0; essai < essais; ++essai)
-        Deux_dans_l_ordre(
-            essai, [&] { routes.push_back(banc::Chronometre(Route)); },
-            [&] {
-                planchers_route.push_back(
-                    banc::Chronometre([&] { valeurs = Route_plancher(chemin_base, formules, morceaux, copie); }));
-            });
+        Dans_l_ordre(essai, {[&] { routes.push_back(banc::Chronometre(Route)); },
+                             [&] {
+                                 planchers_route.push_back(banc::Chronometre(
+                                     [&] { valeurs = Route_plancher(chemin_base, formules, morceaux, copie); }));
+                             }});
     if (valeurs < 0) return Ecrit(QStringLiteral("Plancher de la lecture impossible")), 1;
     Ecrit(QStringLiteral("Formules écrites : %1 (%2 octets, %3 valeurs lues au plancher), médianes de %4 essais")
               .arg(ecrites)
@@ -212,12 +208,12 @@ int main(int argc, char** argv) {
     std::vector<banc::Temps> relectures, planchers_relecture;
     double somme = 0;
     for (int essai = 0; essai < essais; ++essai)
-        Deux_dans_l_ordre(
-            essai, [&] { relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); })); },
-            [&] {
-                planchers_relecture.push_back(
-                    banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
-            });
+        Dans_l_ordre(essai,
+                     {[&] { relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); })); },
+                      [&] {
+                          planchers_relecture.push_back(
+                              banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
+                      }});
     Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues),
                               banc::Mediane(relectures), banc::Mediane(planchers_relecture)));
     Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
@@ -236,7 +232,7 @@ int main(int argc, char** argv) {
         std::function<bool()> route;
         std::function<QStringList()> fichiers;
         std::vector<std::pair<QByteArray, QByteArray>> sorties{};
-        std::vector<banc::Temps> temps{}, planchers{};
+        std::vector<banc::Temps> temps{}, planchers{}, planchers_remplacement{};
     };
     std::vector<Pilote> pilotes{
         {QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); }, [&] { return QStringList{fab}; }},
@@ -260,15 +256,18 @@ int main(int argc, char** argv) {
     }
     for (int essai = 0; essai < essais; ++essai) {
         for (Pilote& p : pilotes) {
-            bool route = true, plancher = true;
-            Deux_dans_l_ordre(
-                essai, [&] { p.temps.push_back(banc::Chronometre([&] { route = p.route(); })); },
-                [&] {
-                    p.planchers.push_back(
-                        banc::Chronometre([&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme); }));
-                });
+            bool route = true, plancher = true, remplacement = true;
+            Dans_l_ordre(essai, {[&] { p.temps.push_back(banc::Chronometre([&] { route = p.route(); })); },
+                                 [&] {
+                                     p.planchers.push_back(banc::Chronometre(
+                                         [&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme); }));
+                                 },
+                                 [&] {
+                                     p.planchers_remplacement.push_back(banc::Chronometre(
+                                         [&] { remplacement = banc::Plancher_pilote(rje, p.sorties, somme, true); }));
+                                 }});
             if (!route) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
-            if (!plancher) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
+            if (!plancher || !remplacement) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
         }
     }
     for (const Pilote& p : pilotes) {
@@ -277,6 +276,8 @@ int main(int argc, char** argv) {
         Ecrit(banc::Ligne_rapport(
             QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets),
             banc::Mediane(p.temps), banc::Mediane(p.planchers)));
+        Ecrit(banc::Ligne_rapport(QStringLiteral("  le même, le plancher remplaçant chaque fichier par un renommage"),
+                                  banc::Mediane(p.temps), banc::Mediane(p.planchers_remplacement)));
     }
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::OraDatabaseOrig.reset();

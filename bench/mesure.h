@@ -90,6 +90,15 @@ inline bool Ecrit_octets(const QByteArray& chemin, const QByteArray& octets, boo
     return ::close(fd) == 0 && ok;
 }
 
+// The same bytes put in place as a program must put a factory file: written whole to a new file
+// beside it, then renamed over it, so that whoever reads the file meets the old content or the
+// new, never a part.
+inline bool Remplace_octets(const QByteArray& chemin, const QByteArray& octets) {
+    const QByteArray temporaire = chemin + ".plancher";
+    if (!Ecrit_octets(temporaire, octets)) return false;
+    return ::rename(temporaire.constData(), chemin.constData()) == 0;
+}
+
 inline QByteArray Lit_octets(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -124,12 +133,13 @@ inline double Decoupe_plancher(const QByteArray& octets) {
 }
 
 // The floor of a driver: the formula file read and split as above, then the driver's own output
-// (`sorties`, already in memory: path and bytes) written with one system call a file.
+// (`sorties`, already in memory: path and bytes) written with one system call a file, over the
+// file in place or (`remplace`) through a new file renamed over it.
 inline bool Plancher_pilote(const QString& rje, const std::vector<std::pair<QByteArray, QByteArray>>& sorties,
-                            double& somme) {
+                            double& somme, bool remplace = false) {
     somme += Decoupe_plancher(Lit_octets(rje));
     for (const auto& [chemin, octets] : sorties)
-        if (!Ecrit_octets(chemin, octets)) return false;
+        if (!(remplace ? Remplace_octets(chemin, octets) : Ecrit_octets(chemin, octets))) return false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <array>
 
 #include "factories/record/factory_record.h"
 #include "formula/rje/rje_file.h"
@@ -53,6 +54,8 @@ void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const QString& masqu
 void Ajoute_nombre_cadre(QByteArray& octets, double valeur, const platform::Masque_nombre& masque, int largeur) {
     Troncon_octets(octets, std::max(largeur, 0)).Nombre_cadre(valeur, masque, largeur);
 }
+
+void Troncon_octets::Agrandit(qsizetype n) { Prend_place(p_ - octets_.constData(), std::max(n, qsizetype(256))); }
 
 void Troncon_octets::Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur) {
     // A separator of more than one character: the text framed by its characters.
@@ -165,22 +168,30 @@ bool Ajoute_formule(Type_formule& formule, const QString& chemin, const Ecrivain
 
 void Fusionne_doublons(Type_formule& formule) {
     // One pass, the first line of each code found by its hash: the kept lines close up in their
-    // order, each later line of the same code added to its first in the order of the lines.
+    // order, each later line of the same code added to its first in the order of the lines. The
+    // table sits on the stack: every driver merges every formula of a send, and a formula has at
+    // most nb_max_lignes lines, so a slot holds a kept line's number (0: free) and a quarter of
+    // the slots at most are taken.
+    constexpr size_t places = 512;
+    static_assert(size_t(formula::nb_max_lignes) * 4 <= places && formula::nb_max_lignes < 65536);
+    std::array<uint16_t, places> premieres{};
     auto& l = formule.lignes;
-    QHash<QString, int> premieres;
-    premieres.reserve(formule.nb_lignes);
+    const int nombre = std::clamp(int(formule.nb_lignes), 0, formula::nb_max_lignes);
     int gardees = 0;
-    for (int i = 1; i <= formule.nb_lignes; ++i) {
-        const auto premiere = premieres.constFind(l[i].code_usine_mp);
-        if (premiere != premieres.cend()) {
-            l[*premiere].pourcentage += l[i].pourcentage;
-            l[*premiere].quantite_batch += l[i].quantite_batch;
+    for (int i = 1; i <= nombre; ++i) {
+        const QString& code = l[i].code_usine_mp;
+        size_t k = qHash(QStringView(code)) & (places - 1);
+        while (premieres[k] != 0 && l[premieres[k]].code_usine_mp != code) k = (k + 1) & (places - 1);
+        if (premieres[k] != 0) {
+            auto& premiere = l[premieres[k]];
+            premiere.pourcentage += l[i].pourcentage;
+            premiere.quantite_batch += l[i].quantite_batch;
             continue;
         }
-        premieres.insert(l[i].code_usine_mp, ++gardees);
+        premieres[k] = uint16_t(++gardees);
         if (gardees != i) l[gardees] = std::move(l[i]);
     }
-    for (int k = gardees + 1; k <= formule.nb_lignes; ++k) l[k] = formula::Type_ligne_mp{};
+    for (int k = gardees + 1; k <= nombre; ++k) l[k] = formula::Type_ligne_mp{};
     formule.nb_lignes = int16_t(gardees);
 }
 

@@ -116,13 +116,16 @@ public:
 
 private:
     // Room for `n` more bytes, counted as written: gives where they go.
+    // The growing apart, out of line, so that the common case stays a compare and an add where
+    // it is written (a document writes thousands of pieces).
     char* Place(qsizetype n) {
         if (fin_ - p_ < n) [[unlikely]]
-            Prend_place(p_ - octets_.constData(), std::max(n, qsizetype(256)));
+            Agrandit(n);
         char* const d = p_;
         p_ += n;
         return d;
     }
+    void Agrandit(qsizetype n);
     void Prend_place(qsizetype ecrits, qsizetype place) {
         octets_.resize(ecrits + place);
         p_ = octets_.data() + ecrits;
