@@ -101,6 +101,28 @@ public:
         Texte(texte);
         if (a_gauche) Repete(remplissage, l - texte.size());
     }
+    // `n` slots of `largeur` bytes, all `remplissage`, for texts written in them by Dans_case
+    // (a fixed layout's columns): gives the first slot, good until the piece's next write.
+    char* Cases(qsizetype n, int largeur, char remplissage) {
+        const qsizetype taille = n * std::max(largeur, 0);
+        char* const d = Place(taille);
+        std::fill_n(d, taille, remplissage);
+        return d;
+    }
+    // A text in a slot of Cases, cut to the slot's width or left in its blanks: on the left
+    // (`a_gauche`) or on the right.
+    // (A character outside Windows-1252 is one byte, "?", whatever its UTF-16 units.)
+    static void Dans_case(char* case_texte, QStringView texte, int largeur, bool a_gauche) {
+        if (largeur <= 0) return;
+        if (a_gauche) {
+            platform::Encode_windows_vers(texte.left(largeur), case_texte);
+            return;
+        }
+        char tampon[64];
+        const QStringView coupe = texte.left(std::min(largeur, int(sizeof tampon)));
+        const qsizetype taille = platform::Encode_windows_vers(coupe, tampon) - tampon;
+        std::copy_n(tampon, taille, case_texte + (std::min(largeur, int(sizeof tampon)) - taille));
+    }
     // As Ajoute_nombre_cadre.
     void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur);
 

@@ -44,18 +44,17 @@ bool Ajoute_formule_FAB(Type_formule& f, Fichier_formules& fichier) {
         t.Cadre(f.nom, 24, true);
         t.Texte(date);
         t.Texte(batch);
+        // The slots of the codes and of the names, blank, each line's text put in its own.
+        const int lignes = std::clamp(int(f.nb_lignes), 0, formula::nb_max_lignes);
+        char* const codes = t.Cases(formula::nb_max_lignes, 4, ' ');
         for (int i = 1; i <= formula::nb_max_lignes; ++i) {
-            if (i <= f.nb_lignes)
-                t.Cadre(f.lignes[i].code_usine_mp, 4, false);
+            if (i <= lignes)
+                Troncon_octets::Dans_case(codes + 4 * (i - 1), f.lignes[i].code_usine_mp, 4, false);
             else
-                t.Octets("   0");
+                codes[4 * (i - 1) + 3] = '0';
         }
-        for (int i = 1; i <= formula::nb_max_lignes; ++i) {
-            if (i <= f.nb_lignes)
-                t.Cadre(f.lignes[i].nom_mp, 24, true);
-            else
-                t.Repete(' ', 24);
-        }
+        char* const noms = t.Cases(formula::nb_max_lignes, 24, ' ');
+        for (int i = 1; i <= lignes; ++i) Troncon_octets::Dans_case(noms + 24 * (i - 1), f.lignes[i].nom_mp, 24, true);
         for (int i = 1; i <= formula::nb_max_lignes; ++i) t.Octets(" 0");
     }
     static const platform::Masque_nombre masque(QStringLiteral("00.000"));
