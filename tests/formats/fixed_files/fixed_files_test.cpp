@@ -51,6 +51,20 @@ TEST_F(Formats, FabAuxLimites) {
     EXPECT_EQ(l.mid(pourcentages + 594, 6), QStringLiteral(" 1.000"));
 }
 
+TEST_F(Formats, FabGardeSesColonnesAvecUnCaractereHorsWindows1252) {
+    // A character Windows-1252 lacks is one "?" whatever its UTF-16 units: the columns after it
+    // stay where the layout puts them.
+    Type_formule f = Exemple();
+    f.lignes[1].nom_mp = QStringLiteral("BLE \U0001F33E TENDRE");
+    f.lignes[1].code_usine_mp = QStringLiteral("\U0001F33EV1");
+    const QString cible = dossier + QStringLiteral("FAB10");
+    ASSERT_TRUE(Ecrit_formule_FAB(f, cible));
+    const QByteArray l = testsupport::Lit_fichier(cible);
+    ASSERT_EQ(l.size(), 3743 + 2);
+    EXPECT_EQ(l.mid(43, 8), QByteArray(" ?V1M045"));
+    EXPECT_EQ(l.mid(443, 48), QByteArray("BLE ? TENDRE            SOJA 48                 "));
+}
+
 TEST_F(Formats, LimExempleEtRemplissageJusquATrente) {
     Type_formule f = Exemple();
     f.nom = QStringLiteral("Bœuf été|bio");
