@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -146,6 +148,45 @@ struct Etat {
         QSqlDatabase::removeDatabase(nom);
     }
 };
+
+// Connections to a stand-in file left by their last user, given back to an opening of the same
+// file with the same options within a minute, as the Windows data access layers keep a released
+// connection in their pool: leaving a factory drops its connections, and opening it again
+// would otherwise connect again and read the base's schema again. A kept connection is only given
+// back for the very file it had open (the same device and node: a file put in its place is
+// opened anew), and only when it was left with nothing running and no transaction open; it holds
+// no lock on the file meanwhile. Past its minute it is closed at the next opening or release.
+struct Reservee {
+    std::shared_ptr<Etat> etat;
+    QString chemin;
+    Options_fichier options;
+    Identite_fichier fichier;
+    std::chrono::steady_clock::time_point depuis;
+};
+constexpr auto duree_reserve = std::chrono::seconds(60);
+constexpr size_t taille_reserve = 4;
+
+std::vector<Reservee>& Reserve() {
+    static std::vector<Reservee> r;
+    return r;
+}
+
+bool Memes_options(const Options_fichier& a, const Options_fichier& b) {
+    return a.lecture_seule == b.lecture_seule && a.creer == b.creer && a.substitut_oracle == b.substitut_oracle &&
+           a.proprietaires == b.proprietaires;
+}
+
+// The kept connections past their minute are closed (each Etat closes its own on going).
+void Expire_reserve() {
+    const auto maintenant = std::chrono::steady_clock::now();
+    std::erase_if(Reserve(), [&](const Reservee& r) { return maintenant - r.depuis >= duree_reserve; });
+}
+
+void Vide_reserve() { Reserve().clear(); }
+
+// Closed with the program's last objects, before Qt's SQL layer goes, and between two runs of the
+// program's state (tests).
+const Reinitialisation reinitialisation_reserve([] { Vide_reserve(); });
 
 // Where a result set's columns stand by name, as the record's own search finds them (the first
 // column of that name, whatever the case). A record of hundreds of columns read by name (a
@@ -374,7 +415,11 @@ private:
 class Connexion_qt final : public Connexion {
 public:
     Connexion_qt(std::shared_ptr<Etat> e, Moteur m, QString chemin_ou_chaine, Options_fichier o)
-        : etat(std::move(e)), moteur(m), source(std::move(chemin_ou_chaine)), options(std::move(o)) {
+        : etat(std::move(e)),
+          moteur(m),
+          source(std::move(chemin_ou_chaine)),
+          options(o),
+          options_ouverture(std::move(o)) {
         if (moteur == Moteur::Odbc) {
             sgbd = Lit_nom_sgbd();
             const QString s = sgbd.toLower();
@@ -384,7 +429,9 @@ public:
             fichier = Identite(source);
         }
     }
-    ~Connexion_qt() override { Ferme(); }
+    ~Connexion_qt() override {
+        if (!Met_en_reserve()) Ferme();
+    }
 
     Resultat_ptr Requete(const QString& sql) override { return Requete(sql, {}); }
     long Execute(const QString& sql) override { return Execute(sql, {}); }
@@ -436,6 +483,30 @@ public:
         etat->preparees.clear();
         etat->Finalise_instructions();
         if (etat->db.isOpen()) etat->db.close();
+    }
+
+    // Keeps the connection of a stand-in file for the next opening of that file (Reserve): only
+    // when nothing runs on it, no transaction is open and the file is still the one it opened.
+    bool Met_en_reserve() {
+        if (moteur != Moteur::Sqlite || !options_ouverture.substitut_oracle || !etat->db.isOpen() ||
+            !etat->resultats.empty() || !QCoreApplication::instance())
+            return false;
+        sqlite3* const h = Poignee_sqlite(etat->db);
+        if (!h || !sqlite3_get_autocommit(h)) return false;
+        for (sqlite3_stmt* i = sqlite3_next_stmt(h, nullptr); i; i = sqlite3_next_stmt(h, i))
+            if (sqlite3_stmt_busy(i)) return false;
+        const auto identite = Identite(source);
+        if (!fichier || identite != fichier) return false;
+        static const bool nettoyage = [] {
+            qAddPostRoutine(Vide_reserve);
+            return true;
+        }();
+        Q_UNUSED(nettoyage);
+        Expire_reserve();
+        auto& reserve = Reserve();
+        if (reserve.size() >= taille_reserve) reserve.erase(reserve.begin());
+        reserve.push_back({etat, source, options_ouverture, *fichier, std::chrono::steady_clock::now()});
+        return true;
     }
 
     // MariaDB and MySQL read a backslash in a quoted text as an escape by default: a text that
@@ -676,6 +747,7 @@ private:
     Moteur moteur;
     QString source;
     Options_fichier options;
+    Options_fichier options_ouverture;  // as opened, before the owners declared since
     QString sgbd;
     quint64 marque_schema = Nouvelle_marque_schema();
     std::optional<Identite_fichier> fichier;  // an embedded base's file, as it was opened
@@ -755,6 +827,20 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
         throw Erreur_base(erreurs_base::ouverture_impossible,
                           QStringLiteral("'%1' n'est pas un chemin d'accès valide.").arg(chemin));
 
+    // A stand-in's connection its last user left a moment ago, on this very file (Reserve).
+    if (options.substitut_oracle) {
+        Expire_reserve();
+        auto& reserve = Reserve();
+        const auto identite = Identite(chemin);
+        const auto gardee = std::find_if(reserve.begin(), reserve.end(), [&](const Reservee& r) {
+            return identite && r.fichier == *identite && r.chemin == chemin && Memes_options(r.options, options);
+        });
+        if (gardee != reserve.end()) {
+            auto etat = std::move(gardee->etat);
+            reserve.erase(gardee);
+            return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Sqlite, chemin, options);
+        }
+    }
     auto etat = std::make_shared<Etat>();
     etat->nom = Nouveau_nom("pirandel_sqlite");
     etat->db = QSqlDatabase::addDatabase(driver, etat->nom);

@@ -12,6 +12,7 @@
 #include "common/testsupport.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/system/program_state.h"
 
 using platform::Connexion;
 using platform::Erreur_base;
@@ -423,6 +424,78 @@ TEST(Connexion, VivanteTantQueRienNeLaRompt) {
     serveur.Sql(QStringLiteral("KILL ") + Valeur_texte(*m, QStringLiteral("SELECT CONNECTION_ID()")));
     EXPECT_NE(Numero_erreur([&] { m->Requete(QStringLiteral("SELECT 1")); }), 0);
     EXPECT_FALSE(m->Vivante());
+}
+
+TEST(SubstitutOracle, LaConnexionLaisseeSertALaProchaineOuvertureDuMemeFichier) {
+    // Leaving a factory drops its connections and opening it again takes them back, as a pool of
+    // the data access layer would: a stand-in's connection left with nothing running is given to
+    // the next opening of the same file with the same settings. A temporary table tells a
+    // connection taken back from a new one.
+    const QString fichier = testsupport::Chemin("reserve.db");
+    Connexion::Cree_fichier(fichier)->Execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    const auto Ouvre = [&](const QString& proprietaire = QStringLiteral("ORBEN")) {
+        return Connexion::Ouvre_source(fichier, proprietaire, QString());
+    };
+    const auto Marque = [](Connexion& c) { c.Execute(QStringLiteral("CREATE TEMP TABLE MARQUE (X)")); };
+    const auto Reprise = [](Connexion& c) {
+        return Valeur_texte(c, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = 'MARQUE'")) ==
+               QLatin1String("1");
+    };
+    auto c = Ouvre();
+    EXPECT_FALSE(Reprise(*c));
+    Marque(*c);
+    c.reset();
+    c = Ouvre();
+    EXPECT_TRUE(Reprise(*c));
+    c.reset();
+    // Other settings: a connection of its own.
+    EXPECT_FALSE(Reprise(*Ouvre(QStringLiteral("AUTRE"))));
+    c = Ouvre();
+    EXPECT_TRUE(Reprise(*c));
+
+    // Closed by its user, left in a transaction or with a result running: not kept. The
+    // transaction's rows are not written.
+    c->Ferme();
+    c.reset();
+    c = Ouvre();
+    EXPECT_FALSE(Reprise(*c));
+    Marque(*c);
+    c->Debut_transaction();
+    c->Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+    c.reset();
+    c = Ouvre();
+    EXPECT_FALSE(Reprise(*c));
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT count(*) FROM T")), QStringLiteral("0"));
+    Marque(*c);
+    c->Execute(QStringLiteral("INSERT INTO T VALUES (1), (2)"));
+    {
+        const auto r = c->Requete(QStringLiteral("SELECT A FROM T"));
+        c.reset();  // the result still running
+    }
+    c = Ouvre();
+    EXPECT_FALSE(Reprise(*c));
+
+    // Another file put in the place of the one it had open: that file is opened.
+    const QString autre = testsupport::Chemin("reserve.db.autre");
+    ASSERT_TRUE(QFile::copy(fichier, autre));
+    Marque(*c);
+    c->Execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+    c.reset();
+    ASSERT_EQ(std::rename(QFile::encodeName(autre).constData(), QFile::encodeName(fichier).constData()), 0);
+    c = Ouvre();
+    EXPECT_FALSE(Reprise(*c));
+    EXPECT_EQ(Valeur_texte(*c, QStringLiteral("SELECT count(*) FROM T")), QStringLiteral("2"));
+
+    // A plain file (the own database) is not kept, and the program state's reset empties the
+    // kept ones.
+    Marque(*c);
+    c.reset();
+    platform::Reinitialise_etat_programme();
+    EXPECT_FALSE(Reprise(*Ouvre()));
+    auto f = Connexion::Ouvre_fichier(fichier);
+    Marque(*f);
+    f.reset();
+    EXPECT_FALSE(Reprise(*Connexion::Ouvre_fichier(fichier)));
 }
 
 TEST(MotDePasse, MasqueDansLesChainesDeConnexion) {
