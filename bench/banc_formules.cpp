@@ -68,8 +68,7 @@ const char* const instructions_plancher[] = {
 // in the next...): the later ones find the file's bytes, the memory and the caches the earlier left
 // warm.
 void Dans_l_ordre(int essai, std::initializer_list<std::function<void()>> etapes) {
-    const std::vector<std::function<void()>> e(etapes);
-    for (size_t k = 0; k < e.size(); ++k) e[(size_t(essai) + k) % e.size()]();
+    for (size_t k = 0; k < etapes.size(); ++k) etapes.begin()[(size_t(essai) + k) % etapes.size()]();
 }
 
 qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,

@@ -109,19 +109,16 @@ public:
         std::fill_n(d, taille, remplissage);
         return d;
     }
-    // A text in a slot of Cases, cut to the slot's width or left in its blanks: on the left
-    // (`a_gauche`) or on the right.
-    // (A character outside Windows-1252 is one byte, "?", whatever its UTF-16 units.)
+    // A text in a slot of Cases, cut to the slot's width or left in its filling: on the left
+    // (`a_gauche`) or on the right. (A character outside Windows-1252 is one byte, "?", whatever
+    // its UTF-16 units.)
     static void Dans_case(char* case_texte, QStringView texte, int largeur, bool a_gauche) {
         if (largeur <= 0) return;
-        if (a_gauche) {
-            platform::Encode_windows_vers(texte.left(largeur), case_texte);
-            return;
-        }
-        char tampon[64];
-        const QStringView coupe = texte.left(std::min(largeur, int(sizeof tampon)));
-        const qsizetype taille = platform::Encode_windows_vers(coupe, tampon) - tampon;
-        std::copy_n(tampon, taille, case_texte + (std::min(largeur, int(sizeof tampon)) - taille));
+        const char remplissage = case_texte[largeur - 1];
+        const qsizetype taille = platform::Encode_windows_vers(texte.left(largeur), case_texte) - case_texte;
+        if (a_gauche || taille == largeur) return;
+        std::copy_backward(case_texte, case_texte + taille, case_texte + largeur);
+        std::fill_n(case_texte, largeur - taille, remplissage);
     }
     // As Ajoute_nombre_cadre.
     void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur);

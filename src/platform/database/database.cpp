@@ -171,11 +171,6 @@ std::vector<Reservee>& Reserve() {
     return r;
 }
 
-bool Memes_options(const Options_fichier& a, const Options_fichier& b) {
-    return a.lecture_seule == b.lecture_seule && a.creer == b.creer && a.substitut_oracle == b.substitut_oracle &&
-           a.proprietaires == b.proprietaires;
-}
-
 // The kept connections past their minute are closed (each Etat closes its own on going).
 void Expire_reserve() {
     const auto maintenant = std::chrono::steady_clock::now();
@@ -184,8 +179,8 @@ void Expire_reserve() {
 
 void Vide_reserve() { Reserve().clear(); }
 
-// Closed with the program's last objects, before Qt's SQL layer goes, and between two runs of the
-// program's state (tests).
+// Emptied between two runs of the program's state (tests); the first connection kept also asks Qt
+// to empty it when the application goes, before Qt's SQL layer does (Met_en_reserve).
 const Reinitialisation reinitialisation_reserve([] { Vide_reserve(); });
 
 // Where a result set's columns stand by name, as the record's own search finds them (the first
@@ -833,7 +828,7 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
         auto& reserve = Reserve();
         const auto identite = Identite(chemin);
         const auto gardee = std::find_if(reserve.begin(), reserve.end(), [&](const Reservee& r) {
-            return identite && r.fichier == *identite && r.chemin == chemin && Memes_options(r.options, options);
+            return identite && r.fichier == *identite && r.chemin == chemin && r.options == options;
         });
         if (gardee != reserve.end()) {
             auto etat = std::move(gardee->etat);

@@ -60,6 +60,7 @@ struct Options_fichier {
     bool creer = false;             // an empty base is created when the file is missing
     bool substitut_oracle = false;  // stands in for an Oracle schema (case-sensitive LIKE)
     QStringList proprietaires;      // schema owners whose prefix OWNER.TABLE names this file's tables
+    bool operator==(const Options_fichier&) const = default;
 };
 
 class Connexion {

@@ -267,6 +267,30 @@ TEST(Troncon_octets, CommeLesMorceauxAjoutesUnAUn) {
     platform::parametres_regionaux.separateur_decimal = QStringLiteral(".");
 }
 
+// The slots of a fixed layout keep their width whatever the text: cut to it, or left in the
+// slot's filling on the right or on the left, wide slots included, a character outside the code
+// page one byte whatever its UTF-16 units.
+TEST(Troncon_octets, LesCasesGardentLeurLargeur) {
+    const QString longue(200, QLatin1Char('x'));
+    const std::vector<QString> textes = {"", "MAIS", "TOURTEAU DE SOJA 48", "ÉTÉ €", "\U0001F33EV1", longue};
+    for (const int largeur : {1, 4, 24, 80})
+        for (const bool a_gauche : {true, false})
+            for (const QString& texte : textes) {
+                QByteArray octets = "<";
+                {
+                    Troncon_octets t(octets, 0);
+                    char* const cases = t.Cases(2, largeur, '.');
+                    Troncon_octets::Dans_case(cases + largeur, texte, largeur, a_gauche);
+                    t.Octet('>');
+                }
+                const QByteArray texte_octets = platform::Encode_windows(texte.left(largeur));
+                const QByteArray remplissage(largeur - texte_octets.size(), '.');
+                const QByteArray attendu = "<" + QByteArray(largeur, '.') +
+                                           (a_gauche ? texte_octets + remplissage : remplissage + texte_octets) + ">";
+                ASSERT_EQ(octets, attendu) << largeur << " " << a_gauche << " " << qPrintable(texte.left(30));
+            }
+}
+
 class Pilotes_en_echec : public Formats {
 protected:
     void SetUp() override {
