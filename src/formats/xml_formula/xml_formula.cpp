@@ -3,6 +3,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -226,13 +227,28 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
     return d;
 }
 
+// The document's creation date, to the second, in local time. The text is made again only when
+// the second changes: the conversion to local time reads the time zone's file on every call, and
+// a send writes hundreds of documents a second.
+QString Date_creation() {
+    thread_local qint64 seconde = std::numeric_limits<qint64>::min();
+    thread_local QString texte;
+    const qint64 maintenant = platform::Maintenant_ms();
+    const qint64 s = maintenant / 1000 - (maintenant % 1000 < 0 ? 1 : 0);
+    if (s != seconde) {
+        texte = platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        seconde = s;
+    }
+    return texte;
+}
+
 }  // namespace
 
 QByteArray Document_formule_xml(Type_formule& f) {
     Fusionne_doublons(f);
     const QString cle = Cle_formule_xml(f);
     const QString nom = f.nom.isEmpty() ? cle : f.nom;
-    const QString date = platform::Maintenant().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString date = Date_creation();
     if (auto d = Document_direct(f, cle, nom, date)) return *std::move(d);
     return Document_qt(f, cle, nom, date);
 }

@@ -8,6 +8,9 @@ namespace platform {
 
 QDateTime Maintenant();
 QDate Aujourdhui();
+// The same instant as milliseconds since 1970 (UTC), without the conversion to local time, which
+// reads the time zone's file on every call.
+qint64 Maintenant_ms();
 
 // Fixes the clock (tests). std::nullopt puts the system clock back.
 void Fixe_horloge(std::optional<QDateTime> instant);

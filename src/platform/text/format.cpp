@@ -60,7 +60,7 @@ uint64_t Dix_milliemes(double a) {
 // precision is the costly part of each: for 1e-7 <= a < 1e15, a x 10^p (p <= 21, an exact power
 // of ten) is rounded to a whole number exactly, the product held as the sum of two doubles (FMA).
 // False outside that range: the caller takes the general conversion. `dix_milliemes` is
-// Dix_milliemes(a), which the caller may have worked out already.
+// Dix_milliemes(a), which the caller has worked out already.
 bool Quinze_chiffres(double a, uint64_t dix_milliemes, uint64_t& chiffres, int& exposant) {
     if (!(a >= 1e-7 && a < 1e15)) return false;
     if (const uint64_t n = dix_milliemes) {
@@ -108,10 +108,6 @@ bool Quinze_chiffres(double a, uint64_t dix_milliemes, uint64_t& chiffres, int& 
     return false;
 }
 
-bool Quinze_chiffres(double a, uint64_t& chiffres, int& exposant) {
-    return Quinze_chiffres(a, Dix_milliemes(a), chiffres, exposant);
-}
-
 // The digits of n, at least `largeur` of them (leading zeros), written at `sortie`; gives the end.
 char* Ecrit_chiffres(char* sortie, uint64_t n, int largeur = 1) {
     // Two digits at a time: the files write hundreds of numbers a formula.
@@ -142,9 +138,30 @@ char* Ecrit_chiffres(char* sortie, uint64_t n, int largeur = 1) {
 // printf's "%.15G" of a finite value when it writes it without an exponent, from its 15 digits;
 // nullptr for the exponent's forms and the values Quinze_chiffres does not take.
 char* Chiffres_G15_rapide(char* tampon, double valeur) {
+    const double a = std::fabs(valeur);
+    // A value of at most four decimals, as the formula files' values are: r's digits are all of
+    // its digits, 14 at most, so "%.15G" writes its whole part, then its four decimals without
+    // their trailing zeros. 10^-4 <= a < 10^10: never an exponent.
+    if (const uint64_t r = Dix_milliemes(a)) {
+        static constexpr char paires[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char* c = tampon;
+        if (valeur < 0) *c++ = '-';
+        c = Ecrit_chiffres(c, r / 10000);
+        if (const unsigned decimales = unsigned(r % 10000)) {
+            *c++ = '.';
+            std::memcpy(c, paires + 2 * (decimales / 100), 2);
+            std::memcpy(c + 2, paires + 2 * (decimales % 100), 2);
+            c += 4;
+            while (c[-1] == '0') --c;
+        }
+        return c;
+    }
     uint64_t n = 0;
     int x = 0;
-    if (!Quinze_chiffres(std::fabs(valeur), n, x) || x < -4 || x > 14) return nullptr;
+    if (!Quinze_chiffres(a, 0, n, x) || x < -4 || x > 14) return nullptr;
     // Trailing zeros go (no "#" flag): the digits kept, and how many of them are decimals.
     int chiffres = 15;
     // By eight, four, two and one zeros: n < 10^15 has at most 14 of them.

@@ -312,10 +312,21 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
             return false;
         }
         bool nomme = false;
-        const QByteArray lien = "/proc/self/fd/" + QByteArray::number(anonyme);
+        // Named from its descriptor where the system lets its opener do so (Linux 6.10 on, or
+        // with the right to search any folder), else through its /proc link.
+        bool par_proc = false;
+        QByteArray lien;
         for (int essai = 0; !nomme && essai < 100; ++essai) {
             nom_temporaire = Nom_temporaire(cible);
-            nomme = ::linkat(AT_FDCWD, lien.constData(), AT_FDCWD, nom_temporaire.constData(), AT_SYMLINK_FOLLOW) == 0;
+            nomme = par_proc ? ::linkat(AT_FDCWD, lien.constData(), AT_FDCWD, nom_temporaire.constData(),
+                                        AT_SYMLINK_FOLLOW) == 0
+                             : ::linkat(anonyme, "", AT_FDCWD, nom_temporaire.constData(), AT_EMPTY_PATH) == 0;
+            if (!nomme && !par_proc && (errno == EPERM || errno == ENOENT || errno == EINVAL)) {
+                par_proc = true;
+                lien = "/proc/self/fd/" + QByteArray::number(anonyme);
+                --essai;
+                continue;
+            }
             if (!nomme && errno != EEXIST) break;
         }
         const bool ferme = ::close(anonyme) == 0;

@@ -175,6 +175,20 @@ TEST_F(Formats, XmlArbreDeLExemple) {
                                      "ValueRounded=0"}));
 }
 
+// Each document is dated to its own second, the same second giving the same text.
+TEST_F(Formats, XmlDateDeChaqueDocument) {
+    const auto date = [](const QDateTime& instant) {
+        platform::Fixe_horloge(instant);
+        Type_formule f = Exemple();
+        return Arbre(Document_formule_xml(f)).at(3);
+    };
+    const QDateTime t(QDate(2026, 12, 14), QTime(23, 59, 59, 400));
+    EXPECT_EQ(date(t), "OrbenDocument/DocumentHeader/CreationDate = 2026-12-14T23:59:59");
+    EXPECT_EQ(date(t.addMSecs(500)), "OrbenDocument/DocumentHeader/CreationDate = 2026-12-14T23:59:59");
+    EXPECT_EQ(date(t.addMSecs(600)), "OrbenDocument/DocumentHeader/CreationDate = 2026-12-15T00:00:00");
+    EXPECT_EQ(date(t.addSecs(-3600)), "OrbenDocument/DocumentHeader/CreationDate = 2026-12-14T22:59:59");
+}
+
 TEST_F(Formats, XmlCleNomVideDoublonsEtCaracteresSpeciaux) {
     struct Cas {
         int numero;
