@@ -108,13 +108,15 @@ bool Quinze_chiffres(double a, uint64_t dix_milliemes, uint64_t& chiffres, int& 
     return false;
 }
 
+// The two digits of each number from 00 to 99, side by side: the files write hundreds of numbers
+// a formula, two digits at a time.
+constexpr char paires[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of n, at least `largeur` of them (leading zeros), written at `sortie`; gives the end.
 char* Ecrit_chiffres(char* sortie, uint64_t n, int largeur = 1) {
-    // Two digits at a time: the files write hundreds of numbers a formula.
-    static constexpr char paires[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     char tampon[20];
     int i = 20;
     while (n >= 100) {
@@ -143,10 +145,6 @@ char* Chiffres_G15_rapide(char* tampon, double valeur) {
     // its digits, 14 at most, so "%.15G" writes its whole part, then its four decimals without
     // their trailing zeros. 10^-4 <= a < 10^10: never an exponent.
     if (const uint64_t r = Dix_milliemes(a)) {
-        static constexpr char paires[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
         char* c = tampon;
         if (valeur < 0) *c++ = '-';
         c = Ecrit_chiffres(c, r / 10000);
