@@ -311,22 +311,23 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
             ::close(anonyme);
             return false;
         }
-        bool nomme = false;
         // Named from its descriptor where the system lets its opener do so (Linux 6.10 on, or
         // with the right to search any folder), else through its /proc link.
-        bool par_proc = false;
+        bool par_descripteur = true;
         QByteArray lien;
+        const auto Nomme = [&](const QByteArray& nom) {
+            if (par_descripteur) {
+                if (::linkat(anonyme, "", AT_FDCWD, nom.constData(), AT_EMPTY_PATH) == 0) return true;
+                if (errno != EPERM && errno != ENOENT && errno != EINVAL) return false;
+                par_descripteur = false;
+                lien = "/proc/self/fd/" + QByteArray::number(anonyme);
+            }
+            return ::linkat(AT_FDCWD, lien.constData(), AT_FDCWD, nom.constData(), AT_SYMLINK_FOLLOW) == 0;
+        };
+        bool nomme = false;
         for (int essai = 0; !nomme && essai < 100; ++essai) {
             nom_temporaire = Nom_temporaire(cible);
-            nomme = par_proc ? ::linkat(AT_FDCWD, lien.constData(), AT_FDCWD, nom_temporaire.constData(),
-                                        AT_SYMLINK_FOLLOW) == 0
-                             : ::linkat(anonyme, "", AT_FDCWD, nom_temporaire.constData(), AT_EMPTY_PATH) == 0;
-            if (!nomme && !par_proc && (errno == EPERM || errno == ENOENT || errno == EINVAL)) {
-                par_proc = true;
-                lien = "/proc/self/fd/" + QByteArray::number(anonyme);
-                --essai;
-                continue;
-            }
+            nomme = Nomme(nom_temporaire);
             if (!nomme && errno != EEXIST) break;
         }
         const bool ferme = ::close(anonyme) == 0;
