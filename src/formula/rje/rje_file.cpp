@@ -22,6 +22,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/text/windows_lines.h"
@@ -855,18 +856,17 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 f->total = Valeur(champ(c2_total));
                 f->nom = Texte(net(c2_nom));  // a formula's own: not kept
                 f->nb_lignes = 0;
-                // A local date and time costs a time zone look-up, and a send's formulas share a
-                // few dates.
+                // A send's formulas share a few dates, each read once.
                 if (const Octets date = champ(c2_date); date.empty()) {
-                    f->date_validation = QDateTime(foundation::Convertit_date_oracle(QString()), QTime(0, 0));
+                    f->date_validation = platform::Debut_du_jour(foundation::Convertit_date_oracle(QString()));
                 } else {
                     const uint64_t hache = Hache(date);
                     auto& e = memo_dates.Place(date, hache);
                     f->date_validation =
-                        e.cle.empty()
-                            ? memo_dates.Remplit(e, hache, date,
-                                                 QDateTime(foundation::Convertit_date_oracle(Texte(date)), QTime(0, 0)))
-                            : e.valeur;
+                        e.cle.empty() ? memo_dates.Remplit(
+                                            e, hache, date,
+                                            platform::Debut_du_jour(foundation::Convertit_date_oracle(Texte(date))))
+                                      : e.valeur;
                 }
                 Ecrit_journal(QStringLiteral("Ligne 2 lue ..."));
                 break;

@@ -12,6 +12,11 @@ QDate Aujourdhui();
 // reads the time zone's file on every call.
 qint64 Maintenant_ms();
 
+// The local start of a day, as QDateTime(jour, QTime(0, 0)) gives it. Each conversion to local
+// time reads the time zone's file again, and a file of formulas read back dates hundreds of them
+// with a few hundred days: each day's is made once for the program (again when TZ changes).
+QDateTime Debut_du_jour(QDate jour);
+
 // Fixes the clock (tests). std::nullopt puts the system clock back.
 void Fixe_horloge(std::optional<QDateTime> instant);
 
