@@ -4,6 +4,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
+#include "platform/system/clock.h"
 
 namespace formula {
 
@@ -64,12 +65,49 @@ bool Execute_formulation(const QString& instruction, const QVariantList& valeurs
 
 QString Texte(const QVariant& valeur) { return valeur.isNull() ? QString() : valeur.toString(); }
 
+namespace {
+
+// The texts the bases give most ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss") read
+// by position: Qt's parser makes several local date-times for each text it reads, and each one
+// looks at the time zone's file again. Anything else goes to the parser, and so does a day whose
+// clock changes: the parser chooses between an hour's two occurrences its own way.
+std::optional<QDateTime> Date_iso(QStringView t) {
+    if (t.size() != 10 && t.size() != 19) return std::nullopt;
+    const auto nombre = [&](qsizetype debut, qsizetype chiffres) {
+        int v = 0;
+        for (qsizetype i = debut; i < debut + chiffres; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t[4] != u'-' || t[7] != u'-') return std::nullopt;
+    const QDate jour(nombre(0, 4), nombre(5, 2), nombre(8, 2));
+    if (!jour.isValid()) return std::nullopt;
+    QTime heure(0, 0);
+    if (t.size() == 19) {
+        if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':' || t[16] != u':') return std::nullopt;
+        heure = QTime(nombre(11, 2), nombre(14, 2), nombre(17, 2));
+        if (!heure.isValid()) return std::nullopt;
+    }
+    const QDateTime debut = platform::Debut_du_jour(jour);
+    if (!debut.isValid() || debut.offsetFromUtc() != platform::Debut_du_jour(jour.addDays(1)).offsetFromUtc())
+        return std::nullopt;
+    const QDateTime moment = t.size() == 10 ? debut : QDateTime(jour, heure);
+    if (!moment.isValid() || moment.date() != jour || moment.time() != heure) return std::nullopt;
+    return moment;
+}
+
+}  // namespace
+
 std::optional<QDateTime> Date(const QVariant& valeur) {
     if (valeur.isNull()) return std::nullopt;
     if (valeur.typeId() == QMetaType::QDateTime) return valeur.toDateTime();
     if (valeur.typeId() == QMetaType::QDate) return valeur.toDate().startOfDay();
     const QString t = valeur.toString().trimmed();
     if (t.isEmpty()) return std::nullopt;
+    if (auto moment = Date_iso(t)) return moment;
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd",
                           "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
