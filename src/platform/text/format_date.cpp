@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 
 namespace platform {
@@ -303,7 +304,8 @@ QString Format_date(const QDateTime& moment, const QString& masque, Langue_dates
 }
 
 QString Format_date(const QDate& jour, const QString& masque, Langue_dates langue) {
-    return Format_date(QDateTime(jour, QTime(0, 0)), masque, langue);
+    // The day's start as it is kept: making it afresh looks at the time zone's file.
+    return Format_date(Debut_du_jour(jour), masque, langue);
 }
 
 QDate Date_zero() { return QDate(1899, 12, 30); }
