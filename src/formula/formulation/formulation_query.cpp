@@ -65,36 +65,37 @@ bool Execute_formulation(const QString& instruction, const QVariantList& valeurs
 
 QString Texte(const QVariant& valeur) { return valeur.isNull() ? QString() : valeur.toString(); }
 
-namespace {
-
-// The texts the bases give most ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss") read
-// by position: Qt's parser makes several local date-times for each text it reads, and each one
-// looks at the time zone's file again. Anything else goes to the parser, and so does a day whose
-// clock changes: the parser chooses between an hour's two occurrences its own way.
-std::optional<QDateTime> Date_iso(QStringView t) {
-    if (t.size() != 10 && t.size() != 19) return std::nullopt;
-    const auto nombre = [&](qsizetype debut, qsizetype chiffres) {
-        int v = 0;
-        for (qsizetype i = debut; i < debut + chiffres; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
+bool Champs_iso(QStringView t, int (&champs)[6]) {
+    const auto chiffres = [&](qsizetype debut, qsizetype n, int& v) {
+        v = 0;
+        for (qsizetype k = debut; k < debut + n; ++k) {
+            const char16_t c = t[k].unicode();
+            if (c < u'0' || c > u'9') return false;
             v = v * 10 + (c - u'0');
         }
-        return v;
+        return true;
     };
-    if (t[4] != u'-' || t[7] != u'-') return std::nullopt;
-    const QDate jour(nombre(0, 4), nombre(5, 2), nombre(8, 2));
-    if (!jour.isValid()) return std::nullopt;
-    QTime heure(0, 0);
-    if (t.size() == 19) {
-        if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':' || t[16] != u':') return std::nullopt;
-        heure = QTime(nombre(11, 2), nombre(14, 2), nombre(17, 2));
-        if (!heure.isValid()) return std::nullopt;
-    }
-    const QDateTime debut = platform::Debut_du_jour(jour);
-    if (!debut.isValid() || debut.offsetFromUtc() != platform::Debut_du_jour(jour.addDays(1)).offsetFromUtc())
+    champs[3] = champs[4] = champs[5] = 0;
+    return (t.size() == 10 || (t.size() == 19 && (t[10] == u' ' || t[10] == u'T'))) && t[4] == u'-' && t[7] == u'-' &&
+           chiffres(0, 4, champs[0]) && chiffres(5, 2, champs[1]) && chiffres(8, 2, champs[2]) &&
+           (t.size() == 10 || (t[13] == u':' && t[16] == u':' && chiffres(11, 2, champs[3]) &&
+                               chiffres(14, 2, champs[4]) && chiffres(17, 2, champs[5])));
+}
+
+namespace {
+
+// The texts the bases give most (the ISO ones of Champs_iso) read by position: Qt's parser makes
+// several local date-times for each text it reads, and each one looks at the time zone's file
+// again. Anything else goes to the parser, and so does a day whose clock changes: the parser
+// chooses between an hour's two occurrences its own way.
+std::optional<QDateTime> Date_iso(QStringView t) {
+    int c[6];
+    if (!Champs_iso(t, c) || !QDate::isValid(c[0], c[1], c[2]) || !QTime::isValid(c[3], c[4], c[5]))
         return std::nullopt;
-    const QDateTime moment = t.size() == 10 ? debut : QDateTime(jour, heure);
+    const QDate jour(c[0], c[1], c[2]);
+    const QTime heure(c[3], c[4], c[5]);
+    if (!platform::Sans_changement_d_heure(jour)) return std::nullopt;
+    const QDateTime moment = t.size() == 10 ? platform::Debut_du_jour(jour) : QDateTime(jour, heure);
     if (!moment.isValid() || moment.date() != jour || moment.time() != heure) return std::nullopt;
     return moment;
 }

@@ -33,6 +33,10 @@ bool Execute_formulation(const QString& instruction, const QVariantList& valeurs
 
 // A value read as text joined to an empty text: a Null reads "".
 QString Texte(const QVariant& valeur);
+// The fields of an ISO text "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-ddTHH:mm:ss", or "yyyy-MM-dd" at
+// midnight): year, month, day, hours, minutes, seconds; false when it is not one. Not checked as a
+// date.
+bool Champs_iso(QStringView t, int (&champs)[6]);
 // A date value as the base gives it (a date, an ISO text, or dd/mm/yyyy[ hh:mm:ss]); nothing for a
 // Null or an empty text.
 std::optional<QDateTime> Date(const QVariant& valeur);

@@ -30,6 +30,11 @@ QDateTime Debut_du_jour(QDate jour) {
     return debut;
 }
 
+bool Sans_changement_d_heure(QDate jour) {
+    const QDateTime debut = Debut_du_jour(jour), fin = Debut_du_jour(jour.addDays(1));
+    return debut.isValid() && fin.isValid() && debut.offsetFromUtc() == fin.offsetFromUtc();
+}
+
 void Fixe_horloge(std::optional<QDateTime> instant) { horloge_fixee = std::move(instant); }
 
 }  // namespace platform

@@ -89,32 +89,12 @@ QHash<QString, QDateTime> Dates_envoi_etiquettes() {
     return dates;
 }
 
-// The fields of an ISO text "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-ddTHH:mm:ss", or "yyyy-MM-dd" at
-// midnight): year, month, day, hours, minutes, seconds; false when it is not one. Not checked as a
-// date.
-bool Champs_iso(const QString& t, int (&champs)[6]) {
-    const auto chiffres = [&](int debut, int n, int& v) {
-        v = 0;
-        for (int k = debut; k < debut + n; ++k) {
-            const QChar c = t.at(k);
-            if (!c.isDigit()) return false;
-            v = v * 10 + c.digitValue();
-        }
-        return true;
-    };
-    champs[3] = champs[4] = champs[5] = 0;
-    return (t.size() == 10 || (t.size() == 19 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T')))) &&
-           t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') && chiffres(0, 4, champs[0]) &&
-           chiffres(5, 2, champs[1]) && chiffres(8, 2, champs[2]) &&
-           (t.size() == 10 || (chiffres(11, 2, champs[3]) && chiffres(14, 2, champs[4]) && chiffres(17, 2, champs[5])));
-}
-
 // A date value of a list row. The bases give ISO texts ("yyyy-MM-dd HH:mm:ss") or dates; the ISO
 // text is read by hand, a list of thousands of rows being read at each refresh.
 QDateTime Date_ligne(const QVariant& valeur) {
     if (valeur.typeId() == QMetaType::QString) {
         int c[6];
-        if (Champs_iso(valeur.toString(), c)) {
+        if (formula::Champs_iso(valeur.toString(), c)) {
             const QDateTime d(QDate(c[0], c[1], c[2]), QTime(c[3], c[4], c[5]));
             if (d.isValid()) return d;
         }
@@ -126,38 +106,22 @@ QDateTime Date_ligne(const QVariant& valeur) {
 // Every local date-time built asks the system's time zone again (a system call each): an ISO text
 // of a day on which the clock does not change is written from its own digits, which is what its
 // date-time would show; any other value goes through Date_ligne.
-class Dates_liste_formules {
-public:
-    QString Texte(const QVariant& valeur) {
-        if (valeur.typeId() == QMetaType::QString) {
-            const QString t = valeur.toString();
-            int c[6];
-            // Years of four digits: the written form of the others is the date-time's to say.
-            if (Champs_iso(t, c) && c[0] >= 1000 && QTime::isValid(c[3], c[4], c[5]) &&
-                QDate::isValid(c[0], c[1], c[2]) && Sans_changement_d_heure(QDate(c[0], c[1], c[2]))) {
-                const auto h = [&](int k) { return t.size() == 19 ? t[k] : QChar(u'0'); };
-                const QChar ecrit[19] = {t[8], t[9],  u'/',  t[5], t[6],  u'/',  t[0], t[1],  t[2], t[3],
-                                         u' ', h(11), h(12), u':', h(14), h(15), u':', h(17), h(18)};
-                return QString(ecrit, 19);
-            }
+QString Texte_date_liste(const QVariant& valeur) {
+    if (valeur.typeId() == QMetaType::QString) {
+        const QString t = valeur.toString();
+        int c[6];
+        // Years of four digits: the written form of the others is the date-time's to say.
+        if (formula::Champs_iso(t, c) && c[0] >= 1000 && QTime::isValid(c[3], c[4], c[5]) &&
+            QDate::isValid(c[0], c[1], c[2]) && platform::Sans_changement_d_heure(QDate(c[0], c[1], c[2]))) {
+            const auto h = [&](int k) { return t.size() == 19 ? t[k] : QChar(u'0'); };
+            const QChar ecrit[19] = {t[8], t[9],  u'/',  t[5], t[6],  u'/',  t[0], t[1],  t[2], t[3],
+                                     u' ', h(11), h(12), u':', h(14), h(15), u':', h(17), h(18)};
+            return QString(ecrit, 19);
         }
-        const QDateTime d = Date_ligne(valeur);
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
     }
-
-private:
-    // Whether every time of `jour` is a local time as written: both its midnights are, at the
-    // same distance from universal time (a change of the clock within the day moves it).
-    bool Sans_changement_d_heure(const QDate& jour) {
-        const auto connu = jours.constFind(jour.toJulianDay());
-        if (connu != jours.cend()) return *connu;
-        const QDateTime debut(jour, QTime(0, 0)), fin(jour.addDays(1), QTime(0, 0));
-        const bool sans = debut.isValid() && fin.isValid() && debut.offsetFromUtc() == fin.offsetFromUtc();
-        jours.insert(jour.toJulianDay(), sans);
-        return sans;
-    }
-    QHash<qint64, bool> jours;
-};
+    const QDateTime d = Date_ligne(valeur);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
 
 bool Est_nombre(const QString& texte) {
     bool ok = false;
@@ -214,14 +178,13 @@ QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes
     if (!resultat) return lignes;
     Ecrit_journal(QStringLiteral("Requete exécutée !"));
     const bool a_produire = etat == Etat_production::A_produire;
-    Dates_liste_formules dates;
     for (; !resultat->Fin(); resultat->Suivant()) {
         Ligne_formule l;
         l.description = formula::Texte(resultat->Valeur(0));
         l.numero = formula::Texte(resultat->Valeur(1));
         l.version_interne = formula::Texte(resultat->Valeur(2));
         l.version_affichee = formula::Texte(resultat->Valeur(3));
-        lignes << Ligne_liste_formules(l, dates.Texte(resultat->Valeur(a_produire ? 4 : 5)));
+        lignes << Ligne_liste_formules(l, Texte_date_liste(resultat->Valeur(a_produire ? 4 : 5)));
     }
     Ecrit_journal(QStringLiteral("Requete terminée !"));
     return lignes;
