@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <ctime>
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -85,6 +86,25 @@ private:
     const char* nom_;
     QByteArray avant_;
     bool existait_;
+};
+
+// Sets the time zone (TZ) for the life of the object, the C library told at once, then puts back
+// what was there.
+class Fuseau_horaire {
+public:
+    explicit Fuseau_horaire(const QByteArray& fuseau) {
+        variable_.emplace("TZ", fuseau);
+        tzset();
+    }
+    ~Fuseau_horaire() {
+        variable_.reset();
+        tzset();
+    }
+    Fuseau_horaire(const Fuseau_horaire&) = delete;
+    Fuseau_horaire& operator=(const Fuseau_horaire&) = delete;
+
+private:
+    std::optional<Variable_environnement> variable_;
 };
 
 // A free TCP port on 127.0.0.1.

@@ -1,19 +1,11 @@
 // A date read from the formulation base: the texts read by position give what Qt's parser gives for
 // the same text, in time zones whose clock skips or repeats an hour, or skips a midnight.
 #include <gtest/gtest.h>
-#include <ctime>
 
+#include "common/testsupport.h"
 #include "formula/formulation/formulation_query.h"
 
 namespace {
-
-void Fuseau(const QByteArray& valeur) {
-    if (valeur.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", valeur);
-    tzset();
-}
 
 // What the parser alone reads, format after format.
 std::optional<QDateTime> Par_le_lecteur(const QString& texte) {
@@ -27,7 +19,6 @@ std::optional<QDateTime> Par_le_lecteur(const QString& texte) {
 }
 
 TEST(DatesFormulation, CommeLeLecteurDeQt) {
-    const QByteArray avant = qgetenv("TZ");
     const char* const textes[] = {
         "2026-12-01 08:05:09",  "2026-12-03T23:59:59",
         "2026-12-02",           " 2026-12-02 ",
@@ -44,7 +35,7 @@ TEST(DatesFormulation, CommeLeLecteurDeQt) {
         "2026-12-09 08:05:09x",
     };
     for (const char* fuseau : {"Europe/Paris", "America/Sao_Paulo", "UTC"}) {
-        Fuseau(fuseau);
+        const testsupport::Fuseau_horaire tz(fuseau);
         for (const char* texte : textes) {
             SCOPED_TRACE(std::string(fuseau) + " \"" + texte + "\"");
             const QString t = QString::fromLatin1(texte);
@@ -58,7 +49,6 @@ TEST(DatesFormulation, CommeLeLecteurDeQt) {
             EXPECT_EQ(lu->timeSpec(), attendu->timeSpec());
         }
     }
-    Fuseau(avant);
 }
 
 }  // namespace

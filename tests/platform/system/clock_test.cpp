@@ -1,26 +1,17 @@
 // The local start of a day, kept once made: the same instant as the one made afresh, in a time
 // zone whose clock changes, and the new zone's once TZ changes.
 #include <gtest/gtest.h>
-#include <ctime>
 
+#include "common/testsupport.h"
 #include "platform/system/clock.h"
 
 namespace {
 
-void Fuseau(const QByteArray& valeur) {
-    if (valeur.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", valeur);
-    tzset();
-}
-
 TEST(Horloge, DebutDuJourCommeRefait) {
-    const QByteArray avant = qgetenv("TZ");
     const QDate jours[] = {QDate(2026, 12, 15), QDate(2026, 3, 29), QDate(2026, 10, 25),
                            QDate(1900, 1, 1),   QDate(2018, 11, 4), QDate()};
     for (const char* fuseau : {"Europe/Paris", "America/Sao_Paulo", "UTC"}) {
-        Fuseau(fuseau);
+        const testsupport::Fuseau_horaire tz(fuseau);
         // Twice: made, then kept.
         for (int tour = 0; tour < 2; ++tour) {
             for (const QDate& jour : jours) {
@@ -37,11 +28,13 @@ TEST(Horloge, DebutDuJourCommeRefait) {
         }
     }
     // A day kept in one zone is another instant in the next.
-    Fuseau("Europe/Paris");
-    const qint64 paris = platform::Debut_du_jour(QDate(2026, 12, 15)).toMSecsSinceEpoch();
-    Fuseau("America/Sao_Paulo");
+    qint64 paris = 0;
+    {
+        const testsupport::Fuseau_horaire tz("Europe/Paris");
+        paris = platform::Debut_du_jour(QDate(2026, 12, 15)).toMSecsSinceEpoch();
+    }
+    const testsupport::Fuseau_horaire tz("America/Sao_Paulo");
     EXPECT_EQ(platform::Debut_du_jour(QDate(2026, 12, 15)).toMSecsSinceEpoch() - paris, qint64(4) * 3600 * 1000);
-    Fuseau(avant);
 }
 
 }  // namespace
