@@ -297,6 +297,47 @@ TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     EXPECT_EQ(e.selection_apres.size(), 2);
 }
 
+// The same failing send with the user clicking ">>>" again while it waits on its FTP list: the
+// button is greyed for as long as the send runs, so nothing is sent twice, the one e-mail leaves,
+// and still neither version goes into production.
+TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    bool grise = false;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        testsupport::Serveur_ftp arrete;
+        EXPECT_TRUE(arrete.Demarre());
+        factories::usine.FTP_FICHIER_FORM_DEST_USINE =
+            QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
+        auto* guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [guet, &grise] {
+            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+            guet->stop();
+            for (QWidget* f : QApplication::topLevelWidgets()) {
+                auto* b = f->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
+                if (!b) continue;
+                grise = !b->isEnabled();
+                b->click();
+            }
+            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+        });
+        guet->start(10);
+    });
+    EXPECT_TRUE(grise);
+    ASSERT_EQ(e.numeros.size(), 2);
+    ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_TRUE(
+        e.messages[2].startsWith(QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.")));
+    EXPECT_EQ(smtp.Messages(1).size(), 1);
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"0", "0"}));
+    EXPECT_EQ(e.selection_apres.size(), 2);
+}
+
 // L'ISLE takes raw materials from the formulation base: its raw-material tab lists them, and
 // ">>>" writes the selected ones into its RM file.
 TEST(DemonstrationEnvoi, LIsleEnvoieDesMatieresPremieres) {
