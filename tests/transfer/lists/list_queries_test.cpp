@@ -2,7 +2,7 @@
 // state, labels to send and already sent, raw materials, and the searches.
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <optional>
 
 #include "common/testsupport.h"
 #include "formula/formulation/formulation_fixture.h"
@@ -95,9 +95,7 @@ TEST_F(ListesTransfert, FormulesParEtatDeProduction) {
 // A version's date shows in the list as its date-time does, in a time zone whose clock changes
 // too: the day it skips an hour, the day it repeats one, and values that are no date-time.
 TEST_F(ListesTransfert, DatesDesFormulesCommeLeursDatesHeures) {
-    const QByteArray fuseau = qgetenv("TZ");
-    qputenv("TZ", "Europe/Paris");
-    tzset();
+    std::optional<testsupport::Fuseau_horaire> paris(std::in_place, "Europe/Paris");
     struct Cas {
         const char* valeur;
         const char* ecrit;  // positions 49-67 of the line
@@ -121,9 +119,7 @@ TEST_F(ListesTransfert, DatesDesFormulesCommeLeursDatesHeures) {
     for (const Cas& c : cas) Version(35000001, ++version, QString::fromLatin1(c.valeur), {});
     const QStringList lignes =
         Liste_formules(Etat_production::A_produire, Tri_formules(Etat_production::A_produire, true), false);
-    qputenv("TZ", fuseau);
-    if (fuseau.isNull()) qunsetenv("TZ");
-    tzset();
+    paris.reset();
     ASSERT_EQ(lignes.size(), version);
     for (const QString& ligne : lignes) {
         const int v = Lit_ligne_formule(ligne).version_interne.toInt();
