@@ -253,30 +253,38 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }
 
+namespace {
+
+// L'ISLE's settings for a send whose factory FTP server is down: the management file by e-mail to
+// `smtp`, the factory's FTP on a port nobody listens on (a server stopped the moment it was
+// started). The FTP list the send then opens is answered "none" and OK, after `pendant`.
+void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const std::function<void()>& pendant = {}) {
+    foundation::repertoire_programme = Dossier_programmes_construits();
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    testsupport::Serveur_ftp arrete;
+    EXPECT_TRUE(arrete.Demarre());
+    factories::usine.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
+    auto* guet = new QTimer(testsupport::Contexte_test());
+    QObject::connect(guet, &QTimer::timeout, [guet, pendant] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+        guet->stop();
+        if (pendant) pendant();
+        w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+        w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+    });
+    guet->start(10);
+}
+
+}  // namespace
+
 // The same send with the factory's FTP server down: the management file still leaves by e-mail,
 // the factory file waits for the next send, the user is told, and neither version goes into
 // production, since the factory did not get them.
 TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
-    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        foundation::repertoire_programme = Dossier_programmes_construits();
-        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
-        // A port nobody listens on: a server stopped the moment it was started.
-        testsupport::Serveur_ftp arrete;
-        EXPECT_TRUE(arrete.Demarre());
-        factories::usine.FTP_FICHIER_FORM_DEST_USINE =
-            QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
-        auto* guet = new QTimer(testsupport::Contexte_test());
-        QObject::connect(guet, &QTimer::timeout, [guet] {
-            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
-            guet->stop();
-            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
-            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
-        });
-        guet->start(10);
-    });
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) { Ftp_injoignable(smtp); });
     ASSERT_EQ(e.numeros.size(), 2);
     ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
     EXPECT_EQ(e.messages[0], question);
@@ -305,27 +313,14 @@ TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
     ASSERT_TRUE(smtp.Demarre());
     bool grise = false;
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        foundation::repertoire_programme = Dossier_programmes_construits();
-        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
-        testsupport::Serveur_ftp arrete;
-        EXPECT_TRUE(arrete.Demarre());
-        factories::usine.FTP_FICHIER_FORM_DEST_USINE =
-            QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
-        auto* guet = new QTimer(testsupport::Contexte_test());
-        QObject::connect(guet, &QTimer::timeout, [guet, &grise] {
-            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
-            guet->stop();
+        Ftp_injoignable(smtp, [&grise] {
             for (QWidget* f : QApplication::topLevelWidgets()) {
                 auto* b = f->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
                 if (!b) continue;
                 grise = !b->isEnabled();
                 b->click();
             }
-            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
-            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
         });
-        guet->start(10);
     });
     EXPECT_TRUE(grise);
     ASSERT_EQ(e.numeros.size(), 2);
