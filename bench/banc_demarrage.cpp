@@ -1,8 +1,9 @@
 // The start-up benchmark: the program started on the demo's folder as the run command starts it,
 // up to its main window and out through its menu "Quitter", against the floor: a Qt program that
 // shows an empty main window and leaves the same way. Both run under the same window system
-// (offscreen unless QT_QPA_PLATFORM says otherwise); each figure is the median of alternating
-// trials, wall time and the CPU time of the started process.
+// (offscreen unless QT_QPA_PLATFORM says otherwise); each time is the median of alternating
+// trials, wall time and the CPU time of the started process, the ratio the median of the trials'
+// own ratios.
 //
 //   banc_demarrage [--essais N] [--dossier DIR]
 #include <spawn.h>
@@ -98,7 +99,6 @@ int main(int argc, char** argv) {
         }
         projet.push_back(t);
     }
-    Ecrit(banc::Ligne_rapport(QStringLiteral("Démarrage jusqu'à la fenêtre principale"), banc::Mediane(projet),
-                              banc::Mediane(plancher)));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Démarrage jusqu'à la fenêtre principale"), projet, plancher));
     return 0;
 }

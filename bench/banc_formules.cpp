@@ -5,9 +5,10 @@
 // files FAB, ALL and XML (one file per formula) as the drivers of one send make them, each against
 // the floor of reading the RJE bytes, splitting them into lines and fields, converting every
 // number with std::from_chars and writing the driver's bytes to as many files; a second floor puts
-// each file in place as the drivers must, through a new file renamed over it. Each figure is the
-// median of alternating trials, in wall and CPU time; then the heap the formulas read back hold
-// against the RJE file's size, and the process's peak memory.
+// each file in place as the drivers must, through a new file renamed over it. Each time is the
+// median of alternating trials, in wall and CPU time, each ratio the median of the trials' own
+// ratios; then the heap the formulas read back hold against the RJE file's size, and the
+// process's peak memory.
 //
 //   banc_formules [--formules N] [--lignes N] [--nutriments N] [--essais N] [--dossier DIR]
 // (--lignes and --nutriments: formulas of that size in place of the full 100 x 300)
@@ -61,9 +62,6 @@ const char* const instructions_plancher[] = {
     " where ST_PFO_NU.SP_NR = ?1 and ST_PFO_NU.VE_NR = ?2 order by ST_PFO_NU.NU_NR",
 };
 
-// The floor of the formula road: the statements above on a plain sqlite3 handle, every value read
-// once, and each formula's RJE bytes (`morceaux`, as the road wrote them) appended to a file with
-// one system call a formula. Gives the number of values read, -1 on failure.
 // The project's stage and its floors, each first in its turn (the first in one trial, the second
 // in the next...): the later ones find the file's bytes, the memory and the caches the earlier left
 // warm.
@@ -71,6 +69,9 @@ void Dans_l_ordre(int essai, std::initializer_list<std::function<void()>> etapes
     for (size_t k = 0; k < etapes.size(); ++k) etapes.begin()[(size_t(essai) + k) % etapes.size()]();
 }
 
+// The floor of the formula road: the statements above on a plain sqlite3 handle, every value read
+// once, and each formula's RJE bytes (`morceaux`, as the road wrote them) appended to a file with
+// one system call a formula. Gives the number of values read, -1 on failure.
 qint64 Route_plancher(const QString& chemin_base, const std::vector<std::pair<int, int>>& formules,
                       const std::vector<QByteArray>& morceaux, const QByteArray& copie) {
     sqlite3* base = nullptr;
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     app::Echelle_formulation echelle = app::Echelle_banc_essai();
     QString dossier;
-    int essais = 5;
+    int essais = 7;
     const QStringList args = application.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--formules"))
@@ -195,8 +196,7 @@ int main(int argc, char** argv) {
               .arg(contenu.size())
               .arg(valeurs)
               .arg(essais));
-    Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), banc::Mediane(routes),
-                              banc::Mediane(planchers_route)));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
 
     // The RJE file read back, and the heap its formulas hold.
     formula::formules_lues.clear();
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
                           planchers_relecture.push_back(
                               banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
                       }});
-    Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues),
-                              banc::Mediane(relectures), banc::Mediane(planchers_relecture)));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues), relectures,
+                              planchers_relecture));
     Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
               .arg(double(tas_formules) / 1048576.0, 0, 'f', 1)
               .arg(double(tas_formules) / 1024.0 / std::max(relues, 1), 0, 'f', 1)
@@ -273,10 +273,10 @@ int main(int argc, char** argv) {
         qint64 octets = 0;
         for (const auto& s : p.sorties) octets += s.second.size();
         Ecrit(banc::Ligne_rapport(
-            QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets),
-            banc::Mediane(p.temps), banc::Mediane(p.planchers)));
+            QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets), p.temps,
+            p.planchers));
         Ecrit(banc::Ligne_rapport(QStringLiteral("  le même, le plancher remplaçant chaque fichier par un renommage"),
-                                  banc::Mediane(p.temps), banc::Mediane(p.planchers_remplacement)));
+                                  p.temps, p.planchers_remplacement));
     }
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::OraDatabaseOrig.reset();

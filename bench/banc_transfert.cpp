@@ -170,10 +170,9 @@ int main(int argc, char** argv) {
     sqlite3_close(formulation);
     sqlite3_close(etiquettes_plancher);
     Ecrit(QStringLiteral("Lignes listées : %1, médianes de %2 ouvertures").arg(lignes).arg(essais));
-    Ecrit(banc::Ligne_rapport(QStringLiteral("Ouverture de l'usine et listes"), banc::Mediane(ouvertures),
-                              banc::Mediane(planchers)));
+    Ecrit(banc::Ligne_rapport(QStringLiteral("Ouverture de l'usine et listes"), ouvertures, planchers));
     Ecrit(banc::Ligne_rapport(QStringLiteral("La même, le plancher ouvrant ses deux connexions à chaque fois"),
-                              banc::Mediane(ouvertures), banc::Mediane(planchers_connexions)));
+                              ouvertures, planchers_connexions));
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::Libere_toutes_connexions();
     return 0;

@@ -71,15 +71,23 @@ inline qint64 Tas_utilise() {
     return qint64(m.uordblks + m.hblkhd);
 }
 
-// A stage against its floor: "name : project X ms (CPU Y ms), floor ..., ratio (CPU) R".
-inline QString Ligne_rapport(const QString& nom, Temps projet, Temps plancher) {
+// A stage against its floor, from their trials (the same count, trial k of each timed one beside
+// the other): "name : project X ms (CPU Y ms), floor ..., ratio (CPU) R (wall W)". The times are
+// the medians; the ratios are the medians of each trial's own ratio, so that a spell of the shared
+// machine that slows a few trials moves both sides of their ratios rather than one of the two
+// medians.
+inline QString Ligne_rapport(const QString& nom, const std::vector<Temps>& projet, const std::vector<Temps>& plancher) {
     const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1); };
-    const auto rapport = [](qint64 a, qint64 b) {
-        return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2);
+    const auto rapport = [&](qint64 Temps::*mesure) {
+        std::vector<double> r;
+        for (size_t k = 0; k < std::min(projet.size(), plancher.size()); ++k)
+            r.push_back(double(projet[k].*mesure) / double(std::max<qint64>(plancher[k].*mesure, 1)));
+        std::sort(r.begin(), r.end());
+        return QString::number(r.empty() ? 0.0 : r[r.size() / 2], 'f', 2);
     };
+    const Temps p = Mediane(projet), f = Mediane(plancher);
     return nom + QStringLiteral(" : %1 ms (UC %2 ms), plancher %3 ms (UC %4 ms), rapport au plancher : UC %5 (mur %6)")
-                     .arg(ms(projet.mur), ms(projet.cpu), ms(plancher.mur), ms(plancher.cpu),
-                          rapport(projet.cpu, plancher.cpu), rapport(projet.mur, plancher.mur));
+                     .arg(ms(p.mur), ms(p.cpu), ms(f.mur), ms(f.cpu), rapport(&Temps::cpu), rapport(&Temps::mur));
 }
 
 // Writes bytes as a new file with one system call; false on failure.
