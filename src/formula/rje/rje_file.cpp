@@ -846,7 +846,10 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     f->systeme = partage(net(1));
                 }
                 f->nom_site_production = partage(champ(2));
-                f->nom_court = partage(champ(3));
+                // The formula's own, as its name and codes below: seldom met in another formula,
+                // so not kept for the program, whose kept texts are for what comes back formula
+                // after formula (and would otherwise fill with a code for each formula ever read).
+                f->nom_court = Texte(champ(3));
                 Ecrit_journal(QStringLiteral("Ligne 1 analysée"));
                 break;
             case Identification: {
@@ -872,8 +875,8 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                 break;
             }
             case Codes: {
-                f->code_gestion = partage(net(c3_gestion));
-                const QString a = partage(net(c3_a));
+                f->code_gestion = Texte(net(c3_gestion));
+                const QString a = Texte(net(c3_a));  // a code of the formula's, or its sale price
                 if (!a.isEmpty() && !Forme_prix(a)) {
                     f->code_usine_base = a;
                     f->code_supplementation = partage(net(c3_b));
@@ -893,7 +896,7 @@ int16_t Decharge_fichier_rje(const QString& chemin) {
                     if (!entier(Octets(chiffres, size_t(fin - chiffres)), "version", version)) break;
                 }
                 f->indice_version = version;
-                f->code_usine = net(c3_usine).empty() ? f->code_gestion : partage(net(c3_usine));
+                f->code_usine = net(c3_usine).empty() ? f->code_gestion : Texte(net(c3_usine));
                 if (!net(c3_compatibilite).empty()) f->code_compatibilite = partage(net(c3_compatibilite));
                 Ecrit_journal(QStringLiteral("Ligne 3 lue ..."));
                 break;
