@@ -26,12 +26,15 @@ struct Jours_locaux {
     QHash<qint64, Jour_local> table;
     QByteArray fuseau;
 
-    // Under the lock.
-    Jour_local Jour(QDate jour) {
+    // Under the lock, once for each question: the days made in another time zone are dropped.
+    void Suit_le_fuseau() {
         if (const QByteArray tz = qgetenv("TZ"); tz != fuseau || tz.isNull() != fuseau.isNull()) {
             table.clear();
             fuseau = tz;
         }
+    }
+    // Under the lock, after Suit_le_fuseau.
+    Jour_local Jour(QDate jour) {
         if (const auto it = table.constFind(jour.toJulianDay()); it != table.cend()) return *it;
         // Its distance from universal time is asked now, once: a local date-time works it out
         // again, from the time zone's file, at each time it is asked.
@@ -54,6 +57,7 @@ QDateTime Debut_du_jour(QDate jour) {
     if (!jour.isValid()) return QDateTime(jour, QTime(0, 0));
     Jours_locaux& jours = Jours();
     const std::lock_guard<std::mutex> garde(jours.verrou);
+    jours.Suit_le_fuseau();
     return jours.Jour(jour).debut;
 }
 
@@ -61,6 +65,7 @@ bool Sans_changement_d_heure(QDate jour) {
     if (!jour.isValid()) return false;
     Jours_locaux& jours = Jours();
     const std::lock_guard<std::mutex> garde(jours.verrou);
+    jours.Suit_le_fuseau();
     const Jour_local debut = jours.Jour(jour), fin = jours.Jour(jour.addDays(1));
     return debut.debut.isValid() && fin.debut.isValid() && debut.decalage == fin.decalage;
 }
