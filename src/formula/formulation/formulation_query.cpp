@@ -82,6 +82,12 @@ bool Champs_iso(QStringView t, int (&champs)[6]) {
                                chiffres(14, 2, champs[4]) && chiffres(17, 2, champs[5])));
 }
 
+bool Champs_iso_locaux(QStringView t, int (&champs)[6]) {
+    return Champs_iso(t, champs) && QDate::isValid(champs[0], champs[1], champs[2]) &&
+           QTime::isValid(champs[3], champs[4], champs[5]) &&
+           platform::Sans_changement_d_heure(QDate(champs[0], champs[1], champs[2]));
+}
+
 namespace {
 
 // The texts the bases give most (the ISO ones of Champs_iso) read by position: Qt's parser makes
@@ -90,11 +96,9 @@ namespace {
 // chooses between an hour's two occurrences its own way.
 std::optional<QDateTime> Date_iso(QStringView t) {
     int c[6];
-    if (!Champs_iso(t, c) || !QDate::isValid(c[0], c[1], c[2]) || !QTime::isValid(c[3], c[4], c[5]))
-        return std::nullopt;
+    if (!Champs_iso_locaux(t, c)) return std::nullopt;
     const QDate jour(c[0], c[1], c[2]);
     const QTime heure(c[3], c[4], c[5]);
-    if (!platform::Sans_changement_d_heure(jour)) return std::nullopt;
     const QDateTime moment = t.size() == 10 ? platform::Debut_du_jour(jour) : QDateTime(jour, heure);
     if (!moment.isValid() || moment.date() != jour || moment.time() != heure) return std::nullopt;
     return moment;

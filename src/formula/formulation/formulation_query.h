@@ -37,6 +37,9 @@ QString Texte(const QVariant& valeur);
 // midnight): year, month, day, hours, minutes, seconds; false when it is not one. Not checked as a
 // date.
 bool Champs_iso(QStringView t, int (&champs)[6]);
+// The same fields, only for a text that names a valid date and time on a day whose clock does not
+// change (platform::Sans_changement_d_heure): a local time as written, once.
+bool Champs_iso_locaux(QStringView t, int (&champs)[6]);
 // A date value as the base gives it (a date, an ISO text, or dd/mm/yyyy[ hh:mm:ss]); nothing for a
 // Null or an empty text.
 std::optional<QDateTime> Date(const QVariant& valeur);

@@ -111,8 +111,7 @@ QString Texte_date_liste(const QVariant& valeur) {
         const QString t = valeur.toString();
         int c[6];
         // Years of four digits: the written form of the others is the date-time's to say.
-        if (formula::Champs_iso(t, c) && c[0] >= 1000 && QTime::isValid(c[3], c[4], c[5]) &&
-            QDate::isValid(c[0], c[1], c[2]) && platform::Sans_changement_d_heure(QDate(c[0], c[1], c[2]))) {
+        if (formula::Champs_iso_locaux(t, c) && c[0] >= 1000) {
             const auto h = [&](int k) { return t.size() == 19 ? t[k] : QChar(u'0'); };
             const QChar ecrit[19] = {t[8], t[9],  u'/',  t[5], t[6],  u'/',  t[0], t[1],  t[2], t[3],
                                      u' ', h(11), h(12), u':', h(14), h(15), u':', h(17), h(18)};
