@@ -83,6 +83,15 @@ TEST(DemonstrationFormatsEtiquettes, BrestEnEtqEtDmpSaintMaloEnUnDocument) {
     EXPECT_TRUE(dmp[0].startsWith(" WK  "));
     EXPECT_TRUE(dmp[1].startsWith(" DMP "));
     EXPECT_EQ(dmp[4], "   " + QByteArray::number(dmp.size() - 5) + ",");
+    // The analyses lined up as on a text printer: each line 68 characters after its font code, the
+    // value at its end.
+    int analyses = 0;
+    for (qsizetype i = 5; i < dmp.size(); ++i) {
+        if (!dmp[i].endsWith(" %")) continue;
+        ++analyses;
+        EXPECT_EQ(dmp[i].size(), 6 + 68) << dmp[i].toStdString();
+    }
+    EXPECT_GE(analyses, 4);
 
     const QString saint_malo = livraisons + QStringLiteral("SAINT-MALO/etiquettes/");
     const QStringList messages_saint_malo = Envoie_etiquettes(principale, QStringLiteral("SAINT-MALO"),

@@ -11,27 +11,38 @@
 
 namespace labels {
 
-// A label of the transfer window's list: its product code and, for a label stored in the
-// formulation system, its number (0 for a label file of the factory's).
-struct Etiquette_liste {
-    QString code;
-    int32_t numero = 0;
-    bool operator==(const Etiquette_liste&) const = default;
-};
-// The labels of the list's lines as the factory's label origin (TYPE_ORIGINE_ETIQ) lays them out.
-std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine);
-
 // A supplemented label's supplementation code, code and name (all empty for another label).
 struct Supplementation_etiquette {
     QString code_suppl;
     QString code;
     QString nom;
+    bool operator==(const Supplementation_etiquette&) const = default;
 };
 
-// The lines of a label: the factory's label file (CHEMIN_FICHIER_ETIQ, code, ".LLB") when there is
-// one, else the stored label simplified (scale 1, no file). False after a message when neither
-// gives a line.
-bool Lignes_etiquette(const Etiquette_liste& etiquette, Lignes_simplifiees& lignes);
+// A label of the transfer window's list: its product code and, for a label stored in the
+// formulation system, its number and its formula's number; a supplemented label of that formula
+// also carries its supplementation.
+struct Etiquette_liste {
+    QString code;
+    int32_t numero = 0;
+    bool stockee = false;  // stored in the formulation system, else a label file of a folder
+    QString formule;
+    Supplementation_etiquette suppl;
+    bool operator==(const Etiquette_liste&) const = default;
+};
+// The labels of the list's lines as the factory's label origin (TYPE_ORIGINE_ETIQ) lays them out:
+// "ORBEN" the stored labels of the label list, any other origin the label files of the text-file
+// list (the code in the first 12 characters).
+std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine);
+
+// The supplemented labels of a stored label's formula ("Etiquettes suppl."): one per supplemented
+// formula whose label code is a stored label's number, in the table's order.
+std::vector<Etiquette_liste> Etiquettes_supplementees(const Etiquette_liste& base);
+
+// The lines of a label: the stored label simplified (scale 1, no file, with its supplementation),
+// or the label file `dossier` + code + ".LLB". False when it gives no line (after a message for a
+// stored label).
+bool Lignes_etiquette(const Etiquette_liste& etiquette, const QString& dossier, Lignes_simplifiees& lignes);
 
 // The stored label `numero` simplified without a file and printed on the printer, scale 1, 3 mm
 // from the top left corner, without a mask, the document ended ("&Imprimer" of the preview).
@@ -44,16 +55,18 @@ Impression_etiquette Impression_papier(int no_masque);
 // Ends the printer's document of labels; false after a message when the print failed.
 bool Termine_impression_etiquettes();
 
-// The transfer window's "&Imprimer" of labels: each label on the printer at scale 1, 3 mm from the
-// top left corner, on the mask `no_masque` of the open factory (0: none), in one document. Gives
-// the number of labels printed.
-int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, int no_masque);
+// The transfer window's "&Imprimer" of labels: each label (the label files read from `dossier`)
+// on the printer at scale 1, 3 mm from the top left corner, on the mask `no_masque` of the open
+// factory (0: none), in one document. Gives the number of labels printed.
+int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QString& dossier, int no_masque);
 
 // One preview of a series: draws the label (its stored number given) and shows it; the series
 // stops once abandon_impression is set.
 using Montre_apercu = std::function<void(const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette)>;
-// The transfer window's "A&percu": each label read and handed to `montre`, until the user
-// abandons. Gives the number of labels shown.
-int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const Montre_apercu& montre);
+// The transfer window's "A&percu": each label (the label files read from `dossier`) read and
+// handed to `montre`, followed, with `supplementees`, by the supplemented labels of its formula,
+// until the user abandons. Gives the number of labels shown.
+int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QString& dossier, bool supplementees,
+                      const Montre_apercu& montre);
 
 }  // namespace labels

@@ -24,11 +24,8 @@ namespace {
 
 using foundation::Ecrit_journal;
 
-// Text printers: the width two columns are justified to, and the longest line they take.
-constexpr int largeur_colonnes_fichier = 68;
+// Text printers: the longest line they take.
 constexpr int longueur_ligne_fichier = 78;
-// A line of this many "=" parts the recto from the verso.
-const QString separateur_verso = QStringLiteral("============");
 // What a line's size and width of 0 stand for.
 constexpr double taille_par_defaut = 11;
 constexpr int16_t largeur_par_defaut = 120;
@@ -190,15 +187,7 @@ Lignes_simplifiees Lignes_pour_fichier(const Lignes_simplifiees& lignes, int max
     r.reserve(lignes.size());
     for (Type_ligne_etiquette_simplifiee l : lignes) {
         QString& t = l.texte;
-        const qsizetype debut = t.indexOf(QLatin1String("     "));
-        if (debut >= 0 && cible > 0) {
-            qsizetype fin = debut;
-            while (fin < t.size() && t.at(fin) == u' ') ++fin;
-            if (t.size() < cible)
-                t.insert(debut, QString(cible - t.size(), u' '));
-            else if (t.size() > cible)
-                t.remove(debut + 1, std::min(fin - debut - 1, t.size() - cible));
-        }
+        t = Colonnes_justifiees(t, cible);
         while (t.size() > longueur_ligne_fichier) {
             const QStringView debut_ligne = QStringView(t).left(longueur_ligne_fichier);
             const qsizetype coupe = std::max(debut_ligne.lastIndexOf(u' '), debut_ligne.lastIndexOf(u','));
@@ -328,7 +317,9 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
         police.italique = l.italique;
         police.souligne = l.souligne;
         platform::Fixe_police(police);
-        if (l.texte.left(separateur_verso.size()) == separateur_verso) break;
+        // The line that starts the verso ends the recto: the same marker for both sides, so
+        // that no side is printed with the other.
+        if (l.texte.contains(formula::marque_recto_verso)) break;
         Impression_texte_kelpo(sac, l.texte, std::round(l.marge * p.echelle_x + x0),
                                std::round(l.largeur * p.echelle_x), l.alignement, destination, passer);
         Ecrit_journal(QStringLiteral("Après impression ligne ") + QString::number(i + 1) + sur + QStringLiteral(" (") +

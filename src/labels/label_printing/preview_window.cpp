@@ -30,6 +30,16 @@ constexpr double hauteur_sans_defilement = 10000;
 
 int Points(double mm) { return int(std::lround(mm * resolution_ecran / 25.4)); }
 
+// How far down the picture something is drawn, mm: a tall mask reaches further than its text.
+double Bas_du_dessin(const QImage& image) {
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((ligne[x] & 0xFFFFFF) != 0xFFFFFF) return (y + 1) * 1000.0 / image.dotsPerMeterY();
+    }
+    return 0;
+}
+
 }  // namespace
 
 FRM_apercu_KELPO::FRM_apercu_KELPO(QWidget* parent) : QDialog(parent) {
@@ -97,8 +107,14 @@ void FRM_apercu_KELPO::Active() {
     Picture1->setPixmap(dessin);
     Picture1->resize(dessin.size());
     const double hauteur_twips = position_y_impression * 14980 / 263.5;
-    VSC_image->setVisible(hauteur_twips > hauteur_sans_defilement);
-    VSC_image->setRange(0, std::max(0, int(std::lround((image->Hauteur_mm() - hauteur_visible_mm) / pas_defilement))));
+    // The bar scrolls down to the bottom of the picture, whatever reaches below the visible part:
+    // the text, or a mask taller than the window (its vertical product name at the bottom).
+    const QImage& i = image->Image();
+    const QImage dessin_rgb = i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32
+                                  ? i
+                                  : i.convertToFormat(QImage::Format_RGB32);
+    VSC_image->setVisible(hauteur_twips > hauteur_sans_defilement || Bas_du_dessin(dessin_rgb) > hauteur_visible_mm);
+    VSC_image->setRange(0, std::max(0, int(std::ceil((image->Hauteur_mm() - hauteur_visible_mm) / pas_defilement))));
     VSC_image->setValue(0);
     Defile(0);
     BUT_imprimer->setVisible(!TXT_code_etiquette->text().isEmpty());
@@ -146,10 +162,12 @@ bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
 }
 
 bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, double echelle, int no_masque,
-                      int32_t numero) {
+                      int32_t numero, const Supplementation_etiquette& suppl) {
     position_y_impression = 0;
     fenetre.TXT_code_etiquette->setText(numero > 0 ? QString::number(numero) : QString());
-    for (QLineEdit* z : fenetre.TXT_suppl) z->clear();
+    fenetre.TXT_suppl[0]->setText(suppl.code_suppl);
+    fenetre.TXT_suppl[1]->setText(suppl.code);
+    fenetre.TXT_suppl[2]->setText(suppl.nom);
     Impression_etiquette p;
     p.echelle_x = p.echelle_y = echelle;
     p.destination = {Genre_destination::Apercu, QString(), &fenetre.Efface()};
@@ -159,11 +177,13 @@ bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, doub
     return fenetre.Montre();
 }
 
-int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque) {
+int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
+                   bool supplementees, int no_masque) {
     FRM_apercu_KELPO fenetre(parent);
-    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine),
+    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine), dossier, supplementees,
                              [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
-                                 Montre_etiquette(fenetre, lignes, 0.8, no_masque, etiquette.numero);
+                                 Montre_etiquette(fenetre, lignes, 0.8, no_masque,
+                                                  etiquette.stockee ? etiquette.numero : 0, etiquette.suppl);
                              });
 }
 
@@ -178,7 +198,9 @@ bool Etiquettes_choisies() {
 
 void Apercu_etiquettes_transfert(QWidget* parent) {
     if (!Etiquettes_choisies()) return;
+    // The preview reads the label files from the folder of the text-file list.
     Montre_apercus(parent, transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ,
+                   transfer::dossier_etiquettes_a_imprimer, transfer::etiquettes_suppl_a_imprimer,
                    factories::Renvoie_no_masque(transfer::masque_a_imprimer));
 }
 
@@ -187,7 +209,9 @@ void Impression_etiquettes_transfert(QWidget*) {
     const foundation::Suivi_pdf pdf;
     {
         foundation::Sablier sablier;
+        // The print reads the label files from the factory's label folder.
         Imprime_etiquettes(Etiquettes_de_lignes(transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ),
+                           factories::usine.CHEMIN_FICHIER_ETIQ,
                            factories::Renvoie_no_masque(transfer::masque_a_imprimer));
     }
     pdf.Annonce();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "labels/label_file/label_file.h"
+#include "labels/label_printing/label_preview.h"
 #include "labels/line_output/line_drawing.h"
 
 namespace labels {
@@ -58,17 +59,21 @@ private:
 };
 
 // Draws a label into the window's picture ("APERCU") at `echelle`, on the mask `no_masque` of the
-// open factory (0: none), with the stored label's number `numero` for "&Imprimer" (0: none), and
-// shows it; false once the series is abandoned.
+// open factory (0: none), with the stored label's number `numero` and a supplemented label's
+// supplementation for "&Imprimer" (0 and empty: none), and shows it; false once the series is
+// abandoned.
 bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, double echelle, int no_masque,
-                      int32_t numero);
+                      int32_t numero, const Supplementation_etiquette& suppl = {});
 
 // The preview of a series of labels over `parent`, as the transfer window's "A&percu" shows them:
-// scale 0.8 on the mask `no_masque` of the open factory (0: none). Gives the number shown.
-int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, int no_masque);
+// scale 0.8 on the mask `no_masque` of the open factory (0: none), the label files read from
+// `dossier`, each stored label followed, with `supplementees`, by its supplemented labels. Gives
+// the number shown.
+int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
+                   bool supplementees, int no_masque);
 
 // The transfer window's "A&percu" and "&Imprimer" of labels: the labels and the mask it handed
-// over (transfer::etiquettes_a_imprimer, masque_a_imprimer), of the open factory.
+// over (transfer::etiquettes_a_imprimer, masque_a_imprimer, ...), of the open factory.
 void Apercu_etiquettes_transfert(QWidget* parent);
 void Impression_etiquettes_transfert(QWidget* parent);
 

@@ -135,6 +135,18 @@ std::optional<QString> Justifie(const QString& ligne, const QString& piece, int 
 
 }  // namespace
 
+QString Colonnes_justifiees(const QString& ligne, qsizetype longueur) {
+    QString t = ligne;
+    const qsizetype debut = t.indexOf(cinq_blancs);
+    if (debut < 0 || longueur <= 0) return t;
+    const qsizetype fin = Fin_des_blancs(t, debut);
+    if (t.size() < longueur)
+        t.insert(debut, Blancs(int(longueur - t.size())));
+    else if (t.size() > longueur)
+        t.remove(debut + 1, std::min(fin - debut - 1, t.size() - longueur));
+    return t;
+}
+
 Destination_etiquette Destination_etiquette_nommee(const QString& nom, Image_apercu* apercu) {
     const QString n = platform::Trim(nom).toUpper();
     if (n.isEmpty() || n == QLatin1String("PRINTER")) return {};
@@ -153,6 +165,19 @@ bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double lar
     const auto sortie = [&](const QString& piece, double l, bool aligner_droite) {
         ecrit = Sortie_ligne_etiquette(sac, piece, x, l, alignement, destination, passer, aligner_droite) && ecrit;
     };
+
+    // A text printer's two columns: the value at the end of a line of a fixed length, whatever the
+    // width in millimetres, and without the blanks being capped as between words.
+    if (destination.genre == Genre_destination::Fichier && r.maximum > 0) {
+        const qsizetype longueur = std::min(r.maximum, largeur_colonnes_fichier);
+        const qsizetype ecart = texte.indexOf(cinq_blancs);
+        const bool valeur_apres = ecart >= 0 && Fin_des_blancs(texte, ecart) < texte.size();
+        const QString justifiee = Colonnes_justifiees(texte, longueur);
+        if (valeur_apres && justifiee.size() == longueur) {
+            sortie(justifiee, largeur, false);
+            return ecrit;
+        }
+    }
 
     const std::vector<Mot> mots = Mots(texte);
     QString piece;

@@ -25,10 +25,19 @@ struct Destination_etiquette {
 // case), or else the path of a label printer's text file.
 Destination_etiquette Destination_etiquette_nommee(const QString& nom, Image_apercu* apercu = nullptr);
 
+// Text printers: two columns are justified to this many characters at most, and the line of a
+// label printer's file holding a gap of five blanks is exactly min(maximum, this) characters long.
+inline constexpr int largeur_colonnes_fichier = 68;
+
+// The line with its first run of five blanks widened, or narrowed (down to one blank), so that
+// the line is `longueur` characters long as far as it can be; unchanged without such a run.
+QString Colonnes_justifiees(const QString& ligne, qsizetype longueur);
+
 // Outputs one label line from x (mm), in pieces no wider than `largeur` (+ TOLERANCE_ETIQUETTE)
 // and no longer than the factory's NB_MAX_CAR_ETIQ of the bag (`sac`) or bulk labels.
 // `alignement`: 1 left, 2 centred, 3 filled with blanks. `passer`: the factory skips the lines
-// with "§" fields. False when a piece could not be written to the file (the others still are).
+// with "§" fields. In a label printer's file, a line with a gap of five blanks before its value is
+// one piece of exactly min(maximum, largeur_colonnes_fichier) characters when it can be. False when a piece could not be written to the file (the others still are).
 bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double largeur, int alignement,
                             const Destination_etiquette& destination, bool passer);
 

@@ -59,7 +59,7 @@ void FRM_couleur::Charge(const QStringList& entrees) {
         g.Fixe_texte(0, c, titres[c]);
     }
     for (int i = 0; i < entrees.size(); ++i) {
-        const Etiquette_couleur e = Lit_entree_couleur(entrees[i]);
+        const Etiquette_couleur e = Lit_entree_couleur(entrees[i], factories::Formulation);
         const int ligne = i + 1;
         g.Fixe_texte(ligne, col_code, e.code);
         g.Fixe_texte(ligne, col_nom, e.nom);

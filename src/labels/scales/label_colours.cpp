@@ -1,5 +1,7 @@
 #include "labels/scales/label_colours.h"
 
+#include "labels/station_list/station_list.h"
+
 namespace labels {
 
 const std::vector<Couleur_etiquette>& Couleurs_etiquettes() {
@@ -46,8 +48,8 @@ std::optional<QString> Couleur_touche(QChar touche, const QString& couleur) {
     }
 }
 
-Etiquette_couleur Lit_entree_couleur(const QString& entree) {
-    return {entree.left(12).trimmed(), entree.mid(12, 40).trimmed(), entree.right(2).trimmed()};
+Etiquette_couleur Lit_entree_couleur(const QString& entree, const QString& formulation) {
+    return {entree.left(12).trimmed(), entree.mid(12, 40).trimmed(), Langue_entree(entree, formulation)};
 }
 
 }  // namespace labels

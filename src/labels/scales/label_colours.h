@@ -36,14 +36,15 @@ QString Couleur_suivante(const QString& couleur);
 std::optional<QString> Couleur_touche(QChar touche, const QString& couleur);
 
 // A label of the colour window, read from an entry of the label station's list: the code (its
-// first 12 characters), the product name (the 40 from the 13th) and the language (its last two
-// characters), each trimmed.
+// first 12 characters), the product name (the 40 from the 13th), each trimmed, and the language
+// as the station reads it for the source `formulation` (Langue_entree), so that a colour is
+// stored under the key the station reads it by.
 struct Etiquette_couleur {
     QString code;
     QString nom;
     QString langue;
     bool operator==(const Etiquette_couleur&) const = default;
 };
-Etiquette_couleur Lit_entree_couleur(const QString& entree);
+Etiquette_couleur Lit_entree_couleur(const QString& entree, const QString& formulation);
 
 }  // namespace labels

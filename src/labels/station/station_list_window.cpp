@@ -63,6 +63,7 @@ void FRM_selection_ORBEN::Relie() {
             return;
         }
         FRM_couleur(Entrees(), this).exec();
+        Active();
     });
     const auto rafraichit = [this] {
         foundation::Sablier sablier;
@@ -98,6 +99,7 @@ void FRM_selection_ORBEN::Relie() {
         FRM_recherche_etiquette recherche(this);
         recherche.exec();
         if (!recherche.Tag.isEmpty()) TXT_code_etiquette->setText(recherche.Tag);
+        Active();
     });
     connect(But_fin, &QPushButton::clicked, this, [this] { hide(); });
     connect(BUT_ajouter_masque, &QPushButton::clicked, this, [this] {
@@ -150,6 +152,9 @@ void FRM_selection_ORBEN::Charge() {
     Timer1->start();
 }
 
+// The window becomes active when it is shown, and again when one of its own windows (colour
+// window, search, mask editor, label information) closes; the previews of a series and the
+// messages do not count, so that the printer chosen holds for the next preview and print.
 void FRM_selection_ORBEN::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     Active();
@@ -338,9 +343,11 @@ void FRM_selection_ORBEN::Double_clic(QListWidgetItem* entree) {
         QString dossier, nom = e.nom_produit, version = e.version_production;
         Affiche_info_etiquette(e.code, int32_t(platform::Val(e.numero_etiquette)), QStringLiteral("ORBEN"), dossier,
                                e.numero_formule, nom, version);
+        Active();
     } else if (Est_formulation("TEXTE")) {
         QString dossier = DLB_chemin->Chemin() + QLatin1Char('/'), nom, version;
         Affiche_info_etiquette(Code_entree(texte), 0, QStringLiteral("TEXTE"), dossier, QString(), nom, version);
+        Active();
     }
 }
 
@@ -416,6 +423,7 @@ void FRM_selection_ORBEN::Ouvre_editeur_masque(int no_masque) {
     factories::no_masque_a_editer = int16_t(no_masque);
     if (no_masque == 0) factories::masque_courant = {};
     foundation::Ouvre_fenetre(foundation::Fenetre_menu::Editeur_masque, this);
+    Active();
 }
 
 void FRM_selection_ORBEN::Imprimer_liste() {

@@ -77,15 +77,19 @@ bool Formule_de_ligne_courante(const QString* ligne, Formule_supplementee& formu
 // etiquette_a_decrire (label information),
 // etiquettes_a_choisir (label choice for the sales representatives), formule_a_supplementer
 // (supplementations of a formula), format_page_etiquette (label selection: "A4" from this window),
-// etiquettes_a_imprimer and masque_a_imprimer (label preview and print: the selected lines of the
-// label list, and the mask chosen in LST_masques).
+// etiquettes_a_imprimer, masque_a_imprimer, etiquettes_suppl_a_imprimer and
+// dossier_etiquettes_a_imprimer (label preview and print: the selected lines of the label list of
+// the sub-tab shown, or of the label-file list for labels that are files; the mask chosen in
+// LST_masques; "Etiquettes suppl." ticked; the folder of the label-file list).
 #define TRANSFER_ACTIONS(X)                             \
     X(Info_etiquette, etiquette_a_decrire, {})          \
     X(QList<QStringList>, etiquettes_a_choisir, {})     \
     X(Formule_supplementee, formule_a_supplementer, {}) \
     X(QString, format_page_etiquette, {})               \
     X(QStringList, etiquettes_a_imprimer, {})           \
-    X(QString, masque_a_imprimer, {})
+    X(QString, masque_a_imprimer, {})                   \
+    X(bool, etiquettes_suppl_a_imprimer, false)         \
+    X(QString, dossier_etiquettes_a_imprimer, {})
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ACTIONS)
 
 }  // namespace transfer

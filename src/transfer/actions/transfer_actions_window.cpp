@@ -142,9 +142,14 @@ void Relie_actions(FRM_transfert& f) {
     QObject::connect(f.C<QPushButton>(QStringLiteral("BUT_formules_VELSORT")), &QPushButton::clicked, &f,
                      [] { QApplication::processEvents(); });
     Bouton_fenetre(f, "BUT_controle_formule_QIR", Fenetre_menu::Controle_formule_QIR);
-    // The labels ticked in the list, on the mask chosen.
+    // The labels ticked in the list shown (the sub-tab's, or the label files'), on the mask chosen.
     const auto etiquettes = [&f] {
-        etiquettes_a_imprimer = Selection(f.C<QListWidget>(QStringLiteral("LST_code"), 0));
+        const bool stockees = usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN");
+        etiquettes_a_imprimer =
+            Selection(stockees ? f.C<QListWidget>(QStringLiteral("LST_code"), f.SST_etiq->currentIndex())
+                               : f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1));
+        etiquettes_suppl_a_imprimer = stockees && f.C<QCheckBox>(QStringLiteral("CHK_etiq_suppl"))->isChecked();
+        dossier_etiquettes_a_imprimer = f.C<QLineEdit>(QStringLiteral("DIR_texte"), 1)->text();
         const QListWidgetItem* masque = f.LST_masques->currentItem();
         masque_a_imprimer = masque ? masque->text() : QString();
         return true;

@@ -74,8 +74,9 @@ QHash<QString, QDateTime> Dates_envoi_etiquettes() {
              {usine.CODE_USINE_ORBEN.toInt()}};
     } else {
         base = foundation::Base_fichier_active() ? foundation::base_usines : foundation::connexion_usines;
+        // The own table is keyed by the factory's number, as the label stamps write it.
         r = {QStringLiteral("Select CODE_ETIQUETTE, LANGUE, DATE_ENVOI from ECHELLE_ETIQUETTE where CODE_USINE = ?"),
-             {usine.CODE_USINE_ORBEN.toInt()}};
+             {int(factories::CODE_USINE)}};
     }
     auto resultat = Lit(r, base);
     if (!resultat) return dates;

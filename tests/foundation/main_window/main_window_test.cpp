@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,34 @@ TEST(FenetrePrincipale, VisuMontreLeJournal) {
     EXPECT_TRUE(vu.startsWith(QStringLiteral("FRM_journal|")));
     EXPECT_TRUE(vu.contains(QStringLiteral("Session du ")));
     EXPECT_TRUE(vu.endsWith(QStringLiteral(" : Dernière ligne"))) << vu.toStdString();
+}
+
+// "Del" asks, then shows the journal as "Visu" does whenever the file is still there: kept after
+// No, gone (nothing shown) after Yes.
+TEST(FenetrePrincipale, DelMontreLeJournalQuiReste) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    FRM_menuprin f;
+    f.Active();
+    auto* del = f.findChild<QPushButton*>("BUT_efface_debogage");
+    Ecrit_journal(QStringLiteral("Une ligne"));
+    for (const auto reponse : {platform::Reponse::Non, platform::Reponse::Oui}) {
+        const bool garde = reponse == platform::Reponse::Non;
+        testsupport::Messages::Efface();
+        testsupport::Messages::Repondre(reponse);
+        if (!garde) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        QString vu;
+        testsupport::Sur_fenetre_modale([&vu](QWidget* w) {
+            vu = w->objectName();
+            testsupport::Controle<QPushButton>(w, "BUT_fermer")->click();
+        });
+        testsupport::Garde_fou();
+        del->click();
+        EXPECT_EQ(testsupport::Messages::Textes().first(),
+                  QStringLiteral("Voulez-vous effacer le journal de débogage pour le réinitialiser ?"));
+        EXPECT_EQ(vu, garde ? QStringLiteral("FRM_journal") : QString());
+        EXPECT_EQ(QFileInfo::exists(Chemin_journal_affiche()), garde);
+    }
 }
 
 TEST(FenetrePrincipale, LeLogoEstTrouveQuelleQueSoitLaCasseDeSonNom) {

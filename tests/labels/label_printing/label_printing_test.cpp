@@ -180,25 +180,30 @@ TEST_F(Impression, SansMasqueRienDUnMasquePrecedent) {
 
 TEST_F(Impression, RectoOuVerso) {
     etiquette_recto_verso = true;
-    Saisies::Repondre(QStringLiteral("L1"));
-    for (const bool recto : {true, false}) {
-        emplacement_etiquette = 1;
-        Lignes_simplifiees lignes = {Ligne(QStringLiteral("FACE AVANT")), Ligne(QString(20, u'=')),
-                                     Ligne(QStringLiteral("FACE ARRIERE"))};
-        Messages::Repondre(recto ? platform::Reponse::Oui : platform::Reponse::Non);
-        Imprime_etiquette_KELPO_simplifiee(lignes, Papier(1));
-        ASSERT_TRUE(platform::Fin_document());
-        EXPECT_TRUE(imprimer_verso == !recto);
-        const QString texte = testsupport::Texte_pdf(pdf);
-        EXPECT_EQ(texte.contains(QStringLiteral("FACE AVANT")), recto) << texte.toStdString();
-        EXPECT_EQ(texte.contains(QStringLiteral("FACE ARRIERE")), !recto) << texte.toStdString();
-        // The verso is printed on a mask already printed: nothing of the mask again.
-        EXPECT_EQ(texte.contains(QStringLiteral("Lot")), recto) << texte.toStdString();
-        EXPECT_EQ(Saisies::Affichees().size(), recto ? 1u : 0u);
-        Messages::Efface();
-        Saisies::Efface();
-        factories::textes_masque.clear();
-    }
+    // Whatever the length of the marker line (10 "=" start the verso), each side alone; a
+    // shorter run of "=" is text of the label.
+    for (const int egales : {10, 11, 12, 20})
+        for (const bool recto : {true, false}) {
+            SCOPED_TRACE(testing::Message() << egales << (recto ? " recto" : " verso"));
+            emplacement_etiquette = 1;
+            Lignes_simplifiees lignes = {Ligne(QStringLiteral("FACE AVANT")), Ligne(QStringLiteral("a =========")),
+                                         Ligne(QString(egales, u'=')), Ligne(QStringLiteral("FACE ARRIERE"))};
+            Messages::Repondre(recto ? platform::Reponse::Oui : platform::Reponse::Non);
+            if (recto) Saisies::Repondre(QStringLiteral("L1"));
+            Imprime_etiquette_KELPO_simplifiee(lignes, Papier(1));
+            ASSERT_TRUE(platform::Fin_document());
+            EXPECT_TRUE(imprimer_verso == !recto);
+            const QString texte = testsupport::Texte_pdf(pdf);
+            EXPECT_EQ(texte.contains(QStringLiteral("FACE AVANT")), recto) << texte.toStdString();
+            EXPECT_EQ(texte.contains(QStringLiteral("a =========")), recto) << texte.toStdString();
+            EXPECT_EQ(texte.contains(QStringLiteral("FACE ARRIERE")), !recto) << texte.toStdString();
+            // The verso is printed on a mask already printed: nothing of the mask again.
+            EXPECT_EQ(texte.contains(QStringLiteral("Lot")), recto) << texte.toStdString();
+            EXPECT_EQ(Saisies::Affichees().size(), recto ? 1u : 0u);
+            Messages::Efface();
+            Saisies::Efface();
+            factories::textes_masque.clear();
+        }
 }
 
 TEST_F(Impression, ConseilDEchelle) {
@@ -290,8 +295,12 @@ TEST_F(Impression, FichierDeLImprimanteTexte) {
     EXPECT_TRUE(Saisies::Affichees().empty());
     EXPECT_FALSE(platform::Document_ouvert());
     ASSERT_EQ(lignes.size(), 1u);
-    EXPECT_EQ(lignes[0].texte.size(), 40);
-    EXPECT_TRUE(QFile::exists(fichier));
+    const QString attendue = QStringLiteral("Protéine brute") + QString(20, u' ') + QStringLiteral("15.5 %");
+    EXPECT_EQ(lignes[0].texte, attendue);
+    // The file's line as long: the blanks of the widened column are all kept.
+    const QStringList ecrites = platform::Decode_oem(testsupport::Lit_fichier(fichier)).split(QStringLiteral("\r\n"));
+    ASSERT_FALSE(ecrites.isEmpty());
+    EXPECT_EQ(ecrites[0].mid(6), attendue);
 }
 
 TEST(ImprimeTexteAlpha, AlphaReleve) {
@@ -357,7 +366,7 @@ TEST_F(Impression, FenetreApercuSuivantEtAbandon) {
     };
     testsupport::Sur_fenetre_modale(pas);
     testsupport::Garde_fou();
-    EXPECT_EQ(Montre_apercus(nullptr, liste, QStringLiteral("TEXTE"), 0), 3);
+    EXPECT_EQ(Montre_apercus(nullptr, liste, QStringLiteral("TEXTE"), usine.CHEMIN_FICHIER_ETIQ, false, 0), 3);
     EXPECT_EQ(vues, 3);
     EXPECT_TRUE(abandon_impression);
 }
@@ -383,4 +392,39 @@ TEST_F(Impression, FenetreApercuDefilement) {
     testsupport::Garde_fou();
     EXPECT_TRUE(fenetre.Montre());
     EXPECT_FALSE(abandon_impression);
+}
+
+TEST_F(Impression, ApercuDUnMasqueHautDefileJusquAuBas) {
+    // A mask twice as high as wide, its vertical product name (here a logo) at the bottom, under
+    // a short text.
+    factories::masque_courant = {0.5, 10, 10, 80, 30, QStringLiteral("HAUT")};
+    ASSERT_TRUE(factories::Ecrit_zone_masque(1, 2));
+    factories::logos_masque = {{10, 90, 80, 8, Logo()}};
+    ASSERT_TRUE(factories::Ecrit_logos_masque(1, 2));
+    factories::logos_masque.clear();
+    FRM_apercu_KELPO fenetre;
+    bool vue = false;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        vue = true;
+        auto* barre = testsupport::Controle<QScrollBar>(w, "VSC_image");
+        auto* image = testsupport::Controle<QLabel>(w, "Picture1");
+        EXPECT_TRUE(barre->isVisible());
+        barre->setValue(barre->maximum());
+        // At the end of the bar the picture's bottom is within the frame, the logo with it.
+        QWidget* cadre = image->parentWidget();
+        EXPECT_LE(image->y() + image->height(), cadre->height() + 1);
+        const QImage vu = cadre->grab().toImage();
+        bool rouge = false;
+        for (int y = 0; y < vu.height() && !rouge; ++y)
+            for (int x = 0; x < vu.width() && !rouge; ++x) {
+                const QRgb p = vu.pixel(x, y);
+                rouge = qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+            }
+        EXPECT_TRUE(rouge);
+        testsupport::Controle<QPushButton>(w, "BUT_suivant")->click();
+    });
+    testsupport::Garde_fou();
+    EXPECT_TRUE(Montre_etiquette(fenetre, Etiquette(), 0.8, 2, 0));
+    EXPECT_TRUE(vue);
+    EXPECT_GT(fenetre.Image().Hauteur_mm(), 300);
 }

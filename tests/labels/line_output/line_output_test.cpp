@@ -154,6 +154,28 @@ TEST(SortieLignesEtiquette, LargeursDuFichierDUneImprimanteTexte) {
     EXPECT_EQ(Lignes(d)[0], QStringLiteral("    2,Phosphore.") + QString(24, u' ') + QStringLiteral("0.65 %"));
     EXPECT_EQ(Lignes(d)[0].size(), 6 + 40);
 
+    // However wide the line may be in millimetres: exactly min(maximum, 68) characters, the value
+    // at the end, with as many blanks as that takes (more than the ten kept between words).
+    struct Cas {
+        int maximum;
+        QString texte;
+        QString attendu;
+    };
+    const QString nom = QStringLiteral("Phosphore.");
+    for (const Cas& c : {Cas{40, nom + QString(6, u' ') + QStringLiteral("0.65 %"),
+                             nom + QString(24, u' ') + QStringLiteral("0.65 %")},
+                         Cas{40, nom + QString(30, u' ') + QStringLiteral("0.65 %"),
+                             nom + QString(24, u' ') + QStringLiteral("0.65 %")},
+                         Cas{1000, nom + QString(6, u' ') + QStringLiteral("0.65 %"),
+                             nom + QString(52, u' ') + QStringLiteral("0.65 %")},
+                         // Blanks at the end are no column: the line is trimmed as any other.
+                         Cas{40, nom + QString(6, u' '), nom}}) {
+        QFile::remove(d.fichier);
+        d = Fichier(c.maximum);
+        EXPECT_TRUE(Impression_texte_kelpo(false, c.texte, 3, 150, 1, d, false));
+        EXPECT_EQ(Lignes(d), QStringList(QStringLiteral("    2,") + c.attendu)) << c.maximum;
+    }
+
     // Centred in 30 characters: 28 or 29, the text in the middle; filled: 29.
     QFile::remove(d.fichier);
     d = Fichier(30);

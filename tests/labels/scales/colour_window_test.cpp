@@ -6,6 +6,7 @@
 #include "common/window_driver.h"
 #include "labels/scales/colour_window.h"
 #include "labels/scales/label_scales.h"
+#include "labels/station_list/station_list.h"
 #include "scales_fixture.h"
 
 using namespace labels;
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         Echelles::SetUp();
         testsupport::Garde_fou();
+        factories::Formulation = QStringLiteral("ORBEN");
         // 101 white (no row), 102 cyan, 103 a word outside the nine, 104 a row without colour.
         ASSERT_TRUE(
             Enregistre_couleur_etiquette(3, QStringLiteral("102"), QStringLiteral("FR"), QStringLiteral("CYAN")));
@@ -117,6 +119,31 @@ TEST_F(Fenetre_couleurs, ValiderEnregistreLesLignesChangees) {
                                     "by CODE_ETIQUETTE")),
               (QStringList{"101|FR|100|JAUNE", "102|FR|100|CYAN", "103|FR|<null>|BLEU", "104|NL|<null>|ROUGE"}));
     EXPECT_EQ(Rangees().size(), avant.size() + 1);
+}
+
+// The window stores a colour under the language the station reads it by, whatever the source.
+TEST_F(Fenetre_couleurs, MemeLangueQueLaStation) {
+    struct Cas {
+        const char* formulation;
+        QString entree;
+        const char* langue;
+    };
+    for (const Cas& c :
+         {Cas{"ORBEN", Entree("201", "PORC", "NL"), "NL"}, Cas{"FERU", Entree("202_NL", "PORC", "XY"), "NL"},
+          Cas{"TEXTE", Entree("203", "PORC", "XY"), "FR"}}) {
+        SCOPED_TRACE(c.formulation);
+        factories::Formulation = QLatin1String(c.formulation);
+        const QString code = Code_entree(c.entree);
+        ASSERT_EQ(Langue_entree(c.entree, factories::Formulation), QLatin1String(c.langue));
+        FRM_couleur f({c.entree});
+        Touche(f, 1, 'J');
+        Messages::Repondre(Reponse::Ok);
+        f.BUT_valider->click();
+        EXPECT_EQ(Renvoie_couleur_etiquette(3, code, QLatin1String(c.langue)), QStringLiteral("JAUNE"));
+        // Shown again from the same row.
+        FRM_couleur encore({c.entree});
+        EXPECT_EQ(encore.GRD_couleur->Texte(1, FRM_couleur::col_couleur), QStringLiteral("JAUNE"));
+    }
 }
 
 // A colour that cannot be stored keeps the window open, says which label, and is tried again.

@@ -48,7 +48,12 @@ TEST(CouleursEtiquettes, Touches) {
 TEST(CouleursEtiquettes, EntreesDeLaStation) {
     const QString entree = QStringLiteral("210001      PORC CROISSANCE                         14/12/26") +
                            QString(52, QLatin1Char(' ')) + QStringLiteral("NL");
-    EXPECT_EQ(Lit_entree_couleur(entree),
+    EXPECT_EQ(Lit_entree_couleur(entree, QStringLiteral("ORBEN")),
               (Etiquette_couleur{QStringLiteral("210001"), QStringLiteral("PORC CROISSANCE"), QStringLiteral("NL")}));
-    EXPECT_EQ(Lit_entree_couleur(QStringLiteral("ABC")), (Etiquette_couleur{"ABC", "", "BC"}));
+    EXPECT_EQ(Lit_entree_couleur(QStringLiteral("ABC"), QStringLiteral("ORBEN")), (Etiquette_couleur{"ABC", "", "BC"}));
+    // The other sources: the two characters after the first "_", else French.
+    EXPECT_EQ(Lit_entree_couleur(QStringLiteral("ABC_EN      PORC") + QString(40, u' ') + QStringLiteral("NL"),
+                                 QStringLiteral("FERU")),
+              (Etiquette_couleur{"ABC_EN", "PORC", "EN"}));
+    EXPECT_EQ(Lit_entree_couleur(entree, QStringLiteral("TEXTE")).langue, QStringLiteral("FR"));
 }

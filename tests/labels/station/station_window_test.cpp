@@ -193,6 +193,37 @@ TEST_F(Station, ImpressionEnPdf) {
     EXPECT_EQ(testsupport::Pages_pdf(pdf), 1);
 }
 
+// Back from one of its windows (colours, label search), the station is active again: its
+// activation runs as when it is shown.
+TEST_F(Station, ActivationAuRetourDUneFenetreEnfant) {
+    auto f = Ouvre();
+    ASSERT_EQ(f->Entrees().size(), 3);
+    int fichiers = 3;
+    for (const char* bouton : {"BUT_couleurs", "BUT_recherche_etiquette"}) {
+        SCOPED_TRACE(bouton);
+        Fichier(QStringLiteral("C40") + QString::number(fichiers), QStringLiteral("VEAU"), QStringLiteral("VEAUX"));
+        ++fichiers;
+        f->Rafraichir = true;
+        emplacement_etiquette = 2;
+        f->TXT_nb_exemplaires->setText(QStringLiteral("7"));
+        f->FRA_nb_exemplaires->show();
+        foundation::NOM_IMPRIMANTE = QStringLiteral("autre");
+        QString fenetre;
+        testsupport::Sur_fenetre_modale([&](QWidget* w) {
+            fenetre = w->objectName();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        testsupport::Controle<QPushButton>(f.get(), bouton)->click();
+        EXPECT_FALSE(fenetre.isEmpty());
+        EXPECT_EQ(emplacement_etiquette, 1);
+        EXPECT_EQ(f->TXT_nb_exemplaires->text(), QStringLiteral("1"));
+        EXPECT_FALSE(f->FRA_nb_exemplaires->isVisible());
+        EXPECT_EQ(foundation::NOM_IMPRIMANTE, foundation::configuration_site.IMPRIMANTE_GENERIQUE);
+        EXPECT_FALSE(f->Rafraichir);
+        EXPECT_EQ(f->Entrees().size(), fichiers);
+    }
+}
+
 TEST_F(Station, ControlesDeLaDate) {
     auto f = Ouvre();
     const QDate aujourdhui(2026, 12, 14);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -124,4 +125,51 @@ TEST_F(CommandesTransfert, CadreUsineEtOnglets) {
     f.CBX_usine->setCurrentIndex(0);
     emit f.CBX_usine->activated(0);
     EXPECT_TRUE(f.CHK_sans_etiquettes->isEnabled());
+}
+
+// The label preview and print take the selected lines of the label list shown ("A envoyer" or
+// "Déjà envoyées"), or of the label-file list for a factory whose labels are files, with the mask,
+// "Etiquettes suppl." and the label-file folder.
+TEST_F(CommandesTransfert, EtiquettesDeLaListeMontree) {
+    QStringList remises;
+    bool suppl = false;
+    QString dossier;
+    for (const auto fenetre : {Fenetre_menu::Apercu_etiquettes, Fenetre_menu::Impression_etiquettes})
+        foundation::Enregistre_fenetre(fenetre, [&](QWidget*) {
+            remises << etiquettes_a_imprimer;
+            suppl = etiquettes_suppl_a_imprimer;
+            dossier = dossier_etiquettes_a_imprimer;
+        });
+    FRM_transfert f;
+    f.show();
+    const auto remplit = [&f](QListWidget* liste, const QStringList& lignes, int choisie) {
+        liste->clear();
+        liste->addItems(lignes);
+        liste->setCurrentRow(choisie, QItemSelectionModel::ClearAndSelect);
+    };
+    // The folder first: choosing it lists its files again.
+    f.C<QLineEdit>(QStringLiteral("DIR_texte"), 1)->setText(QStringLiteral("/etiquettes/"));
+    remplit(f.C<QListWidget>(QStringLiteral("LST_code"), 0), {"A1", "A2"}, 0);
+    remplit(f.C<QListWidget>(QStringLiteral("LST_code"), 1), {"D1", "D2"}, 1);
+    remplit(f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1), {"T1", "T2"}, 1);
+    f.C<QCheckBox>(QStringLiteral("CHK_etiq_suppl"))->setChecked(true);
+
+    struct Cas {
+        const char* origine;
+        int onglet;
+        const char* attendue;
+        bool suppl;
+    };
+    for (const Cas& c : {Cas{"ORBEN", 0, "A1", true}, Cas{"ORBEN", 1, "D2", true}, Cas{"TEXTE", 0, "T2", false},
+                         Cas{"TEXTE", 1, "T2", false}})
+        for (const char* bouton : {"BUT_apercu", "BUT_imprimer_1"}) {
+            SCOPED_TRACE(std::string(c.origine) + " " + std::to_string(c.onglet) + " " + bouton);
+            factories::usine.TYPE_ORIGINE_ETIQ = QLatin1String(c.origine);
+            f.SST_etiq->setCurrentIndex(c.onglet);
+            remises.clear();
+            f.C<QPushButton>(QLatin1String(bouton))->click();
+            EXPECT_EQ(remises, QStringList{QLatin1String(c.attendue)});
+            EXPECT_EQ(suppl, c.suppl);
+            EXPECT_EQ(dossier, QStringLiteral("/etiquettes/"));
+        }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/testsupport.h"
+#include "factories/record/factory_fixture.h"
 #include "formula/formulation/formulation_fixture.h"
 #include "foundation/databases/maker_tables.h"
 #include "transfer/lists/list_lines.h"
@@ -163,6 +164,30 @@ TEST_F(ListesTransfert, EtiquettesAEnvoyerEtDejaEnvoyees) {
     EXPECT_EQ(Codes(l.deja_envoyees), QStringList{"C1"});
     EXPECT_EQ(Lit_ligne_etiquette(l.a_envoyer[2]).langue, QStringLiteral("EN"));
     EXPECT_EQ(Lit_ligne_etiquette(l.deja_envoyees[0]).nom_produit, QStringLiteral("CANARD"));
+}
+
+// A factory whose label table is the own database's: the send dates are read under the factory's
+// number, the key the label stamps write them under, not under its site.
+TEST_F(ListesTransfert, DatesDEnvoiDeLaTablePropreSousLeNumeroDeLUsine) {
+    const platform::Connexion_ptr propre = testusine::Prepare_base(testusine::Mode::Fichier);
+    factories::usine.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    factories::CODE_USINE = 7;
+    for (int k = 1; k <= 2; ++k) {
+        Formule(35000000 + k, QStringLiteral("F%1").arg(k));
+        Version(35000000 + k, 10, "2026-11-01 08:00:00", "2026-11-02 08:00:00");
+        Etiquette(500 + k, 35000000 + k, 10, QStringLiteral("C%1").arg(k), QStringLiteral("NOM%1").arg(k),
+                  "2026-12-01 10:00:00");
+    }
+    for (const auto& [usine, code] : {std::pair{7, "C1"}, std::pair{35, "C2"}})
+        ASSERT_EQ(propre->Execute(
+                      QStringLiteral("INSERT INTO ECHELLE_ETIQUETTE (CODE_USINE, CODE_ETIQUETTE, LANGUE, DATE_ENVOI) "
+                                     "VALUES (?, ?, 'FR', '2026-12-02 10:00:00')"),
+                      {usine, QString::fromLatin1(code)}),
+                  1);
+    Listes_etiquettes l;
+    ASSERT_TRUE(Remplit_listes_etiquettes(QString(), Tri_etiquettes(1), l));
+    EXPECT_EQ(Codes(l.deja_envoyees), QStringList{"C1"});
+    EXPECT_EQ(Codes(l.a_envoyer), QStringList{"C2"});
 }
 
 // A code typed in the sequence box is bound and only ever matches a beginning.
