@@ -170,10 +170,14 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
     } else {
         for (size_t n = 0; n < etiquettes.size(); ++n) {
             const Etiquette_a_ecrire& e = etiquettes[n];
-            const QString nom =
-                Site_61() ? e.etiquette.code + QLatin1Char('_') +
-                                QString::number(e.etiquette.lignes.front().version_affichee) + d.nom.extension
-                          : foundation::Supprime_espaces(e.etiquette.code + d.nom.extension, QStringLiteral("_"));
+            // Named after its label file, not its code alone: the languages of one label (E1.LLB,
+            // E1_EN.LLB) each get their own document.
+            const QString& fichier = noms[qsizetype(n)];
+            const QString base = fichier.left(fichier.size() - 4);
+            const QString nom = Site_61()
+                                    ? base + QLatin1Char('_') +
+                                          QString::number(e.etiquette.lignes.front().version_affichee) + d.nom.extension
+                                    : foundation::Supprime_espaces(base + d.nom.extension, QStringLiteral("_"));
             documents.push_back({d.dossier + platform::Nom_fichier_nettoye(nom), {n}});
         }
     }

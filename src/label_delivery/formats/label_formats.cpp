@@ -273,11 +273,16 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
     int ecrits = 0;
+    QStringList ecrits_ici;  // the files this sending wrote
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
         const auto& l = lignes.front();
-        const QString chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit);
+        QString chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit);
+        // Another language of the label, under the same product name, does not replace the first.
+        if (ecrits_ici.contains(chemin))
+            chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit + QLatin1Char('_') + l.langue);
+        ecrits_ici << chemin;
         if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;

@@ -12,6 +12,7 @@
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/format_delivery.h"
 #include "label_delivery/formats/printer_formats.h"
+#include "label_delivery/sending/label_destination.h"
 #include "labels/label_printing/label_printing.h"
 #include "labels/line_language/line_language.h"
 #include "labels/print_state/print_state.h"
@@ -84,8 +85,10 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         if (!Lit_etiquette(d, nom, lignes)) continue;
         const auto& l = lignes.front();
         if (l.langue.isEmpty()) lignes.front().langue = QStringLiteral("FR");
+        // The files and their headers keep a language's suffix (E1_EN); the label sent is E1 in
+        // that language.
         const QString code = nom.left(nom.size() - 4);
-        const Etiquette_ecrite etiquette{code, lignes,
+        const Etiquette_ecrite etiquette{Code_fichier_etiquette(nom), lignes,
                                          QStringLiteral("Nom : ") + l.nom_produit +
                                              QStringLiteral(", Code_etiquette : ") +
                                              QString::number(l.numero_etiquette)};

@@ -81,6 +81,21 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.lignes_elements.clear();
     e.fichiers_joints.clear();
     e.livrees.clear();
+    e.courriel_a_suivre = false;
+    e.fichiers_listes.clear();
+}
+
+// The bag labels hidden as .LLS while the bulk destination is served come back as .LLB (a .LLB of
+// the same name, the bulk destination's copy not yet consumed, is the same label).
+void Remet_etiquettes_sac(const QString& dossier) {
+    for (const QString& nom : QDir(dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files)) {
+        const QString lls = dossier + nom;
+        const QString llb = lls.left(lls.size() - 4) + QStringLiteral(".LLB");
+        if (QFile::exists(llb))
+            QFile::remove(lls);
+        else
+            QFile::rename(lls, llb);
+    }
 }
 
 // The labels a destination delivered join the sent-label list.
@@ -142,7 +157,7 @@ QString Code_site_etiquette() {
 void Ajoute_etiquette_envoyee(std::vector<Etiquette_envoyee>& liste, const QString& code, const QString& langue,
                               const QString& espece, const QString& complement) {
     for (const Etiquette_envoyee& e : liste)
-        if (e.code == code) return;
+        if (e.code == code && e.langue == langue) return;
     liste.push_back({code, langue, espece, complement});
 }
 
@@ -253,6 +268,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
 
         if (systematique && (i == 1 || !sac_sur_vrac)) {
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
+            e.courriel_a_suivre = !courriel.isEmpty();
             if (!Envoi_fichiers_LLB_destination(e, i, true, true)) Avertit(message_llb_non_envoyes);
             bool parti = true;
             if (!courriel.isEmpty())
@@ -275,14 +291,19 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
             if (format == QLatin1String("LLB")) {
                 delivrable = true;
+                e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
                 if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) {
                     echec_llb = true;
                     Avertit(message_llb_non_envoyes);
                 }
             } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
                 const Issue_format issue = f->envoi(e, i);
-                // A missing document model stops the whole sending; its label files stay.
-                if (issue == Issue_format::Arret_envoi) return e;
+                // A missing document model stops the whole sending; its label files stay, the bag
+                // labels as .LLB again.
+                if (issue == Issue_format::Arret_envoi) {
+                    Remet_etiquettes_sac(e.dossier);
+                    return e;
+                }
                 delivrable = issue == Issue_format::Traitee;
             } else {
                 Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
@@ -310,8 +331,11 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         }
         if (!parti) continue;
         Retient_livrees(e);
+        // The files only listed left with the mail.
+        for (const QString& f : e.fichiers_listes) QFile::remove(e.dossier + f);
         if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
-            for (const Etiquette_envoyee& l : e.livrees) e.codes_avec_formule << l.code;
+            for (const Etiquette_envoyee& l : e.livrees)
+                if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;
         if (e.livrees.empty()) continue;
         if (usine.ENVOI_EMAIL_CONF_ETIQ[i]) {
             for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})

@@ -8,9 +8,11 @@
 // A label counts as sent once its destination has it: its file copied and checked, uploaded, or
 // mailed. A label whose upload failed waits in the pending FTP folder of that address
 // (transfer/dispatch/pending_ftp.h) and leaves with the next send to it, when it is counted; a
-// label whose copy or mail failed stays in the folder and is said. A destination that cannot take
-// files (a missing folder sends them to POUBELLE/ of the work folder) or whose format is not built
-// counts nothing as sent. A destination that takes rows (channels "NUTRICIEL", "FERU", "QIR")
+// label whose copy or mail failed stays in the folder and is said. A label copied into POUBELLE/ of
+// the work folder (its destination folder takes no file) or only listed where it is counts only
+// when the destination's mail carried it. A destination whose format is not built counts nothing
+// as sent. When the sending stops (a missing document model), the bag labels hidden while the
+// bulk destination was served are put back first. A destination that takes rows (channels "NUTRICIEL", "FERU", "QIR")
 // counts the labels its base took; those it refused are listed to the user and keep their files
 // as .err.
 #include <QString>
@@ -34,7 +36,8 @@ struct Etiquette_envoyee {
     bool operator==(const Etiquette_envoyee&) const = default;
 };
 
-// Appends the label unless its code is already in the list.
+// Appends the label unless it is already in the list (the same code in the same language: each
+// language of a label is its own label).
 void Ajoute_etiquette_envoyee(std::vector<Etiquette_envoyee>& liste, const QString& code, const QString& langue,
                               const QString& espece = QString(), const QString& complement = QString());
 
@@ -51,6 +54,12 @@ struct Envoi_etiquettes {
     // The labels the destination under way delivered; an e-mail destination's count once the mail
     // left.
     std::vector<Etiquette_envoyee> livrees;
+    // The destination under way's mail will carry its attachments: a file that only the mail
+    // carries (a copy kept in POUBELLE/, a file only listed where it is) then counts, once it left.
+    bool courriel_a_suivre = false;
+    // The label files of the sending's folder the destination under way only listed as its mail's
+    // attachments: removed once the mail left, so that they do not leave again with the next send.
+    QStringList fichiers_listes;
     // The labels that reached a destination (the sent-label list).
     std::vector<Etiquette_envoyee> etiquettes_envoyees;
     // The labels a folder or mailbox destination of the format ALL delivered: their formula record

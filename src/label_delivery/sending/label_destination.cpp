@@ -134,13 +134,10 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                       Dossier_poubelle());
         destination = Dossier_poubelle();
     }
-    // Files kept in the waste folder reached no one.
+    // A file copied into the waste folder reaches no one, unless the destination's mail carries it;
+    // an upload leaves from the sending's folder and does not care.
     const bool poubelle = Memes_dossiers(destination, Dossier_poubelle());
-    if (poubelle)
-        MsgBox(QStringLiteral("Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont "
-                              "gardés dans ") +
-                   Dossier_poubelle() + QStringLiteral(" et ne sont pas comptés comme envoyés !"),
-               platform::Boutons::Ok, platform::Icone::Exclamation);
+    QStringList en_poubelle;  // the labels whose copy only the waste folder has
 
     const QString canal = usine.TYPE_DEST_ETIQ[i];
     const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
@@ -156,10 +153,17 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     // listed where they are, which go as the attachments of the destination's mail.
     const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne,
                             bool document = true) {
-        if (poubelle) return;
         Note_etiquette_livree(e, code, lignes, ligne);
         if (document) Document_commerciaux(e, lignes);
     };
+    // A label whose file was copied into the destination folder.
+    const auto copiee = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
+        if (poubelle && !e.courriel_a_suivre)
+            en_poubelle << code;
+        else
+            livree(code, lignes, ligne);
+    };
+    QStringList listees;  // the labels only listed where they are, which nothing carries
     bool probleme_dit = false;
     int nb_fichiers = 0;
     QString nom_unique;  // the name of the one file handled, for the final message
@@ -197,7 +201,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     if (echec.isEmpty()) {
                         Ecrit_journal(QStringLiteral("Copie effectuée."));
                         e.fichiers_joints << cible;
-                        livree(code, lignes, Ligne_affichee(lignes));
+                        copiee(code, lignes, Ligne_affichee(lignes));
                     } else {
                         // The label stays in the folder, unsent, and the user knows why.
                         traite = false;
@@ -236,7 +240,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
             for (const QString& f : fichiers) {
-                if (cible.contains(f)) continue;
+                // The combined file itself, when the destination is the sending's folder.
+                if (Memes_dossiers(dossier, destination) && f.compare(nom, Qt::CaseInsensitive) == 0) continue;
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 const auto octets = platform::Lit_fichier_octets(dossier + f);
@@ -272,19 +277,31 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             } else {
                 Ecrit_journal(QStringLiteral("Pas d'envoi en FTP !"));
             }
-            for (const auto& [code, lignes] : etiquettes)
-                if (envoye) livree(code, lignes, Ligne_affichee(lignes));
+            for (const auto& [code, lignes] : etiquettes) {
+                if (!envoye) continue;
+                if (canal == QLatin1String("FTP") && !adresse.isEmpty())
+                    livree(code, lignes, Ligne_affichee(lignes));
+                else
+                    copiee(code, lignes, Ligne_affichee(lignes));
+            }
             for (const QString& f : ajoutes)
                 if (!garder && QFile::remove(dossier + f)) ++retires;
             Ecrit_journal(QStringLiteral("Nb_fichiers_joints : ") + QString::number(e.fichiers_joints.size()) +
                           QStringLiteral(" !"));
         } else if (canal != QLatin1String("FTP")) {
-            // The files are the attachments where they are; they stay in the folder.
+            // The files are the attachments where they are; they stay in the folder. Only the
+            // destination's mail carries them: without it they reach no one.
             for (const QString& f : fichiers) {
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 e.fichiers_joints << dossier + f;
-                livree(f.left(f.size() - 4), lignes, Ligne_affichee(lignes), false);
+                const QString code = Code_fichier_etiquette(f);
+                if (e.courriel_a_suivre) {
+                    livree(code, lignes, Ligne_affichee(lignes), false);
+                    e.fichiers_listes << f;
+                } else {
+                    listees << code;
+                }
                 ++nb_fichiers;
             }
             break;
@@ -311,6 +328,21 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     e.nb_elements_envoyes = int16_t(nb_fichiers);
 
     Ecrit_journal(QStringLiteral("Tout a été envoyé..."));
+    if (!en_poubelle.isEmpty())
+        MsgBox(QStringLiteral("Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont "
+                              "gardés dans ") +
+                   Dossier_poubelle() + QStringLiteral(" et ne sont pas comptés comme envoyés !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
+    if (!listees.isEmpty()) {
+        const QString texte = QStringLiteral("Les étiquettes ") + listees.join(QStringLiteral(", ")) +
+                              QStringLiteral(" sont seulement listées dans ") + dossier +
+                              QStringLiteral(
+                                  " : elles ne sont envoyées nulle part et ne sont pas comptées comme "
+                                  "envoyées !");
+        Ecrit_journal(texte);
+        // Before the destination's own format, the labels still leave by it.
+        if (!garder) MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
     const bool livre = e.livrees.size() > livrees_avant;
     if (!garder && canal == QLatin1String("TEXTE") && livre && !foundation::configuration_site.TRANSFERT_AUTOMATIQUE) {
         if (e.livrees.size() - livrees_avant == 1 || combine)

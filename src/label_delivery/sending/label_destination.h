@@ -6,7 +6,10 @@
 //
 // Before anything it proves that the destination folder takes a file (TOTO.TXT is written there);
 // a folder that does not is replaced, until the factory is read again, by POUBELLE/ of the work
-// folder, where the files are kept but nothing counts as delivered.
+// folder. A label copied there reaches no one and is not counted, unless the destination's mail
+// carries the copy; a label uploaded leaves from the sending's folder and counts as any upload.
+// The files a destination only lists where they are (a fixed name beginning with "*") count only
+// when its mail carries them.
 #include "label_delivery/sending/label_batch.h"
 #include "labels/label_file/label_file.h"
 

@@ -113,6 +113,7 @@ void Journal_destinations() {
 
 void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     c.envoyees.clear();
+    c.langues_envoyees.clear();
     const QString commentaire = c.commentaire.trimmed();
     if (commentaire.isEmpty() && usine.COMMENTAIRE_ETIQ_OBLIGATOIRE) {
         MsgBox(QStringLiteral("Le commentaire doit obligatoirement être renseigné !"));
@@ -189,7 +190,8 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             continue;
         }
         c.envoyees << e.code;
-        if (stems.contains(e.code)) archivees << stems.value(e.code);
+        c.langues_envoyees << e.langue;
+        if (stems.contains(e.code) && !archivees.contains(stems.value(e.code))) archivees << stems.value(e.code);
     }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
@@ -223,11 +225,15 @@ std::vector<Version_formule> Versions_mises_en_production(const QStringList& cod
 
 void Force_etiquettes(transfer::Commande_etiquettes& c) {
     c.envoyees.clear();
+    c.langues_envoyees.clear();
     for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
         if (!c.selection[i]) continue;
         const QString& ligne = c.lignes[qsizetype(i)];
         const QString code = ligne.left(12).trimmed();
-        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, ligne.right(2))) c.envoyees << code;
+        const QString langue = ligne.right(2);
+        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue)) continue;
+        c.envoyees << code;
+        c.langues_envoyees << langue;
     }
 }
 

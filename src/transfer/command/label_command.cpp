@@ -4,9 +4,13 @@
 
 namespace transfer {
 
-void Deplace_etiquettes_envoyees(const QStringList& codes, QStringList& a_envoyer, QStringList& deja_envoyees) {
-    for (const QString& code : codes) {
-        const int ligne = Cherche_ligne_etiquette(a_envoyer, code);
+void Deplace_etiquettes_envoyees(const QStringList& codes, QStringList& a_envoyer, QStringList& deja_envoyees,
+                                 const QStringList& langues) {
+    const bool par_langue = langues.size() == codes.size();
+    for (qsizetype n = 0; n < codes.size(); ++n) {
+        const QString& code = codes[n];
+        const int ligne = par_langue ? Cherche_ligne_etiquette(a_envoyer, code, langues[n])
+                                     : Cherche_ligne_etiquette(a_envoyer, code);
         if (ligne < 0) continue;
         deja_envoyees.prepend(a_envoyer.takeAt(ligne));
     }

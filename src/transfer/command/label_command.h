@@ -27,9 +27,11 @@ struct Commande_etiquettes {
     // The window's actions (each may be left empty).
     std::function<void(const QString&)> avance;       // the progress line; empty text hides the frame
     std::function<void()> rafraichit_fichiers_texte;  // the text-file lists again
-    // Filled by the command: the codes of the labels recorded as sent, in order. The window moves
-    // the first line of each from "A envoyer" to the top of "Déjà envoyées".
+    // Filled by the command: the codes of the labels recorded as sent, in order, and the language
+    // of each (a label is sent language by language). The window moves the line of each, code and
+    // language, from "A envoyer" to the top of "Déjà envoyées".
     QStringList envoyees;
+    QStringList langues_envoyees;
 };
 
 using Commande_etiquettes_usine = std::function<void(Commande_etiquettes&)>;
@@ -42,8 +44,9 @@ using Commande_etiquettes_usine = std::function<void(Commande_etiquettes&)>;
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_COMMANDE_ETIQUETTES)
 
 // Moves, for each code, the first line of `a_envoyer` whose first 12 characters trimmed are the
-// code to the top of `deja_envoyees` (the last code ends on top). Codes without a line are
-// skipped.
-void Deplace_etiquettes_envoyees(const QStringList& codes, QStringList& a_envoyer, QStringList& deja_envoyees);
+// code, and whose language is the code's in `langues` (when it gives one for each code), to the top
+// of `deja_envoyees` (the last code ends on top). Codes without a line are skipped.
+void Deplace_etiquettes_envoyees(const QStringList& codes, QStringList& a_envoyer, QStringList& deja_envoyees,
+                                 const QStringList& langues = {});
 
 }  // namespace transfer

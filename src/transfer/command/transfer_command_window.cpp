@@ -114,13 +114,13 @@ namespace {
 
 // The label lists after a label command: the labels sent leave "A envoyer" for the top of "Déjà
 // envoyées"; the lines still there keep their selection.
-void Deplace_lignes_envoyees(FRM_transfert& f, const QStringList& codes) {
+void Deplace_lignes_envoyees(FRM_transfert& f, const QStringList& codes, const QStringList& langues) {
     auto* a_envoyer = f.C<QListWidget>(QStringLiteral("LST_code"), 0);
     auto* deja = f.C<QListWidget>(QStringLiteral("LST_code"), 1);
     QStringList restent = Lignes(a_envoyer), envoyees = Lignes(deja);
     QStringList choisies;
     for (const QListWidgetItem* l : a_envoyer->selectedItems()) choisies << l->text();
-    Deplace_etiquettes_envoyees(codes, restent, envoyees);
+    Deplace_etiquettes_envoyees(codes, restent, envoyees, langues);
     a_envoyer->clear();
     a_envoyer->addItems(restent);
     for (int i = 0; i < a_envoyer->count(); ++i)
@@ -159,14 +159,14 @@ void Clic_transfert_etiquettes(FRM_transfert& f) {
     bouton->setEnabled(false);
     Transfert_etiquettes_usine(c);
     bouton->setEnabled(actif);
-    if (c.onglet == 0) Deplace_lignes_envoyees(f, c.envoyees);
+    if (c.onglet == 0) Deplace_lignes_envoyees(f, c.envoyees, c.langues_envoyees);
 }
 
 void Clic_forcer_etiquettes(FRM_transfert& f) {
     if (!Force_etiquettes_envoyees || f.SST_etiq->currentIndex() != 0) return;
     Commande_etiquettes c = Commande_de_fenetre(f);
     Force_etiquettes_envoyees(c);
-    Deplace_lignes_envoyees(f, c.envoyees);
+    Deplace_lignes_envoyees(f, c.envoyees, c.langues_envoyees);
 }
 
 namespace {

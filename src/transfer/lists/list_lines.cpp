@@ -99,6 +99,15 @@ int Cherche_ligne_etiquette(const QStringList& lignes, const QString& code) {
     return -1;
 }
 
+int Cherche_ligne_etiquette(const QStringList& lignes, const QString& code, const QString& langue) {
+    // A label without a language is in French.
+    const auto langue_de = [](const QString& l) { return l.isEmpty() ? QStringLiteral("FR") : l; };
+    for (int i = 0; i < lignes.size(); ++i)
+        if (lignes[i].left(12).trimmed() == code && langue_de(lignes[i].mid(100).trimmed()) == langue_de(langue))
+            return i;
+    return -1;
+}
+
 int Saut_lettre(const QStringList& lignes, int courante, QChar touche) {
     const QChar lettre = touche.toUpper();
     if (lettre < QLatin1Char('A') || lettre > QLatin1Char('Z')) return -1;

@@ -57,6 +57,8 @@ QString Ligne_fichier_etiquette(const QString& nom_sans_extension, const QString
 int Cherche_ligne_formule(const QStringList& lignes, const QString& numero);
 // The index of the first line whose first 12 characters, trimmed, equal `code`; -1 when none.
 int Cherche_ligne_etiquette(const QStringList& lignes, const QString& code);
+// The same, among the lines of that language (an empty language is "FR").
+int Cherche_ligne_etiquette(const QStringList& lignes, const QString& code, const QString& langue);
 // The letter jump of the list "Déjà envoyées": the next line after `courante` whose 13th character
 // (the first letter of the product name), upper-cased, is the key upper-cased, wrapping to the
 // lines from the first one to `courante`. -1 when the key is not a letter A to Z or no line matches.

@@ -78,7 +78,8 @@ protected:
     }
     // A label file of the work folder: its product line and a guaranteed value, both tagged, then
     // `autres` lines.
-    QString Etiquette(const QString& code, int autres = 0, bool balises = true, const QString& type = QString()) {
+    QString Etiquette(const QString& code, int autres = 0, bool balises = true, const QString& type = QString(),
+                      const QString& langue = QStringLiteral("FR")) {
         labels::Lignes_simplifiees lignes(size_t(2 + autres));
         int n = 0;
         for (auto& l : lignes) {
@@ -90,17 +91,18 @@ protected:
             l.taille = 10;
             l.largeur = 100;
             l.alignement = 1;
-            l.langue = QStringLiteral("FR");
+            l.langue = langue;
             l.texte = QStringLiteral("Ligne ") + QString::number(++n);
             l.type_etiquette = type;
         }
-        lignes[0].texte = QStringLiteral("ALIMENT ") + code;
+        lignes[0].texte =
+            QStringLiteral("ALIMENT ") + code + (langue == QLatin1String("FR") ? QString() : " " + langue);
         lignes[1].texte = QStringLiteral("Protéine brute 16.5 %");
         if (balises) {
             lignes[0].balise = QStringLiteral("art*");
             lignes[1].balise = QStringLiteral("GAR,GAR");
         }
-        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, QStringLiteral("FR"));
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
         EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
         return chemin;
     }
@@ -162,6 +164,39 @@ TEST_F(Formats, ChaqueFormatSousSonNom) {
         EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
         EXPECT_TRUE(Reste().isEmpty());
         EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message).replace("<d>", destination)});
+    }
+}
+
+// The same label in French and in Dutch, in a format of one file per label: each language gets its
+// own file, holding its own text, and is counted in its language under the label's code.
+TEST_F(Formats, DeuxLanguesChacuneSonFichier) {
+    const struct {
+        const char *format, *nom;
+        QStringList fichiers;  // the French label's, then the Dutch one's
+    } cas[] = {
+        {"RTF", "", {"E22001.RTF", "E22001_NL.RTF"}},
+        {"DOC", "*.WRI", {"E22001.WRI", "E22001_NL.WRI"}},
+        {"ETQ", "", {"E22001ALIMENT E22001.ETQ", "E22001ALIMENT E22001_NL.ETQ"}},
+        {"DMP", "", {"E22001.DMP", "E22001_NL.DMP"}},
+        {"NC", "", {"E22001.NC", "E22001_NL.NC"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format);
+        Vide_destination();
+        Format(c.format, c.nom);
+        Etiquette(QStringLiteral("E22001"));
+        Etiquette(QStringLiteral("E22001"), 0, true, QString(), QStringLiteral("NL"));
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+        QStringList codes;
+        for (const auto& x : e.etiquettes_envoyees) codes << x.code + QLatin1Char('/') + x.langue;
+        EXPECT_EQ(codes, (QStringList{"E22001/FR", "E22001/NL"}));
+        EXPECT_EQ(Fichiers(), c.fichiers);
+        ASSERT_EQ(Fichiers().size(), 2);
+        const QByteArray fr = testsupport::Lit_fichier(destination + c.fichiers[0]);
+        const QByteArray nl = testsupport::Lit_fichier(destination + c.fichiers[1]);
+        EXPECT_TRUE(fr.contains("ALIMENT E22001") && !fr.contains("ALIMENT E22001 NL")) << fr.toStdString();
+        EXPECT_TRUE(nl.contains("ALIMENT E22001 NL")) << nl.toStdString();
+        EXPECT_TRUE(Reste().isEmpty());
     }
 }
 

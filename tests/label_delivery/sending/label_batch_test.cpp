@@ -92,12 +92,14 @@ TEST(EtiquetteSac, ParSonFichierOuParSonNom) {
     for (const auto& c : cas) EXPECT_EQ(Est_etiquette_sac(QLatin1String(c.chemin)), c.sac) << c.chemin;
 }
 
-TEST(ListeEnvoyees, UneEtiquetteNEstNoteeQuUneFois) {
+// Each language of a label is its own label: noted once, but each language noted.
+TEST(ListeEnvoyees, UneEtiquetteNEstNoteeQuUneFoisParLangue) {
     std::vector<Etiquette_envoyee> l;
     Ajoute_etiquette_envoyee(l, "E1", "FR", "10");
     Ajoute_etiquette_envoyee(l, "E2", "NL");
     Ajoute_etiquette_envoyee(l, "E1", "NL");
-    EXPECT_EQ(l, (std::vector<Etiquette_envoyee>{{"E1", "FR", "10", ""}, {"E2", "NL", "", ""}}));
+    Ajoute_etiquette_envoyee(l, "E1", "FR", "20");
+    EXPECT_EQ(l, (std::vector<Etiquette_envoyee>{{"E1", "FR", "10", ""}, {"E2", "NL", "", ""}, {"E1", "NL", "", ""}}));
 }
 
 class Envoi : public ::testing::Test {
@@ -150,6 +152,15 @@ protected:
         foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
         foundation::repertoire_programme = Dossier_programmes_construits();
         ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
+    }
+    // A destination folder that takes no file, even for root: its path goes under a plain file.
+    QString Dossier_impossible() const {
+        testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
+        return dossier + QStringLiteral("fichier/etiquettes/");
+    }
+    QString Poubelle_message() const {
+        return "Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont gardés dans " +
+               Dossier_poubelle() + " et ne sont pas comptés comme envoyés !";
     }
     QString dossier, vrac, sac;
 };
@@ -431,6 +442,193 @@ TEST_F(Envoi, CourrielEtConfirmations) {
     EXPECT_TRUE(Messages::Textes().contains(
         "Les étiquettes n'ont pas été envoyées à etiquettes@usine.fr : elles ne sont pas marquées envoyées !"))
         << Messages::Textes().join('\n').toStdString();
+}
+
+// A send in which the bulk destination fails (its FTP server down, its mail refused, its folder
+// impossible) counts exactly the labels delivered: the bag label, uploaded to a working server by a
+// destination whose own folder takes no file (as an empty folder box does), is counted and said
+// created there; the bulk label is not counted, and the user is told why.
+TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens: the mail is refused
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QString arretee = "ftp://" + serveur.Utilisateur() + ":secret@127.0.0.1:1";
+    const QString cree =
+        "Le fichier E22001S a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !";
+    const QString impossible = Dossier_impossible();
+    const struct {
+        const char *nom, *canal;
+        QString chemin, adresse;
+        QStringList messages;
+    } cas[] = {
+        {"FTP arrêté",
+         "FTP",
+         vrac,
+         arretee,
+         {"Problème de transfert FTP !",
+          "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
+          "automatiquement au prochain envoi.",
+          cree}},
+        {"courriel refusé",
+         "EMAIL",
+         vrac,
+         QString(),
+         {"Les étiquettes n'ont pas été envoyées à etiquettes@usine.fr : elles ne sont pas marquées envoyées !", cree}},
+        {"dossier impossible", "TEXTE", impossible, QString(), {Poubelle_message(), cree}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto& u = factories::usine;
+        u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        u.TYPE_DEST_ETIQ[1] = QLatin1String(c.canal);
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = c.chemin;
+        u.FTP_FICHIER_ETIQ_DEST[1] = c.adresse;
+        u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+        u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+        u.CHEMIN_FICHIER_ETIQ_DEST[2] = impossible;
+        u.FTP_FICHIER_ETIQ_DEST[2] = bonne;
+        QFile::remove(serveur.Racine() + "E22001S.LLB");
+        Etiquette(QStringLiteral("E22001"));
+        const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+        Messages::Efface();
+        Messages::Reponses_en_attente().clear();
+        for (qsizetype i = 0; i < c.messages.size(); ++i) Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
+        EXPECT_EQ(Messages::Textes(), c.messages);
+        QFile::remove(foundation::REP_TEMP + "E22001.LLB");
+    }
+}
+
+// An e-mail destination whose folder takes no file mails the copies kept in POUBELLE/: the label
+// is delivered, counted, and said once.
+TEST_F(Envoi, CourrielDepuisUnDossierInaccessible) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = Dossier_impossible();
+    const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"1 fichier envoyé en EMAIL à etiquettes@usine.fr"});
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, e1);
+}
+
+// A fixed name beginning with "*" only lists the label files where they are: nothing carries them
+// to a folder, so nothing is counted, send after send, and the user is told; the labels wait in
+// the work folder. An e-mail destination carries them: counted once the mail left, and the files
+// do not leave again with the next send.
+TEST_F(Envoi, EtiquettesSeulementListees) {
+    auto& u = factories::usine;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("*.LLB");
+    const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    for (int envoi = 0; envoi < 2; ++envoi) {
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{"Les étiquettes E22001 sont seulement listées dans " + foundation::REP_TEMP +
+                              " : elles ne sont envoyées nulle part et ne sont pas comptées "
+                              "comme envoyées !"});
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    }
+
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"1 fichier envoyé en EMAIL à etiquettes@usine.fr"});
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    EXPECT_EQ(recus[0].pieces_jointes[0].contenu, e1);
+    EXPECT_TRUE(Reste().isEmpty());
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+}
+
+// The same label in French and in Dutch: two labels, each delivered under its own file and each
+// counted in its language.
+TEST_F(Envoi, UneEtiquetteEnDeuxLangues) {
+    const QByteArray fr = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    const QByteArray nl = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001"), QString(), "NL"));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22001/NL"}));
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22001.LLB"), fr);
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22001_NL.LLB"), nl);
+}
+
+// A combined file takes every label, whatever its name: one whose name ends the combined file's
+// ("S.LLB" and "LABELS.LLB") too.
+TEST_F(Envoi, FichierCombineDontLeNomFinitUneEtiquette) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("LABELS");
+    const QByteArray a = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    const QByteArray s = testsupport::Lit_fichier(Etiquette(QStringLiteral("S")));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "S/FR"}));
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "LABELS.LLB"), a + s);
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// A bulk document destination without its Word model stops the send: the bag labels, hidden while
+// the bulk destination was served, are label files again, and the next send, the model back,
+// delivers them.
+TEST_F(Envoi, ModeleAbsentLesEtiquettesSacRestent) {
+    for (const bool sac_sur_vrac : {false, true}) {
+        SCOPED_TRACE(sac_sur_vrac);
+        auto& u = factories::usine;
+        u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        u.DEST_ETIQ_SAC_SUR_VRAC = sac_sur_vrac;
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DOC");
+        foundation::configuration_site.WORD_PRESENT = true;
+        foundation::repertoire_modeles = dossier + QStringLiteral("modeles/");
+        QDir(foundation::repertoire_modeles).removeRecursively();
+        Etiquette(QStringLiteral("E22001"));
+        const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(Reste(), (QStringList{"E22001.LLB", "E22001S.LLB"}));
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001S.LLB"), s1);
+
+        QDir().mkpath(foundation::repertoire_modeles);
+        testsupport::Ecrit_fichier(foundation::repertoire_modeles + "MODELE_LLB.DOC", "{\\rtf1 }");
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22001S/FR"}));
+        EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), s1);
+        EXPECT_EQ(QFile::exists(vrac + "E22001S.DOC"), sac_sur_vrac);
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        QFile::remove(vrac + "E22001S.DOC");
+    }
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ using namespace transfer;
 
 namespace {
 
-QString Ligne(const char* code) {
+QString Ligne(const char* code, const char* langue = "FR") {
     Ligne_etiquette l;
     l.code_produit = QLatin1String(code);
     l.nom_produit = QStringLiteral("ALIMENT ") + QLatin1String(code);
     l.numero_formule = QStringLiteral("35000001");
     l.numero_etiquette = QStringLiteral("500001");
     l.version_produite = QStringLiteral("10");
-    l.langue = QStringLiteral("FR");
+    l.langue = QLatin1String(langue);
     return Ligne_liste_etiquettes(l);
 }
 
@@ -44,6 +44,15 @@ TEST(DeplacementEtiquettes, LesEnvoyeesMontentEnTeteDesDejaEnvoyees) {
     Deplace_etiquettes_envoyees({"E1", "E3", "EX"}, a_envoyer, deja);
     EXPECT_EQ(a_envoyer, QStringList{Ligne("E2")});
     EXPECT_EQ(deja, (QStringList{Ligne("E3"), Ligne("E1"), Ligne("E9")}));
+}
+
+// A label is sent language by language: the line that moves is the one of the language sent.
+TEST(DeplacementEtiquettes, ParCodeEtLangue) {
+    QStringList a_envoyer = {Ligne("E1"), Ligne("E1", "NL"), Ligne("E2", "NL"), Ligne("E3")};
+    QStringList deja;
+    Deplace_etiquettes_envoyees({"E1", "E2", "E3"}, a_envoyer, deja, {"NL", "FR", ""});
+    EXPECT_EQ(a_envoyer, (QStringList{Ligne("E1"), Ligne("E2", "NL")}));
+    EXPECT_EQ(deja, (QStringList{Ligne("E3"), Ligne("E1", "NL")}));
 }
 
 TEST_F(CommandesEtiquettes, EnvoiEtForcageDepuisLaFenetre) {
