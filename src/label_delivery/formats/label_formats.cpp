@@ -182,7 +182,7 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
         platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ_DEST[i]),
         usine.FTP_FICHIER_ETIQ_DEST[i],
         Regle_nom_destination(usine.NOM_FICHIER_ETIQ_DEST[i], format, foundation::configuration_site.WORD_PRESENT),
-        Fichiers_etiquettes(envoi.dossier, envoi.mineral)};
+        Fichiers_etiquettes(envoi.dossier, envoi.mineral, envoi.ecartes)};
     if (d.dossier.isEmpty() || !QFileInfo(d.dossier).isDir()) {
         Avertit(QStringLiteral("Le dossier destination des étiquettes ") + d.dossier +
                 QStringLiteral(" n'existe pas : les étiquettes ne sont pas envoyées au format ") + format +

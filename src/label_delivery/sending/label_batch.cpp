@@ -106,8 +106,8 @@ void Retient_livrees(Envoi_etiquettes& e) {
 
 // The label files of the destination under way are consumed without being delivered (a format or a
 // channel that nothing sends to): they would otherwise leave with a later sending.
-void Abandonne_fichiers(const QString& dossier, bool mineral) {
-    for (const QString& nom : Fichiers(dossier, mineral)) QFile::remove(dossier + nom);
+void Abandonne_fichiers(const Envoi_etiquettes& e) {
+    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) QFile::remove(e.dossier + nom);
 }
 
 bool Canal_tables(const QString& canal) {
@@ -124,7 +124,7 @@ int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
         Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
         Document_commerciaux(e, lignes);
     };
-    const QStringList fichiers = Fichiers(e.dossier, e.mineral);
+    const QStringList fichiers = Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes);
     const platform::Connexion_ptr& base = foundation::OraDatabaseDestEtiq[size_t(i)];
     const Bilan_tables bilan =
         canal == QLatin1String("NUTRICIEL")
@@ -258,6 +258,16 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     QFile::rename(lls, llb);
                 }
             }
+            // A bulk label the bulk destination did not take (its copy failed, it was only listed)
+            // stays for the next send: the bag destination is not its destination.
+            if (i == 2) {
+                for (const QString& nom : Fichiers(e.dossier, mineral))
+                    if (!sac.contains(nom)) e.ecartes << nom;
+                if (!e.ecartes.isEmpty())
+                    Ecrit_journal(
+                        QStringLiteral("Etiquettes vrac non envoyées, gardées hors de la destination sac : ") +
+                        e.ecartes.join(QStringLiteral(", ")));
+            }
         }
         const qsizetype nombre = i == 1 ? vrac.size() : sac.size();
         if (nombre == 0) continue;
@@ -314,7 +324,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             Avertit(QStringLiteral("Aucun envoi d'étiquettes n'est possible vers une destination de type ") + canal +
                     QStringLiteral(" : contrôlez les paramètres de l'usine !"));
         }
-        if (!delivrable) Abandonne_fichiers(e.dossier, mineral);
+        if (!delivrable) Abandonne_fichiers(e);
 
         // After the destination: its mail, its confirmations, its message.
         bool parti = true;

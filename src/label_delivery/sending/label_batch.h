@@ -57,6 +57,9 @@ struct Envoi_etiquettes {
     // The destination under way's mail will carry its attachments: a file that only the mail
     // carries (a copy kept in POUBELLE/, a file only listed where it is) then counts, once it left.
     bool courriel_a_suivre = false;
+    // The label files of the sending's folder that the destination under way leaves alone: the bulk
+    // labels still there while the bag destination is served.
+    QStringList ecartes;
     // The label files of the sending's folder the destination under way only listed as its mail's
     // attachments: removed once the mail left, so that they do not leave again with the next send.
     QStringList fichiers_listes;

@@ -94,11 +94,12 @@ QString Copie(const QString& source, const QString& cible) {
 
 // The label files of the sending: a mineral order's ("CM...") with the mineral flag, the others
 // without, so that neither leaves with the other's sending.
-QStringList Fichiers_etiquettes(const QString& dossier, bool mineral) {
+QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStringList& ecartes) {
     QStringList retenus;
     for (const QString& nom :
          QDir(dossier).entryList({QStringLiteral("*.LLB")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
-        if (nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) == mineral) retenus << nom;
+        if (nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) == mineral && !ecartes.contains(nom))
+            retenus << nom;
     return retenus;
 }
 
@@ -172,7 +173,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     // 3. Passes, while label files remain and a pass moves one.
     QStringList gardes;  // the files whose copy failed: they stay, and are not tried again
     for (;;) {
-        QStringList fichiers = Fichiers_etiquettes(dossier, e.mineral);
+        QStringList fichiers = Fichiers_etiquettes(dossier, e.mineral, e.ecartes);
         for (const QString& f : gardes) fichiers.removeAll(f);
         if (fichiers.isEmpty()) break;
         int retires = 0;

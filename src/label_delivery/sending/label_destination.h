@@ -16,8 +16,8 @@
 namespace label_delivery {
 
 // The label files of a sending in `dossier`: a mineral order's ("CM...") with `mineral`, the
-// others without.
-QStringList Fichiers_etiquettes(const QString& dossier, bool mineral);
+// others without; never those of `ecartes`.
+QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStringList& ecartes = {});
 // The label code of a file name: the name without ".LLB", cut before its first "_".
 QString Code_fichier_etiquette(const QString& nom);
 // A label delivered: its mail item (code, display line) and its place among the destination's

@@ -506,6 +506,35 @@ TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
     }
 }
 
+// A bulk label its destination did not take (its copy refused, or only listed) waits in the work
+// folder for the next send: it does not leave with the bag labels for the bag destination.
+TEST_F(Envoi, EtiquetteVracNonPriseNeVaPasALaDestinationSac) {
+    for (const bool listee : {false, true}) {
+        SCOPED_TRACE(listee);
+        auto& u = factories::usine;
+        u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+        u.NOM_FICHIER_ETIQ_DEST[1] = listee ? QStringLiteral("*.LLB") : QString();
+        QDir(sac).removeRecursively();
+        QDir().mkpath(sac);
+        if (!listee) {
+            // The factory's file there is marked read-only: never replaced.
+            testsupport::Ecrit_fichier(vrac + "E22002.LLB", "ancien\r\n");
+            QFile::setPermissions(vrac + "E22002.LLB", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        Etiquette(QStringLiteral("E22002"));
+        Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+        EXPECT_EQ(QDir(sac).entryList({"*.LLB"}, QDir::Files), QStringList{"E22001S.LLB"});
+        EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+        ASSERT_EQ(Messages::Textes().size(), 2) << Messages::Textes().join('\n').toStdString();
+        EXPECT_EQ(Messages::Textes()[1], "Le fichier E22001S.LLB a été créé sous " + sac + " !");
+        QFile::remove(foundation::REP_TEMP + "E22002.LLB");
+    }
+}
+
 // An e-mail destination whose folder takes no file mails the copies kept in POUBELLE/: the label
 // is delivered, counted, and said once.
 TEST_F(Envoi, CourrielDepuisUnDossierInaccessible) {
