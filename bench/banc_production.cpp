@@ -1,32 +1,35 @@
 // The production road's benchmark: the retrieval and the posting of SAINT-MALO's batches of the last
 // 35 days (50,000 of them, made by the demo's generator, some held back for each check), as the
 // tab "Retours Usine" runs them, the window system's events processed after each line; against the
-// floor: the same rows read, and the same tonnage rows written, batches flagged and components
-// looked up (the factory sent them: none is rebuilt), with plain statements one at a time on the
-// same bases. Prints both, their split, and their ratio (target:
-// at most 3).
+// floor: plain sqlite3 handles and statements prepared once, the same rows read (the batches of the
+// period, the formulas of their codes, the parasite codes, the versions and their production
+// periods, each asked once), and the same rows written, one transaction per base: as many tonnage
+// rows as the project posted, as many batches noted in the own database between their posting and
+// their flag, flagged, and their components looked up (the factory sent them: none is rebuilt).
+// Prints both, their split, and their ratio (target: at most 3).
 //
-// The bases are files; each posting is committed on its own, as the program commits it. So that a
-// disk's flushes, the same for both, do not hide the work measured, the bases sit in memory
-// (/dev/shm) when the machine has it.
+// So that a disk's flushes, the same for both, do not hide the work measured, the bases sit in
+// memory (/dev/shm) when the machine has it.
 //
 //   banc_production [--lots N] [--dossier DIR]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "app/demo.h"
 #include "app/demo_formulation.h"
 #include "app/demo_production.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
-#include "foundation/services/date_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "mesure.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
@@ -37,13 +40,178 @@
 
 namespace {
 
-int Ecrit(const QString& texte) {
-    std::fputs(qPrintable(texte + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-    return 0;
+QString Ms(qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1) + QStringLiteral(" ms"); }
+
+// A plain sqlite3 handle and its statements, prepared once.
+class Base_plancher {
+public:
+    explicit Base_plancher(const QString& chemin) {
+        if (sqlite3_open_v2(QFile::encodeName(chemin).constData(), &base, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            Echec();
+    }
+    ~Base_plancher() {
+        for (sqlite3_stmt* s : instructions) sqlite3_finalize(s);
+        sqlite3_close(base);
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(base, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) Echec();
+        instructions.push_back(s);
+        return s;
+    }
+    void Execute(const char* sql) {
+        if (sqlite3_exec(base, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Echec();
+    }
+    // Runs a bound statement to its end; the first column of its first row, if any.
+    std::optional<QByteArray> Pas(sqlite3_stmt* s) {
+        std::optional<QByteArray> premiere;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            if (!premiere && sqlite3_column_type(s, 0) != SQLITE_NULL)
+                premiere =
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+        if (rc != SQLITE_DONE) Echec();
+        sqlite3_reset(s);
+        return premiere;
+    }
+    bool echec = false;
+
+private:
+    void Echec() {
+        if (!echec) banc::Ecrit(QStringLiteral("Plancher : ") + QString::fromUtf8(sqlite3_errmsg(base)));
+        echec = true;
+    }
+    sqlite3* base = nullptr;
+    std::vector<sqlite3_stmt*> instructions;
+};
+
+void Lie(sqlite3_stmt* s, int i, const QByteArray& t) {
+    sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
-QString Ms(qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 1) + QStringLiteral(" ms"); }
+struct Lot_lu {
+    QByteArray code, jour, lot;
+    int version = 0, melange = 0;
+    double reel = 0;
+};
+
+// The floor's reading: the batches of the period, then what the formulation system is asked of
+// them, each question once.
+std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulation, const QDate& du, const QDate& au,
+                                     std::map<std::pair<QByteArray, QByteArray>, int>& internes,
+                                     std::map<QByteArray, QByteArray>& formules) {
+    std::vector<Lot_lu> lus;
+    qir.Execute("Update EXPORT_COMPOSANT set ECOMP_FLG = 1 where ECOMP_FLG <> 1");
+    sqlite3_stmt* s = qir.Prepare(
+        "Select EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_DATE,EFAB_REEL,EFAB_NLOT,EFAB_NMEL from EXPORT_FABRICATION where "
+        "coalesce(EFAB_FLG,0) <> 1 and EFAB_CUSI = '21' and EFAB_DATE >= ?1 and EFAB_DATE < ?2 order by EFAB_DATE");
+    Lie(s, 1, du.toString(Qt::ISODate).toLatin1() + " 00:00:00");
+    Lie(s, 2, au.addDays(1).toString(Qt::ISODate).toLatin1() + " 00:00:00");
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        Lot_lu l;
+        const int code = sqlite3_column_type(s, 1) == SQLITE_NULL ? 0 : 1;
+        l.code = reinterpret_cast<const char*>(sqlite3_column_text(s, code));
+        l.version = sqlite3_column_int(s, 2);
+        l.jour = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)), 10);
+        l.reel = sqlite3_column_double(s, 4);
+        l.lot = reinterpret_cast<const char*>(sqlite3_column_text(s, 5));
+        l.melange = sqlite3_column_int(s, 6);
+        lus.push_back(std::move(l));
+    }
+    sqlite3_reset(s);
+
+    sqlite3_stmt* par_code = formulation.Prepare(
+        "Select SP.NR, SP.CODE_ADM from SP where SP.SY_NR = '21' and (SP.CODE_ADM like ?1 escape '\\' or "
+        "SP.CODE_ADM like ?2 escape '\\') order by SP.LA DESC");
+    sqlite3_stmt* parasite =
+        formulation.Prepare("Select * from VESTRIM_FORMULE_PARASITE where CODE_USINE = 21 and CODE_FORMULE_USINE = ?1");
+    sqlite3_stmt* interne =
+        formulation.Prepare("SELECT Max(VE_NR) from ST_PFO where SP_NR = ?1 and VE_NR_TOON = ?2 and DT_PD <= ?3");
+    sqlite3_stmt* debut = formulation.Prepare("SELECT MAX(DT_PD) from ST_PFO where SP_NR = ?1 and VE_NR = ?2");
+    sqlite3_stmt* fin = formulation.Prepare(
+        "SELECT Min(DT_PD) from ST_PFO where SP_NR = ?1 and VE_NR > ?2 and DT_PD > ?3 and DT_PD is not Null");
+    std::set<std::pair<QByteArray, int>> periodes;
+    for (const Lot_lu& l : lus) {
+        if (!formules.count(l.code)) {
+            Lie(par_code, 1, l.code + '%');
+            Lie(par_code, 2, ',' + l.code + '%');
+            formules[l.code] = formulation.Pas(par_code).value_or(QByteArray());
+            Lie(parasite, 1, l.code);
+            formulation.Pas(parasite);
+        }
+        const QByteArray& formule = formules[l.code];
+        if (formule.isEmpty()) continue;
+        const auto cle = std::make_pair(formule + ' ' + QByteArray::number(l.version), l.jour);
+        if (internes.count(cle)) continue;
+        Lie(interne, 1, formule);
+        sqlite3_bind_int(interne, 2, l.version);
+        Lie(interne, 3,
+            QDate::fromString(QString::fromLatin1(l.jour), Qt::ISODate).addDays(15).toString(Qt::ISODate).toLatin1() +
+                " 00:00:00");
+        const int v = formulation.Pas(interne).value_or(QByteArray::number(l.version)).toInt();
+        internes[cle] = v;
+        if (!periodes.insert({formule, v}).second) continue;
+        Lie(debut, 1, formule);
+        sqlite3_bind_int(debut, 2, v);
+        const QByteArray depuis = formulation.Pas(debut).value_or(QByteArray());
+        Lie(fin, 1, formule);
+        sqlite3_bind_int(fin, 2, v);
+        Lie(fin, 3, depuis);
+        formulation.Pas(fin);
+    }
+    return lus;
+}
+
+// The floor's writing: `nombre` batches noted, their tonnages, their flags and their components
+// looked up; one transaction per base.
+void Ecriture_plancher(Base_plancher& usines, Base_plancher& qir, Base_plancher& formulation,
+                       const std::vector<Lot_lu>& lus, const std::map<std::pair<QByteArray, QByteArray>, int>& internes,
+                       const std::map<QByteArray, QByteArray>& formules, int nombre) {
+    std::vector<const Lot_lu*> ecrits;
+    for (const Lot_lu& l : lus) {
+        if (int(ecrits.size()) >= nombre) break;
+        if (!formules.at(l.code).isEmpty()) ecrits.push_back(&l);
+    }
+    usines.Execute("BEGIN");
+    sqlite3_stmt* note = usines.Prepare(
+        "Insert into LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE,DATE_INTEGRATION) values "
+        "('21',?1,?2,'E','1','2026-12-14 09:00:00')");
+    for (const Lot_lu* l : ecrits) {
+        Lie(note, 1, l->lot);
+        sqlite3_bind_int(note, 2, l->melange);
+        usines.Pas(note);
+    }
+    usines.Execute("Update LOT_EN_INTEGRATION set ETAT = 'I' where GROUPE = '1'");
+    usines.Execute("Delete from LOT_EN_INTEGRATION where GROUPE = '1'");
+    usines.Execute("COMMIT");
+
+    formulation.Execute("BEGIN");
+    sqlite3_stmt* tonnage =
+        formulation.Prepare("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (?1,?2,21,?3,?4)");
+    for (const Lot_lu* l : ecrits) {
+        const QByteArray& formule = formules.at(l->code);
+        Lie(tonnage, 1, formule);
+        sqlite3_bind_int(tonnage, 2, internes.at({formule + ' ' + QByteArray::number(l->version), l->jour}));
+        Lie(tonnage, 3, l->jour + " 00:00:00");
+        sqlite3_bind_double(tonnage, 4, l->reel / 1000);
+        formulation.Pas(tonnage);
+    }
+    formulation.Execute("COMMIT");
+
+    qir.Execute("BEGIN");
+    sqlite3_stmt* drapeau = qir.Prepare(
+        "Update EXPORT_FABRICATION set EFAB_FLG = 1 where EFAB_NLOT = ?1 and EFAB_NMEL = ?2 and EFAB_CUSI = '21'");
+    sqlite3_stmt* composants = qir.Prepare(
+        "Select ECOMP_NLOT from EXPORT_COMPOSANT where ECOMP_CUSI = '21' and ECOMP_NLOT = ?1 and ECOMP_NMEL = ?2");
+    for (const Lot_lu* l : ecrits) {
+        for (sqlite3_stmt* s : {drapeau, composants}) {
+            Lie(s, 1, l->lot);
+            sqlite3_bind_int(s, 2, l->melange);
+            qir.Pas(s);
+        }
+    }
+    qir.Execute("COMMIT");
+}
 
 }  // namespace
 
@@ -65,7 +233,7 @@ int main(int argc, char** argv) {
     dossier = platform::Avec_separateur_final(dossier);
 
     QString erreur;
-    Ecrit(QStringLiteral("Création de %1 lots de fabrication dans %2...").arg(lots).arg(dossier));
+    banc::Ecrit(QStringLiteral("Création de %1 lots de fabrication dans %2...").arg(lots).arg(dossier));
     app::Echelle_formulation echelle;
     echelle.formules_site = 3;
     echelle.site_ajoute = QStringLiteral("27");
@@ -75,7 +243,7 @@ int main(int argc, char** argv) {
     if (!app::Cree_usines_demo(dossier, erreur) || !app::Cree_bases_exterieures_demo(dossier, erreur) ||
         !app::Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur) ||
         !app::Cree_production_demo(dossier, aujourdhui, erreur, lots)) {
-        Ecrit(QStringLiteral("Impossible de créer les bases : ") + erreur);
+        banc::Ecrit(QStringLiteral("Impossible de créer les bases : ") + erreur);
         return 1;
     }
     // The floor works on copies of the bases as they are before the run.
@@ -91,75 +259,51 @@ int main(int argc, char** argv) {
     foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
     transfer::Presentation_transfert p = transfer::Presentation_chargement();
     if (transfer::Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p) != transfer::Issue_ouverture::Ouverte)
-        return Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
+        return banc::Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
 
     // The run, as the tab runs it.
     production::Suivi suivi;
     suivi.avance = [](const QString&) { QCoreApplication::processEvents(); };
-    QElapsedTimer chrono;
-    chrono.start();
-    const auto lignes = production::Lit_fabrications({p.du, p.au}, production::Lit_sites(), suivi);
-    const qint64 lecture = chrono.nsecsElapsed();
-    chrono.restart();
-    const production::Resultat_envoi envoi = production::Envoi_tonnages_ORBEN(lignes, suivi);
-    const qint64 integration = chrono.nsecsElapsed();
-
-    // The floor: the same rows read, then as many tonnage rows written and batches flagged.
-    auto qir =
-        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("PLANCHER_QIR.DB"), QStringLiteral("QIR"));
-    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("PLANCHER_FORMULATION.DB"),
-                                                                   QStringLiteral("ORBEN"));
-    struct Ligne {
-        QString lot;
-        qlonglong melange;
-        QString code;
-        QString date;
-        double reel;
-    };
-    std::vector<Ligne> lues;
-    chrono.restart();
-    // The components the production system sent since are taken, as a retrieval starts.
-    qir->Execute(QStringLiteral("Update QIR.EXPORT_COMPOSANT set ECOMP_FLG = 1 where ECOMP_FLG <> 1"));
-    auto r = qir->Requete(
-        QStringLiteral(
-            "Select EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,EFAB_REEL as Qte,EFAB_NLOT,EFAB_NMEL "
-            "from QIR.EXPORT_FABRICATION where coalesce(EFAB_FLG,0) <> 1 and EFAB_CUSI = ? and EFAB_date >= ") +
-            foundation::Formate_to_date(p.du) + QStringLiteral(" and EFAB_date < ") +
-            foundation::Formate_to_date(p.au.addDays(1)) + QStringLiteral(" order by EFAB_date,EFAB_NLOT,EFAB_NMEL"),
-        {QStringLiteral("21")});
-    for (; !r->Fin(); r->Suivant())
-        lues.push_back({r->Valeur(5).toString(), r->Valeur(6).toLongLong(), r->Valeur(1).toString(),
-                        r->Valeur(3).toString(), r->Valeur(4).toDouble()});
-    r.reset();
-    const qint64 plancher_lecture = chrono.nsecsElapsed();
-    chrono.restart();
-    for (size_t i = 0; i < lues.size() && i < size_t(envoi.integrees); ++i) {
-        const Ligne& l = lues[i];
-        formulation->Execute(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (?,?,?,?,?)"),
-                             {l.code.toLongLong(), 1, 21, l.date, l.reel / 1000});
-        qir->Execute(QStringLiteral("Update QIR.EXPORT_FABRICATION set EFAB_FLG = 1 where EFAB_NLOT = ? and "
-                                    "EFAB_NMEL = ? and EFAB_CUSI = ?"),
-                     {l.lot, l.melange, QStringLiteral("21")});
-        // Its components are there: nothing to rebuild.
-        auto c = qir->Requete(QStringLiteral("Select ECOMP_NLOT from QIR.EXPORT_COMPOSANT where ECOMP_CUSI = ? and "
-                                             "ECOMP_NLOT = ? and ECOMP_NMEL = ?"),
-                              {QStringLiteral("21"), l.lot, l.melange});
-        (void)c->Fin();
-    }
-    const qint64 plancher_ecriture = chrono.nsecsElapsed();
-
-    const qint64 total = lecture + integration, plancher = plancher_lecture + plancher_ecriture;
-    Ecrit(QStringLiteral("Lignes de tonnage : %1, intégrées : %2, en erreur : %3")
-              .arg(lignes.size())
-              .arg(envoi.integrees)
-              .arg(envoi.erreurs.size()));
-    Ecrit(QStringLiteral("Récupération et intégration : %1 (lecture %2, intégration %3)")
-              .arg(Ms(total), Ms(lecture), Ms(integration)));
-    Ecrit(QStringLiteral("Plancher (les mêmes lignes en requêtes simples) : %1 (lecture %2, écriture %3)")
-              .arg(Ms(plancher), Ms(plancher_lecture), Ms(plancher_ecriture)));
-    Ecrit(QStringLiteral("Rapport au plancher : %1").arg(double(total) / double(plancher), 0, 'f', 2));
-    qir->Ferme();
-    formulation->Ferme();
+    std::vector<production::Ligne_tonnage> lignes;
+    production::Resultat_envoi envoi;
+    const banc::Temps lecture = banc::Chronometre([&] {
+        lignes = production::Lit_fabrications({p.du, p.au}, production::Lit_sites(), suivi);
+    });
+    const banc::Temps integration = banc::Chronometre([&] { envoi = production::Envoi_tonnages_ORBEN(lignes, suivi); });
     foundation::Libere_toutes_connexions();
+    // The own database as the run left it (its batches forgotten once flagged), for the floor.
+    QFile::copy(dossier + QStringLiteral("USINES.MDB"), dossier + QStringLiteral("PLANCHER_USINES.MDB"));
+
+    // The floor, on the copies.
+    Base_plancher qir(dossier + QStringLiteral("PLANCHER_QIR.DB")),
+        formulation(dossier + QStringLiteral("PLANCHER_FORMULATION.DB")),
+        usines(dossier + QStringLiteral("PLANCHER_USINES.MDB"));
+    std::vector<Lot_lu> lus;
+    std::map<std::pair<QByteArray, QByteArray>, int> internes;
+    std::map<QByteArray, QByteArray> formules;
+    const banc::Temps plancher_lecture =
+        banc::Chronometre([&] { lus = Lecture_plancher(qir, formulation, p.du, p.au, internes, formules); });
+    const banc::Temps plancher_ecriture = banc::Chronometre(
+        [&] { Ecriture_plancher(usines, qir, formulation, lus, internes, formules, envoi.integrees); });
+    if (qir.echec || formulation.echec || usines.echec) return 1;
+
+    const auto somme = [](const banc::Temps& a, const banc::Temps& b) {
+        return banc::Temps{a.mur + b.mur, a.cpu + b.cpu};
+    };
+    const banc::Temps total = somme(lecture, integration), plancher = somme(plancher_lecture, plancher_ecriture);
+    banc::Ecrit(QStringLiteral("Lignes de tonnage : %1 (lues par le plancher : %2), intégrées : %3, en erreur : %4")
+                    .arg(lignes.size())
+                    .arg(lus.size())
+                    .arg(envoi.integrees)
+                    .arg(envoi.erreurs.size()));
+    banc::Ecrit(QStringLiteral("Récupération et intégration : %1, UC %2 (lecture %3, intégration %4)")
+                    .arg(Ms(total.mur), Ms(total.cpu), Ms(lecture.mur), Ms(integration.mur)));
+    banc::Ecrit(
+        QStringLiteral("Plancher (les mêmes lignes, sqlite3 seul, une transaction par base) : %1, UC %2 (lecture %3, "
+                       "écriture %4)")
+            .arg(Ms(plancher.mur), Ms(plancher.cpu), Ms(plancher_lecture.mur), Ms(plancher_ecriture.mur)));
+    banc::Ecrit(QStringLiteral("Rapport au plancher : %1 (UC %2)")
+                    .arg(double(total.mur) / double(std::max<qint64>(plancher.mur, 1)), 0, 'f', 2)
+                    .arg(double(total.cpu) / double(std::max<qint64>(plancher.cpu, 1)), 0, 'f', 2));
     return 0;
 }

@@ -394,6 +394,12 @@ std::vector<Table_schema> Construit_schema() {
                   T("TRACE_ERREUR_NUMBER", 10), T("TRACE_ERREUR_SQL", 255), T("TRACE_ERREUR_PROGRAMME", 30),
                   T("TRACE_ERREUR_PARTIE", 30)},
                  Cle({"TRACE_ERREUR_DATE", "TRACE_ERREUR_PROGRAMME"})});
+    // The factory batches whose tonnage is being posted into the formulation system ("E") or is
+    // posted there while their flag in the factory's production base is not yet set ("I"), by the
+    // batch's own identity; GROUPE names the posting that wrote them.
+    t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
+                 {T("SITE", 10), T("LOT", 20), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
+                 Cle({"SITE", "LOT", "MELANGE"})});
     return t;
 }
 

@@ -811,6 +811,8 @@ void Derniers_patches(Patcheur& p) {
             p.Ajoute_usines(QStringLiteral("VERSION_DANS_NOM_ETIQUETTE"),
                             QStringLiteral("VERSION_DANS_NOM_ETIQUETTE_SAC"));
         });
+    if (p.Manque_table(QStringLiteral("LOT_EN_INTEGRATION")))
+        Patch(QStringLiteral("TABLE LOT_EN_INTEGRATION"), [&] { p.Cree(QStringLiteral("LOT_EN_INTEGRATION")); });
 }
 
 // Commits the patches; the connection stays open for the opening that follows when they all went

@@ -12,7 +12,8 @@ QColor Couleur_erreur(Genre_erreur genre) {
         case Genre_erreur::Version_perimee:
         case Genre_erreur::Ajoutee: return QColor(0, 255, 0);
         case Genre_erreur::Hors_periode:
-        case Genre_erreur::Integration_refusee: break;
+        case Genre_erreur::Integration_refusee:
+        case Genre_erreur::Attente_du_lot: break;
     }
     return QColor();
 }

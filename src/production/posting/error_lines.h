@@ -16,12 +16,14 @@ enum class Genre_erreur {
     Avant_envoi = 3,      // made before the version was put in production
     Ancienne = 4,         // made more than five days ago, without a version check (a warning)
     Version_perimee = 5,  // the version was replaced more than a year before (a warning)
-    Integration_refusee,  // the formulation system refused the tonnage: posted again as it is
+    Integration_refusee,  // the formulation system refused the tonnage, or its posting was cut short:
+                          // posted again as it is
+    Attente_du_lot,       // fit to post, held with the other lines of its batch, one of which is held
     Ajoutee,              // a line the user added in the grid
 };
 
 // The colour painted over the line (columns 1 to the last); none (the grid's background) for the
-// first kind and for a refused tonnage. Red 255, orange 33023, cyan 16776960 and green 65280 (the
+// first kind, for a refused tonnage and for a line held with its batch. Red 255, orange 33023, cyan 16776960 and green 65280 (the
 // fifth kind, and a line the user added) in the red-lowest numbering of the factories' settings.
 QColor Couleur_erreur(Genre_erreur genre);
 

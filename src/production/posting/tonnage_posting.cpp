@@ -1,5 +1,6 @@
 #include "production/posting/tonnage_posting.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -10,10 +11,12 @@
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
 #include "foundation/startup/journal.h"
+#include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
+#include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
 
 namespace production {
@@ -62,14 +65,16 @@ Ligne_erreur Ligne_de_tonnage(const Ligne_tonnage& t, Genre_erreur genre, const 
 }
 
 // The factory's batch flagged as taken; a failure is told, since the batch would come back.
-void Marque_lot(const QString& lot, int32_t melange, QStringList& messages) {
-    if (!Source_base(usine.FORMAT_RECUP_USINE)) return;
+bool Marque_lot(const QString& lot, int32_t melange, QStringList& messages) {
+    if (!Source_base(usine.FORMAT_RECUP_USINE)) return true;
     try {
         Marque_lot_integre(lot, melange);
+        return true;
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
         messages << QStringLiteral("Le lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) +
                         QStringLiteral(") est intégré mais n'a pu être marqué dans la base usine !");
+        return false;
     }
 }
 
@@ -170,80 +175,464 @@ std::optional<Genre_erreur> Classe_tonnage(const QDate& date, bool composant, in
     return std::nullopt;
 }
 
-Resultat_envoi Envoi_tonnages_ORBEN(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi) {
-    Resultat_envoi r;
+namespace {
+
+// How many lines of batches go in one transaction of each base: few enough that the progress moves
+// and a refused commit holds back little, enough that a disk's flush is not paid per batch.
+constexpr size_t lignes_par_groupe = 1000;
+
+QString Du_lot(const QString& lot, int32_t melange) {
+    return QStringLiteral("lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) + QLatin1Char(')');
+}
+
+// "Maj impossible : 1234 - 1 (6 T fabriquée le 12/03/2026)"
+QString Maj_impossible(const QString& formule, int32_t version, double tonnes, const QDate& jour) {
+    return QStringLiteral("Maj impossible : ") + formule + QStringLiteral(" - ") + QString::number(version) +
+           QStringLiteral(" (") + platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") + Jour(jour) +
+           QLatin1Char(')');
+}
+
+QString Attente(const Ligne_tonnage& l) {
+    return QStringLiteral("Ligne en attente du ") + Du_lot(l.lot, l.melange) + QStringLiteral(" : ") +
+           l.formule.trimmed() + QStringLiteral(" - ") + QString::number(l.version) + QStringLiteral(" (") +
+           platform::CStr(l.tonnes) + QStringLiteral(" T fabriquée le ") + Jour(l.date) + QLatin1Char(')');
+}
+
+QString Interrompue(const QString& lot, int32_t melange) {
+    return QStringLiteral("Intégration interrompue du ") + Du_lot(lot, melange) +
+           QStringLiteral(" : vérifiez dans ORBEN si ses tonnages y sont avant de le valider !");
+}
+
+QString Non_marque(const QString& lot, int32_t melange) {
+    return QStringLiteral("Le lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) +
+           QStringLiteral(") est intégré mais n'a pu être marqué dans la base usine !");
+}
+
+void Journalise(const platform::Erreur_base& e) {
+    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
+}
+
+// The flag of a batch, on the connection its group's transaction runs on.
+void Marque_lot_sur(const platform::Connexion_ptr& base, const QString& lot, int32_t melange) {
+    foundation::Execute_requete(
+        QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+            QStringLiteral(" set EFAB_FLG = 1 where EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?"),
+        {Texte_lie(lot), melange, Texte_lie(usine.CODE_USINE_ORBEN)}, base);
+}
+
+// The lines of one retrieval posted batch by batch, the batches in groups.
+//
+// A batch is its lines (its formula's, and the supplementation components that are formulas): they
+// are posted together or not at all, and the batch is flagged only once they all are. While one of
+// them is held back, the others wait with it in the error lines.
+//
+// A group is written to three bases that share no transaction: the own database, the formulation
+// system and the factory's production base. The commits come in this order:
+//   1. own database: the group's batches noted "being posted" (E);
+//   2. formulation system: the group's tonnages;
+//   3. own database: the group's batches noted "posted" (I), those refused forgotten;
+//   4. production base: the group's flags;
+//   5. own database: the flagged batches forgotten.
+// Whatever commit a crash or a failure cuts the run before, the next retrieval knows what to do
+// with every batch by its record alone: none, the batch was never posted, or was posted and flagged
+// (then it is not read again); I, it is posted: it is only flagged; E, the run stopped between 1
+// and 3 and nobody can tell whether 2 went through: the batch is held back in the error lines for
+// the user to check, never posted twice nor dropped in silence.
+class Envoi {
+public:
+    Envoi(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi)
+        : lignes(lignes),
+          suivi(suivi),
+          base_usine(Source_base(usine.FORMAT_RECUP_USINE)),
+          aujourdhui(platform::Aujourdhui()),
+          site(usine.CODE_USINE_ORBEN.trimmed()),
+          n(QString::number(lignes.size())) {}
+
+    Resultat_envoi Fait();
+
+private:
+    enum class Sort { Integree, Parasite, Retenue };
+    struct Decision {
+        Sort sort = Sort::Integree;
+        Genre_erreur genre = Genre_erreur::Hors_periode;
+        std::optional<Periode_version> periode;
+        QStringList messages;
+    };
+    struct Lot_pret {
+        QString numero;  // the batch number and the mix
+        int32_t melange = 0;
+        std::vector<size_t> lignes;  // the lines to post (a parasite's are not)
+        std::vector<std::optional<Periode_version>> periodes;
+        std::optional<Cle_lot> cle;  // a batch of a production base
+        bool deja_integre = false;   // posted by an earlier run: only flagged
+        bool refuse = false;
+        bool marque = false;
+    };
+
+    Decision Decide(size_t i);
+    void Lot(const std::vector<size_t>& unite);
+    void Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode,
+                const QStringList& messages = {});
+    void Messages(size_t i, const QStringList& m) {
+        if (!m.isEmpty()) messages.emplace_back(i, m);
+    }
+    void Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus);
+    void Integre_groupe();
+    void Avance() {
+        suivi.Avance(QStringLiteral(" Intégration ") + QString::number(vues) + QStringLiteral(" / ") + n +
+                     QStringLiteral(" en cours..."));
+    }
+
+    const std::vector<Ligne_tonnage>& lignes;
+    const Suivi& suivi;
+    const bool base_usine;
+    const QDate aujourdhui;
+    const QString site;
+    const QString n;
+    size_t vues = 0;
     Periodes periodes;
     std::map<QString, bool> parasites;
-    const bool base_usine = Source_base(usine.FORMAT_RECUP_USINE);
-    const QDate aujourdhui = platform::Aujourdhui();
-    const QString n = QString::number(lignes.size());
-    int i = 0;
-    for (const Ligne_tonnage& l : lignes) {
-        ++i;
-        suivi.Avance(QStringLiteral(" Intégration ") + QString::number(i) + QStringLiteral(" / ") + n +
-                     QStringLiteral(" en cours..."));
-        if (Est_parasite(l.code_usine, parasites)) {
-            if (base_usine) Marque_lot(l.lot, l.melange, r.messages);
-            continue;
-        }
-        suivi.Etat(QStringLiteral("Envoi ") + QString::number(i) + QLatin1Char('/') + n);
+    std::optional<Registre_lots> registre;
+    std::map<Cle_lot, Etat_lot> notes;
+    QString panne_registre;  // why the own database cannot note the batches: none is posted
+    std::vector<Lot_pret> groupe;
+    size_t lignes_groupe = 0;
+    std::vector<std::pair<size_t, Ligne_erreur>> erreurs;
+    std::vector<std::pair<size_t, QStringList>> messages;
+    int integrees = 0;
+};
 
-        if (Valeur(l.formule) == 0) {
-            r.messages << QStringLiteral("Impossible de trouver la formule ORBEN de ") + Genre_code() + l.code_usine
-                       << Detail(l);
-            Ligne_erreur e = Ligne_de_tonnage(l, Genre_erreur::Produit_inconnu, std::nullopt);
-            e.site = l.site;
-            r.erreurs.push_back(std::move(e));
-            continue;
-        }
-
-        std::optional<Periode_version> periode;
-        const int tolerance = usine.TOLERANCE_USINE;
-        if (tolerance != 0 && !l.composant) periode = periodes.De(l.formule, l.version, l.date);
-        if (const auto genre =
-                Classe_tonnage(l.date, l.composant, tolerance, usine.CODE_REGION.trimmed(), periode, aujourdhui)) {
-            if (*genre != Genre_erreur::Hors_periode)
-                r.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine
-                           << Detail(l);
-            r.erreurs.push_back(Ligne_de_tonnage(l, *genre, periode));
-            continue;
-        }
-
-        QString erreur;
-        if (!Integre_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes}, erreur)) {
-            // Left unflagged, its batch would come back; held here, it is posted again when ticked.
-            r.messages << QStringLiteral("Maj impossible : ") + l.formule + QStringLiteral(" - ") +
-                              QString::number(l.version) + QStringLiteral(" (") + platform::CStr(l.tonnes) +
-                              QStringLiteral(" T fabriquée le ") + Jour(l.date) + QLatin1Char(')')
-                       << QStringLiteral("   ") + Premiere_ligne(erreur);
-            r.erreurs.push_back(Ligne_de_tonnage(l, Genre_erreur::Integration_refusee, periode));
-            continue;
-        }
-        ++r.integrees;
-        if (!base_usine) continue;
-        Marque_lot(l.lot, l.melange, r.messages);
-        if (Site_140()) continue;
-        Composants_fabrication c;
-        c.code_usine = l.code_usine;
-        c.version = l.version;
-        c.tonnes = Valeur(Quantite_affichee(l.tonnes));
-        c.lot = l.lot;
-        c.melange = l.melange;
-        c.supplementation = l.supplementation;
-        c.date = l.date;
-        c.site = l.site;
-        if (!Ecrit_composants_fabrication(c))
-            r.messages << QStringLiteral("La formule ") + l.code_usine +
-                              QStringLiteral(" n'a pas été trouvée ou des code MP usine sont non renseignés !");
+Envoi::Decision Envoi::Decide(size_t i) {
+    const Ligne_tonnage& l = lignes[i];
+    Decision d;
+    if (Est_parasite(l.code_usine, parasites)) {
+        d.sort = Sort::Parasite;
+        return d;
     }
+    suivi.Etat(QStringLiteral("Envoi ") + QString::number(i + 1) + QLatin1Char('/') + n);
+    if (Valeur(l.formule) == 0) {
+        d.sort = Sort::Retenue;
+        d.genre = Genre_erreur::Produit_inconnu;
+        d.messages << QStringLiteral("Impossible de trouver la formule ORBEN de ") + Genre_code() + l.code_usine
+                   << Detail(l);
+        return d;
+    }
+    const int tolerance = usine.TOLERANCE_USINE;
+    if (tolerance != 0 && !l.composant) d.periode = periodes.De(l.formule, l.version, l.date);
+    if (const auto genre =
+            Classe_tonnage(l.date, l.composant, tolerance, usine.CODE_REGION.trimmed(), d.periode, aujourdhui)) {
+        d.sort = Sort::Retenue;
+        d.genre = *genre;
+        if (*genre != Genre_erreur::Hors_periode)
+            d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine << Detail(l);
+    }
+    return d;
+}
+
+void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode, const QStringList& m) {
+    Ligne_erreur e = Ligne_de_tonnage(lignes[i], genre, periode);
+    if (genre == Genre_erreur::Produit_inconnu) e.site = lignes[i].site;
+    erreurs.emplace_back(i, std::move(e));
+    Messages(i, m);
+}
+
+// A batch that could not be posted: its refused line with its messages, the others waiting with it.
+void Envoi::Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus) {
+    for (size_t k = 0; k < lot.lignes.size(); ++k) {
+        const size_t i = lot.lignes[k];
+        if (i == refusee)
+            Erreur(i, Genre_erreur::Integration_refusee, lot.periodes[k], messages_refus);
+        else
+            Erreur(i, Genre_erreur::Attente_du_lot, lot.periodes[k], {Attente(lignes[i])});
+    }
+}
+
+void Envoi::Lot(const std::vector<size_t>& unite) {
+    const Ligne_tonnage& premiere = lignes[unite.front()];
+    Lot_pret lot;
+    lot.numero = premiere.lot;
+    lot.melange = premiere.melange;
+    if (base_usine && !premiere.lot.isEmpty()) lot.cle = Cle_lot{site, premiere.lot, premiere.melange};
+
+    // A batch an earlier run noted: only flagged when it is posted, held back when nobody knows.
+    if (lot.cle) {
+        const auto note = notes.find(*lot.cle);
+        if (note != notes.end()) {
+            vues += unite.size();
+            Avance();
+            if (note->second == Etat_lot::En_cours) {
+                for (size_t i : unite)
+                    Erreur(
+                        i, Genre_erreur::Integration_refusee, std::nullopt,
+                        i == unite.front() ? QStringList{Interrompue(premiere.lot, premiere.melange)} : QStringList{});
+                return;
+            }
+            Ecrit_journal(QStringLiteral("Le ") + Du_lot(premiere.lot, premiere.melange) +
+                          QStringLiteral(" est déjà intégré dans ORBEN : il est seulement marqué dans la base usine"));
+            lot.deja_integre = true;
+            for (size_t i : unite)
+                if (!Est_parasite(lignes[i].code_usine, parasites)) {
+                    lot.lignes.push_back(i);
+                    lot.periodes.emplace_back();
+                }
+            groupe.push_back(std::move(lot));
+            if (++lignes_groupe >= lignes_par_groupe) Integre_groupe();
+            return;
+        }
+    }
+
+    std::vector<Decision> decisions;
+    bool retenu = false;
+    for (size_t i : unite) {
+        ++vues;
+        Avance();
+        decisions.push_back(Decide(i));
+        retenu = retenu || decisions.back().sort == Sort::Retenue;
+    }
+    if (retenu) {
+        for (size_t k = 0; k < unite.size(); ++k) {
+            const Decision& d = decisions[k];
+            if (d.sort == Sort::Retenue)
+                Erreur(unite[k], d.genre, d.periode, d.messages);
+            else if (d.sort == Sort::Integree)
+                Erreur(unite[k], Genre_erreur::Attente_du_lot, d.periode, {Attente(lignes[unite[k]])});
+        }
+        return;
+    }
+    for (size_t k = 0; k < unite.size(); ++k)
+        if (decisions[k].sort == Sort::Integree) {
+            lot.lignes.push_back(unite[k]);
+            lot.periodes.push_back(decisions[k].periode);
+        }
+    if (lot.lignes.empty() && !base_usine) return;  // parasites alone: nothing to post, nothing to flag
+    if (lot.cle && !lot.lignes.empty() && !panne_registre.isEmpty()) {
+        Retient(lot, lot.lignes.front(),
+                {Maj_impossible(lignes[lot.lignes.front()].formule, lignes[lot.lignes.front()].version,
+                                lignes[lot.lignes.front()].tonnes, lignes[lot.lignes.front()].date),
+                 QStringLiteral("   ") + panne_registre});
+        return;
+    }
+    lignes_groupe += std::max<size_t>(1, lot.lignes.size());
+    groupe.push_back(std::move(lot));
+    if (lignes_groupe >= lignes_par_groupe) Integre_groupe();
+}
+
+void Envoi::Integre_groupe() {
+    if (groupe.empty()) return;
+    // 1. The batches to post, noted as being posted.
+    std::vector<Cle_lot> a_noter;
+    for (const Lot_pret& lot : groupe)
+        if (lot.cle && !lot.deja_integre && !lot.lignes.empty()) a_noter.push_back(*lot.cle);
+    QString marque;
+    if (!a_noter.empty()) {
+        try {
+            marque = registre->Note_en_cours(a_noter);
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            for (Lot_pret& lot : groupe)
+                if (lot.cle && !lot.deja_integre && !lot.lignes.empty()) {
+                    lot.refuse = true;
+                    const Ligne_tonnage& l = lignes[lot.lignes.front()];
+                    Retient(lot, lot.lignes.front(),
+                            {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
+                             QStringLiteral("   ") + Premiere_ligne(e.description)});
+                }
+        }
+    }
+
+    // 2. The tonnages, in one transaction; a batch of several lines in a savepoint of its own, so
+    // that one refused line takes its batch's others back with it.
+    bool envoyes = false;  // the commit was asked for: its outcome may be unknown
+    QString panne;
+    try {
+        if (!foundation::OraDatabaseOrig)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base ORBEN n'est pas ouverte."));
+        platform::Connexion& formulation = *foundation::OraDatabaseOrig;
+        platform::Transaction transaction(formulation);
+        int faites = 0;
+        for (Lot_pret& lot : groupe) {
+            if (lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+            std::optional<platform::Point_de_sauvegarde> point;
+            if (lot.lignes.size() > 1) point.emplace(formulation);
+            for (size_t i : lot.lignes) {
+                const Ligne_tonnage& l = lignes[i];
+                const Instruction_liee bloc = Bloc_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes});
+                try {
+                    foundation::Execute_requete(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
+                } catch (const platform::Erreur_base& e) {
+                    Ecrit_journal(QStringLiteral("Erreur requète !!!"));
+                    Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
+                    lot.refuse = true;
+                    // Left unflagged, its batch would come back; held here, it is posted again when ticked.
+                    Retient(lot, i,
+                            {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
+                             QStringLiteral("   ") + Premiere_ligne(e.description)});
+                    break;
+                }
+                if (++faites % 100 == 0) Avance();
+            }
+            if (point && !lot.refuse) point->Valide();
+        }
+        envoyes = true;
+        transaction.Valide();
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        panne = Premiere_ligne(e.description);
+    }
+    if (!panne.isEmpty()) {
+        // Nothing of the group is in, or (a refused commit) nobody can tell: held back either way,
+        // the records of a commit whose outcome is unknown kept for the next retrieval.
+        for (Lot_pret& lot : groupe) {
+            if (lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+            lot.refuse = true;
+            const Ligne_tonnage& l = lignes[lot.lignes.front()];
+            if (envoyes && lot.cle)
+                Retient(lot, lot.lignes.front(), {Interrompue(l.lot, l.melange), QStringLiteral("   ") + panne});
+            else
+                Retient(lot, lot.lignes.front(),
+                        {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + panne});
+        }
+    }
+
+    // 3. The batches posted, the refused ones forgotten.
+    if (!marque.isEmpty() && !(envoyes && !panne.isEmpty())) {
+        std::vector<Cle_lot> refuses;
+        for (const Lot_pret& lot : groupe)
+            if (lot.cle && lot.refuse && !lot.deja_integre && !lot.lignes.empty()) refuses.push_back(*lot.cle);
+        try {
+            registre->Note_integres(marque, refuses);
+        } catch (const platform::Erreur_base& e) {
+            // Left as being posted: the next retrieval holds them back for the user to check.
+            Journalise(e);
+        }
+    }
+
+    // 4. The flags, in one transaction.
+    if (base_usine) {
+        std::vector<Lot_pret*> a_marquer;
+        for (Lot_pret& lot : groupe)
+            if (!lot.refuse) a_marquer.push_back(&lot);
+        if (!a_marquer.empty()) {
+            try {
+                const platform::Connexion_ptr production = Connexion_production();
+                platform::Transaction transaction(*production);
+                for (Lot_pret* lot : a_marquer) {
+                    try {
+                        Marque_lot_sur(production, lot->numero, lot->melange);
+                        lot->marque = true;
+                    } catch (const platform::Erreur_base& e) {
+                        Journalise(e);
+                    }
+                }
+                transaction.Valide();
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                for (Lot_pret* lot : a_marquer) lot->marque = false;
+            }
+        }
+        // 5. The flagged batches forgotten; those left to flag stay posted.
+        std::vector<Cle_lot> non_marques, autres;
+        for (Lot_pret* lot : a_marquer) {
+            if (!lot->cle) continue;
+            if (lot->deja_integre) {
+                if (lot->marque) autres.push_back(*lot->cle);
+            } else if (!lot->marque && !lot->lignes.empty()) {
+                non_marques.push_back(*lot->cle);
+            }
+        }
+        for (Lot_pret* lot : a_marquer)
+            if (!lot->marque && !lot->lignes.empty())
+                Messages(lot->lignes.front(), {Non_marque(lot->numero, lot->melange)});
+        if (!marque.isEmpty() || !autres.empty()) {
+            try {
+                registre->Efface_marques(marque, non_marques, autres);
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+            }
+        }
+    }
+
+    // The components of the batches posted, rebuilt where the factory does not send them.
+    for (const Lot_pret& lot : groupe) {
+        if (lot.refuse) continue;
+        if (!lot.deja_integre) integrees += int(lot.lignes.size());
+        if (!base_usine || Site_140()) continue;
+        for (size_t i : lot.lignes) {
+            const Ligne_tonnage& l = lignes[i];
+            Composants_fabrication c;
+            c.code_usine = l.code_usine;
+            c.version = l.version;
+            c.tonnes = Valeur(Quantite_affichee(l.tonnes));
+            c.lot = l.lot;
+            c.melange = l.melange;
+            c.supplementation = l.supplementation;
+            c.date = l.date;
+            c.site = l.site;
+            if (!Ecrit_composants_fabrication(c))
+                Messages(i, {QStringLiteral("La formule ") + l.code_usine +
+                             QStringLiteral(" n'a pas été trouvée ou des code MP usine sont non renseignés !")});
+        }
+    }
+    groupe.clear();
+    lignes_groupe = 0;
+}
+
+Resultat_envoi Envoi::Fait() {
+    if (base_usine) {
+        try {
+            registre.emplace();
+            notes = registre->Lit(site);
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            panne_registre =
+                QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
+        }
+    }
+    // The batches, in the order of their first line; a line without a batch number stands alone.
+    std::vector<std::vector<size_t>> unites;
+    std::map<std::pair<QString, int32_t>, size_t> par_lot;
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        const Ligne_tonnage& l = lignes[i];
+        if (!base_usine || l.lot.isEmpty()) {
+            unites.push_back({i});
+            continue;
+        }
+        const auto [it, nouveau] = par_lot.try_emplace({l.lot, l.melange}, unites.size());
+        if (nouveau) unites.emplace_back();
+        unites[it->second].push_back(i);
+    }
+    for (const auto& unite : unites) Lot(unite);
+    Integre_groupe();
     suivi.Avance(QString());
+
+    Resultat_envoi r;
+    r.integrees = integrees;
+    std::stable_sort(erreurs.begin(), erreurs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [i, e] : erreurs) r.erreurs.push_back(std::move(e));
+    for (const auto& [i, m] : messages) r.messages << m;
     return r;
+}
+
+}  // namespace
+
+Resultat_envoi Envoi_tonnages_ORBEN(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi) {
+    return Envoi(lignes, suivi).Fait();
 }
 
 Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const std::vector<Ligne_erreur>& controle,
                                     QStringList& messages, const Suivi& suivi) {
     const QDate aujourdhui = platform::Aujourdhui();
+    const bool base_usine = Source_base(usine.FORMAT_RECUP_USINE);
+    const QString site = usine.CODE_USINE_ORBEN.trimmed();
     const auto cochee = [](const Ligne_erreur& l) { return l.coche == QLatin1String("X"); };
+    const auto a_reprendre = [&](const Ligne_erreur& l) { return cochee(l) && !l.tonnes.isEmpty(); };
+    // The lines of a batch of the production base go together: it is flagged once they all are in.
+    const auto cle_de = [&](const Ligne_erreur& l) -> std::optional<Cle_lot> {
+        if (!base_usine || l.lot.isEmpty()) return std::nullopt;
+        return Cle_lot{site, l.lot, int32_t(Valeur(l.melange))};
+    };
     for (size_t i = 0; i < erreurs.size(); ++i) {
         const Ligne_erreur& l = erreurs[i];
         if (!cochee(l) || l.quantite.isEmpty()) continue;
@@ -262,94 +651,212 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             return Issue_reprise::Refusee;
         }
     }
-
-    const bool base_usine = Source_base(usine.FORMAT_RECUP_USINE);
-    const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
-    std::vector<bool> en_echec(erreurs.size(), false);
-    int traitees = 0;
     for (size_t i = 0; i < erreurs.size(); ++i) {
-        const Ligne_erreur& l = erreurs[i];
-        if (!cochee(l) || l.tonnes.isEmpty()) continue;
-        suivi.Avance(QStringLiteral("Récupération ligne ") + QString::number(i + 1) + QStringLiteral(" en cours..."));
-        const QDate jour = foundation::Lit_date_texte(l.date).value_or(QDateTime()).date();
-        const double tonnes = Valeur(l.tonnes);
-        const int32_t melange = int32_t(Valeur(l.melange));
-        // As retrieved: the snapshot's row; a line added since stands for itself.
-        const Ligne_erreur& avant = i < controle.size() ? controle[i] : l;
-
-        Composants_fabrication c;
-        c.code_usine = l.code_usine;
-        c.version = int32_t(Valeur(l.version));
-        c.tonnes = tonnes;
-        c.lot = l.lot;
-        c.melange = melange;
-        c.supplementation = l.supplementation;
-        c.code_precedent = avant.code_usine;
-        c.version_precedente = int32_t(Valeur(avant.version));
-        c.tonnes_precedentes = Valeur(avant.tonnes);
-        c.supplementation_precedente = avant.supplementation;
-        c.date = jour;
-        c.site = l.site;
-        int32_t version = c.version;
-        QString systeme;
-        if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
-            QDateTime d = jour.startOfDay();
-            c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
-        }
-        if (!Ecrit_composants_fabrication(c)) {
-            platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
-                             QString::number(c.version) +
-                             QStringLiteral(") n'a pas été trouvée ou a des code MP usine non renseignés !"));
-            en_echec[i] = true;
-        }
-        ++traitees;
-        if (en_echec[i] && !Site_140()) continue;
-
-        const auto marque = [&] {
-            if (!base_usine) return;
-            if (!l.lot.isEmpty()) {
-                Marque_lot(l.lot, melange, messages);
-                return;
+        const auto cle = cle_de(erreurs[i]);
+        if (!a_reprendre(erreurs[i]) || !cle) continue;
+        for (size_t j = 0; j < erreurs.size(); ++j)
+            if (j != i && cle_de(erreurs[j]) == cle && !a_reprendre(erreurs[j])) {
+                platform::MsgBox(QStringLiteral("La ligne ") + QString::number(i + 1) +
+                                 QStringLiteral(" doit être validée avec les autres lignes du ") +
+                                 Du_lot(cle->lot, cle->melange) + QStringLiteral(" : cochez-les toutes !"));
+                return Issue_reprise::Refusee;
             }
-            try {
-                Marque_fabrication_integree(jour, avant.code_usine, tonnes);
-            } catch (const platform::Erreur_base& e) {
-                Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                              e.description);
-            }
-        };
-        const auto integre = [&](int32_t v) {
-            QString erreur;
-            return Integre_tonnage({l.code_usine, l.formule, v, jour, tonnes}, erreur,
-                                   pravin ? l.date.trimmed() : QString());
-        };
-        if (integre(c.version)) {
-            marque();
+    }
+
+    // The ticked lines, batch by batch, in the order of their first line.
+    std::vector<std::vector<size_t>> unites;
+    std::map<Cle_lot, size_t> par_lot;
+    for (size_t i = 0; i < erreurs.size(); ++i) {
+        if (!a_reprendre(erreurs[i])) continue;
+        const auto cle = cle_de(erreurs[i]);
+        if (!cle) {
+            unites.push_back({i});
             continue;
         }
-        // Refused: the version in production on that day, if the formulation system takes it.
-        const int32_t ancienne = int32_t(Valeur(l.version));
-        QDateTime d = jour.startOfDay();
-        c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
-        const QString detail = QStringLiteral(" (") + platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") +
-                               Jour(jour) + QLatin1Char(')');
-        if (Ecrit_composants_fabrication(c)) {
-            if (integre(c.version)) {
-                messages << QStringLiteral("Modif version  : ") + l.formule + QStringLiteral(" - ") +
-                                QString::number(c.version) + detail
-                         << QStringLiteral("      ancienne : ") + QString::number(ancienne);
-                marque();
-            } else {
-                messages << QStringLiteral("Maj impossible : ") + l.formule + QStringLiteral(" - ") +
-                                QString::number(c.version) + detail;
+        const auto [it, nouveau] = par_lot.try_emplace(*cle, unites.size());
+        if (nouveau) unites.emplace_back();
+        unites[it->second].push_back(i);
+    }
+    std::optional<Registre_lots> registre;
+    QString panne_registre;
+    if (base_usine && !par_lot.empty()) {
+        try {
+            registre.emplace();
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            panne_registre =
+                QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
+        }
+    }
+
+    const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
+    std::vector<bool> en_echec(erreurs.size(), false);
+    int traitees = 0, echouees = 0;
+    for (const std::vector<size_t>& unite : unites) {
+        const Ligne_erreur& premiere = erreurs[unite.front()];
+        const auto cle = cle_de(premiere);
+        QStringList faits, echecs;  // what the problem list is told, as the batch goes through or not
+        bool echec_lot = false;
+        // Each in the same order as the first posting: noted as being posted, the tonnages, noted as
+        // posted, the flag, forgotten (see Envoi above).
+        QString marque;
+        if (cle) {
+            try {
+                if (!registre) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_registre);
+                marque = registre->Note_en_cours({*cle}, true);
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                echec_lot = true;
+                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
+                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
+                       << QStringLiteral("   ") + Premiere_ligne(e.description);
             }
-        } else {
-            platform::MsgBox(QStringLiteral("La formule ") + l.code_usine +
-                             QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
+        }
+        std::optional<platform::Transaction> transaction;
+        if (!echec_lot) {
+            try {
+                if (!foundation::OraDatabaseOrig)
+                    throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                                QStringLiteral("La base ORBEN n'est pas ouverte."));
+                transaction.emplace(*foundation::OraDatabaseOrig);
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                echec_lot = true;
+                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
+                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
+                       << QStringLiteral("   ") + Premiere_ligne(e.description);
+            }
+        }
+        for (size_t i : unite) {
+            ++traitees;
+            if (echec_lot) break;
+            const Ligne_erreur& l = erreurs[i];
+            suivi.Avance(QStringLiteral("Récupération ligne ") + QString::number(i + 1) +
+                         QStringLiteral(" en cours..."));
+            const QDate jour = foundation::Lit_date_texte(l.date).value_or(QDateTime()).date();
+            const double tonnes = Valeur(l.tonnes);
+            const int32_t melange = int32_t(Valeur(l.melange));
+            // As retrieved: the snapshot's row; a line added since stands for itself.
+            const Ligne_erreur& avant = i < controle.size() ? controle[i] : l;
+
+            Composants_fabrication c;
+            c.code_usine = l.code_usine;
+            c.version = int32_t(Valeur(l.version));
+            c.tonnes = tonnes;
+            c.lot = l.lot;
+            c.melange = melange;
+            c.supplementation = l.supplementation;
+            c.code_precedent = avant.code_usine;
+            c.version_precedente = int32_t(Valeur(avant.version));
+            c.tonnes_precedentes = Valeur(avant.tonnes);
+            c.supplementation_precedente = avant.supplementation;
+            c.date = jour;
+            c.site = l.site;
+            int32_t version = c.version;
+            QString systeme;
+            if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
+                QDateTime d = jour.startOfDay();
+                c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
+            }
+            if (!Ecrit_composants_fabrication(c)) {
+                platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
+                                 QString::number(c.version) +
+                                 QStringLiteral(") n'a pas été trouvée ou a des code MP usine non renseignés !"));
+                en_echec[i] = true;
+                // Site 140 posts it all the same and keeps the line.
+                if (!Site_140()) {
+                    echec_lot = true;
+                    break;
+                }
+            }
+
+            const auto integre = [&](int32_t v) {
+                QString erreur;
+                return Integre_tonnage({l.code_usine, l.formule, v, jour, tonnes}, erreur,
+                                       pravin ? l.date.trimmed() : QString());
+            };
+            if (integre(c.version)) continue;
+            // Refused: the version in production on that day, if the formulation system takes it.
+            const int32_t ancienne = int32_t(Valeur(l.version));
+            QDateTime d = jour.startOfDay();
+            c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
+            const QString detail = QStringLiteral(" (") + platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") +
+                                   Jour(jour) + QLatin1Char(')');
+            if (!Ecrit_composants_fabrication(c)) {
+                platform::MsgBox(QStringLiteral("La formule ") + l.code_usine +
+                                 QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
+                en_echec[i] = true;
+                echec_lot = true;
+                break;
+            }
+            if (integre(c.version)) {
+                faits << QStringLiteral("Modif version  : ") + l.formule + QStringLiteral(" - ") +
+                             QString::number(c.version) + detail
+                      << QStringLiteral("      ancienne : ") + QString::number(ancienne);
+                continue;
+            }
+            // Refused both ways: the line stays, to be posted once the formulation system takes it.
+            echecs << Maj_impossible(l.formule, c.version, tonnes, jour);
             en_echec[i] = true;
+            echec_lot = true;
+            break;
+        }
+        if (!echec_lot) {
+            try {
+                transaction->Valide();
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                echec_lot = true;
+                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
+                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
+                       << QStringLiteral("   ") + Premiere_ligne(e.description);
+            }
+        }
+        transaction.reset();  // a batch that failed: its lines posted so far are taken back
+        if (echec_lot) {
+            // None of its lines is in: they all stay.
+            for (size_t i : unite) en_echec[i] = true;
+            messages << echecs;
+            if (!marque.isEmpty()) {
+                try {
+                    registre->Note_integres(marque, {*cle});
+                } catch (const platform::Erreur_base& e) {
+                    Journalise(e);
+                }
+            }
+            continue;
+        }
+        messages << faits;
+        if (!marque.isEmpty()) {
+            try {
+                registre->Note_integres(marque, {});
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+            }
+        }
+        if (!base_usine) continue;
+        bool marque_faite = true;
+        if (!premiere.lot.isEmpty()) {
+            marque_faite = Marque_lot(premiere.lot, int32_t(Valeur(premiere.melange)), messages);
+        } else {
+            const Ligne_erreur& avant = unite.front() < controle.size() ? controle[unite.front()] : premiere;
+            try {
+                Marque_fabrication_integree(foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date(),
+                                            avant.code_usine, Valeur(premiere.tonnes));
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+            }
+        }
+        if (marque_faite && !marque.isEmpty()) {
+            try {
+                registre->Efface_marques(marque, {});
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+            }
         }
     }
     suivi.Avance(QString());
+    for (size_t i = 0; i < erreurs.size(); ++i) echouees += en_echec[i] ? 1 : 0;
 
     std::vector<Ligne_erreur> restantes;
     for (size_t i = 0; i < erreurs.size(); ++i)
@@ -359,7 +866,16 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         platform::MsgBox(QStringLiteral("Commencez par cocher des lignes à valider !"));
         return Issue_reprise::Aucune_ligne;
     }
-    platform::MsgBox(QStringLiteral("Données mise à jour !"));
+    // Never said done for a line that is not.
+    if (echouees == 0)
+        platform::MsgBox(QStringLiteral("Données mise à jour !"));
+    else if (echouees < traitees)
+        platform::MsgBox(QStringLiteral("Données mise à jour, sauf ") + QString::number(echouees) +
+                         QStringLiteral(" ligne(s) restée(s) dans la liste des erreurs !"));
+    else
+        platform::MsgBox(
+            QStringLiteral("Aucune donnée mise à jour : les lignes cochées restent dans la liste des "
+                           "erreurs !"));
     return Issue_reprise::Faite;
 }
 

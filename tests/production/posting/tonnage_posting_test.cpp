@@ -7,9 +7,14 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/database/transaction.h"
+#include "platform/text/textfile.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/production_fixture.h"
+#include "production/retrieval/retrieval.h"
 
 using namespace production;
 using platform::Reponse;
@@ -27,6 +32,16 @@ protected:
     static Ligne_tonnage Tonnage(const QString& code, const QString& formule, int version, const QDate& date,
                                  double tonnes, const QString& lot) {
         return {code, formule, version, false, date, tonnes, lot, 1, QString(), QStringLiteral("35")};
+    }
+    // A retrieval of the last five weeks, posted.
+    static Resultat_envoi Recupere() {
+        return Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}), {});
+    }
+    // The batches the own database holds between their posting and their flag.
+    static QStringList Notes() {
+        return testsupport::Lignes(foundation::base_usines,
+                                   QStringLiteral("SELECT SITE, LOT, MELANGE, ETAT FROM LOT_EN_INTEGRATION ORDER BY "
+                                                  "LOT, MELANGE"));
     }
     static QStringList Genres(const std::vector<Ligne_erreur>& lignes) {
         QStringList g;
@@ -258,9 +273,9 @@ TEST_F(Integration, RepriseRefuseeALaPremiereLigneIncomplete) {
 }
 
 // A version the formulation system refuses is replaced by the version in production that day (on
-// 05/03, version 1 of 1234); a
-// line refused both ways leaves the error lines, its batch left to come back. A line without a
-// batch number is flagged by its day, code and quantity; the factory "PRAVIN" hands the day typed.
+// 05/03, version 1 of 1234). A line refused both ways stays in the error lines, still ticked, and
+// the end message does not say it went through. A line without a batch number is flagged by its
+// day, code and quantity; the factory "PRAVIN" hands the day typed.
 TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
     Usine_production(2, "PRAVIN", "35");
     Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-03-12 08:00:00"), QStringLiteral("1234"), 2, 1000);
@@ -283,10 +298,201 @@ TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
     };
     QStringList messages;
     Messages::Repondre(Reponse::Ok);
+    const std::vector<Ligne_erreur> refusee = {erreurs[1]};
     EXPECT_EQ(Valide_lignes_cochees(erreurs, {}, messages, {}), Issue_reprise::Faite);
-    EXPECT_TRUE(erreurs.empty());
+    EXPECT_EQ(erreurs, refusee);
     EXPECT_EQ(messages, (QStringList{"Modif version  : 1234 - 1 (1 T fabriquée le 05/03/2026)", "      ancienne : 2",
                                      "Maj impossible : 4321 - 1 (1 T fabriquée le 01/12/2026)"}));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Données mise à jour, sauf 1 ligne(s) restée(s) dans la liste des erreurs !"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
     EXPECT_EQ(Tonnages(), (QStringList{"1234|11|35|05/03/2026|1", "1234|11|35|20/03/2026|4"}));
+
+    // Still refused: nothing is said to be done.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, {}, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(erreurs, refusee);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+}
+
+// The flag of a posted batch refused by the production base: the batch is noted as posted in the
+// own database, and the next retrievals only flag it, by its own identity: a later batch of the same
+// formula, day and quantity is posted as the batch it is.
+TEST_F(Integration, UnLotIntegreMaisNonMarqueNEstQueMarqueEnsuite) {
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    foundation::OraDatabaseRecupUsine->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN "
+                       "OLD.EFAB_NLOT = 'L1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    const QStringList un_lot = {"5678|22|35|2026-12-12 00:00:00|1"};
+
+    Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 2);
+    EXPECT_EQ(Tonnages(), un_lot + un_lot);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+    EXPECT_EQ(Notes(), QStringList{"35|L1|1|I"});
+    EXPECT_EQ(r.messages,
+              QStringList{"Le lot L1 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"});
+
+    // Refused again: not posted again.
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_TRUE(r.erreurs.empty());
+    EXPECT_EQ(Tonnages().size(), 2);
+    EXPECT_EQ(Notes(), QStringList{"35|L1|1|I"});
+
+    // Accepted: only flagged; the newcomer, alike in all but its number, is posted.
+    foundation::OraDatabaseRecupUsine->Execute(QStringLiteral("DROP TRIGGER REFUS_DRAPEAU"));
+    Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(Tonnages(), un_lot + un_lot + un_lot);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(foundation::Chemin_journal()));
+    EXPECT_EQ(journal.count(QStringLiteral(
+                  "Le lot L1 (mélange 1) est déjà intégré dans ORBEN : il est seulement marqué dans la base usine")),
+              2);
+
+    // Nothing is left to post.
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_EQ(Tonnages().size(), 3);
+}
+
+// A run cut short between noting a batch as being posted and knowing whether the formulation system
+// kept its tonnage: the batch is neither posted again nor flagged, but held back for the user to
+// check; ticked, it is posted, flagged and forgotten.
+TEST_F(Integration, UnLotDontLIntegrationAEteInterrompueEstRetenu) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("INSERT INTO LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE) VALUES ('35','L1',1,'E','a1')"));
+    const Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+    EXPECT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
+    EXPECT_EQ(r.messages, QStringList{"Intégration interrompue du lot L1 (mélange 1) : vérifiez dans ORBEN si ses "
+                                      "tonnages y sont avant de le valider !"});
+
+    std::vector<Ligne_erreur> erreurs = r.erreurs;
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_TRUE(erreurs.empty());
+    EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-12 00:00:00|1"});
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
+    EXPECT_TRUE(Notes().isEmpty());
+}
+
+// A batch's lines go together: while one is held back (L1's formula line, a version never in
+// production) or refused by the formulation system (L2's component), the others wait with it in the
+// error lines, nothing of the batch is posted and it is not flagged. The re-posting takes a batch
+// whole.
+TEST_F(Integration, LesLignesDUnLotPassentEnsemble) {
+    for (const char* lot : {"L1", "L2", "L3"})
+        Lot(QString::fromLatin1(lot), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("X"), 1, 1000);
+    Ouvre("ALPHA");
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true, 4321);
+    const auto ligne = [](const char* formule, int version, bool composant, int jour, double tonnes, const char* lot) {
+        Ligne_tonnage l = Tonnage(QString::fromLatin1(formule), QString::fromLatin1(formule), version,
+                                  QDate(2026, 12, jour), tonnes, QString::fromLatin1(lot));
+        l.composant = composant;
+        return l;
+    };
+    const std::vector<Ligne_tonnage> lignes = {
+        ligne("4321", 1, false, 10, 3, "L1"), ligne("5678", 2, true, 10, 0.5, "L1"),
+        ligne("5678", 2, false, 12, 3, "L2"), ligne("4321", 1, true, 12, 0.5, "L2"),
+        ligne("5678", 2, false, 13, 3, "L3"), ligne("1234", 2, true, 13, 0.5, "L3"),
+    };
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(lignes, {});
+    EXPECT_EQ(r.integrees, 2);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|0.5", "5678|22|35|2026-12-13 00:00:00|3"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|0", "L3|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
+    EXPECT_EQ(Genres(r.erreurs), (QStringList{"1:L1", "7:L1", "7:L2", "6:L2"}));
+    ASSERT_EQ(r.messages.size(), 4);
+    EXPECT_EQ(r.messages.mid(0, 3),
+              (QStringList{"Ligne en attente du lot L1 (mélange 1) : 5678 - 2 (0.5 T fabriquée le 10/12/2026)",
+                           "Ligne en attente du lot L2 (mélange 1) : 5678 - 2 (3 T fabriquée le 12/12/2026)",
+                           "Maj impossible : 4321 - 1 (0.5 T fabriquée le 12/12/2026)"}));
+    EXPECT_EQ(r.erreurs[1].libelle, QStringLiteral("OK"));
+
+    // A line ticked without the rest of its batch is refused.
+    std::vector<Ligne_erreur> erreurs = r.erreurs;
+    erreurs[1].coche = QStringLiteral("X");
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Refusee);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La ligne 2 doit être validée avec les autres lignes du lot L1 (mélange 1) : cochez-les "
+                          "toutes !"});
+    EXPECT_EQ(Tonnages().size(), 2);
+
+    // L2 whole, once the formulation system takes 4321: both lines in, the batch flagged.
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, false);
+    erreurs = r.erreurs;
+    erreurs[2].coche = erreurs[3].coche = QStringLiteral("X");
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Genres(erreurs), (QStringList{"1:L1", "7:L1"}));
+    EXPECT_EQ(Tonnages().size(), 4);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1", "L3|1"}));
+}
+
+// Posted in groups: thousands of batches alike in all but their numbers are each posted once and
+// flagged, but the one whose flag the production base refuses, which stays noted as posted; the
+// progress moves on to the last line.
+TEST_F(Integration, DesMilliersDeLotsParGroupes) {
+    const int nombre = 2100;
+    {
+        auto p = Base_production();
+        platform::Transaction transaction(*p);
+        for (int k = 1; k <= nombre; ++k)
+            p->Execute(
+                QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                               "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                               "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
+                {QStringLiteral("L%1").arg(k, 4, 10, QLatin1Char('0'))});
+        // Their components came with them: none is rebuilt.
+        p->Execute(
+            QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
+                           "ECOMP_CMP,ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) SELECT 'OU',EFAB_CUSI,EFAB_NLOT,"
+                           "EFAB_NMEL,'MP1001',1000,1000,1 FROM EXPORT_FABRICATION"));
+        p->Execute(
+            QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN "
+                           "OLD.EFAB_NLOT = 'L1500' BEGIN SELECT RAISE(ABORT, 'ORA-00054: occupé'); END"));
+        transaction.Valide();
+    }
+    Ouvre("ALPHA");
+    QStringList suivi;
+    const Resultat_envoi r =
+        Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}),
+                             {[&](const QString& t) { suivi << t; }, {}});
+    EXPECT_EQ(r.integrees, nombre);
+    EXPECT_EQ(testsupport::Lignes(Formulation(), QStringLiteral("SELECT count(*), sum(TON) FROM ST_PFO_TON")),
+              QStringList{QStringLiteral("%1|%1").arg(nombre)});
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION "
+                                                                    "WHERE EFAB_FLG <> 1")),
+              QStringList{"L1500"});
+    EXPECT_EQ(Notes(), QStringList{"35|L1500|1|I"});
+    ASSERT_GE(suivi.size(), 2);
+    EXPECT_EQ(suivi[suivi.size() - 2], QStringLiteral(" Intégration 2100 / 2100 en cours..."));
+    int avant = 0;
+    for (const QString& t : suivi.mid(0, suivi.size() - 1)) {
+        const int vues = t.section(QLatin1Char(' '), 2, 2).toInt();
+        EXPECT_GE(vues, avant) << t.toStdString();
+        avant = vues;
+    }
 }

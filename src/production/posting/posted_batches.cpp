@@ -1,0 +1,89 @@
+#include "production/posting/posted_batches.h"
+
+#include <QRandomGenerator>
+
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/own_database/own_schema.h"
+#include "platform/database/database.h"
+#include "platform/database/transaction.h"
+#include "platform/system/clock.h"
+
+namespace production {
+
+using foundation::Texte_lie;
+
+namespace {
+
+const QString table = QStringLiteral("LOT_EN_INTEGRATION");
+const QString du_lot = QStringLiteral(" where SITE = ? and LOT = ? and MELANGE = ?");
+
+platform::Connexion& Base_propre() {
+    platform::Connexion* base =
+        foundation::Base_fichier_active() ? foundation::base_usines.get() : foundation::connexion_usines.get();
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base USINES n'est pas ouverte."));
+    return *base;
+}
+
+QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), Texte_lie(c.lot), c.melange}; }
+
+}  // namespace
+
+Registre_lots::Registre_lots() : base(Base_propre()) {
+    // The file mode's patches make it; a data source is prepared outside, maybe before it existed.
+    if (foundation::Existe_table_base_usines(table)) return;
+    const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
+    const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
+    base.Execute(foundation::Creation_table(schema, dialecte));
+    base.Execute(foundation::Creation_cle(schema.nom, schema.cle));
+}
+
+std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
+    std::map<Cle_lot, Etat_lot> lus;
+    auto r = base.Requete(QStringLiteral("Select LOT, MELANGE, ETAT from ") + table + QStringLiteral(" where SITE = ?"),
+                          {Texte_lie(site)});
+    for (; !r->Fin(); r->Suivant()) {
+        const Cle_lot cle{site, r->Valeur(0).toString(), r->Valeur(1).toInt()};
+        lus[cle] = r->Valeur(2).toString() == QLatin1String("I") ? Etat_lot::Integre : Etat_lot::En_cours;
+    }
+    return lus;
+}
+
+QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace) {
+    // A mark no other posting has, even one of a run that ended before its records went.
+    const QString groupe = QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QDateTime maintenant = platform::Maintenant();
+    platform::Transaction transaction(base);
+    for (const Cle_lot& c : lots) {
+        if (remplace) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+        base.Execute(QStringLiteral("Insert into ") + table +
+                         QStringLiteral(" (SITE,LOT,MELANGE,ETAT,GROUPE,DATE_INTEGRATION) values (?,?,?,'E',?,?)"),
+                     Valeurs(c) + QVariantList{groupe, maintenant});
+    }
+    transaction.Valide();
+    return groupe;
+}
+
+void Registre_lots::Note_integres(const QString& groupe, const std::vector<Cle_lot>& refuses) {
+    platform::Transaction transaction(base);
+    for (const Cle_lot& c : refuses) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+    base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'I' where GROUPE = ?"), {groupe});
+    transaction.Valide();
+}
+
+void Registre_lots::Efface_marques(const QString& groupe, const std::vector<Cle_lot>& non_marques,
+                                   const std::vector<Cle_lot>& autres) {
+    platform::Transaction transaction(base);
+    // The batches left to flag leave the group, whose records then go at once.
+    for (const Cle_lot& c : non_marques)
+        base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set GROUPE = '-'") + du_lot, Valeurs(c));
+    if (!groupe.isEmpty())
+        base.Execute(QStringLiteral("Delete from ") + table + QStringLiteral(" where GROUPE = ?"), {groupe});
+    for (const Cle_lot& c : autres) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+    transaction.Valide();
+}
+
+}  // namespace production

@@ -1,0 +1,60 @@
+#pragma once
+// The batches between the formulation system and the factory's flag: a batch whose tonnage is
+// being posted, or is posted while its flag in the factory's production base is not yet set, is
+// noted in the own database (LOT_EN_INTEGRATION) by its own identity, the site, the factory's
+// batch number and the mix, never by its values (two batches of one formula, day and quantity
+// are common). A retrieval that meets a batch noted as posted only flags it; one that meets a
+// batch whose posting was cut short holds it back for the user to check.
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace platform {
+class Connexion;
+}
+
+namespace production {
+
+struct Cle_lot {
+    QString site;
+    QString lot;
+    int32_t melange = 0;
+    bool operator<(const Cle_lot& autre) const {
+        return std::tie(site, lot, melange) < std::tie(autre.site, autre.lot, autre.melange);
+    }
+    bool operator==(const Cle_lot&) const = default;
+};
+
+enum class Etat_lot {
+    En_cours,  // "E": its tonnage was being posted; whether the formulation system kept it is unknown
+    Integre,   // "I": its tonnage is in the formulation system, its flag at the factory is not set
+};
+
+// The own database's record of these batches. Every method throws platform::Erreur_base when the
+// own database refuses; each writes in one transaction of its own.
+class Registre_lots {
+public:
+    // On the own database of the current mode; the table is made when a data source prepared
+    // before it existed lacks it.
+    Registre_lots();
+
+    // The batches of a site noted so far.
+    std::map<Cle_lot, Etat_lot> Lit(const QString& site);
+    // Notes the batches as being posted, under a new group mark that it gives. A batch already
+    // noted is noted afresh.
+    QString Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace = false);
+    // The group's tonnages are in the formulation system: its batches become posted, but for those
+    // whose posting was refused, whose record goes.
+    void Note_integres(const QString& groupe, const std::vector<Cle_lot>& refuses);
+    // The group's batches are flagged: their records go, but for the batches not flagged, which
+    // stay posted awaiting their flag; `autres` are batches of earlier runs now flagged.
+    void Efface_marques(const QString& groupe, const std::vector<Cle_lot>& non_marques,
+                        const std::vector<Cle_lot>& autres = {});
+
+private:
+    platform::Connexion& base;
+};
+
+}  // namespace production
