@@ -2,8 +2,7 @@
 // 35 days (50,000 of them, made by the demo's generator, some held back for each check), as the
 // tab "Retours Usine" runs them, the window system's events processed after each line; against the
 // floor: plain sqlite3 handles and statements prepared once, the same rows read (the batches of the
-// period, the formulas of their codes, the parasite codes, the versions and their production
-// periods, each asked once), and the same rows written, one transaction per base: as many tonnage
+// period, the parasite codes, the versions and their production periods, each asked once), and the same rows written, one transaction per base: as many tonnage
 // rows as the project posted, as many batches noted in the own database between their posting and
 // their flag, flagged, and their components looked up (the factory sent them: none is rebuilt).
 // Prints both, their split, and their ratio (target: at most 3).
@@ -120,9 +119,6 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
     }
     sqlite3_reset(s);
 
-    sqlite3_stmt* par_code = formulation.Prepare(
-        "Select SP.NR, SP.CODE_ADM from SP where SP.SY_NR = '21' and (SP.CODE_ADM like ?1 escape '\\' or "
-        "SP.CODE_ADM like ?2 escape '\\') order by SP.LA DESC");
     sqlite3_stmt* parasite =
         formulation.Prepare("Select * from VESTRIM_FORMULE_PARASITE where CODE_USINE = 21 and CODE_FORMULE_USINE = ?1");
     sqlite3_stmt* interne =
@@ -133,9 +129,11 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
     std::set<std::pair<QByteArray, int>> periodes;
     for (const Lot_lu& l : lus) {
         if (!formules.count(l.code)) {
-            Lie(par_code, 1, l.code + '%');
-            Lie(par_code, 2, ',' + l.code + '%');
-            formules[l.code] = formulation.Pas(par_code).value_or(QByteArray());
+            // SAINT-MALO's factory codes are the formula numbers (ENVOI_CODES_FORM_USINE): nothing
+            // to read for them.
+            bool nombre = false;
+            l.code.toLongLong(&nombre);
+            formules[l.code] = nombre ? l.code : QByteArray();
             Lie(parasite, 1, l.code);
             formulation.Pas(parasite);
         }

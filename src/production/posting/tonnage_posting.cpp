@@ -727,8 +727,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                        << QStringLiteral("   ") + Premiere_ligne(e.description);
             }
         }
+        traitees += int(unite.size());
         for (size_t i : unite) {
-            ++traitees;
             if (echec_lot) break;
             const Ligne_erreur& l = erreurs[i];
             suivi.Avance(QStringLiteral("Récupération ligne ") + QString::number(i + 1) +
