@@ -27,14 +27,33 @@ if [[ ! -x "$programme_production" ]]; then
   cmake --build "$build" -j4 --target banc_production
 fi
 "$programme_production" --lots "$(( ${1:-1000} * 50 ))"
-# The start of the program on the demo's folder up to its main window and out through "Quitter",
-# against an empty Qt main window started and left the same way (target: at most 1.5).
+# The start of the program on the demo's folder up to the first frame of its main window, against
+# an empty Qt main window timed to the same point (target: at most 1.5). Under a real X server:
+# Xvfb when it is installed (the set-up installs it), else the offscreen platform. The program gets
+# a runtime folder of its own, so that a copy of it already running as the same user (whose
+# single-instance lock is there) cannot stop it on an "already active" box; the benchmark stops a
+# program that hangs, and `timeout` stops the benchmark itself, loudly.
 programme_demarrage="$build/bench/banc_demarrage"
 if [[ ! -x "$programme_demarrage" ]]; then
   cmake --build "$build" -j4 --target banc_demarrage
 fi
-if [[ -n "${1:-}" && "${1}" -lt 100 ]]; then
-  "$programme_demarrage" --essais 3
+essais=()
+if [[ -n "${1:-}" && "${1}" -lt 100 ]]; then essais=(--essais 3); fi
+execution="$(mktemp -d)"
+chmod 700 "$execution"
+demarrage=(env XDG_RUNTIME_DIR="$execution" timeout --kill-after=10 900 "$programme_demarrage" "${essais[@]}")
+statut=0
+if command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null; then
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" "${demarrage[@]}" || statut=$?
 else
-  "$programme_demarrage"
+  "${demarrage[@]}" || statut=$?
+fi
+rm -rf "$execution"
+if [[ $statut -ne 0 ]]; then
+  if [[ $statut -eq 124 || $statut -eq 137 ]]; then
+    echo "Le banc de démarrage ne s'est pas terminé dans le délai : arrêté." >&2
+  else
+    echo "Le banc de démarrage a échoué (statut $statut)." >&2
+  fi
+  exit "$statut"
 fi

@@ -15,6 +15,7 @@ packages=(
   libzxing-dev  # the tests scan the drawn barcodes back
   libfreexl-dev python3-xlwt  # label sheets (.xls): read by the program, test sheets made by a script
   python3 clang-format  # the layout guards: layering and format checks
+  xvfb xauth  # the start-up benchmark times the first frame under a real X server
 )
 
 missing=()

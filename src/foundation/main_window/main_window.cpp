@@ -132,7 +132,8 @@ FRM_menuprin::FRM_menuprin(QWidget* parent) : QMainWindow(parent) {
     ZLB_fin->setFont(f);
     ZLB_fin->setStyleSheet(QStringLiteral("color: red"));
     ZLB_fin->setAlignment(Qt::AlignCenter);
-    ZLB_fin->adjustSize();
+    // Sized when it shows, at the end: measuring its large font here would load that font before
+    // the window's first frame.
     ZLB_fin->hide();
 
     TIM_transparence = new QTimer(this);
@@ -278,12 +279,18 @@ void FRM_menuprin::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     Ecrit_journal(QStringLiteral("Redimensionne la forme MENUPRIN"));
     Place_logo(200, 800);
-    QWidget* c = centralWidget();
-    ZLB_fin->move((c->width() - ZLB_fin->width()) / 2, int((0.8 * c->height() - ZLB_fin->height()) / 2));
+    if (ZLB_fin->isVisible()) Place_fin();
     Ecrit_journal(QStringLiteral("MENUPRIN redimensionné "));
 }
 
+void FRM_menuprin::Place_fin() {
+    QWidget* c = centralWidget();
+    ZLB_fin->move((c->width() - ZLB_fin->width()) / 2, int((0.8 * c->height() - ZLB_fin->height()) / 2));
+}
+
 void FRM_menuprin::closeEvent(QCloseEvent* e) {
+    ZLB_fin->adjustSize();
+    Place_fin();
     ZLB_fin->show();
     repaint();
     if (!mode_sans_effets && isVisible() && Renvoie_version_windows() == QLatin1String("Windows NT")) {

@@ -50,6 +50,8 @@ private:
     void Transfert();
     void Applique_debogage();
     void Place_logo(int marge_droite, int marge_basse);
+    // Centres "Fin du programme..." a little above the middle of the window.
+    void Place_fin();
 
     QAction* MNU_usines = nullptr;
     QAction* MNU_transfert = nullptr;

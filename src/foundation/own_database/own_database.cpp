@@ -60,10 +60,15 @@ QSize Ecran() {
 
 // Daily copy of the own file, once a day at most: the copy keeps the file's modification time, so
 // it is made again at each opening until the file itself has been written that day.
-void Copie_du_jour(const QString& chemin) {
+bool Copie_du_jour_faite(const QString& chemin) {
     const QString sav = chemin + QStringLiteral(".SAV");
     const QDateTime minuit(platform::Aujourdhui(), QTime(0, 0));
-    if (Est_fichier(sav) && QFileInfo(sav).lastModified() >= minuit) return;
+    return Est_fichier(sav) && QFileInfo(sav).lastModified() >= minuit;
+}
+
+void Copie_du_jour(const QString& chemin) {
+    const QString sav = chemin + QStringLiteral(".SAV");
+    if (Copie_du_jour_faite(chemin)) return;
     if (!Copie_fichier(chemin, sav, true)) Ecrit_journal(QStringLiteral("Copie journalière impossible : ") + sav);
 }
 
@@ -222,6 +227,12 @@ bool Echec_source() {
 
 }  // namespace
 
+platform::Options_fichier Options_ouverture_usines(const QString& chemin) {
+    platform::Options_fichier options;
+    options.controle_integrite = !Copie_du_jour_faite(chemin);
+    return options;
+}
+
 int Compte_usines_base() {
     try {
         platform::Resultat_ptr r;
@@ -307,7 +318,7 @@ bool Ouverture_base_access(QString& chemin) {
     else
         Fermeture_base_access();
     try {
-        if (!reprise) base_usines = platform::Connexion::Ouvre_fichier(chemin);
+        if (!reprise) base_usines = platform::Connexion::Ouvre_fichier(chemin, Options_ouverture_usines(chemin));
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Ouverture impossible : ") + e.description);
         base_usines.reset();

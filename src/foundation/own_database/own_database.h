@@ -63,6 +63,11 @@ std::optional<QDateTime> Lit_date_base(const QVariant& valeur);
 // throws platform::Erreur_base when the copy fails.
 bool Prepare_fichier_usines();
 
+// How the own file is opened: read and checked whole when the day's copy is to be made from it,
+// so that a damaged file never replaces the copy of a sound one and is found at the day's first
+// start (a crash in the middle of a write is found at any opening).
+platform::Options_fichier Options_ouverture_usines(const QString& chemin);
+
 // Opens the own database at start-up, makes the three-day backup and counts the factories.
 // False when the program must end: the messages have been shown (and, in the SQL mode, the start-up
 // journals that the data source could not be opened).

@@ -852,7 +852,7 @@ bool Applique_patches() {
     try {
         // At the first start the file is made from the template.
         Prepare_fichier_usines();
-        base_usines = platform::Connexion::Ouvre_fichier(chemin);
+        base_usines = platform::Connexion::Ouvre_fichier(chemin, Options_ouverture_usines(chemin));
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Ouverture impossible : ") + e.description);
         base_usines.reset();

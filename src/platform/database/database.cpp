@@ -45,6 +45,17 @@ QString Nouveau_nom(const char* prefixe) {
     return QStringLiteral("%1_%2").arg(QLatin1String(prefixe)).arg(++compteur_connexions);
 }
 
+// A rollback journal or a write-ahead log with something in it beside a base that nobody may be
+// writing: its last writer stopped in the middle of a write (or another user is writing now,
+// which only costs a check).
+bool Journal_laisse(const QString& chemin) {
+    for (const char* suffixe : {"-journal", "-wal"}) {
+        const QFileInfo journal(chemin + QLatin1String(suffixe));
+        if (journal.exists() && journal.size() > 0) return true;
+    }
+    return false;
+}
+
 Erreur_base Erreur_de(const QSqlError& e, long defaut) {
     bool ok = false;
     // ODBC drivers may give several codes separated by ";": the first is the engine's.
@@ -836,6 +847,8 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
             return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Sqlite, chemin, options);
         }
     }
+    // Looked at before the opening, which may roll the journal back and remove it.
+    const bool journal_laisse = Journal_laisse(chemin);
     auto etat = std::make_shared<Etat>();
     etat->nom = Nouveau_nom("pirandel_sqlite");
     etat->db = QSqlDatabase::addDatabase(driver, etat->nom);
@@ -848,14 +861,17 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
         throw Erreur_base(erreurs_base::ouverture_impossible,
                           QStringLiteral("Impossible d'ouvrir la base '%1' : %2").arg(chemin, e.databaseText()));
     }
-    // SQLite reads the file only when asked: the integrity check tells a database from anything else.
-    // A stand-in of a server is only told from a file that is no database (reading its catalogue
-    // does it): a connection to a server does not check the whole base, and a formulation base is
-    // large, so that every factory's opening would read all of it.
+    // SQLite reads the file only when asked: reading the catalogue tells a database from anything
+    // else. The whole check reads every page, which a large base pays at every opening: it is made
+    // where it protects data, when asked (the own database before its daily copy) and when the
+    // last writer left its journal behind, the mark of a crash or a power cut in the middle of a
+    // write. A stand-in of a server never gets it: a connection to a server does not check the
+    // whole base either.
     {
+        const bool controle = !options.substitut_oracle && (options.controle_integrite || journal_laisse);
         QSqlQuery q(etat->db);
         QString probleme;
-        if (options.substitut_oracle) {
+        if (!controle) {
             if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
                 probleme = q.lastError().databaseText();
         } else if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {

@@ -60,6 +60,10 @@ struct Options_fichier {
     bool creer = false;             // an empty base is created when the file is missing
     bool substitut_oracle = false;  // stands in for an Oracle schema (case-sensitive LIKE)
     QStringList proprietaires;      // schema owners whose prefix OWNER.TABLE names this file's tables
+    // The whole file read and checked at the opening (PRAGMA integrity_check). Without it, only
+    // the catalogue is read, which tells a database from anything else; the whole check is made
+    // anyway when the last writer left its journal behind (a crash, a power cut).
+    bool controle_integrite = false;
     bool operator==(const Options_fichier&) const = default;
 };
 
@@ -68,7 +72,7 @@ public:
     virtual ~Connexion() = default;
 
     // Opens a SQLite file as an embedded base. Throws Erreur_base (fichier_introuvable for a missing
-    // file, pas_une_base for a file SQLite refuses or that fails its integrity check,
+    // file, pas_une_base for a file SQLite refuses or that fails its integrity check when one is made,
     // ouverture_impossible when it cannot be opened, moteur_absent without the driver).
     static std::shared_ptr<Connexion> Ouvre_fichier(const QString& chemin, bool lecture_seule = false);
     static std::shared_ptr<Connexion> Ouvre_fichier(const QString& chemin, const Options_fichier& options);

@@ -342,8 +342,13 @@ TEST(OuvertureBases, LaReparationRecupereUnFichierEndommageAuxLignesIntactes) {
             for (const QString& sql : c.dommage) base->Execute(sql);
             base->Ferme();
         }
-        ASSERT_THROW(Ouvre(), platform::Erreur_base);
+        platform::Options_fichier controle;
+        controle.controle_integrite = true;
+        ASSERT_THROW(platform::Connexion::Ouvre_fichier(Chemin_usines(), controle), platform::Erreur_base);
         const QByteArray endommage = testsupport::Lit_fichier(Chemin_usines());
+        // Found at the day's first start, when the day's copy is to be made: a damaged file never
+        // replaces the copy of a sound one.
+        ASSERT_TRUE(QFile::remove(Chemin_usines() + QStringLiteral(".SAV")));
 
         Enregistre_reparation();
         testsupport::Messages::Repondre(Reponse::Oui);

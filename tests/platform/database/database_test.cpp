@@ -122,7 +122,9 @@ TEST(BaseFichier, ConditionsDOuverture) {
               }),
               eb::pas_une_base);
 
-    // A damaged page: SQLite opens the header but the integrity check fails.
+    // A damaged page: SQLite opens the header but the integrity check fails. The whole check is
+    // made when asked, and when the last writer left its journal behind (a crash in a write);
+    // otherwise the opening reads only the catalogue.
     const QString abimee = testsupport::Chemin("abimee.db");
     {
         auto c = Connexion::Cree_fichier(abimee);
@@ -134,6 +136,11 @@ TEST(BaseFichier, ConditionsDOuverture) {
     QByteArray octets = testsupport::Lit_fichier(abimee);
     for (int i = 4096 * 2; i < 4096 * 4 && i < octets.size(); ++i) octets[i] = char(0x5A);
     testsupport::Ecrit_fichier(abimee, octets);
+    platform::Options_fichier controle;
+    controle.controle_integrite = true;
+    EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(abimee, controle); }), eb::pas_une_base);
+    EXPECT_NO_THROW(Connexion::Ouvre_fichier(abimee)->Ferme());
+    testsupport::Ecrit_fichier(abimee + QStringLiteral("-journal"), QByteArray(512, '\x01'));
     EXPECT_EQ(Numero_erreur([&] { Connexion::Ouvre_fichier(abimee); }), eb::pas_une_base);
 
     platform::Simule_moteur_sqlite_absent(true);
