@@ -18,6 +18,7 @@
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "labels/label_file/label_file.h"
+#include "labels/scales/label_scales.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
 #include "transfer/lists/list_lines.h"
@@ -194,4 +195,55 @@ TEST(DemonstrationFormatsEtiquettes, OrigineDmpConvertieEtEnvoyee) {
     EXPECT_EQ(lignes[1].texte, QStringLiteral("Protéine brute 16 %"));
     EXPECT_TRUE(QFile::exists(origine + "ARCHIVES/ETIQ.DMP"));
     EXPECT_FALSE(QFile::exists(origine + "ETIQ.DMP"));
+}
+
+// A factory whose labels are label files of a folder sends the same label in French and in Dutch:
+// two labels, each stamped as sent in its language, and both files archived.
+TEST(DemonstrationFormatsEtiquettes, OrigineTexteUneEtiquetteEnDeuxLangues) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    foundation::Tab_echetiq_ouvert = true;  // as the program's start finds the own label-scale table
+    const QString origine = testsupport::Chemin("origine/"), destination = testsupport::Chemin("destination/");
+    QDir().mkpath(origine);
+    QDir().mkpath(destination);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    for (const QString& langue : {QStringLiteral("FR"), QStringLiteral("NL")}) {
+        labels::Lignes_simplifiees lignes(1);
+        lignes[0].numero_etiquette = 2101;
+        lignes[0].code_produit = QStringLiteral("P2101");
+        lignes[0].nom_produit = QStringLiteral("ALIMENT P2101");
+        lignes[0].texte = QStringLiteral("ALIMENT P2101 ") + langue;
+        lignes[0].police = QStringLiteral("Arial");
+        lignes[0].taille = 10;
+        lignes[0].langue = langue;
+        ASSERT_TRUE(
+            platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(origine, QStringLiteral("P2101"), langue),
+                                            labels::Lignes_fichier_llb(lignes, {})));
+    }
+
+    transfer::Commande_etiquettes c;
+    c.lignes_texte = {QStringLiteral("P2101"), QStringLiteral("P2101_NL")};
+    c.selection_texte = {true, true};
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    label_delivery::Transfert_etiquettes(c);
+    EXPECT_EQ(c.envoyees, (QStringList{"P2101", "P2101"}));
+    EXPECT_EQ(c.langues_envoyees, (QStringList{"FR", "NL"}));
+    for (const char* langue : {"FR", "NL"}) {
+        const QDateTime envoi = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "P2101", langue);
+        EXPECT_NE(envoi, labels::Date_envoi_sans_ligne()) << langue;
+        EXPECT_NE(envoi, labels::Date_envoi_vide()) << langue;
+    }
+    EXPECT_TRUE(QFile::exists(destination + "P2101.LLB"));
+    EXPECT_TRUE(QFile::exists(destination + "P2101_NL.LLB"));
+    EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+              (QStringList{"P2101.LLB", "P2101_NL.LLB"}));
+    EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty());
 }

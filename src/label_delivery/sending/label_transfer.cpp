@@ -191,7 +191,10 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         }
         c.envoyees << e.code;
         c.langues_envoyees << e.langue;
-        if (stems.contains(e.code) && !archivees.contains(stems.value(e.code))) archivees << stems.value(e.code);
+        // A label file of the folder is named after its code, with its language unless French.
+        const QString fichier = labels::Chemin_fichier_llb(QString(), e.code, e.langue).chopped(4);
+        const QString stem = stems.value(fichier, stems.value(e.code));
+        if (!stem.isEmpty() && !archivees.contains(stem)) archivees << stem;
     }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
