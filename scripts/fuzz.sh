@@ -7,6 +7,7 @@
 #   bash scripts/fuzz.sh                   every target, 60 s each
 #   bash scripts/fuzz.sh oracle format     those targets only
 #   PIRANDEL_FUZZ_SECONDES=600 bash scripts/fuzz.sh
+#   PIRANDEL_FUZZ_TACHES=3 bash scripts/fuzz.sh     build with 3 jobs (every core by default)
 #
 # The compiler is not part of the ordinary build: the first run installs clang 16 and its
 # libFuzzer runtime (Debian's clang 14 does not compile the program) next to the packages of
@@ -16,7 +17,7 @@ set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_FUZZ_BUILD_DIR:-$racine/build-fuzz}"
 secondes="${PIRANDEL_FUZZ_SECONDES:-60}"
-cibles_connues=(oracle format ini_profile site_config command_line ftp_request textfile formula_export rje correspondence rtf_model llb_file label_line dmp_import production frmm_file lim_file wup_file synthese_file label_answer sequence_file label_sheet)
+cibles_connues=(oracle format ini_profile site_config command_line ftp_request textfile formula_export rje correspondence rtf_model llb_file label_line dmp_import production frmm_file lim_file wup_file synthese_file label_answer label_formats sequence_file label_sheet)
 cibles=("$@")
 if [ ${#cibles[@]} -eq 0 ]; then cibles=("${cibles_connues[@]}"); fi
 for c in "${cibles[@]}"; do
@@ -43,7 +44,7 @@ fi
 
 cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 \
   -DPIRANDEL_FUZZ=ON -DPIRANDEL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target $(printf 'fuzz_%s ' "${cibles[@]}")
+cmake --build "$build" -j"${PIRANDEL_FUZZ_TACHES:-$(nproc)}" --target $(printf 'fuzz_%s ' "${cibles[@]}")
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

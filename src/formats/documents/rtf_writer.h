@@ -10,8 +10,20 @@ namespace formats {
 // font 0) and the generator line.
 QStringList Entete_rtf();
 
+// A number of a control word: the whole value (rounded towards zero), held within
+// [minimum, maximum]; NaN gives the minimum. A size or a width read from a label file can be any
+// number, and a converted number out of the integers' range would be undefined.
+long long Entier_rtf(double valeur, long long minimum, long long maximum);
+// The largest \fs (half-points: 1638 points, the largest size word processors take) and the
+// largest indent, in twips, either way (a 16-bit signed number, as the older readers keep it).
+inline constexpr long long demi_points_maximum_rtf = 3276;
+inline constexpr long long twips_maximum_rtf = 32767;
+// The right indent (\ri, twips) of a line `largeur` mm wide, held within those bounds.
+long long Retrait_droit_rtf(double largeur);
+
 // A text as RTF text: "\", "{" and "}" escaped, letters beyond ASCII as \'hh in Windows-1252 (or
-// \uN? when that code page has no such letter); tabs stay tab characters.
+// \uN? when that code page has no such letter); tabs stay tab characters; a line break (CR, LF or
+// CR LF) is \line, any other control character \'hh: no text can end a group or a control word.
 QString Texte_rtf(const QString& texte);
 
 // One paragraph line: \pard, \f font, \fs twice the size, \b or \b0, \i or \i0, \ri the right

@@ -2,6 +2,7 @@
 
 #include "foundation/services/date_helpers.h"
 #include "foundation/services/text_helpers.h"
+#include "label_delivery/formats/text_formats.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 
@@ -20,7 +21,11 @@ constexpr int16_t largeur_ligne_eti_30 = 80;
 
 QByteArray Oem(const QString& texte) { return platform::Encode_oem(texte); }
 
-QString Guillemets(const QString& texte) { return QLatin1Char('"') + texte + QLatin1Char('"'); }
+// A text between double quotes, on one line and without a double quote of its own (an apostrophe
+// in its place, as in the label's text lines): it can neither end the field nor the line.
+QString Guillemets(const QString& texte) {
+    return QLatin1Char('"') + Texte_sur_une_ligne(texte).replace(u'"', u'\'') + QLatin1Char('"');
+}
 
 QByteArray Compte_dmp(qsizetype n) { return "   " + QByteArray::number(n) + ","; }
 QByteArray Compte_slabel(qsizetype n) { return QByteArray::number(n) + ", "; }
@@ -60,13 +65,15 @@ QString Code_imprimante_dmp(const QString& site, const QString& code,
 Lignes_octets Entete_dmp(const labels::Type_ligne_etiquette_simplifiee& premiere, const QString& code,
                          const QString& code_imprimante, const QDateTime& maintenant) {
     const QString numero = QString::number(premiere.numero_etiquette);
-    const QString imprimante = code_imprimante.isEmpty() ? numero.trimmed().leftJustified(5) : code_imprimante;
+    const QString imprimante =
+        code_imprimante.isEmpty() ? numero.trimmed().leftJustified(5) : Texte_sur_une_ligne(code_imprimante);
+    const QString code_ligne = Texte_sur_une_ligne(code);
     return {
         Oem(QStringLiteral(" WK  ") + maintenant.toString(QStringLiteral("HH:mm"))),
         Oem(QStringLiteral(" DMP ") + foundation::Formate_date_oracle(maintenant.date())),
-        Oem(imprimante + QLatin1Char(',') + premiere.nom_produit),
-        Oem(code.leftJustified(5) + QStringLiteral(",   0,   0,   0,") + Cadre_droite(numero, 4) +
-            QStringLiteral(",   0,   0,   0,   0,") + code + QStringLiteral(",    ")),
+        Oem(imprimante + QLatin1Char(',') + Texte_sur_une_ligne(premiere.nom_produit)),
+        Oem(code_ligne.leftJustified(5) + QStringLiteral(",   0,   0,   0,") + Cadre_droite(numero, 4) +
+            QStringLiteral(",   0,   0,   0,   0,") + code_ligne + QStringLiteral(",    ")),
         Compte_dmp(0),
     };
 }
@@ -74,7 +81,7 @@ Lignes_octets Entete_dmp(const labels::Type_ligne_etiquette_simplifiee& premiere
 Lignes_octets Entete_fichier_nc(const QString& site, const QString& nom_usine, const QDateTime& maintenant) {
     return {
         Oem(Guillemets(QStringLiteral("SLABEL")) + QStringLiteral(", ")),
-        Oem(site + QLatin1Char(',') + Guillemets(nom_usine) + QStringLiteral(", ")),
+        Oem(Texte_sur_une_ligne(site) + QLatin1Char(',') + Guillemets(nom_usine) + QStringLiteral(", ")),
         Oem(Guillemets(QStringLiteral("WL")) + QStringLiteral(", ")),
         Oem(Guillemets(QStringLiteral("EXP")) + QStringLiteral(", ")),
         Oem(Guillemets(maintenant.date().toString(QStringLiteral("dd/MM/yy"))) + QStringLiteral(", ")),

@@ -59,6 +59,15 @@ bool Est_balisee(const labels::Type_ligne_etiquette_simplifiee& l) { return !l.b
 
 }  // namespace
 
+QString Texte_sur_une_ligne(const QString& texte) {
+    QString r = texte;
+    for (QChar& c : r)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
+    return r;
+}
+
+QString Champ_barre(const QString& texte) { return Texte_sur_une_ligne(texte).replace(u'|', u' '); }
+
 QString Nom_fichier_etq(const QString& code_produit, const QString& nom_produit) {
     QString nom = code_produit + nom_produit + QStringLiteral(".ETQ");
     nom.remove(u'%').remove(u'*').remove(u'\\').replace(u'/', u'-');
@@ -67,12 +76,12 @@ QString Nom_fichier_etq(const QString& code_produit, const QString& nom_produit)
 
 QStringList Lignes_etq(const labels::Lignes_simplifiees& lignes) {
     if (lignes.empty()) return {};
-    QStringList r{QStringLiteral("num*") + lignes.front().code_produit,
+    QStringList r{QStringLiteral("num*") + Texte_sur_une_ligne(lignes.front().code_produit),
                   QStringLiteral("ver*") + QString::number(lignes.front().version_affichee)};
     for (const auto& l : lignes) {
-        const QString texte = Ajuste_blancs_etq(l.texte);
+        const QString texte = Ajuste_blancs_etq(Texte_sur_une_ligne(l.texte));
         const QString nu = Majuscules_sans_accents(l.texte);
-        QString balise = l.balise;
+        QString balise = Texte_sur_une_ligne(l.balise);
         if (nu == QLatin1String("VITAMINES") || nu == QLatin1String("OLIGO-ELEMENTS"))
             balise = QStringLiteral("add*");
         else if (nu == QLatin1String("CONSTITUANTS ANALYTIQUES"))
@@ -86,11 +95,12 @@ QStringList Lignes_etq(const labels::Lignes_simplifiees& lignes) {
 QStringList Lignes_lim(const QString& code, const labels::Lignes_simplifiees& lignes) {
     QStringList r;
     if (lignes.empty()) return r;
-    const QString premiere = lignes.front().texte;
+    const QString premiere = Champ_barre(lignes.front().texte);
+    const QString champ_code = Champ_barre(code);
     int n = 0;
     for (const auto& l : lignes)
-        r << code + QLatin1Char('|') + premiere + QLatin1Char('|') + QString::number(++n) + QLatin1Char('|') + l.texte +
-                 QLatin1Char('|');
+        r << champ_code + QLatin1Char('|') + premiere + QLatin1Char('|') + QString::number(++n) + QLatin1Char('|') +
+                 Champ_barre(l.texte) + QLatin1Char('|');
     return r;
 }
 
@@ -136,7 +146,7 @@ Lignes_balisees Lignes_format_balise(const labels::Lignes_simplifiees& lignes, c
     int compteur_sous_balise = 0;
     for (const auto& l : lignes) {
         if (!Est_balisee(l)) continue;
-        const Balise b = Decoupe_balise(l.balise);
+        const Balise b = Decoupe_balise(Champ_barre(l.balise));
         if (!r.balisee || b.section != section_courante) {
             compteur_section = 1;
             compteur_sous_balise = 1;
@@ -147,12 +157,13 @@ Lignes_balisees Lignes_format_balise(const labels::Lignes_simplifiees& lignes, c
         r.balisee = true;
         section_courante = b.section;
         sous_balise_courante = b.sous_balise;
-        const QString prefixe = Cadre_gauche(code_formule, 15) + QStringLiteral("|18|") + Cadre_gauche(b.section, 3) +
-                                QLatin1Char('|') + Cadre_droite(compteur_section, 3) + QLatin1Char('|') +
-                                QString(15, u' ') + QLatin1Char('|') + Cadre_gauche(b.sous_balise, 3) +
-                                QLatin1Char('|') + Cadre_droite(compteur_sous_balise, 3) + QLatin1Char('|');
+        const QString prefixe = Cadre_gauche(Champ_barre(code_formule), 15) + QStringLiteral("|18|") +
+                                Cadre_gauche(b.section, 3) + QLatin1Char('|') + Cadre_droite(compteur_section, 3) +
+                                QLatin1Char('|') + QString(15, u' ') + QLatin1Char('|') +
+                                Cadre_gauche(b.sous_balise, 3) + QLatin1Char('|') +
+                                Cadre_droite(compteur_sous_balise, 3) + QLatin1Char('|');
         const auto record_18 = [&](int partie, const QString& valeur) {
-            r.lignes << prefixe + Cadre_droite(partie, 3) + QLatin1Char('|') + valeur;
+            r.lignes << prefixe + Cadre_droite(partie, 3) + QLatin1Char('|') + Champ_barre(valeur);
         };
         if (b.sous_balise == QLatin1String("GPC")) {
             int partie = 0;
@@ -169,8 +180,9 @@ Lignes_balisees Lignes_format_balise(const labels::Lignes_simplifiees& lignes, c
             if (!nvu.unite.isEmpty()) record_18(3, nvu.unite);
         } else {
             r.lignes << (b.section == QLatin1String("GAR") ? QStringLiteral("gar*") : QStringLiteral("add*")) +
-                            Cadre_gauche(nvu.nom, largeur_nom_kelpo) + Cadre_droite(nvu.valeur, largeur_valeur_kelpo) +
-                            QLatin1Char(' ') + nvu.unite;
+                            Cadre_gauche(Texte_sur_une_ligne(nvu.nom), largeur_nom_kelpo) +
+                            Cadre_droite(Texte_sur_une_ligne(nvu.valeur), largeur_valeur_kelpo) + QLatin1Char(' ') +
+                            Texte_sur_une_ligne(nvu.unite);
         }
     }
     return r;
@@ -202,9 +214,10 @@ Lignes_balisees Lignes_zeft(const labels::Lignes_simplifiees& lignes) {
         const bool balisee = Est_balisee(l);
         if (!balisee && !l.texte.trimmed().isEmpty()) continue;
         r.balisee = r.balisee || balisee;
-        QString texte = l.texte;
+        QString texte = Texte_sur_une_ligne(l.texte);
         if (l.balise == QLatin1String("art*")) texte += QLatin1Char('/') + QString::number(l.version_affichee);
-        for (const QString& m : Morceaux_zeft(Sans_paires_de_blancs(texte))) r.lignes << l.balise + m;
+        const QString balise = Texte_sur_une_ligne(l.balise);
+        for (const QString& m : Morceaux_zeft(Sans_paires_de_blancs(texte))) r.lignes << balise + m;
     }
     return r;
 }

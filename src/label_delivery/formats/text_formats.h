@@ -17,6 +17,14 @@
 
 namespace label_delivery {
 
+// A text of a label (a line's text, its tag, the product's name or code) as one line of a file:
+// every control character (CR, LF, TAB...) a blank. A label file can hold a bare CR in a text, and
+// the factories' readers would take it for the end of a line. Every writer below and the label
+// printers' headers put their texts through it.
+QString Texte_sur_une_ligne(const QString& texte);
+// The same for a field of a "|"-separated line (LIM, ALL): a "|" of the text is a blank too.
+QString Champ_barre(const QString& texte);
+
 // ---------------------------------------------------------------------------------------------
 // ETQ
 

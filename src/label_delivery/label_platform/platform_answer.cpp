@@ -145,6 +145,10 @@ Reponse_plateforme Lit_demandes(const Noeud& racine) {
             } else if (enfant->nom == QLatin1String("ErrorMessage") && !message) {
                 r.messages_erreur << enfant->Texte();
                 message = true;
+            } else if (enfant->nom == QLatin1String("ReferenceSpecification")) {
+                r.formules_demandees << enfant->attributs.value(QStringLiteral("Id")).toString().trimmed();
+            } else if (enfant->nom == QLatin1String("FilePath")) {
+                r.chemins_demandes << enfant->Texte();
             }
         }
     }

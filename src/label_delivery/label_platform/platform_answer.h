@@ -28,6 +28,11 @@ struct Reponse_plateforme {
     int32_t numero_etiquette = 0;
     // The text of the first ErrorMessage of each LabelRequest that has one, in document order.
     QStringList messages_erreur;
+    // What the answer repeats of the request it answers, when it does: the Id of each
+    // ReferenceSpecification and the text of each FilePath directly under a LabelRequest, in
+    // document order. The reader of an answer checks them against what it asked.
+    QStringList formules_demandees;
+    QStringList chemins_demandes;
     bool Refusee() const { return etat == Etat::Lue && numero_etiquette == 0; }
 };
 

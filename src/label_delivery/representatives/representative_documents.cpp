@@ -18,6 +18,7 @@
 #include "labels/line_language/line_language.h"
 #include "labels/scales/label_scales.h"
 #include "labels/word_output/word_output.h"
+#include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
@@ -73,8 +74,11 @@ void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& ch
     }
 }
 
-QString Dans_dossier(const QString& dossier, const QString& nom) {
-    return dossier + (dossier.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + nom;
+// The document of a product in a folder. The product code comes from the label file: cleaned as
+// every file name, a code holding "/" or ".." still names a file of that folder.
+QString Dans_dossier(const QString& dossier, const QString& code_produit, const QString& extension) {
+    return dossier + (dossier.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           platform::Nom_fichier_nettoye(code_produit + extension);
 }
 
 }  // namespace
@@ -135,12 +139,11 @@ QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etique
             const auto& l = e.lignes[i];
             QString p = QStringLiteral("\\pard\\tx5900\\f") + QString::number(polices.indexOf(l.police)) +
                         QStringLiteral("\\fs") +
-                        QString::number(static_cast<long long>(std::floor(2 * l.taille * e.facteur))) +
+                        QString::number(formats::Entier_rtf(std::floor(2 * l.taille * e.facteur), 0,
+                                                            formats::demi_points_maximum_rtf)) +
                         (l.gras ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
                         (l.italique ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
-            if (l.largeur != 170)
-                p += QStringLiteral("\\ri") +
-                     QString::number(static_cast<long long>(std::floor((165.9 - l.largeur) * 56.7)));
+            if (l.largeur != 170) p += QStringLiteral("\\ri") + QString::number(formats::Retrait_droit_rtf(l.largeur));
             rtf << p + QLatin1Char(' ') + formats::Texte_rtf(e.textes.value(qsizetype(i))) + QStringLiteral("\\par");
         }
     }
@@ -154,10 +157,10 @@ Route_document Route_document_rtf(const QString& sequence_etiquette, const QStri
     const QString dossier = Renvoie_destination_sequence(sequence);
     route.adresses = Renvoie_courriels_sequence(sequence);
     if (!dossier.isEmpty()) {
-        route.chemin = Dans_dossier(dossier, code_produit + QStringLiteral(".rtf"));
+        route.chemin = Dans_dossier(dossier, code_produit, QStringLiteral(".rtf"));
     } else if (!route.adresses.isEmpty()) {
         // Nobody looks into the work folder: a document goes there only to be mailed.
-        route.chemin = foundation::REP_TEMP + code_produit + QStringLiteral(".rtf");
+        route.chemin = foundation::REP_TEMP + platform::Nom_fichier_nettoye(code_produit + QStringLiteral(".rtf"));
     }
     return route;
 }
@@ -186,7 +189,7 @@ bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes) {
     const QString dossier = Renvoie_destination_sequence(sequence);
     const QStringList adresses = Renvoie_courriels_sequence(sequence);
     if (dossier.isEmpty()) return true;
-    const QString chemin = Dans_dossier(dossier, lignes.front().code_produit + QStringLiteral(".doc"));
+    const QString chemin = Dans_dossier(dossier, lignes.front().code_produit, QStringLiteral(".doc"));
     Ecrit_journal(QStringLiteral("Nom fichier : ") + chemin);
     if (!QFileInfo::exists(
             platform::Chemin_sans_casse(foundation::repertoire_modeles, QStringLiteral("MODELE_LLB.DOC")))) {

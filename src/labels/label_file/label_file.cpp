@@ -131,6 +131,13 @@ Lecture_ligne_llb Lit_colonnes_llb(QStringList c, double echelle, Type_ligne_eti
     if (!version || std::abs(std::nearbyint(*version)) > std::numeric_limits<int16_t>::max())
         return Lecture_ligne_llb::Version_manquante;
 
+    const double taille = platform::Val(c[6]);
+    const double marge = platform::Val(c[11]);
+    const double largeur = platform::Val(c[12]);
+    if (!(taille >= 0 && taille <= taille_maximale_llb) || !(std::abs(marge) <= dimension_maximale_llb) ||
+        !(std::abs(largeur) <= dimension_maximale_llb))
+        return Lecture_ligne_llb::Hors_limites;
+
     l = {};
     l.numero_etiquette = Entier_borne<int32_t>(platform::Val(c[0]));
     l.nom_produit = c[1];
@@ -138,13 +145,13 @@ Lecture_ligne_llb Lit_colonnes_llb(QStringList c, double echelle, Type_ligne_eti
     l.version_affichee = Entier_borne<int16_t>(*version);
     l.texte = c[4];
     l.police = c[5];
-    l.taille = platform::Val(c[6]) * (echelle == 0 ? 1 : echelle);
+    l.taille = taille * (echelle == 0 ? 1 : echelle);
     l.barre = platform::Val(c[7]) != 0;
     l.gras = platform::Val(c[8]) != 0;
     l.souligne = platform::Val(c[9]) != 0;
     l.italique = platform::Val(c[10]) != 0;
-    l.marge = Entier_borne<int16_t>(platform::Val(c[11]));
-    l.largeur = Entier_borne<int16_t>(platform::Val(c[12]));
+    l.marge = Entier_borne<int16_t>(marge);
+    l.largeur = Entier_borne<int16_t>(largeur);
     l.alignement = Entier_borne<int16_t>(platform::Val(c[13]));
     // Column 15, the formula number, is not read back.
     l.balise = c[15];
@@ -175,12 +182,17 @@ std::optional<QDateTime> Lit_date_llb(const QString& texte) {
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo) {
     const QStringList c = Colonnes(texte);
     if (c.size() < 6) return false;
+    double valeurs[4];
+    for (int i = 0; i < 4; ++i) {
+        valeurs[i] = platform::Val(c[2 + i]);
+        if (!(std::abs(valeurs[i]) <= pourcentage_maximal_logo_llb)) return false;
+    }
     logo = {};
     logo.nom_logo = c[1];
-    logo.x_pourcent = platform::Val(c[2]);
-    logo.y_pourcent = platform::Val(c[3]);
-    logo.largeur = platform::Val(c[4]);
-    logo.hauteur = platform::Val(c[5]);
+    logo.x_pourcent = valeurs[0];
+    logo.y_pourcent = valeurs[1];
+    logo.largeur = valeurs[2];
+    logo.hauteur = valeurs[3];
     return true;
 }
 
@@ -246,18 +258,21 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
             if (Lit_ligne_logo_llb(ligne, logo))
                 factories::logos_espece.push_back(logo);
             else
-                Ecrit_journal(QStringLiteral("Ligne de logo incomplète ignorée : ") + ligne);
+                Ecrit_journal(QStringLiteral("Ligne de logo incomplète ou hors limites ignorée : ") + ligne);
             continue;
         }
         Type_ligne_etiquette_simplifiee l;
         const Lecture_ligne_llb lecture = Lit_ligne_texte_llb(ligne, echelle, l);
-        if (lecture == Lecture_ligne_llb::Incomplete) {
+        if (lecture == Lecture_ligne_llb::Incomplete || lecture == Lecture_ligne_llb::Hors_limites) {
             if (texte_lu && Deselectionne_etiquette_transfert) Deselectionne_etiquette_transfert(code_produit);
             const bool copie = Dans_dossier_travail(chemin);
             const bool supprime = copie && QFile::remove(chemin);
             Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est mal formé : sa ligne ") +
-                    QString::number(n + 1) + QStringLiteral(" n'a pas les colonnes d'une ligne d'étiquette. ") +
+                    QString::number(n + 1) +
+                    (lecture == Lecture_ligne_llb::Incomplete
+                         ? QStringLiteral(" n'a pas les colonnes d'une ligne d'étiquette. ")
+                         : QStringLiteral(" a une taille de police, une marge ou une largeur hors limites. ")) +
                     (supprime ? QStringLiteral("Il est supprimé.") : QStringLiteral("Il n'est pas lu.")));
             return 0;
         }

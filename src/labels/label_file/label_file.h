@@ -55,11 +55,20 @@ bool Est_ligne_logo(const QString& ligne);
 // The text lines then the logo rows of a label.
 QStringList Lignes_fichier_llb(const Lignes_simplifiees& lignes, const Logos_espece& logos);
 
+// The bounds of a line's numbers as the reader takes them: a font size from 0 to 1638 points (the
+// largest size word processors take), a margin and a width of at most 1000 mm either way, a logo's
+// place and size of at most 1000 % of the label either way. A label file comes from outside: a
+// number beyond them is no label's, and would overflow the documents and printouts made of it.
+inline constexpr double taille_maximale_llb = 1638;
+inline constexpr double dimension_maximale_llb = 1000;
+inline constexpr double pourcentage_maximal_logo_llb = 1000;
+
 // How a text line reads: into `ligne` (font size times `echelle`), or refused.
 enum class Lecture_ligne_llb {
     Lue,
-    Incomplete,        // fewer than 14 columns
-    Version_manquante  // column 4 is not a whole number of the 16-bit range
+    Incomplete,         // fewer than 14 columns
+    Version_manquante,  // column 4 is not a whole number of the 16-bit range
+    Hors_limites        // its size, margin or width is beyond the bounds above
 };
 Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type_ligne_etiquette_simplifiee& ligne);
 // The same from the line's columns (the label sheets give them cell by cell).
@@ -67,7 +76,8 @@ Lecture_ligne_llb Lit_colonnes_llb(QStringList colonnes, double echelle, Type_li
 // A label date as column 22 holds it (the short date, with the long time when it has one, or the
 // time alone on the zero date); none when the text is no such date.
 std::optional<QDateTime> Lit_date_llb(const QString& texte);
-// A logo row read; false when it has fewer than six columns (no place or size to draw it at).
+// A logo row read; false when it has fewer than six columns (no place or size to draw it at) or a
+// place or size beyond the bounds above.
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo);
 
 // The file of a label in `dossier`: the base name then ".LLB" for a French label (language "FR"
@@ -101,7 +111,8 @@ void Vide_etiquette_lue(Lignes_simplifiees& lignes);
 // `echelle` (0 counts as 1), at most 32,767 of them. Replaces logos_espece and NB_LOGOS_ESPECE by the file's logo rows and
 // sets largeur_etiquette and etiquette_recto_verso. With the site's ENLEVER_POURCENTAGES the
 // composition's percentages are first stripped from the file (Enleve_pourcentages).
-// 0 after a message when the file is missing, cannot be read or holds a malformed line; `lignes`
+// 0 after a message when the file is missing, cannot be read or holds a malformed line (too few
+// columns, or a size, margin or width beyond the bounds above); `lignes`
 // is then left empty (left as it was when the file is missing). A malformed file is deleted when it
 // is one of the work folder's (REP_TEMP), the copies the label sending makes; anywhere else it is
 // kept.

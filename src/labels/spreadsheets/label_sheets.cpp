@@ -33,20 +33,23 @@ QStringList Cellules_ligne(const Classeur_tableur& classeur, int ligne) {
 
 bool Style(const QString& cellule) { return platform::Val(cellule) == 1; }
 
-// A row of the .LLB layout as a label line; false when its product code is not a number.
-bool Lit_ligne_llb(QStringList cellules, double echelle, Type_ligne_etiquette_simplifiee& l) {
-    if (!platform::CDbl(cellules[2])) return false;
+enum class Lecture_rangee { Lue, Sans_code, Hors_limites };
+
+// A row of the .LLB layout as a label line; refused when its product code is not a number or its
+// size, margin or width is beyond the label file's bounds.
+Lecture_rangee Lit_ligne_llb(QStringList cellules, double echelle, Type_ligne_etiquette_simplifiee& l) {
+    if (!platform::CDbl(cellules[2])) return Lecture_rangee::Sans_code;
     // The displayed version reads 0 when it is no whole number of the 16-bit range.
     const auto version = platform::CDbl(cellules[3]);
     if (!version || std::abs(std::nearbyint(*version)) > INT16_MAX) cellules[3] = QStringLiteral("0");
-    Lit_colonnes_llb(cellules, echelle, l);
+    if (Lit_colonnes_llb(cellules, echelle, l) == Lecture_ligne_llb::Hors_limites) return Lecture_rangee::Hors_limites;
     l.barre = Style(cellules[7]);
     l.gras = Style(cellules[8]);
     l.souligne = Style(cellules[9]);
     l.italique = Style(cellules[10]);
     l.numero_formule = cellules[14];
     l.date_etiquette = {};
-    return true;
+    return Lecture_rangee::Lue;
 }
 
 }  // namespace
@@ -61,10 +64,14 @@ Code_langue_tableur Code_langue_fichier_tableur(const QString& chemin) {
 
 int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
     if (!Commence_lecture_etiquette(chemin, lignes)) return 0;
-    const auto classeur = Classeur_tableur::Ouvre(chemin);
+    Classeur_tableur::Ouverture ouverture = Classeur_tableur::Ouverture::Illisible;
+    const auto classeur = Classeur_tableur::Ouvre(chemin, &ouverture);
     if (!classeur) {
         Message(QStringLiteral("Le fichier ") + chemin +
-                QStringLiteral(" n'est pas un classeur lisible, contrôlez cela !"));
+                (ouverture == Classeur_tableur::Ouverture::Interrompue
+                     ? QStringLiteral(" n'a pas pu être lu : sa lecture s'est interrompue ou a dépassé le temps "
+                                      "permis, c'est sans doute un classeur endommagé, contrôlez cela !")
+                     : QStringLiteral(" n'est pas un classeur lisible, contrôlez cela !")));
         return 0;
     }
     const double facteur = echelle == 0 ? 1 : echelle;
@@ -82,9 +89,15 @@ int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes,
             else if (cellules[2] != code_produit)
                 break;
             Type_ligne_etiquette_simplifiee l;
-            if (!Lit_ligne_llb(cellules, echelle, l)) {
+            const Lecture_rangee lecture = Lit_ligne_llb(cellules, echelle, l);
+            if (lecture != Lecture_rangee::Lue) {
                 Vide_etiquette_lue(lignes);
-                Message(QStringLiteral("Il manque le code produit dans l'étiquette !"));
+                Message(lecture == Lecture_rangee::Sans_code
+                            ? QStringLiteral("Il manque le code produit dans l'étiquette !")
+                            : QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est mal formé : sa ligne ") +
+                                  QString::number(ligne) +
+                                  QStringLiteral(" a une taille de police, une marge ou une largeur hors limites. "
+                                                 "Il n'est pas lu."));
                 return 0;
             }
             largeur = Largeur_avec_ligne(largeur, l);

@@ -43,8 +43,10 @@ Code_langue_tableur Code_langue_fichier_tableur(const QString& chemin);
 // rows before it while their column 1 holds something); font sizes times `echelle` (0 counts as 1).
 // Empties logos_espece (a sheet holds no logos) and sets largeur_etiquette (120 mm counting as 130)
 // and etiquette_recto_verso (a text holding "=========="), as the .LLB reader does.
-// 0 after a message when the file is missing or is no readable workbook, or when a row of the .LLB
-// layout has no numeric product code ("Il manque le code produit dans l'étiquette !"); `lignes` is
+// 0 after a message when the file is missing or is no readable workbook (its reading, in a child
+// process, died or overran its time: a message of its own), or when a row of the .LLB
+// layout has no numeric product code ("Il manque le code produit dans l'étiquette !") or a size,
+// margin or width beyond the label file's bounds (label_file.h); `lignes` is
 // then left empty (left as it was when the file is missing).
 int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter = 0, double echelle = 0);
 

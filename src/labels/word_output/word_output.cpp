@@ -36,7 +36,8 @@ int Numero_police(Document_etiquettes& document, QString nom) {
 }
 
 QString Taille(double taille) {
-    return QStringLiteral("\\fs") + QString::number(std::max(1L, std::lround(2 * taille)));
+    return QStringLiteral("\\fs") +
+           QString::number(formats::Entier_rtf(std::round(2 * taille), 1, formats::demi_points_maximum_rtf));
 }
 
 }  // namespace

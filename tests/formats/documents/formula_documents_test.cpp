@@ -67,6 +67,13 @@ TEST_F(Documents, ParagrapheEtEntete) {
         {"\\pard\\f3\\fs20\\b0\\i0\\ri-800 x\\par", "x", 0, 0, false, false, 0},  // 0 counts as missing
         {"\\pard\\f2\\fs17\\b\\i x\\par", "x", 8.5, 2, true, true, 170},          // 170 mm: no right indent
         {"\\pard\\f3\\fs22\\b0\\i0\\ri283 x\\par", "x", 11, 3, false, false, 160.9},
+        // Sizes and widths of any value are held within what a word processor takes.
+        {"\\pard\\f3\\fs3276\\b0\\i0\\ri-32767 x\\par", "x", 1e300, 3, false, false, 1e300},
+        {"\\pard\\f3\\fs0\\b0\\i0\\ri32767 x\\par", "x", -1e300, 3, false, false, -1e300},
+        {"\\pard\\f3\\fs0\\b0\\i0\\ri-32767 x\\par", "x", std::nan(""), 3, false, false, std::nan("")},
+        // Line breaks and control characters of a text never reach the document raw.
+        {"\\pard\\f3\\fs20\\b0\\i0\\ri-800 a\\line b\\line c\\line d\\'01\\'1b\\'7f\tx\\'00\\par",
+         QStringLiteral("a\r\nb\rc\nd\x01\x1b\x7f\tx") + QChar(0), 10, 3, false, false, 180},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(Renvoie_paragraphe_rtf(c.texte, c.taille, c.police, c.gras, c.italique, c.largeur),

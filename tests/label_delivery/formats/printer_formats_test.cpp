@@ -85,6 +85,30 @@ TEST(FormatNc, EntetesEtComptes) {
     EXPECT_EQ(compte.mid(0, 7), fichier.mid(0, 7));
 }
 
+// A product name, label code or printer code holding a bare CR, a line feed, a control character
+// or (NC) a double quote keeps the headers' lines and fields: each header has its number of lines
+// once the whole file is cut at its line ends, no byte below a blank, and NC's quoted fields hold
+// two double quotes.
+TEST(FormatsImprimante, EntetesGardesQuelQueSoitLeTexte) {
+    labels::Type_ligne_etiquette_simplifiee l = Premiere();
+    l.nom_produit = QStringLiteral("ALIMENT\rPORC \"X\"\n\x01");
+    const Lignes_octets dmp = Entete_dmp(l, QStringLiteral("22\r003"), QStringLiteral("CODE\r\n"), maintenant);
+    const Lignes_octets nc = Entete_fichier_nc("22\r", "L'ISLE\r\"", maintenant) +
+                             Entete_slabel(l, QStringLiteral("22\"\n003"), maintenant.date());
+    for (const Lignes_octets* entete : {&dmp, &nc}) {
+        const Lignes_octets relues = Decoupe_lignes_octets(Joint_lignes_octets(*entete));
+        EXPECT_EQ(relues.size(), entete->size());
+        for (const QByteArray& ligne : relues) {
+            for (const char c : ligne) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << ligne.toStdString();
+            if (entete == &nc && ligne.contains('"')) {
+                EXPECT_EQ(ligne.count('"'), 2) << ligne.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(dmp[2], QByteArray("CODE  ,ALIMENT PORC \"X\"  "));
+    EXPECT_EQ(nc[8], QByteArray("\"ALIMENT PORC 'X'  \", "));
+}
+
 // ETI: the DMP file as plain text. Site 30 gives 80-character lines without line ends, without
 // headers, dates or fields; the other sites drop only the " WK" and " DMP" lines.
 TEST(FormatEti, FichierNettoye) {

@@ -61,7 +61,59 @@ TEST(FormatLim, UneLigneParLigneDEtiquette) {
                                             Ligne(QStringLiteral("Protéine | brute 16 %"))};
     EXPECT_EQ(Lignes_lim(QStringLiteral("E22001"), lignes),
               (QStringList{"E22001|ALIMENT VOLAILLES|1|ALIMENT VOLAILLES|",
-                           "E22001|ALIMENT VOLAILLES|2|Protéine | brute 16 %|"}));
+                           "E22001|ALIMENT VOLAILLES|2|Protéine   brute 16 %|"}));
+}
+
+// Whatever a label's texts hold (a bare CR, a line feed, a "|", any control character), each
+// writer keeps its format's structure: as many lines as for plain texts, none broken, and the
+// "|"-separated lines with their own number of fields.
+TEST(FormatsTexte, StructureGardeeQuelQueSoitLeTexte) {
+    const QString hostiles[] = {QStringLiteral("Protéine\rbrute 16 %"), QStringLiteral("a\nb"),
+                                QStringLiteral("a|b||c"), QStringLiteral("\x01\x1a\x7f\t"), QStringLiteral("x\r\n|\r")};
+    const auto Label = [](const QString& texte, const QString& balise_texte) {
+        labels::Lignes_simplifiees lignes{
+            Ligne(texte, QStringLiteral("GAR,GAR")),
+            Ligne(QStringLiteral("Cendres ") + texte + QStringLiteral(" 5 %"), QStringLiteral("ADD") + balise_texte),
+            Ligne(texte, QStringLiteral("GPC")), Ligne(texte, QStringLiteral("art*"))};
+        for (auto& l : lignes) {
+            l.code_produit = QStringLiteral("P") + texte;
+            l.nom_produit = texte;
+        }
+        return lignes;
+    };
+    const auto Casse = [](const QStringList& lignes) {
+        for (const QString& l : lignes)
+            for (const QChar c : l)
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+        return false;
+    };
+    for (const QString& texte : hostiles) {
+        SCOPED_TRACE(texte.toStdString());
+        const labels::Lignes_simplifiees lignes = Label(texte, texte);
+        // The same label with blanks in place of what the formats cannot carry.
+        QString propre = texte;
+        for (QChar& c : propre)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'|') c = u' ';
+        const labels::Lignes_simplifiees sain = Label(propre, propre);
+        const QStringList etq = Lignes_etq(lignes);
+        EXPECT_EQ(etq.size(), Lignes_etq(sain).size());
+        EXPECT_FALSE(Casse(etq)) << etq.join('\n').toStdString();
+        const QStringList lim = Lignes_lim(QStringLiteral("E|22\r"), lignes);
+        EXPECT_EQ(lim.size(), qsizetype(lignes.size()));
+        EXPECT_FALSE(Casse(lim));
+        for (const QString& l : lim) EXPECT_EQ(l.count(u'|'), 4) << l.toStdString();
+        for (const Format_balise f : {Format_balise::All, Format_balise::Kelpo}) {
+            const QStringList balisees = Lignes_format_balise(lignes, QStringLiteral("F|\r"), f).lignes;
+            EXPECT_EQ(balisees.size(), Lignes_format_balise(sain, QStringLiteral("F"), f).lignes.size());
+            EXPECT_FALSE(Casse(balisees));
+            if (f == Format_balise::All) {
+                for (const QString& l : balisees) EXPECT_EQ(l.count(u'|'), 8) << l.toStdString();
+            }
+        }
+        const QStringList zeft = Lignes_zeft(lignes).lignes;
+        EXPECT_EQ(zeft.size(), Lignes_zeft(sain).lignes.size());
+        EXPECT_FALSE(Casse(zeft));
+    }
 }
 
 TEST(FormatAll, NomValeurUnite) {

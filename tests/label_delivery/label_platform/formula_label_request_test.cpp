@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/formulation/formulation_query.h"
 #include "formula/rje/rje_file.h"
 #include "formula/sent_list/sent_list.h"
+#include "foundation/startup/journal.h"
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_fixture.h"
 #include "label_delivery/label_platform/platform_stand_in.h"
@@ -98,6 +100,61 @@ TEST_F(Demande_formule_test, ReponseRefuseeOuIllisible) {
         EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("100_1.LLB")));
         EXPECT_EQ(Attente(), attente);
     }
+}
+
+// An answer that is not that of the request: a label of another formula, or an answer that says it
+// answers another formula or another request. Nothing is written under this formula's name, the
+// request keeps waiting, the journal says why, and the answer is set aside so that the next call
+// asks the platform again.
+TEST_F(Demande_formule_test, ReponseDUneAutreDemandeRefusee) {
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Etiquette(700, 101, 3, 0, QStringLiteral("AUTRE FORMULE"), QStringLiteral("G101"));
+    Etiquette(701, 100, 3, 0, QStringLiteral("PORC CALCULE"), QStringLiteral("G100"));
+    const auto Avec = [](int32_t numero, const QByteArray& enfant) {
+        return testplateforme::Reponse(numero).replace("</LabelRequest>", enfant + "</LabelRequest>");
+    };
+    const struct {
+        const char* nom;
+        QByteArray reponse;
+        QString raison;
+    } cas[] = {
+        {"étiquette d'une autre formule", testplateforme::Reponse(700),
+         QStringLiteral("son étiquette 700 est celle de la formule 101, pas de la formule 100")},
+        {"autre formule dite", Avec(701, "<ReferenceSpecification Id=\"101\"/>"),
+         QStringLiteral("elle répond pour la formule 101, pas pour la formule 100")},
+        {"autre demande dite", Avec(701, "<FilePath>\\\\SRV\\out\\35_101_1.xml</FilePath>"),
+         QStringLiteral("elle répond à la demande 35_101_1.xml, pas à la demande 35_100_1.xml")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(tavlin + QStringLiteral("out/old")).removeRecursively();
+        formula::Execute_formulation(QStringLiteral("DELETE FROM VESTRIM_ETIQ_SUPPL_ATTENTE"));
+        testsupport::Ecrit_fichier(Reponse_attendue(), c.reponse);
+        EXPECT_FALSE(Demande());
+        EXPECT_EQ(numero, 0);
+        EXPECT_TRUE(Messages::Textes().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("100_1.LLB")));
+        EXPECT_EQ(Attente().size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(Reponse_attendue()));
+        const QString rangee = tavlin + QStringLiteral("out/old/refusee_35_100_1.xml");
+        EXPECT_EQ(testsupport::Lit_fichier(rangee), c.reponse);
+        const QString journal =
+            platform::Lit_lignes_windows(foundation::Chemin_journal()).value_or(QStringList()).join('\n');
+        EXPECT_TRUE(journal.contains(QStringLiteral("Réponse ") + Reponse_attendue() + QStringLiteral(" refusée : ") +
+                                     c.raison + QStringLiteral(". Rien n'est enregistré, la demande reste en attente")))
+            << journal.toStdString();
+    }
+
+    // The next call asks again; the answer of this formula and request is then taken.
+    ASSERT_TRUE(Demande());
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("in/35_100_1.xml")));
+    testsupport::Ecrit_fichier(
+        Reponse_attendue(), Avec(701, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_100_1.XML</FilePath>"));
+    ASSERT_TRUE(Demande());
+    EXPECT_EQ(numero, 701);
+    EXPECT_EQ(Textes_llb(QStringLiteral("100_1.LLB")).first(), QStringLiteral("PORC CALCULE"));
+    EXPECT_TRUE(Attente().isEmpty());
 }
 
 // The stand-in answers while the program waits: the label computed is read at once.

@@ -57,6 +57,17 @@ TEST(DocumentCommerciaux, RtfDeLEtiquette) {
                          "}\r\n"));
 }
 
+// Sizes and widths of any value (a label file's 1e300, a large factor) give control words within a
+// word processor's bounds; a text's line breaks are the paragraph's.
+TEST(DocumentCommerciaux, TaillesEtTextesHostiles) {
+    const QByteArray rtf =
+        Document_rtf_etiquette({Ligne("Arial", 1e300, 32767), Ligne("Arial", -1e300, -32768), Ligne("Arial", 10, 170)},
+                               {QStringLiteral("a\rb"), QStringLiteral("c\r\nd"), QStringLiteral("e\x01}")}, 1e10);
+    EXPECT_TRUE(rtf.contains("\\pard\\tx5900\\f0\\fs3276\\b0\\i0\\ri-32767 a\\line b\\par\r\n")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\pard\\tx5900\\f0\\fs0\\b0\\i0\\ri32767 c\\line d\\par\r\n")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\fs3276\\b0\\i0 e\\'01\\}\\par\r\n")) << rtf.toStdString();
+}
+
 namespace {
 
 class RouteCommerciaux : public ::testing::TestWithParam<testusine::Mode> {
@@ -116,6 +127,25 @@ TEST_P(RouteCommerciaux, ParSequence) {
         r = Route_document_rtf(sequence, QStringLiteral("TG-12"));
         EXPECT_EQ(r.chemin, dossier + QStringLiteral("tous/TG-12.rtf"));
         EXPECT_EQ(r.adresses, (QStringList{"yann@demo.invalid", "claire@demo.invalid"}));
+    }
+}
+
+// A product code comes from the label file: one holding "/", "\\" or ".." still names a document
+// of the sequence's folder (or of the work folder), never a file elsewhere.
+TEST_P(RouteCommerciaux, CodeProduitNettoye) {
+    Destination(QStringLiteral("38"), dossier + QStringLiteral("sous"));
+    const struct {
+        const char* code;
+        const char* nom;
+    } cas[] = {{"../../x", ".._.._x.rtf"}, {"..", "...rtf"}, {"A/B\\C", "A_B_C.rtf"}, {"TG\r\n12", "TG__12.rtf"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Route_document_rtf(QStringLiteral("35"), QLatin1String(c.code)).chemin,
+                  dossier + QLatin1String(c.nom));
+        EXPECT_EQ(Route_document_rtf(QStringLiteral("38"), QLatin1String(c.code)).chemin,
+                  dossier + QStringLiteral("sous/") + QLatin1String(c.nom));
+        EXPECT_EQ(Route_document_rtf(QStringLiteral("37"), QLatin1String(c.code)).chemin,
+                  foundation::REP_TEMP + QLatin1String(c.nom));
     }
 }
 
@@ -280,6 +310,26 @@ TEST_P(DocumentEnvoye, AvecUnTraitementDeTexte) {
                           QStringLiteral("MODELE_LLB.DOC \rn'existe pas, contrôlez ce fichier !")});
     EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("TG-12.doc")));
     EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
+}
+
+// A product code holding "../" writes its document in the sequence's folder all the same, RTF or
+// word processor alike; nothing lands in the folder above.
+TEST_P(DocumentEnvoye, CodeProduitNettoye) {
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(foundation::repertoire_modeles + QStringLiteral("MODELE_LLB.DOC"),
+                                                {QStringLiteral("{\\rtf1}")}));
+    formulation->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, "
+                       "ENVOI_COMMERCIAUX) VALUES (35,'../TG-12','FR',1)"));
+    const QStringList documents{QStringLiteral("*.rtf"), QStringLiteral("*.doc")};
+    const QStringList avant = QDir(dossier + QStringLiteral("..")).entryList(documents, QDir::Files | QDir::Hidden);
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word);
+        foundation::configuration_site.WORD_PRESENT = word;
+        Envoi_document_commerciaux(Etiquette("../TG-12", 500));
+    }
+    EXPECT_EQ(QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".._TG-12.doc", ".._TG-12.rtf"}));
+    EXPECT_EQ(QDir(dossier + QStringLiteral("..")).entryList(documents, QDir::Files | QDir::Hidden), avant);
 }
 
 // A bag label that also goes to the bulk destination reaches two folders, but its representatives

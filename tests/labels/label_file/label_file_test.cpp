@@ -241,6 +241,50 @@ TEST(FichierLlb, LigneIncompleteSupprimeSeulementLesCopiesDuDossierDeTravail) {
     Messages::Efface();
 }
 
+// A size, margin or width beyond a label's bounds refuses the file as a malformed line does (a size
+// of 1e300 once reached the documents' integer conversion); the bounds themselves read. A logo row
+// beyond its bounds is left out, as an incomplete one is.
+TEST(FichierLlb, NombresHorsLimites) {
+    const struct {
+        const char* nom;
+        int colonne;  // from 0
+        const char* valeur;
+        bool lue;
+    } cas[] = {
+        {"taille 1e300", 6, "1e300", false},   {"taille négative", 6, "-1", false},
+        {"taille maximale", 6, "1638", true},  {"taille au-delà", 6, "1638.5", false},
+        {"marge", 11, "1001", false},          {"marge négative", 11, "-1000", true},
+        {"largeur", 12, "-1e308", false},      {"largeur 1000", 12, "1000", true},
+        {"largeur 40000", 12, "40000", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QStringList colonnes = Ligne_14(QStringLiteral("A1"), QStringLiteral("x")).split(QLatin1Char('\t'));
+        colonnes[c.colonne] = QLatin1String(c.valeur);
+        const QString chemin =
+            Ecrit(QStringLiteral("H.LLB"),
+                  {Ligne_14(QStringLiteral("A1"), QStringLiteral("Ligne 1")), colonnes.join(QLatin1Char('\t'))});
+        Messages::Repondre(platform::Reponse::Ok);
+        Lignes_simplifiees lues;
+        EXPECT_EQ(Lit_etiquette_simplifiee(chemin, lues), c.lue ? 2 : 0);
+        EXPECT_EQ(Messages::Textes(),
+                  c.lue ? QStringList{}
+                        : QStringList{QStringLiteral("Le fichier ") + chemin +
+                                      QStringLiteral(" est mal formé : sa ligne 2 a une taille de police, une marge "
+                                                     "ou une largeur hors limites. Il n'est pas lu.")});
+        if (c.lue) {
+            EXPECT_EQ(Ligne_texte_llb(lues[1]).split(QLatin1Char('\t'))[c.colonne], QLatin1String(c.valeur));
+        }
+        Messages::Efface();
+    }
+
+    factories::Type_logo_espece logo;
+    EXPECT_TRUE(Lit_ligne_logo_llb(QStringLiteral("LOGO\t/a.bmp\t-1000\t1000\t50\t50"), logo));
+    for (const char* ligne : {"LOGO\t/a.bmp\t1e300\t1\t1\t1", "LOGO\t/a.bmp\t1\t-1001\t1\t1",
+                              "LOGO\t/a.bmp\t1\t1\t1e10\t1", "LOGO\t/a.bmp\t1\t1\t1\t-1e300"})
+        EXPECT_FALSE(Lit_ligne_logo_llb(QLatin1String(ligne), logo)) << ligne;
+}
+
 TEST(FichierLlb, DeselectionDansLaListeDuTransfert) {
     QDialog fenetre;
     fenetre.setObjectName(QStringLiteral("FRM_transfert"));

@@ -3,11 +3,13 @@
 #include "labels/spreadsheets/label_sheets.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "platform/text/spreadsheet.h"
 
 using namespace labels;
 using testsupport::Messages;
@@ -132,4 +134,50 @@ TEST(FeuillesEtiquettes, FeuillesRefusees) {
               (QStringList{"Le fichier " + absent + " est introuvable, contrôlez cela !",
                            "Il manque le code produit dans l'étiquette !",
                            "Le fichier " + texte + " n'est pas un classeur lisible, contrôlez cela !"}));
+}
+
+// A sheet whose reading dies in its child process, and a row of the .LLB layout with a size or a
+// width beyond a label's bounds: refused, each with its message, nothing read.
+TEST(FeuillesEtiquettes, LectureInterrompueEtNombresHorsLimites) {
+    const QString feuille = Feuille(QStringLiteral("ETIQ210001.XLS"));
+    Lignes_simplifiees lignes(2);
+    platform::lecteur_classeur = [](const QByteArray&) -> QByteArray {
+        raise(SIGSEGV);
+        return {};
+    };
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
+    EXPECT_TRUE(lignes.empty());
+
+    // One row of the .LLB layout, its size (column 7) or width (column 13) as given.
+    const auto Rangee = [](int colonne, const char* valeur) {
+        return [colonne, valeur](const QByteArray&) {
+            QByteArray r = "PIRANDEL-TABLEUR 1\n0\n1 24\n";
+            const QList<QByteArray> cellules{"1", "PORC", "210001", "2", "Texte", "Arial", "8",
+                                             "0", "0",    "0",      "0", "0",     "90",    "1"};
+            for (qsizetype j = 0; j < cellules.size(); ++j) {
+                const QByteArray v = j + 1 == colonne ? QByteArray(valeur) : cellules[j];
+                r += "1 " + QByteArray::number(j + 1) + " T " + QByteArray::number(v.size()) + '\n' + v + '\n';
+            }
+            return r + "FIN\n";
+        };
+    };
+    platform::lecteur_classeur = Rangee(7, "1e300");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
+    platform::lecteur_classeur = Rangee(13, "-5000");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
+    platform::lecteur_classeur = Rangee(7, "12");
+    ASSERT_EQ(Lit_etiquette_tableur(feuille, lignes), 1);
+    EXPECT_DOUBLE_EQ(lignes[0].taille, 12);
+    const QString hors_limites = QStringLiteral("Le fichier ") + feuille +
+                                 QStringLiteral(
+                                     " est mal formé : sa ligne 1 a une taille de police, une marge ou une "
+                                     "largeur hors limites. Il n'est pas lu.");
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{QStringLiteral("Le fichier ") + feuille +
+                               QStringLiteral(" n'a pas pu être lu : sa lecture s'est interrompue ou a dépassé le "
+                                              "temps permis, c'est sans doute un classeur endommagé, contrôlez cela !"),
+                           hors_limites, hors_limites}));
 }
