@@ -306,7 +306,9 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
         return Issue::Numero;
     }
     if (!d.verification && !Existe_attente(c.site, d.code_etiquette, 0)) {
-        const QString code_base = c.code_gestion_base.isEmpty() ? d.designateur : c.code_gestion_base;
+        const QString code_base = !c.code_gestion_base.isEmpty()   ? c.code_gestion_base
+                                  : !d.code_gestion_base.isEmpty() ? d.code_gestion_base
+                                                                   : d.designateur;
         if (code_base.trimmed().isEmpty() || d.base.trimmed().isEmpty())
             platform::MsgBox_silencieux(QStringLiteral("ALERTE !!!\nLa demande d'étiquette ") + d.code_etiquette +
                                             QStringLiteral(" attend sans formule de base ou sans code de gestion "
@@ -392,6 +394,31 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
     if (depot != Depot::Plateforme) return Envoi::Non_livree;
     Attend_reponse(c.dossiers.reponses + nom, c.attente);
     return Envoi::Envoyee;
+}
+
+// The bag label versions of a formula other than `exclue`: its French label versions whose current
+// label's user text is "S", with that label's product name.
+struct Version_etiquette_sac {
+    QString version;
+    QString nom_produit;
+};
+std::vector<Version_etiquette_sac> Versions_etiquette_sac(const QString& base, const QString& exclue) {
+    std::vector<std::pair<QString, int32_t>> lues;  // label version, current label
+    auto r = formula::Lit_formulation(
+        QStringLiteral("select ST_LBL_NR_CURR,a.sp_nr,a.lbl_ve_nr,Descr from ") +
+            formula::Table_orben(QStringLiteral("LBL")) + QStringLiteral(" a,") +
+            formula::Table_orben(QStringLiteral("LBL_TAAL")) +
+            QStringLiteral(" b where a.sp_nr = b.sp_nr and a.lbl_ve_nr = b.lbl_ve_nr and b.taal_code = 'FR' and "
+                           "a.sp_nr = ?"),
+        {base});
+    for (; r && !r->Fin(); r->Suivant())
+        lues.emplace_back(formula::Texte(r->Valeur(2)).trimmed(), Numero(formula::Texte(r->Valeur(0))));
+    if (r) r->Ferme();
+    std::vector<Version_etiquette_sac> versions;
+    for (const auto& [version, etiquette] : lues)
+        if (formula::Renvoie_texte_utilisateur_etiquette(etiquette) == QLatin1String("S") && version != exclue)
+            versions.push_back({version, formula::Renvoie_nom_produit_etiquette(etiquette)});
+    return versions;
 }
 
 }  // namespace
@@ -569,12 +596,14 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
 
 QString Code_etiquette_demande(const Formule_supplementee_envoyee& f) {
     const QString combine = f.code_gestion_base + QLatin1Char('+') + f.supplementation;
-    if (usine.ATTRIBUTION_MANUELLE_CGS && !(usine.CALCUL_ETIQ_KELPO && !f.code_etiquette_stocke.trimmed().isEmpty()))
-        return f.code_gestion;
+    // Site 40 names its supplemented labels by its own rule alone, whatever its management codes'
+    // attribution: a code outside its five-digit range is not a label name there.
     if (usine.CODE_USINE_ORBEN.trimmed() == QLatin1String("40")) {
         const double code = platform::Val(f.code_gestion);
         return code >= 10000 && code < 99999 ? f.code_gestion : combine;
     }
+    if (usine.ATTRIBUTION_MANUELLE_CGS && !(usine.CALCUL_ETIQ_KELPO && !f.code_etiquette_stocke.trimmed().isEmpty()))
+        return f.code_gestion;
     return usine.TYPE_NOM_ETIQUETTE == 1 ? f.code_gestion : combine;
 }
 
@@ -593,6 +622,7 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
                             formula::Texte(r->Valeur(QStringLiteral("CODE_ETIQUETTE")))});
     if (r) r->Ferme();
     std::vector<Resultat_demande_supplementee> resultats;
+    const QString site = usine.CODE_USINE_ORBEN.trimmed();
     for (const Formule_supplementee_envoyee& f : formules) {
         Demande_etiquette_supplementee d;
         d.base = base;
@@ -601,7 +631,21 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
         d.code_etiquette = Code_etiquette_demande(f);
         d.nom_produit = f.nom;
         d.version_affichee = version_affichee;
-        resultats.push_back({d.code_etiquette, Demande_calcul_etiquette_supplementee(d)});
+        const bool reussie = Demande_calcul_etiquette_supplementee(d);
+        resultats.push_back({d.code_etiquette, reussie});
+        if (reussie || (site != QLatin1String("25") && site != QLatin1String("49"))) continue;
+        // These sites label each bag size of a formula by a label version of its own: the
+        // supplemented formula gets one for each of them too.
+        for (const Version_etiquette_sac& v : Versions_etiquette_sac(base, f.code_gestion_base)) {
+            Demande_etiquette_supplementee x;
+            x.base = base;
+            x.designateur = v.version;
+            x.supplementation = f.supplementation;
+            x.code_etiquette = v.version + f.supplementation;
+            x.nom_produit = v.nom_produit + QLatin1Char('+') + f.supplementation;
+            x.code_gestion_base = f.code_gestion_base;
+            resultats.push_back({x.code_etiquette, Demande_calcul_etiquette_supplementee(x)});
+        }
     }
     return resultats;
 }

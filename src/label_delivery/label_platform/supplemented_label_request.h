@@ -29,6 +29,9 @@ struct Demande_etiquette_supplementee {
     QDateTime date;                // the day of that version; invalid: today
     int32_t version_etiquette = 0;
     QString site;  // empty: the current factory's site, which it receives
+    // The base's management code, recorded with a request left waiting when the platform's table
+    // gives none; empty: the designator.
+    QString code_gestion_base;
 };
 
 // Asks the platform for the label of a supplemented formula, or reuses the stored one:
@@ -86,8 +89,10 @@ QString Code_etiquette_demande(const Formule_supplementee_envoyee& f);
 
 // What the label sending does for a label of a factory that manages supplemented labels: asks for
 // the label of each active supplemented formula whose base is the label's formula (management code
-// `code_gestion`, formula number `base`, displayed version `version_affichee`). Gives the label
-// code and the result of each request, in the table's order.
+// `code_gestion`, formula number `base`, displayed version `version_affichee`). At sites 25 and
+// 49, a request that fails is followed by one for each other bag label version of the base
+// formula (its French label versions whose label's user text is "S"), named after that version
+// and the supplementation. Gives the label code and the result of each request, in that order.
 struct Resultat_demande_supplementee {
     QString code_etiquette;
     bool reussie = false;

@@ -300,23 +300,43 @@ TEST(NomsEtiquettesSupplementees, ParTypeDeNom) {
     EXPECT_EQ(Ligne_mouchard({"12345678901234", "A\r\nB"}), QStringLiteral("12345678901234              A  B"));
 }
 
+// The code a supplemented label is asked under: by hand-typed management code, by the naming type,
+// and at site 40 by its own rule before any other.
 TEST(NomsEtiquettesSupplementees, CodeDemande) {
+    const struct {
+        const char* site;
+        int type_nom;
+        bool manuelle, kelpo;
+        const char *code_gestion, *stocke, *attendu;
+    } cas[] = {
+        {"35", 0, false, false, "12345", "", "G100+M1"},
+        {"35", 2, false, false, "12345", "", "G100+M1"},
+        {"35", 1, false, false, "12345", "", "12345"},
+        {"35", 0, true, false, "999", "", "999"},
+        {"35", 0, true, true, "999", "", "999"},
+        {"35", 0, true, true, "999", "9001", "G100+M1"},  // the platform's label is kept
+        {"35", 1, true, true, "999", "9001", "999"},
+        {"40", 0, false, false, "12345", "", "12345"},
+        {"40", 1, false, false, "999", "", "G100+M1"},
+        {"40", 0, false, false, "99999", "", "G100+M1"},
+        {"40", 0, false, false, "10000", "", "10000"},
+        // Site 40's rule comes first: a hand-typed code outside its range does not name the label.
+        {"40", 0, true, false, "999", "", "G100+M1"},
+        {"40", 1, true, false, "ABC", "", "G100+M1"},
+        {"40", 0, true, true, "12345", "9001", "12345"},
+    };
     auto& u = factories::usine;
-    const Formule_supplementee_envoyee f{QStringLiteral("M1"), QStringLiteral("12345"), QStringLiteral("G100"),
-                                         QStringLiteral("PORC M1"), QString()};
-    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("G100+M1"));
-    u.TYPE_NOM_ETIQUETTE = 1;
-    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("12345"));
-    u.CODE_USINE_ORBEN = QStringLiteral("40");
-    EXPECT_EQ(Code_etiquette_demande(f), QStringLiteral("12345"));
-    Formule_supplementee_envoyee petit = f;
-    petit.code_gestion = QStringLiteral("999");
-    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("G100+M1"));
-    u.ATTRIBUTION_MANUELLE_CGS = true;
-    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("999"));
-    u.CALCUL_ETIQ_KELPO = true;
-    petit.code_etiquette_stocke = QStringLiteral("9001");
-    EXPECT_EQ(Code_etiquette_demande(petit), QStringLiteral("G100+M1"));
+    for (const auto& c : cas) {
+        u.CODE_USINE_ORBEN = QLatin1String(c.site);
+        u.TYPE_NOM_ETIQUETTE = int16_t(c.type_nom);
+        u.ATTRIBUTION_MANUELLE_CGS = c.manuelle;
+        u.CALCUL_ETIQ_KELPO = c.kelpo;
+        const Formule_supplementee_envoyee f{QStringLiteral("M1"), QLatin1String(c.code_gestion),
+                                             QStringLiteral("G100"), QStringLiteral("PORC M1"),
+                                             QLatin1String(c.stocke)};
+        EXPECT_EQ(Code_etiquette_demande(f), QLatin1String(c.attendu))
+            << c.site << " " << c.type_nom << " " << c.manuelle << " " << c.kelpo << " " << c.code_gestion;
+    }
 }
 
 // The label sending asks for each active supplemented formula of the label.
@@ -341,6 +361,66 @@ TEST_F(Supplementee_test, DemandesDUneEtiquetteEnvoyee) {
     EXPECT_EQ(resultats[1].code_etiquette, QStringLiteral("G100+M2"));
     EXPECT_TRUE(resultats[0].reussie && resultats[1].reussie);
     EXPECT_EQ(Fichiers(tavlin + QStringLiteral("in/")), (QStringList{"35_G100+M1.xml", "35_G100+M2.xml"}));
+}
+
+// At sites 25 and 49 a supplemented label the platform refused is asked again for each other bag
+// label version of the base formula (a French label version whose label's user text is "S"),
+// under that version and the supplementation, with that label's product name. Elsewhere, and for
+// a label version that is not a bag one, nothing more is asked.
+TEST_F(Supplementee_test, VersionsSacDesSites25Et49) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    // Label version 2 of formula 100 is a bag label (user text "S"), version 3 is not.
+    Etiquette(501, 100, 3, 1, QStringLiteral("PORC SAC"));
+    Etiquette(502, 100, 3, 1, QStringLiteral("PORC VRAC"));
+    for (const int version : {2, 3}) {
+        Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {100, version, QStringLiteral("V"), "2026-10-01 00:00:00"});
+        Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,TAAL_CODE,ST_LBL_NR_CURR",
+              {100, version, QStringLiteral("FR"), 499 + version});
+    }
+    for (const auto& [numero, texte] : {std::pair{501, "S"}, std::pair{502, "V"}})
+        Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT", {numero, 9, 0, 10008, QLatin1String(texte)});
+    const struct {
+        int site;
+        QStringList codes;
+    } cas[] = {
+        {25, {"G100+M1", "2M1"}},
+        {49, {"G100+M1", "2M1"}},
+        {35, {"G100+M1"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.site);
+        factories::usine.CODE_USINE_ORBEN = QString::number(c.site);
+        if (c.site != 35) {
+            Supplementation(c.site, "M1", "MEDIC", true, {{"42", "CUIVRE", 2}});
+            Formule_supplementee({.site = c.site,
+                                  .base = "100",
+                                  .supplementation = "M1",
+                                  .code_gescom = "G100M1",
+                                  .code_usine = "S10001",
+                                  .nom = "PORC M1",
+                                  .code_gescom_base = "G100"});
+        }
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Refuse, 100);
+        const auto resultats = Demande_etiquettes_supplementees(QStringLiteral("G100"), QStringLiteral("100"), 1);
+        QStringList codes;
+        for (const auto& r : resultats) {
+            codes << r.code_etiquette;
+            EXPECT_FALSE(r.reussie);
+        }
+        EXPECT_EQ(codes, c.codes);
+        ASSERT_EQ(plateforme.Demandes().size(), c.codes.size());
+        if (c.codes.size() < 2) continue;
+        const testplateforme::Demande_recue& d = plateforme.Demandes()[1];
+        EXPECT_EQ(d.nom, QString::number(c.site) + QStringLiteral("_2M1.xml"));
+        EXPECT_EQ(d.formule, QStringLiteral("100"));
+        EXPECT_TRUE(d.octets.contains("<LabelVersion>2</LabelVersion>")) << d.octets.toStdString();
+        EXPECT_TRUE(d.octets.contains("PORC SAC+M1")) << d.octets.toStdString();
+        EXPECT_TRUE(d.octets.contains("CUIVRE"));
+    }
 }
 
 // Sending the base label of a factory that manages supplemented labels: the label of its active
