@@ -156,9 +156,7 @@ void Enregistre_fenetres() {
         labels::Affiche_info_etiquette(e.code, int32_t(e.numero.toInt()), e.origine, e.dossier, e.formule, e.nom,
                                        e.version);
     });
-    labels::Envoi_etiquettes_dossier = [](const QString& dossier, bool mineral) {
-        label_delivery::Envoi_fichiers_LLB(dossier, mineral);
-    };
+    labels::Envoi_etiquettes_dossier = label_delivery::Envoie_etiquettes_dossier;
     // The transfer window's label send and forcing, and the name prompt of a "?" destination.
     transfer::Transfert_etiquettes_usine = label_delivery::Transfert_etiquettes;
     transfer::Force_etiquettes_envoyees = label_delivery::Force_etiquettes;

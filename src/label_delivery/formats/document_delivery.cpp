@@ -192,13 +192,12 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
         dernier = *ecrit;
         ecrits += int(doc.etiquettes.size());
         d.envoi.fichiers_joints << *ecrit;
-        for (size_t n : doc.etiquettes) Consomme(d, noms[qsizetype(n)]);
+        std::vector<Etiquette_portee> portees;
+        for (size_t n : doc.etiquettes) portees.push_back({etiquettes[n].etiquette.code, noms[qsizetype(n)]});
         // On FTP the document leaves the folder once the server has it; else it waits for the next
-        // send, and its labels are not counted.
-        if (d.Ftp()) {
-            if (!Envoie_fichier_destination(d, *ecrit, QStringLiteral("Problème de transfert FTP !"))) continue;
-            QFile::remove(*ecrit);
-        }
+        // send with its labels, which are counted when it leaves.
+        if (!Livre_fichier_ecrit(d, *ecrit, QStringLiteral("Problème de transfert FTP !"), portees)) continue;
+        if (d.Ftp()) QFile::remove(*ecrit);
         for (size_t n : doc.etiquettes) Livre(d, etiquettes[n].etiquette);
     }
     if (d.Ftp() && !documents.empty()) Ecrit_journal(QStringLiteral("Envois ftp terminés"));

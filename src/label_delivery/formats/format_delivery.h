@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "label_delivery/formats/label_formats.h"
+#include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 
 namespace label_delivery {
@@ -27,9 +28,9 @@ struct Destination_format {
     bool Annonce_fin() const;
 };
 
-// The destination i of the sending, for its format. The files waiting for its FTP address with
-// the format's extension leave first; on an "FTP" or "EMAIL" destination the old files of the
-// name's extension are removed from its folder. Nothing (after a message) when the folder is
+// The destination i of the sending, for its format (what waited for its FTP address left at the
+// start of the sending); on an "FTP" or "EMAIL" destination the old files of the name's extension
+// are removed from its folder. Nothing (after a message) when the folder is
 // missing.
 std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, int i);
 
@@ -42,9 +43,14 @@ void Consomme(const Destination_format& d, const QString& nom);
 // sending's folder.
 bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
 
-// Uploads a written file to the destination's address; false after recording it among the failed
-// files (it waits for the next send). `message`: what the failure shows.
-bool Envoie_fichier_destination(Destination_format& d, const QString& chemin, const QString& message);
+// A destination file written for the labels it carries (`etiquettes`: their codes and file names in
+// the sending's folder). On "FTP" it is uploaded; when that fails (`message` is shown) it waits
+// with its labels for the address's next send, among the failed files, and they are counted when
+// it leaves. Their label files then leave the sending's folder, unless the file could neither be
+// uploaded nor wait: they stay, listed among the labels not kept (`gardees` set). True when the
+// labels reached the destination (written into its folder, or uploaded).
+bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
+                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees = nullptr);
 
 // A written (and, on "FTP", uploaded) file: an attachment, and its labels delivered.
 struct Etiquette_ecrite {

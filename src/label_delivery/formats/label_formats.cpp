@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "formats/tagged_files/tagged_files.h"
@@ -53,17 +54,20 @@ QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {
 // The file of a format that gathers every label of the sending (LIM, ALL, KELPO): written once all
 // its labels are in, then uploaded or left for the mail; its labels are delivered together.
 Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin, const QByteArray& contenu,
-                                    const std::vector<Etiquette_ecrite>& etiquettes, const QStringList& traites) {
+                                    const std::vector<Etiquette_ecrite>& etiquettes,
+                                    const std::vector<Etiquette_portee>& portees, const QStringList& traites) {
     if (etiquettes.empty() && traites.isEmpty()) return Issue_format::Traitee;
     if (!Ecrit_fichier_destination(chemin, contenu)) return Issue_format::Traitee;
-    for (const QString& nom : traites) Consomme(d, nom);
+    // The labels handled that the file does not carry (said why) go; those it carries follow it.
+    for (const QString& nom : traites)
+        if (std::none_of(portees.begin(), portees.end(),
+                         [&nom](const Etiquette_portee& p) { return p.fichier == nom; }))
+            Consomme(d, nom);
     d.envoi.nb_elements_envoyes = int16_t(etiquettes.size());
     d.envoi.fichiers_joints << chemin;
-    if (d.Ftp()) {
-        const bool envoye = Envoie_fichier_destination(d, chemin, probleme_ftp);
-        Ecrit_journal(QStringLiteral("Envois ftp terminés"));
-        if (!envoye) return Issue_format::Traitee;
-    }
+    const bool livre = Livre_fichier_ecrit(d, chemin, probleme_ftp, portees);
+    if (d.Ftp()) Ecrit_journal(QStringLiteral("Envois ftp terminés"));
+    if (!livre) return Issue_format::Traitee;
     for (const Etiquette_ecrite& e : etiquettes) Livre(d, e);
     return Issue_format::Traitee;
 }
@@ -83,6 +87,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
     const QString chemin = d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension);
     formats::Fichier_formules fichier;
     std::vector<Etiquette_ecrite> ecrites;
+    std::vector<Etiquette_portee> portees;
     QStringList traites;
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
@@ -113,8 +118,9 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
             continue;
         }
         ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
+        portees.push_back({code, nom});
     }
-    const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, traites);
+    const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, portees, traites);
     if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())
         MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" créé !"));
     return issue;
@@ -195,18 +201,8 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
                            "envoyées ni marquées envoyées, contrôlez les paramètres de l'usine !"));
         return std::nullopt;
     }
-    QStringList extensions{d.nom.extension, QLatin1Char('.') + format};
-    if (format == QLatin1String("DOC") || format == QLatin1String("RTF"))
-        extensions << QStringLiteral(".RTF") << QStringLiteral(".DOC") << QStringLiteral(".PDF");
-    if (d.Ftp()) {
-        // The files of this format that could not be uploaded last time leave first.
-        const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(d.adresse, [&](const QString& nom) {
-            for (const QString& x : extensions)
-                if (x.size() > 1 && x != QLatin1String(".LLB") && nom.endsWith(x, Qt::CaseInsensitive)) return true;
-            return false;
-        });
-        for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
-    }
+    // The files that could not be uploaded last time left at the start of the sending, their labels
+    // counted (Renvoie_etiquettes_en_attente).
     const QString x = d.nom.extension;
     if (Suit_regle_nom(format) && (d.Ftp() || d.Courriel()) && x != QLatin1String(".LLB") && x != QLatin1String(".") &&
         !x.isEmpty())
@@ -243,11 +239,25 @@ bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu)
     return false;
 }
 
-bool Envoie_fichier_destination(Destination_format& d, const QString& chemin, const QString& message) {
-    if (transfer::Envoie_fichier_ftp(chemin, d.adresse)) return true;
-    d.envoi.fichiers_en_echec << QFileInfo(chemin).fileName().section(QLatin1Char('.'), 0, 0);
-    Avertit(message);
-    return false;
+bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
+                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees) {
+    if (gardees) *gardees = false;
+    transfer::Issue_ftp issue = transfer::Issue_ftp::Envoye;
+    if (d.Ftp()) {
+        std::vector<Etiquette_portee> portees;
+        for (const Etiquette_portee& e : etiquettes) portees.push_back({e.code, d.envoi.dossier + e.fichier});
+        issue = Envoie_fichier_etiquettes(chemin, d.adresse, portees);
+        if (issue != transfer::Issue_ftp::Envoye) Avertit(message);
+        if (issue == transfer::Issue_ftp::En_attente)
+            d.envoi.fichiers_en_echec << QFileInfo(chemin).fileName().section(QLatin1Char('.'), 0, 0);
+        if (issue == transfer::Issue_ftp::Non_envoye) {
+            for (const Etiquette_portee& e : etiquettes) d.envoi.non_mises_en_attente << e.code;
+            if (gardees) *gardees = true;
+            return false;
+        }
+    }
+    for (const Etiquette_portee& e : etiquettes) Consomme(d, e.fichier);
+    return issue == transfer::Issue_ftp::Envoye;
 }
 
 // A label delivered; its document for the sales representatives follows (once a send).
@@ -272,7 +282,7 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
     auto destination = Prepare_destination(envoi, i);
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
-    int ecrits = 0;
+    int ecrits = 0, livres = 0;
     QStringList ecrits_ici;  // the files this sending wrote
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
@@ -286,12 +296,13 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
-        Consomme(d, nom);
-        if (d.Ftp() && !Envoie_fichier_destination(d, chemin, probleme_ftp)) continue;
+        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{l.code_produit, nom}})) continue;
         Livre(d, {l.code_produit, lignes, Ligne_affichee(lignes)});
+        ++livres;
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);
-    if (ecrits > 0 && d.Annonce_fin()) MsgBox(QStringLiteral("Fichiers envoyés !"));
+    // Said only of files that reached the destination: an upload that failed was said.
+    if (livres > 0 && d.Annonce_fin()) MsgBox(QStringLiteral("Fichiers envoyés !"));
     return Issue_format::Traitee;
 }
 
@@ -308,6 +319,7 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
     const QString chemin = d.dossier + platform::Nom_fichier_nettoye(nom_lim + QStringLiteral(".LIM"));
     QByteArray contenu;
     std::vector<Etiquette_ecrite> ecrites;
+    std::vector<Etiquette_portee> portees;
     QStringList traites;
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
@@ -316,8 +328,9 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
         for (const QString& ligne : Lignes_lim(code, lignes)) contenu += platform::Encode_oem(ligne) + "\r\n";
         traites << nom;
         ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
+        portees.push_back({code, nom});
     }
-    const Issue_format issue = Termine_fichier_unique(d, chemin, contenu, ecrites, traites);
+    const Issue_format issue = Termine_fichier_unique(d, chemin, contenu, ecrites, portees, traites);
     if (d.canal == QLatin1String("TEXTE") && !ecrites.empty() && QFile::exists(chemin) &&
         !foundation::configuration_site.TRANSFERT_AUTOMATIQUE) {
         if (ecrites.size() >= 2)
@@ -354,13 +367,18 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
             continue;
         }
         const QString chemin = d.dossier + platform::Nom_fichier_nettoye(code + d.nom.extension);
-        const QByteArray avant = platform::Lit_fichier_octets(chemin).value_or(QByteArray());
+        const std::optional<QByteArray> existant = platform::Lit_fichier_octets(chemin);
+        const QByteArray avant = existant.value_or(QByteArray());
         if (!Ecrit_fichier_destination(chemin, avant + platform::Octets_windows(zeft.lignes))) continue;
         ++ecrits;
         dernier = chemin;
         if (!d.envoi.fichiers_joints.contains(chemin)) d.envoi.fichiers_joints << chemin;
-        Consomme(d, nom);
-        if (d.Ftp() && !Envoie_fichier_destination(d, chemin, probleme_ftp)) continue;
+        bool gardee = false;
+        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{code, nom}}, &gardee)) {
+            // A label kept for a later sending is not appended twice: the file is put back.
+            if (gardee && (!existant || !platform::Remplace_fichier_octets(chemin, *existant))) QFile::remove(chemin);
+            continue;
+        }
         Livre(d, {code, lignes, Ligne_affichee(lignes)});
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);

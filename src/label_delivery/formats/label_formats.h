@@ -13,8 +13,9 @@
 //
 // A label counts as delivered once its file is written into the destination folder ("TEXTE"),
 // uploaded ("FTP"; a failed upload waits in the address's pending folder, transfer/dispatch/
-// pending_ftp.h, and the label is not counted), or mailed (the batch's mail, "EMAIL"). A file that
-// cannot be written is said, its label stays in the sending's folder and the next labels go on.
+// pending_ftp.h, with the labels it carries, which are counted when it leaves), or mailed (the
+// batch's mail, "EMAIL"). A file that cannot be written, or neither uploaded nor kept for the next
+// send, is said, its label stays in the sending's folder and the next labels go on.
 #include <QString>
 #include <vector>
 

@@ -77,6 +77,7 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
     std::vector<Etiquette_ecrite> dans_fixe;
     QStringList noms_fixe;
     std::vector<std::pair<QString, Etiquette_ecrite>> ecrits;  // the per-label files and their label
+    QHash<QString, std::vector<Etiquette_portee>> portees;     // the labels each file carries
     int nb_etiquettes = 0;
     QString dernier;
 
@@ -114,13 +115,14 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         const QString chemin = d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
                                                base + d.nom.extension, QStringLiteral("_")));
         if (!Ecrit_fichier_destination(chemin, eti ? En_eti(contenu, chemin) : contenu)) continue;
-        Consomme(d, nom);
+        portees[chemin].push_back({code, nom});
         dernier = chemin;
         ecrits.emplace_back(chemin, etiquette);
     }
     if (d.nom.fixe && !dans_fixe.empty() &&
         Ecrit_fichier_destination(fixe, eti ? En_eti(contenu_fixe, fixe) : contenu_fixe)) {
-        for (const QString& nom : noms_fixe) Consomme(d, nom);
+        for (size_t k = 0; k < dans_fixe.size(); ++k)
+            portees[fixe].push_back({dans_fixe[k].code, noms_fixe[qsizetype(k)]});
         dernier = fixe;
         for (const Etiquette_ecrite& e : dans_fixe) ecrits.emplace_back(fixe, e);
     }
@@ -132,9 +134,9 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         if (!envoyes.contains(chemin)) {
             d.envoi.fichiers_joints << chemin;
             envoyes.insert(
-                chemin, !d.Ftp() || Envoie_fichier_destination(d, chemin,
-                                                               QFileInfo(chemin).fileName() +
-                                                                   QStringLiteral(" : Problème de transfert FTP !")));
+                chemin, Livre_fichier_ecrit(
+                            d, chemin, QFileInfo(chemin).fileName() + QStringLiteral(" : Problème de transfert FTP !"),
+                            portees.value(chemin)));
         }
         if (envoyes.value(chemin)) Livre(d, etiquette);
     }

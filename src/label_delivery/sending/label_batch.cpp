@@ -110,6 +110,12 @@ void Abandonne_fichiers(const Envoi_etiquettes& e) {
     for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) QFile::remove(e.dossier + nom);
 }
 
+// The labels of a destination whose files could be neither uploaded nor kept for the next send.
+void Dit_non_mises_en_attente(const Envoi_etiquettes& e, qsizetype avant) {
+    if (e.non_mises_en_attente.size() > avant)
+        Avertit(Message_non_mis_en_attente(e.non_mises_en_attente.mid(avant), e.dossier));
+}
+
 bool Canal_tables(const QString& canal) {
     return canal == QLatin1String("NUTRICIEL") || canal == QLatin1String("FERU") || canal == QLatin1String("QIR");
 }
@@ -235,6 +241,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     }
     for (const QString& nom : QDir(e.dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files))
         QFile::remove(e.dossier + nom);
+    // What waits for the destinations' FTP addresses leaves first, whatever this sending holds for
+    // each destination.
+    Renvoie_etiquettes_en_attente(e);
     Ecrit_journal(vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
                                  : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(vrac.size()) +
                                        QStringLiteral(" à envoyer..."));
@@ -271,6 +280,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         }
         const qsizetype nombre = i == 1 ? vrac.size() : sac.size();
         if (nombre == 0) continue;
+        const qsizetype en_attente_avant = e.fichiers_en_echec.size();
         Remet_elements(e);
         const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
         const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
@@ -279,7 +289,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (systematique && (i == 1 || !sac_sur_vrac)) {
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
             e.courriel_a_suivre = !courriel.isEmpty();
-            if (!Envoi_fichiers_LLB_destination(e, i, true, true)) Avertit(message_llb_non_envoyes);
+            Envoi_fichiers_LLB_destination(e, i, true, true);
+            // Promised only for what waits in a pending folder (the files stay here whatever happens).
+            if (e.fichiers_en_echec.size() > en_attente_avant) Avertit(message_llb_non_envoyes);
             bool parti = true;
             if (!courriel.isEmpty())
                 parti = Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
@@ -302,11 +314,14 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             if (format == QLatin1String("LLB")) {
                 delivrable = true;
                 e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
-                if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) {
-                    echec_llb = true;
-                    Avertit(message_llb_non_envoyes);
-                }
+                const qsizetype en_attente = e.fichiers_en_echec.size();
+                const qsizetype non_mises = e.non_mises_en_attente.size();
+                if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) echec_llb = true;
+                // Promised only for what waits in a pending folder; what could not wait is said.
+                if (e.fichiers_en_echec.size() > en_attente) Avertit(message_llb_non_envoyes);
+                Dit_non_mises_en_attente(e, non_mises);
             } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
+                const qsizetype non_mises = e.non_mises_en_attente.size();
                 const Issue_format issue = f->envoi(e, i);
                 // A missing document model stops the whole sending; its label files stay, the bag
                 // labels as .LLB again.
@@ -315,6 +330,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     return e;
                 }
                 delivrable = issue == Issue_format::Traitee;
+                Dit_non_mises_en_attente(e, non_mises);
             } else {
                 Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
                         QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les "

@@ -7,12 +7,14 @@
 //
 // A label counts as sent once its destination has it: its file copied and checked, uploaded, or
 // mailed. A label whose upload failed waits in the pending FTP folder of that address
-// (transfer/dispatch/pending_ftp.h) and leaves with the next send to it, when it is counted; a
-// label whose copy or mail failed stays in the folder and is said. A label copied into POUBELLE/ of
-// the work folder (its destination folder takes no file) or only listed where it is counts only
-// when the destination's mail carried it. A destination whose format is not built counts nothing
-// as sent. When the sending stops (a missing document model), the bag labels hidden while the
-// bulk destination was served are put back first. A destination that takes rows (channels "NUTRICIEL", "FERU", "QIR")
+// (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the start of the
+// next sending, when it is counted; a label whose copy or mail failed, or whose failed upload
+// could not wait (no pending folder), stays in the folder and is said. A label copied into
+// POUBELLE/ of the work folder (its destination folder takes no file) or only listed where it is
+// counts only when the destination's mail carried it. A destination whose format is not built
+// counts nothing as sent. When the sending stops (a missing document model), the bag labels hidden
+// while the bulk destination was served are put back first. A destination that takes rows
+// (channels "NUTRICIEL", "FERU", "QIR")
 // counts the labels its base took; those it refused are listed to the user and keep their files
 // as .err.
 #include <QString>
@@ -70,6 +72,9 @@ struct Envoi_etiquettes {
     QStringList codes_avec_formule;
     // The files whose upload failed (names up to their first "."), waiting for the next send.
     QStringList fichiers_en_echec;
+    // The labels whose file was neither uploaded nor kept for the next send (the pending folder
+    // cannot be made, a full disk): their files stay in the folder, unsent.
+    QStringList non_mises_en_attente;
     // The labels whose document for the sales representatives this sending made: a label that
     // reaches two destinations is documented, and mailed, once.
     QStringList documents_commerciaux;

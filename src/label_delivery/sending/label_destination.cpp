@@ -53,22 +53,35 @@ QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {
     return QString::number(lignes.front().numero_etiquette) + QLatin1Char(' ') + lignes.front().nom_produit;
 }
 
-// The files waiting for the address leave first; each label among them counts as delivered once
-// the server has it.
-void Renvoie_en_attente(Envoi_etiquettes& e, const QString& adresse) {
-    const QString attente = transfer::Dossier_attente_ftp(adresse);
-    QHash<QString, labels::Lignes_simplifiees> lues;
-    const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(adresse, [&](const QString& nom) {
-        if (!Est_llb(nom)) return false;  // the formula senders' own
+// The tab of the label settings where destination i's settings are typed.
+QString Onglet_destination(int i) {
+    if (i == 2) return QStringLiteral("Destination étiquettes sacs");
+    return usine.DIFF_DEST_ETIQ_VRAC_SAC ? QStringLiteral("Destination étiquettes vrac")
+                                         : QStringLiteral("Destination étiquettes");
+}
+
+// The manifest of what a waiting file carries: one line per label, its code and its file's name
+// there.
+const QString manifeste = QStringLiteral("ETIQUETTES.TXT");
+
+// The labels a waiting file carried, once it left: counted as sent, and documented.
+void Compte_etiquettes_parties(Envoi_etiquettes& e, const QString& adresse, const QString& nom, const QString& porte) {
+    std::vector<std::pair<QString, QString>> etiquettes;  // code, label file
+    if (transfer::Porte_un_contenu(adresse, nom)) {
+        for (const QString& ligne : platform::Lit_lignes_windows(porte + manifeste).value_or(QStringList())) {
+            const QStringList champs = ligne.split(QLatin1Char('\t'));
+            if (champs.size() == 2) etiquettes.emplace_back(champs[0], porte + champs[1]);
+        }
+    } else {
+        etiquettes.emplace_back(Code_fichier_etiquette(nom), transfer::Dossier_attente_ftp(adresse) + nom);
+    }
+    for (const auto& [code, fichier] : etiquettes) {
         labels::Lignes_simplifiees lignes;
-        if (labels::Lit_etiquette_simplifiee(attente + nom, lignes) > 0) lues.insert(nom, lignes);
-        return true;
-    });
-    for (const QString& nom : envoyes) {
-        Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
-        if (!lues.contains(nom)) continue;
-        Note_etiquette_livree(e, Code_fichier_etiquette(nom), lues.value(nom), Ligne_affichee(lues.value(nom)));
-        Document_commerciaux(e, lues.value(nom));
+        if (labels::Lit_etiquette_simplifiee(fichier, lignes) <= 0) continue;
+        const auto& l = lignes.front();
+        Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + code);
+        Ajoute_etiquette_envoyee(e.etiquettes_envoyees, code, l.langue, l.code_espece, l.texte_complementaire);
+        Document_commerciaux(e, lignes);
     }
 }
 
@@ -119,6 +132,49 @@ void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const label
     Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
 }
 
+transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QString& adresse,
+                                              const std::vector<Etiquette_portee>& etiquettes) {
+    std::vector<std::pair<QString, QByteArray>> contenu;
+    QStringList lignes;
+    for (const Etiquette_portee& p : etiquettes) {
+        const auto octets = platform::Lit_fichier_octets(p.fichier);
+        // A label whose file cannot be read will not be counted when the file leaves: never counted
+        // unsent.
+        if (!octets) continue;
+        const QString nom = QString::number(contenu.size() + 1) + QStringLiteral(".LLB");
+        contenu.emplace_back(nom, *octets);
+        QString code = p.code;
+        code.remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        lignes << code + QLatin1Char('\t') + nom;
+    }
+    if (!contenu.empty()) contenu.emplace_back(manifeste, platform::Octets_windows(lignes));
+    return transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu);
+}
+
+QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier) {
+    if (codes.size() == 1)
+        return QStringLiteral("L'étiquette ") + codes.front() +
+               QStringLiteral(" n'a pu être ni envoyée par FTP ni mise en attente d'envoi : elle reste dans ") +
+               dossier + QStringLiteral(" et n'est pas marquée envoyée !");
+    return QStringLiteral("Les étiquettes ") + codes.join(QStringLiteral(", ")) +
+           QStringLiteral(" n'ont pu être ni envoyées par FTP ni mises en attente d'envoi : elles restent dans ") +
+           dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
+}
+
+void Renvoie_etiquettes_en_attente(Envoi_etiquettes& e) {
+    QStringList vues;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty() || vues.contains(adresse)) continue;
+        vues << adresse;
+        const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(
+            adresse,
+            [&adresse](const QString& nom) { return Est_llb(nom) || transfer::Porte_un_contenu(adresse, nom); },
+            [&](const QString& nom, const QString& porte) { Compte_etiquettes_parties(e, adresse, nom, porte); });
+        for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
+    }
+}
+
 QString Dossier_poubelle() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("POUBELLE/");
 }
@@ -127,6 +183,27 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     bool resultat = true;
     const QString dossier = e.dossier;
     QString& destination = usine.CHEMIN_FICHIER_ETIQ_DEST[i];
+    const QString canal = usine.TYPE_DEST_ETIQ[i];
+    const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+    const QString nom_fixe = usine.NOM_FICHIER_ETIQ_DEST[i];
+
+    // A destination that uploads its files one by one ("*" names on an FTP channel) has nowhere to
+    // send them without an address: refused, its labels stay in the folder.
+    const bool un_par_etiquette =
+        (nom_fixe.isEmpty() || Site_un_fichier_par_etiquette()) && !Memes_dossiers(dossier, destination);
+    const bool fichier_combine = !un_par_etiquette && !nom_fixe.isEmpty() && !nom_fixe.startsWith(QLatin1Char('*'));
+    if (!un_par_etiquette && !fichier_combine && canal == QLatin1String("FTP") && adresse.isEmpty()) {
+        const QString refus =
+            QStringLiteral(
+                "Les étiquettes ne sont pas envoyées : la destination FTP n'a pas d'adresse FTP (\"Adresse "
+                "FTP\" de l'onglet \"") +
+            Onglet_destination(i) + QStringLiteral("\" du paramétrage des étiquettes). Elles restent dans ") + dossier +
+            QStringLiteral(" et ne sont pas marquées envoyées, contrôlez les paramètres de l'usine !");
+        Ecrit_journal(refus);
+        MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+        e.nb_elements_envoyes = 0;
+        return true;
+    }
 
     // 1. Write test.
     if (!Dossier_accessible(destination)) {
@@ -140,14 +217,10 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     const bool poubelle = Memes_dossiers(destination, Dossier_poubelle());
     QStringList en_poubelle;  // the labels whose copy only the waste folder has
 
-    const QString canal = usine.TYPE_DEST_ETIQ[i];
-    const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
     const QString adresse_affichee = transfer::Adresse_ftp_affichable(adresse);
     const bool par_ftp = !adresse.isEmpty() && (ftp_systematique || canal == QLatin1String("FTP"));
-    const QString nom_fixe = usine.NOM_FICHIER_ETIQ_DEST[i];
 
-    // 2. Pending uploads.
-    if (par_ftp) Renvoie_en_attente(e, adresse);
+    // 2. The pending uploads left at the start of the sending (Renvoie_etiquettes_en_attente).
 
     const size_t livrees_avant = e.livrees.size();
     // A label delivered; its document for the sales representatives follows, except for the files
@@ -212,14 +285,24 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                                    cible + QStringLiteral(" : ") + echec + QStringLiteral(" !"),
                                platform::Boutons::Ok, platform::Icone::Exclamation);
                     }
-                } else if (transfer::Envoie_fichier_ftp(dossier + nom, adresse)) {
-                    livree(code, lignes, Ligne_affichee(lignes));
                 } else {
-                    // It waits in the address's pending folder for the next send.
-                    e.fichiers_en_echec << Avant_point(nom);
-                    resultat = false;
-                    if (!probleme_dit) MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
-                    probleme_dit = true;
+                    const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(dossier + nom, adresse);
+                    if (envoi == transfer::Issue_ftp::Envoye) {
+                        livree(code, lignes, Ligne_affichee(lignes));
+                    } else {
+                        resultat = false;
+                        if (!probleme_dit) MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
+                        probleme_dit = true;
+                        if (envoi == transfer::Issue_ftp::En_attente) {
+                            // It waits in the address's pending folder for the next send.
+                            e.fichiers_en_echec << Avant_point(nom);
+                        } else {
+                            // Neither sent nor kept for the next send: it stays, and the user knows.
+                            traite = false;
+                            gardes << nom;
+                            if (!garder) e.non_mises_en_attente << code;
+                        }
+                    }
                 }
                 ++nb_fichiers;
                 nom_unique = code + QStringLiteral(".LLB");
@@ -237,9 +320,11 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             if (!nom.contains(QLatin1Char('.'))) nom += QStringLiteral(".LLB");
             nom_unique = nom;
             const QString cible = destination + nom;
-            QByteArray contenu = platform::Lit_fichier_octets(cible).value_or(QByteArray());
+            const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
+            QByteArray contenu = avant.value_or(QByteArray());
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
+            std::vector<Etiquette_portee> portees;
             for (const QString& f : fichiers) {
                 // The combined file itself, when the destination is the sending's folder.
                 if (Memes_dossiers(dossier, destination) && f.compare(nom, Qt::CaseInsensitive) == 0) continue;
@@ -251,6 +336,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
                 ajoutes << f;
                 etiquettes.emplace_back(Code_fichier_etiquette(f), lignes);
+                portees.push_back({Code_fichier_etiquette(f), dossier + f});
             }
             if (ajoutes.isEmpty()) break;
             // Written whole: a failure leaves the file as it was and the labels in the folder.
@@ -263,16 +349,26 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             nb_fichiers = int(ajoutes.size());
             e.fichiers_joints << cible;
             bool envoye = true;
+            bool garde = false;  // neither uploaded nor kept for the next send: the labels stay
             if (canal == QLatin1String("FTP") && !adresse.isEmpty()) {
                 Ecrit_journal(QStringLiteral("Avant envoi en ftp"));
-                const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
-                // The whole file goes again with the next sending when this one fails.
-                envoye = foundation::Transfert_ftp(QStringLiteral("ENVOI"), cible, QLatin1Char('/') + nom, a.hote,
-                                                   QString(), a.utilisateur, a.mot_de_passe, false);
+                // A failed upload waits, with the labels it adds, for the address's next send; the
+                // labels are counted when it leaves.
+                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(cible, adresse, portees);
+                envoye = envoi == transfer::Issue_ftp::Envoye;
                 if (!envoye) {
                     MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
                     resultat = false;
-                    e.fichiers_en_echec << Avant_point(cible);
+                    if (envoi == transfer::Issue_ftp::En_attente) {
+                        e.fichiers_en_echec << Avant_point(cible);
+                    } else {
+                        // The labels stay for a later sending: the file is put back as it was, so
+                        // that they are not appended twice.
+                        garde = true;
+                        if (!avant || !platform::Remplace_fichier_octets(cible, *avant)) QFile::remove(cible);
+                        for (const Etiquette_portee& p : portees)
+                            if (!garder) e.non_mises_en_attente << p.code;
+                    }
                 }
                 Ecrit_journal(QStringLiteral("Après envoi en ftp"));
             } else {
@@ -285,6 +381,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 else
                     copiee(code, lignes, Ligne_affichee(lignes));
             }
+            if (garde) break;
             for (const QString& f : ajoutes)
                 if (!garder && QFile::remove(dossier + f)) ++retires;
             Ecrit_journal(QStringLiteral("Nb_fichiers_joints : ") + QString::number(e.fichiers_joints.size()) +
@@ -313,13 +410,20 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 ++nb_fichiers;
                 nom_unique = f;
-                if (!adresse.isEmpty() && transfer::Envoie_fichier_ftp(dossier + f, adresse)) {
+                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(dossier + f, adresse);
+                if (envoi == transfer::Issue_ftp::Envoye) {
                     e.fichiers_joints << destination + f;
                     livree(Code_fichier_etiquette(f), lignes, lignes.front().nom_produit);
                 } else {
                     MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
-                    e.fichiers_en_echec << Avant_point(f);
                     resultat = false;
+                    if (envoi == transfer::Issue_ftp::Non_envoye) {
+                        // Neither sent nor kept for the next send: it stays, and the user knows.
+                        gardes << f;
+                        if (!garder) e.non_mises_en_attente << Code_fichier_etiquette(f);
+                        continue;
+                    }
+                    e.fichiers_en_echec << Avant_point(f);
                 }
                 if (!garder && QFile::remove(dossier + f)) ++retires;
             }

@@ -12,6 +12,7 @@
 // when its mail carries them.
 #include "label_delivery/sending/label_batch.h"
 #include "labels/label_file/label_file.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace label_delivery {
 
@@ -25,13 +26,38 @@ QString Code_fichier_etiquette(const QString& nom);
 void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
                            const QString& ligne_affichee);
 
+// A label a destination's file carries: the code it counts under and its file in the sending's
+// folder.
+struct Etiquette_portee {
+    QString code;
+    QString fichier;
+};
+
+// Uploads a destination's file to an FTP address. When the upload fails the file waits for the
+// address's next send with the label files it carries, by which its labels are counted once it
+// leaves (transfer/dispatch/pending_ftp.h). A .LLB file carries itself: `etiquettes` empty.
+transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QString& adresse,
+                                              const std::vector<Etiquette_portee>& etiquettes = {});
+
+// What the labels of files neither uploaded nor kept for the next send are told: they stay in
+// the sending's folder `dossier`, not counted as sent.
+QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);
+
+// Sends what waits for the FTP addresses of the factory's label destinations, each address once,
+// whatever this sending holds for it: the .LLB files and the files of the other formats, which
+// carry their labels. Each label that leaves joins the sent-label list.
+void Renvoie_etiquettes_en_attente(Envoi_etiquettes& envoi);
+
 // The folder where the files of a destination folder that takes none are kept.
 QString Dossier_poubelle();
 
 // Delivers the .LLB files of `envoi.dossier` to destination `i` (1 bulk, 2 bag). `garder`: the
 // files stay in the folder (the systematic delivery, before the destination's own format);
 // `ftp_systematique`: uploaded even when the destination's channel is not "FTP". Fills the mail
-// items and `envoi.livrees` with what reached the destination. False when an upload failed.
+// items and `envoi.livrees` with what reached the destination; a file whose upload failed waits
+// for the next send (`envoi.fichiers_en_echec`) or, when it cannot, stays in the folder
+// (`envoi.non_mises_en_attente`). False when an upload failed. A destination that uploads its files
+// one by one without an FTP address is refused with a message; its files stay.
 bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& envoi, int i, bool garder, bool ftp_systematique);
 
 }  // namespace label_delivery

@@ -226,6 +226,13 @@ std::vector<Version_formule> Versions_mises_en_production(const QStringList& cod
     return versions;
 }
 
+void Envoie_etiquettes_dossier(const QString& dossier, bool mineral) {
+    const Envoi_etiquettes envoi = Envoi_fichiers_LLB(dossier, mineral);
+    for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees)
+        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue))
+            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + e.code);
+}
+
 void Force_etiquettes(transfer::Commande_etiquettes& c) {
     c.envoyees.clear();
     c.langues_envoyees.clear();

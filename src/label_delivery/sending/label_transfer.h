@@ -13,6 +13,10 @@
 namespace label_delivery {
 
 void Transfert_etiquettes(transfer::Commande_etiquettes& commande);
+// The label search's "Envoyer": the folder's label files sent, and each label that reached a
+// destination (a label that waited for an FTP address since an earlier send among them) stamped as
+// sent.
+void Envoie_etiquettes_dossier(const QString& dossier, bool mineral);
 void Force_etiquettes(transfer::Commande_etiquettes& commande);
 
 // A formula version as the formulation base numbers it: the formula and its internal version.

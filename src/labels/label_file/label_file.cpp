@@ -13,6 +13,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -198,9 +199,10 @@ bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo)
 
 QString Chemin_fichier_llb(const QString& dossier, const QString& nom_base, const QString& langue) {
     QString base = nom_base;
-    base.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     if (!langue.isEmpty() && langue != QLatin1String("FR")) base += QLatin1Char('_') + langue;
-    return dossier + base + QStringLiteral(".LLB");
+    // A label's code and language come from the formulation base as typed there: a line break or
+    // a character the factories' shares refuse would make a file no FTP server or share takes.
+    return dossier + platform::Nom_fichier_nettoye(base) + QStringLiteral(".LLB");
 }
 
 double Largeur_avec_ligne(double largeur, const Type_ligne_etiquette_simplifiee& ligne) {

@@ -81,8 +81,9 @@ std::optional<QDateTime> Lit_date_llb(const QString& texte);
 bool Lit_ligne_logo_llb(const QString& texte, factories::Type_logo_espece& logo);
 
 // The file of a label in `dossier`: the base name then ".LLB" for a French label (language "FR"
-// or empty), else the base name, "_", the language and ".LLB". A "/" or "\" of the base name
-// becomes "_": a product code never names another folder.
+// or empty), else the base name, "_", the language and ".LLB". Every character no file name may
+// hold (a folder separator, a control character, platform/system/file_names.h) becomes "_": a
+// product code never names another folder, nor a file a share or an FTP server refuses.
 QString Chemin_fichier_llb(const QString& dossier, const QString& nom_base, const QString& langue);
 
 // ---------------------------------------------------------------------------------------------

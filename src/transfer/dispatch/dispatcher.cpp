@@ -104,8 +104,12 @@ void Format_sans_ecrivain(const QString& format) {
     platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
-// The pending files of a formula destination: the label files are the label senders' own.
-bool Pas_une_etiquette(const QString& nom) { return !nom.toUpper().endsWith(QLatin1String("LLB")); }
+// The pending files of a formula destination: the label files (.LLB, and the files of another label
+// format, which carry their labels) are the label senders' own, which count their labels as sent
+// when they leave.
+bool Pas_une_etiquette(const QString& adresse, const QString& nom) {
+    return !nom.toUpper().endsWith(QLatin1String("LLB")) && !Porte_un_contenu(adresse, nom);
+}
 
 // The "créé sous" message, once the files are on the server.
 void Annonce_fichiers_crees(const QString& adresse, const QStringList& fichiers, bool avec_nom) {
@@ -369,7 +373,8 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
                                                 bool& trie) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp, Pas_une_etiquette);
+    if (genre == QLatin1String("FTP") && !ftp.isEmpty())
+        Renvoie_fichiers_en_attente(ftp, [&ftp](const QString& nom) { return Pas_une_etiquette(ftp, nom); });
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST);
         return {};
@@ -430,7 +435,8 @@ std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool im
                                               const std::vector<formula::Cle_formule>& gestion) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST_USINE);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST_USINE;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty()) Renvoie_fichiers_en_attente(ftp, Pas_une_etiquette);
+    if (genre == QLatin1String("FTP") && !ftp.isEmpty())
+        Renvoie_fichiers_en_attente(ftp, [&ftp](const QString& nom) { return Pas_une_etiquette(ftp, nom); });
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST_USINE);
         return {};

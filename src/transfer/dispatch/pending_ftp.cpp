@@ -52,27 +52,64 @@ QString Dossier_attente_ftp(const QString& adresse) {
            QLatin1Char('/');
 }
 
-bool Met_en_attente_ftp(const QString& chemin, const QString& adresse) {
+QString Dossier_contenu_attente(const QString& adresse, const QString& nom) {
+    return Dossier_attente_ftp(adresse) + QStringLiteral("_contenus/") + platform::Nom_fichier_nettoye(nom) +
+           QLatin1Char('/');
+}
+
+bool Porte_un_contenu(const QString& adresse, const QString& nom) {
+    return QFileInfo(Dossier_contenu_attente(adresse, nom)).isDir();
+}
+
+bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu) {
     const QString dossier = Dossier_pret(adresse);
-    const QString copie = dossier + QFileInfo(chemin).fileName();
-    const auto contenu = platform::Lit_fichier_octets(chemin);
-    // Written through a temporary file renamed in place: a link standing under that name is
-    // replaced, never written through.
-    if (dossier.isEmpty() || !contenu || !platform::Remplace_fichier_octets(copie, *contenu)) {
+    const QString nom = QFileInfo(chemin).fileName();
+    const QString copie = dossier + nom;
+    const auto octets = platform::Lit_fichier_octets(chemin);
+    const auto echec = [&] {
         Ecrit_journal(QStringLiteral("Impossible de mettre en attente le fichier ") + chemin);
         return false;
+    };
+    if (dossier.isEmpty() || !octets) return echec();
+    const QString porte = Dossier_contenu_attente(adresse, nom);
+    // An older file of that name goes with what it carried: the new one supersedes both, and a
+    // waiting file is never left without what it carries.
+    QFile::remove(copie);
+    QDir(porte).removeRecursively();
+    if (!contenu.empty()) {
+        QString raison;
+        bool garde = platform::Prepare_dossier_prive(dossier + QStringLiteral("_contenus/"), &raison) &&
+                     platform::Prepare_dossier_prive(porte, &raison);
+        for (const auto& [nom_porte, octets_porte] : contenu) {
+            if (!garde) break;
+            garde = platform::Remplace_fichier_octets(porte + platform::Nom_fichier_nettoye(nom_porte), octets_porte);
+        }
+        if (!garde) {
+            QDir(porte).removeRecursively();
+            return echec();
+        }
+    }
+    // Written through a temporary file renamed in place: a link standing under that name is
+    // replaced, never written through.
+    if (!platform::Remplace_fichier_octets(copie, *octets)) {
+        QDir(porte).removeRecursively();
+        return echec();
     }
     Ecrit_journal(QStringLiteral("Fichier mis en attente d'envoi FTP : ") + copie);
     return true;
 }
 
-bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
-    if (Envoi(chemin, adresse)) return true;
-    Met_en_attente_ftp(chemin, adresse);
-    return false;
+Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu) {
+    if (Envoi(chemin, adresse)) return Issue_ftp::Envoye;
+    return Met_en_attente_ftp(chemin, adresse, contenu) ? Issue_ftp::En_attente : Issue_ftp::Non_envoye;
 }
 
-QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::function<bool(const QString&)>& garde) {
+bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
+    return Envoie_ou_met_en_attente_ftp(chemin, adresse) == Issue_ftp::Envoye;
+}
+
+QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::function<bool(const QString&)>& garde,
+                                        const std::function<void(const QString&, const QString&)>& parti) {
     QStringList envoyes;
     const QDir dossier(Dossier_attente_ftp(adresse));
     if (!dossier.exists() || Dossier_pret(adresse).isEmpty()) return envoyes;
@@ -82,7 +119,10 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
         Ecrit_journal(QStringLiteral("Renvoi du fichier en attente ") + nom);
         // It leaves the pending folder only once the server has it.
         if (Envoi(chemin, adresse)) {
+            const QString porte = Dossier_contenu_attente(adresse, nom);
+            if (parti) parti(nom, porte);
             QFile::remove(chemin);
+            QDir(porte).removeRecursively();
             envoyes << nom;
         }
     }

@@ -13,27 +13,56 @@
 //
 // The formula dispatcher uses it for every file it sends; any other road that sends files by FTP
 // (the labels) takes the same three calls.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace transfer {
 
 // The pending folder of one FTP address: REP_TEMP + "AttenteFTP/" + the address's own folder.
 QString Dossier_attente_ftp(const QString& adresse);
 
+// The folder where the files a waiting file carries are kept (the label files of a label
+// destination's file, by which its labels are counted once it leaves): in the address's pending
+// folder, under "_contenus/" + the waiting file's name. It is never sent itself.
+QString Dossier_contenu_attente(const QString& adresse, const QString& nom);
+
+// What a waiting file carries: files by name and content.
+using Contenu_attente = std::vector<std::pair<QString, QByteArray>>;
+
 // Keeps a copy of the file for the address (it replaces an older pending file of the same name,
-// which the new one supersedes). False, journaled, when the copy cannot be made.
-bool Met_en_attente_ftp(const QString& chemin, const QString& adresse);
+// which the new one supersedes, and what that one carried). `contenu`: the files it carries,
+// written beside it; the copy is kept only with all of them. False, journaled, when it cannot be
+// made: nothing of it is left in the pending folder.
+bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu = {});
+
+// What became of one file sent to an address.
+enum class Issue_ftp {
+    Envoye,      // the server has it
+    En_attente,  // the send failed: a copy waits for the address's next send
+    Non_envoye,  // the send failed and no copy could be kept (the pending folder cannot be made, a
+                 // full disk): the file is the caller's to keep
+};
 
 // Sends one local file to the address under "/" + its name. When the send fails the file waits
-// for that address (Met_en_attente_ftp). True when it was sent.
+// for that address with what it carries (Met_en_attente_ftp).
+Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse,
+                                       const Contenu_attente& contenu = {});
+// The same, true only when it was sent (a caller whose file stays in its folder whatever happens).
 bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
 
 // Sends the files waiting for the address, those that `garde` accepts (all when it is empty), in
-// the order of their names; each leaves the folder once sent, the others stay. Gives the names
+// the order of their names; each leaves the folder once sent, the others stay. `parti` is told of
+// each file sent, with the folder of what it carries, before the file and that folder go. Gives the names
 // sent.
-QStringList Renvoie_fichiers_en_attente(const QString& adresse,
-                                        const std::function<bool(const QString& nom)>& garde = {});
+QStringList Renvoie_fichiers_en_attente(
+    const QString& adresse, const std::function<bool(const QString& nom)>& garde = {},
+    const std::function<void(const QString& nom, const QString& dossier_contenu)>& parti = {});
+
+// Whether a waiting file carries files of its own (a label destination's file).
+bool Porte_un_contenu(const QString& adresse, const QString& nom);
 
 }  // namespace transfer

@@ -423,7 +423,8 @@ TEST_F(Formats, ReglagesEtBalisesManquants) {
 }
 
 // Over FTP every format uploads its files. A document the server refuses stays in the folder and
-// waits for the address; the next send uploads it first, then removes it from the folder.
+// waits for the address with its label; the next send uploads it first, counts its label as sent,
+// then removes it from the folder.
 TEST_F(Formats, EnvoisFtp) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
@@ -457,11 +458,62 @@ TEST_F(Formats, EnvoisFtp) {
     u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
     ASSERT_EQ(transfer::Dossier_attente_ftp(bonne), attente);
     e = Envoie({platform::Reponse::Ok});
-    EXPECT_EQ(Codes(e), QStringList{"E22003"});
+    EXPECT_EQ(Codes(e), (QStringList{"E22002", "E22003"}));
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22002.RTF"));
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22003.RTF"));
     EXPECT_FALSE(QFile::exists(attente + "E22002.RTF"));
     EXPECT_FALSE(QFile::exists(destination + "E22003.RTF"));
+}
+
+// A file of any format that waited for its address leaves at the next sending, even one with no
+// label for that destination, and its label is then counted as sent, once.
+TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = Dossier_programmes_construits();
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
+    const QString attente = transfer::Dossier_attente_ftp(bonne);
+    const struct {
+        const char *format, *nom, *fichier;
+    } cas[] = {
+        {"ETQ", "", "E22001ALIMENT E22001.ETQ"},
+        {"LIM", "", "LIM.LIM"},
+        {"ALL", "ETIQ.TXT", "ETIQ.TXT"},
+        {"KELPO", "ETIQ.KEL", "ETIQ.KEL"},
+        {"ZEFT", "", "E22001.ZEFT"},
+        {"RTF", "", "E22001.RTF"},
+        {"DMP", "", "E22001.DMP"},
+        {"ETI", "", "E22001.ETI"},
+        {"NC", "", "E22001.NC"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format);
+        Vide_destination();
+        Format(c.format, c.nom);
+        u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
+        Etiquette(QStringLiteral("E22001"));
+        Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+        Messages::Reponses_en_attente().clear();
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_TRUE(Reste().isEmpty());
+        ASSERT_TRUE(QFile::exists(attente + QLatin1String(c.fichier)));
+        EXPECT_TRUE(transfer::Porte_un_contenu(bonne, QLatin1String(c.fichier)));
+
+        u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
+        e = Envoie();
+        EXPECT_EQ(Codes(e), QStringList{"E22001"});
+        EXPECT_EQ(e.etiquettes_envoyees.front().langue, QStringLiteral("FR"));
+        EXPECT_TRUE(QFile::exists(serveur.Racine() + QLatin1String(c.fichier)));
+        EXPECT_FALSE(QFile::exists(attente + QLatin1String(c.fichier)));
+        EXPECT_FALSE(QFileInfo::exists(transfer::Dossier_contenu_attente(bonne, QLatin1String(c.fichier))));
+        e = Envoie();
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        QFile::remove(serveur.Racine() + QLatin1String(c.fichier));
+    }
 }
 
 }  // namespace

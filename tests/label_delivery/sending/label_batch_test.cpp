@@ -341,7 +341,7 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), e1);
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
     EXPECT_FALSE(QFile::exists(attente + "E22001.LLB"));
-    EXPECT_EQ(Messages::Textes(), QStringList{"Les fichiers ont été créés sous ftp://" + serveur.Utilisateur() + "@" +
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier E22002 a été créé sous ftp://" + serveur.Utilisateur() + "@" +
                                               serveur.Hote() + " !"});
     EXPECT_TRUE(Reste().isEmpty());
 
@@ -658,6 +658,176 @@ TEST_F(Envoi, ModeleAbsentLesEtiquettesSacRestent) {
         EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
         QFile::remove(vrac + "E22001S.DOC");
     }
+}
+
+// The server down and no pending folder to be had (a file stands where AttenteFTP/ would be made):
+// whatever the destination's way of sending, no label leaves the work folder, none is counted, and
+// the user is told they were not sent, never that they will leave with the next send. With the
+// server up and the folder free, the next send delivers them.
+TEST_F(Envoi, FtpEnPanneSansDossierDAttente) {
+    Serveur_ftp_pret();
+    const QString promesse = QStringLiteral(
+        "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
+        "automatiquement au prochain envoi.");
+    QString en_panne;
+    {
+        testsupport::Serveur_ftp arrete(QStringLiteral("arrete"), QStringLiteral("user"), QStringLiteral("pw"));
+        ASSERT_TRUE(arrete.Demarre());
+        en_panne = "ftp://user:pw@" + arrete.Hote();
+    }
+    const struct {
+        const char *format, *nom, *fichier;  // the file the server gets for E22001
+    } cas[] = {
+        {"LLB", "", "E22001.LLB"},        // one file per label
+        {"LLB", "*.LLB", "E22001.LLB"},   // each file uploaded
+        {"LLB", "ETIQ.LLB", "ETIQ.LLB"},  // one combined file
+        {"ETQ", "", "E22001ALIMENT E22001.ETQ"},
+        {"LIM", "", "LIM.LIM"},
+        {"RTF", "", "E22001.RTF"},
+        {"DMP", "", "E22001.DMP"},
+    };
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format + std::string(" ") + c.nom);
+        QDir(foundation::REP_TEMP).removeRecursively();
+        QDir().mkpath(foundation::REP_TEMP);
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(c.format);
+        u.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(c.nom);
+        u.FTP_FICHIER_ETIQ_DEST[1] = en_panne;
+        testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+        const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+        const QByteArray e2 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok,
+                            platform::Reponse::Ok});
+        Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_TRUE(e.fichiers_en_echec.isEmpty());
+        EXPECT_EQ(Reste(), (QStringList{"AttenteFTP", "E22001.LLB", "E22002.LLB"}));
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22002.LLB"), e2);
+        const QStringList textes = Messages::Textes();
+        ASSERT_FALSE(textes.isEmpty());
+        EXPECT_FALSE(textes.contains(promesse));
+        EXPECT_EQ(textes.last(),
+                  "Les étiquettes E22001, E22002 n'ont pu être ni envoyées par FTP ni mises en "
+                  "attente d'envoi : elles restent dans " +
+                      foundation::REP_TEMP + " et ne sont pas marquées envoyées !");
+        for (const QString& t : textes.mid(0, textes.size() - 1))
+            EXPECT_TRUE(t.contains(QStringLiteral("Problème de transfert FTP !"))) << t.toStdString();
+
+        // The server up and the folder free: the labels left in the work folder go.
+        testsupport::Serveur_ftp serveur;
+        ASSERT_TRUE(serveur.Demarre());
+        QFile::remove(foundation::REP_TEMP + "AttenteFTP");
+        u.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        Messages::Reponses_en_attente().clear();
+        QStringList codes;
+        for (const auto& x : e.etiquettes_envoyees) codes << x.code;
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"E22001", "E22002"}));
+        EXPECT_TRUE(QFile::exists(serveur.Racine() + QLatin1String(c.fichier))) << c.fichier;
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    }
+}
+
+// A bulk label whose FTP destination could neither send nor keep it stays in the work folder, and
+// the bag destination served next does not take it for one of its own.
+TEST_F(Envoi, EtiquetteVracGardeeNeVaPasAuSac) {
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FTP_FICHIER_ETIQ_DEST[1] = QStringLiteral("ftp://user:pw@127.0.0.1:1");
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+    EXPECT_EQ(QDir(sac).entryList({"*.LLB"}, QDir::Files), QStringList{"E22001S.LLB"});
+    EXPECT_EQ(Reste(), (QStringList{"AttenteFTP", "E22001.LLB"}));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Problème de transfert FTP !",
+                           "L'étiquette E22001 n'a pu être ni envoyée par FTP ni mise en attente d'envoi : elle reste "
+                           "dans " +
+                               foundation::REP_TEMP + " et n'est pas marquée envoyée !",
+                           "Le fichier E22001S.LLB a été créé sous " + sac + " !"}));
+}
+
+// Files uploaded one by one ("*" names) on an FTP channel without an FTP address: refused with the
+// setting to fill in; the labels stay, nothing is counted, nothing is promised.
+TEST_F(Envoi, EnvoiFtpParFichierSansAdresse) {
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("*.LLB");
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_TRUE(e.fichiers_en_echec.isEmpty());
+    EXPECT_EQ(Reste(), (QStringList{"E22001.LLB", "E22002.LLB"}));
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + "AttenteFTP"));
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{"Les étiquettes ne sont pas envoyées : la destination FTP n'a pas d'adresse FTP (\"Adresse "
+                    "FTP\" de l'onglet \"Destination étiquettes\" du paramétrage des étiquettes). Elles restent "
+                    "dans " +
+                    foundation::REP_TEMP + " et ne sont pas marquées envoyées, contrôlez les paramètres de l'usine !"});
+}
+
+// A bag label waiting for its FTP address leaves, and is counted, with a sending that holds only
+// bulk labels.
+TEST_F(Envoi, EtiquetteEnAttentePartSansNouvelleEtiquetteASaDestination) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
+    const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(testsupport::Lit_fichier(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"), s1);
+
+    u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    Etiquette(QStringLiteral("E22002"));
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001S/FR", "E22002/FR"}));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
+    EXPECT_TRUE(QFile::exists(vrac + "E22002.LLB"));
+    EXPECT_FALSE(QFile::exists(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"));
+}
+
+// A label whose code ends with a line break (a management code pasted with it) is uploaded under a
+// name the server takes, and counted; it does not wait for ever.
+TEST_F(Envoi, CodeAvecSautDeLigneEnvoyeParFtp) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001\r\n")));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001__.LLB"), e1);
+    EXPECT_TRUE(e.fichiers_en_echec.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[1])));
+    EXPECT_TRUE(Reste().isEmpty());
 }
 
 }  // namespace

@@ -362,12 +362,21 @@ TEST(FichierLlb, MarqueEtiquetteSac) {
 }
 
 TEST(FichierLlb, NomDuFichier) {
-    EXPECT_EQ(Chemin_fichier_llb(QStringLiteral("/t/"), QStringLiteral("F210000"), QStringLiteral("FR")),
-              QStringLiteral("/t/F210000.LLB"));
-    EXPECT_EQ(Chemin_fichier_llb(QStringLiteral("/t/"), QStringLiteral("F210000"), QString()),
-              QStringLiteral("/t/F210000.LLB"));
-    EXPECT_EQ(Chemin_fichier_llb(QStringLiteral("/t/"), QStringLiteral("F210000"), QStringLiteral("NL")),
-              QStringLiteral("/t/F210000_NL.LLB"));
-    EXPECT_EQ(Chemin_fichier_llb(QStringLiteral("/t/"), QStringLiteral("../A/B\\C"), QStringLiteral("FR")),
-              QStringLiteral("/t/.._A_B_C.LLB"));
+    const struct {
+        const char *code, *langue, *chemin;
+    } cas[] = {
+        {"F210000", "FR", "/t/F210000.LLB"},
+        {"F210000", "", "/t/F210000.LLB"},
+        {"F210000", "NL", "/t/F210000_NL.LLB"},
+        {"../A/B\\C", "FR", "/t/.._A_B_C.LLB"},
+        // What no share or FTP server takes in a name: line breaks, controls, Windows' reserved.
+        {"E22\r\n001", "FR", "/t/E22__001.LLB"},
+        {"E22\t001\x7f", "FR", "/t/E22_001_.LLB"},
+        {"A:B*C?D\"E<F>G|H", "FR", "/t/A_B_C_D_E_F_G_H.LLB"},
+        {"E1", "N\rL", "/t/E1_N_L.LLB"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Chemin_fichier_llb(QStringLiteral("/t/"), QString::fromUtf8(c.code), QString::fromUtf8(c.langue)),
+                  QString::fromUtf8(c.chemin))
+            << c.chemin;
 }

@@ -250,9 +250,12 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     const QString attente = Dossier_attente_ftp(refusee);
     EXPECT_EQ(attente, Dossier_attente_ftp(bonne));
     EXPECT_FALSE(attente.contains(QStringLiteral("mauvais-secret")));
-    // A label file waiting there is the label senders' own.
+    // A label file waiting there is the label senders' own, and so is a file of another label
+    // format, which carries its labels.
     QDir().mkpath(attente);
     testsupport::Ecrit_fichier(attente + "E1.LLB", "etiquette\r\n");
+    testsupport::Ecrit_fichier(usine_dossier + "E2.ETQ", "num*E2\r\n");
+    ASSERT_TRUE(Met_en_attente_ftp(usine_dossier + "E2.ETQ", refusee, {{"ETIQUETTES.TXT", "E2\t1.LLB\r\n"}}));
 
     // The server refuses: the file waits, the user is told, nothing is said created, nothing goes
     // into production.
@@ -286,8 +289,10 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     }
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ENVOI3.ALL"),
               testsupport::Lit_fichier(usine_dossier + "ENVOI3.ALL"));
-    EXPECT_TRUE(QFile::exists(attente + "E1.LLB"));
-    EXPECT_FALSE(QFile::exists(serveur.Racine() + "E1.LLB"));
+    for (const char* nom : {"E1.LLB", "E2.ETQ"}) {
+        EXPECT_TRUE(QFile::exists(attente + nom)) << nom;
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + nom)) << nom;
+    }
     EXPECT_EQ(Dates_production(), produites);
 
     // No password in the journal.
@@ -414,6 +419,67 @@ TEST_F(Envoi, LaFileDAttenteGardeCeQuiNEstPasParti) {
     EXPECT_TRUE(Renvoie_fichiers_en_attente(adresse).isEmpty());
     EXPECT_EQ(testsupport::Lit_fichier(Dossier_attente_ftp(adresse) + "A.ALL"), QByteArray("a\r\n"));
     EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "A.ALL"));
+}
+
+// A file is kept for the next send only with what it carries, and only where the pending folder can
+// be made: else the caller is told it is neither sent nor kept, and nothing of it is left there. A
+// new file of the same name supersedes the waiting one and what that carried; what a file carries
+// is handed over when it leaves, then removed with it.
+TEST_F(Envoi, MiseEnAttenteAvecSonContenuOuPasDuTout) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    const QString en_panne = QStringLiteral("ftp://u:p@127.0.0.1:1");
+    const QString attente = Dossier_attente_ftp(en_panne);
+    const QString porte = Dossier_contenu_attente(en_panne, "L.LIM");
+    const QString fichier = usine_dossier + "L.LIM";
+    testsupport::Ecrit_fichier(fichier, "lim\r\n");
+    const Contenu_attente contenu{{"ETIQUETTES.TXT", "E1\t1.LLB\r\n"}, {"1.LLB", "etiquette\r\n"}};
+
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::Non_envoye);
+    EXPECT_FALSE(Envoie_fichier_ftp(fichier, en_panne));
+    EXPECT_FALSE(QFileInfo(foundation::REP_TEMP + "AttenteFTP").isDir());
+
+    QFile::remove(foundation::REP_TEMP + "AttenteFTP");
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::En_attente);
+    EXPECT_EQ(testsupport::Lit_fichier(attente + "L.LIM"), "lim\r\n");
+    EXPECT_TRUE(Porte_un_contenu(en_panne, "L.LIM"));
+    EXPECT_EQ(testsupport::Lit_fichier(porte + "1.LLB"), "etiquette\r\n");
+    // The waiting files list holds the file alone, never what it carries.
+    EXPECT_EQ(QDir(attente).entryList(QDir::Files), QStringList{"L.LIM"});
+
+    // Its contents cannot be written (a file stands where their folder goes): nothing is kept,
+    // neither the new file nor the old one it would supersede.
+    testsupport::Ecrit_fichier(fichier, "lim 2\r\n");
+    QDir(porte).removeRecursively();
+    testsupport::Ecrit_fichier(porte.chopped(1), "bouchon");
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::Non_envoye);
+    EXPECT_FALSE(QFile::exists(attente + "L.LIM"));
+    QFile::remove(porte.chopped(1));
+
+    // Superseded by a file carrying nothing: what the old one carried goes.
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::En_attente);
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne), Issue_ftp::En_attente);
+    EXPECT_FALSE(Porte_un_contenu(en_panne, "L.LIM"));
+    EXPECT_EQ(testsupport::Lit_fichier(attente + "L.LIM"), "lim 2\r\n");
+
+    // It leaves: what it carries is handed over, then goes with it.
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    testsupport::Ecrit_fichier(fichier, "lim 3\r\n");
+    ASSERT_TRUE(Met_en_attente_ftp(fichier, bonne, contenu));
+    QStringList vus;
+    EXPECT_EQ(Renvoie_fichiers_en_attente(
+                  bonne, {},
+                  [&](const QString& nom, const QString& dossier_contenu) {
+                      vus << nom + ":" +
+                                 QString::fromLatin1(testsupport::Lit_fichier(dossier_contenu + "ETIQUETTES.TXT"));
+                  }),
+              QStringList{"L.LIM"});
+    EXPECT_EQ(vus, QStringList{"L.LIM:E1\t1.LLB\r\n"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "L.LIM"), "lim 3\r\n");
+    EXPECT_FALSE(QFileInfo::exists(Dossier_contenu_attente(bonne, "L.LIM")));
+    EXPECT_FALSE(QFile::exists(Dossier_attente_ftp(bonne) + "L.LIM"));
 }
 
 // A management file whose server was down waits for the management address alone: the factory
