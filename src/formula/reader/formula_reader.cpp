@@ -42,12 +42,16 @@ bool Oui(const QString& question) {
         Ecrit_journal(question + QStringLiteral(" (mode automatique : oui)"));
         return true;
     }
+    if (lecture_sans_questions) {
+        Ecrit_journal(question + QStringLiteral(" (lecture hors envoi : oui)"));
+        return true;
+    }
     return platform::MsgBox(question, platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
 }
 
 void Avertit(const QString& texte) {
     Ecrit_journal(texte);
-    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+    if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE && !lecture_sans_questions)
         platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 

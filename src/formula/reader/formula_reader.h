@@ -18,11 +18,28 @@ namespace formula {
 
 // Set by the transfer command while it runs: only then are the management-code and description
 // questions asked. `codes_mineraux_variant`: the codes of the minerals of the order being read (a
-// code longer than six characters may be a formula).
-#define FORMULA_READER_VARIABLES(X)    \
-    X(bool, transfert_en_cours, false) \
-    X(QStringList, codes_mineraux_variant, {})
+// code longer than six characters may be a formula). `lecture_sans_questions`: the formula is read
+// for something other than a send (a batch's component consumption), see Lecture_sans_questions.
+#define FORMULA_READER_VARIABLES(X)            \
+    X(bool, transfert_en_cours, false)         \
+    X(QStringList, codes_mineraux_variant, {}) \
+    X(bool, lecture_sans_questions, false)
 PIRANDEL_VARIABLES_PROGRAMME(FORMULA_READER_VARIABLES)
+
+// While one lives, the formulas read are not being sent: the send's questions ("voulez-vous
+// vraiment l'envoyer ?"...) are not asked (each is journaled, answered yes) and its warnings are
+// journaled only. A posting rebuilding a batch's components has nobody to ask, and a No would only
+// leave the batch without them.
+class Lecture_sans_questions {
+public:
+    Lecture_sans_questions() : avant(lecture_sans_questions) { lecture_sans_questions = true; }
+    ~Lecture_sans_questions() { lecture_sans_questions = avant; }
+    Lecture_sans_questions(const Lecture_sans_questions&) = delete;
+    Lecture_sans_questions& operator=(const Lecture_sans_questions&) = delete;
+
+private:
+    bool avant;
+};
 
 // What Lit_formule answers.
 enum Resultat_lecture : int16_t {

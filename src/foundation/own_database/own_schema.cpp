@@ -400,6 +400,13 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
                  {T("SITE", 10), T("LOT", 20), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
                  Cle({"SITE", "LOT", "MELANGE"})});
+    // The production files a factory dropped whose lines were taken, by name: how many of their
+    // first bytes, with those bytes' SHA-256 and the file's time then, so that a file read again
+    // (left in its folder, dropped twice, or grown since) has only its new lines taken.
+    t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
+                 {IN("CODE_USINE"), TN("NOM_FICHIER", 255), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
+                  D("DATE_LECTURE")},
+                 Cle({"CODE_USINE", "NOM_FICHIER"})});
     return t;
 }
 

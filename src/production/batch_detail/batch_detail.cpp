@@ -158,12 +158,8 @@ std::optional<bool> Recalcule_lot(const Entete_lot& e, const QString& code_saisi
     if (!b.date.isValid())
         if (const auto date = foundation::Lit_date_texte(e.date); date) b.date = date->date();
     b.site = Site();
-    try {
-        Supprime_composants(Connexion_production(), b.lot, b.melange, true);
-    } catch (const platform::Erreur_base& err) {
-        Signale_erreur_base(err);
-        return false;
-    }
+    // Replaced in one transaction: a formula that cannot be read leaves the old rows.
+    b.remplacer = true;
     if (!Ecrit_composants_fabrication(b)) {
         platform::MsgBox(QStringLiteral("La formule ") + e.code +
                          QStringLiteral(" n'a pas été trouvée ou a des codes MP usine non renseignés !"));

@@ -49,6 +49,8 @@ QString Formule_du_code(const QString& code) {
 
 bool Lit(int32_t numero, int32_t& version, const QString& supplementation, formula::Type_formule& formule) {
     formule = {};
+    // The consumption of a batch made, not a send: none of the send's questions.
+    formula::Lecture_sans_questions sans_questions;
     return formula::Lit_formule(numero, version, formule, QString(), false, supplementation) ==
            formula::lecture_reussie;
 }
@@ -103,13 +105,15 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
     // The batch as the factory's rows tell it is no longer the batch posted: its rows go.
     const bool autre_lot = b.version != version_avant || b.code_usine != code_avant ||
                            Valeur(b.supplementation) != Valeur(supplementation_avant);
-    const bool remplace = b.tonnes != tonnes_avant || (autre_lot && !usine.RECUP_FABRICATIONS_REELLES);
+    const bool remplace = b.remplacer || b.tonnes != tonnes_avant || (autre_lot && !usine.RECUP_FABRICATIONS_REELLES);
     const QString composants_table = Table_production(QStringLiteral("EXPORT_COMPOSANT"));
     const QString du_lot = QStringLiteral(" where ECOMP_CUSI = ? and ECOMP_NLOT = ? and ECOMP_NMEL = ?");
     const QVariantList cle_lot{Texte_lie(site), Texte_lie(b.lot), b.melange};
 
     std::vector<Composant_lot> composants;
     bool reconstruit = !Site_sans_reconstruction(site);
+    // Rows nothing would replace stay: those the production system keeps itself.
+    if (b.remplacer && !reconstruit) return true;
     if (reconstruit && !remplace) {
         // Rows already there (those the factory sent, or an earlier rebuild) stay.
         try {
@@ -123,6 +127,8 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
     if (reconstruit) {
         const QString formule = Formule_du_code(b.code_usine);
         if (formule.isEmpty()) {
+            // Asked to rebuild: rows that nothing can replace stay, and the caller tells why.
+            if (b.remplacer) return false;
             reconstruit = false;
         } else {
             const int32_t numero = int32_t(Valeur(formule));

@@ -27,6 +27,10 @@ struct Composants_fabrication {
     QString supplementation_precedente;
     QDate date;    // the production day; invalid: none
     QString site;  // the batch's site; empty: the current factory's
+    // Rebuild whatever rows the batch has ("Recalcul magique"): the old rows are replaced by the
+    // formula's in one transaction, and stay when the formula gives none (False). Sites 4, 8 and
+    // 140 keep their own rows untouched.
+    bool remplacer = false;
 };
 
 // One component row: the raw material's factory code and its kilograms.
@@ -49,7 +53,8 @@ std::vector<Composant_lot> Composants_du_lot(const formula::Type_formule& formul
 // has none; sites 4, 8 and 140 keep their own and get none. The formula is read and the rows
 // computed before anything is written, and the base's rows are replaced in one transaction: a
 // formula that cannot be read, or a line without a factory raw-material code, gives False and
-// leaves the batch's rows as they were. A code that maps to no formula gives True.
+// leaves the batch's rows as they were. A code that maps to no formula gives True (False when
+// `remplacer`). The formula is read without the send's questions.
 bool Ecrit_composants_fabrication(Composants_fabrication& batch);
 
 // DATE_DERNIERE_RECUP: the latest production day of the factory in its production base (when it

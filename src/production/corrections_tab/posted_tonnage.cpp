@@ -169,14 +169,9 @@ bool Recalcule_composants(const Modele_grille& g, const Modele_grille& c, const 
         b.supplementation = g.Texte(r, col::supplementation).trimmed();
         b.date = date->date();
         b.site = usine.CODE_USINE_ORBEN.trimmed();
-        try {
-            // The production base by the factory's rule, MySQL included.
-            Supprime_composants(Connexion_production(), b.lot, b.melange, true);
-        } catch (const platform::Erreur_base& e) {
-            Signale_erreur_base(e);
-            tout = false;
-            continue;
-        }
+        // The old rows go in the transaction that writes the new ones: a formula that cannot be
+        // read leaves them.
+        b.remplacer = true;
         if (!Ecrit_composants_fabrication(b)) {
             platform::MsgBox(QStringLiteral("La formule ") + b.code_usine +
                              QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));

@@ -11,6 +11,7 @@ QColor Couleur_erreur(Genre_erreur genre) {
         case Genre_erreur::Ancienne: return QColor(0, 255, 255);
         case Genre_erreur::Version_perimee:
         case Genre_erreur::Ajoutee: return QColor(0, 255, 0);
+        case Genre_erreur::Quantite_negative: return QColor(255, 255, 0);
         case Genre_erreur::Hors_periode:
         case Genre_erreur::Integration_refusee:
         case Genre_erreur::Attente_du_lot: break;

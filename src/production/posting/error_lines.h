@@ -20,11 +20,13 @@ enum class Genre_erreur {
                           // posted again as it is
     Attente_du_lot,       // fit to post, held with the other lines of its batch, one of which is held
     Ajoutee,              // a line the user added in the grid
+    Quantite_negative,    // a negative quantity read: held back until the user posts it knowingly
 };
 
 // The colour painted over the line (columns 1 to the last); none (the grid's background) for the
-// first kind, for a refused tonnage and for a line held with its batch. Red 255, orange 33023, cyan 16776960 and green 65280 (the
-// fifth kind, and a line the user added) in the red-lowest numbering of the factories' settings.
+// first kind, for a refused tonnage and for a line held with its batch. Red 255, orange 33023, cyan
+// 16776960 and green 65280 (the fifth kind, and a line the user added) in the red-lowest numbering of
+// the factories' settings; yellow for a negative quantity.
 QColor Couleur_erreur(Genre_erreur genre);
 
 inline constexpr int nb_colonnes_erreurs = 14;

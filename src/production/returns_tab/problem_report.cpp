@@ -75,6 +75,14 @@ bool Rapport_recuperation(const std::vector<Ligne_erreur>& erreurs, const QStrin
                                                  Rapport_problemes(usine.NOM_USINE, aujourdhui, erreurs, messages)))
         return true;
     foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + fichier);
+    // The record of the problems is missing: the user is told where they still are.
+    platform::MsgBox(QStringLiteral("Le rapport des problèmes de récupération n'a pu être écrit dans ") + fichier +
+                         (usine.RECUP_AUTO_USINE
+                              ? QStringLiteral(" : les problèmes figurent sur le rapport imprimé.")
+                              : QStringLiteral(" : les problèmes restent affichés dans l'onglet \"Retours Usine\" "
+                                               "jusqu'à la prochaine récupération, imprimez-les avec son bouton "
+                                               "\"Imprimer\".")),
+                     platform::Boutons::Ok, platform::Icone::Exclamation);
     return false;
 }
 

@@ -24,7 +24,7 @@ QStringList Rapport_problemes(const QString& nom_usine, const QDate& aujourdhui,
 
 // Prints the report (Courier New; a printer that fails is passed over), then appends it to
 // PB_RECUP.TXT of the work folder, which keeps the reports of every retrieval. False when the file
-// could not take it (nothing half written).
+// could not take it (nothing half written): the user is told, and where the problems still show.
 bool Rapport_recuperation(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages);
 
 // The error list's print ("&Imprimer"): asks first; one row per error line through the table

@@ -6,6 +6,7 @@
 #include "foundation/databases/maker_tables.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
+#include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/returns_tab/problem_report.h"
@@ -35,6 +36,30 @@ void Enregistre_date_recuperation() {
     usine.DATE_RECUP_USINE = aujourdhui;
 }
 
+// A line of a negative quantity, held back with its reason: no factory produces a negative tonnage,
+// so it waits in the error grid until the user posts it knowingly (ticked, it is posted as it is).
+void Retient_negative(const Ligne_tonnage& t, Etat_retours& etat) {
+    Ligne_erreur l;
+    l.genre = Genre_erreur::Quantite_negative;
+    l.code_usine = t.code_usine.trimmed();
+    l.formule = t.formule.trimmed();
+    l.version = QString::number(t.version);
+    l.libelle = t.composant ? QStringLiteral("OK") : QString();
+    l.date = t.date.toString(QStringLiteral("dd/MM/yyyy"));
+    l.quantite = Quantite_affichee(t.tonnes);
+    l.tonnes = platform::CStr(t.tonnes);
+    l.supplementation = t.supplementation;
+    l.lot = t.lot;
+    l.melange = QString::number(t.melange);
+    l.site = t.site;
+    etat.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") +
+                         (usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ")) +
+                         l.code_usine + QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
+                  << QStringLiteral("   (version ") + l.version + QStringLiteral(", fabriquée le ") + l.date +
+                         QStringLiteral(" pour ") + l.tonnes + QStringLiteral(" tonnes)");
+    etat.erreurs.push_back(std::move(l));
+}
+
 }  // namespace
 
 bool Ouvre_formulation() {
@@ -60,6 +85,8 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
         Journalise(e);
     }
 
+    std::vector<Ligne_tonnage> negatives;
+    std::vector<Fichier_lu> fichiers;
     if (usine.FORMAT_RECUP_USINE == QLatin1String("TEXTE")) {
         auto lues = Lit_fichiers_production(suivi, etat.messages);
         if (!lues) {
@@ -67,13 +94,30 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
             suivi.Avance(QString());
             return Issue_recuperation::Interrompue;
         }
-        etat.tonnages = std::move(*lues);
+        etat.tonnages = std::move(lues->lignes);
+        negatives = std::move(lues->negatives);
+        fichiers = std::move(lues->fichiers);
     } else {
         etat.tonnages = Lit_fabrications(periode, Lit_sites(), suivi);
     }
-    if (etat.tonnages.empty()) {
+    std::erase_if(etat.tonnages, [&](const Ligne_tonnage& l) {
+        if (l.tonnes >= 0) return false;
+        negatives.push_back(l);
+        return true;
+    });
+    // The files read are remembered once what they gave is posted or held in the grid: read again,
+    // they would post it twice.
+    const auto memorise = [&] {
+        if (!fichiers.empty() && !Memorise_fichiers_lus(fichiers))
+            etat.messages << QStringLiteral(
+                "Les fichiers lus n'ont pu être notés comme intégrés dans la base locale : la prochaine récupération "
+                "les relirait et intégrerait leurs tonnages une seconde fois, retirez-les du répertoire de "
+                "récupération avant de la relancer.");
+    };
+    if (etat.tonnages.empty() && negatives.empty()) {
         suivi.Etat(QString());
         suivi.Avance(QString());
+        memorise();
         if (!etat.messages.isEmpty()) Rapport_recuperation(etat.erreurs, etat.messages);
         platform::MsgBox(QStringLiteral("Rien à récupérer ce jour !"));
         return Issue_recuperation::Rien;
@@ -81,6 +125,8 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
     Resultat_envoi envoi = Envoi_tonnages_ORBEN(etat.tonnages, suivi);
     etat.erreurs = std::move(envoi.erreurs);
     etat.messages << envoi.messages;
+    for (const Ligne_tonnage& l : negatives) Retient_negative(l, etat);
+    memorise();
     suivi.Etat(QString());
     suivi.Avance(QString());
     if (!etat.erreurs.empty() || !etat.messages.isEmpty()) {
@@ -103,6 +149,9 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
+        // A negative quantity waits for somebody to post it knowingly.
+        for (Ligne_erreur& l : etat.erreurs)
+            if (l.genre == Genre_erreur::Quantite_negative) l.coche.clear();
         Reprend_lignes_cochees(etat, suivi);
     }
     return issue;

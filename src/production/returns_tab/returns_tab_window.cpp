@@ -30,6 +30,7 @@
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/problem_report.h"
 #include "production/summary/summary_window.h"
+#include "production/text_files/production_files.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
 
 namespace production {
@@ -220,6 +221,16 @@ void Onglet_retours_usine::Relie_grille() {
 void Onglet_retours_usine::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Oublie_autre_usine();
+}
+
+bool Onglet_retours_usine::Quitte_usine() {
+    if (en_cours) return false;
+    if (usine_etat != factories::CODE_USINE || !Usine_frmm()) return true;
+    if (!Rend_lignes_a_l_usine(etat.erreurs)) return false;
+    // In the file now: kept here too, they would go back a second time at the next leaving.
+    etat = {};
+    Affiche();
+    return true;
 }
 
 void Onglet_retours_usine::Oublie_autre_usine() {

@@ -41,6 +41,10 @@ public:
     void Coche(bool toutes);
     // A tick of Tim_recup: the automatic retrieval when one is due.
     void Tim_recup_Timer();
+    // The transfer window leaves the factory: an FRMM factory's error lines, none of them posted, go
+    // back into its retrieval file and leave the grid, so that the next retrieval brings them back
+    // once. False when the leaving must stop (the user was told, or chose to stay).
+    Q_INVOKABLE bool Quitte_usine();
     // A retrieval or a re-posting is running (the automatic retrieval must not start another).
     bool En_cours() const { return en_cours; }
     const Etat_retours& Etat() const { return etat; }

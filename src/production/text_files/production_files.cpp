@@ -1,5 +1,6 @@
 #include "production/text_files/production_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +10,13 @@
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
 #include "formula/formulation/versions.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/services/date_helpers.h"
 #include "foundation/services/file_helpers.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -106,6 +111,14 @@ Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_ton
         const auto quantite = Nombre(champs.quantite_bis);
         if (!date.isValid() || !version || !quantite) {
             l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+            continue;
+        }
+        // A negative quantity is no production: it stands alone, to be held back, never netted
+        // against the lines around it.
+        if (*quantite < 0) {
+            ferme();
+            l.productions.push_back(
+                {code, QString(), *version, date, Tonnes_finies(*quantite / (en_tonnes ? 100 : 100000))});
             continue;
         }
         if (!groupe || groupe->code != code || groupe->version != *version || groupe->date != date) {
@@ -234,12 +247,116 @@ bool Meme_dossier(const QString& a, const QString& b) {
 
 }  // namespace
 
-std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
-    std::vector<Ligne_tonnage> lignes;
+QByteArray Empreinte(const QByteArray& octets) {
+    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<qint64> Debut_a_lire(const QByteArray& octets, const std::optional<Fichier_lu>& memorise) {
+    if (!memorise || memorise->taille < 0 || memorise->taille > octets.size()) return 0;
+    if (Empreinte(octets.left(memorise->taille)) != memorise->empreinte) return 0;
+    if (memorise->taille == octets.size()) return std::nullopt;
+    return memorise->taille;
+}
+
+namespace {
+
+const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
+const QString du_fichier = QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?");
+
+void Journalise(const platform::Erreur_base& e) {
+    foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
+                              e.description);
+}
+
+QVariantList Cle_fichier(const QString& nom) { return {factories::CODE_USINE, foundation::Texte_lie(nom)}; }
+
+// What the own database remembers of a file, and when it was taken.
+struct Memoire_fichier {
+    Fichier_lu fichier;
+    QDateTime lecture;
+};
+
+std::optional<Memoire_fichier> Memoire(const QString& nom) {
+    try {
+        const auto taille = foundation::Valeur_base_usines(
+            QStringLiteral("Select TAILLE from ") + table_fichiers + du_fichier, Cle_fichier(nom));
+        if (!taille || taille->isNull()) return std::nullopt;
+        Memoire_fichier m;
+        m.fichier.nom = nom;
+        m.fichier.taille = qint64(taille->toDouble());
+        m.fichier.empreinte =
+            foundation::Valeur_base_usines(QStringLiteral("Select EMPREINTE from ") + table_fichiers + du_fichier,
+                                           Cle_fichier(nom))
+                .value_or(QVariant())
+                .toString()
+                .trimmed()
+                .toLatin1();
+        m.lecture = foundation::Valeur_base_usines(
+                        QStringLiteral("Select DATE_LECTURE from ") + table_fichiers + du_fichier, Cle_fichier(nom))
+                        .value_or(QVariant())
+                        .toDateTime();
+        return m;
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        foundation::Ecrit_journal(
+            QStringLiteral("Fichier ") + nom +
+            QStringLiteral(" : ce qui en a déjà été intégré ne peut être lu, il est lu en entier"));
+        return std::nullopt;
+    }
+}
+
+// The file's lines (CR LF or LF), from bytes.
+QStringList Lignes_de(const QByteArray& octets) {
+    QStringList lignes = platform::Decode_windows(octets).split(QLatin1Char('\n'));
+    if (!lignes.isEmpty() && lignes.back().isEmpty()) lignes.removeLast();
+    for (QString& l : lignes)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    return lignes;
+}
+
+}  // namespace
+
+std::optional<Fichier_lu> Fichier_memorise(const QString& nom) {
+    const auto m = Memoire(nom);
+    if (!m) return std::nullopt;
+    return m->fichier;
+}
+
+bool Memorise_fichiers_lus(const std::vector<Fichier_lu>& fichiers) {
+    bool tout = true;
+    for (const Fichier_lu& f : fichiers) {
+        try {
+            const QVariantList valeurs{double(f.taille), QString::fromLatin1(f.empreinte),
+                                       f.date.isValid() ? QVariant(f.date) : QVariant(QMetaType(QMetaType::QDateTime)),
+                                       platform::Maintenant()};
+            const auto present = foundation::Valeur_base_usines(
+                QStringLiteral("Select count(*) from ") + table_fichiers + du_fichier, Cle_fichier(f.nom));
+            if (present && present->toInt() > 0)
+                foundation::Execute_base_usines(QStringLiteral("Update ") + table_fichiers +
+                                                    QStringLiteral(" set TAILLE = ?, EMPREINTE = ?, DATE_FICHIER = ?, "
+                                                                   "DATE_LECTURE = ?") +
+                                                    du_fichier,
+                                                valeurs + Cle_fichier(f.nom));
+            else
+                foundation::Execute_base_usines(QStringLiteral("Insert into ") + table_fichiers +
+                                                    QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,"
+                                                                   "DATE_FICHIER,DATE_LECTURE) values (?,?,?,?,?,?)"),
+                                                Cle_fichier(f.nom) + valeurs);
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            tout = false;
+        }
+    }
+    return tout;
+}
+
+std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
+    Lecture_depot lecture;
+    std::vector<Ligne_tonnage>& lignes = lecture.lignes;
     const QString type = usine.FORMAT_RECUP_TEXTE_USINE.trimmed();
     const bool frmm = type == QLatin1String("FRMM"), lim = type == QLatin1String("LIM"),
                wup = type == QLatin1String("WUP");
-    if (!frmm && !lim && !wup) return lignes;
+    if (!frmm && !lim && !wup) return lecture;
     const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
     const QString travail = platform::Avec_separateur_final(foundation::REP_TEMP);
     const bool sur_place = Meme_dossier(depot, travail);
@@ -248,7 +365,7 @@ std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& s
             QStringLiteral("ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"));
         return std::nullopt;
     }
-    if (depot.isEmpty()) return lignes;
+    if (depot.isEmpty()) return lecture;
     const QDate aujourdhui = platform::Aujourdhui();
     const QStringList noms =
         QDir(depot).entryList({usine.NOM_FICHIER_RECUP_USINE.trimmed()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -256,8 +373,10 @@ std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& s
     // Each file in the work folder (and in the archive) before anything is read: a file is never
     // removed from the drop folder unless its copies are safe.
     QStringList a_lire;
+    std::map<QString, QDateTime> dates;  // of the dropped files, as the factory left them
     for (const QString& nom : noms) {
         const QString depose = depot + nom, copie = travail + nom;
+        dates[nom] = QFileInfo(depose).lastModified();
         if (!sur_place && !foundation::Copie_fichier(depose, copie, true)) {
             problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" n'a pu être copié dans ") + travail +
                              QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
@@ -303,24 +422,42 @@ std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& s
     };
     for (const QString& nom : a_lire) {
         const QString copie = travail + nom;
-        const auto texte = platform::Lit_lignes_windows(copie);
-        if (!texte) {
+        const auto octets = platform::Lit_fichier_octets(copie);
+        if (!octets) {
             problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" ne peut être lu dans ") + travail;
             continue;
         }
+        // A file left in its folder, or dropped again, was taken already: only what came since is
+        // read, so that no production is posted twice.
+        const auto memoire = Memoire(nom);
+        const auto debut = Debut_a_lire(*octets, memoire ? std::optional(memoire->fichier) : std::nullopt);
+        if (!debut) {
+            foundation::Ecrit_journal(QStringLiteral("Fichier ") + nom + QStringLiteral(" déjà intégré le ") +
+                                      memoire->lecture.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                                      QStringLiteral(" : il n'est pas relu"));
+            QFile::remove(copie);
+            continue;
+        }
+        if (*debut > 0)
+            foundation::Ecrit_journal(QStringLiteral("Fichier ") + nom + QStringLiteral(" déjà intégré le ") +
+                                      memoire->lecture.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                                      QStringLiteral(" jusqu'à son octet ") + QString::number(*debut) +
+                                      QStringLiteral(" : seules les lignes ajoutées depuis sont lues"));
+        const QStringList texte = Lignes_de(octets->mid(*debut));
         Lecture_fichier lu;
         if (frmm) {
-            lu = Lit_frmm(*texte, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES, nom);
+            lu = Lit_frmm(texte, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES, nom);
         } else if (lim) {
-            lu = Lit_lim(*texte, nom);
+            lu = Lit_lim(texte, nom);
         } else if (const auto date = Date_fichier_wup(nom, aujourdhui)) {
-            lu = Lit_wup(*texte, *date, nom);
+            lu = Lit_wup(texte, *date, nom);
         } else {
             lu.problemes << QStringLiteral("Le fichier ") + nom +
                                 QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
         }
         QFile::remove(copie);
         problemes << lu.problemes;
+        lecture.fichiers.push_back({nom, octets->size(), Empreinte(*octets), dates[nom]});
         for (const Production_fichier& p : lu.productions) {
             Ligne_tonnage l;
             l.code_usine = p.code;
@@ -328,11 +465,116 @@ std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& s
             l.version = p.version;
             l.date = p.date;
             l.tonnes = p.tonnes;
-            Ajoute_production(lignes, l, wup);
+            if (l.tonnes < 0)
+                lecture.negatives.push_back(l);
+            else
+                Ajoute_production(lignes, l, wup);
         }
         suivi.Etat(QStringLiteral("Récup ") + QString::number(lignes.size()));
     }
-    return lignes;
+    return lecture;
+}
+
+bool Usine_frmm() {
+    const QString format = usine.FORMAT_RECUP_USINE.trimmed();
+    return format == QLatin1String("FRMM") ||
+           (format == QLatin1String("TEXTE") && usine.FORMAT_RECUP_TEXTE_USINE.trimmed() == QLatin1String("FRMM"));
+}
+
+QString Nom_fichier_recuperation(const QString& masque, const QDate& aujourdhui) {
+    QString prefixe, extension;
+    bool etoile = false;
+    foundation::Decoupe_masque_fichier(masque.trimmed(), prefixe, extension, etoile);
+    if (!etoile) return masque.trimmed();
+    QString nom = prefixe + aujourdhui.toString(QStringLiteral("ddMMyy"));
+    if (!extension.isEmpty()) nom += QLatin1Char('.') + extension;
+    return nom;
+}
+
+std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes) {
+    const Colonnes_frmm d = Disposition_frmm(code_usine);
+    const QString code = l.code_usine.trimmed();
+    if (code.isEmpty() || code.size() > d.largeur_code) return std::nullopt;
+    bool version_lue = false;
+    const int version = l.version.trimmed().toInt(&version_lue);
+    if (!version_lue || version < 0 || version > 999) return std::nullopt;
+    const auto jour = foundation::Lit_date_texte(l.date);
+    if (!jour || jour->date().year() < 2000 || jour->date().year() > 2099) return std::nullopt;
+    const QString posees = l.tonnes.trimmed().isEmpty() ? l.quantite : l.tonnes;
+    if (posees.trimmed().isEmpty()) return std::nullopt;
+    QString t = posees.trimmed();
+    const double tonnes = platform::Val(foundation::Remplace_virgule(t));
+    const double centiemes = std::round(tonnes * (en_tonnes ? 100 : 100000));
+    if (!std::isfinite(centiemes) || centiemes > 999999999 || centiemes < -99999999) return std::nullopt;
+    QString ligne = Ligne_frmm(jour->date(), code, version, qint64(centiemes), code_usine);
+    // A factory code is read as it stands: padded with blanks, it reads back as the grid shows it.
+    if (code_usine) {
+        const QString cadre = code.leftJustified(d.largeur_code, QLatin1Char(' '));
+        ligne.replace(d.code() - 1, d.largeur_code, cadre);
+        ligne.replace(d.code_bis() - 1, d.largeur_code, cadre);
+    }
+    return ligne;
+}
+
+bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs) {
+    if (!Usine_frmm()) return true;
+    QStringList lignes;
+    int numero = 0;
+    for (const Ligne_erreur& e : erreurs) {
+        ++numero;
+        // A line added in the grid and left empty holds nothing of the factory's.
+        if (e.code_usine.trimmed().isEmpty() && e.formule.trimmed().isEmpty() && e.tonnes.trimmed().isEmpty() &&
+            e.quantite.trimmed().isEmpty())
+            continue;
+        const auto ligne = Ligne_frmm_erreur(e, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES);
+        if (ligne) {
+            lignes << *ligne;
+            continue;
+        }
+        if (platform::MsgBox(QStringLiteral("La ligne ") + QString::number(numero) + QStringLiteral(" (") +
+                                 e.code_usine.trimmed() + QStringLiteral(" du ") + e.date.trimmed() +
+                                 QStringLiteral(") ne peut être réécrite dans le fichier de récupération de l'usine "
+                                                "et sera perdue, voulez-vous quand même quitter l'usine ?"),
+                             platform::Boutons::OuiNon) != platform::Reponse::Oui)
+            return false;
+        foundation::Ecrit_journal(QStringLiteral("Ligne non intégrée abandonnée en quittant l'usine : ") +
+                                  Cellules(e).join(QLatin1Char('|')));
+    }
+    if (lignes.isEmpty()) return true;
+
+    const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
+    const QString nom = Nom_fichier_recuperation(usine.NOM_FICHIER_RECUP_USINE, platform::Aujourdhui());
+    const QString chemin = dossier + nom;
+    const auto echec = [&](const QString& raison) {
+        platform::MsgBox(QStringLiteral("Les lignes non intégrées n'ont pu être réécrites dans ") + chemin +
+                         QStringLiteral(" (") + raison +
+                         QStringLiteral(") : l'usine reste ouverte, elles sont toujours dans la grille des erreurs."));
+        return false;
+    };
+    if (dossier.isEmpty() || nom.isEmpty()) return echec(QStringLiteral("chemin de récupération non renseigné"));
+    // What the factory dropped there since stays, before the lines given back.
+    QByteArray contenu;
+    const bool existe = QFileInfo::exists(chemin);
+    if (existe) {
+        const auto avant = platform::Lit_fichier_octets(chemin);
+        if (!avant) return echec(QStringLiteral("le fichier ne peut être lu"));
+        contenu = *avant;
+        if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
+    } else {
+        // A new file under a name taken before: nothing of it was read.
+        try {
+            foundation::Execute_base_usines(QStringLiteral("Delete from ") + table_fichiers + du_fichier,
+                                            Cle_fichier(nom));
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            return echec(QStringLiteral("la base locale ne peut noter qu'il est à relire"));
+        }
+    }
+    contenu += platform::Octets_windows(lignes);
+    if (!platform::Remplace_fichier_octets(chemin, contenu)) return echec(platform::Erreur_ecriture());
+    foundation::Ecrit_journal(QString::number(lignes.size()) +
+                              QStringLiteral(" ligne(s) non intégrée(s) réécrite(s) dans ") + chemin);
+    return true;
 }
 
 }  // namespace production

@@ -7,13 +7,16 @@
 //
 // The readers below work on the file's lines alone (no base, no folder), so that any text a
 // factory drops can be tried on them: a line they cannot read is told in `problemes` and skipped.
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "production/posting/error_lines.h"
 #include "production/retrieval/tonnage_lines.h"
 
 namespace production {
@@ -91,13 +94,66 @@ void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& 
 // today's "ddmmyy"), ".old"; "_1.old", "_2.old"... when that file is there already.
 QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, bool frmm, const QDate& aujourdhui);
 
+// A dropped file whose lines were taken, as the own database remembers it (FICHIERS_RECUP_USINE):
+// its name, how many of its first bytes were read, their SHA-256 (hexadecimal) and the file's time.
+struct Fichier_lu {
+    QString nom;
+    qint64 taille = 0;
+    QByteArray empreinte;
+    QDateTime date;
+    bool operator==(const Fichier_lu&) const = default;
+};
+// What of a file's bytes is still to be read, from what is remembered of a file of that name: from
+// the first byte when nothing is, or when the file no longer begins with the bytes remembered (a
+// new file under an old name); from the byte after them when it does (a file left in its folder
+// and grown since); nothing (std::nullopt) when it holds those bytes and no more.
+std::optional<qint64> Debut_a_lire(const QByteArray& octets, const std::optional<Fichier_lu>& memorise);
+QByteArray Empreinte(const QByteArray& octets);
+
+// What is remembered of the current factory's file of that name; nothing when no file of that name
+// was taken, or when the own database cannot tell (journaled: the file is then read whole).
+std::optional<Fichier_lu> Fichier_memorise(const QString& nom);
+// Remembers the files whose lines were taken, for the current factory, in place of what was
+// remembered of their names. False, journaled, when the own database would not take them.
+bool Memorise_fichiers_lus(const std::vector<Fichier_lu>& fichiers);
+
+// What the dropped files gave: the tonnage lines to post, the lines of a negative quantity (no
+// factory production is negative: they are held back for the user to post knowingly, each on its
+// own), and the files read.
+struct Lecture_depot {
+    std::vector<Ligne_tonnage> lignes;
+    std::vector<Ligne_tonnage> negatives;
+    std::vector<Fichier_lu> fichiers;
+};
+
 // The factory's dropped files, read as its FORMAT_RECUP_TEXTE_USINE says (another type reads
 // nothing): each file of CHEMIN_RECUP_USINE matching NOM_FICHIER_RECUP_USINE, in the order of their
 // names, is copied into the work folder, archived and removed from the drop folder when the
 // factory asks it (SUPPRESSION_FICHIERS_USINE), then read from its copy, which is removed. A file
 // that cannot be copied or archived stays where the factory dropped it, unread, and is told in
-// `problemes`. Nothing (after its message) when the files would be archived and removed from the
-// very folder they are read in: they would be gone before they were read.
-std::optional<std::vector<Ligne_tonnage>> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
+// `problemes`. Of a file already taken (Fichier_memorise) only what came since is read, and a file
+// with nothing new is not read again (both journaled); the caller remembers the files read
+// (Memorise_fichiers_lus) once their lines are posted. Nothing (after its message) when the files
+// would be archived and removed from the very folder they are read in: they would be gone before
+// they were read.
+std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
+
+// The factory returns its production in FRMM files (FORMAT_RECUP_USINE "FRMM", or "TEXTE" with
+// FORMAT_RECUP_TEXTE_USINE "FRMM").
+bool Usine_frmm();
+// The retrieval file's name from the mask NOM_FICHIER_RECUP_USINE: "FABR*.DAT" gives "FABR" and
+// the day "ddmmyy", then ".DAT"; a mask without "*" is the name itself.
+QString Nom_fichier_recuperation(const QString& masque, const QDate& aujourdhui);
+// The FRMM line of an error line (the grid's texts: the code, the version, the day, the tonnes
+// posted), in hundredths of a tonne or of a kilogram; nothing when a text does not fit the layout.
+std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes);
+
+// Leaving an FRMM factory: the error lines still in the grid (none of them was posted) go back into
+// its retrieval file in CHEMIN_RECUP_USINE, so that the next retrieval reads them again. They are
+// added after what the file holds (lines the factory dropped since are kept), through a temporary
+// file renamed over it, in Windows-1252 with CR LF. A line that does not fit the layout is asked
+// about (No: the leaving stops). False when the leaving must stop: the file could not be written
+// (told), or the user kept the factory open. Another factory, or no line: True, nothing written.
+bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs);
 
 }  // namespace production

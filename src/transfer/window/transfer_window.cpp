@@ -518,7 +518,7 @@ bool FRM_transfert::Corrections_modifiees() const {
     // The production records tab's page, when the program has one, tells whether its grid differs
     // from what it last loaded or saved.
     bool modifiees = false;
-    if (QWidget* page = pages[8])
+    if (QWidget* page = pages[8]; page && page->metaObject()->indexOfMethod("Donnees_modifiees()") >= 0)
         QMetaObject::invokeMethod(page, "Donnees_modifiees", Qt::DirectConnection, Q_RETURN_ARG(bool, modifiees));
     return modifiees;
 }
@@ -530,14 +530,25 @@ void FRM_transfert::Quitter() {
         accept();
         return;
     }
+    if (MsgBox(QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?"),
+               platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        return;
+    // The production retrieval tab gives a text factory's unposted lines back to its retrieval file;
+    // it may keep the factory open (a file that cannot be written, a line the user keeps).
+    if (QWidget* page = pages[7]) {
+        bool quitter = true;
+        if (page->metaObject()->indexOfMethod("Quitte_usine()") >= 0)
+            QMetaObject::invokeMethod(page, "Quitte_usine", Qt::DirectConnection, Q_RETURN_ARG(bool, quitter));
+        if (!quitter) return;
+    }
     // Whatever the kind of production base: the records typed are lost the same way.
     if (Corrections_modifiees() &&
         MsgBox(QStringLiteral("Vous avez modifié les données QIR, êtes-vous sûr de ne pas les enregistrer ?"),
                platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return;
-    if (MsgBox(QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?"),
-               platform::Boutons::OuiNon) != platform::Reponse::Oui)
-        return;
+    // Quambel works on the factory left.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FRM_quambel") && w->isVisible()) w->close();
     const bool ferme = Quitte_usine(nb_usines, presentation);
     if (ferme) {
         en_fermeture = true;

@@ -144,5 +144,22 @@ TEST_P(Detail_lot_test, RecalculMagique) {
     EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850    "));
 }
 
+// A rebuild whose formula cannot be found leaves the batch's components as they were, and says so.
+TEST_P(Detail_lot_test, RecalculImpossibleGardeLesComposants) {
+    Base()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_CFB = '9999' WHERE EFAB_NLOT = 'L01'"));
+    foundation::configuration_site.NOM_FORMULATEUR = QStringLiteral("VAZURA RUZUZAVURE");
+    FRM_detail_fabrication f(nullptr, Grille("L01"));
+    f.show();
+    Messages::Repondre(platform::Reponse::Ok);
+    f.Recalcule(QStringLiteral("TOLVEK"));
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{QStringLiteral("La formule 9999 n'a pas été trouvée ou a des codes MP usine non renseignés !")});
+    EXPECT_EQ(testsupport::Lignes(Base(), QStringLiteral("SELECT ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
+                                                         "WHERE ECOMP_NLOT = 'L01' ORDER BY 1")),
+              (QStringList{QStringLiteral("M026|50.6"), QStringLiteral("MP1001|800")}));
+    EXPECT_EQ(f.GRD_compo->Nb_lignes(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Detail_lot_test, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MariaDB" : "Oracle"; });

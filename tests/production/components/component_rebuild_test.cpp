@@ -46,12 +46,17 @@ protected:
         Compose(*f, 7777, {{2001, 60}, {2002, 39.99}, {2003, 0.01}});
         Compose(*f, 6666, {{2001, 30}, {2004, 39.5}, {2001, 30}});
         Compose(*f, 5555, {{2001, 50}, {2005, 50}});
+        // A LABEL feed: its send asks "voulez-vous vraiment l'envoyer ?".
+        Compose(*f, 8888, {{2001, 100}}, QStringLiteral("8888,G8888,,L"));
+        // A formula without any version: it cannot be read.
+        Formule(*f, 9876, QStringLiteral("9876"));
         f->Ferme();
         Usine_production(1, "ALPHA", "35");
         Ouvre("ALPHA");
     }
-    static void Compose(platform::Connexion& f, int nr, std::initializer_list<std::pair<int, double>> lignes) {
-        Formule(f, nr, QString::number(nr));
+    static void Compose(platform::Connexion& f, int nr, std::initializer_list<std::pair<int, double>> lignes,
+                        const QString& code_adm = QString()) {
+        Formule(f, nr, code_adm.isEmpty() ? QString::number(nr) : code_adm);
         f.Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
                                  "(?,1,1,35,'2024-01-01 00:00:00','2026-01-01 06:00:00')"),
                   {nr});
@@ -144,6 +149,45 @@ TEST_F(Reconstruction, UneFormuleIllisibleLaisseLesComposantsEnPlace) {
     EXPECT_TRUE(Ecrit_composants_fabrication(c));
     EXPECT_EQ(c.version, 1);
     EXPECT_EQ(Lignes_composants().size(), 3);
+}
+
+// The consumption of a batch made is no send: the formula of a LABEL feed is read without the
+// send's question (a No would leave the batch without components).
+TEST_F(Reconstruction, LaFormuleEstLueSansLesQuestionsDeLEnvoi) {
+    Composants_fabrication c = Lot_de(QStringLiteral("8888"), 2);
+    EXPECT_TRUE(Ecrit_composants_fabrication(c));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Lignes_composants(), QStringList{"OU|35|L1|1|MP1|2000|2000|-1"});
+}
+
+// Asked to rebuild whatever the batch holds ("Recalcul magique"): the old rows are replaced in the
+// same transaction; a formula that cannot be read, or a code of no formula, leaves them; a site
+// whose production system keeps its own rows keeps them.
+TEST_F(Reconstruction, ReconstructionDemandeeRemplaceOuLaisse) {
+    const QString ancien = QStringLiteral("INSERT INTO EXPORT_COMPOSANT VALUES ('OU',?,'L1',1,'USINE1',2500,2500,1)");
+    Base_production()->Execute(ancien, {QStringLiteral("35")});
+    Base_production()->Execute(ancien, {QStringLiteral("8")});
+    struct Cas {
+        const char* code;
+        int32_t version;
+        const char* site;
+        bool reussi;
+    };
+    for (const Cas& cas : {Cas{"5555", 1, "35", false}, Cas{"INCONNU", 1, "35", false}, Cas{"9876", 1, "35", false},
+                           Cas{"7777", 1, "8", true}}) {
+        Composants_fabrication c = Lot_de(QString::fromLatin1(cas.code), 2.5);
+        c.version = cas.version;
+        c.site = QString::fromLatin1(cas.site);
+        c.remplacer = true;
+        EXPECT_EQ(Ecrit_composants_fabrication(c), cas.reussi) << cas.code;
+        EXPECT_EQ(Lignes_composants(), (QStringList{"OU|35|L1|1|USINE1|2500|2500|1", "OU|8|L1|1|USINE1|2500|2500|1"}))
+            << cas.code;
+    }
+    Composants_fabrication c = Lot_de(QStringLiteral("7777"), 1);
+    c.remplacer = true;
+    EXPECT_TRUE(Ecrit_composants_fabrication(c));
+    EXPECT_EQ(Lignes_composants(), (QStringList{"OU|35|L1|1|MP1|600|600|-1", "OU|35|L1|1|MP2|399.9|399.9|-1",
+                                                "OU|35|L1|1|MP3|0.1|0.1|-1", "OU|8|L1|1|USINE1|2500|2500|1"}));
 }
 
 TEST_F(Reconstruction, CasOuRienNEstReconstruit) {

@@ -200,6 +200,34 @@ TEST_F(Maintenance, RecalculMagiqueAvecLeBonCodeSeulement) {
               QStringList{"Vous devez tout enregistrer avant de faire cette opération !"});
 }
 
+// A row whose formula cannot be read (9876 has no version) or whose code is of no formula keeps the
+// components it had, and the user is told; the others are rebuilt.
+TEST_F(Maintenance, RecalculMagiqueSansFormuleGardeLesComposants) {
+    Formule(*Formulation(), 9876, QStringLiteral("9876"));
+    for (int r = 1; r < grille.Nb_lignes(); ++r) {
+        const QString lot = grille.Texte(r, col::lot), melange = grille.Texte(r, col::melange).trimmed();
+        const auto change = [&](int colonne, const QString& texte) {
+            grille.Fixe_texte(r, colonne, texte);
+            controle.Fixe_texte(r, colonne, texte);
+        };
+        if (lot == QLatin1String("B2")) {
+            change(col::code, QStringLiteral("9876"));
+        } else if (melange == QLatin1String("2")) {
+            change(col::code, QStringLiteral("9999"));
+        }
+    }
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_FALSE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK")));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"La formule 9999 n'a pas été trouvée ou a des code MP usine non renseignés !",
+                           "La formule 9876 n'a pas été trouvée ou a des code MP usine non renseignés !",
+                           "Données de EXPORT_COMPOSANT recalculées !"}));
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, "
+                                                                    "ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
+                                                                    "ORDER BY 1, 2, 3")),
+              (QStringList{"35|B1|1|MP1001|5000", "35|B1|2|MP1001|1", "35|B2|1|MP1001|1", "40|B1|1|MP1001|1"}));
+}
+
 // With "Fichier" and "Jour par jour" each day's table follows the one before in QIR.TXT.
 TEST_F(Maintenance, LeBilanJourParJourDansUnFichier) {
     testsupport::Messages::Repondre(platform::Reponse::Ok);

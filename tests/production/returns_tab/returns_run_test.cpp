@@ -2,10 +2,13 @@
 // retrieval date as it was; lines found are posted and the date becomes today.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "common/testsupport.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
 #include "production/production_fixture.h"
 #include "production/returns_tab/returns_run.h"
 
@@ -77,4 +80,24 @@ TEST_F(Retours, BaseDeFormulationInaccessible) {
     EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Impossible);
     EXPECT_EQ(Messages::Textes(), QStringList{"Impossible d'ouvrir la base ORBEN, cette opération est impossible !"});
     EXPECT_EQ(Date_enregistree(), hier);
+}
+
+// PB_RECUP.TXT that cannot take the report (a folder stands in its place): the user is told, and
+// where the problems still show; the retrieval itself goes on.
+TEST_F(Retours, UnRapportQuiNePeutEtreEcritEstSignale) {
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
+    Lot(QStringLiteral("L3"), 1, QStringLiteral("2026-12-03 08:00:00"), QStringLiteral("1234"), 2, 1000);
+    Ouvre("ALPHA");
+    const QString rapport = foundation::REP_TEMP + "PB_RECUP.TXT";
+    QDir().mkpath(rapport);
+    Etat_retours etat;
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Le rapport des problèmes de récupération n'a pu être écrit dans " + rapport +
+                               " : les problèmes restent affichés dans l'onglet \"Retours Usine\" jusqu'à la "
+                               "prochaine récupération, imprimez-les avec son bouton \"Imprimer\".",
+                           "Récupération terminée !"}));
+    EXPECT_EQ(etat.erreurs.size(), 1u);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-03 00:00:00|1"});
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/grid_widget.h"
 #include "platform/system/clock.h"
+#include "platform/text/textfile.h"
 #include "production/production_fixture.h"
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/returns_tab_window.h"
@@ -135,6 +137,80 @@ TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
     EXPECT_EQ(g.Texte(1, 0), QStringLiteral("XYZ"));
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
     EXPECT_TRUE(page->BUT_valider_cochees->isEnabled());
+}
+
+// Leaving an FRMM factory gives its unposted lines back to its file of the day: asked only "Etes-vous
+// sûr...", the line goes into FABR141226.DAT and the grid; the next retrieval holds it again, once.
+// A file that cannot be written keeps the factory open with its lines.
+TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    Usine_production(1, "ALPHA", "35", [&](auto& u) {
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        u.CHEMIN_RECUP_USINE = depot;
+        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+        u.SUPPRESSION_FICHIERS_USINE = true;
+        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+    });
+    Usine_production(2, "BETA", "35");
+    // 4 t of 1234 v2 on 01/12, posted; 2 t of 5678 v1 on 10/12, a version replaced long ago: held.
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR01.DAT",
+                                                {QStringLiteral("126120112340021234   400000   400000"),
+                                                 QStringLiteral("126121056780015678   200000   200000")}));
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    f.SST_chemins->setCurrentIndex(7);
+    const auto recupere = [&] {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        page->BUT_recup->click();
+        EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    };
+    recupere();
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});
+    ASSERT_EQ(page->Etat().erreurs.size(), 1u);
+    const QString sur = QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?");
+
+    // A folder where the file goes: told, and the factory stays open with its line.
+    const QString fichier = depot + "FABR141226.DAT";
+    QDir().mkpath(fichier);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUT_quitter->click();
+    ASSERT_EQ(Messages::Textes().size(), 2);
+    EXPECT_EQ(Messages::Textes()[0], sur);
+    EXPECT_TRUE(Messages::Textes()[1].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier));
+    EXPECT_TRUE(f.FRA_transfert->isVisible());
+    EXPECT_EQ(page->Etat().erreurs.size(), 1u);
+    QDir().rmdir(fichier);
+
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{sur});
+    EXPECT_FALSE(f.FRA_transfert->isVisible());
+    EXPECT_EQ(testsupport::Lit_fichier(fichier),
+              platform::Octets_windows({QStringLiteral("126121056780015678   200000   200000")}));
+    EXPECT_TRUE(page->Etat().erreurs.empty());
+
+    // Back in the same factory: the line comes back once and nothing is posted twice; given back
+    // again, its file holds the very bytes the retrieval took: read again all the same.
+    for (int fois = 0; fois < 2; ++fois) {
+        Ouvre_dans(f, QStringLiteral("ALPHA"));
+        recupere();
+        EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});
+        ASSERT_EQ(page->Etat().erreurs.size(), 1u);
+        EXPECT_EQ(page->Etat().erreurs[0].code_usine, QStringLiteral("5678"));
+        EXPECT_EQ(page->Etat().erreurs[0].tonnes, QStringLiteral("2"));
+        Messages::Efface();
+        Messages::Repondre(Reponse::Oui);
+        f.BUT_quitter->click();
+        EXPECT_EQ(testsupport::Lit_fichier(fichier),
+                  platform::Octets_windows({QStringLiteral("126121056780015678   200000   200000")}));
+    }
 }
 
 namespace testsupport {

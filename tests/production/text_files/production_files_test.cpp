@@ -9,6 +9,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "platform/text/textfile.h"
 #include "production/production_fixture.h"
 #include "production/returns_tab/returns_run.h"
@@ -72,6 +73,13 @@ TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
          true,
          false,
          {{"1234", "", 2, d1, 1.5}}},
+        // A negative quantity is no production: it stands alone, never netted against its group.
+        {"une quantité négative reste seule",
+         {Frmm("261201", "1234", 2, 100000), QStringLiteral("126120112340021234   999999-00400000"),
+          Frmm("261201", "1234", 2, 100000)},
+         true,
+         false,
+         {{"1234", "", 2, d1, 1}, {"1234", "", 2, d1, -4}, {"1234", "", 2, d1, 1}}},
     };
     for (const Cas& c : cas) {
         const Lecture_fichier l = Lit_frmm(c.lignes, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
@@ -163,6 +171,72 @@ TEST(NomArchive, SuffixeQuandLArchiveExiste) {
     EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01_1.old");
     testsupport::Ecrit_fichier(dossier + "FABR01_1.old", "x");
     EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01_2.old");
+}
+
+// What of a file is read again, from what is remembered of a file of its name.
+TEST(FichierDejaLu, DebutALire) {
+    const QByteArray lu = "ligne 1\r\nligne 2\r\n";
+    const Fichier_lu memorise{QStringLiteral("FABR.DAT"), lu.size(), Empreinte(lu), QDateTime()};
+    struct Cas {
+        const char* nom;
+        QByteArray octets;
+        std::optional<Fichier_lu> memorise;
+        std::optional<qint64> attendu;
+    };
+    const Cas cas[] = {
+        {"jamais lu", lu, std::nullopt, 0},
+        {"le même, rien de nouveau", lu, memorise, std::nullopt},
+        {"grandi depuis : la suite seulement", lu + "ligne 3\r\n", memorise, lu.size()},
+        {"un autre fichier du même nom", "ligne 1\r\nligne 9\r\nligne 3\r\n", memorise, 0},
+        {"plus court que ce qui a été lu", "ligne 1\r\n", memorise, 0},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(Debut_a_lire(c.octets, c.memorise), c.attendu) << c.nom;
+}
+
+// An error line given back to an FRMM file reads back as the grid showed it; what the layout cannot
+// hold gives nothing.
+TEST(LignesRendues, LigneFrmmDUneLigneDErreur) {
+    const auto erreur = [](const char* code, const char* version, const char* date, const char* tonnes) {
+        Ligne_erreur l;
+        l.code_usine = QString::fromLatin1(code);
+        l.version = QString::fromLatin1(version);
+        l.date = QString::fromLatin1(date);
+        l.tonnes = QString::fromLatin1(tonnes);
+        l.quantite = l.tonnes;
+        return l;
+    };
+    struct Cas {
+        Ligne_erreur ligne;
+        bool code_usine, en_tonnes;
+        std::optional<Production_fichier> relue;
+    };
+    const QDate d(2026, 12, 10);
+    const Cas cas[] = {
+        {erreur("5678", "1", "10/12/2026", "2"), true, false, Production_fichier{"5678", "", 1, d, 2}},
+        {erreur("XYZ", "1", "10/12/2026", "0.5"), true, false, Production_fichier{"XYZ ", "", 1, d, 0.5}},
+        {erreur("1234", "2", "10/12/2026", "-4"), true, false, Production_fichier{"1234", "", 2, d, -4}},
+        {erreur("1234", "12", "10/12/2026", "2.25"), true, true, Production_fichier{"1234", "", 12, d, 2.25}},
+        {erreur("1234", "2", "10/12/2026", "1.5"), false, false, Production_fichier{"1234", "", 2, d, 1.5}},
+        {erreur("12345", "2", "10/12/2026", "1"), true, false, std::nullopt},
+        {erreur("1234", "1000", "10/12/2026", "1"), true, false, std::nullopt},
+        {erreur("1234", "2", "32/12/2026", "1"), true, false, std::nullopt},
+        {erreur("1234", "2", "10/12/2026", ""), true, false, std::nullopt},
+        {erreur("1234", "2", "10/12/2026", "20000"), true, false, std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        const auto ligne = Ligne_frmm_erreur(c.ligne, c.code_usine, c.en_tonnes);
+        const std::string nom = Cellules(c.ligne).join('|').toStdString();
+        ASSERT_EQ(ligne.has_value(), c.relue.has_value()) << nom;
+        if (!ligne) continue;
+        const Lecture_fichier l = Lit_frmm({*ligne}, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
+        EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.relue}) << nom;
+        EXPECT_TRUE(l.problemes.isEmpty()) << nom;
+    }
+    EXPECT_EQ(Nom_fichier_recuperation(QStringLiteral("FABR*.DAT"), QDate(2026, 12, 14)),
+              QStringLiteral("FABR141226.DAT"));
+    EXPECT_EQ(Nom_fichier_recuperation(QStringLiteral("FABR*"), QDate(2026, 12, 14)), QStringLiteral("FABR141226"));
+    EXPECT_EQ(Nom_fichier_recuperation(QStringLiteral("PRODUCTION.TXT"), QDate(2026, 12, 14)),
+              QStringLiteral("PRODUCTION.TXT"));
 }
 
 namespace {
@@ -268,4 +342,112 @@ TEST_F(Fichiers, UnFichierNonArchiveResteDansLeDepot) {
                                          " : il n'est pas lu et reste dans " + depot});
     EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
     EXPECT_TRUE(Tonnages().isEmpty());
+}
+
+// A factory that leaves its files in the drop folder (not archived) has them read at every
+// retrieval: what was taken is not posted again, only the lines added to a file since, or a new
+// file under an old name.
+TEST_F(Fichiers, UneRecuperationRelanceeNIntegreRienDeNouveau) {
+    foundation::mode_debogage = true;  // the journal says which files are not read again
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000), Frmm("261210", "1234", 2, 100000)});
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto recupere = [&](Issue_recuperation attendue) {
+        Etat_retours etat;
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Lance_recuperation({}, {}, etat), attendue) << Messages::Textes().join('|').toStdString();
+        return etat;
+    };
+    recupere(Issue_recuperation::Terminee);
+    const QStringList premiere{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|1"};
+    EXPECT_EQ(Tonnages(), premiere);
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+
+    recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_EQ(Tonnages(), premiere);
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::Chemin_journal())
+                    .value_or(QStringList())
+                    .filter(QStringLiteral("Fichier FABR01.DAT déjà intégré le 14/12/2026"))
+                    .value(0)
+                    .endsWith(QStringLiteral(" : il n'est pas relu")));
+
+    // The factory adds a line to its file: that line alone is posted.
+    ASSERT_TRUE(platform::Ajoute_lignes_windows(depot + "FABR01.DAT", {Frmm("261211", "1234", 2, 300000)}));
+    recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|1",
+                                       "1234|12|35|2026-12-11 00:00:00|3"}));
+    recupere(Issue_recuperation::Rien);
+
+    // A new file under the old name is read whole.
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 200000)});
+    recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages().size(), 4);
+    EXPECT_EQ(Tonnages().last(), QStringLiteral("1234|12|35|2026-12-12 00:00:00|2"));
+    recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 4);
+}
+
+// A negative quantity is not posted: its line waits in the error grid with its reason, the lines
+// around it are posted, and ticked it is posted as it is.
+TEST_F(Fichiers, UneQuantiteNegativeEstRetenueAvecSaRaison) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    const Ligne_erreur& l = etat.erreurs[0];
+    EXPECT_EQ(l.genre, Genre_erreur::Quantite_negative);
+    EXPECT_EQ((QStringList{l.code_usine, l.formule, l.version, l.date, l.quantite, l.tonnes}),
+              (QStringList{"1234", "1234", "2", "10/12/2026", "-4.000", "-4"}));
+    EXPECT_EQ(etat.messages,
+              (QStringList{"Quantité négative sur la formule ORBEN de code usine 1234 : ligne retenue, cochez-la "
+                           "pour l'intégrer telle quelle",
+                           "   (version 2, fabriquée le 10/12/2026 pour -4 tonnes)"}));
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
+
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Données mise à jour !", "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
+}
+
+// The lines held back go back into the factory's file when it is left, after the lines the factory
+// dropped there since: the next retrieval posts the factory's and holds the same line once.
+TEST_F(Fichiers, LesLignesRetenuesRetournentDansLeFichierDeLUsine) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000), Frmm("261210", "5678", 1, 200000)});
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
+    // Today's file of the mask, dropped by the factory after the retrieval.
+    const QString nouvelle = Frmm("261213", "1234", 2, 100000);
+    Depose(QStringLiteral("FABR141226.DAT"), {nouvelle});
+
+    EXPECT_TRUE(Rend_lignes_a_l_usine(etat.erreurs));
+    const QString rendue = QStringLiteral("126121056780015678   200000   200000");
+    EXPECT_EQ(testsupport::Lit_fichier(depot + "FABR141226.DAT"), platform::Octets_windows({nouvelle, rendue}));
+
+    Etat_retours suivante;
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation({}, {}, suivante), Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"}));
+    ASSERT_EQ(suivante.erreurs.size(), 1u);
+    EXPECT_EQ(Cellules(suivante.erreurs[0]).mid(0, 7), Cellules(etat.erreurs[0]).mid(0, 7));
+
+    // Another factory's kind, or no line: nothing is written.
+    EXPECT_TRUE(Rend_lignes_a_l_usine({}));
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("LIM");
+    EXPECT_TRUE(Rend_lignes_a_l_usine(suivante.erreurs));
+    EXPECT_FALSE(QFile::exists(depot + "FABR141226.DAT"));
 }

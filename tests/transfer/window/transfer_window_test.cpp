@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include "common/testsupport.h"
 #include "formats/database_exports/export_common.h"
+#include "foundation/main_window/window_registry.h"
 #include "transfer/opening/transfer_fixture.h"
 #include "transfer/window/transfer_window.h"
 
@@ -38,7 +40,84 @@ protected:
     static QString Texte(FRM_transfert& f, const char* nom) { return f.C<QLineEdit>(QLatin1String(nom))->text(); }
 };
 
+// Stand-ins of the production tabs, which the program's own pages fill: the retrieval tab is told
+// the factory is left (and may keep it open), the records tab holds unsaved changes.
+class Page_retours_temoin : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE bool Quitte_usine() {
+        appels << Messages::Textes().size();
+        return quitter;
+    }
+    QList<qsizetype> appels;  // the number of questions asked before each call
+    bool quitter = true;
+};
+class Page_corrections_temoin : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page_corrections_temoin(QWidget* parent) : QWidget(parent) {
+        // The controls the window sets by their names.
+        for (const char* nom : {"BUT_recalcul_compo", "FRA_date_QIR", "FRA_QIR"})
+            (new QWidget(this))->setObjectName(QLatin1String(nom));
+    }
+    Q_INVOKABLE bool Donnees_modifiees() const { return true; }
+};
+
 }  // namespace
+
+// "Etes-vous sûr..." first; then the retrieval tab gives a text factory's lines back (it may keep
+// the factory open); then the unsaved records' question, whose No keeps it open; an open "Quambel"
+// is closed with the factory.
+TEST_F(FenetreTransfert, QuitterLUsineDansLOrdreDesQuestions) {
+    Page_retours_temoin* retours = nullptr;
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine, [&](QWidget* fenetre) {
+        retours = new Page_retours_temoin(fenetre);
+        return retours;
+    });
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
+                                  [](QWidget* fenetre) { return new Page_corrections_temoin(fenetre); });
+    FRM_transfert f;
+    f.show();
+    f.CBX_usine->setCurrentText(QStringLiteral("ALPHA"));
+    f.BUT_usine->click();
+    ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+    ASSERT_NE(retours, nullptr);
+    const QString sur = QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?");
+    const QString qir = QStringLiteral("Vous avez modifié les données QIR, êtes-vous sûr de ne pas les enregistrer ?");
+
+    // No to the first question: nothing else is asked nor done.
+    Messages::Repondre(Reponse::Non);
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{sur});
+    EXPECT_TRUE(retours->appels.isEmpty());
+    // The retrieval tab keeps the factory open: the records' question is not asked.
+    Messages::Efface();
+    retours->quitter = false;
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{sur});
+    EXPECT_EQ(retours->appels, QList<qsizetype>{1});
+    EXPECT_TRUE(f.FRA_transfert->isVisible());
+    // No to the records' question keeps it open too.
+    Messages::Efface();
+    retours->quitter = true;
+    Messages::Repondre({Reponse::Oui, Reponse::Non});
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), (QStringList{sur, qir}));
+    EXPECT_EQ(retours->appels.last(), 1);
+    EXPECT_TRUE(f.FRA_transfert->isVisible());
+
+    QDialog quambel(&f);
+    quambel.setObjectName(QStringLiteral("FRM_quambel"));
+    quambel.show();
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui});
+    f.BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), (QStringList{sur, qir}));
+    EXPECT_FALSE(f.FRA_transfert->isVisible());
+    EXPECT_FALSE(quambel.isVisible());
+}
 
 TEST_F(FenetreTransfert, PremiereActivationAvecUsineParDefaut) {
     foundation::configuration_site.USINE_DEFAUT = QStringLiteral("BETA");
@@ -229,3 +308,5 @@ TEST_F(FenetreTransfert, LibellesDesCommandes) {
     }
     EXPECT_EQ(f.C<QGroupBox>(QStringLiteral("FRA_masque"))->title(), QStringLiteral("Choix du masque"));
 }
+
+#include "transfer_window_test.moc"
