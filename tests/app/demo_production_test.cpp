@@ -214,6 +214,19 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
                             [](const auto& l) { return l.code_usine == QLatin1String("99999"); }));
     EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
+    // Leaving L'ISLE gives its held lines back to the day's file; the next retrieval holds each
+    // again, once, and posts nothing twice.
+    const auto retenues = etat.erreurs;
+    const auto tonnages = testsupport::Lignes(foundation::OraDatabaseOrig, QStringLiteral("SELECT * FROM ST_PFO_TON"));
+    ASSERT_TRUE(production::Rend_lignes_a_l_usine(etat.erreurs));
+    EXPECT_EQ(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files),
+              QStringList{"FABR" + platform::Aujourdhui().toString(QStringLiteral("ddMMyy")) + ".DAT"});
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
+    ASSERT_EQ(etat.erreurs.size(), retenues.size());
+    for (size_t i = 0; i < retenues.size(); ++i)
+        EXPECT_EQ(production::Cellules(etat.erreurs[i]).mid(0, 6), production::Cellules(retenues[i]).mid(0, 6));
+    EXPECT_EQ(testsupport::Lignes(foundation::OraDatabaseOrig, QStringLiteral("SELECT * FROM ST_PFO_TON")), tonnages);
     Libere_toutes_connexions();
     base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
 

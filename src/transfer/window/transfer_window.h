@@ -39,8 +39,10 @@ public:
     void Active();
     // "&Ouvrir": opens the factory named in CBX_usine.
     void Ouvre();
-    // BUT_quitter: closes the window when no factory is open, else leaves the factory (after the
-    // question).
+    // BUT_quitter: closes the window when no factory is open, else leaves the factory: "Etes-vous
+    // sûr..." first; then the retrieval tab gives a text factory's unposted lines back to its file
+    // (it may keep the factory open); then, when the records tab holds unsaved changes, their
+    // question (No keeps the factory open); an open "Quambel" is closed with the factory.
     void Quitter();
     // The production records tab holds changes not saved.
     bool Corrections_modifiees() const;
