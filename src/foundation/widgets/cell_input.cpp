@@ -131,8 +131,18 @@ int Decimales_taille(double taille) {
     return int(std::floor(fraction + 0.1));
 }
 
-Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille) {
-    if (code == 0) return {texte};
+namespace {
+
+// The value a key edits: a number or a date without the blanks that pad its display, a decimal
+// with a point. Text cells keep their blanks.
+QString Valeur_editee(const QString& texte, const QString& type) {
+    if (type == saisie_chaine) return texte;
+    QString t = texte.trimmed();
+    if (type == saisie_reel) t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+Resultat_saisie Applique_regle(const QString& texte, int code, const QString& type, double taille) {
     const int w = int(std::floor(taille));
     const int d = Decimales_taille(taille);
     Resultat_saisie r{texte};
@@ -149,17 +159,39 @@ Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& t
     else if (type == saisie_date_libre)
         r = Date_libre(texte, code, w);
     if ((code == touche_espace && type != saisie_chaine) || code == touche_vide) r.texte.clear();
+    r.prise = true;
     return r;
 }
 
-QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille) {
-    const Resultat_saisie r = Applique_saisie(texte, code, type, taille);
+}  // namespace
+
+Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille, bool en_cours) {
+    if (code == 0) return {texte};
+    const bool vide = code == touche_vide || (code == touche_espace && type != saisie_chaine);
+    if (en_cours || code == touche_retour || vide)
+        return Applique_regle(Valeur_editee(texte, type), code, type, taille);
+    // The first key of a new value.
+    const Resultat_saisie r = Applique_regle(QString(), code, type, taille);
+    if (r.bip || r.texte.isEmpty()) return {texte, r.bip};
+    return r;
+}
+
+QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille, bool en_cours) {
+    const Resultat_saisie r = Applique_saisie(texte, code, type, taille, en_cours);
     if (r.bip) QApplication::beep();
     return r.texte;
 }
 
+QString Saisie_courante(Modele_grille& grille, int code, const QString& type, double taille) {
+    const Resultat_saisie r = Applique_saisie(grille.Texte_courant(), code, type, taille, grille.Saisie_en_cours());
+    if (r.bip) QApplication::beep();
+    if (r.prise) grille.Fixe_saisie_en_cours(true);
+    return r.texte;
+}
+
 void Saisie_cellule(Modele_grille& grille, int code, const QString& type, double taille) {
-    grille.Fixe_texte_courant(Saisie_cellule(grille.Texte_courant(), code, type, taille));
+    const QString texte = Saisie_courante(grille, code, type, taille);
+    grille.Fixe_texte_courant(texte);
 }
 
 }  // namespace foundation

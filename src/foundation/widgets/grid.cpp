@@ -217,6 +217,7 @@ void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cach
     if (!courante.isEmpty()) lignes << courante;
 
     const int ligne_depart = grille.Ligne(), colonne_depart = grille.Colonne();
+    grille.Fixe_saisie_en_cours(false);  // a key after a paste starts a new value
     for (int i = 0; i < lignes.size(); ++i) {
         const int ligne = ligne_depart + i;
         if (ligne >= grille.Nb_lignes()) {

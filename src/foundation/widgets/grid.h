@@ -44,17 +44,28 @@ inline const QString saisie_date_libre = QStringLiteral("DATELIBRE");
 
 struct Resultat_saisie {
     QString texte;
-    bool bip = false;  // the key was refused: the bell sounds and the text stays
+    bool bip = false;    // the key was refused: the bell sounds and the text stays
+    bool prise = false;  // the key edited the value: typing is under way in the cell
 };
 
 // The cell's text after one key. `code` is the key's character code (8 backspace, 32 space,
 // 5 Ctrl+E; 0, a key a handler refused, changes nothing). `taille` is w.d: w the longest text
 // (0: no limit, text cells only), d for "REEL" the number of decimals (8.3: 8 characters, 3
-// decimals). Pure: no sound.
-Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille);
+// decimals). `en_cours`: the user is already typing in the cell (Modele_grille::Saisie_en_cours);
+// without it the key starts a new value that replaces the text, as in any spreadsheet: a key the
+// column refuses beeps and leaves the text, one that types nothing into an empty value leaves it
+// too, while backspace edits the text and Ctrl+E (and the space bar but in text cells) empties it.
+// A value being edited starts from the number or date the cell holds, never from the blanks that
+// pad its display ("4   " is 4) nor from a decimal comma. Pure: no sound.
+Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille,
+                                bool en_cours = true);
 // Same, sounding the bell when the key is refused; gives the new text.
-QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille);
-// Applies the key to the grid's current cell.
+QString Saisie_cellule(const QString& texte, int code, const QString& type, double taille, bool en_cours = true);
+// The grid's current cell after one key, by the typing under way there (Saisie_en_cours), which
+// it keeps; sounds the bell when the key is refused. Gives the new text without writing it, for
+// the windows that write it elsewhere too.
+QString Saisie_courante(Modele_grille& grille, int code, const QString& type, double taille);
+// Applies the key to the grid's current cell (Saisie_courante, then the text written).
 void Saisie_cellule(Modele_grille& grille, int code, const QString& type, double taille);
 // The number of decimals carried by a size w.d.
 int Decimales_taille(double taille);

@@ -67,6 +67,7 @@ void Modele_grille::Supprime_ligne(int ligne) {
     if (ligne < 0 || ligne >= Nb_lignes()) return;
     cellules.erase(cellules.begin() + ligne);
     hauteurs.erase(hauteurs.begin() + ligne);
+    saisie_en_cours = false;  // the rows below moved up: the current cell holds another value
     if (lignes_fixes > Nb_lignes()) lignes_fixes = Nb_lignes();
     Ajuste_courant();
     Sur_structure_changee();
@@ -75,6 +76,7 @@ void Modele_grille::Supprime_ligne(int ligne) {
 void Modele_grille::Efface() {
     for (auto& ligne : cellules)
         for (auto& c : ligne) c.texte.clear();
+    saisie_en_cours = false;
     Sur_structure_changee();
 }
 
@@ -206,6 +208,7 @@ void Modele_grille::Fixe_largeur(int twips) { largeur = std::max(twips, 0); }
 void Modele_grille::Fixe_hauteur(int twips) { hauteur = std::max(twips, 0); }
 
 void Modele_grille::Fixe_cellule(int ligne, int colonne) {
+    saisie_en_cours = false;
     ligne_courante = ligne_selection = std::clamp(ligne, 0, std::max(Nb_lignes() - 1, 0));
     colonne_courante = colonne_selection = std::clamp(colonne, 0, std::max(nb_colonnes - 1, 0));
     Sur_courant_change();
@@ -229,6 +232,7 @@ void Modele_grille::Fixe_redessin(bool actif) {
 }
 
 void Modele_grille::Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel) {
+    if (ligne != ligne_courante || colonne != colonne_courante) saisie_en_cours = false;
     ligne_courante = ligne;
     colonne_courante = colonne;
     ligne_selection = ligne_sel;
@@ -237,6 +241,7 @@ void Modele_grille::Note_courant(int ligne, int colonne, int ligne_sel, int colo
 
 void Modele_grille::Ajuste_courant() {
     const int dl = std::max(Nb_lignes() - 1, 0), dc = std::max(nb_colonnes - 1, 0);
+    if (ligne_courante > dl || colonne_courante > dc) saisie_en_cours = false;
     ligne_courante = std::min(ligne_courante, dl);
     ligne_selection = std::min(ligne_selection, dl);
     colonne_courante = std::min(colonne_courante, dc);

@@ -123,6 +123,13 @@ public:
     virtual int Premiere_ligne_visible() const { return premiere_ligne_visible; }
     virtual void Fixe_premiere_ligne_visible(int ligne);
 
+    // Typing in the current cell, as in any spreadsheet: false from the moment a cell is reached
+    // (moved to, clicked, a row removed, the grid emptied or pasted into), so that the first key
+    // typed there replaces its value; true once a key has edited it, so that the next keys edit
+    // what is being typed (Saisie_cellule, grid.h, keeps it).
+    bool Saisie_en_cours() const { return saisie_en_cours; }
+    void Fixe_saisie_en_cours(bool en_cours) { saisie_en_cours = en_cours; }
+
     bool Redessin() const { return redessin; }
     void Fixe_redessin(bool actif);
 
@@ -152,6 +159,7 @@ private:
     int ligne_selection = 1;
     int colonne_selection = 1;
     int premiere_ligne_visible = 1;
+    bool saisie_en_cours = false;
     bool redessin = true;
     int gauche = 0, haut = 0, largeur = 4800, hauteur = 3000;
 };

@@ -280,6 +280,8 @@ void Grille::keyPressEvent(QKeyEvent* e) {
     int caractere = Code_caractere(*e);
     if (caractere != 0 && caractere != touche_tabulation) {
         Q_EMIT Touche_pressee(caractere);
+        // Enter ends the value typed, whether or not the window moves on: the next key starts anew.
+        if (caractere == touche_entree) Fixe_saisie_en_cours(false);
         e->accept();
         return;
     }
@@ -320,6 +322,8 @@ bool Grille::eventFilter(QObject* objet, QEvent* e) {
 
 void Grille::mousePressEvent(QMouseEvent* e) {
     QTableWidget::mousePressEvent(e);
+    // A click reaches a cell, the current one too: the next key starts a new value there.
+    Fixe_saisie_en_cours(false);
     const QPoint p = e->position().toPoint() + QPoint(0, Hauteur_entete());
     Q_EMIT Souris_enfoncee(Code_bouton(e->button()), Etat_majuscules(e->modifiers()), Pixels_en_twips(p.x()),
                            Pixels_en_twips(p.y()));
@@ -340,6 +344,10 @@ void Grille::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void Grille::focusInEvent(QFocusEvent* e) {
     QTableWidget::focusInEvent(e);
+    // Coming back with Tab or a click reaches the cell anew; a message box closing does not.
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+        e->reason() == Qt::MouseFocusReason)
+        Fixe_saisie_en_cours(false);
     Q_EMIT Focus_recu();
 }
 

@@ -264,7 +264,7 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
     const int r = g.Ligne(), c = g.Colonne();
     const QString avant = g.Texte_courant();
     switch (c) {
-        case col::lot: g.Fixe_texte_courant(Saisie_cellule(avant, code, saisie_chaine, 16).toUpper()); return false;
+        case col::lot: g.Fixe_texte_courant(Saisie_courante(g, code, saisie_chaine, 16).toUpper()); return false;
         case col::melange: Saisie_cellule(g, code, saisie_entier, 1); return false;
         case col::code:
             Saisie_cellule(g, code, saisie_chaine, 7);
@@ -274,7 +274,7 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
         case col::supplementation: Saisie_cellule(g, code, saisie_chaine, 3); return false;
         case col::date: Saisie_cellule(g, code, saisie_date, 10); return false;
         case col::theorique: {
-            const QString texte = Saisie_cellule(avant, code, saisie_reel, 9.3);
+            const QString texte = Saisie_courante(g, code, saisie_reel, 9.3);
             // A batch made as planned: the real quantity follows the theoretical one.
             const bool suit = avant == T(g, r, col::reel);
             for (int k : {col::theorique, col::reel, col::quantite})
@@ -282,7 +282,7 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
             return suit;
         }
         case col::reel: {
-            const QString texte = Saisie_cellule(avant, code, saisie_reel, 9.3);
+            const QString texte = Saisie_courante(g, code, saisie_reel, 9.3);
             g.Fixe_texte(r, col::reel, texte);
             g.Fixe_texte(r, col::quantite, texte);
             return true;

@@ -32,15 +32,22 @@ std::optional<Saisie_colonne> Saisie_erreur(int colonne, Genre_erreur genre) {
     }
 }
 
-bool Saisit(Ligne_erreur& l, int colonne, int code) {
+bool Saisit(Ligne_erreur& l, int colonne, int code, bool& en_cours) {
     const auto saisie = Saisie_erreur(colonne, l.genre);
     if (!saisie) return false;
     const QString avant = Cellules(l).value(colonne);
-    const foundation::Resultat_saisie r = foundation::Applique_saisie(avant, code, saisie->type, saisie->taille);
+    const foundation::Resultat_saisie r =
+        foundation::Applique_saisie(avant, code, saisie->type, saisie->taille, en_cours);
+    if (r.prise) en_cours = true;
     if (r.bip) return false;
     Fixe_cellule(l, colonne, r.texte);
     if (colonne == colonne_quantite) Fixe_cellule(l, colonne_tonnes, r.texte);
     return true;
+}
+
+bool Saisit(Ligne_erreur& l, int colonne, int code) {
+    bool en_cours = true;
+    return Saisit(l, colonne, code, en_cours);
 }
 
 void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {

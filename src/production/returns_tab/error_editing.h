@@ -27,7 +27,11 @@ struct Saisie_colonne {
 std::optional<Saisie_colonne> Saisie_erreur(int colonne, Genre_erreur genre);
 
 // One key typed in a column of a line: the cell's new text (the quantity is also the tonnes posted
-// again). False when the column takes no typing or the filter refused the key.
+// again). False when the column takes no typing or the filter refused the key. `en_cours` is the
+// grid's typing under way in the cell (foundation::Modele_grille::Saisie_en_cours): without it the
+// key starts a new value; it becomes true once a key edited the cell.
+bool Saisit(Ligne_erreur& l, int colonne, int code, bool& en_cours);
+// The same, typing under way.
 bool Saisit(Ligne_erreur& l, int colonne, int code);
 
 // The ticks of lines `de` to `a` (indices in `lignes`, either order, clipped to the lines): all

@@ -312,7 +312,10 @@ void Onglet_retours_usine::Touche_grille(int& code) {
         return;
     }
     if (r < 1 || r > n || !Saisie_erreur(c, etat.erreurs[size_t(r - 1)].genre)) return;
-    if (Saisit(etat.erreurs[size_t(r - 1)], c, touche))
+    bool en_cours = g.Saisie_en_cours();
+    const bool prise = Saisit(etat.erreurs[size_t(r - 1)], c, touche, en_cours);
+    g.Fixe_saisie_en_cours(en_cours);
+    if (prise)
         Affiche_ligne(r);
     else
         QApplication::beep();

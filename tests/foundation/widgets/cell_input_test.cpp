@@ -107,12 +107,70 @@ TEST(Saisie_cellule, CleRefuseeNeChangeRien) {
     EXPECT_EQ(Applique_saisie(QStringLiteral("ab"), 0, saisie_chaine, 10).texte, QStringLiteral("ab"));
 }
 
+// The first key typed into a cell just reached starts a new value; the keys after it edit what
+// is typed. Each column keeps its rules; backspace edits the value, Ctrl+E empties it.
+TEST(Saisie_cellule, LaPremiereToucheCommenceUneNouvelleValeur) {
+    const Cas cas[] = {
+        {"quantite retapee", saisie_reel, 8.1, "6150", "6200", "6200", 0},
+        {"version retapee", saisie_entier, 3, "4", "3", "3", 0},
+        {"code retape", saisie_chaine, 7, "1234", "5678", "5678", 0},
+        {"la largeur tient", saisie_entier, 2, "4", "123", "12", 1},
+        {"les decimales tiennent", saisie_reel, 8.1, "6150", "1.25", "1.2", 1},
+        {"date retapee", saisie_date, 10, "12/03/2024", "1503", "15/03/", 0},
+        {"date premier chiffre 5", saisie_date, 10, "12/03/2024", "5", "05/", 0},
+        {"moins", saisie_reel, 8.3, "12", "-4", "-4", 0},
+        {"point", saisie_reel, 8.3, "12", ".5", "0.5", 0},
+        {"espace dans un texte", saisie_chaine, 10, "abc", " d", " d", 0},
+        // a key that is refused, or types nothing into an empty value, leaves the value
+        {"lettre refusee puis chiffre", saisie_entier, 3, "4", "x7", "7", 1},
+        {"lettre ignoree", saisie_non_signe, 3, "12", "x", "12", 0},
+        {"barre seule", saisie_date, 10, "12/03/2024", "/", "12/03/2024", 0},
+        // backspace, Ctrl+E and the space bar keep their meaning
+        {"retour edite la valeur", saisie_reel, 8.1, "6150", "\b1", "6151", 0},
+        {"retour sur une date", saisie_date, 10, "12/03/2024", "\b\b\b\b5", "12/03/5", 0},
+        {"ctrl+E vide", saisie_entier, 3, "42",
+         "\x05"
+         "7",
+         "7", 1},
+        {"espace vide un nombre", saisie_reel, 8.3, "12", " 3", "3", 1},
+        // a number being edited never starts from the blanks that pad its display
+        {"remplissage retour", saisie_reel, 9.3, "4.5  ", "\b", "4", 0},
+        {"remplissage retour jusqu au point", saisie_reel, 9.3, "4    ", "\b", "0", 0},
+        {"remplissage virgule", saisie_reel, 9.3, "4,5  ", "\b.25", "4.25", 0},
+        {"remplissage nouvelle valeur", saisie_reel, 9.3, "4    ", ".42", "0.42", 0},
+    };
+    for (const Cas& c : cas) {
+        QString texte = QString::fromLatin1(c.depart);
+        bool en_cours = false;
+        int bips = 0;
+        for (QChar ch : QString::fromLatin1(c.touches)) {
+            const Resultat_saisie r = Applique_saisie(texte, ch.unicode(), c.type, c.taille, en_cours);
+            texte = r.texte;
+            en_cours = en_cours || r.prise;
+            bips += r.bip ? 1 : 0;
+        }
+        EXPECT_EQ(texte, QString::fromLatin1(c.attendu)) << c.nom;
+        EXPECT_EQ(bips, c.bips) << c.nom;
+    }
+    // Typing under way, a padded text (a window's own) still gives the number.
+    EXPECT_EQ(Applique_saisie(QStringLiteral("4   "), '.', saisie_reel, 9.3).texte, QStringLiteral("4."));
+}
+
 TEST(Saisie_cellule, SurLaCelluleCouranteDeLaGrille) {
     Modele_grille g(3, 3);
-    g.Fixe_cellule(2, 1);
     g.Fixe_texte(2, 1, QStringLiteral("ab"));
+    g.Fixe_cellule(2, 1);
+    EXPECT_FALSE(g.Saisie_en_cours());
     Saisie_cellule(g, 'c', saisie_chaine, 10);
-    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("abc"));
-    Saisie_cellule(g, 'd', saisie_chaine, 3);  // refused: the bell, the text stays
-    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("abc"));
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("c"));
+    EXPECT_TRUE(g.Saisie_en_cours());
+    Saisie_cellule(g, 'd', saisie_chaine, 10);
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("cd"));
+    Saisie_cellule(g, 'e', saisie_chaine, 2);  // refused: the bell, the text stays
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("cd"));
+    // Reached again: the next key replaces.
+    g.Fixe_cellule(2, 1);
+    EXPECT_EQ(Saisie_courante(g, 'f', saisie_chaine, 10), QStringLiteral("f"));
+    EXPECT_TRUE(g.Saisie_en_cours());
+    EXPECT_EQ(g.Texte(2, 1), QStringLiteral("cd"));  // given, not written
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -88,10 +89,11 @@ TEST(Grille, TouchesVersLaFenetre) {
     });
     QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) { Saisie_cellule(g, code, saisie_chaine, 6); });
 
-    QTest::keyClicks(&g, QStringLiteral("Abc"));
-    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("NORDAb"));  // at most 6
+    // The first key replaces the cell's value, the next ones edit what is typed.
+    QTest::keyClicks(&g, QStringLiteral("Abcdefg"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("Abcdef"));  // at most 6
     QTest::keyClick(&g, Qt::Key_Backspace);
-    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("NORDA"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("Abcde"));
     QTest::keyClick(&g, Qt::Key_Delete);
     EXPECT_EQ(touches_enfoncees.last(), 460);
 
@@ -163,6 +165,79 @@ TEST(Grille, SourisEtCelluleCourante) {
 
     const QRect r = g.Rectangle_cellule(2, 2);
     EXPECT_EQ(r.width(), g.columnWidth(2));
+}
+
+// The first key typed into a cell just reached replaces its value, whichever way the cell was
+// reached: an arrow, a click (on the current cell too), Enter, Tab back into the grid; the window
+// moving the current cell; a paste. Backspace as the first key edits the value.
+TEST(Grille, LaPremiereToucheDUneCelluleAtteinteRemplaceSaValeur) {
+    QWidget fenetre;
+    fenetre.resize(600, 300);
+    Grille g(&fenetre);
+    Prepare(g);
+    g.setGeometry(10, 10, 500, 200);
+    QLineEdit ailleurs(&fenetre);
+    ailleurs.setGeometry(10, 250, 100, 20);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    g.setFocus();
+    // A quantity column whose Enter the window leaves where it is.
+    QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) {
+        if (code != touche_entree) Saisie_cellule(g, code, saisie_reel, 8.1);
+    });
+    for (int l = 1; l < 4; ++l) g.Fixe_texte(l, 2, QStringLiteral("6150"));
+
+    const auto tape_sur = [&](const char* comment, auto atteint, const QString& touches, const QString& attendu) {
+        atteint();
+        QTest::keyClicks(&g, touches);
+        EXPECT_EQ(g.Texte_courant(), attendu) << comment;
+    };
+    g.Fixe_cellule(1, 2);
+    tape_sur(
+        "la fenêtre place la cellule", [] {}, QStringLiteral("6200"), QStringLiteral("6200"));
+    tape_sur(
+        "sans quitter la cellule", [] {}, QStringLiteral("5"), QStringLiteral("62005"));
+    tape_sur(
+        "flèche", [&] { QTest::keyClick(&g, Qt::Key_Down); }, QStringLiteral("71"), QStringLiteral("71"));
+    tape_sur(
+        "clic sur la cellule courante", [&] { QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 2, 2)); },
+        QStringLiteral("8"), QStringLiteral("8"));
+    tape_sur(
+        "clic sur une autre", [&] { QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 3, 2)); },
+        QStringLiteral("9.5"), QStringLiteral("9.5"));
+    tape_sur(
+        "Entrée", [&] { QTest::keyClick(&g, Qt::Key_Return); }, QStringLiteral("4"), QStringLiteral("4"));
+    tape_sur(
+        "retour par Tab",
+        [&] {
+            ailleurs.setFocus();
+            QTest::keyClick(&ailleurs, Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_TRUE(g.hasFocus());
+        },
+        QStringLiteral("3"), QStringLiteral("3"));
+    tape_sur(
+        "retour arrière en premier",
+        [&] {
+            g.Fixe_texte(3, 2, QStringLiteral("6150"));
+            g.Fixe_cellule(3, 2);
+            QTest::keyClick(&g, Qt::Key_Backspace);
+        },
+        QStringLiteral("1"), QStringLiteral("6151"));
+
+    // A refused first key leaves the value, and the next key still replaces it.
+    g.Fixe_cellule(1, 2);
+    QTest::keyClicks(&g, QStringLiteral("x"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("62005"));
+    QTest::keyClicks(&g, QStringLiteral("1"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("1"));
+    // A paste and a row removed end the value typed.
+    Colle_texte(g, QStringLiteral("77"));
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("2"));
+    g.Fixe_texte(2, 2, QStringLiteral("55"));
+    g.Supprime_ligne(1);
+    QTest::keyClicks(&g, QStringLiteral("6"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("6"));
 }
 
 TEST(Grille, GlisserDansUneColonne) {
