@@ -3,7 +3,8 @@
 // goes through the model's API (Texte, Fixe_texte, Fixe_nb_lignes, Fixe_largeur_colonne...), and
 // the table follows; the user moves the current cell and the selection, which the model follows.
 // Cells are never edited in place: the window turns keys into text (Saisie_cellule, grid.h) or
-// places a text box over a cell (Rectangle_cellule).
+// places a text box over a cell (Rectangle_cellule). A click, an arrow, Enter or Tab back into the
+// grid reaches a cell anew (Saisie_en_cours false): the first key typed there replaces its value.
 //
 // A single fixed row is drawn as the table's header and stays in place while the rows scroll;
 // other fixed rows and the fixed columns are drawn as shaded cells and scroll with the others.

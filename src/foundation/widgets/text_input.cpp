@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QValidator>
@@ -176,7 +177,25 @@ void Zone_saisie::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
+void Zone_saisie::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (!selection_a_l_entree) return;
+    // The press of a click places the cursor after the focus came: its release selects.
+    if (e->reason() == Qt::MouseFocusReason)
+        selection_au_relachement = true;
+    else if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+        selectAll();
+}
+
+void Zone_saisie::mouseReleaseEvent(QMouseEvent* e) {
+    QLineEdit::mouseReleaseEvent(e);
+    if (!selection_au_relachement) return;
+    selection_au_relachement = false;
+    if (!hasSelectedText()) selectAll();
+}
+
 void Zone_saisie::focusOutEvent(QFocusEvent* e) {
+    selection_au_relachement = false;
     QLineEdit::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason) Q_EMIT Focus_perdu();
 }

@@ -44,6 +44,10 @@ public:
     void Fixe_bordure(bool avec) { setFrame(avec); }
     int Indice() const { return indice; }
     void Fixe_indice(int i) { indice = i; }
+    // The whole text selected each time the box takes the focus, by a click too (unless the click
+    // drags a selection of its own): a value typed then replaces the one the box holds, which a
+    // full box would otherwise refuse key by key.
+    void Fixe_selection_a_l_entree(bool oui) { selection_a_l_entree = oui; }
 
     // Types one character as a key press would (the window's handler first, then the filters).
     // Gives false when the key was refused.
@@ -61,7 +65,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     bool Applique(int code);
@@ -73,7 +79,9 @@ private:
     double valeur_max = 0;
     QChar mot_de_passe;
     int indice = -1;
-    QString texte_precedent;  // the text before the change being judged
+    bool selection_a_l_entree = false;
+    bool selection_au_relachement = false;  // the click that gave the focus selects at its release
+    QString texte_precedent;                // the text before the change being judged
 };
 
 }  // namespace foundation

@@ -65,11 +65,14 @@ void Onglet_corrections_QIR::Construit() {
         date->Fixe_indice(i);
         date->Fixe_format(foundation::Format_saisie::Date);
         date->Fixe_longueur_max(10);
+        // The end date is filled from the start date: a date typed over it must replace it.
+        date->Fixe_selection_a_l_entree(true);
         date->setFixedWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
         auto* heure =
             new foundation::Zone_saisie(this, foundation::Nom_element(QStringLiteral("TXT_heure_fabrication"), i));
         heure->Fixe_indice(i);
         heure->Fixe_longueur_max(8);
+        heure->Fixe_selection_a_l_entree(true);
         heure->setText(heures_defaut[i]);
         heure->setFixedWidth(heure->fontMetrics().horizontalAdvance(QStringLiteral("00:00:000")) + 12);
         auto* libelle = new QLabel(libelles[i], this);

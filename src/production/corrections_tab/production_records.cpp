@@ -63,6 +63,21 @@ void Renumerote(Modele_grille& g) {
     for (int r = 1; r < g.Nb_lignes(); ++r) g.Fixe_texte(r, col::numero, QString::number(r));
 }
 
+// What a row's number cell that holds no number is told, the message the save gives for it.
+QString Message_nombre(int colonne, int r) {
+    const QString ligne = QString::number(r);
+    switch (colonne) {
+        case col::melange:
+            return QStringLiteral("Vous devez indiquer le mélange à la ligne ") + ligne + QStringLiteral(" !");
+        case col::version:
+            return QStringLiteral("La version de formule à la ligne ") + ligne + QStringLiteral(" est manquante !");
+        case col::theorique:
+            return QStringLiteral("Vous devez indiquer la quantité théorique à la ligne ") + ligne +
+                   QStringLiteral(" !");
+        default: return QStringLiteral("Vous devez indiquer la quantité à la ligne ") + ligne + QStringLiteral(" !");
+    }
+}
+
 bool Doublons(const Modele_grille& g, int a, int b) {
     for (int k : {col::code, col::version, col::reel, col::theorique})
         if (T(g, a, k) != T(g, b, k)) return false;
@@ -138,8 +153,12 @@ std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdh
         t += QString::number(aujourdhui.year());
     }
     const auto d = foundation::Lit_date_texte(t);
-    if (!d) return std::nullopt;
-    return platform::Texte_date_defaut(*d);
+    // A year typed "0226" reads as the year 226, which the standard form, the base and the files'
+    // two-digit years would each turn into another day or refuse at the save.
+    if (!d || d->date().year() < 1000) return std::nullopt;
+    const QString texte_date = platform::Texte_date_defaut(*d);
+    if (foundation::Lit_date_texte(texte_date) != d) return std::nullopt;
+    return texte_date;
 }
 
 QString Nom_fabrication(const QString& code, QString& supplementation) {
@@ -343,7 +362,21 @@ bool Quitte_cellule_saisie(Modele_grille& g, const Modele_grille& controle, int 
         if (T(g, r, c).trimmed().isEmpty()) return true;
         const auto date = Complete_date(T(g, r, c), aujourdhui);
         g.Fixe_texte(r, c, date.value_or(QString()));
+        if (!date)
+            platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + QString::number(r) + QStringLiteral(" !"));
         return date.has_value();
+    }
+    if (c == col::melange || c == col::version || c == col::theorique || c == col::reel) {
+        const QString texte = T(g, r, c);
+        if (texte.trimmed().isEmpty() || Nombre_saisi(texte)) return true;
+        // The quantities that took the text as it was typed go with it.
+        if (c == col::reel || (c == col::theorique && T(g, r, col::reel) == texte)) {
+            g.Fixe_texte(r, col::reel, QString());
+            g.Fixe_texte(r, col::quantite, QString());
+        }
+        g.Fixe_texte(r, c, QString());
+        platform::MsgBox(Message_nombre(c, r));
+        return false;
     }
     if (c != col::code) return true;
     const QString code = T(g, r, c).trimmed();
@@ -442,10 +475,15 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         const QString ligne = QString::number(r);
         const auto reel = Nombre_saisi(T(g, r, col::reel));
         if (!reel || *reel == 0) {
-            platform::MsgBox(QStringLiteral("Vous devez indiquer la quantité à la ligne ") + ligne +
-                             QStringLiteral(" !"));
+            platform::MsgBox(Message_nombre(col::reel, r));
             return false;
         }
+        // A pasted text that is no number would be written as 0, or not at all.
+        for (int k : {col::melange, col::theorique})
+            if (!T(g, r, k).trimmed().isEmpty() && !Nombre_saisi(T(g, r, k))) {
+                platform::MsgBox(Message_nombre(k, r));
+                return false;
+            }
         const auto date = foundation::Lit_date_texte(T(g, r, col::date).trimmed());
         if (!date) {
             platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + ligne + QStringLiteral(" !"));

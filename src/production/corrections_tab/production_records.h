@@ -46,7 +46,8 @@ std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QS
 std::optional<QString> Complete_heure(const QString& texte);
 // A date cell left: a text shorter than 7 characters takes the year of `aujourdhui` ("12/03" gives
 // "12/03/2026"), and the date is written in the standard form (the time when it is not midnight).
-// Nothing when it is no date.
+// Nothing when it is no date, nor for a year of fewer than four digits ("30/01/0226"), which no
+// file or base of the factory could hold as typed.
 std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui);
 
 // The name shown for a record that carries none: the formula found by factory code, or (with a
@@ -85,9 +86,12 @@ void Aligne_quantites_collees(foundation::Modele_grille& grille);
 // "000". Gives True when a row was added.
 bool Entree_corrections(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
 
-// Leaving a cell (`ligne`, `colonne`): the date rule of column 7 (False: refused, the cell is
-// emptied; the caller beeps) and the code rule of column 3, which fills the name and the
-// supplementation, or tells "Code usine ou gestion inconnu !" / "Code gestion inconnu !".
+// Leaving a cell (`ligne`, `colonne`): the date rule of column 7 (False: refused with "Date
+// incorrecte à la ligne n !", the cell is emptied; the caller beeps), the number rule of columns 2,
+// 5, 8 and 9 (a text that is no number, such as a lone "-", is refused with the column's message
+// and emptied, with the quantities that follow it; False), and the code rule of column 3, which
+// fills the name and the supplementation, or tells "Code usine ou gestion inconnu !" / "Code
+// gestion inconnu !".
 bool Quitte_cellule_saisie(foundation::Modele_grille& grille, const foundation::Modele_grille& controle, int ligne,
                            int colonne, const QDate& aujourdhui);
 

@@ -150,6 +150,7 @@ bool Quitte_date_fichier(Modele_grille& g, int r, const QDate& aujourdhui) {
     if (texte.trimmed().isEmpty()) return true;
     const auto date = Complete_date(texte, aujourdhui);
     g.Fixe_texte(r, col::date, date.value_or(QString()));
+    if (!date) platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + Ligne_texte(r) + QStringLiteral(" !"));
     return date.has_value();
 }
 

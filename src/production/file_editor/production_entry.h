@@ -37,7 +37,8 @@ void Saisit_fichier(foundation::Modele_grille& grille, int code, bool code_usine
 // code, a new row numbered and dated as the current one.
 void Entree_fichier(foundation::Modele_grille& grille);
 // A day cell left: completed with the current year ("12/03"), written in the standard form; False
-// (the cell emptied) when it is no date. An empty cell stays empty.
+// (the cell emptied, "Date incorrecte à la ligne n !" told) when it is no date, a year of fewer
+// than four digits included ("30/01/0226"). An empty cell stays empty.
 bool Quitte_date_fichier(foundation::Modele_grille& grille, int ligne, const QDate& aujourdhui);
 // Delete: the only row emptied, else the current row removed and the rows numbered again.
 void Supprime_ligne_fichier(foundation::Modele_grille& grille);

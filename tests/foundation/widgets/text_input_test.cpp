@@ -117,6 +117,44 @@ TEST(Zone_saisie, MotDePasseEtPerteDuFocus) {
     EXPECT_EQ(perdu.count(), 1);
 }
 
+// A full box that selects its text on entry takes a value typed over it, whether the focus came by
+// a click or by Tab; without the option a full box refuses the keys.
+TEST(Zone_saisie, SelectionALEntreeUnTexteTapeRemplaceCeluiDeLaBoite) {
+    QWidget fenetre;
+    auto* avant = new Zone_saisie(&fenetre, QStringLiteral("TXT_avant"));
+    auto* date = new Zone_saisie(&fenetre, QStringLiteral("TXT_date"));
+    auto* simple = new Zone_saisie(&fenetre, QStringLiteral("TXT_simple"));
+    date->move(0, 40);
+    simple->move(0, 80);
+    for (Zone_saisie* z : {date, simple}) {
+        z->Fixe_format(Format_saisie::Date);
+        z->Fixe_longueur_max(10);
+    }
+    date->Fixe_selection_a_l_entree(true);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    QApplication::setActiveWindow(&fenetre);
+
+    const auto tape = [](Zone_saisie* z, auto entre) {
+        z->setText(QStringLiteral("01/12/2026"));
+        entre();
+        EXPECT_TRUE(z->hasFocus());
+        QTest::keyClicks(z, QStringLiteral("02/12/2026"));
+        return z->Texte();
+    };
+    const auto clic = [](Zone_saisie* z) {
+        return [z] { QTest::mouseClick(z, Qt::LeftButton, {}, QPoint(z->width() / 2, z->height() / 2)); };
+    };
+    EXPECT_EQ(tape(date, clic(date)), QStringLiteral("02/12/2026"));
+    EXPECT_EQ(tape(date,
+                   [&] {
+                       avant->setFocus();
+                       QTest::keyClick(avant, Qt::Key_Tab);
+                   }),
+              QStringLiteral("02/12/2026"));
+    EXPECT_EQ(tape(simple, clic(simple)), QStringLiteral("01/12/2026"));
+}
+
 // Text that arrives otherwise than by a typed key (the context menu's paste, Shift+Insert, a
 // drop, an insertion, a deletion) goes through the same filters: a refused change leaves the
 // text as it was.

@@ -137,3 +137,120 @@ TEST_F(Onglet_corrections, UnePeriodeSansFabricationPasseEnSaisieManuelle) {
     EXPECT_TRUE(page->FRA_QIR->isVisible());
     EXPECT_TRUE(page->BUT_purger_ORBEN->isHidden());
 }
+
+namespace {
+
+// A click on a cell of the grid, as the user makes it.
+void Clique(foundation::Grille& g, int r, int c) {
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualItemRect(g.item(r, c)).center());
+}
+
+QString Valeur(const platform::Connexion_ptr& base, const QString& sql) {
+    return testsupport::Lignes(base, sql).value(0);
+}
+
+}  // namespace
+
+// A value typed into a cell reached with the mouse or the arrows replaces the one it held: version
+// 2 typed 1 is 1, not 21; a padded quantity ("4    ") typed .42 is 0.42; the real quantity follows.
+TEST_F(Onglet_corrections, UneValeurTapeeRemplaceCelleDeLaCellule) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    ASSERT_EQ(g.Texte(2, col::theorique), QStringLiteral("4    "));
+    Clique(g, 2, col::version);
+    QTest::keyClicks(&g, QStringLiteral("1"));
+    EXPECT_EQ(g.Texte(2, col::version), QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&g, Qt::Key_Right);  // supplementation, date, theoretical
+    ASSERT_EQ(g.Colonne(), col::theorique);
+    QTest::keyClicks(&g, QStringLiteral(".42"));
+    EXPECT_EQ(g.Texte(2, col::theorique), QStringLiteral("0.42"));
+    EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("0.42"));
+    QTest::keyClick(&g, Qt::Key_Right);
+    QTest::keyClicks(&g, QStringLiteral("3.5"));
+    EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("3.5"));
+    EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("3.5"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("16"));
+
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Valeur(Base_production(), QStringLiteral("SELECT EFAB_IFB, EFAB_THEO, EFAB_REEL FROM EXPORT_FABRICATION "
+                                                       "WHERE EFAB_NLOT = 'L02'")),
+              QStringLiteral("1|420|3500"));
+}
+
+// A number or a date that does not read is refused where it is typed, with its column's message;
+// the save then refuses the record that misses it and says why, and Abandon still asks.
+TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    struct Cas {
+        int colonne;
+        const char* touches;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {col::reel, "-", "Vous devez indiquer la quantité à la ligne 1 !"},
+        {col::theorique, "-", "Vous devez indiquer la quantité théorique à la ligne 1 !"},
+        {col::version, "-", "La version de formule à la ligne 1 est manquante !"},
+        {col::melange, "-", "Vous devez indiquer le mélange à la ligne 1 !"},
+        {col::date, "30010226", "Date incorrecte à la ligne 1 !"},
+    };
+    for (const Cas& c : cas) {
+        testsupport::Messages::Efface();
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        Clique(g, 1, c.colonne);
+        QTest::keyClicks(&g, QString::fromLatin1(c.touches));
+        EXPECT_FALSE(g.Texte(1, c.colonne).isEmpty()) << c.message;
+        Clique(g, 2, col::code);
+        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(g.Texte(1, c.colonne), QString()) << c.message;
+    }
+    EXPECT_EQ(g.Texte(1, col::quantite), QString());
+
+    // Nothing stored, and the user is told why; the changes are still there to keep or give up.
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Vous devez indiquer la quantité à la ligne 1 !"});
+    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12500"));
+    // A pasted text that is no number is refused at the save, not written as 0.
+    Clique(g, 1, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("11"));
+    g.Fixe_texte(1, col::theorique, QStringLiteral("onze"));
+    g.Fixe_texte(1, col::date, QStringLiteral("01/12/2026 06:10:00"));
+    g.Fixe_texte(1, col::version, QStringLiteral("2"));
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Vous devez indiquer la quantité théorique à la ligne 1 !"});
+    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12500"));
+
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->BUT_abandon_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+}
+
+// "Date fin" filled from "Date debut" takes the date typed over it after a click.
+TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QApplication::setActiveWindow(page.get());
+    auto* du = page->TXT_date_fabrication[0];
+    auto* au = page->TXT_date_fabrication[1];
+    const auto clic = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    };
+    clic(du);
+    QTest::keyClicks(du, QStringLiteral("01/12/2026"));
+    clic(au);
+    ASSERT_EQ(au->text(), QStringLiteral("01/12/2026"));  // taken from the start when it was left
+    QTest::keyClicks(au, QStringLiteral("02/12/2026"));
+    EXPECT_EQ(au->text(), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    EXPECT_EQ(page->GRD_saisie->Nb_lignes(), 3);  // both days
+}

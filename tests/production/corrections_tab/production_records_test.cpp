@@ -31,6 +31,10 @@ TEST(Lots, HeuresEtDatesCompletees) {
     EXPECT_EQ(Complete_date(QStringLiteral("12/03/"), jour), QStringLiteral("12/03/2026"));
     EXPECT_EQ(Complete_date(QStringLiteral("02/12/2026 06:15"), jour), QStringLiteral("02/12/2026 06:15:00"));
     EXPECT_EQ(Complete_date(QStringLiteral("31/02"), jour), std::nullopt);
+    // A year typed with a leading zero is no year the base or a file holds.
+    EXPECT_EQ(Complete_date(QStringLiteral("30/01/0226"), jour), std::nullopt);
+    EXPECT_EQ(Complete_date(QStringLiteral("30/01/226"), jour), std::nullopt);
+    EXPECT_EQ(Complete_date(QStringLiteral("30/01/26"), jour), QStringLiteral("30/01/2026"));
 }
 
 namespace {

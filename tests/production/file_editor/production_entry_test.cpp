@@ -101,9 +101,16 @@ TEST(EditeurFichier, ToucheEntreeSuppressionEtDates) {
     EXPECT_EQ(Rangee(g, 2), (QStringList{"2", "", "", "", "12/03/2026", ""}));
     EXPECT_EQ(g.Ligne(), 2);
     EXPECT_EQ(g.Colonne(), col::code);
-    g.Fixe_texte(2, col::date, QStringLiteral("31/02/2026"));
-    EXPECT_FALSE(Quitte_date_fichier(g, 2, aujourdhui));
-    EXPECT_EQ(g.Texte(2, col::date), QString());
+    // No date, nor a year of three digits that the file's two would make another: refused, told.
+    for (const char* texte : {"31/02/2026", "30/01/0226"}) {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        g.Fixe_texte(2, col::date, QString::fromLatin1(texte));
+        EXPECT_FALSE(Quitte_date_fichier(g, 2, aujourdhui)) << texte;
+        EXPECT_EQ(g.Texte(2, col::date), QString()) << texte;
+        EXPECT_EQ(Messages::Textes(), QStringList{"Date incorrecte à la ligne 2 !"}) << texte;
+    }
+    Messages::Efface();
 
     // The days moved from a row down.
     g.Fixe_texte(2, col::date, QStringLiteral("12/03/2026"));
@@ -257,4 +264,33 @@ TEST(FenetreSaisie, SaisirEnregistrerQuitter) {
     EXPECT_EQ(Messages::Textes(), (QStringList{"Voulez-vous abandonner les changements effectués ?",
                                                "Voulez-vous abandonner les changements effectués ?"}));
     EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"126120112340021234   175050   175050"});
+}
+
+// Typing a new value into a cell reached with the mouse, the arrows or Enter replaces the value it
+// held, so that the file gets what was typed (6150 kg retyped 6200 is written 620000, not 61506200).
+TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    platform::Ecrit_fichier_windows(chemin, {QStringLiteral("1261201001234002001234   615000   615000")});
+    FRM_saisie f(chemin, false);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    foundation::Grille& g = *f.GRD_saisie;
+    ASSERT_EQ(g.Texte(1, col::quantite), QStringLiteral("6150"));
+    const QRect cellule = g.visualItemRect(g.item(1, col::quantite));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cellule.center());
+    ASSERT_EQ(std::pair(g.Ligne(), g.Colonne()), std::pair(1, int(col::quantite)));
+    QTest::keyClicks(&g, QStringLiteral("6200"));
+    QTest::keyClick(&g, Qt::Key_Return);  // a new row
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("6200"));
+    QTest::keyClick(&g, Qt::Key_Up);
+    QTest::keyClick(&g, Qt::Key_Right);  // past the hidden name
+    ASSERT_EQ(g.Colonne(), int(col::version));
+    QTest::keyClicks(&g, QStringLiteral("3"));
+    EXPECT_EQ(g.Texte(1, col::version), QStringLiteral("3"));
+
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234003001234   620000   620000"});
 }

@@ -297,6 +297,21 @@ TEST_F(GrilleErreurs, SaisieEtPeriodeDeLaVersionTapee) {
     EXPECT_TRUE(Messages::Textes().isEmpty());
 }
 
+// The first key typed into a cell just reached replaces the line's value; the next keys edit it.
+TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
+    foundation::Grille& g = Grille();
+    Va(2, 2);
+    ASSERT_EQ(g.Texte(2, 2), QStringLiteral("1"));
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("2"));
+    QTest::keyClicks(&g, QStringLiteral("x5"));  // a letter refused, then the next digit
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("25"));
+    Va(2, 1);
+    Va(2, 2);
+    QTest::keyClicks(&g, QStringLiteral("1"));
+    EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("1"));
+}
+
 // Ctrl+C in the formula column keeps the numbers of the lines selected; Ctrl+V writes them over
 // the lines selected; Space in the tick column ticks as a click does.
 TEST_F(GrilleErreurs, CopierCollerEtCoches) {
