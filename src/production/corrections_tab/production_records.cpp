@@ -152,13 +152,17 @@ std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdh
         if (!t.endsWith(QLatin1Char('/'))) t += QLatin1Char('/');
         t += QString::number(aujourdhui.year());
     }
-    const auto d = foundation::Lit_date_texte(t);
-    // A year typed "0226" reads as the year 226, which the standard form, the base and the files'
-    // two-digit years would each turn into another day or refuse at the save.
+    const auto d = Lit_date_tapee(t);
+    if (!d) return std::nullopt;
+    return platform::Texte_date_defaut(*d);
+}
+
+std::optional<QDateTime> Lit_date_tapee(const QString& texte) {
+    const auto d = foundation::Lit_date_texte(texte.trimmed());
     if (!d || d->date().year() < 1000) return std::nullopt;
-    const QString texte_date = platform::Texte_date_defaut(*d);
-    if (foundation::Lit_date_texte(texte_date) != d) return std::nullopt;
-    return texte_date;
+    // Written in the standard form, it must read back as the same moment.
+    if (foundation::Lit_date_texte(platform::Texte_date_defaut(*d)) != d) return std::nullopt;
+    return d;
 }
 
 QString Nom_fabrication(const QString& code, QString& supplementation) {

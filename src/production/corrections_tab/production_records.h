@@ -44,10 +44,14 @@ std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QS
 // A time box left: completed on the right with the end of "00:00:00" (08 gives 08:00:00); nothing
 // when the result is no time.
 std::optional<QString> Complete_heure(const QString& texte);
+// A date as typed in a grid, read as the base and the factory's files can hold it: nothing for a
+// text that is no date, nor for a year of fewer than four digits ("30/01/0226" reads as the year
+// 226, which the standard form, the base and the files' two-digit years would each turn into
+// another day or refuse at the save).
+std::optional<QDateTime> Lit_date_tapee(const QString& texte);
 // A date cell left: a text shorter than 7 characters takes the year of `aujourdhui` ("12/03" gives
 // "12/03/2026"), and the date is written in the standard form (the time when it is not midnight).
-// Nothing when it is no date, nor for a year of fewer than four digits ("30/01/0226"), which no
-// file or base of the factory could hold as typed.
+// Nothing when it is no date (Lit_date_tapee).
 std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui);
 
 // The name shown for a record that carries none: the formula found by factory code, or (with a

@@ -6,6 +6,7 @@
 #include "foundation/services/date_helpers.h"
 #include "foundation/widgets/grid.h"
 #include "platform/text/format.h"
+#include "production/corrections_tab/production_records.h"
 
 namespace production {
 
@@ -48,6 +49,12 @@ bool Saisit(Ligne_erreur& l, int colonne, int code, bool& en_cours) {
 bool Saisit(Ligne_erreur& l, int colonne, int code) {
     bool en_cours = true;
     return Saisit(l, colonne, code, en_cours);
+}
+
+bool Quitte_date_erreur(Ligne_erreur& l) {
+    if (l.date.trimmed().isEmpty() || Lit_date_tapee(l.date)) return true;
+    l.date.clear();
+    return false;
 }
 
 void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {

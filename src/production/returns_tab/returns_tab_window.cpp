@@ -352,17 +352,26 @@ void Onglet_retours_usine::Cellule_entree() {
     colonne_courante = GRD_erreur_version->Colonne();
 }
 
-void Onglet_retours_usine::Quitte_cellule(int r, int c) {
+bool Onglet_retours_usine::Quitte_cellule(int r, int c) {
     // While lines are posted the grid is the posting's.
-    if (en_cours || c != colonne_version || r < 1 || r > int(etat.erreurs.size())) return;
+    if (en_cours || r < 1 || r > int(etat.erreurs.size())) return true;
     Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    if (c == colonne_date && !Quitte_date_erreur(l)) {
+        Affiche_ligne(r);
+        QApplication::beep();
+        platform::MsgBox(QStringLiteral("La ligne ") + QString::number(r) +
+                         QStringLiteral(" doit avoir sa date renseignée !"));
+        return false;
+    }
+    if (c != colonne_version) return true;
     // Left as retrieved: the period shown is that version's already.
-    if (size_t(r - 1) < etat.controle.size() && etat.controle[size_t(r - 1)].version == l.version) return;
+    if (size_t(r - 1) < etat.controle.size() && etat.controle[size_t(r - 1)].version == l.version) return true;
     if (const auto periode = Periode_version_saisie(l)) {
         l.date_debut = periode->first;
         l.date_fin = periode->second;
         Affiche_ligne(r);
     }
+    return true;
 }
 
 void Onglet_retours_usine::Double_clic_grille() {
@@ -467,6 +476,8 @@ void Onglet_retours_usine::Recupere() {
 
 void Onglet_retours_usine::Valide_cochees() {
     if (en_cours) return;
+    // The cell being typed in obeys its rules before the lines are read; a refused day stops here.
+    if (!Quitte_cellule(ligne_courante, colonne_courante)) return;
     Oublie_autre_usine();
     en_cours = true;
     BUT_valider_cochees->setEnabled(false);

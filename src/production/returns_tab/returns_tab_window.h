@@ -78,7 +78,8 @@ private:
     void Touche_grille(int& code);
     void Entree(int ligne, int colonne);
     void Cellule_entree();
-    void Quitte_cellule(int ligne, int colonne);
+    // The rules of a cell left; False when its text was refused (and told).
+    bool Quitte_cellule(int ligne, int colonne);
     void Double_clic_grille();
     void Souris_grille(int bouton, int x, int y);
     void Double_clic_liste();

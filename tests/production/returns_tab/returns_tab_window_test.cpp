@@ -18,6 +18,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "production/production_fixture.h"
+#include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "transfer/window/transfer_window.h"
@@ -310,6 +311,26 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     Va(2, 2);
     QTest::keyClicks(&g, QStringLiteral("1"));
     EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("1"));
+
+    // A day of a three-digit year is refused when the cell is left, and before a re-posting reads it.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Va(2, colonne_date);
+    QTest::keyClicks(&g, QStringLiteral("30010226"));
+    EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("30/01/0226"));
+    Va(2, 1);
+    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
+    EXPECT_EQ(g.Texte(2, colonne_date), QString());
+    Va(2, colonne_coche);
+    Q_EMIT g.Click();
+    Va(2, colonne_date);
+    QTest::keyClicks(&g, QStringLiteral("30010226"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
+    EXPECT_EQ(g.Texte(2, colonne_date), QString());
+    EXPECT_EQ(Drapeaux(), (QStringList{"L2|0", "L3|0"}));
 }
 
 // Ctrl+C in the formula column keeps the numbers of the lines selected; Ctrl+V writes them over
