@@ -275,8 +275,8 @@ void Onglet_corrections_QIR::Charge() {
 void Onglet_corrections_QIR::Enregistre() {
     {
         foundation::Sablier sablier;
-        // The cell being typed in obeys its rules before the save reads it.
-        Cellule_entree();
+        // The cell being typed in obeys its rules before the save reads it; a refusal was told.
+        if (!Cellule_entree()) return;
         if (!Enregistre_fabrications(*GRD_saisie, GRD_controle_saisie)) return;
     }
     Affiche_total();
@@ -438,12 +438,13 @@ void Onglet_corrections_QIR::Souris_relachee(int bouton) {
     Affiche_total();
 }
 
-void Onglet_corrections_QIR::Cellule_entree() {
-    if (!Quitte_cellule_saisie(*GRD_saisie, GRD_controle_saisie, ligne_memorisee, colonne_memorisee,
-                               platform::Aujourdhui()))
-        QApplication::beep();
+bool Onglet_corrections_QIR::Cellule_entree() {
+    const bool accepte = Quitte_cellule_saisie(*GRD_saisie, GRD_controle_saisie, ligne_memorisee, colonne_memorisee,
+                                               platform::Aujourdhui());
+    if (!accepte) QApplication::beep();
     ligne_memorisee = GRD_saisie->Ligne();
     colonne_memorisee = GRD_saisie->Colonne();
+    return accepte;
 }
 
 void Onglet_corrections_QIR::Decale(int jours) {

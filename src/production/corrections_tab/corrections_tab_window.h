@@ -83,7 +83,8 @@ private:
     void Touche_enfoncee(int& code, int majuscules);
     void Clic_grille();
     void Souris_relachee(int bouton);
-    void Cellule_entree();
+    // The rules of the cell left; False when its text was refused (and told).
+    bool Cellule_entree();
     void Decale(int jours);
     void Purge();
     void Recalcule();

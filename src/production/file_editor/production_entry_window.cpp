@@ -101,7 +101,8 @@ void FRM_saisie::Construit() {
 }
 
 bool FRM_saisie::Enregistre_ecran(bool rapport) {
-    Quitte_cellule();
+    // A day refused as its cell is left has been told: the save stops there.
+    if (!Quitte_cellule()) return false;
     const bool ok = Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui());
     ligne_courante = GRD_saisie->Ligne();
     colonne_courante = GRD_saisie->Colonne();
@@ -144,11 +145,13 @@ void FRM_saisie::Touche_enfoncee(int& code, int) {
     colonne_courante = GRD_saisie->Colonne();
 }
 
-void FRM_saisie::Quitte_cellule() {
-    if (colonne_courante == col::date && !Quitte_date_fichier(*GRD_saisie, ligne_courante, platform::Aujourdhui()))
-        QApplication::beep();
+bool FRM_saisie::Quitte_cellule() {
+    const bool accepte =
+        colonne_courante != col::date || Quitte_date_fichier(*GRD_saisie, ligne_courante, platform::Aujourdhui());
+    if (!accepte) QApplication::beep();
     ligne_courante = GRD_saisie->Ligne();
     colonne_courante = GRD_saisie->Colonne();
+    return accepte;
 }
 
 void Visualise_fichier(QWidget* parent) {

@@ -45,7 +45,8 @@ private:
     void Touche(int& code);
     void Touche_enfoncee(int& code, int majuscules);
     // The cell-leave rule of the day column, for the cell the user was in.
-    void Quitte_cellule();
+    // The rules of the cell left; False when its text was refused (and told).
+    bool Quitte_cellule();
 
     QString chemin;
     bool code_usine;

@@ -211,7 +211,10 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     }
     EXPECT_EQ(g.Texte(1, col::quantite), QString());
 
-    // Nothing stored, and the user is told why; the changes are still there to keep or give up.
+    // Saved straight after a "-": nothing stored, and the user is told why, once; the changes are
+    // still there to keep or give up.
+    Clique(g, 1, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("-"));
     testsupport::Messages::Efface();
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     page->BUT_enregistrer_QIR->click();

@@ -293,4 +293,15 @@ TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
     f.BUT_enregistrer->click();
     EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
     EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234003001234   620000   620000"});
+
+    // A day of a three-digit year, saved straight away: refused once, with the column's message.
+    QTest::keyClick(&g, Qt::Key_Right);
+    ASSERT_EQ(g.Colonne(), int(col::date));
+    QTest::keyClicks(&g, QStringLiteral("30010226"));
+    EXPECT_EQ(g.Texte(1, col::date), QStringLiteral("30/01/0226"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Date incorrecte à la ligne 1 !"});
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234003001234   620000   620000"});
 }
