@@ -121,11 +121,13 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
 
     sqlite3_stmt* parasite =
         formulation.Prepare("Select * from VESTRIM_FORMULE_PARASITE where CODE_USINE = 21 and CODE_FORMULE_USINE = ?1");
-    sqlite3_stmt* interne =
-        formulation.Prepare("SELECT Max(VE_NR) from ST_PFO where SP_NR = ?1 and VE_NR_TOON = ?2 and DT_PD <= ?3");
+    sqlite3_stmt* versions = formulation.Prepare(
+        "SELECT VE_NR, DT_PD from ST_PFO where SP_NR = ?1 and VE_NR_TOON = ?2 and DT_PD is not Null");
     sqlite3_stmt* debut = formulation.Prepare("SELECT MAX(DT_PD) from ST_PFO where SP_NR = ?1 and VE_NR = ?2");
     sqlite3_stmt* fin = formulation.Prepare(
         "SELECT Min(DT_PD) from ST_PFO where SP_NR = ?1 and VE_NR > ?2 and DT_PD > ?3 and DT_PD is not Null");
+    // The versions of each displayed number, read once: their internal numbers and production days.
+    std::map<std::pair<QByteArray, int>, std::vector<std::pair<QByteArray, int>>> mises_en_production;
     std::set<std::pair<QByteArray, int>> periodes;
     for (const Lot_lu& l : lus) {
         if (!formules.count(l.code)) {
@@ -141,12 +143,26 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
         if (formule.isEmpty()) continue;
         const auto cle = std::make_pair(formule + ' ' + QByteArray::number(l.version), l.jour);
         if (internes.count(cle)) continue;
-        Lie(interne, 1, formule);
-        sqlite3_bind_int(interne, 2, l.version);
-        Lie(interne, 3,
+        auto m = mises_en_production.find({formule, l.version});
+        if (m == mises_en_production.end()) {
+            m = mises_en_production
+                    .emplace(std::make_pair(formule, l.version), std::vector<std::pair<QByteArray, int>>())
+                    .first;
+            Lie(versions, 1, formule);
+            sqlite3_bind_int(versions, 2, l.version);
+            while (sqlite3_step(versions) == SQLITE_ROW)
+                m->second.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(versions, 1)),
+                                       sqlite3_column_int(versions, 0));
+            sqlite3_reset(versions);
+        }
+        // The last put in production by fifteen days after the day.
+        const QByteArray limite =
             QDate::fromString(QString::fromLatin1(l.jour), Qt::ISODate).addDays(15).toString(Qt::ISODate).toLatin1() +
-                " 00:00:00");
-        const int v = formulation.Pas(interne).value_or(QByteArray::number(l.version)).toInt();
+            " 00:00:00";
+        int v = -1;
+        for (const auto& [jour, ve] : m->second)
+            if (jour <= limite) v = std::max(v, ve);
+        if (v < 0) v = l.version;
         internes[cle] = v;
         if (!periodes.insert({formule, v}).second) continue;
         Lie(debut, 1, formule);

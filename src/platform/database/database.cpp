@@ -450,6 +450,14 @@ public:
         return std::make_unique<Resultat_qt>(etat, std::move(q), std::move(preparee));
     }
     long Execute(const QString& sql, const QVariantList& valeurs) override {
+        // A SQLite statement with values runs on the engine's own statement, as a query does: Qt's
+        // binding names every placeholder afresh at each run, which costs more than a row's write.
+        if (moteur == Moteur::Sqlite && !valeurs.isEmpty())
+            if (auto r = Requete_directe(sql, valeurs)) {
+                const long n = sqlite3_changes(Poignee_sqlite(etat->db));
+                r->Ferme();
+                return n;
+            }
         QString preparee;
         QSqlQuery q = Lance(sql, valeurs, preparee);
         const long n = q.numRowsAffected();

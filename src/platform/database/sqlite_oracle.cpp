@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -162,9 +163,30 @@ void f_sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     Resultat_texte(ctx, Ecrit_date_iso(Maintenant().addSecs(ecart)));
 }
 
+// The dates to_date gave lately: a posting writes thousands of rows on a few days, and each reading
+// asks the time zone for today (the year and month a format may leave out). Kept while the
+// universal clock stays within a quarter of an hour, within which no local day begins.
+struct Dates_lues {
+    qint64 quart = -1;
+    QHash<QString, QString> iso;
+};
+Dates_lues& Dates_recentes() {
+    thread_local Dates_lues dates;
+    return dates;
+}
+
 void f_to_date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const QString texte = Texte(argv[0]);
+    const QString cle =
+        texte + QChar(0x1f) + (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? Texte(argv[1]) : QString());
+    Dates_lues& recentes = Dates_recentes();
+    const qint64 quart = Maintenant_ms() / (15 * 60 * 1000);
+    if (quart != recentes.quart || recentes.iso.size() >= 4096) {
+        recentes.iso.clear();
+        recentes.quart = quart;
+    }
+    if (const auto it = recentes.iso.constFind(cle); it != recentes.iso.cend()) return Resultat_texte(ctx, *it);
     std::optional<QDateTime> d;
     if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
         d = Lit_date(texte, Texte(argv[1]));
@@ -174,7 +196,9 @@ void f_to_date(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!d)
         return Resultat_erreur(ctx, QStringLiteral("ORA-01858: la date '%1' ne correspond pas au format '%2'")
                                         .arg(texte, argc > 1 ? Texte(argv[1]) : QString()));
-    Resultat_texte(ctx, Ecrit_date_iso(*d));
+    const QString iso = Ecrit_date_iso(*d);
+    recentes.iso.insert(cle, iso);
+    Resultat_texte(ctx, iso);
 }
 
 void f_to_char(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -1,6 +1,7 @@
 #include "production/posting/posted_batches.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
@@ -56,13 +57,28 @@ QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remp
     // A mark no other posting has, even one of a run that ended before its records went.
     const QString groupe = QString::number(QRandomGenerator::global()->generate64(), 16);
     const QDateTime maintenant = platform::Maintenant();
+    const QString insertion =
+        QStringLiteral("Insert into ") + table + QStringLiteral(" (SITE,LOT,MELANGE,ETAT,GROUPE) values ");
+    const QString ligne = QStringLiteral("(?,?,?,'E',?)");
     platform::Transaction transaction(base);
-    for (const Cle_lot& c : lots) {
-        if (remplace) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
-        base.Execute(QStringLiteral("Insert into ") + table +
-                         QStringLiteral(" (SITE,LOT,MELANGE,ETAT,GROUPE,DATE_INTEGRATION) values (?,?,?,'E',?,?)"),
-                     Valeurs(c) + QVariantList{groupe, maintenant});
+    // The embedded file takes many rows a statement; a data source, whatever its engine, one.
+    const size_t par_instruction = foundation::Base_fichier_active() && !remplace ? 100 : 1;
+    QString sql;
+    for (size_t debut = 0; debut < lots.size(); debut += par_instruction) {
+        const size_t fin = std::min(lots.size(), debut + par_instruction);
+        QVariantList valeurs;
+        for (size_t k = debut; k < fin; ++k) {
+            if (remplace) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(lots[k]));
+            valeurs << Valeurs(lots[k]) << groupe;
+        }
+        if (fin - debut != par_instruction || sql.isEmpty()) {
+            sql = insertion + ligne;
+            for (size_t k = debut + 1; k < fin; ++k) sql += QLatin1Char(',') + ligne;
+        }
+        base.Execute(sql, valeurs);
     }
+    base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set DATE_INTEGRATION = ? where GROUPE = ?"),
+                 {maintenant, groupe});
     transaction.Valide();
     return groupe;
 }

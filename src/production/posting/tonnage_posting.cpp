@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "factories/parasite/parasite_formulas.h"
 #include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
 #include "formula/formulation/versions.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
 #include "foundation/startup/journal.h"
+#include "foundation/startup/site_config.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -83,23 +86,49 @@ class Periodes {
 public:
     std::optional<Periode_version> De(const QString& formule, int32_t version, const QDate& date) {
         const int32_t numero = int32_t(Valeur(formule));
-        const auto cle_interne = std::make_tuple(numero, version, date);
-        auto i = internes.find(cle_interne);
-        if (i == internes.end())
-            i = internes.emplace(cle_interne, formula::Renvoie_version_interne(numero, version, date.startOfDay()))
-                    .first;
-        const auto cle = std::make_pair(numero, i->second);
+        const auto cle = std::make_pair(numero, Interne(numero, version, date));
         auto p = periodes.find(cle);
         if (p == periodes.end()) {
             Periode_version periode;
-            const bool lue = formula::Renvoie_periode_production(numero, i->second, periode.debut, periode.fin);
+            const bool lue = formula::Renvoie_periode_production(numero, cle.second, periode.debut, periode.fin);
             p = periodes.emplace(cle, lue ? std::optional(periode) : std::nullopt).first;
         }
         return p->second;
     }
 
 private:
-    std::map<std::tuple<int32_t, int32_t, QDate>, int32_t> internes;
+    // The internal version of a displayed one on a day, as formula::Renvoie_version_interne tells
+    // it: the last one put in production by fifteen days after the day, the displayed number when
+    // none was, 0 when the base cannot be read. The versions of a displayed number are read once,
+    // not once a day: a retrieval brings thousands of batches of a few formulas.
+    int32_t Interne(int32_t numero, int32_t version, const QDate& date) {
+        auto v = versions.find({numero, version});
+        if (v == versions.end()) {
+            std::optional<std::vector<std::pair<QDateTime, int32_t>>> lues;
+            if (auto r = formula::Lit_formulation(QStringLiteral("SELECT VE_NR, DT_PD from ") +
+                                                      formula::Table_orben(QStringLiteral("ST_PFO")) +
+                                                      QStringLiteral(" where SP_NR = ? and VE_NR_TOON = ? and DT_PD "
+                                                                     "is not Null"),
+                                                  {numero, version})) {
+                lues.emplace();
+                for (; !r->Fin(); r->Suivant())
+                    if (const auto jour = formula::Date(r->Valeur(1)))
+                        lues->emplace_back(*jour, int32_t(Valeur(formula::Texte(r->Valeur(0)))));
+            }
+            v = versions.emplace(std::make_pair(numero, version), std::move(lues)).first;
+        }
+        if (!v->second) return 0;
+        // DT_PD <= the day fifteen days on, at midnight: compared as written, whatever its zone.
+        const QDate limite = date.addDays(15);
+        std::optional<int32_t> interne;
+        for (const auto& [mise_en_production, ve] : *v->second)
+            if (mise_en_production.date() < limite ||
+                (mise_en_production.date() == limite && mise_en_production.time() == QTime(0, 0)))
+                interne = std::max(interne.value_or(ve), ve);
+        return interne.value_or(version);
+    }
+
+    std::map<std::pair<int32_t, int32_t>, std::optional<std::vector<std::pair<QDateTime, int32_t>>>> versions;
     std::map<std::pair<int32_t, int32_t>, std::optional<Periode_version>> periodes;
 };
 
@@ -117,6 +146,23 @@ bool Est_parasite(const QString& code, std::map<QString, bool>& connus) {
 
 }  // namespace
 
+namespace {
+
+// A day as the formulation system reads it, written once for each day and date format: a posting
+// writes thousands of tonnages on a few days.
+QString Date_ecrite(const QDate& jour) {
+    thread_local std::map<std::pair<QString, QDate>, QString> ecrites;
+    const auto cle = std::make_pair(foundation::configuration_site.FORMAT_DATE_ODBC, jour);
+    auto it = ecrites.find(cle);
+    if (it == ecrites.end()) {
+        if (ecrites.size() >= 1024) ecrites.clear();
+        it = ecrites.emplace(cle, foundation::Formate_to_date(jour)).first;
+    }
+    return it->second;
+}
+
+}  // namespace
+
 Instruction_liee Bloc_tonnage(const Tonnage_a_integrer& t, const QString& date_saisie) {
     Instruction_liee i;
     QString arguments;
@@ -128,7 +174,7 @@ Instruction_liee Bloc_tonnage(const Tonnage_a_integrer& t, const QString& date_s
     i.valeurs << Texte_lie(t.formule.trimmed()) << QString::number(t.version)
               << QString::number(usine.LONGUEUR_CODE_FORM);
     if (date_saisie.isEmpty()) {
-        arguments += foundation::Formate_to_date(t.date);
+        arguments += Date_ecrite(t.date);
     } else {
         arguments += QLatin1Char('?');
         i.valeurs << Texte_lie(date_saisie);
@@ -212,12 +258,56 @@ void Journalise(const platform::Erreur_base& e) {
     Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
 }
 
-// The flag of a batch, on the connection its group's transaction runs on.
-void Marque_lot_sur(const platform::Connexion_ptr& base, const QString& lot, int32_t melange) {
-    foundation::Execute_requete(
-        QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-            QStringLiteral(" set EFAB_FLG = 1 where EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?"),
-        {Texte_lie(lot), melange, Texte_lie(usine.CODE_USINE_ORBEN)}, base);
+// The flags of batches, on the connection their group's transaction runs on, in one statement.
+void Marque_lots_sur(const platform::Connexion_ptr& base, const std::vector<std::pair<QString, int32_t>>& lots) {
+    QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                  QStringLiteral(" set EFAB_FLG = 1 where ");
+    QVariantList valeurs;
+    const QVariant site = Texte_lie(usine.CODE_USINE_ORBEN);
+    for (size_t k = 0; k < lots.size(); ++k) {
+        // Each batch by the whole key, so that every engine finds it by its index.
+        if (k > 0) sql += QStringLiteral(" or ");
+        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?)");
+        valeurs << Texte_lie(lots[k].first) << lots[k].second << site;
+    }
+    foundation::Execute_requete(sql, valeurs, base);
+}
+
+using Cle_composants = std::tuple<QString, QString, int32_t>;  // site, batch, mix
+
+// Which of these batches have their component rows already, fifty a statement; a statement that
+// fails tells nothing of its batches.
+std::set<Cle_composants> Composants_presents(const platform::Connexion_ptr& base,
+                                             const std::vector<Cle_composants>& lots) {
+    std::set<Cle_composants> presents;
+    constexpr size_t par_instruction = 50;
+    for (size_t debut = 0; debut < lots.size(); debut += par_instruction) {
+        const size_t fin = std::min(lots.size(), debut + par_instruction);
+        QString sql = QStringLiteral("Select distinct ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL from ") +
+                      Table_production(QStringLiteral("EXPORT_COMPOSANT")) + QStringLiteral(" where ");
+        QVariantList valeurs;
+        for (size_t k = debut; k < fin; ++k) {
+            if (k > debut) sql += QStringLiteral(" or ");
+            sql += QStringLiteral("(ECOMP_CUSI = ? and ECOMP_NLOT = ? and ECOMP_NMEL = ?)");
+            valeurs << Texte_lie(std::get<0>(lots[k])) << Texte_lie(std::get<1>(lots[k])) << std::get<2>(lots[k]);
+        }
+        try {
+            platform::Resultat_ptr r;
+            foundation::Execute_requete(sql, valeurs, base, &r);
+            for (; r && !r->Fin(); r->Suivant())
+                presents.emplace(r->Valeur(0).toString().trimmed(), r->Valeur(1).toString().trimmed(),
+                                 int32_t(r->Valeur(2).toLongLong()));
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+        }
+    }
+    return presents;
+}
+
+// A batch's key as the rebuild looks its components up: the line's site, else the factory's.
+Cle_composants Cle_composants_de(const Ligne_tonnage& l) {
+    const QString site = l.site.trimmed().isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : l.site.trimmed();
+    return {site, l.lot.trimmed(), l.melange};
 }
 
 // The lines of one retrieval posted batch by batch, the batches in groups.
@@ -297,6 +387,7 @@ private:
     QString panne_registre;  // why the own database cannot note the batches: none is posted
     std::vector<Lot_pret> groupe;
     size_t lignes_groupe = 0;
+    std::set<Cle_composants> composants_presents;  // of the group's batches
     std::vector<std::pair<size_t, Ligne_erreur>> erreurs;
     std::vector<std::pair<size_t, QStringList>> messages;
     int integrees = 0;
@@ -517,13 +608,38 @@ void Envoi::Integre_groupe() {
             try {
                 const platform::Connexion_ptr production = Connexion_production();
                 platform::Transaction transaction(*production);
-                for (Lot_pret* lot : a_marquer) {
+                // Fifty batches a statement; a statement refused, its batches one by one, so that
+                // only the batches the base refuses stay unflagged.
+                constexpr size_t par_instruction = 50;
+                for (size_t debut = 0; debut < a_marquer.size(); debut += par_instruction) {
+                    const size_t fin = std::min(a_marquer.size(), debut + par_instruction);
+                    std::vector<std::pair<QString, int32_t>> lots;
+                    for (size_t k = debut; k < fin; ++k) lots.emplace_back(a_marquer[k]->numero, a_marquer[k]->melange);
                     try {
-                        Marque_lot_sur(production, lot->numero, lot->melange);
-                        lot->marque = true;
+                        Marque_lots_sur(production, lots);
+                        for (size_t k = debut; k < fin; ++k) a_marquer[k]->marque = true;
+                        continue;
                     } catch (const platform::Erreur_base& e) {
-                        Journalise(e);
+                        if (fin - debut == 1) Journalise(e);
                     }
+                    for (size_t k = debut; k < fin && fin - debut > 1; ++k) {
+                        try {
+                            Marque_lots_sur(production, {lots[k - debut]});
+                            a_marquer[k]->marque = true;
+                        } catch (const platform::Erreur_base& e) {
+                            Journalise(e);
+                        }
+                    }
+                }
+                // The batches whose components the factory sent, looked up in the same transaction:
+                // the rebuild below would leave them as they are.
+                if (!Site_140()) {
+                    std::vector<Cle_composants> cles;
+                    for (Lot_pret* lot : a_marquer)
+                        for (size_t i : lot->lignes) cles.push_back(Cle_composants_de(lignes[i]));
+                    std::sort(cles.begin(), cles.end());
+                    cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
+                    composants_presents = Composants_presents(production, cles);
                 }
                 transaction.Valide();
             } catch (const platform::Erreur_base& e) {
@@ -560,6 +676,7 @@ void Envoi::Integre_groupe() {
         if (!base_usine || Site_140()) continue;
         for (size_t i : lot.lignes) {
             const Ligne_tonnage& l = lignes[i];
+            if (composants_presents.count(Cle_composants_de(l))) continue;
             Composants_fabrication c;
             c.code_usine = l.code_usine;
             c.version = l.version;
@@ -576,6 +693,7 @@ void Envoi::Integre_groupe() {
     }
     groupe.clear();
     lignes_groupe = 0;
+    composants_presents.clear();
 }
 
 Resultat_envoi Envoi::Fait() {

@@ -5,6 +5,7 @@
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "formula/formulation/versions.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/maker_tables.h"
 #include "foundation/startup/globals.h"
@@ -21,6 +22,8 @@ using platform::Reponse;
 using testsupport::Messages;
 
 namespace {
+
+QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 class Integration : public Production {
 protected:
@@ -449,6 +452,48 @@ TEST_F(Integration, LesLignesDUnLotPassentEnsemble) {
     EXPECT_EQ(Genres(erreurs), (QStringList{"1:L1", "7:L1"}));
     EXPECT_EQ(Tonnages().size(), 4);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1", "L3|1"}));
+    // The batches posted without components got them from their formulas (all wheat).
+    EXPECT_EQ(testsupport::Lignes(Base_production(),
+                                  QStringLiteral("SELECT ECOMP_NLOT, ECOMP_CMP, ECOMP_REEL, ECOMP_FLG FROM "
+                                                 "EXPORT_COMPOSANT ORDER BY ECOMP_NLOT")),
+              (QStringList{"L2|MP1001|3000|-1", "L3|MP1001|3000|-1"}));
+}
+
+// The version a line's period is taken from, as the formulation system tells it for each day (the
+// last put in production by fifteen days after the day, the displayed number when none was): the
+// posting asks for each formula's versions once, and decides as the day-by-day questions would.
+TEST_F(Integration, LaVersionDuJourCommeLaBaseLaDonne) {
+    Ouvre("ALPHA");
+    std::vector<Ligne_tonnage> lignes;
+    std::vector<std::optional<Genre_erreur>> attendus;
+    int n = 0;
+    for (int version : {1, 2, 3})
+        for (const QDate& jour :
+             {QDate(2026, 2, 13), QDate(2026, 2, 14), QDate(2026, 2, 15), QDate(2026, 2, 22), QDate(2026, 2, 23),
+              QDate(2026, 2, 24), QDate(2026, 3, 1), QDate(2026, 3, 12), QDate(2026, 3, 14), QDate(2026, 12, 10)}) {
+            lignes.push_back(Tonnage(QStringLiteral("1234"), QStringLiteral("1234"), version, jour, 1,
+                                     QStringLiteral("L%1").arg(++n)));
+            const int32_t interne = formula::Renvoie_version_interne(1234, version, jour.startOfDay());
+            Periode_version p;
+            const bool lue = formula::Renvoie_periode_production(1234, interne, p.debut, p.fin);
+            attendus.push_back(Classe_tonnage(jour, false, 3, QStringLiteral("OU"),
+                                              lue ? std::optional(p) : std::nullopt, QDate(2026, 12, 14)));
+        }
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(lignes, {});
+    QStringList obtenus, voulus;
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        const QString ligne = QString::number(lignes[i].version) + QLatin1Char(' ') + Jour(lignes[i].date);
+        const auto e = std::find_if(r.erreurs.begin(), r.erreurs.end(),
+                                    [&](const Ligne_erreur& l) { return l.lot == lignes[i].lot; });
+        obtenus << ligne + QLatin1Char(':') +
+                       (e == r.erreurs.end() ? QStringLiteral("-") : QString::number(int(e->genre)));
+        voulus << ligne + QLatin1Char(':') + (attendus[i] ? QString::number(int(*attendus[i])) : QStringLiteral("-"));
+    }
+    EXPECT_EQ(obtenus, voulus);
+    // Both sides of the fifteen days: version 2 (in production from 10/03 06:00) is unknown on
+    // 23/02 and put in production after the day on 24/02.
+    EXPECT_TRUE(voulus.contains(QStringLiteral("2 23/02/2026:1")));
+    EXPECT_TRUE(voulus.contains(QStringLiteral("2 24/02/2026:3")));
 }
 
 // Posted in groups: thousands of batches alike in all but their numbers are each posted once and
@@ -487,6 +532,10 @@ TEST_F(Integration, DesMilliersDeLotsParGroupes) {
                                                                     "WHERE EFAB_FLG <> 1")),
               QStringList{"L1500"});
     EXPECT_EQ(Notes(), QStringList{"35|L1500|1|I"});
+    // Their components, which came with them, stay as they were.
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT count(*), sum(ECOMP_REEL), min(ECOMP_FLG) "
+                                                                    "FROM EXPORT_COMPOSANT")),
+              QStringList{QStringLiteral("%1|%2|1").arg(nombre).arg(nombre * 1000)});
     ASSERT_GE(suivi.size(), 2);
     EXPECT_EQ(suivi[suivi.size() - 2], QStringLiteral(" Intégration 2100 / 2100 en cours..."));
     int avant = 0;
