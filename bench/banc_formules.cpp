@@ -198,7 +198,10 @@ int main(int argc, char** argv) {
               .arg(essais));
     Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
 
-    // The RJE file read back, and the heap its formulas hold.
+    // The RJE file read back, and the heap its formulas hold. The reader keeps the room of the
+    // file's bytes from one reading to the next: a first reading takes it, so that the heap
+    // measured next is the formulas' alone.
+    formula::Decharge_fichier_rje(rje);
     formula::formules_lues.clear();
     formula::formules_lues.shrink_to_fit();
     const qint64 tas_avant = banc::Tas_utilise();
@@ -206,12 +209,13 @@ int main(int argc, char** argv) {
     const qint64 tas_formules = banc::Tas_utilise() - tas_avant;
     std::vector<banc::Temps> relectures, planchers_relecture;
     double somme = 0;
+    QByteArray tampon_plancher;
     for (int essai = 0; essai < essais; ++essai)
         Dans_l_ordre(essai,
                      {[&] { relectures.push_back(banc::Chronometre([&] { formula::Decharge_fichier_rje(rje); })); },
                       [&] {
-                          planchers_relecture.push_back(
-                              banc::Chronometre([&] { somme += banc::Decoupe_plancher(banc::Lit_octets(rje)); }));
+                          planchers_relecture.push_back(banc::Chronometre(
+                              [&] { somme += banc::Decoupe_plancher(banc::Lit_octets_dans(rje, tampon_plancher)); }));
                       }});
     Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues), relectures,
                               planchers_relecture));

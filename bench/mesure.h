@@ -112,6 +112,23 @@ inline QByteArray Lit_octets(const QString& chemin) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A file's bytes by plain read() calls into a buffer whose room is kept from one call to the next.
+inline const QByteArray& Lit_octets_dans(const QString& chemin, QByteArray& tampon) {
+    tampon.resize(0);
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return tampon;
+    qsizetype lus = 0;
+    for (;;) {
+        if (lus == tampon.size()) tampon.resize(lus + (1 << 20));
+        const ssize_t n = ::read(fd, tampon.data() + lus, size_t(tampon.size() - lus));
+        if (n <= 0) break;
+        lus += n;
+    }
+    ::close(fd);
+    tampon.resize(lus);
+    return tampon;
+}
+
 // The floor of reading a formula file: its bytes split into lines and comma-separated fields,
 // every field that starts like a number converted with std::from_chars. Gives the sum of the
 // numbers, so that nothing is optimised away.

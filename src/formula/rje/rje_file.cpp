@@ -717,18 +717,38 @@ int Type_ligne(Octets ligne) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
+// The room of the file's bytes, kept from one reading to the next: a send's file is read back by
+// each of its drivers, and a fresh buffer of tens of megabytes would be mapped and faulted in at
+// each. It holds as much as the largest file read, for the life of the thread. A reading started
+// while another is under way on the same thread (from a message's event loop) gets a buffer of
+// its own: the first one's views of its bytes stay valid.
+struct Tampon_rje {
+    QByteArray octets;
+    bool pris = false;
+};
+thread_local Tampon_rje tampon_rje;
+
 }  // namespace
 
 int16_t Decharge_fichier_rje(const QString& chemin) {
     Ecrit_journal(QStringLiteral("Je décharge le fichier ") + chemin + QStringLiteral("..."));
     // Lines and fields are cut and numbers read on the file's bytes: only the texts the formulas
     // keep are decoded, once each (Textes_partages).
-    const auto octets = platform::Lit_fichier_octets(chemin);
-    if (!octets) {
+    QByteArray propre;
+    const bool tampon_libre = !tampon_rje.pris;
+    QByteArray& octets = tampon_libre ? tampon_rje.octets : propre;
+    struct Rend {
+        bool pris;
+        ~Rend() {
+            if (pris) tampon_rje.pris = false;
+        }
+    } rend{tampon_libre};
+    if (tampon_libre) tampon_rje.pris = true;
+    if (!platform::Lit_fichier_octets(chemin, octets)) {
         if (!foundation::configuration_site.TRANSFERT_AUTOMATIQUE) platform::MsgBox(Message_fichier_rje(chemin));
         return 0;
     }
-    const Octets fichier(octets->constData(), size_t(octets->size()));
+    const Octets fichier(octets.constData(), size_t(octets.size()));
     // The room of the previous reading is used again: the formulas of a send are read back by
     // each of its drivers.
     std::vector<Type_formule> lues = std::move(formules_lues);

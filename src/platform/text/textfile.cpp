@@ -419,6 +419,36 @@ std::optional<QByteArray> Lit_fichier_octets(const QString& chemin) {
     return f.readAll();
 }
 
+bool Lit_fichier_octets(const QString& chemin, QByteArray& tampon) {
+    tampon.resize(0);  // keeps its room
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // The size known at the opening is only a hint: a file that grows meanwhile is read to its end.
+    constexpr qsizetype morceau = 1 << 20;
+    qsizetype lus = 0;
+    tampon.resize(qsizetype(etat.st_size) + 1);
+    for (;;) {
+        if (lus == tampon.size()) tampon.resize(lus + morceau);
+        const ssize_t n = ::read(fd, tampon.data() + lus, size_t(std::min(morceau, tampon.size() - lus)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            tampon.resize(0);
+            return false;
+        }
+        if (n == 0) break;
+        lus += n;
+    }
+    ::close(fd);
+    tampon.resize(lus);
+    return true;
+}
+
 bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes) {
     return Ecrit_fichier_octets(chemin, Lignes_crlf(lignes));
 }

@@ -65,6 +65,11 @@ QByteArray Octets_windows(const QStringList& lignes);
 
 // A whole file's bytes; std::nullopt when it cannot be read.
 std::optional<QByteArray> Lit_fichier_octets(const QString& chemin);
+// The whole file into `tampon`, by plain reads of a fixed size, its room kept from one reading to
+// the next: a file read again and again (a send's formulas, read back by each of its drivers)
+// then costs no fresh memory to map and fault in. False when the file cannot be read (`tampon`
+// then holds nothing).
+bool Lit_fichier_octets(const QString& chemin, QByteArray& tampon);
 
 // Reads a file's lines (CR LF or LF). std::nullopt when it cannot be read.
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin);

@@ -108,6 +108,27 @@ TEST(FichierTexte, FichierPriveDesSaCreation) {
     EXPECT_FALSE(platform::Ecrit_fichier_windows_prive(testsupport::Chemin("absent/requete.txt"), {}));
 }
 
+// Read into a buffer kept from one reading to the next: a file larger than one read's piece whole,
+// then a smaller one without what the larger left; what is no plain file is refused, empty.
+TEST(FichierTexte, LectureDansUnTamponGarde) {
+    QByteArray grand(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < grand.size(); ++i) grand[i] = char('a' + i % 23);
+    const QString chemin = testsupport::Chemin("GRAND.RJE");
+    testsupport::Ecrit_fichier(chemin, grand);
+    QByteArray tampon;
+    ASSERT_TRUE(platform::Lit_fichier_octets(chemin, tampon));
+    EXPECT_EQ(tampon, grand);
+    testsupport::Ecrit_fichier(chemin, "court\r\n");
+    ASSERT_TRUE(platform::Lit_fichier_octets(chemin, tampon));
+    EXPECT_EQ(tampon, QByteArray("court\r\n"));
+    testsupport::Ecrit_fichier(chemin, QByteArray());
+    ASSERT_TRUE(platform::Lit_fichier_octets(chemin, tampon));
+    EXPECT_TRUE(tampon.isEmpty());
+    EXPECT_FALSE(platform::Lit_fichier_octets(testsupport::Chemin("absent"), tampon));
+    EXPECT_FALSE(platform::Lit_fichier_octets(testsupport::Dossier_test(), tampon));
+    EXPECT_TRUE(tampon.isEmpty());
+}
+
 TEST(FichierTexte, RemplacementEntierEtFichiersProteges) {
     const QString chemin = testsupport::Chemin("FORMULES.DAT");
     ASSERT_TRUE(platform::Remplace_fichier_octets(chemin, platform::Octets_windows({QStringLiteral("é")})));
