@@ -275,17 +275,24 @@ void Rje_supplementaire(Issue_etape& issue, const QString& chemin_rje) {
 }
 
 // Sends the stage's files by FTP when the stage's kind asks for it; a failed send says so once,
-// and its files wait for that address.
+// and its files wait for that address. A file that could not wait either (no pending folder, a
+// full disk) is never promised to leave later: the user is told to send its formulas again.
 void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& adresse) {
     if (genre != QLatin1String("FTP") || adresse.isEmpty()) return;
-    bool reussi = true;
+    bool en_attente = false;
+    QStringList non_gardes;
     for (const QString& f : issue.fichiers_rje + issue.fichiers) {
         issue.ftp_envoye = true;
-        if (!Envoie_fichier_ftp(f, adresse)) reussi = false;
+        switch (Envoie_ou_met_en_attente_ftp(f, adresse)) {
+            case Issue_ftp::Envoye: break;
+            case Issue_ftp::En_attente: en_attente = true; break;
+            case Issue_ftp::Non_envoye: non_gardes << QFileInfo(f).fileName(); break;
+        }
     }
-    if (reussi) return;
+    if (!en_attente && non_gardes.isEmpty()) return;
     issue.envoi_reussi = false;
-    platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
+    if (en_attente) platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
+    if (!non_gardes.isEmpty()) platform::MsgBox(Message_ftp_sans_attente(non_gardes), platform::Boutons::Ok);
 }
 
 // Mails the format's files to the destination's recipients (the extra RJE files stay in the
@@ -593,6 +600,18 @@ int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version) 
     if (site == QLatin1String("29")) return indice_version - 200;
     if (site == QLatin1String("26") && indice_version != 100) return indice_version - 100;
     return indice_version;
+}
+
+QString Message_ftp_sans_attente(const QStringList& fichiers) {
+    if (fichiers.size() == 1)
+        return QStringLiteral("Problème de transfert FTP : le fichier ") + fichiers.front() +
+               QStringLiteral(
+                   " n'a pu être ni envoyé ni mis en attente d'envoi, il ne partira pas de lui-même : "
+                   "renvoyez ses formules !");
+    return QStringLiteral("Problème de transfert FTP : les fichiers ") + fichiers.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               " n'ont pu être ni envoyés ni mis en attente d'envoi, ils ne partiront pas d'eux-mêmes : "
+               "renvoyez leurs formules !");
 }
 
 QString Message_fin_transfert(const Bilan_envoi& bilan) {

@@ -23,6 +23,10 @@ PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ENVOI)
 inline const QString message_probleme_ftp =
     QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !");
 
+// What the user is told of the files of a send whose FTP send failed and that could not wait for
+// the next send either (pending_ftp.h): they will not leave by themselves.
+QString Message_ftp_sans_attente(const QStringList& fichiers);
+
 // A factory destination BRULVEN is written by the management stage's BRULVEN send, in mode 2.
 inline const QString message_brulven_sans_gestion = QStringLiteral(
     "Les formules ne peuvent partir vers la destination usine BRULVEN que si la destination de "

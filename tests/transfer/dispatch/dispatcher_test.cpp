@@ -482,6 +482,36 @@ TEST_F(Envoi, MiseEnAttenteAvecSonContenuOuPasDuTout) {
     EXPECT_FALSE(QFile::exists(Dossier_attente_ftp(bonne) + "L.LIM"));
 }
 
+// The server down and no pending folder to be had: the formulas' file is not promised to leave
+// later, the user is told to send them again; it stays in the factory's folder and nothing goes
+// into production. With the folder free the file waits, as the usual message says.
+TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+    u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI1.ALL");
+    u.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://u:p@127.0.0.1:1");
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Envoie_formules_usine(Rje(), false).livre);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Problème de transfert FTP : le fichier ENVOI1.ALL n'a pu être ni envoyé ni mis en attente "
+                          "d'envoi, il ne partira pas de lui-même : renvoyez ses formules !"});
+    EXPECT_TRUE(QFile::exists(usine_dossier + "ENVOI1.ALL"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+    EXPECT_EQ(Message_ftp_sans_attente({"A.ALL", "B.ALL"}),
+              "Problème de transfert FTP : les fichiers A.ALL, B.ALL n'ont pu être ni envoyés ni mis en attente "
+              "d'envoi, ils ne partiront pas d'eux-mêmes : renvoyez leurs formules !");
+
+    Messages::Efface();
+    QFile::remove(foundation::REP_TEMP + "AttenteFTP");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).livre);
+    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE) + "ENVOI1.ALL"));
+}
+
 // A management file whose server was down waits for the management address alone: the factory
 // stage's send to another server leaves it where it is, and the next management send takes it.
 TEST_F(Envoi, LesFichiersEnAttenteRestentASaDestination) {
