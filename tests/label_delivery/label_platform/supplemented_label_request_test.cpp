@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include "common/ftp_server.h"
 #include "common/smtp_server.h"
 #include "foundation/startup/journal.h"
 #include "label_delivery/label_platform/exchange.h"
@@ -12,7 +15,9 @@
 #include "label_delivery/label_platform/platform_stand_in.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "labels/label_file/label_file.h"
+#include "labels/scales/label_scales.h"
 #include "transfer/command/label_command.h"
+#include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
 
 using namespace label_delivery;
@@ -496,4 +501,46 @@ TEST_F(Supplementee_test, MotDePasseDuSite266) {
               QStringList{"Le mot de passe de la base de gestion GCOM_TOSKAR n'est pas renseigné (clé "
                           "PWD_GESCOM_TOSKAR de PIRANDEL.INI) : les demandes d'étiquettes du site 266 partent sans "
                           "code article."});
+}
+
+// The label search's "Envoyer" is a label send too: a label that waited for its FTP address since
+// an earlier send leaves with it and is stamped as sent, whatever that send holds.
+TEST_F(Plateforme, EnvoiDeLaRechercheEnregistreCeQuiEstParti) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = testsupport::Chemin(QStringLiteral("Ftp/"));
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    foundation::repertoire_programme =
+        construction.isEmpty()
+            ? QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath()
+            : construction + QStringLiteral("/src/app");
+    foundation::Verifie_existence_table_echelle(base);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = foundation::REP_TEMP;
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    labels::Lignes_simplifiees lignes(1);
+    lignes[0].code_produit = QStringLiteral("G100");
+    lignes[0].nom_produit = QStringLiteral("PORC");
+    lignes[0].texte = QStringLiteral("PORC");
+    lignes[0].langue = QStringLiteral("FR");
+    lignes[0].police = QStringLiteral("Arial");
+    lignes[0].taille = 8;
+    lignes[0].numero_etiquette = 500;
+    lignes[0].version_affichee = 1;
+    const QString attente = transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[1]);
+    QDir().mkpath(attente);
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(attente + "G100.LLB", labels::Lignes_fichier_llb(lignes, {})));
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "G100", "FR"),
+              labels::Date_envoi_sans_ligne());
+
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "G100.LLB"));
+    EXPECT_FALSE(QFile::exists(attente + "G100.LLB"));
+    const QDateTime date = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "G100", "FR");
+    EXPECT_NE(date, labels::Date_envoi_sans_ligne());
+    EXPECT_NE(date, labels::Date_envoi_vide());
 }
