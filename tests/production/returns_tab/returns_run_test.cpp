@@ -101,3 +101,24 @@ TEST_F(Retours, UnRapportQuiNePeutEtreEcritEstSignale) {
     EXPECT_EQ(etat.erreurs.size(), 1u);
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-03 00:00:00|1"});
 }
+
+// A batch of a negative quantity in the production base is not posted nor flagged: held with its
+// reason, it comes back at the next retrieval until the user posts it knowingly.
+TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("1234"), 2, -500);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 09:00:00"), QStringLiteral("1234"), 2, 1000);
+    Ouvre("ALPHA");
+    for (int fois = 0; fois < 2; ++fois) {
+        Etat_retours etat;
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
+        ASSERT_EQ(etat.erreurs.size(), 1u) << fois;
+        EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Quantite_negative);
+        EXPECT_EQ(etat.erreurs[0].lot, QStringLiteral("L1"));
+        EXPECT_EQ(etat.erreurs[0].tonnes, QStringLiteral("-0.5"));
+        EXPECT_TRUE(etat.messages.value(0).startsWith("Quantité négative sur la formule ORBEN de code usine 1234"));
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+}
