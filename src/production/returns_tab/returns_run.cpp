@@ -150,9 +150,12 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
         // A negative quantity waits for somebody to post it knowingly.
-        for (Ligne_erreur& l : etat.erreurs)
+        bool cochees = false;
+        for (Ligne_erreur& l : etat.erreurs) {
             if (l.genre == Genre_erreur::Quantite_negative) l.coche.clear();
-        Reprend_lignes_cochees(etat, suivi);
+            cochees = cochees || !l.coche.isEmpty();
+        }
+        if (cochees) Reprend_lignes_cochees(etat, suivi);
     }
     return issue;
 }

@@ -121,4 +121,14 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     }
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+
+    // The automatic retrieval, which posts every line held back, leaves it unticked in the grid.
+    Etat_retours etat;
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Recuperation_automatique(periode, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
 }
