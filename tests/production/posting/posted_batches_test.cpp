@@ -1,0 +1,59 @@
+// The own database's record of the batches between their posting and their flag, in each mode of
+// the own database; a data source prepared before the table existed gets it.
+#include <gtest/gtest.h>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_fixture.h"
+#include "foundation/databases/connections.h"
+#include "production/posting/posted_batches.h"
+
+using namespace production;
+using testusine::Mode;
+
+namespace {
+
+class Registre : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override { base = testusine::Prepare_base(GetParam()); }
+    void TearDown() override { foundation::Libere_connexions(); }
+    QStringList Lignes() const {
+        return testsupport::Lignes(base, QStringLiteral("SELECT SITE, LOT, MELANGE, ETAT FROM LOT_EN_INTEGRATION "
+                                                        "ORDER BY SITE, LOT, MELANGE"));
+    }
+    static QStringList Etats(const std::map<Cle_lot, Etat_lot>& lus) {
+        QStringList e;
+        for (const auto& [cle, etat] : lus)
+            e << cle.lot + QLatin1Char('/') + QString::number(cle.melange) +
+                     (etat == Etat_lot::Integre ? QStringLiteral(":I") : QStringLiteral(":E"));
+        return e;
+    }
+    platform::Connexion_ptr base;
+};
+
+TEST_P(Registre, DuPostingAuDrapeau) {
+    base->Execute(QStringLiteral("DROP TABLE LOT_EN_INTEGRATION"));
+    Registre_lots registre;
+    const Cle_lot a{QStringLiteral("35"), QStringLiteral("A'1"), 1}, b{QStringLiteral("35"), QStringLiteral("A'1"), 2},
+        c{QStringLiteral("35"), QStringLiteral("B7"), 1}, ailleurs{QStringLiteral("36"), QStringLiteral("B7"), 1};
+    const QString groupe = registre.Note_en_cours({a, b, c, ailleurs});
+    EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:E", "A'1/2:E", "B7/1:E"}));
+
+    // Posted but for c, refused and forgotten; then flagged but for b.
+    registre.Note_integres(groupe, {c});
+    EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:I", "A'1/2:I"}));
+    registre.Efface_marques(groupe, {b});
+    EXPECT_EQ(Lignes(), (QStringList{"35|A'1|2|I"}));
+
+    // A later run: b flagged at last; a batch posted again is noted afresh.
+    const QString suivant = registre.Note_en_cours({c}, true);
+    EXPECT_NE(suivant, groupe);
+    registre.Efface_marques(QString(), {}, {b});
+    EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
+    EXPECT_EQ(registre.Note_en_cours({c}, true).isEmpty(), false);
+    EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Registre, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
+                         testusine::Nom_mode);
+
+}  // namespace
