@@ -361,7 +361,7 @@ bool FRM_association_supplementations::Edite_cellule(int ligne, int colonne, con
     TXT_texte->setAlignment(nom ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     // Exactly over the cell, so that the lines around it stay readable.
     TXT_texte->setGeometry(g.Rectangle_cellule(ligne, colonne));
-    TXT_texte->Fixe_texte(debut.isEmpty() ? g.Texte(ligne, colonne) : g.Texte(ligne, colonne) + debut);
+    TXT_texte->Fixe_texte(debut.isEmpty() ? g.Texte(ligne, colonne) : debut);
     TXT_texte->show();
     TXT_texte->raise();
     TXT_texte->setFocus();

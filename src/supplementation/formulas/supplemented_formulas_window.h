@@ -60,7 +60,9 @@ public:
 
     // A left click on a cell: ticks, unticks, switches "Act" or opens the edit box.
     void Clic_cellule(int ligne, int colonne);
-    // Opens the edit box over an editable cell of a ticked line; False when it is not editable.
+    // Opens the edit box over an editable cell of a ticked line; False when it is not editable. It
+    // holds the cell's text, or, when a key typed in the grid opened it, that key alone: as in every
+    // grid of the program, a value typed into a cell replaces the one it held.
     bool Edite_cellule(int ligne, int colonne, const QString& debut = QString());
     // Closes the edit box, its text written into the cell unless `abandon`.
     void Fin_edition(bool abandon);

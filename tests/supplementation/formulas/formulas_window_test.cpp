@@ -134,8 +134,9 @@ TEST_F(Fenetres_suppl, Choix_d_une_formule) {
     EXPECT_TRUE(f.FRA_suppl->isHidden());
 }
 
-// The keyboard: a character typed on an editable cell of a ticked line opens the box with it;
-// Escape gives the cell back its text; Enter moves along the line, then to the next line's tick.
+// The keyboard: a character typed on an editable cell of a ticked line opens the box with it alone
+// (the value typed replaces the cell's); Escape gives the cell back its text; Enter moves along the
+// line, then to the next line's tick.
 TEST_F(Fenetres_suppl, Clavier_dans_la_grille) {
     factories::usine.ATTRIBUTION_MANUELLE_CGS = true;
     FRM_association_supplementations f;
@@ -146,7 +147,7 @@ TEST_F(Fenetres_suppl, Clavier_dans_la_grille) {
     g.Fixe_cellule(1, c::code_gestion);
     touche('2');
     ASSERT_TRUE(f.Editee());
-    EXPECT_EQ(f.TXT_texte->Texte(), QStringLiteral("G10001+CU2"));
+    EXPECT_EQ(f.TXT_texte->Texte(), QStringLiteral("2"));
     f.TXT_texte->Tape(foundation::touche_echap);
     EXPECT_FALSE(f.Editee());
     EXPECT_EQ(g.Texte(1, c::code_gestion), QStringLiteral("G10001+CU"));
