@@ -1,11 +1,14 @@
 #include "foundation/own_database/schema_patches.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <functional>
 #include <vector>
 
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
+#include "foundation/main_window/program_version.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/own_database/schema_helpers.h"
@@ -43,12 +46,14 @@ public:
     explicit Patcheur(platform::Connexion& b) : base(b) {}
 
     bool reprise = false;
+    int erreurs_passees = 0;
 
     void Protege(const std::function<void()>& action) {
         try {
             action();
         } catch (const std::exception& e) {
             if (!reprise) throw;
+            ++erreurs_passees;
             Ecrit_journal(QStringLiteral("Erreur passée : ") + QString::fromUtf8(e.what()));
         }
     }
@@ -508,6 +513,37 @@ void Ajoute_selon_site(Patcheur& p, const QString& colonne, const QString& pour_
     p.Remplit(USINES, colonne, pour_sites, Sites(sites));
 }
 
+// The patches that look at rows, not at the schema: an older copy of the program sharing the file
+// may still write a true EXTRACTION_10001_10004 as -1, and a user may empty the species; they run
+// at every start, even when the schema needs nothing.
+// `schema_a_jour`: the file has the schema the patches make, whose column is there as an integer.
+void Extraction_en_entier(Patcheur& p, bool schema_a_jour = false) {
+    const auto vrais = [&] {
+        return p.Compte(QStringLiteral("SELECT count(*) FROM USINES WHERE EXTRACTION_10001_10004 = -1")) > 0;
+    };
+    // Also a Boolean column of a file without factories: left so, it would turn a value 1 or 2
+    // written by the factory editor into 3 at the first start that finds it true.
+    if (schema_a_jour
+            ? vrais()
+            : Existe_champ_access(USINES, QStringLiteral("EXTRACTION_10001_10004")) &&
+                  (Type_champ_access(USINES, QStringLiteral("EXTRACTION_10001_10004")) == types_champ::booleen ||
+                   vrais()))
+        Patch(QStringLiteral("EXTRACTION_10001_10004 entier"), [&] {
+            Booleen_en_entier(p, QStringLiteral("EXTRACTION_10001_10004"), QStringLiteral("EXTRACTION_10001_10004_bis"),
+                              QStringLiteral("3"), QStringLiteral("0"), true);
+        });
+}
+
+void Especes_par_defaut_si_vide(Patcheur& p) {
+    if (p.Compte(QStringLiteral("Select count(*) from ESPECES")) == 0) {
+        Ecrit_journal(QStringLiteral("Avant remplssage des espèces"));
+        for (const Espece_par_defaut& e : Especes_par_defaut())
+            p.Runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
+                     {Texte_lie(e.code), Texte_lie(e.nom)});
+        Ecrit_journal(QStringLiteral("Après remplissage des espèces"));
+    }
+}
+
 // Patches 56 to 133.
 void Derniers_patches(Patcheur& p) {
     if (p.Manque_table(QStringLiteral("INFOS_BASE")))
@@ -521,24 +557,10 @@ void Derniers_patches(Patcheur& p) {
             Ajoute_selon_site(p, QStringLiteral("NB_DECIMALES_USINE"), QStringLiteral("2"), {"40", "30"},
                               QStringLiteral("3"));
         });
-    // Also a Boolean column of a file without factories: left so, it would turn a value 1 or 2
-    // written by the factory editor into 3 at the first start that finds it true.
-    if (Existe_champ_access(USINES, QStringLiteral("EXTRACTION_10001_10004")) &&
-        (Type_champ_access(USINES, QStringLiteral("EXTRACTION_10001_10004")) == types_champ::booleen ||
-         p.Compte(QStringLiteral("SELECT count(*) FROM USINES WHERE EXTRACTION_10001_10004 = -1")) > 0))
-        Patch(QStringLiteral("EXTRACTION_10001_10004 entier"), [&] {
-            Booleen_en_entier(p, QStringLiteral("EXTRACTION_10001_10004"), QStringLiteral("EXTRACTION_10001_10004_bis"),
-                              QStringLiteral("3"), QStringLiteral("0"), true);
-        });
+    Extraction_en_entier(p);
     for (const QString& t : {QStringLiteral("ESPECES"), QStringLiteral("ESPECES_ORBEN")})
         if (p.Manque_table(t)) Patch(QStringLiteral("TABLE ") + t, [&] { p.Cree(t); });
-    if (p.Compte(QStringLiteral("Select count(*) from ESPECES")) == 0) {
-        Ecrit_journal(QStringLiteral("Avant remplssage des espèces"));
-        for (const Espece_par_defaut& e : Especes_par_defaut())
-            p.Runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
-                     {Texte_lie(e.code), Texte_lie(e.nom)});
-        Ecrit_journal(QStringLiteral("Après remplissage des espèces"));
-    }
+    Especes_par_defaut_si_vide(p);
     if (p.Manque(USINES, QStringLiteral("LONGUEUR_SUFFIXE_CUS")))
         Patch(QStringLiteral("LONGUEUR_SUFFIXE_CUS"), [&] {
             for (const QString& c : {QStringLiteral("LONGUEUR_SUFFIXE_CUS"), QStringLiteral("LONGUEUR_SUFFIXE_CGS")}) {
@@ -836,6 +858,28 @@ void Fin_des_patches(const QString& chemin, bool garder) {
     Ecrit_journal(QStringLiteral("Apres avoir appliqué les patches sur ") + chemin);
 }
 
+// The mark a file gets once this build of the program has patched it without an error: the
+// schema's own counter (SQLite's schema_version, which any change of a table moves), with the
+// program's name (the patches depend on it) and the executable's identity. A file whose mark is
+// the one this start would give has the schema the patches make: they are not looked at again.
+// Never 0, a file's value before any mark.
+int Marque_patches(platform::Connexion& base) {
+    auto r = base.Requete(QStringLiteral("PRAGMA schema_version"));
+    const qint64 version = r->Fin() ? 0 : r->Valeur(0).toLongLong();
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    const QString cle = platform::Nom_executable().toUpper() + QLatin1Char('|') + Version_programme() +
+                        QLatin1Char('|') + QString::number(executable.size()) + QLatin1Char('|') +
+                        QString::number(executable.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
+                        QString::number(version);
+    const int marque = int(qHash(cle, 0) & 0x7fffffff);
+    return marque == 0 ? 1 : marque;
+}
+
+int Marque_lue(platform::Connexion& base) {
+    auto r = base.Requete(QStringLiteral("PRAGMA user_version"));
+    return r->Fin() ? 0 : int(r->Valeur(0).toLongLong());
+}
+
 bool Echec_patches(const QString& chemin, const std::exception& e) {
     Ecrit_journal(QStringLiteral("Erreur durant l'application des patches : ") + QString::fromUtf8(e.what()));
     Fin_des_patches(chemin, false);
@@ -875,15 +919,31 @@ bool Applique_patches() {
 
     Patcheur p(*base_usines);
     base_patchee = base_usines.get();
+    bool schema_a_jour = false;
     try {
         base_usines->Execute(QStringLiteral("BEGIN"));
-        Premiers_patches(p);
+        // Every check of the schema reads the catalogue; a file this build has brought to its
+        // schema, unchanged since, skips them (a start's largest share of work on the database).
+        schema_a_jour = Marque_lue(*base_usines) == Marque_patches(*base_usines);
+        if (schema_a_jour) {
+            Ecrit_journal(QStringLiteral("Schéma déjà à jour pour cette version du programme"));
+            Extraction_en_entier(p, true);
+            Especes_par_defaut_si_vide(p);
+        } else {
+            Premiers_patches(p);
+        }
     } catch (const std::exception& e) {
         return Echec_patches(chemin, e);
     }
     // The later patches had no handler of their own: their failure is reported the same way.
     try {
-        Derniers_patches(p);
+        if (!schema_a_jour) {
+            Derniers_patches(p);
+            // Marked only when every statement went through: a passed error is looked at again.
+            if (p.erreurs_passees == 0)
+                base_usines->Execute(QStringLiteral("PRAGMA user_version = ") +
+                                     QString::number(Marque_patches(*base_usines)));
+        }
     } catch (const std::exception& e) {
         return Echec_patches(chemin, e);
     }

@@ -245,6 +245,41 @@ TEST(Patches, UnAutreNomDeProgrammeCreeLesEchellesDEtiquettes) {
               QStringLiteral("CODE_USINE,CODE_ETIQUETTE,LANGUE"));
 }
 
+// A file brought to its schema by this build is marked; at the next start the schema is not looked
+// at again, but the rows still are (species emptied by a user, a true extraction written as -1 by
+// an older copy of the program), and another program name, which has patches of its own, looks at
+// the schema again.
+TEST(Patches, UnFichierAJourNEstPlusExamineMaisSesLignesLeSont) {
+    Site_fichier();
+    ASSERT_TRUE(Applique_patches());
+    Fermeture_base_access();
+    QString marque;
+    {
+        auto base = Ouvre();
+        marque = Valeur(*base, "PRAGMA user_version");
+        EXPECT_NE(marque, QStringLiteral("0"));
+        base->Execute("DELETE FROM ESPECES");
+        base->Execute("INSERT INTO USINES(CODE_USINE, NOM_USINE, EXTRACTION_10001_10004) VALUES(1, 'A', -1)");
+        base->Ferme();
+    }
+    ASSERT_TRUE(Applique_patches());
+    Fermeture_base_access();
+    {
+        auto base = Ouvre();
+        EXPECT_EQ(Valeur(*base, "PRAGMA user_version"), marque);
+        EXPECT_EQ(Valeur(*base, "SELECT count(*) FROM ESPECES"), QStringLiteral("22"));
+        EXPECT_EQ(Lignes(*base, "SELECT EXTRACTION_10001_10004 FROM USINES"), QStringList{"3"});
+        EXPECT_FALSE(fichier::Existe_table(*base, QStringLiteral("ECHELLE_ETIQUETTE")));
+        base->Ferme();
+    }
+    platform::Fixe_nom_executable(QStringLiteral("VIZAROZ"));
+    ASSERT_TRUE(Applique_patches());
+    Fermeture_base_access();
+    auto base = Ouvre();
+    EXPECT_TRUE(fichier::Existe_table(*base, QStringLiteral("ECHELLE_ETIQUETTE")));
+    EXPECT_NE(Valeur(*base, "PRAGMA user_version"), marque);
+}
+
 TEST(Patches, UnePanneDansLesPatchesArreteAvecLesMessages) {
     Site_fichier();
     ASSERT_TRUE(Applique_patches());
