@@ -115,7 +115,9 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         const QString chemin = d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
                                                base + d.nom.extension, QStringLiteral("_")));
         if (!Ecrit_fichier_destination(chemin, eti ? En_eti(contenu, chemin) : contenu)) continue;
-        portees[chemin].push_back({code, nom});
+        // The file keeps the language's suffix; what it carries, stamped when a waiting file leaves,
+        // is the label's own code.
+        portees[chemin].push_back({etiquette.code, nom});
         dernier = chemin;
         ecrits.emplace_back(chemin, etiquette);
     }

@@ -466,7 +466,8 @@ TEST_F(Formats, EnvoisFtp) {
 }
 
 // A file of any format that waited for its address leaves at the next sending, even one with no
-// label for that destination, and its label is then counted as sent, once.
+// label for that destination, and its label is then counted as sent, once: under its code and in
+// its language, also when its file keeps the language's suffix (E22001_NL).
 TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
@@ -478,24 +479,28 @@ TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
     const QString refusee = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
     const QString attente = transfer::Dossier_attente_ftp(bonne);
     const struct {
-        const char *format, *nom, *fichier;
+        const char *format, *nom, *fichier, *langue;
     } cas[] = {
-        {"ETQ", "", "E22001ALIMENT E22001.ETQ"},
-        {"LIM", "", "LIM.LIM"},
-        {"ALL", "ETIQ.TXT", "ETIQ.TXT"},
-        {"KELPO", "ETIQ.KEL", "ETIQ.KEL"},
-        {"ZEFT", "", "E22001.ZEFT"},
-        {"RTF", "", "E22001.RTF"},
-        {"DMP", "", "E22001.DMP"},
-        {"ETI", "", "E22001.ETI"},
-        {"NC", "", "E22001.NC"},
+        {"ETQ", "", "E22001ALIMENT E22001.ETQ", "FR"},
+        {"LIM", "", "LIM.LIM", "FR"},
+        {"ALL", "ETIQ.TXT", "ETIQ.TXT", "FR"},
+        {"KELPO", "ETIQ.KEL", "ETIQ.KEL", "FR"},
+        {"ZEFT", "", "E22001.ZEFT", "FR"},
+        {"RTF", "", "E22001.RTF", "FR"},
+        {"DMP", "", "E22001.DMP", "FR"},
+        {"ETI", "", "E22001.ETI", "FR"},
+        {"NC", "", "E22001.NC", "FR"},
+        {"RTF", "", "E22001_NL.RTF", "NL"},
+        {"DMP", "", "E22001_NL.DMP", "NL"},
+        {"ETI", "", "E22001_NL.ETI", "NL"},
+        {"NC", "", "E22001_NL.NC", "NL"},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(c.fichier);
         Vide_destination();
         Format(c.format, c.nom);
         u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
-        Etiquette(QStringLiteral("E22001"));
+        Etiquette(QStringLiteral("E22001"), 0, true, QString(), QLatin1String(c.langue));
         Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
         Messages::Reponses_en_attente().clear();
         EXPECT_TRUE(e.etiquettes_envoyees.empty());
@@ -506,7 +511,8 @@ TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
         u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
         e = Envoie();
         EXPECT_EQ(Codes(e), QStringList{"E22001"});
-        EXPECT_EQ(e.etiquettes_envoyees.front().langue, QStringLiteral("FR"));
+        ASSERT_FALSE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(e.etiquettes_envoyees.front().langue, QLatin1String(c.langue));
         EXPECT_TRUE(QFile::exists(serveur.Racine() + QLatin1String(c.fichier)));
         EXPECT_FALSE(QFile::exists(attente + QLatin1String(c.fichier)));
         EXPECT_FALSE(QFileInfo::exists(transfer::Dossier_contenu_attente(bonne, QLatin1String(c.fichier))));
