@@ -8,6 +8,8 @@
 #   bash scripts/fuzz.sh oracle format     those targets only
 #   PIRANDEL_FUZZ_SECONDES=600 bash scripts/fuzz.sh
 #   PIRANDEL_FUZZ_TACHES=3 bash scripts/fuzz.sh     build with 3 jobs (every core by default)
+#   PIRANDEL_FUZZ_EXECUTIONS=1000000 PIRANDEL_FUZZ_SECONDES=3600 bash scripts/fuzz.sh
+#                                          each target stops at a million inputs (or the time)
 #
 # The compiler is not part of the ordinary build: the first run installs clang 16 and its
 # libFuzzer runtime (Debian's clang 14 does not compile the program) next to the packages of
@@ -17,6 +19,7 @@ set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_FUZZ_BUILD_DIR:-$racine/build-fuzz}"
 secondes="${PIRANDEL_FUZZ_SECONDES:-60}"
+executions="${PIRANDEL_FUZZ_EXECUTIONS:--1}"
 cibles_connues=(oracle format ini_profile site_config command_line ftp_request textfile formula_export rje correspondence rtf_model llb_file label_line dmp_import production frmm_file lim_file wup_file synthese_file label_answer label_formats sequence_file label_sheet)
 cibles=("$@")
 if [ ${#cibles[@]} -eq 0 ]; then cibles=("${cibles_connues[@]}"); fi
@@ -58,7 +61,7 @@ for c in "${cibles[@]}"; do
   artefacts="$build/artefacts/$c"
   mkdir -p "$corpus" "$artefacts"
   echo "=== $c : $secondes s"
-  if ! "$build/tests/fuzz/fuzz_$c" -max_total_time="$secondes" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  if ! "$build/tests/fuzz/fuzz_$c" -max_total_time="$secondes" -runs="$executions" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$artefacts/" "$corpus" "$racine/tests/fuzz/corpus/$c" \
     >"$build/fuzz_$c.log" 2>&1; then
     echecs+=("$c")
