@@ -138,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Verifie(comptees.size() == relues.size(), "les comptes à leur place");
     if (!nc) {
         const Fichier_eti eti = Nettoie_fichier_eti(comptees, false, [](const QString& t) { return t; });
-        fuzz::Verifie(eti.nb_lignes == n, "une ligne ETI par ligne d'étiquette");
+        // Everything but the " WK" and " DMP" lines of the header.
+        fuzz::Verifie(eti.nb_lignes == comptees.size() - 2, "une ligne ETI par ligne du fichier DMP");
     }
     return 0;
 }

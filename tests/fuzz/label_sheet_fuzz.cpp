@@ -1,9 +1,12 @@
-// Label sheets (labels/spreadsheets, through libfreexl). In the program a child process reads the
-// workbook and hands its cells back; here the reading runs in the target's own process, so that
-// the target runs thousands of inputs a second. An input beginning with the child's answer header
-// ("PIRANDEL-TABLEUR") is such an answer, read as the program reads it; any other input's first
-// byte is the row to start from, the other bytes the workbook. Whatever the file, the reader gives
-// the lines of one product or none, each with a language, and the cells read inside the sheet only.
+// Label sheets (labels/spreadsheets). In the program the library (libfreexl) runs in a child process
+// that reads the workbook and hands the worksheet's cells back in a plain format; the program's own
+// process only reads that answer and the label in it. The input is such an answer, read in the
+// target's own process as the reader's answer for a label sheet (the row to start from is the
+// input's size modulo 4), so that the target runs thousands of inputs a second. Whatever the
+// answer, it is refused or gives cells inside its sheet only, and the reader gives the lines of one
+// product or none, each with a language and a size within a label's bounds. The library itself is
+// not fuzzed here: it crashes on damaged workbooks, in its child.
+#include <QFileInfo>
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -25,26 +28,7 @@ void Verifie_classeur(const platform::Classeur_tableur& classeur) {
     fuzz::Verifie(classeur.Cellule(1, classeur.Nb_colonnes() + 1).isEmpty(), "rien hors de la feuille");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Demarre_qt();
-    platform::tableur_lu_dans_le_processus = true;
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const QByteArray octets(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (octets.startsWith("PIRANDEL-TABLEUR")) {
-        if (const auto classeur = platform::Classeur_tableur::Depuis_cellules_transmises(octets))
-            Verifie_classeur(*classeur);
-        return 0;
-    }
-    const int a_sauter = data[0];
-    // A name with a language, as the text rows take it from the name.
-    const QString chemin = fuzz::Dossier_travail() + QStringLiteral("ETIQ210001_NL.XLS");
-    if (!platform::Ecrit_fichier_octets(chemin, octets.mid(1))) return 0;
+void Verifie_lecture(const QString& chemin, int a_sauter) {
     labels::Lignes_simplifiees lignes;
     const int nb = labels::Lit_etiquette_tableur(chemin, lignes, a_sauter);
     fuzz::Verifie(nb == int(lignes.size()), "autant de lignes que le compte");
@@ -54,6 +38,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(l.type_etiquette.size() <= 1, "un caractère de type");
         fuzz::Verifie(l.taille >= 0 && l.taille <= labels::taille_maximale_llb, "une taille bornée");
     }
-    if (const auto classeur = platform::Classeur_tableur::Ouvre(chemin)) Verifie_classeur(*classeur);
+}
+
+// The input, the answer of the reading in progress; the label sheet's path, with a language in its
+// name as the text rows take it from the name.
+QByteArray reponse;
+QString chemin;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Demarre_qt();
+    // The reader's file only has to be there: its cells are the input's.
+    chemin = fuzz::Dossier_travail() + QStringLiteral("ETIQ210001_NL.XLS");
+    if (!platform::Ecrit_fichier_octets(chemin, "x")) std::abort();
+    platform::tableur_lu_dans_le_processus = true;
+    platform::lecteur_classeur = [](const QByteArray&) { return reponse; };
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    reponse = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (const auto classeur = platform::Classeur_tableur::Depuis_cellules_transmises(reponse))
+        Verifie_classeur(*classeur);
+    Verifie_lecture(chemin, int(size % 4));
     return 0;
 }

@@ -65,9 +65,11 @@ QString Code_imprimante_dmp(const QString& site, const QString& code,
 Lignes_octets Entete_dmp(const labels::Type_ligne_etiquette_simplifiee& premiere, const QString& code,
                          const QString& code_imprimante, const QDateTime& maintenant) {
     const QString numero = QString::number(premiere.numero_etiquette);
-    const QString imprimante =
-        code_imprimante.isEmpty() ? numero.trimmed().leftJustified(5) : Texte_sur_une_ligne(code_imprimante);
-    const QString code_ligne = Texte_sur_une_ligne(code);
+    // Without their leading blanks: a line beginning with " WK" or " DMP" is the next label's
+    // header for the counts and the ETI files (a label file named " WK1.LLB" would end its block).
+    const QString imprimante = code_imprimante.isEmpty() ? numero.trimmed().leftJustified(5)
+                                                         : platform::LTrim(Texte_sur_une_ligne(code_imprimante));
+    const QString code_ligne = platform::LTrim(Texte_sur_une_ligne(code));
     return {
         Oem(QStringLiteral(" WK  ") + maintenant.toString(QStringLiteral("HH:mm"))),
         Oem(QStringLiteral(" DMP ") + foundation::Formate_date_oracle(maintenant.date())),

@@ -48,8 +48,11 @@ int Code_police_etiquette(double taille, const QString& site, bool format_nc, co
 }
 
 QByteArray Ligne_fichier_etiquette(const QString& texte, const Ligne_imprimante_texte& ligne) {
+    // Any control character of the text, a CR or LF as the others (a DOS reader ends the file at
+    // Ctrl-Z), becomes a blank: the file stays one line per piece.
     QString t = texte;
-    t.replace(u'\r', u' ').replace(u'\n', u' ');
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
     const int code = Code_police_etiquette(ligne.taille, ligne.site, ligne.nc, t);
     if (!ligne.nc && code == 9 && Site(ligne.site, "45")) t = Centre_site_45(t, ligne.largeur);
     if (platform::Trim(ligne.nom_usine) == QLatin1String("FRISCAVEN"))

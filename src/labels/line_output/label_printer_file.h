@@ -21,7 +21,8 @@ int Code_police_etiquette(double taille, const QString& site, bool format_nc, co
 //  - site, nom_usine: CODE_USINE_ORBEN and NOM_USINE (FRISCAVEN's printer takes lines of exactly
 //    75 characters).
 // The bytes are code page 850 followed by CR LF; the first "ñ" is byte 254, the alpha sign of the
-// printers. A CR or LF in the text becomes a blank (it would start another line of the file), and
+// printers. A control character in the text (a CR or LF would start another line of the file)
+// becomes a blank, and
 // in the NC layout a double quote becomes an apostrophe (it would end the quoted text).
 struct Ligne_imprimante_texte {
     bool nc = false;

@@ -107,6 +107,17 @@ TEST(FormatsImprimante, EntetesGardesQuelQueSoitLeTexte) {
     }
     EXPECT_EQ(dmp[2], QByteArray("CODE  ,ALIMENT PORC \"X\"  "));
     EXPECT_EQ(nc[8], QByteArray("\"ALIMENT PORC 'X'  \", "));
+
+    // A label code or printer code beginning with " WK" or " DMP" (found by the label formats' fuzz
+    // target) would start another block for the counts and the ETI file: the label keeps its block.
+    Lignes_octets fichier = Entete_dmp(l, QStringLiteral(" WK1"), QStringLiteral(" DMP"), maintenant);
+    fichier << "    2,ALIMENT";
+    EXPECT_EQ(fichier[2], QByteArray("DMP,ALIMENT PORC \"X\"  "));
+    EXPECT_EQ(fichier[3].left(9), QByteArray("WK1  ,   "));
+    const Lignes_octets compte = Compte_lignes_dmp(fichier);
+    ASSERT_EQ(compte.size(), fichier.size());
+    EXPECT_EQ(compte[4], "   1,");
+    EXPECT_EQ(Nettoie_fichier_eti(compte, false, [](const QString& t) { return t; }).nb_lignes, 4);
 }
 
 // ETI: the DMP file as plain text. Site 30 gives 80-character lines without line ends, without

@@ -123,6 +123,10 @@ TEST(FichierImprimanteEtiquettes, DispositionsDesUsines) {
     EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("POULET BIO"), nc), QByteArray("9,\"POULET BIO\", \r\n"));
     // A quote or a line break in the text cannot end the quoted text or the line.
     EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("SAC \"25\"\r\nKG"), nc), QByteArray("9,\"SAC '25'  KG\", \r\n"));
+    // Nor any other control character (found by the label formats' fuzz target): a DOS reader ends
+    // the file at Ctrl-Z.
+    EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("{\\rtf1 \x01\x1a\t}\x7f"), nc),
+              QByteArray("9,\"{\\rtf1    } \", \r\n"));
 
     // FRISCAVEN's printer takes lines of 75 characters.
     const Ligne_imprimante_texte friscaven{false, 10, 80, QStringLiteral("27"), QStringLiteral("FRISCAVEN")};

@@ -141,6 +141,15 @@ TEST(Tableur, LectureInterrompue) {
         EXPECT_FALSE(Classeur_tableur::Ouvre(chemin, &etat));
         EXPECT_EQ(etat, Classeur_tableur::Ouverture::Interrompue);
     }
+
+    // A damaged workbook on which the library itself reads out of bounds and aborts (found by the
+    // label sheets' fuzz target): its child dies, this process goes on.
+    platform::lecteur_classeur = nullptr;
+    platform::delai_lecture_tableur_ms = 10000;
+    Classeur_tableur::Ouverture etat = Classeur_tableur::Ouverture::Ouvert;
+    EXPECT_FALSE(Classeur_tableur::Ouvre(Feuille(QStringLiteral("FREEXL_PLANTAIT.XLS")), &etat));
+    EXPECT_EQ(etat, Classeur_tableur::Ouverture::Interrompue);
+    EXPECT_TRUE(Classeur_tableur::Ouvre(chemin));
 }
 
 // The child's answer is outside input as well: every malformed answer is refused as interrupted;
