@@ -1,5 +1,6 @@
 #include "labels/label_printing/preview_window.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,6 +157,11 @@ void FRM_apercu_KELPO::mousePressEvent(QMouseEvent* e) {
 bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
     if (objet == Picture1 && e->type() == QEvent::MouseButtonPress) {
         accept();
+        return true;
+    }
+    // The wheel over the picture moves the bar, as over the bar itself.
+    if (objet == Picture1 && e->type() == QEvent::Wheel && VSC_image->isVisible()) {
+        QCoreApplication::sendEvent(VSC_image, e);
         return true;
     }
     return QDialog::eventFilter(objet, e);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "common/testsupport.h"
 #include "common/window_driver.h"
@@ -386,8 +387,22 @@ TEST_F(Impression, FenetreApercuDefilement) {
         EXPECT_GT(barre->maximum(), 0);
         EXPECT_TRUE(testsupport::Controle<QPushButton>(w, "BUT_imprimer")->isVisible());
         barre->setValue(4);
-        EXPECT_EQ(testsupport::Controle<QLabel>(w, "Picture1")->y(), -76);  // 20 mm at 96 dpi
-        QTest::keyClick(w, Qt::Key_A);                                      // a key goes on
+        auto* image = testsupport::Controle<QLabel>(w, "Picture1");
+        EXPECT_EQ(image->y(), -76);  // 20 mm at 96 dpi
+        // The mouse wheel over the picture moves the bar, down then back up.
+        const auto molette = [image](int cran) {
+            const QPointF point(10, 10);
+            QWheelEvent e(point, image->mapToGlobal(point), QPoint(), QPoint(0, cran), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(image, &e);
+        };
+        molette(-120);
+        EXPECT_GT(barre->value(), 4);
+        EXPECT_LT(image->y(), -76);
+        for (int i = 0; i < 20; ++i) molette(120);
+        EXPECT_EQ(barre->value(), 0);
+        EXPECT_EQ(image->y(), 0);
+        QTest::keyClick(w, Qt::Key_A);  // a key goes on
     });
     testsupport::Garde_fou();
     EXPECT_TRUE(fenetre.Montre());
