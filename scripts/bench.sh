@@ -40,7 +40,8 @@ if [[ ! -x "$programme_transfert" ]]; then
 fi
 "$programme_transfert" --versions "$(( ${1:-1000} * 20 ))"
 # The production road: the retrieval and posting of fifty batches per formula above (50,000 at the
-# full scale), against the same rows read and written with plain statements (target: at most 3).
+# full scale), against the same rows read and written with plain sqlite3 statements, one transaction
+# per base (target: at most 3).
 programme_production="$build/bench/banc_production"
 if [[ ! -x "$programme_production" ]]; then
   cmake --build "$build" -j4 --target banc_production
