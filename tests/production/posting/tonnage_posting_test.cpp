@@ -545,3 +545,40 @@ TEST_F(Integration, DesMilliersDeLotsParGroupes) {
         avant = vues;
     }
 }
+
+// The same safety on a production base of the MySQL kind (the local MariaDB): the flags of a group
+// in one transaction there, a flag refused by the base left to the next retrieval, which only
+// flags it.
+TEST_F(Integration, UneBaseMysqlRefuseUnDrapeauPuisLAccepte) {
+    Prepare_base_mariadb();
+    Usine_production(2, "MYSQL", "35", Regle_mariadb);
+    auto p = Base_mariadb();
+    for (const char* lot : {"L1", "L2", "L3"})
+        p->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                                  "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                                  "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
+                   {QString::fromLatin1(lot)});
+    p->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
+                       "IF OLD.EFAB_NLOT = 'L2' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'verrou'; "
+                       "END IF; END"));
+    Ouvre("MYSQL");
+    const auto drapeaux = [&] {
+        return testsupport::Lignes(p, QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM EXPORT_FABRICATION ORDER BY "
+                                                     "EFAB_NLOT"));
+    };
+
+    Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 3);
+    EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
+    EXPECT_EQ(Notes(), QStringList{"35|L2|1|I"});
+    EXPECT_EQ(r.messages,
+              QStringList{"Le lot L2 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"});
+
+    p->Execute(QStringLiteral("DROP TRIGGER REFUS_DRAPEAU"));
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
+    EXPECT_EQ(Tonnages().size(), 3);
+}
