@@ -201,16 +201,8 @@ void Onglet_corrections_QIR::Relie_grille() {
             [this](int bouton, int, int, int) { Souris_relachee(bouton); });
     connect(g, &foundation::Grille::Cellule_entree, this, [this] { Cellule_entree(); });
     connect(g, &foundation::Grille::Double_click, this, [this] {
-        const auto& grille = *GRD_saisie;
-        const int r = grille.Ligne();
-        if (r < 1 || grille.Texte(r, col::lot).trimmed().isEmpty()) return;
-        Entete_lot valeurs;
-        valeurs.lot = grille.Texte(r, col::lot).trimmed();
-        valeurs.date = grille.Texte(r, col::date);
-        valeurs.code = grille.Texte(r, col::code);
-        valeurs.nom = grille.Texte(r, col::nom);
-        valeurs.quantite = grille.Texte(r, col::reel);
-        Ouvre_detail_fabrication(window(), valeurs);
+        if (const auto valeurs = Entete_detail(*GRD_saisie, GRD_saisie->Ligne()))
+            Ouvre_detail_fabrication(window(), *valeurs);
     });
 }
 

@@ -33,8 +33,13 @@ namespace {
 constexpr int largeurs[col::nombre] = {350, 1600, 400, 1100, 2000, 500, 500, 1700, 800, 800, 0, 300};
 const char* const entetes[col::nombre] = {"N°",   "Lot",  "Mel",  "CodeU", "Nom", "Ver",
                                           "Supp", "Date", "Théo", "Réel",  "",    "Ok"};
-// The columns whose change makes a record another one.
-constexpr int colonnes_enregistrement[] = {col::reel, col::version, col::code, col::supplementation, col::date};
+// What the base keeps of a record besides its key (site, batch, mix): a row that differs in any of
+// them is written again.
+constexpr int colonnes_enregistrement[] = {col::code, col::nom,       col::version, col::supplementation,
+                                           col::date, col::theorique, col::reel,    col::quantite,
+                                           col::ok};
+// What a record's components are made of: a row changed in none of them keeps its components.
+constexpr int colonnes_composants[] = {col::reel, col::quantite, col::version, col::code, col::supplementation};
 
 QString T(const Modele_grille& g, int r, int c) { return g.Texte(r, c); }
 
@@ -51,12 +56,27 @@ bool Meme_enregistrement(const Modele_grille& g, int r, const Modele_grille& c, 
         if (T(g, r, k) != T(c, s, k)) return false;
     return true;
 }
+bool Memes_composants(const Modele_grille& g, int r, const Modele_grille& c, int s) {
+    for (int k : colonnes_composants)
+        if (T(g, r, k) != T(c, s, k)) return false;
+    return true;
+}
 
-// The row of a batch and mix, in the grid or its snapshot; 0 when none.
-int Ligne_du_lot(const Modele_grille& g, const QString& lot, const QString& melange) {
+// The site of a row's record: the one it was read from, the current factory's for a row typed here.
+QString Site_ligne(const Modele_grille& g, int r) {
+    const QString site = T(g, r, col::site).trimmed();
+    return site.isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : site;
+}
+
+// The row of a site's batch and mix, in the grid or its snapshot; 0 when none.
+int Ligne_du_lot(const Modele_grille& g, const QString& site, const QString& lot, const QString& melange) {
     for (int r = 1; r < g.Nb_lignes(); ++r)
-        if (T(g, r, col::lot) == lot && T(g, r, col::melange) == melange) return r;
+        if (T(g, r, col::lot) == lot && T(g, r, col::melange) == melange && Site_ligne(g, r) == site) return r;
     return 0;
+}
+
+void Vide_ligne(Modele_grille& g, int r) {
+    for (int c = 1; c < col::nombre_total; ++c) g.Fixe_texte(r, c, QString());
 }
 
 void Renumerote(Modele_grille& g) {
@@ -87,7 +107,7 @@ bool Doublons(const Modele_grille& g, int a, int b) {
 }  // namespace
 
 void Prepare_grille_saisie(Modele_grille& g) {
-    g.Fixe_nb_colonnes(col::nombre);
+    g.Fixe_nb_colonnes(col::nombre_total);
     g.Fixe_lignes_fixes(1);
     g.Fixe_colonnes_fixes(1);
     g.Fixe_nb_lignes(2);
@@ -95,6 +115,7 @@ void Prepare_grille_saisie(Modele_grille& g) {
         g.Fixe_texte(0, c, QString::fromUtf8(entetes[c]));
         g.Fixe_largeur_colonne(c, largeurs[c]);
     }
+    for (int c = col::nombre; c < col::nombre_total; ++c) g.Fixe_largeur_colonne(c, 0);
     g.Fixe_alignement_colonne(col::code, Qt::AlignLeft | Qt::AlignVCenter);
     g.Fixe_texte(1, col::numero, QStringLiteral("1"));
 }
@@ -186,10 +207,10 @@ QString Nom_fabrication(const QString& code, QString& supplementation) {
 
 int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usine) {
     g.Fixe_nb_lignes(2);
-    for (int c = 1; c < col::nombre; ++c) g.Fixe_texte(1, c, QString());
+    Vide_ligne(g, 1);
     QString sql = QStringLiteral(
                       "Select EFAB_NLOT, EFAB_NMEL, EFAB_DATE, EFAB_CFB, EFAB_LIBELLE, EFAB_IFB, EFAB_CFS, EFAB_THEO, "
-                      "EFAB_REEL, EFAB_FLG from ") +
+                      "EFAB_REEL, EFAB_FLG, EFAB_CUSI, EFAB_PPF, EFAB_CPF, EFAB_SOCIETE from ") +
                   Table_production(QStringLiteral("EXPORT_FABRICATION")) + QStringLiteral(" where ");
     QVariantList valeurs;
     if (code_usine) {
@@ -238,11 +259,34 @@ int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usi
             g.Fixe_texte(ligne, col::quantite, Texte_nombre(reel));
             g.Fixe_texte(ligne, col::ok,
                          Texte_valeur(r->Valeur(9)) == QLatin1String("1") ? QStringLiteral("X") : QString());
+            g.Fixe_texte(ligne, col::site, Texte_valeur(r->Valeur(10)));
+            g.Fixe_texte(ligne, col::presentation, formula::Texte(r->Valeur(11)));
+            g.Fixe_texte(ligne, col::produit, formula::Texte(r->Valeur(12)));
+            g.Fixe_texte(ligne, col::societe, formula::Texte(r->Valeur(13)));
+            g.Fixe_texte(ligne, col::code_lu, code);
         }
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
     }
     return n;
+}
+
+std::optional<Entete_lot> Entete_detail(const Modele_grille& g, int r) {
+    if (r < 1 || r >= g.Nb_lignes()) return std::nullopt;
+    if (T(g, r, col::lot).trimmed().isEmpty()) {
+        // A row typed by hand gets its batch number when it is saved; the detail is the batch's.
+        platform::MsgBox(
+            QStringLiteral("Cette ligne n'a pas de numéro de lot, impossible d'afficher le détail de la "
+                           "fabrication : enregistrez-la d'abord !"));
+        return std::nullopt;
+    }
+    Entete_lot e;
+    e.lot = T(g, r, col::lot).trimmed();
+    e.date = T(g, r, col::date);
+    e.code = T(g, r, col::code);
+    e.nom = T(g, r, col::nom);
+    e.quantite = T(g, r, col::quantite);
+    return e;
 }
 
 QString Incremente_lot(const QString& lot) {
@@ -416,7 +460,7 @@ bool Quitte_cellule_saisie(Modele_grille& g, const Modele_grille& controle, int 
 void Supprime_lignes_saisie(Modele_grille& g, int de, int a) {
     if (de > a) std::swap(de, a);
     if (g.Nb_lignes() <= 2) {
-        for (int c = 1; c < col::nombre; ++c) g.Fixe_texte(1, c, QString());
+        Vide_ligne(g, 1);
         return;
     }
     de = std::max(de, 1);
@@ -424,7 +468,7 @@ void Supprime_lignes_saisie(Modele_grille& g, int de, int a) {
     const int courante = g.Ligne();
     for (int r = a; r >= de; --r) {
         if (g.Nb_lignes() <= 2) {
-            for (int c = 1; c < col::nombre; ++c) g.Fixe_texte(1, c, QString());
+            Vide_ligne(g, 1);
             break;
         }
         g.Supprime_ligne(r);
@@ -515,10 +559,11 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
     if (!un_lot)
         for (int r = 1; r <= derniere; ++r) g.Fixe_texte(r, col::lot, QString::number(r));
 
-    // 3. A batch number is one record, whatever its mix numbers.
+    // 3. A batch number is one record of its site, whatever its mix numbers. Records of other sites
+    // (shown when the factory's code is not taken into account) may carry the same numbers.
     for (int i = 1; i <= derniere; ++i)
         for (int k = i + 1; k <= derniere; ++k)
-            if (T(g, i, col::lot) == T(g, k, col::lot)) {
+            if (T(g, i, col::lot) == T(g, k, col::lot) && Site_ligne(g, i) == Site_ligne(g, k)) {
                 platform::MsgBox(QStringLiteral("Le lot ") + T(g, i, col::lot) +
                                  QStringLiteral(" est en doublon sur les lignes ") + QString::number(i) +
                                  QStringLiteral(" et ") + QString::number(k) + QStringLiteral(" !"));
@@ -542,25 +587,29 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         int ligne, controle;
     };
     std::vector<Reconstruction> a_reconstruire;
+    std::vector<std::pair<int, Enregistrement>> ecrits;
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
         for (int s = 1; s < controle.Nb_lignes(); ++s) {
             const QString lot = T(controle, s, col::lot);
             if (lot.isEmpty() && T(controle, s, col::code).isEmpty()) continue;
-            const int r = Ligne_du_lot(g, lot, T(controle, s, col::melange));
+            const QString site = Site_ligne(controle, s);
+            const int r = Ligne_du_lot(g, site, lot, T(controle, s, col::melange));
             if (r != 0 && Meme_enregistrement(g, r, controle, s)) continue;
-            // A record only moved to another day keeps the components it was made of.
-            bool date_seule = r != 0 && !T(g, r, col::code).trimmed().isEmpty();
-            for (int k : {col::reel, col::version, col::code, col::supplementation})
-                if (date_seule && T(g, r, k) != T(controle, s, k)) date_seule = false;
-            Supprime_enregistrement(base, lot, int32_t(platform::Val(T(controle, s, col::melange))), !date_seule);
+            // A record changed in nothing it is made of (its day, its name, its theoretical
+            // quantity) keeps its components.
+            const bool garde_composants =
+                r != 0 && !T(g, r, col::code).trimmed().isEmpty() && Memes_composants(g, r, controle, s);
+            Supprime_enregistrement(base, site, lot, int32_t(platform::Val(T(controle, s, col::melange))),
+                                    !garde_composants);
         }
         for (int r = 1; r <= derniere; ++r) {
             if (T(g, r, col::code).trimmed().isEmpty()) continue;
-            const int s = Ligne_du_lot(controle, T(g, r, col::lot), T(g, r, col::melange));
+            const int s = Ligne_du_lot(controle, Site_ligne(g, r), T(g, r, col::lot), T(g, r, col::melange));
             if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
             Enregistrement e;
+            e.site = Site_ligne(g, r);
             e.lot = T(g, r, col::lot);
             e.melange = int32_t(platform::Val(T(g, r, col::melange)));
             e.date = *foundation::Lit_date_texte(T(g, r, col::date).trimmed());
@@ -571,7 +620,15 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
             e.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
             e.integre = T(g, r, col::ok) == QLatin1String("X");
             e.libelle = T(g, r, col::nom);
+            // A record read from the base keeps what the grid does not show; its product code
+            // follows its code only when the user changed that.
+            if (!T(g, r, col::site).trimmed().isEmpty()) {
+                e.presentation = T(g, r, col::presentation);
+                e.societe = T(g, r, col::societe);
+                if (e.code == T(g, r, col::code_lu).trimmed()) e.produit = T(g, r, col::produit);
+            }
             Insere_enregistrement(base, e);
+            ecrits.emplace_back(r, e);
             if (s != 0 || !sans_melange[size_t(r)]) a_reconstruire.push_back({r, s});
         }
         transaction.Valide();
@@ -579,10 +636,19 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         Signale_erreur_base(e);
         return false;
     }
+    // The rows now hold what their records hold, for the next save.
+    for (const auto& [r, e] : ecrits) {
+        g.Fixe_texte(r, col::site, e.site);
+        g.Fixe_texte(r, col::presentation, e.presentation.value_or(QStringLiteral("VRAC")));
+        g.Fixe_texte(r, col::produit, e.produit.value_or(e.code));
+        g.Fixe_texte(r, col::societe, e.societe.value_or(usine.CODE_REGION));
+        g.Fixe_texte(r, col::code_lu, e.code);
+    }
 
     // 6. The components of the records written, each batch on its own.
     for (const Reconstruction& k : a_reconstruire) {
         const int r = k.ligne, s = k.controle;
+        if (s != 0 && Memes_composants(g, r, controle, s)) continue;
         Composants_fabrication b;
         b.code_usine = T(g, r, col::code).trimmed();
         b.version = int32_t(platform::Val(T(g, r, col::version)));
@@ -590,11 +656,8 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         b.lot = T(g, r, col::lot);
         b.melange = int32_t(platform::Val(T(g, r, col::melange)));
         b.supplementation = T(g, r, col::supplementation).trimmed();
+        b.site = Site_ligne(g, r);
         if (s != 0) {
-            bool meme = true;
-            for (int c : {col::reel, col::version, col::code, col::supplementation})
-                meme = meme && T(g, r, c) == T(controle, s, c);
-            if (meme) continue;
             b.code_precedent = T(controle, s, col::code).trimmed();
             b.version_precedente = int32_t(platform::Val(T(controle, s, col::version)));
             b.tonnes_precedentes = Nombre_saisi(T(controle, s, col::quantite)).value_or(0);

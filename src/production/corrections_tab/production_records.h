@@ -6,7 +6,10 @@
 //
 // Grid columns: 0 row number, 1 batch, 2 mix, 3 factory code, 4 name, 5 version, 6 supplementation,
 // 7 date, 8 theoretical and 9 real quantity as shown, 10 (hidden) the real quantity totals use and
-// the save writes, 11 "X" when the record is taken into the formulation system.
+// the save writes, 11 "X" when the record is taken into the formulation system. Hidden after them,
+// what a record read from the base holds and the grid does not show: its site, presentation,
+// product code and company, and the code it was read with; a save writes a changed record back with
+// them (under its own site, whatever the factory opened), and they are empty on a row typed here.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -15,13 +18,16 @@
 #include <vector>
 
 #include "foundation/widgets/grid_model.h"
+#include "production/batch_detail/batch_detail.h"
 
 namespace production {
 
 namespace colonnes_saisie {
 inline constexpr int numero = 0, lot = 1, melange = 2, code = 3, nom = 4, version = 5, supplementation = 6, date = 7,
                      theorique = 8, reel = 9, quantite = 10, ok = 11;
-inline constexpr int nombre = 12;
+inline constexpr int nombre = 12;  // the columns the user sees and types in
+inline constexpr int site = 12, presentation = 13, produit = 14, societe = 15, code_lu = 16;
+inline constexpr int nombre_total = 17;
 }  // namespace colonnes_saisie
 
 // The grid's columns, headers and widths (manual mode hides batch, mix, supplementation and the
@@ -59,6 +65,10 @@ std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdh
 // of a supplemented code, whose supplementation code goes to `supplementation`, or by management
 // code.
 QString Nom_fabrication(const QString& code, QString& supplementation);
+
+// The header of "Détail fabrication" for a row (code, date, name, the hidden real quantity, batch);
+// nothing, with the reason told, for a row without a batch number.
+std::optional<Entete_lot> Entete_detail(const foundation::Modele_grille& grille, int ligne);
 
 // Loads the records of the period (only the current factory's with `code_usine`) into the grid,
 // those outside the exact bounds left out, and gives how many. A base that cannot be read shows
@@ -111,12 +121,15 @@ int Doublon_suivant(const foundation::Modele_grille& grille, int ligne);
 std::vector<std::pair<int, int>> Doublons_presumes(const foundation::Modele_grille& grille);
 QString Message_doublons(int nombre);
 
-// Saves the grid's differences with its snapshot into the production base, in one transaction: the
-// old record of each row gone or changed is deleted (with its components, unless only its date
-// moved), each new or changed row inserted. The components of new and changed rows are then rebuilt,
-// the snapshot taken again and the factory's last production day refreshed. Nothing happens for a
-// grid equal to its snapshot. False, with its message, when a row is refused or the base refuses a
-// statement (the base is then as it was, the grid keeps the user's work).
+// Saves the grid's differences with its snapshot into the production base, in one transaction: a
+// record is its site, batch and mix; the old record of each row gone or changed in anything the
+// base keeps (quantities, name and flag included) is deleted (with its components, unless its code,
+// version, supplementation and real quantity stayed), each new or changed row inserted, a record
+// read from the base keeping its site, presentation, company and product code (unless its code was
+// changed). The components of new rows and of rows changed in what they are made of are then
+// rebuilt, the snapshot taken again and the factory's last production day refreshed. Nothing
+// happens for a grid equal to its snapshot. False, with its message, when a row is refused or the
+// base refuses a statement (the base is then as it was, the grid keeps the user's work).
 bool Enregistre_fabrications(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
 
 }  // namespace production

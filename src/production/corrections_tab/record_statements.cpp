@@ -19,6 +19,21 @@ namespace {
 constexpr int longueur_libelle = 35;
 
 QString Site() { return usine.CODE_USINE_ORBEN.trimmed(); }
+QString Site(const QString& site) { return site.trimmed().isEmpty() ? Site() : site.trimmed(); }
+
+// A value kept from the record read, or the one a record typed here takes.
+QVariant Garde(const std::optional<QString>& garde, const QString& defaut) {
+    if (!garde) return Texte_lie(defaut);
+    if (garde->isEmpty()) return QVariant();
+    return Texte_lie(*garde);
+}
+
+void Supprime_composants_site(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                              int32_t melange) {
+    foundation::Execute_requete(QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
+                                    QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_CUSI = ? and ECOMP_NMEL = ?"),
+                                {Texte_lie(lot), Texte_lie(site), melange}, base);
+}
 
 // Kilograms to the gram.
 double Kilos(double tonnes) { return std::round(tonnes * 1000 * 1000) / 1000; }
@@ -32,13 +47,13 @@ QString Date_heure_production(const QDateTime& moment) {
            QStringLiteral("', 'dd/mm/yyyy hh24:mi:ss')");
 }
 
-void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& lot, int32_t melange,
-                             bool composants) {
-    if (composants) Supprime_composants(base, lot, melange, true);
+void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                             int32_t melange, bool composants) {
+    if (composants) Supprime_composants_site(base, Site(site), lot, melange);
     foundation::Execute_requete(QStringLiteral("Delete from ") +
                                     Table_production(QStringLiteral("EXPORT_FABRICATION")) +
                                     QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ?"),
-                                {Texte_lie(Site()), Texte_lie(lot), melange}, base);
+                                {Texte_lie(Site(site)), Texte_lie(lot), melange}, base);
 }
 
 void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e) {
@@ -50,10 +65,10 @@ void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistre
         QStringLiteral("Insert into ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
             QStringLiteral("(EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,"
                            "EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,EFAB_SOCIETE) values (?,?,?,") +
-            Date_heure_production(e.date) + QStringLiteral(",?,?,?,'VRAC',?,?,?,?,?,?)"),
-        {Texte_lie(Site()), Texte_lie(e.lot), e.melange, Texte_lie(e.code), Texte_lie(e.supplementation), e.version,
-         Texte_lie(e.code), Kilos(e.theorique), Kilos(e.reel), e.integre ? 1 : 0, valeur_libelle,
-         Texte_lie(usine.CODE_REGION)},
+            Date_heure_production(e.date) + QStringLiteral(",?,?,?,?,?,?,?,?,?,?)"),
+        {Texte_lie(Site(e.site)), Texte_lie(e.lot), e.melange, Texte_lie(e.code), Texte_lie(e.supplementation),
+         e.version, Garde(e.presentation, QStringLiteral("VRAC")), Garde(e.produit, e.code), Kilos(e.theorique),
+         Kilos(e.reel), e.integre ? 1 : 0, valeur_libelle, Garde(e.societe, usine.CODE_REGION)},
         base);
 }
 

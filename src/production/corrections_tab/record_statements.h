@@ -14,6 +14,7 @@ namespace production {
 
 // A record as the grid gives it (quantities in tonnes).
 struct Enregistrement {
+    QString site;  // EFAB_CUSI; empty: the current factory's
     QString lot;
     int32_t melange = 1;
     QDateTime date;
@@ -23,14 +24,19 @@ struct Enregistrement {
     double theorique = 0, reel = 0;
     bool integre = false;
     QString libelle;  // the name shown: stored when it is a text, cut to the column's 35 characters
+    // What the record read from the base held (an empty one is stored as Null); nothing for a
+    // record typed here: 'VRAC', the code and the factory's region.
+    std::optional<QString> presentation, produit, societe;
 };
 
 // A date and time in a statement on the production base: 'yyyy-mm-dd hh:mm:ss' for MySQL, a
 // to_date of day and time for the Oracle kinds.
 QString Date_heure_production(const QDateTime& moment);
 
-// The record of the current factory's batch and mix, and (with `composants`) its components.
-void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& lot, int32_t melange, bool composants);
+// The record of a site's batch and mix (empty site: the current factory's), and (with
+// `composants`) its components.
+void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                             int32_t melange, bool composants);
 void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e);
 
 // The components of a batch number: of every mix (no `melange`), of the current factory only

@@ -4,6 +4,8 @@
 // MySQL kind (the local MariaDB): the base holds exactly the grid afterwards, in one transaction.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -126,6 +128,35 @@ protected:
                                   QString::number(r->Valeur(4).toDouble())}
                           .join(QLatin1Char('|'));
         return lignes;
+    }
+    // Every site's records as "site|batch|mix|code|presentation|product|company|theoretical kg|real kg".
+    QStringList Tous_sites() const {
+        QStringList lignes;
+        const auto base = Base();
+        auto r = base->Requete(
+            QStringLiteral("SELECT EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_CFB,EFAB_PPF,EFAB_CPF,EFAB_SOCIETE,EFAB_THEO,"
+                           "EFAB_REEL FROM EXPORT_FABRICATION ORDER BY EFAB_CUSI,EFAB_NLOT"));
+        for (; !r->Fin(); r->Suivant()) {
+            QStringList l;
+            for (int i = 0; i < 9; ++i) {
+                const QVariant v = r->Valeur(i);
+                if (v.isNull())
+                    l << QStringLiteral("<null>");
+                else if (i == 2 || i >= 7)
+                    l << QString::number(v.toDouble());
+                else
+                    l << v.toString();
+            }
+            lignes << l.join(QLatin1Char('|'));
+        }
+        return lignes;
+    }
+    // The grid row of a site's batch; 0 when none.
+    int Rang(const char* site, const char* lot) const {
+        for (int r = 1; r < grille.Nb_lignes(); ++r)
+            if (grille.Texte(r, col::site) == QLatin1String(site) && grille.Texte(r, col::lot) == QLatin1String(lot))
+                return r;
+        return 0;
     }
     Periode_saisie Periode(const char* du = "01/12/2026", const char* heure_du = "00:00:00",
                            const char* au = "02/12/2026", const char* heure_au = "23:59:59") {
@@ -349,6 +380,92 @@ TEST_P(Saisie_fabrications, UnRefusDeLaBaseLaLaisseCommeElleEtait) {
     EXPECT_TRUE(foundation::Grille_modifiee(grille, controle));
 }
 
+// "Tenir compte du code usine" unticked: every site's records are shown, another site's may carry
+// the same batch number as one of ours, and each record changed is written back under its own site
+// with its components, never doubled under the factory's.
+TEST_P(Saisie_fabrications, ChaqueEnregistrementResteASonSite) {
+    Ecrit("L01", 1, "2026-12-01 07:00:00", "5678", 2, 3000, 0, "ALIMENT 5678", "40");
+    Composant("L04", 1, "MP1001", 9000, "40");
+    ASSERT_EQ(Charge(Periode(), false), 5);
+    const int l04 = Rang("40", "L04"), l01 = Rang("35", "L01");
+    ASSERT_NE(l04, 0);
+    ASSERT_NE(l01, 0);
+    ASSERT_NE(Rang("40", "L01"), 0);
+    Efface(l04, col::reel);
+    Tape(l04, col::reel, QStringLiteral("9.5"));
+    Efface(l04, col::version);
+    Tape(l04, col::version, QStringLiteral("1"));
+    Efface(l01, col::reel);
+    Tape(l01, col::reel, QStringLiteral("12"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    const QStringList sites = Tous_sites();
+    ASSERT_EQ(sites.size(), 5) << sites.join('\n').toStdString();
+    EXPECT_EQ(sites.filter(QRegularExpression("^35\\|L04\\|")), QStringList());
+    EXPECT_EQ(sites.filter(QRegularExpression("^40\\|L04\\|")).value(0).section('|', 8), QStringLiteral("9500"));
+    EXPECT_EQ(sites.filter(QRegularExpression("^40\\|L01\\|")).value(0).section('|', 8), QStringLiteral("3000"));
+    EXPECT_EQ(sites.filter(QRegularExpression("^35\\|L01\\|")).value(0).section('|', 8), QStringLiteral("12000"));
+    // The components of each changed record rebuilt under its site.
+    EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12000", "35|L03|1|MP1001|8000", "40|L04|1|MP1001|9500"}));
+    // Saved as shown: a second save finds nothing to write.
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    EXPECT_EQ(Charge(Periode(), false), 5);
+    EXPECT_EQ(Tous_sites(), sites);
+}
+
+// What the grid does not show is kept: a changed record keeps its presentation, its company and,
+// unless its code was changed, its product code; a record typed here gets 'VRAC', its code and the
+// factory's region.
+TEST_P(Saisie_fabrications, UnEnregistrementModifieGardeSaPresentationEtSaSociete) {
+    Base()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_PPF = 'SAC25', EFAB_CPF = '1234S25', "
+                       "EFAB_SOCIETE = 'NO' WHERE EFAB_NLOT = 'L01'"));
+    Base()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_PPF = 'BIG', EFAB_CPF = '5678B', "
+                       "EFAB_SOCIETE = 'NO' WHERE EFAB_NLOT = 'L03'"));
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QDate jour(2026, 12, 14);
+    Efface(1, col::reel);  // L01: its quantity
+    Tape(1, col::reel, QStringLiteral("11"));
+    Efface(3, col::code);  // L03: its code
+    Tape(3, col::code, QStringLiteral("1234"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 3, col::code, jour));
+    grille.Fixe_cellule(3, col::ok);
+    ASSERT_TRUE(Entree_corrections(grille, controle));  // L04, typed here
+    Tape(4, col::code, QStringLiteral("5678"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 4, col::code, jour));
+    Tape(4, col::version, QStringLiteral("2"));
+    Tape(4, col::reel, QStringLiteral("5"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    const QStringList sites = Tous_sites();
+    EXPECT_EQ(sites.filter(QStringLiteral("|L01|")).value(0),
+              QStringLiteral("35|L01|1|1234|SAC25|1234S25|NO|12500|11000"));
+    EXPECT_EQ(sites.filter(QStringLiteral("|L03|")).value(0), QStringLiteral("35|L03|1|1234|BIG|1234|NO|8000|8000"));
+    EXPECT_EQ(sites.filter(QStringLiteral("|L04|")).value(0), QStringLiteral("35|L04|0|5678|VRAC|5678|OU|0|5000"));
+    // A second change of the row typed here keeps what its first save wrote.
+    Efface(4, col::reel);
+    Tape(4, col::reel, QStringLiteral("6"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L04|")).value(0),
+              QStringLiteral("35|L04|0|5678|VRAC|5678|OU|0|6000"));
+}
+
+// A theoretical quantity changed alone is stored (the components, made of the real one, stay); the
+// grid shows saved only what the base holds.
+TEST_P(Saisie_fabrications, LaQuantiteTheoriqueSeuleEstEnregistree) {
+    Base()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_THEO = 8200 WHERE EFAB_NLOT = 'L03'"));
+    ASSERT_EQ(Charge(Periode()), 3);
+    Efface(3, col::theorique);
+    Tape(3, col::theorique, QStringLiteral("8.1"));
+    EXPECT_EQ(grille.Texte(3, col::reel), controle.Texte(3, col::reel));  // theoretical and real differed
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L03|")).value(0),
+              QStringLiteral("35|L03|1|5678|<null>|5678|<null>|8100|8000"));
+    EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12500", "35|L03|1|MP1001|8000"}));
+    EXPECT_EQ(Charge(Periode()), 3);
+    EXPECT_EQ(grille.Texte(3, col::theorique).trimmed(), QStringLiteral("8.1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Saisie_fabrications, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MariaDB" : "Oracle"; });
 
@@ -396,4 +513,29 @@ TEST(Doublons, RecherchesDesLignesIdentiques) {
     EXPECT_EQ(Message_doublons(0), QStringLiteral("Aucun doublon présumé n'a été trouvé !"));
     EXPECT_EQ(Message_doublons(1), QStringLiteral("Un doublon présumé a été trouvé !"));
     EXPECT_EQ(Message_doublons(2), QStringLiteral("2 doublons présumés ont été trouvés !"));
+}
+
+// A double click on a row shows its batch's detail with the quantity the save writes (the hidden
+// column); a row without a batch number tells why nothing opens.
+TEST(Detail, EnteteDuLotDUneLigne) {
+    Modele_grille g;
+    Prepare_grille_saisie(g);
+    g.Fixe_nb_lignes(3);
+    const QStringList ligne = {"L07",    "1",      "1234", "ALIMENT 1234", "2", "", "01/12/2026 06:10:00",
+                               "12.5  ", "12.5  ", "12.5"};
+    for (int c = 0; c < ligne.size(); ++c) g.Fixe_texte(1, c + 1, ligne[c]);
+    g.Fixe_texte(2, col::code, QStringLiteral("5678"));
+    const auto e = Entete_detail(g, 1);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->lot, QStringLiteral("L07"));
+    EXPECT_EQ(e->code, QStringLiteral("1234"));
+    EXPECT_EQ(e->date, QStringLiteral("01/12/2026 06:10:00"));
+    EXPECT_EQ(e->nom, QStringLiteral("ALIMENT 1234"));
+    EXPECT_EQ(e->quantite, QStringLiteral("12.5"));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Entete_detail(g, 2).has_value());
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Cette ligne n'a pas de numéro de lot, impossible d'afficher le détail de la fabrication : "
+                          "enregistrez-la d'abord !"});
 }
