@@ -140,5 +140,10 @@ protected:
                                                                      "EXPORT_FABRICATION ORDER BY EFAB_NLOT"));
     }
 
+    // What the program says of a print that went to the PDF printer (the retrieval's report).
+    static QString Message_pdf() {
+        return QStringLiteral("Le document a été écrit en PDF dans le fichier :\n") + platform::Dernier_fichier_pdf();
+    }
+
     QString production;
 };

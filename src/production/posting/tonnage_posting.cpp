@@ -95,6 +95,14 @@ public:
         }
         return p->second;
     }
+    // Whether the formulation system holds the formula on the site (a number a factory sends as
+    // its code may be none); a lookup that fails says yes.
+    bool Connue(const QString& formule) {
+        const int32_t numero = int32_t(Valeur(formule));
+        auto c = connues.find(numero);
+        if (c == connues.end()) c = connues.emplace(numero, formula::Renvoie_version_en_production(numero) != -1).first;
+        return c->second;
+    }
 
 private:
     // The internal version of a displayed one on a day, as formula::Renvoie_version_interne tells
@@ -129,6 +137,7 @@ private:
     }
 
     std::map<std::pair<int32_t, int32_t>, std::optional<std::vector<std::pair<QDateTime, int32_t>>>> versions;
+    std::map<int32_t, bool> connues;
     std::map<std::pair<int32_t, int32_t>, std::optional<Periode_version>> periodes;
 };
 
@@ -401,21 +410,26 @@ Envoi::Decision Envoi::Decide(size_t i) {
         return d;
     }
     suivi.Etat(QStringLiteral("Envoi ") + QString::number(i + 1) + QLatin1Char('/') + n);
-    if (Valeur(l.formule) == 0) {
+    const auto inconnu = [&] {
         d.sort = Sort::Retenue;
         d.genre = Genre_erreur::Produit_inconnu;
+        d.periode.reset();
         d.messages << QStringLiteral("Impossible de trouver la formule ORBEN de ") + Genre_code() + l.code_usine
                    << Detail(l);
         return d;
-    }
+    };
+    if (Valeur(l.formule) == 0) return inconnu();
     const int tolerance = usine.TOLERANCE_USINE;
     if (tolerance != 0 && !l.composant) d.periode = periodes.De(l.formule, l.version, l.date);
     if (const auto genre =
             Classe_tonnage(l.date, l.composant, tolerance, usine.CODE_REGION.trimmed(), d.periode, aujourdhui)) {
+        // A factory that sends formula numbers as its codes may send one the formulation system
+        // does not have: an unknown product, not a date out of its period.
+        if (!d.periode && *genre == Genre_erreur::Hors_periode && !periodes.Connue(l.formule)) return inconnu();
         d.sort = Sort::Retenue;
         d.genre = *genre;
-        if (*genre != Genre_erreur::Hors_periode)
-            d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine << Detail(l);
+        // Every line held back says why, a date out of its version's period too.
+        d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine << Detail(l);
     }
     return d;
 }

@@ -65,7 +65,9 @@ struct Resultat_envoi {
 // Posts the lines of a retrieval for the current factory (Envoi_tonnages_ORBEN). The formula of a
 // parasite code is never posted, its batch only flagged. A batch is flagged and its components
 // rebuilt only once its tonnage is in the formulation system; a refused tonnage becomes an error
-// line, its batch left to come back.
+// line, its batch left to come back. Every line held back has its reason in the problem list; a
+// formula number the formulation system does not hold is an unknown product (red), not a date out
+// of its period.
 Resultat_envoi Envoi_tonnages_ORBEN(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi);
 
 enum class Issue_reprise {

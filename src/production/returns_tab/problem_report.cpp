@@ -2,6 +2,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
@@ -69,7 +70,12 @@ QStringList Rapport_problemes(const QString& nom_usine, const QDate& aujourdhui,
 
 bool Rapport_recuperation(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages) {
     const QDate aujourdhui = platform::Aujourdhui();
-    Imprime_rapport(Corps(usine.NOM_USINE, aujourdhui, erreurs), messages);
+    {
+        // On the PDF printer the report is a file: the user is told where (not in the automatic run).
+        const foundation::Suivi_pdf pdf;
+        Imprime_rapport(Corps(usine.NOM_USINE, aujourdhui, erreurs), messages);
+        pdf.Annonce();
+    }
     const QString fichier = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("PB_RECUP.TXT");
     if (platform::Ajoute_lignes_windows_entieres(fichier,
                                                  Rapport_problemes(usine.NOM_USINE, aujourdhui, erreurs, messages)))
@@ -92,6 +98,7 @@ void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList
                          platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return;
     Sablier sablier;
+    const Suivi_pdf pdf;
     Initialise_tableau();
     taille_police_tableau = 9;
     titres_tableau[5] = QStringLiteral("CodeU");
@@ -122,6 +129,7 @@ void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList
         for (const QString& m : messages) platform::Imprime(m);
         platform::Fin_document();
     }
+    pdf.Annonce();
 }
 
 }  // namespace production

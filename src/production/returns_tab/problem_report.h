@@ -22,13 +22,14 @@ inline const QString entete_rapport =
 QStringList Rapport_problemes(const QString& nom_usine, const QDate& aujourdhui,
                               const std::vector<Ligne_erreur>& erreurs, const QStringList& messages);
 
-// Prints the report (Courier New; a printer that fails is passed over), then appends it to
+// Prints the report (Courier New; a printer that fails is passed over; a PDF written is told with
+// its path, as every print to PDF is), then appends it to
 // PB_RECUP.TXT of the work folder, which keeps the reports of every retrieval. False when the file
 // could not take it (nothing half written): the user is told, and where the problems still show.
 bool Rapport_recuperation(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages);
 
 // The error list's print ("&Imprimer"): asks first; one row per error line through the table
-// printer, the formula's name in its label column, then the problem messages.
+// printer, the formula's name in its label column, then the problem messages (a PDF written told).
 void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList& messages);
 
 }  // namespace production

@@ -133,10 +133,11 @@ TEST_F(Integration, LePaquetDuSubstitutEtSonEchec) {
 }
 
 // A small table around formula 1234's versions, tolerance 3: posted lines reach the formulation
-// system and their batches are flagged; the others become error lines of their kind with their
-// messages; a parasite batch is flagged and never posted.
+// system and their batches are flagged; the others become error lines of their kind, each with its
+// reason in the messages (a date out of the period too); a formula number the formulation system
+// does not hold is an unknown product; a parasite batch is flagged and never posted.
 TEST_F(Integration, GenresDErreurAutourDeLaPeriodeDUneVersion) {
-    for (const char* lot : {"L1", "L2", "L3", "L4", "L5", "L6", "L7"})
+    for (const char* lot : {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8"})
         Lot(QString::fromLatin1(lot), 1, QStringLiteral("2026-03-12 08:00:00"), QStringLiteral("1234"), 1, 1000);
     {
         auto f = Formulation();
@@ -157,21 +158,26 @@ TEST_F(Integration, GenresDErreurAutourDeLaPeriodeDUneVersion) {
         Tonnage(QStringLiteral("XYZ"), QString(), 3, QDate(2026, 12, 2), 1.5, QStringLiteral("L5")),
         composant,
         Tonnage(QStringLiteral("RINCE"), QStringLiteral("1234"), 1, QDate(2026, 3, 12), 9, QStringLiteral("L7")),
+        Tonnage(QStringLiteral("99999"), QStringLiteral("99999"), 1, QDate(2026, 3, 12), 2.5, QStringLiteral("L8")),
     };
     QStringList suivi;
     const Resultat_envoi r = Envoi_tonnages_ORBEN(lignes, {[&](const QString& t) { suivi << t; }, {}});
     EXPECT_EQ(r.integrees, 1);
     EXPECT_EQ(Tonnages(), QStringList{"1234|11|35|2026-03-12 00:00:00|6"});
-    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|0", "L4|0", "L5|0", "L6|0", "L7|1"}));
-    EXPECT_EQ(Genres(r.erreurs), (QStringList{"1:L2", "3:L3", "5:L4", "2:L5", "4:L6"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0", "L3|0", "L4|0", "L5|0", "L6|0", "L7|1", "L8|0"}));
+    EXPECT_EQ(Genres(r.erreurs), (QStringList{"1:L2", "3:L3", "5:L4", "2:L5", "4:L6", "2:L8"}));
     EXPECT_EQ(r.messages, (QStringList{"PB date sur la formule ORBEN de code usine 1234",
+                                       "   (version 1, fabriquée le 14/03/2026 pour 4 tonnes)",
+                                       "PB date sur la formule ORBEN de code usine 1234",
                                        "   (version 1, fabriquée le 28/02/2026 pour 6 tonnes)",
                                        "PB date sur la formule ORBEN de code usine 5678",
                                        "   (version 1, fabriquée le 10/12/2026 pour 2.25 tonnes)",
                                        "Impossible de trouver la formule ORBEN de code usine XYZ",
                                        "   (version 3, fabriquée le 02/12/2026 pour 1.5 tonnes)",
                                        "PB date sur la formule ORBEN de code usine 5678",
-                                       "   (version 22, fabriquée le 01/12/2026 pour 0.5 tonnes)"}));
+                                       "   (version 22, fabriquée le 01/12/2026 pour 0.5 tonnes)",
+                                       "Impossible de trouver la formule ORBEN de code usine 99999",
+                                       "   (version 1, fabriquée le 12/03/2026 pour 2.5 tonnes)"}));
     EXPECT_EQ(Cellules(r.erreurs[1]), (QStringList{"1234", "1234", "1", "", "28/02/2026", "6.000", "6", "",
                                                    "01/03/2026", "10/03/2026", "L3", "1", "", ""}));
     EXPECT_EQ(Cellules(r.erreurs[3]), (QStringList{"XYZ", "", "3", "", "02/12/2026", "1.500", "1.5", "", "Inconnue",
@@ -180,7 +186,9 @@ TEST_F(Integration, GenresDErreurAutourDeLaPeriodeDUneVersion) {
     EXPECT_EQ(r.erreurs[4].libelle, QStringLiteral("OK"));
     EXPECT_EQ(r.erreurs[4].date_debut, QStringLiteral("Inconnue"));
     EXPECT_EQ(r.erreurs[4].date_fin, QStringLiteral("Inconnue"));
-    EXPECT_EQ(suivi.first(), QStringLiteral(" Intégration 1 / 7 en cours..."));
+    EXPECT_EQ(r.erreurs[5].formule, QStringLiteral("99999"));
+    EXPECT_EQ(r.erreurs[5].date_debut, QStringLiteral("Inconnue"));
+    EXPECT_EQ(suivi.first(), QStringLiteral(" Intégration 1 / 8 en cours..."));
     EXPECT_EQ(suivi.last(), QString());
     EXPECT_TRUE(Messages::Textes().isEmpty());
 }

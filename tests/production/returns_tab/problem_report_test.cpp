@@ -52,18 +52,23 @@ TEST(RapportProblemes, ColonnesFixes) {
                            "   (version 1, fabriquée le 10/12/2026 pour 2 tonnes)"}));
 }
 
-// Two retrievals of a day: two reports one after the other in the file, each printed too.
+// Two retrievals of a day: two reports one after the other in the file, each printed too; a report
+// printed to PDF says where it went.
 TEST_F(Production, RapportAjouteAPBRecupEtImprime) {
     Usine_production(1, "ALPHA", "35");
     Ouvre("ALPHA");
     const QString fichier = foundation::REP_TEMP + "PB_RECUP.TXT";
+    Messages::Repondre(Reponse::Ok);
     EXPECT_TRUE(Rapport_recuperation(erreurs, messages));
     const QString premier_pdf = platform::Dernier_fichier_pdf();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le document a été écrit en PDF dans le fichier :\n" + premier_pdf});
+    EXPECT_TRUE(QFile::exists(premier_pdf));
     const QString pdf = testsupport::Texte_pdf(premier_pdf);
     EXPECT_TRUE(pdf.contains(QStringLiteral("Problèmes de récupération du 14/12/2026"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("(version 1, fabriquée le 10/12/2026 pour 2 tonnes)")))
         << pdf.toStdString();
+    Messages::Repondre(Reponse::Ok);
     EXPECT_TRUE(Rapport_recuperation({}, {QStringLiteral("Le fichier FABR01.DAT ne peut être lu")}));
     const auto lignes = platform::Lit_lignes_windows(fichier);
     ASSERT_TRUE(lignes);
@@ -73,10 +78,12 @@ TEST_F(Production, RapportAjouteAPBRecupEtImprime) {
     EXPECT_EQ(*lignes, attendu);
     EXPECT_TRUE(testsupport::Lit_fichier(fichier).contains("\r\n"));
 
-    // A printer that fails does not keep the file from its report.
+    // A printer that fails does not keep the file from its report, and tells of no PDF.
     ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
     platform::Fixe_fichier_sortie(testsupport::Chemin("absent/dossier/x.pdf"));
+    Messages::Efface();
     EXPECT_TRUE(Rapport_recuperation({}, {QStringLiteral("troisième")}));
+    EXPECT_EQ(Messages::Textes(), QStringList());
     EXPECT_EQ(platform::Lit_lignes_windows(fichier)->last(), QStringLiteral("troisième"));
 }
 
@@ -91,8 +98,12 @@ TEST_F(Production, ListeDesErreursImprimee) {
     EXPECT_EQ(Messages::Textes(), QStringList{"Voulez-vous imprimer la liste des erreurs de récupération ?"});
     EXPECT_FALSE(QFile::exists(testsupport::Chemin("erreurs.pdf")));
 
-    Messages::Repondre(Reponse::Oui);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
     Imprime_erreurs(erreurs, messages);
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Voulez-vous imprimer la liste des erreurs de récupération ?",
+                           "Le document a été écrit en PDF dans le fichier :\n" + testsupport::Chemin("erreurs.pdf")}));
     const QString pdf = testsupport::Texte_pdf(testsupport::Chemin("erreurs.pdf"));
     EXPECT_TRUE(pdf.contains(QStringLiteral("ALIMENT 5678"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("2.000"))) << pdf.toStdString();

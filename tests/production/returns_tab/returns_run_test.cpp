@@ -56,9 +56,9 @@ TEST_F(Retours, LesLignesSontIntegreesEtLaDateEnregistree) {
     Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
     Ouvre("ALPHA");
     Etat_retours etat;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
     EXPECT_EQ(etat.tonnages.size(), 2u);
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Produit_inconnu);

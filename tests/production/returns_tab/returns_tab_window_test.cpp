@@ -88,9 +88,9 @@ TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
     auto* page = f.findChild<Onglet_retours_usine*>();
     f.SST_chemins->setCurrentIndex(7);
 
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     page->BUT_recup->click();
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
     EXPECT_TRUE(page->BUT_recup->isEnabled());
     EXPECT_FALSE(f.C<QGroupBox>(QStringLiteral("FRA_avance"))->isVisible());
     EXPECT_FALSE(f.C<QLineEdit>(QStringLiteral("TXT_etat_recup"))->isVisible());
@@ -234,7 +234,7 @@ protected:
         Ouvre_dans(*fenetre, QStringLiteral("ALPHA"));
         page = fenetre->findChild<Onglet_retours_usine*>();
         fenetre->SST_chemins->setCurrentIndex(7);
-        Messages::Repondre(Reponse::Ok);
+        Messages::Repondre({Reponse::Ok, Reponse::Ok});
         page->BUT_recup->click();
         Messages::Efface();
     }
@@ -467,9 +467,9 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     ASSERT_TRUE(fenetre->Tim_recup->isActive());
     EXPECT_EQ(fenetre->Tim_recup->interval(), 65000);
     EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Non});
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Non});
     Tic();
-    EXPECT_EQ(Messages::Textes(), (QStringList{"Récupération terminée !", "Données mise à jour !",
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !",
                                                "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
     EXPECT_EQ(Tonnages().size(), 2);
@@ -510,7 +510,7 @@ TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
         }
         return testsupport::Reponse_scriptee(m);
     });
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Non});
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Non});
     Tic();
     EXPECT_EQ(tics_pendant_message, 1);
     EXPECT_EQ(Messages::Textes().count(QStringLiteral("Récupération terminée !")), 1);

@@ -279,9 +279,9 @@ TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
     testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
     Ouvre("ALPHA");
     Etat_retours etat;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
     EXPECT_EQ(Fichiers_de(depot), QStringList{"AUTRE.TXT"});
     EXPECT_EQ(Fichiers_de(archives), (QStringList{"FABR01141226.old", "FABR01141226_1.old", "fabr02141226.old"}));
     EXPECT_EQ(testsupport::Lit_fichier(archives + "fabr02141226.old"),
@@ -334,9 +334,9 @@ TEST_F(Fichiers, UnFichierNonArchiveResteDansLeDepot) {
     testsupport::Ecrit_fichier(archives.chopped(1), "un fichier à la place du dossier d'archives");
     Ouvre("ALPHA");
     Etat_retours etat;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Rien);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Rien à récupérer ce jour !"}));
     EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
     EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR01.DAT n'a pu être archivé dans " + archives +
                                          " : il n'est pas lu et reste dans " + depot});
