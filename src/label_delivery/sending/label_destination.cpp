@@ -41,12 +41,14 @@ bool Memes_dossiers(const QString& a, const QString& b) {
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
-// Whether the folder takes a file: "TEST" is written into its TOTO.TXT, which stays there.
+// Whether the folder takes a file: "TEST" is written into its TOTO.TXT, which then goes (the
+// factory's own programs read that folder; a stray file there is noise to them).
 bool Dossier_accessible(const QString& dossier) {
     if (dossier.isEmpty()) return false;
     const QString temoin = dossier + QStringLiteral("TOTO.TXT");
-    platform::Ecrit_fichier_windows(temoin, {QStringLiteral("TEST")});
-    return QFileInfo(temoin).isFile();
+    const bool ecrit = platform::Ecrit_fichier_windows(temoin, {QStringLiteral("TEST")}) && QFileInfo(temoin).isFile();
+    QFile::remove(temoin);
+    return ecrit;
 }
 
 QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {

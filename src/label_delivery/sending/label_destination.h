@@ -4,7 +4,8 @@
 // (label_batch.h) calls it for a destination of format "LLB" and for the systematic delivery of
 // the .LLB files (ENVOI_SYSTEMATIQUE_LLB).
 //
-// Before anything it proves that the destination folder takes a file (TOTO.TXT is written there);
+// Before anything it proves that the destination folder takes a file (TOTO.TXT is written there,
+// then removed);
 // a folder that does not is replaced, until the factory is read again, by POUBELLE/ of the work
 // folder. A label copied there reaches no one and is not counted, unless the destination's mail
 // carries the copy; a label uploaded leaves from the sending's folder and counts as any upload.

@@ -1,5 +1,6 @@
 #include "supplementation/settings/supplementation_settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -27,7 +28,14 @@ std::optional<QString> Verifie_calculs_suppl(Saisie_calculs_suppl& s) {
             chemin.chop(1);
         if (!QFileInfo(chemin).isDir()) return QStringLiteral("Le chemin TAVLIN est introuvable !");
         chemin = platform::Avec_separateur_final(chemin);
-        if (!platform::Ecrit_fichier_windows(chemin + QStringLiteral("IN/TOTO.TXT"), {QStringLiteral("Test")}))
+        // The request folder, however the share spells it ("in" for the platform itself); the
+        // test file goes once written: the platform reads every file of that folder.
+        const QString temoin =
+            platform::Avec_separateur_final(platform::Chemin_sans_casse(chemin, QStringLiteral("IN"))) +
+            QStringLiteral("TOTO.TXT");
+        const bool ecrit = platform::Ecrit_fichier_windows(temoin, {QStringLiteral("Test")});
+        QFile::remove(temoin);
+        if (!ecrit)
             return QStringLiteral("Le dossier TAVLIN n'est pas accessible en écriture, impossible de l'accepter !");
         s.chemin_tavlin = chemin;
     }

@@ -26,8 +26,9 @@ struct Saisie_calculs_suppl {
 QString Code_normalise(const QString& texte);
 
 // The checks of Valider in order, the first refusal's message; std::nullopt when all pass. The
-// TAVLIN path (when labels are computed by the platform) must name an existing folder in which
-// "IN/TOTO.TXT" can be written (the test file stays); it is given back with its final "/".
+// TAVLIN path (when labels are computed by the platform) must name an existing folder whose request
+// folder "IN" (found whatever its case) takes a file: TOTO.TXT is written there and removed; the
+// path is given back with its final "/".
 std::optional<QString> Verifie_calculs_suppl(Saisie_calculs_suppl& s);
 
 // POURCENTAGE_INCORPORATION as stored: the box as a whole number, at least 10.

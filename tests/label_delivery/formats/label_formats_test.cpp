@@ -113,11 +113,7 @@ protected:
         return l;
     }
     QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files, QDir::Name); }
-    QStringList Fichiers() const {
-        QStringList l = QDir(destination).entryList(QDir::Files, QDir::Name);
-        l.removeAll(QStringLiteral("TOTO.TXT"));
-        return l;
-    }
+    QStringList Fichiers() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
     void Vide_destination() {
         QDir(destination).removeRecursively();
         QDir().mkpath(destination);

@@ -192,6 +192,8 @@ TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
         EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), s1);
         EXPECT_EQ(QFile::exists(vrac + "E22001S.LLB"), sac_sur_vrac);
         EXPECT_FALSE(QFile::exists(sac + "E22001.LLB"));
+        // The write test leaves nothing behind in the factory's folders.
+        for (const QString& d : {vrac, sac}) EXPECT_FALSE(QFile::exists(d + "TOTO.TXT")) << d.toStdString();
         EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
         EXPECT_EQ(Messages::Textes(), (QStringList{"Les fichiers LLB ont été créés sous " + vrac + " !",
                                                    "Le fichier E22001S.LLB a été créé sous " + sac + " !"}));

@@ -28,7 +28,11 @@ using testusine::Mode;
 namespace {
 
 TEST(ParametrageSupplementation, VerificationsDansLOrdre) {
-    QDir().mkpath(testsupport::Chemin("tavlin/IN"));
+    // The platform's own request folder is "in"; a share laid out by hand may say "IN".
+    QDir().mkpath(testsupport::Chemin("tavlin/in"));
+    QDir().mkpath(testsupport::Chemin("tavlin_maj/IN"));
+    QDir().mkpath(testsupport::Chemin("tavlin_fichier"));
+    testsupport::Ecrit_fichier(testsupport::Chemin("tavlin_fichier/in"), "pas un dossier");
     const auto saisie = [] {
         Saisie_calculs_suppl s;
         s.mode_calcul = 1;
@@ -50,6 +54,11 @@ TEST(ParametrageSupplementation, VerificationsDansLOrdre) {
          "Le chemin TAVLIN est introuvable !"},
         {"sans dossier IN", [](auto& s) { s.calcul_kelpo = true, s.chemin_tavlin = testsupport::Dossier_test(); },
          "Le dossier TAVLIN n'est pas accessible en écriture, impossible de l'accepter !"},
+        {"IN est un fichier",
+         [](auto& s) { s.calcul_kelpo = true, s.chemin_tavlin = testsupport::Chemin("tavlin_fichier"); },
+         "Le dossier TAVLIN n'est pas accessible en écriture, impossible de l'accepter !"},
+        {"IN en capitales", [](auto& s) { s.calcul_kelpo = true, s.chemin_tavlin = testsupport::Chemin("tavlin_maj"); },
+         nullptr},
         {"correspondance sans base", [](auto& s) { s.correspondance = true; }, "Le DSN de la gescom est obligatoire !"},
         {"correspondance sans code destination",
          [](auto& s) {
@@ -71,8 +80,8 @@ TEST(ParametrageSupplementation, VerificationsDansLOrdre) {
     EXPECT_EQ(Pourcentage_incorporation_stocke(QStringLiteral("9")), 10);
     EXPECT_EQ(Pourcentage_incorporation_stocke(QStringLiteral("25")), 25);
 
-    // Accepted: the path gets its final "/" and the write test stays in IN; the management-base
-    // boxes and the lists are in capitals without blanks.
+    // Accepted: the path gets its final "/" and the write test leaves nothing in "in" (nor in "IN");
+    // the management-base boxes and the lists are in capitals without blanks.
     Saisie_calculs_suppl s = saisie();
     s.calcul_kelpo = true;
     s.chemin_tavlin = testsupport::Chemin("tavlin");
@@ -87,7 +96,10 @@ TEST(ParametrageSupplementation, VerificationsDansLOrdre) {
     s.conditionnement = "sac 25, vrac";
     ASSERT_EQ(Verifie_calculs_suppl(s), std::nullopt);
     EXPECT_EQ(s.chemin_tavlin, testsupport::Chemin("tavlin/"));
-    EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("tavlin/IN/TOTO.TXT")), QByteArray("Test\r\n"));
+    EXPECT_EQ(QDir(testsupport::Chemin("tavlin/in")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(testsupport::Chemin("tavlin_maj/IN")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(testsupport::Chemin("tavlin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"in"});
     EXPECT_EQ(s.pwd, QStringLiteral("MOTDEPASSE"));
     EXPECT_EQ(s.code_site_orig, QStringLiteral("O1"));
     EXPECT_EQ(s.conditionnement, QStringLiteral("SAC25,VRAC"));
