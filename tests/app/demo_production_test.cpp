@@ -113,12 +113,16 @@ TEST(DemonstrationProduction, UnClicIntegreLesFabricationsDeSaintMalo) {
         onglet = onglets->isTabVisible(7);
         onglets->setCurrentIndex(7);
         auto* page = w->findChild<production::Onglet_retours_usine*>();
-        testsupport::Messages::Repondre(platform::Reponse::Ok);  // "Récupération terminée !"
+        // Where the problem report's PDF went, then "Récupération terminée !".
+        testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
         page->BUT_recup->click();
         etat = page->Etat();
     });
     EXPECT_TRUE(onglet);
     EXPECT_EQ(testsupport::Messages::Textes().filter(QStringLiteral("Récupération terminée !")).size(), 1);
+    EXPECT_EQ(
+        testsupport::Messages::Textes().filter(QStringLiteral("Le document a été écrit en PDF dans le fichier")).size(),
+        1);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Hors_periode, Genre_erreur::Produit_inconnu,
                                                         Genre_erreur::Avant_envoi, Genre_erreur::Version_perimee}));
     EXPECT_LT(etat.erreurs.size(), size_t(lots) / 4);
@@ -185,7 +189,7 @@ TEST(DemonstrationProduction, PontivyRetientLesFabricationsDePlusDeCinqJours) {
         << testsupport::Messages::Textes().join('\n').toStdString();
     EXPECT_TRUE(p.onglet_visible[7]);
     production::Etat_retours etat;
-    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     EXPECT_EQ(Genres(etat.erreurs), (QSet<Genre_erreur>{Genre_erreur::Ancienne, Genre_erreur::Produit_inconnu}));
     for (const auto& l : etat.erreurs) {
@@ -206,12 +210,21 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
         << testsupport::Messages::Textes().join('\n').toStdString();
     EXPECT_TRUE(p.onglet_visible[7]);
     production::Etat_retours etat;
-    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     EXPECT_GE(etat.tonnages.size(), 4u);
-    // The unknown product is held back; the files are archived and gone from the drop folder.
-    EXPECT_TRUE(std::any_of(etat.erreurs.begin(), etat.erreurs.end(),
-                            [](const auto& l) { return l.code_usine == QLatin1String("99999"); }));
+    // The unknown product is held back in red with its reason, in the problem list and in the report;
+    // every line held back says why. The files are archived and gone from the drop folder.
+    const auto inconnu = std::find_if(etat.erreurs.begin(), etat.erreurs.end(),
+                                      [](const auto& l) { return l.code_usine == QLatin1String("99999"); });
+    ASSERT_NE(inconnu, etat.erreurs.end());
+    EXPECT_EQ(inconnu->genre, Genre_erreur::Produit_inconnu);
+    const QString raison = QStringLiteral("Impossible de trouver la formule ORBEN de code gestion 99999");
+    EXPECT_TRUE(etat.messages.contains(raison)) << etat.messages.join('\n').toStdString();
+    EXPECT_GE(etat.messages.size(), 2 * qsizetype(etat.erreurs.size()));
+    const auto rapport = platform::Lit_lignes_windows(foundation::REP_TEMP + QStringLiteral("PB_RECUP.TXT"));
+    ASSERT_TRUE(rapport.has_value());
+    EXPECT_TRUE(rapport->contains(raison));
     EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
     // Leaving L'ISLE gives its held lines back to the day's file; the next retrieval holds each
