@@ -56,6 +56,22 @@ void Colonne(foundation::Modele_grille& g, int c, const QString& titre, int twip
     if (alignement) g.Fixe_alignement_colonne(c, alignement);
 }
 
+// Each column shown made as wide as its widest text on this screen's font (its header included):
+// a total of tens of tonnes is read whole, never cut.
+void Ajuste_colonnes(foundation::Grille& g) {
+    const QFontMetrics texte = g.fontMetrics();
+    QFont gras = g.font();
+    gras.setBold(true);
+    const QFontMetrics entete(gras);
+    for (int c = 0; c < g.Nb_colonnes(); ++c) {
+        const int twips = g.Largeur_colonne(c);
+        if (twips == 0) continue;
+        int pixels = entete.horizontalAdvance(g.Texte(0, c));
+        for (int r = 1; r < g.Nb_lignes(); ++r) pixels = std::max(pixels, texte.horizontalAdvance(g.Texte(r, c)));
+        g.Fixe_largeur_colonne(c, std::max(twips, foundation::Pixels_en_twips(pixels + 16)));
+    }
+}
+
 }  // namespace
 
 Fenetre_consommation::Fenetre_consommation(QWidget* parent, Genre_consommation g, Acces_production a)
@@ -72,10 +88,13 @@ Fenetre_consommation::Fenetre_consommation(QWidget* parent, Genre_consommation g
 
 void Fenetre_consommation::Construit() {
     const bool suppl = genre == Genre_consommation::Supplementations;
-    auto* fenetre = new QHBoxLayout(this);
+    // The request on top, the list or the result below it: a result takes the whole width and the
+    // height the list leaves, the request then showing only its period and options.
+    fenetre = new QVBoxLayout(this);
 
     FRA_demande = Cree_cadre(this, QStringLiteral("FRA_demande"));
     auto* demande = new QVBoxLayout(FRA_demande);
+    auto* haut = new QHBoxLayout;
     auto* dates = Cree_cadre(this, QStringLiteral("FRA_date_QIR"), QStringLiteral("Période"));
     auto* d = new QGridLayout(dates);
     const QString libelles[2] = {QStringLiteral("Date debut :"), QStringLiteral("Date fin :")};
@@ -89,15 +108,14 @@ void Fenetre_consommation::Construit() {
         foundation::Ajoute_ligne_libellee(d, i, libelles[i], date);
         TXT_date_fabrication[size_t(i)] = date;
     }
-    d->setColumnStretch(2, 1);
-    demande->addWidget(dates);
+    haut->addWidget(dates);
 
     if (suppl) {
-        auto* quoi = new QHBoxLayout;
+        auto* quoi = new QVBoxLayout;
         OPT_quoi = foundation::Cree_options<2>(this, QStringLiteral("OPT_quoi"),
                                                {QStringLiteral("MP"), QStringLiteral("Suppl")}, quoi);
-        quoi->addStretch();
-        demande->addLayout(quoi);
+        haut->addSpacing(12);
+        haut->addLayout(quoi);
         FRA_suppl = Cree_cadre(this, QStringLiteral("FRA_suppl"), QStringLiteral("Suppl"));
         auto* s = new QVBoxLayout(FRA_suppl);
         auto* explication =
@@ -106,6 +124,13 @@ void Fenetre_consommation::Construit() {
         s->addWidget(explication);
         s->addStretch();
     }
+    haut->addStretch();
+    CHK_formule = Cree_case(this, QStringLiteral("CHK_formule"), QStringLiteral("Conso par formule"));
+    haut->addWidget(CHK_formule, 0, Qt::AlignBottom);
+    haut->addSpacing(12);
+    BUT_recherche = Cree_bouton(this, QStringLiteral("BUT_recherche"), QStringLiteral("&OK"));
+    haut->addWidget(BUT_recherche, 0, Qt::AlignBottom);
+    demande->addLayout(haut);
 
     FRA_mp = Cree_cadre(this, QStringLiteral("FRA_mp"));
     auto* mp = new QVBoxLayout(FRA_mp);
@@ -136,37 +161,23 @@ void Fenetre_consommation::Construit() {
     mp->addWidget(FRA_choix[1], 1);
     demande->addWidget(FRA_mp, 1);
     if (FRA_suppl) demande->addWidget(FRA_suppl, 1);
+    fenetre->addWidget(FRA_demande, 1);
 
-    auto* bas = new QHBoxLayout;
-    CHK_formule = Cree_case(this, QStringLiteral("CHK_formule"), QStringLiteral("Conso par formule"));
-    bas->addWidget(CHK_formule);
-    bas->addStretch();
-    BUT_recherche = Cree_bouton(this, QStringLiteral("BUT_recherche"), QStringLiteral("&OK"));
-    bas->addWidget(BUT_recherche);
-    demande->addLayout(bas);
-    fenetre->addWidget(FRA_demande);
-    // The request keeps the list's width whichever choice shows.
-    FRA_demande->setMinimumWidth(FRA_demande->sizeHint().width());
-
-    auto* droite = new QVBoxLayout;
     FRA_conso = Cree_cadre(this, QStringLiteral("FRA_conso"));
     auto* conso = new QVBoxLayout(FRA_conso);
     GRD_conso = new foundation::Grille(this, QStringLiteral("GRD_conso"));
-    GRD_conso->setMinimumWidth(480);
     conso->addWidget(GRD_conso, 1);
     BUT_imprimer = Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
     conso->addLayout(foundation::Rangee_boutons({BUT_imprimer}));
-    droite->addWidget(FRA_conso, 1);
+    fenetre->addWidget(FRA_conso, 1);
     BUT_quitter = Cree_bouton(this, QStringLiteral("BUT_quitter"), QStringLiteral("&Quitter"));
-    droite->addLayout(foundation::Rangee_boutons({BUT_quitter}));
-    fenetre->addLayout(droite, 1);
-    foundation::Garde_place_cachee(FRA_conso);
+    fenetre->addLayout(foundation::Rangee_boutons({BUT_quitter}));
     if (!suppl) {
         // The raw-material window has no export of its own.
         BUT_imprimer->setEnabled(false);
         BUT_imprimer->setToolTip(QStringLiteral("Copiez la grille avec Ctrl+C"));
     }
-    resize(1120, 600);
+    resize(980, 640);
 }
 
 void Fenetre_consommation::Relie() {
@@ -178,11 +189,7 @@ void Fenetre_consommation::Relie() {
     for (QRadioButton* o : OPT_choix) foundation::Sur_clic(o, montre_choix);
     foundation::Coche(OPT_choix[0], true);
     if (OPT_quoi[0]) {
-        const auto montre_quoi = [this] {
-            FRA_mp->setVisible(OPT_quoi[0]->isChecked());
-            FRA_suppl->setVisible(OPT_quoi[1]->isChecked());
-        };
-        for (QRadioButton* o : OPT_quoi) foundation::Sur_clic(o, montre_quoi);
+        for (QRadioButton* o : OPT_quoi) foundation::Sur_clic(o, [this] { Montre_choix(); });
         foundation::Coche(OPT_quoi[0], true);
     }
     foundation::Sur_clic(CHK_tri, [this] { Rafraichit_liste_mp(); });
@@ -315,6 +322,7 @@ void Fenetre_consommation::Affiche_resume(const std::vector<Consommation>& ligne
             {QString::number(++n), c.matiere, Renvoie_description(c.matiere), Texte_quantite(kilos), formule});
     }
     g.Ajoute_ligne({QString(), QString(), QStringLiteral("Total"), Texte_quantite(total), QString()});
+    Ajuste_colonnes(g);
     foundation::Ajuste_largeur_grille(g);
     g.Fixe_redessin(true);
 }
@@ -348,6 +356,7 @@ void Fenetre_consommation::Affiche_par_formule(const std::vector<Ligne_formule>&
         cellules[cle] = l.Cle();
         g.Ajoute_ligne(cellules);
     }
+    Ajuste_colonnes(g);
     foundation::Ajuste_largeur_grille(g);
     g.Fixe_redessin(true);
 }
@@ -370,9 +379,23 @@ void Fenetre_consommation::Imprime() {
         platform::MsgBox(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" a été créé !"));
 }
 
+void Fenetre_consommation::Montre_choix() {
+    // While a result is shown the request keeps only its period and options (disabled), the result
+    // taking the room of the list.
+    const bool resultat = resultat_affiche;
+    FRA_mp->setVisible(!resultat && (!OPT_quoi[0] || OPT_quoi[0]->isChecked()));
+    if (FRA_suppl) FRA_suppl->setVisible(!resultat && OPT_quoi[1]->isChecked());
+    fenetre->setStretchFactor(FRA_demande, resultat ? 0 : 1);
+    // Laid out again now, the request's frame first: the result shows in its room at once.
+    FRA_demande->layout()->activate();
+    fenetre->activate();
+}
+
 void Fenetre_consommation::Montre_resultat(bool resultat) {
+    resultat_affiche = resultat;
     FRA_conso->setVisible(resultat);
     FRA_demande->setEnabled(!resultat);
+    Montre_choix();
     BUT_quitter->setText(resultat ? QStringLiteral("&Abandon") : QStringLiteral("&Quitter"));
 }
 

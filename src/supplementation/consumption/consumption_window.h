@@ -15,6 +15,7 @@ class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace foundation {
 class Grille;
@@ -67,10 +68,13 @@ private:
     void Imprime();
     void Quitte();
     void Montre_resultat(bool resultat);
+    void Montre_choix();
     bool Site_41() const;
 
     Genre_consommation genre;
     Acces_production acces;
+    QVBoxLayout* fenetre = nullptr;
+    bool resultat_affiche = false;
     bool rafraichir = true;
     Periode periode;
 };

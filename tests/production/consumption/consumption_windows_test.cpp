@@ -203,6 +203,43 @@ TEST_P(Consommation, SupplementationsParFormuleEtExport) {
                          "3 \t5678\tALIMENT 5678\tCU01\t9.4\tM026\t4\t\t\t500\t\r\n"));
 }
 
+// The result takes the window below the request (the list is put away until "&Abandon"), in a
+// window that fits a 1366x768 screen, and every column shown is as wide as its widest text: a large
+// quantity is never cut.
+TEST_P(Consommation, LeResultatPrendLaPlaceEtSesColonnesSesChiffres) {
+    Ecrit("L06", 1, "2026-12-04 08:00:00", "5678", 1234567.5);
+    Composant("L06", 1, "CU01", 1234567.891);
+    supplementation::FRM_conso_suppl f(nullptr, Acces_base_production());
+    f.show();
+    EXPECT_LE(f.frameGeometry().width(), 1366);
+    EXPECT_LE(f.frameGeometry().height(), 740);
+    Choisit(f, {QStringLiteral("M026"), QStringLiteral("CU01")});
+    Periode(f, "01/12/2026", "14/12/2026");
+    for (const bool par_formule : {true, false}) {
+        SCOPED_TRACE(par_formule);
+        f.CHK_formule->setChecked(par_formule);
+        f.BUT_recherche->click();
+        ASSERT_FALSE(f.FRA_conso->isHidden());
+        EXPECT_FALSE(f.FRA_mp->isVisible());
+        EXPECT_GT(f.FRA_conso->height(), 2 * f.FRA_demande->height());
+        const auto& g = *f.GRD_conso;
+        bool grand = false;
+        for (int c = 0; c < g.Nb_colonnes(); ++c) {
+            if (g.Largeur_colonne(c) == 0) continue;
+            for (int r = 0; r < g.Nb_lignes(); ++r) {
+                grand = grand || g.Texte(r, c).startsWith(QStringLiteral("12345"));
+                EXPECT_LE(g.fontMetrics().horizontalAdvance(g.Texte(r, c)),
+                          foundation::Twips_en_pixels(g.Largeur_colonne(c)))
+                    << r << "," << c << " " << g.Texte(r, c).toStdString();
+            }
+        }
+        EXPECT_TRUE(grand);
+        f.BUT_quitter->click();
+        EXPECT_TRUE(f.FRA_mp->isVisible());
+        EXPECT_TRUE(f.FRA_conso->isHidden());
+    }
+}
+
 // A batch with four of the chosen raw materials gets a fourth pair of columns before "Total": no
 // figure lands on the total or the key.
 TEST_P(Consommation, UnQuatriemeComposantASesColonnes) {
