@@ -431,9 +431,11 @@ TEST_F(Integration, LesLignesDUnLotPassentEnsemble) {
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|0", "L3|1"}));
     EXPECT_TRUE(Notes().isEmpty());
     EXPECT_EQ(Genres(r.erreurs), (QStringList{"1:L1", "7:L1", "7:L2", "6:L2"}));
-    ASSERT_EQ(r.messages.size(), 4);
-    EXPECT_EQ(r.messages.mid(0, 3),
-              (QStringList{"Ligne en attente du lot L1 (mélange 1) : 5678 - 2 (0.5 T fabriquée le 10/12/2026)",
+    ASSERT_EQ(r.messages.size(), 6);
+    EXPECT_EQ(r.messages.mid(0, 5),
+              (QStringList{"PB date sur la formule ORBEN de code usine 4321",
+                           "   (version 1, fabriquée le 10/12/2026 pour 3 tonnes)",
+                           "Ligne en attente du lot L1 (mélange 1) : 5678 - 2 (0.5 T fabriquée le 10/12/2026)",
                            "Ligne en attente du lot L2 (mélange 1) : 5678 - 2 (3 T fabriquée le 12/12/2026)",
                            "Maj impossible : 4321 - 1 (0.5 T fabriquée le 12/12/2026)"}));
     EXPECT_EQ(r.erreurs[1].libelle, QStringLiteral("OK"));
