@@ -234,7 +234,7 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     ASSERT_TRUE(production::Rend_lignes_a_l_usine(etat.erreurs));
     EXPECT_EQ(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files),
               QStringList{"FABR" + platform::Aujourdhui().toString(QStringLiteral("ddMMyy")) + ".DAT"});
-    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     ASSERT_EQ(etat.erreurs.size(), retenues.size());
     for (size_t i = 0; i < retenues.size(); ++i)

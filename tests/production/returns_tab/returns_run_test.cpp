@@ -91,10 +91,11 @@ TEST_F(Retours, UnRapportQuiNePeutEtreEcritEstSignale) {
     const QString rapport = foundation::REP_TEMP + "PB_RECUP.TXT";
     QDir().mkpath(rapport);
     Etat_retours etat;
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
     EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Le rapport des problèmes de récupération n'a pu être écrit dans " + rapport +
+              (QStringList{Message_pdf(),
+                           "Le rapport des problèmes de récupération n'a pu être écrit dans " + rapport +
                                " : les problèmes restent affichés dans l'onglet \"Retours Usine\" jusqu'à la "
                                "prochaine récupération, imprimez-les avec son bouton \"Imprimer\".",
                            "Récupération terminée !"}));
@@ -111,7 +112,7 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     for (int fois = 0; fois < 2; ++fois) {
         Etat_retours etat;
         Messages::Efface();
-        Messages::Repondre(Reponse::Ok);
+        Messages::Repondre({Reponse::Ok, Reponse::Ok});
         EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee);
         ASSERT_EQ(etat.erreurs.size(), 1u) << fois;
         EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Quantite_negative);
@@ -125,9 +126,9 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     // The automatic retrieval, which posts every line held back, leaves it unticked in the grid.
     Etat_retours etat;
     Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Recuperation_automatique(periode, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});

@@ -166,9 +166,9 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
     f.SST_chemins->setCurrentIndex(7);
     const auto recupere = [&] {
         Messages::Efface();
-        Messages::Repondre(Reponse::Ok);
+        Messages::Repondre({Reponse::Ok, Reponse::Ok});
         page->BUT_recup->click();
-        EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+        EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
     };
     recupere();
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});

@@ -396,7 +396,7 @@ TEST_F(Fichiers, UneQuantiteNegativeEstRetenueAvecSaRaison) {
            {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
     Ouvre("ALPHA");
     Etat_retours etat;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the report's PDF, "Récupération terminée !"
     EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
     ASSERT_EQ(etat.erreurs.size(), 1u);
@@ -425,7 +425,7 @@ TEST_F(Fichiers, LesLignesRetenuesRetournentDansLeFichierDeLUsine) {
     Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000), Frmm("261210", "5678", 1, 200000)});
     Ouvre("ALPHA");
     Etat_retours etat;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the report's PDF, "Récupération terminée !"
     EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
@@ -439,7 +439,7 @@ TEST_F(Fichiers, LesLignesRetenuesRetournentDansLeFichierDeLUsine) {
 
     Etat_retours suivante;
     Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Lance_recuperation({}, {}, suivante), Issue_recuperation::Terminee);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"}));
     ASSERT_EQ(suivante.erreurs.size(), 1u);
