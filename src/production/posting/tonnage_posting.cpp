@@ -823,6 +823,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
 
     const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
     std::vector<bool> en_echec(erreurs.size(), false);
+    std::vector<bool> sans_composants(erreurs.size(), false);  // posted, its components not rebuilt
+    int sans_composants_integrees = 0;
     int traitees = 0, echouees = 0;
     for (const std::vector<size_t>& unite : unites) {
         const Ligne_erreur& premiere = erreurs[unite.front()];
@@ -894,12 +896,16 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                 platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
                                  QString::number(c.version) +
                                  QStringLiteral(") n'a pas été trouvée ou a des code MP usine non renseignés !"));
-                en_echec[i] = true;
-                // Site 140 posts it all the same and keeps the line.
+                // Site 140 posts it all the same. Once its tonnage is in, the line leaves the error
+                // lines like any other: kept there, still ticked, it would be posted a second time at
+                // the next re-posting. Its components are rebuilt later, by "Recalcul magique" or the
+                // batch's detail; the user is told so.
                 if (!Site_140()) {
+                    en_echec[i] = true;
                     echec_lot = true;
                     break;
                 }
+                sans_composants[i] = true;
             }
 
             const auto integre = [&](int32_t v) {
@@ -921,6 +927,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                 echec_lot = true;
                 break;
             }
+            sans_composants[i] = false;
             if (integre(c.version)) {
                 faits << QStringLiteral("Modif version  : ") + l.formule + QStringLiteral(" - ") +
                              QString::number(c.version) + detail
@@ -959,6 +966,17 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             continue;
         }
         messages << faits;
+        for (size_t i : unite) {
+            if (!sans_composants[i]) continue;
+            const Ligne_erreur& l = erreurs[i];
+            ++sans_composants_integrees;
+            messages << QStringLiteral("Composants non recalculés : ") + l.formule + QStringLiteral(" - ") + l.version +
+                            QStringLiteral(" (") + platform::CStr(Valeur(l.tonnes)) +
+                            QStringLiteral(" T fabriquée le ") + l.date.trimmed() + QLatin1Char(')')
+                     << QStringLiteral(
+                            "      tonnage intégré : recalculez ses composants par \"Recalcul magique\" "
+                            "ou le détail de fabrication");
+        }
         if (!marque.isEmpty()) {
             try {
                 registre->Note_integres(marque, {});
@@ -998,12 +1016,17 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         platform::MsgBox(QStringLiteral("Commencez par cocher des lignes à valider !"));
         return Issue_reprise::Aucune_ligne;
     }
-    // Never said done for a line that is not.
+    // Never said done for a line that is not, nor whole for a line posted without its components.
+    const QString composants =
+        sans_composants_integrees == 0
+            ? QString()
+            : QStringLiteral("\nLes composants de ") + QString::number(sans_composants_integrees) +
+                  QStringLiteral(" ligne(s) intégrée(s) n'ont pu être recalculés : voyez la liste des problèmes.");
     if (echouees == 0)
-        platform::MsgBox(QStringLiteral("Données mise à jour !"));
+        platform::MsgBox(QStringLiteral("Données mise à jour !") + composants);
     else if (echouees < traitees)
         platform::MsgBox(QStringLiteral("Données mise à jour, sauf ") + QString::number(echouees) +
-                         QStringLiteral(" ligne(s) restée(s) dans la liste des erreurs !"));
+                         QStringLiteral(" ligne(s) restée(s) dans la liste des erreurs !") + composants);
     else
         platform::MsgBox(
             QStringLiteral("Aucune donnée mise à jour : les lignes cochées restent dans la liste des "

@@ -328,6 +328,51 @@ TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
               QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
 }
 
+// Site 140 posts a line whose components cannot be rebuilt (here the production base refuses to
+// remove the old ones of a batch whose quantity was corrected): once its tonnage is in, the line
+// leaves the error lines, the user is told its components are to be rebuilt, and a second
+// re-posting has nothing left to post twice.
+TEST_F(Integration, Site140IntegreSansComposantsUneSeuleFois) {
+    Usine_production(3, "CENT-QUARANTE", "140");
+    Lot(QStringLiteral("M1"), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("1234"), 2, 1000, 0,
+        QStringLiteral("140"));
+    Base_production()->Execute(
+        QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,"
+                       "ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) VALUES ('OU','140','M1',1,'MP1001',1000,1000,1)"));
+    Ouvre("CENT-QUARANTE");
+    foundation::OraDatabaseRecupUsine->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_COMPOSANTS BEFORE DELETE ON EXPORT_COMPOSANT BEGIN SELECT "
+                       "RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    const std::vector<Ligne_erreur> controle = {Ligne_de_cellules(
+        {"1234", "1234", "2", "", "10/12/2026", "1.000", "1", "", "10/03/2026", "14/12/2026", "M1", "1", "", ""},
+        Genre_erreur::Hors_periode)};
+    std::vector<Ligne_erreur> erreurs = controle;
+    Fixe_cellule(erreurs[0], 5, QStringLiteral("1.500"));
+    Fixe_cellule(erreurs[0], 6, QStringLiteral("1.5"));
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, controle, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"La formule 1234 (version 2) n'a pas été trouvée ou a des code MP usine non renseignés !",
+                           "Données mise à jour !\nLes composants de 1 ligne(s) intégrée(s) n'ont pu être "
+                           "recalculés : voyez la liste des problèmes."}));
+    EXPECT_TRUE(erreurs.empty());
+    EXPECT_EQ(messages, (QStringList{"Composants non recalculés : 1234 - 2 (1.5 T fabriquée le 10/12/2026)",
+                                     "      tonnage intégré : recalculez ses composants par \"Recalcul magique\" ou "
+                                     "le détail de fabrication"}));
+    const QStringList une_fois = {"1234|12|35|2026-12-10 00:00:00|1.5"};
+    EXPECT_EQ(Tonnages(), une_fois);
+    EXPECT_EQ(Drapeaux(), QStringList{"M1|1"});
+
+    // Validated again: nothing is left to post.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, controle, messages, {}), Issue_reprise::Aucune_ligne);
+    EXPECT_EQ(Tonnages(), une_fois);
+}
+
 // The flag of a posted batch refused by the production base: the batch is noted as posted in the
 // own database, and the next retrievals only flag it, by its own identity: a later batch of the same
 // formula, day and quantity is posted as the batch it is.
