@@ -233,6 +233,13 @@ bool Onglet_retours_usine::Quitte_usine() {
     return true;
 }
 
+bool Onglet_retours_usine::Rend_avant_recuperation() {
+    // The grid is cleared for the new run: an FRMM factory's held lines, from files archived since,
+    // go back into its file first, and the run reads them again with the rest.
+    if (usine_etat != factories::CODE_USINE || !Usine_frmm()) return true;
+    return Rend_lignes_a_l_usine(etat.erreurs, Depart_lignes::Nouvelle_recuperation);
+}
+
 void Onglet_retours_usine::Oublie_autre_usine() {
     if (usine_etat == factories::CODE_USINE) return;
     etat = {};
@@ -461,6 +468,11 @@ void Onglet_retours_usine::Recupere() {
     if (!periode) return;
     en_cours = true;
     BUT_recup->setEnabled(false);
+    if (!Rend_avant_recuperation()) {
+        BUT_recup->setEnabled(true);
+        en_cours = false;
+        return;
+    }
     {
         Saisie_suspendue garde(window());
         foundation::Sablier sablier;
@@ -510,6 +522,11 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
     en_cours = true;
     BUT_recup->setEnabled(false);
+    if (!Rend_avant_recuperation()) {
+        BUT_recup->setEnabled(true);
+        en_cours = false;
+        return;
+    }
     {
         Saisie_suspendue garde(window());
         foundation::Sablier sablier;

@@ -71,6 +71,9 @@ private:
     void Construit();
     // The lines of a factory left since are of no use to the one open now.
     void Oublie_autre_usine();
+    // Before a retrieval clears the grid: an FRMM factory's lines go back into its file. False
+    // when the retrieval must not start (told, or the user kept the lines).
+    bool Rend_avant_recuperation();
     // The error grid, the problem list and their frame as the state says.
     void Affiche();
     void Relie_grille();

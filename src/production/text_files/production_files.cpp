@@ -516,8 +516,9 @@ std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine,
     return ligne;
 }
 
-bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs) {
+bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lignes depart) {
     if (!Usine_frmm()) return true;
+    const bool quittee = depart == Depart_lignes::Usine_quittee;
     QStringList lignes;
     int numero = 0;
     for (const Ligne_erreur& e : erreurs) {
@@ -531,14 +532,18 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs) {
             lignes << *ligne;
             continue;
         }
-        if (platform::MsgBox(QStringLiteral("La ligne ") + QString::number(numero) + QStringLiteral(" (") +
-                                 e.code_usine.trimmed() + QStringLiteral(" du ") + e.date.trimmed() +
-                                 QStringLiteral(") ne peut être réécrite dans le fichier de récupération de l'usine "
-                                                "et sera perdue, voulez-vous quand même quitter l'usine ?"),
-                             platform::Boutons::OuiNon) != platform::Reponse::Oui)
+        if (platform::MsgBox(
+                QStringLiteral("La ligne ") + QString::number(numero) + QStringLiteral(" (") + e.code_usine.trimmed() +
+                    QStringLiteral(" du ") + e.date.trimmed() +
+                    QStringLiteral(") ne peut être réécrite dans le fichier de récupération de l'usine "
+                                   "et sera perdue, voulez-vous quand même ") +
+                    (quittee ? QStringLiteral("quitter l'usine ?") : QStringLiteral("lancer la récupération ?")),
+                platform::Boutons::OuiNon) != platform::Reponse::Oui)
             return false;
-        foundation::Ecrit_journal(QStringLiteral("Ligne non intégrée abandonnée en quittant l'usine : ") +
-                                  Cellules(e).join(QLatin1Char('|')));
+        foundation::Ecrit_journal(
+            QStringLiteral("Ligne non intégrée abandonnée ") +
+            (quittee ? QStringLiteral("en quittant l'usine : ") : QStringLiteral("en relançant la récupération : ")) +
+            Cellules(e).join(QLatin1Char('|')));
     }
     if (lignes.isEmpty()) return true;
 
@@ -548,7 +553,9 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs) {
     const auto echec = [&](const QString& raison) {
         platform::MsgBox(QStringLiteral("Les lignes non intégrées n'ont pu être réécrites dans ") + chemin +
                          QStringLiteral(" (") + raison +
-                         QStringLiteral(") : l'usine reste ouverte, elles sont toujours dans la grille des erreurs."));
+                         (quittee ? QStringLiteral(") : l'usine reste ouverte")
+                                  : QStringLiteral(") : la récupération n'est pas lancée")) +
+                         QStringLiteral(", elles sont toujours dans la grille des erreurs."));
         return false;
     };
     if (dossier.isEmpty() || nom.isEmpty()) return echec(QStringLiteral("chemin de récupération non renseigné"));

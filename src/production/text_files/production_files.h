@@ -148,12 +148,17 @@ QString Nom_fichier_recuperation(const QString& masque, const QDate& aujourdhui)
 // posted), in hundredths of a tonne or of a kilogram; nothing when a text does not fit the layout.
 std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes);
 
-// Leaving an FRMM factory: the error lines still in the grid (none of them was posted) go back into
-// its retrieval file in CHEMIN_RECUP_USINE, so that the next retrieval reads them again. They are
+// Why an FRMM factory's error lines leave the grid: the factory is left, or a new retrieval clears
+// the grid. Either way they were taken from files already archived, and would be lost.
+enum class Depart_lignes { Usine_quittee, Nouvelle_recuperation };
+
+// An FRMM factory's error lines still in the grid (none of them was posted) go back into its
+// retrieval file in CHEMIN_RECUP_USINE, so that the next retrieval reads them again. They are
 // added after what the file holds (lines the factory dropped since are kept), through a temporary
 // file renamed over it, in Windows-1252 with CR LF. A line that does not fit the layout is asked
-// about (No: the leaving stops). False when the leaving must stop: the file could not be written
-// (told), or the user kept the factory open. Another factory, or no line: True, nothing written.
-bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs);
+// about (No: what was under way stops). False when it must stop: the file could not be written
+// (told), or the user kept the lines. Another factory, or no line: True, nothing written.
+bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs,
+                           Depart_lignes depart = Depart_lignes::Usine_quittee);
 
 }  // namespace production

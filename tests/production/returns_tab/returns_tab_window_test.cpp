@@ -214,6 +214,88 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
     }
 }
 
+// A retrieval run twice in a row posts nothing the second time and loses nothing the first held
+// back. A production base keeps its held batches unflagged: they come back as they were. An FRMM
+// factory's held lines were taken from files already archived: they go back into its file of the
+// day before the grid is cleared and are read again, once; a file that cannot be written stops
+// the retrieval with the lines kept.
+TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    Usine_production(1, "ALPHA", "35");
+    Usine_production(2, "BETA", "35", [&](auto& u) {
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        u.CHEMIN_RECUP_USINE = depot;
+        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+        u.SUPPRESSION_FICHIERS_USINE = true;
+        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+    });
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("1234"), 2, 7500);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
+    // 4 t of 1234 v2 on 01/12, posted; 2 t of 5678 v1 on 10/12, a version replaced long ago: held.
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR01.DAT",
+                                                {QStringLiteral("126120112340021234   400000   400000"),
+                                                 QStringLiteral("126121056780015678   200000   200000")}));
+    transfer::FRM_transfert f;
+    f.show();
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    const auto recupere = [&] {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        page->BUT_recup->click();
+    };
+    const auto lignes = [&] {
+        QStringList l;
+        for (const Ligne_erreur& e : page->Etat().erreurs) l << Cellules(e).mid(0, 7).join(QLatin1Char('|'));
+        return l;
+    };
+
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    f.SST_chemins->setCurrentIndex(7);
+    recupere();
+    const QStringList posees = Tonnages();
+    EXPECT_EQ(posees, QStringList{"1234|12|35|2026-12-01 00:00:00|7.5"});
+    const QStringList retenues = lignes();
+    EXPECT_EQ(retenues.size(), 1);
+    recupere();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Tonnages(), posees);
+    EXPECT_EQ(lignes(), retenues);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0"}));
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+
+    Ouvre_dans(f, QStringLiteral("BETA"));
+    f.SST_chemins->setCurrentIndex(7);
+    recupere();
+    const QStringList avec_frmm = QStringList{"1234|12|35|2026-12-01 00:00:00|4"} + posees;
+    EXPECT_EQ(Tonnages(), avec_frmm);
+    const QStringList retenue_frmm = lignes();
+    ASSERT_EQ(retenue_frmm.size(), 1);
+    EXPECT_TRUE(retenue_frmm[0].startsWith(QStringLiteral("5678|")));
+    for (int fois = 0; fois < 2; ++fois) {
+        recupere();
+        EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+        EXPECT_EQ(Tonnages(), avec_frmm);
+        EXPECT_EQ(lignes(), retenue_frmm);
+    }
+
+    // The day's file cannot be written (a folder in its place): nothing is read, the line stays.
+    const QString fichier = depot + "FABR141226.DAT";
+    ASSERT_FALSE(QFile::exists(fichier));  // archived with the lines it gave back
+    QDir().mkpath(fichier);
+    recupere();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(
+        Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier + " ("));
+    EXPECT_TRUE(Messages::Textes()[0].endsWith(
+        QStringLiteral(") : la récupération n'est pas lancée, elles sont toujours dans la grille des erreurs.")));
+    EXPECT_EQ(lignes(), retenue_frmm);
+    EXPECT_EQ(Tonnages(), avec_frmm);
+    QDir().rmdir(fichier);
+}
+
 namespace testsupport {
 platform::Reponse Reponse_scriptee(const platform::Message& m);
 }  // namespace testsupport
