@@ -237,14 +237,24 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR01.DAT",
                                                 {QStringLiteral("126120112340021234   400000   400000"),
                                                  QStringLiteral("126121056780015678   200000   200000")}));
+    // Every box is seen and acknowledged (the print of what was held back may be told too); the
+    // only question is the leaving's.
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        vus << m.texte;
+        if (m.boutons == platform::Boutons::Ok) return Reponse::Ok;
+        return m.texte == QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?")
+                   ? Reponse::Oui
+                   : Reponse::Non;
+    });
     transfer::FRM_transfert f;
     f.show();
     auto* page = f.findChild<Onglet_retours_usine*>();
     const auto recupere = [&] {
-        Messages::Efface();
-        Messages::Repondre(Reponse::Ok);
+        vus.clear();
         page->BUT_recup->click();
     };
+    const auto terminee = [&] { return vus.value(vus.size() - 1); };
     const auto lignes = [&] {
         QStringList l;
         for (const Ligne_erreur& e : page->Etat().erreurs) l << Cellules(e).mid(0, 7).join(QLatin1Char('|'));
@@ -259,11 +269,10 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     const QStringList retenues = lignes();
     EXPECT_EQ(retenues.size(), 1);
     recupere();
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(terminee(), QStringLiteral("Récupération terminée !"));
     EXPECT_EQ(Tonnages(), posees);
     EXPECT_EQ(lignes(), retenues);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|0"}));
-    Messages::Repondre(Reponse::Oui);
     f.BUT_quitter->click();
 
     Ouvre_dans(f, QStringLiteral("BETA"));
@@ -276,7 +285,7 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     EXPECT_TRUE(retenue_frmm[0].startsWith(QStringLiteral("5678|")));
     for (int fois = 0; fois < 2; ++fois) {
         recupere();
-        EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+        EXPECT_EQ(terminee(), QStringLiteral("Récupération terminée !"));
         EXPECT_EQ(Tonnages(), avec_frmm);
         EXPECT_EQ(lignes(), retenue_frmm);
     }
@@ -286,10 +295,9 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     ASSERT_FALSE(QFile::exists(fichier));  // archived with the lines it gave back
     QDir().mkpath(fichier);
     recupere();
-    ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(
-        Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier + " ("));
-    EXPECT_TRUE(Messages::Textes()[0].endsWith(
+    ASSERT_EQ(vus.size(), 1);
+    EXPECT_TRUE(vus[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier + " ("));
+    EXPECT_TRUE(vus[0].endsWith(
         QStringLiteral(") : la récupération n'est pas lancée, elles sont toujours dans la grille des erreurs.")));
     EXPECT_EQ(lignes(), retenue_frmm);
     EXPECT_EQ(Tonnages(), avec_frmm);
