@@ -14,6 +14,7 @@ QColor Couleur_erreur(Genre_erreur genre) {
         case Genre_erreur::Quantite_negative: return QColor(255, 255, 0);
         case Genre_erreur::Hors_periode:
         case Genre_erreur::Integration_refusee:
+        case Genre_erreur::Integration_interrompue:
         case Genre_erreur::Attente_du_lot: break;
     }
     return QColor();

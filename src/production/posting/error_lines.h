@@ -11,16 +11,17 @@ namespace production {
 
 // Why a line was held back. The first five are the kinds the legend explains to the user.
 enum class Genre_erreur {
-    Hors_periode = 1,     // the date does not fall in the version's production period
-    Produit_inconnu = 2,  // the factory's code maps to no formula
-    Avant_envoi = 3,      // made before the version was put in production
-    Ancienne = 4,         // made more than five days ago, without a version check (a warning)
-    Version_perimee = 5,  // the version was replaced more than a year before (a warning)
-    Integration_refusee,  // the formulation system refused the tonnage, or its posting was cut short:
-                          // posted again as it is
-    Attente_du_lot,       // fit to post, held with the other lines of its batch, one of which is held
-    Ajoutee,              // a line the user added in the grid
-    Quantite_negative,    // a negative quantity read: held back until the user posts it knowingly
+    Hors_periode = 1,         // the date does not fall in the version's production period
+    Produit_inconnu = 2,      // the factory's code maps to no formula
+    Avant_envoi = 3,          // made before the version was put in production
+    Ancienne = 4,             // made more than five days ago, without a version check (a warning)
+    Version_perimee = 5,      // the version was replaced more than a year before (a warning)
+    Integration_refusee,      // the formulation system refused the tonnage: posted again as it is
+    Attente_du_lot,           // fit to post, held with the other lines of its batch, one of which is held
+    Ajoutee,                  // a line the user added in the grid
+    Quantite_negative,        // a negative quantity read: held back until the user posts it knowingly
+    Integration_interrompue,  // its batch's posting was cut short before the formulation system's answer
+                              // was known: posted again only by the user, once checked there
 };
 
 // The colour painted over the line (columns 1 to the last); none (the grid's background) for the

@@ -375,7 +375,8 @@ private:
     void Messages(size_t i, const QStringList& m) {
         if (!m.isEmpty()) messages.emplace_back(i, m);
     }
-    void Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus);
+    void Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus,
+                 Genre_erreur genre = Genre_erreur::Integration_refusee);
     void Integre_groupe();
     void Avance() {
         suivi.Avance(QStringLiteral(" Intégration ") + QString::number(vues) + QStringLiteral(" / ") + n +
@@ -442,11 +443,11 @@ void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_ver
 }
 
 // A batch that could not be posted: its refused line with its messages, the others waiting with it.
-void Envoi::Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus) {
+void Envoi::Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus, Genre_erreur genre) {
     for (size_t k = 0; k < lot.lignes.size(); ++k) {
         const size_t i = lot.lignes[k];
         if (i == refusee)
-            Erreur(i, Genre_erreur::Integration_refusee, lot.periodes[k], messages_refus);
+            Erreur(i, genre, lot.periodes[k], messages_refus);
         else
             Erreur(i, Genre_erreur::Attente_du_lot, lot.periodes[k], {Attente(lignes[i])});
     }
@@ -468,7 +469,7 @@ void Envoi::Lot(const std::vector<size_t>& unite) {
             if (note->second == Etat_lot::En_cours) {
                 for (size_t i : unite)
                     Erreur(
-                        i, Genre_erreur::Integration_refusee, std::nullopt,
+                        i, Genre_erreur::Integration_interrompue, std::nullopt,
                         i == unite.front() ? QStringList{Interrompue(premiere.lot, premiere.melange)} : QStringList{});
                 return;
             }
@@ -593,7 +594,8 @@ void Envoi::Integre_groupe() {
             lot.refuse = true;
             const Ligne_tonnage& l = lignes[lot.lignes.front()];
             if (envoyes && lot.cle)
-                Retient(lot, lot.lignes.front(), {Interrompue(l.lot, l.melange), QStringLiteral("   ") + panne});
+                Retient(lot, lot.lignes.front(), {Interrompue(l.lot, l.melange), QStringLiteral("   ") + panne},
+                        Genre_erreur::Integration_interrompue);
             else
                 Retient(lot, lot.lignes.front(),
                         {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + panne});

@@ -1,5 +1,7 @@
 #include "production/returns_tab/returns_run.h"
 
+#include <set>
+
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
@@ -149,10 +151,19 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
-        // A negative quantity waits for somebody to post it knowingly.
+        // A negative quantity waits for somebody to post it knowingly; a batch whose posting was cut
+        // short, for somebody to check whether the formulation system holds it already: posted
+        // again by the run, it could be there twice. The other lines of such a batch wait with it
+        // (a batch is posted whole).
+        std::set<std::pair<QString, QString>> en_attente;
+        for (const Ligne_erreur& l : etat.erreurs)
+            if (l.genre == Genre_erreur::Quantite_negative || l.genre == Genre_erreur::Integration_interrompue)
+                en_attente.emplace(l.lot, l.melange);
         bool cochees = false;
         for (Ligne_erreur& l : etat.erreurs) {
-            if (l.genre == Genre_erreur::Quantite_negative) l.coche.clear();
+            if (l.genre == Genre_erreur::Quantite_negative || l.genre == Genre_erreur::Integration_interrompue ||
+                (!l.lot.isEmpty() && en_attente.count({l.lot, l.melange})))
+                l.coche.clear();
             cochees = cochees || !l.coche.isEmpty();
         }
         if (cochees) Reprend_lignes_cochees(etat, suivi);

@@ -434,7 +434,7 @@ TEST_F(Integration, UnLotDontLIntegrationAEteInterrompueEstRetenu) {
     EXPECT_EQ(r.integrees, 0);
     EXPECT_TRUE(Tonnages().isEmpty());
     EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
-    EXPECT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
+    EXPECT_EQ(Genres(r.erreurs), QStringList{"10:L1"});
     EXPECT_EQ(r.messages, QStringList{"Intégration interrompue du lot L1 (mélange 1) : vérifiez dans ORBEN si ses "
                                       "tonnages y sont avant de le valider !"});
 

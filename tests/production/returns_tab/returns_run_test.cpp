@@ -133,3 +133,31 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
 }
+
+// A batch whose posting was cut short (noted "being posted" in the own database, its outcome
+// unknown) is held for the user to check; the automatic retrieval, which posts every line held
+// back, leaves it unticked with the lines of its batch, never posted a second time by itself.
+TEST_F(Retours, UnLotInterrompuAttendLUtilisateurMemeEnAutomatique) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("1234"), 2, 1000);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 09:00:00"), QStringLiteral("1234"), 2, 2000);
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("INSERT INTO LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE) VALUES ('35','L1',1,'E','a1')"));
+    // Whatever boxes the run shows, none says a line was posted again.
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        vus << m.texte;
+        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
+    });
+    Etat_retours etat;
+    EXPECT_EQ(Recuperation_automatique(periode, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !")));
+    EXPECT_EQ(vus.filter(QStringLiteral("Données mise à jour")), QStringList{});
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    EXPECT_EQ(etat.erreurs[0].lot, QStringLiteral("L1"));
+    EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Integration_interrompue);
+    EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
+    EXPECT_TRUE(etat.messages.value(0).startsWith(QStringLiteral("Intégration interrompue du lot L1 (mélange 1)")));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|2"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+}
