@@ -942,23 +942,36 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             echec_lot = true;
             break;
         }
+        // A refused commit may have gone through all the same: a batch of the production base then
+        // stays noted as being posted, and nothing posts it again before the user has checked.
+        bool issue_inconnue = false;
         if (!echec_lot) {
             try {
                 transaction->Valide();
             } catch (const platform::Erreur_base& e) {
                 Journalise(e);
                 echec_lot = true;
-                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
-                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
+                issue_inconnue = !marque.isEmpty();
+                echecs << (issue_inconnue
+                               ? Interrompue(cle->lot, cle->melange)
+                               : Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)),
+                                                Valeur(premiere.tonnes),
+                                                foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date()))
                        << QStringLiteral("   ") + Premiere_ligne(e.description);
             }
         }
         transaction.reset();  // a batch that failed: its lines posted so far are taken back
         if (echec_lot) {
-            // None of its lines is in: they all stay.
-            for (size_t i : unite) en_echec[i] = true;
+            // None of its lines is in, or nobody knows: they all stay.
+            for (size_t i : unite) {
+                en_echec[i] = true;
+                if (issue_inconnue) {
+                    erreurs[i].genre = Genre_erreur::Integration_interrompue;
+                    erreurs[i].coche.clear();
+                }
+            }
             messages << echecs;
-            if (!marque.isEmpty()) {
+            if (!marque.isEmpty() && !issue_inconnue) {
                 try {
                     registre->Note_integres(marque, {*cle});
                 } catch (const platform::Erreur_base& e) {

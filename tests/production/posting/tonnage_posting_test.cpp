@@ -450,6 +450,48 @@ TEST_F(Integration, UnLotDontLIntegrationAEteInterrompueEstRetenu) {
     EXPECT_TRUE(Notes().isEmpty());
 }
 
+// A re-posting whose commit the formulation system refuses: whether it kept the tonnage is not known.
+// The batch stays noted as being posted, its lines stay in the grid unticked, told to be checked, and
+// the next retrieval holds it back rather than posting it a second time.
+TEST_F(Integration, UneRepriseDontLaValidationEchoueResteARevoir) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true);
+    Resultat_envoi r = Recupere();
+    ASSERT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, false);
+    // The statements go through; the commit is refused (a constraint checked at the commit).
+    platform::Connexion& formulation = *foundation::OraDatabaseOrig;
+    formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    formulation.Execute(QStringLiteral("CREATE TABLE CLE_PERE (ID INTEGER PRIMARY KEY)"));
+    formulation.Execute(
+        QStringLiteral("CREATE TABLE CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
+    formulation.Execute(QStringLiteral(
+        "CREATE TRIGGER REFUS_VALIDATION AFTER INSERT ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+
+    std::vector<Ligne_erreur> erreurs = r.erreurs;
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+    EXPECT_EQ(Genres(erreurs), QStringList{"10:L1"});
+    EXPECT_TRUE(erreurs[0].coche.isEmpty());
+    EXPECT_EQ(messages.value(0), QStringLiteral("Intégration interrompue du lot L1 (mélange 1) : vérifiez dans ORBEN "
+                                                "si ses tonnages y sont avant de le valider !"));
+    EXPECT_EQ(Notes(), QStringList{"35|L1|1|E"});
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+
+    // The next retrieval, the formulation system taking everything again, posts nothing of it.
+    formulation.Execute(QStringLiteral("DROP TRIGGER REFUS_VALIDATION"));
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_EQ(Genres(r.erreurs), QStringList{"10:L1"});
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+}
+
 // A batch's lines go together: while one is held back (L1's formula line, a version never in
 // production) or refused by the formulation system (L2's component), the others wait with it in the
 // error lines, nothing of the batch is posted and it is not flagged. The re-posting takes a batch
