@@ -1,6 +1,8 @@
 #include "production/corrections_tab/posted_tonnage.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <map>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
@@ -18,6 +20,7 @@
 #include "production/components/component_rebuild.h"
 #include "production/corrections_tab/production_records.h"
 #include "production/corrections_tab/record_statements.h"
+#include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
 
 namespace production {
@@ -42,6 +45,41 @@ int32_t Melange(const Modele_grille& g, int r) {
     return t.isEmpty() ? 1 : int32_t(platform::Val(t));
 }
 
+// Un-flags a batch number's records (of every mix without `melange`, of the current factory only
+// with `code_usine`) in the production base's open transaction, so that the next retrieval posts
+// them again; unless the factory keeps its real productions, their components go too.
+//
+// A batch the own database still notes as posted (a run whose flag went through but whose record
+// could not be removed after it) would then only be flagged by the next retrieval, and its tonnage
+// never posted again: the records of the batches this clears go, committed before the flags are.
+// A batch not flagged keeps its record: it is posted and awaits its flag. Should the production
+// base then refuse its commit, its batches stay flagged, and a flagged batch needs no record.
+void Deflagge(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
+              bool code_usine) {
+    QString sql = QStringLiteral("Select EFAB_CUSI, EFAB_NMEL from ") +
+                  Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                  QStringLiteral(" where EFAB_FLG = 1 and EFAB_NLOT = ?");
+    QVariantList valeurs{foundation::Texte_lie(lot)};
+    if (code_usine) {
+        sql += QStringLiteral(" and EFAB_CUSI = ?");
+        valeurs << foundation::Texte_lie(usine.CODE_USINE_ORBEN.trimmed());
+    }
+    if (melange) {
+        sql += QStringLiteral(" and EFAB_NMEL = ?");
+        valeurs << *melange;
+    }
+    std::vector<Cle_lot> marques;
+    {
+        platform::Resultat_ptr r;
+        foundation::Execute_requete(sql, valeurs, base, &r);
+        for (; r && !r->Fin(); r->Suivant())
+            marques.push_back({r->Valeur(0).toString().trimmed(), lot, int32_t(r->Valeur(1).toLongLong())});
+    }
+    Fixe_drapeau(base, lot, melange, code_usine, false);
+    if (!usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, melange, code_usine);
+    if (!marques.empty()) Registre_lots().Oublie(marques);
+}
+
 }  // namespace
 
 bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r, bool code_usine) {
@@ -52,10 +90,12 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r, bool code_usine)
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
-        // Every record of that batch number: the flag belongs to the batch.
-        Fixe_drapeau(base, lot, std::nullopt, code_usine, integre);
-        // The components of what was un-flagged: those records, and no other factory's.
-        if (!integre && !usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, std::nullopt, code_usine);
+        // Every record of that batch number: the flag belongs to the batch. The components of
+        // what was un-flagged go: those records, and no other factory's.
+        if (integre)
+            Fixe_drapeau(base, lot, std::nullopt, code_usine, true);
+        else
+            Deflagge(base, lot, std::nullopt, code_usine);
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
@@ -77,8 +117,10 @@ bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre, bool code_usi
         try {
             const platform::Connexion_ptr base = Connexion_production();
             platform::Transaction transaction(*base);
-            Fixe_drapeau(base, lot, melange, code_usine, integre);
-            if (!integre && !usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, melange, code_usine);
+            if (integre)
+                Fixe_drapeau(base, lot, melange, code_usine, true);
+            else
+                Deflagge(base, lot, melange, code_usine);
             transaction.Valide();
         } catch (const platform::Erreur_base& e) {
             // Told, and the next row follows; this one keeps its mark.
@@ -134,11 +176,36 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
         return false;
     }
     try {
+        // The batches of those days that the own database notes between their posting and their
+        // flag: their tonnages go now, so a retrieval that only flagged them would lose them. Their
+        // records go in the formulation system's transaction, before it commits: a refusal of the
+        // own database leaves the tonnages in place.
+        std::vector<Cle_lot> notes_du_jour;
+        Registre_lots registre;
+        const QString site = usine.CODE_USINE_ORBEN.trimmed();
+        const std::map<Cle_lot, Etat_lot> notes = registre.Lit(site);
+        if (!notes.empty()) {
+            platform::Resultat_ptr r;
+            Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL from ") +
+                                   Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                                   QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") + Date_production(du) +
+                                   QStringLiteral(" and EFAB_DATE < ") + Date_production(au.addDays(1)),
+                               {foundation::Texte_lie(site)}, &r);
+            for (; r && !r->Fin(); r->Suivant()) {
+                const Cle_lot cle{site, r->Valeur(0).toString().trimmed(), int32_t(r->Valeur(1).toLongLong())};
+                if (notes.count(cle) &&
+                    std::find(notes_du_jour.begin(), notes_du_jour.end(), cle) == notes_du_jour.end())
+                    notes_du_jour.push_back(cle);
+            }
+        }
+        platform::Transaction transaction(*foundation::OraDatabaseOrig);
         foundation::Execute_requete(
             QStringLiteral("Delete from ") + formula::Table_orben(QStringLiteral("ST_PFO_TON")) +
                 QStringLiteral(" where SY_NR = ? and DT >= ") + foundation::Formate_to_date(du) +
                 QStringLiteral(" and DT < ") + foundation::Formate_to_date(au.addDays(1)),
             {int32_t(platform::Val(usine.CODE_USINE_ORBEN))}, foundation::OraDatabaseOrig);
+        registre.Oublie(notes_du_jour);
+        transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
         return false;

@@ -102,4 +102,11 @@ void Registre_lots::Efface_marques(const QString& groupe, const std::vector<Cle_
     transaction.Valide();
 }
 
+void Registre_lots::Oublie(const std::vector<Cle_lot>& lots) {
+    if (lots.empty()) return;
+    platform::Transaction transaction(base);
+    for (const Cle_lot& c : lots) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+    transaction.Valide();
+}
+
 }  // namespace production

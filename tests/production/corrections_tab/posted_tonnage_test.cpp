@@ -5,11 +5,14 @@
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "foundation/widgets/grid.h"
 #include "production/corrections_tab/posted_tonnage.h"
 #include "production/corrections_tab/production_records.h"
+#include "production/posting/tonnage_posting.h"
 #include "production/production_fixture.h"
+#include "production/retrieval/retrieval.h"
 
 using namespace production;
 using foundation::Modele_grille;
@@ -51,6 +54,21 @@ protected:
     QStringList Composants() const {
         return testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL FROM "
                                                                      "EXPORT_COMPOSANT ORDER BY 1, 2, 3"));
+    }
+
+    // Batches the own database notes as posted, awaiting their flag.
+    static void Note_integre(const QString& lot, int melange) {
+        foundation::base_usines->Execute(
+            QStringLiteral("INSERT INTO LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE) VALUES ('35',?,?,'I','-')"),
+            {lot, melange});
+    }
+    static QStringList Notes() {
+        return testsupport::Lignes(foundation::base_usines,
+                                   QStringLiteral("SELECT LOT, MELANGE FROM LOT_EN_INTEGRATION ORDER BY LOT, MELANGE"));
+    }
+    // A retrieval of the last five weeks, posted.
+    static Resultat_envoi Recupere() {
+        return Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}), {});
     }
 
     Modele_grille grille, controle;
@@ -97,6 +115,42 @@ TEST_F(Maintenance, ToutDeflaggerPuisToutFlagger) {
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
     EXPECT_EQ(testsupport::Messages::Textes(), (QStringList{"Opération terminée !", "Opération terminée !"}));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+}
+
+// Batches un-flagged to be posted again whose records still said "posted" (a run whose flag went
+// through but whose record could not be removed after it): they lose that record with their flag,
+// and the next retrieval posts them. B3, posted and awaiting its flag, keeps its record and is only
+// flagged.
+TEST_F(Maintenance, UnLotDeflaggeEstReintegreMemeSiSaNoteDisaitIntegre) {
+    Note_integre(QStringLiteral("B1"), 1);
+    Note_integre(QStringLiteral("B2"), 1);
+    Lot(QStringLiteral("B3"), 1, QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("5678"), 2, 2000, 0);
+    Note_integre(QStringLiteral("B3"), 1);
+
+    // The own database refusing to forget: the flags stay as they were, and the user is told.
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_OUBLI BEFORE DELETE ON LOT_EN_INTEGRATION BEGIN SELECT "
+                       "RAISE(ABORT, 'base verrouillée'); END"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_TRUE(testsupport::Messages::Textes().value(0).contains(QStringLiteral("base verrouillée")))
+        << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|0", "40|B1|1|1"}));
+    EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_OUBLI"));
+
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_EQ(Notes(), (QStringList{"B2|1", "B3|1"}));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Flagge_tout(grille, controle, false, true));
+    EXPECT_EQ(Notes(), QStringList{"B3|1"});
+
+    const Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 3);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|5", "1234|12|35|2026-12-01 00:00:00|6",
+                                       "5678|22|35|2026-12-02 00:00:00|7"}));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|1", "40|B1|1|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
 }
 
 TEST_F(Maintenance, DecalageDesDatesSaufLignesFlaggees) {
@@ -173,6 +227,29 @@ TEST_F(Maintenance, LaPurgeRetireLesTonnagesDesJoursChoisis) {
     EXPECT_EQ(testsupport::Messages::Textes().value(1),
               QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));
     EXPECT_EQ(Flags().size(), 4);
+}
+
+// The purge takes away the tonnages of batches posted but not yet flagged: they lose their records
+// with it and the next retrieval posts them again (B3); a batch of another day keeps its record and
+// is only flagged (B4).
+TEST_F(Maintenance, LaPurgeOublieLesLotsIntegresNonMarquesDeSesJours) {
+    Lot(QStringLiteral("B3"), 1, QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("5678"), 2, 2000, 0);
+    Lot(QStringLiteral("B4"), 1, QStringLiteral("2026-12-05 09:00:00"), QStringLiteral("5678"), 2, 3000, 0);
+    Formulation()->Execute(
+        QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES "
+                       "(5678,22,35,'2026-12-02 00:00:00',2), (5678,22,35,'2026-12-05 00:00:00',3)"));
+    Note_integre(QStringLiteral("B3"), 1);
+    Note_integre(QStringLiteral("B4"), 1);
+
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_EQ(Notes(), QStringList{"B4|1"});
+
+    const Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Tonnages(), (QStringList{"5678|22|35|2026-12-02 00:00:00|2", "5678|22|35|2026-12-05 00:00:00|3"}));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|1", "35|B4|1|1", "40|B1|1|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
 }
 
 TEST_F(Maintenance, RecalculMagiqueAvecLeBonCodeSeulement) {
