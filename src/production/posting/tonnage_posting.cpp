@@ -334,7 +334,8 @@ Cle_composants Cle_composants_de(const Ligne_tonnage& l) {
 //   5. own database: the flagged batches forgotten.
 // Whatever commit a crash or a failure cuts the run before, the next retrieval knows what to do
 // with every batch by its record alone: none, the batch was never posted, or was posted and flagged
-// (then it is not read again); I, it is posted: it is only flagged; E, the run stopped between 1
+// (then it is not read again); I, it is posted: it is only flagged (a record left by a failure of
+// 5 is forgotten at the next run, see Oublie_perimees); E, the run stopped between 1
 // and 3 and nobody can tell whether 2 went through: the batch is held back in the error lines for
 // the user to check, never posted twice nor dropped in silence.
 class Envoi {
@@ -378,6 +379,7 @@ private:
     void Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus,
                  Genre_erreur genre = Genre_erreur::Integration_refusee);
     void Integre_groupe();
+    void Oublie_perimees();
     void Avance() {
         suivi.Avance(QStringLiteral(" Intégration ") + QString::number(vues) + QStringLiteral(" / ") + n +
                      QStringLiteral(" en cours..."));
@@ -712,6 +714,54 @@ void Envoi::Integre_groupe() {
     composants_presents.clear();
 }
 
+// The records that no longer stand for a batch awaiting its flag: the batch is flagged (a run whose
+// flag went through could not remove its record after it) or no longer in the production base.
+// Kept, such a record would make a batch that comes back under that key later (un-flagged to be
+// posted again, or sent again by the factory) only flagged, its tonnage never posted. The
+// formulation system cannot settle it instead: its tonnage rows hold a formula, a version, a day
+// and tonnes, nothing of the batch, and two batches alike in those are common; so a batch noted
+// "posted" and still waiting is taken at its record's word, and the records are kept true here
+// and wherever the program un-posts a batch. A production base that cannot be read leaves them.
+void Envoi::Oublie_perimees() {
+    std::vector<Cle_lot> cles;
+    for (const auto& [cle, etat] : notes) cles.push_back(cle);
+    std::set<Cle_lot> en_attente;
+    constexpr size_t par_instruction = 50;
+    try {
+        for (size_t debut = 0; debut < cles.size(); debut += par_instruction) {
+            const size_t fin = std::min(cles.size(), debut + par_instruction);
+            QString sql = QStringLiteral("Select EFAB_NLOT, EFAB_NMEL from ") +
+                          Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                          QStringLiteral(" where coalesce(EFAB_FLG,0) <> 1 and EFAB_CUSI = ? and (");
+            QVariantList valeurs{Texte_lie(site)};
+            for (size_t k = debut; k < fin; ++k) {
+                if (k > debut) sql += QStringLiteral(" or ");
+                sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ?)");
+                valeurs << Texte_lie(cles[k].lot) << cles[k].melange;
+            }
+            sql += QLatin1Char(')');
+            platform::Resultat_ptr r;
+            Execute_production(sql, valeurs, &r);
+            for (; r && !r->Fin(); r->Suivant())
+                en_attente.insert({site, r->Valeur(0).toString().trimmed(), int32_t(r->Valeur(1).toLongLong())});
+        }
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        return;
+    }
+    std::vector<Cle_lot> perimees;
+    for (const Cle_lot& c : cles)
+        if (!en_attente.count(c)) perimees.push_back(c);
+    if (perimees.empty()) return;
+    try {
+        registre->Oublie(perimees);
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        return;
+    }
+    for (const Cle_lot& c : perimees) notes.erase(c);
+}
+
 Resultat_envoi Envoi::Fait() {
     if (base_usine) {
         try {
@@ -722,6 +772,7 @@ Resultat_envoi Envoi::Fait() {
             panne_registre =
                 QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
         }
+        if (!notes.empty()) Oublie_perimees();
     }
     // The batches, in the order of their first line; a line without a batch number stands alone.
     std::vector<std::vector<size_t>> unites;

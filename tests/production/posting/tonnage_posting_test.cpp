@@ -422,6 +422,38 @@ TEST_F(Integration, UnLotIntegreMaisNonMarqueNEstQueMarqueEnsuite) {
     EXPECT_EQ(Tonnages().size(), 3);
 }
 
+// The own database refusing to remove the record of a batch just flagged leaves it saying "posted":
+// the next retrieval finds the batch flagged and forgets it, so that the batch, un-flagged later to
+// be posted again, is posted and not only flagged.
+TEST_F(Integration, LaNoteDUnLotMarqueEstOublieeALaRecuperationSuivante) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_OUBLI BEFORE DELETE ON LOT_EN_INTEGRATION BEGIN SELECT "
+                       "RAISE(ABORT, 'base verrouillée'); END"));
+    Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 2);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1"}));
+    EXPECT_EQ(Notes(), (QStringList{"35|L1|1|I", "35|L2|1|I"}));
+
+    // L2 un-flagged before any retrieval runs: still noted, only flagged (its tonnage is in).
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_OUBLI"));
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT = 'L2'"));
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_EQ(Tonnages().size(), 2);
+    EXPECT_TRUE(Notes().isEmpty());
+
+    // L1 un-flagged after it: posted again.
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT = 'L1'"));
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Tonnages().size(), 3);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
+}
+
 // A run cut short between noting a batch as being posted and knowing whether the formulation system
 // kept its tonnage: the batch is neither posted again nor flagged, but held back for the user to
 // check; ticked, it is posted, flagged and forgotten.
