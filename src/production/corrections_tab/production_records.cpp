@@ -62,10 +62,17 @@ bool Memes_composants(const Modele_grille& g, int r, const Modele_grille& c, int
     return true;
 }
 
-// The site of a row's record: the one it was read from, the current factory's for a row typed here.
-QString Site_ligne(const Modele_grille& g, int r) {
-    const QString site = T(g, r, col::site).trimmed();
-    return site.isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : site;
+// A record read from the base without a factory code: the grid shows an empty code, which on any
+// other row means "no record". Changed in anything else, it is written back as it was read, its
+// code Null, so that a save never deletes a record it does not write again.
+bool Lu_sans_code(const Modele_grille& g, int r) {
+    return !T(g, r, col::site).trimmed().isEmpty() && T(g, r, col::code_lu).trimmed().isEmpty() &&
+           T(g, r, col::code).trimmed().isEmpty();
+}
+
+// A row that makes a record at the save: it has a code, or is a record read without one.
+bool Fait_un_enregistrement(const Modele_grille& g, int r) {
+    return !T(g, r, col::code).trimmed().isEmpty() || Lu_sans_code(g, r);
 }
 
 // The row of a site's batch and mix, in the grid or its snapshot; 0 when none.
@@ -105,6 +112,11 @@ bool Doublons(const Modele_grille& g, int a, int b) {
 }
 
 }  // namespace
+
+QString Site_ligne(const Modele_grille& g, int r) {
+    const QString site = T(g, r, col::site).trimmed();
+    return site.isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : site;
+}
 
 void Prepare_grille_saisie(Modele_grille& g) {
     g.Fixe_nb_colonnes(col::nombre_total);
@@ -519,7 +531,7 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
 
     // 1. Every row with a code must make a record.
     for (int r = 1; r <= derniere; ++r) {
-        if (T(g, r, col::code).trimmed().isEmpty()) continue;
+        if (!Fait_un_enregistrement(g, r)) continue;
         const QString ligne = QString::number(r);
         const auto reel = Nombre_saisi(T(g, r, col::reel));
         if (!reel || *reel == 0) {
@@ -598,14 +610,15 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
             const int r = Ligne_du_lot(g, site, lot, T(controle, s, col::melange));
             if (r != 0 && Meme_enregistrement(g, r, controle, s)) continue;
             // A record changed in nothing it is made of (its day, its name, its theoretical
-            // quantity) keeps its components.
+            // quantity) keeps its components; so does one without a code, which nothing could
+            // rebuild.
             const bool garde_composants =
-                r != 0 && !T(g, r, col::code).trimmed().isEmpty() && Memes_composants(g, r, controle, s);
+                r != 0 && (Lu_sans_code(g, r) || (Fait_un_enregistrement(g, r) && Memes_composants(g, r, controle, s)));
             Supprime_enregistrement(base, site, lot, int32_t(platform::Val(T(controle, s, col::melange))),
                                     !garde_composants);
         }
         for (int r = 1; r <= derniere; ++r) {
-            if (T(g, r, col::code).trimmed().isEmpty()) continue;
+            if (!Fait_un_enregistrement(g, r)) continue;
             const int s = Ligne_du_lot(controle, Site_ligne(g, r), T(g, r, col::lot), T(g, r, col::melange));
             if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
             Enregistrement e;
@@ -629,7 +642,8 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
             }
             Insere_enregistrement(base, e);
             ecrits.emplace_back(r, e);
-            if (s != 0 || !sans_melange[size_t(r)]) a_reconstruire.push_back({r, s});
+            // Without a code there is no formula to build components from: those it has stay.
+            if (!e.code.isEmpty() && (s != 0 || !sans_melange[size_t(r)])) a_reconstruire.push_back({r, s});
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {

@@ -36,6 +36,9 @@ void Prepare_grille_saisie(foundation::Modele_grille& grille);
 // Manual mode: the widths of columns 1, 2, 6 and 8 (0, or their normal widths); the cells stay.
 void Fixe_saisie_manuelle(foundation::Modele_grille& grille, bool manuelle);
 
+// The site of a row's record: the one it was read from, the current factory's for a row typed here.
+QString Site_ligne(const foundation::Modele_grille& grille, int ligne);
+
 // The period asked for, its exact bounds (day and time).
 struct Periode_saisie {
     QDate du, au;
@@ -126,7 +129,8 @@ QString Message_doublons(int nombre);
 // base keeps (quantities, name and flag included) is deleted (with its components, unless its code,
 // version, supplementation and real quantity stayed), each new or changed row inserted, a record
 // read from the base keeping its site, presentation, company and product code (unless its code was
-// changed). The components of new rows and of rows changed in what they are made of are then
+// changed). A record read without a code is written back without one (and keeps its components)
+// unless the user typed one: only a row removed, or whose code the user emptied, loses its record. The components of new rows and of rows changed in what they are made of are then
 // rebuilt, the snapshot taken again and the factory's last production day refreshed. Nothing
 // happens for a grid equal to its snapshot. False, with its message, when a row is refused or the
 // base refuses a statement (the base is then as it was, the grid keeps the user's work).

@@ -66,9 +66,10 @@ void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistre
             QStringLiteral("(EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,"
                            "EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,EFAB_SOCIETE) values (?,?,?,") +
             Date_heure_production(e.date) + QStringLiteral(",?,?,?,?,?,?,?,?,?,?)"),
-        {Texte_lie(Site(e.site)), Texte_lie(e.lot), e.melange, Texte_lie(e.code), Texte_lie(e.supplementation),
-         e.version, Garde(e.presentation, QStringLiteral("VRAC")), Garde(e.produit, e.code), Kilos(e.theorique),
-         Kilos(e.reel), e.integre ? 1 : 0, valeur_libelle, Garde(e.societe, usine.CODE_REGION)},
+        {Texte_lie(Site(e.site)), Texte_lie(e.lot), e.melange, e.code.isEmpty() ? QVariant() : Texte_lie(e.code),
+         Texte_lie(e.supplementation), e.version, Garde(e.presentation, QStringLiteral("VRAC")),
+         Garde(e.produit, e.code), Kilos(e.theorique), Kilos(e.reel), e.integre ? 1 : 0, valeur_libelle,
+         Garde(e.societe, usine.CODE_REGION)},
         base);
 }
 

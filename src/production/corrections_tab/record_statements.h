@@ -18,7 +18,7 @@ struct Enregistrement {
     QString lot;
     int32_t melange = 1;
     QDateTime date;
-    QString code;
+    QString code;  // empty: stored as Null (a record read without one)
     QString supplementation;
     double version = 0;
     double theorique = 0, reel = 0;

@@ -466,6 +466,39 @@ TEST_P(Saisie_fabrications, LaQuantiteTheoriqueSeuleEstEnregistree) {
     EXPECT_EQ(grille.Texte(3, col::theorique).trimmed(), QStringLiteral("8.1"));
 }
 
+// A record the factory stored without a code shows an empty code. Changed in anything else (its
+// quantity, its batch number), it is written back without a code, keeping what it had and its
+// components: no tonnage vanishes at the save. A code typed on it is written.
+TEST_P(Saisie_fabrications, UnEnregistrementSansCodeNEstJamaisPerdu) {
+    for (const char* lot : {"L05", "L06", "L07"})
+        Base()->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"
+                                       "EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                                       "('35',?,1,'2026-12-02 10:00:00',2,'SAC','X5',5000,5000,0,'NO')"),
+                        {QString::fromLatin1(lot)});
+    Composant("L05", 1, "MP1001", 5000);
+    ASSERT_EQ(Charge(Periode()), 6);
+    const int l05 = Rang("35", "L05"), l06 = Rang("35", "L06"), l07 = Rang("35", "L07");
+    ASSERT_EQ(grille.Texte(l05, col::code), QString());
+    Efface(l05, col::reel);
+    Tape(l05, col::reel, QStringLiteral("5.5"));
+    Efface(l06, col::lot);
+    Tape(l06, col::lot, QStringLiteral("L06B"));
+    Tape(l07, col::code, QStringLiteral("1234"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    const QStringList sites = Tous_sites();
+    EXPECT_EQ(sites.filter(QStringLiteral("|L05|")), QStringList{"35|L05|1|<null>|SAC|X5|NO|5000|5500"});
+    EXPECT_EQ(sites.filter(QStringLiteral("|L06")), QStringList{"35|L06B|1|<null>|SAC|X5|NO|5000|5000"});
+    EXPECT_EQ(sites.filter(QStringLiteral("|L07|")), QStringList{"35|L07|1|1234|SAC|1234|NO|5000|5000"});
+    EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12500", "35|L03|1|MP1001|8000", "35|L05|1|MP1001|5000",
+                                         "35|L07|1|MP1001|5000"}));
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    // Its code emptied by the user, a record is removed, as a row removed is.
+    Efface(Rang("35", "L07"), col::code);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L07|")), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Saisie_fabrications, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "MariaDB" : "Oracle"; });
 
