@@ -28,10 +28,12 @@ using factories::usine;
 using formula::Texte;
 using foundation::Texte_lie;
 
-QString Site() { return usine.CODE_USINE_ORBEN.trimmed(); }
+QString Site(const Entete_lot& e) {
+    return e.site.trimmed().isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : e.site.trimmed();
+}
 
 // MAX or MIN of the site's batch numbers before or after `lot` (compared as texts).
-std::optional<QString> Voisin(const QString& lot, bool precedent) {
+std::optional<QString> Voisin(const QString& site, const QString& lot, bool precedent) {
     try {
         platform::Resultat_ptr r;
         Execute_production(QStringLiteral("Select ") + (precedent ? QStringLiteral("MAX") : QStringLiteral("MIN")) +
@@ -39,7 +41,7 @@ std::optional<QString> Voisin(const QString& lot, bool precedent) {
                                Table_production(QStringLiteral("EXPORT_FABRICATION")) +
                                QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT ") +
                                (precedent ? QStringLiteral("<") : QStringLiteral(">")) + QStringLiteral(" ?"),
-                           {Texte_lie(Site()), Texte_lie(lot)}, &r);
+                           {Texte_lie(site), Texte_lie(lot)}, &r);
         if (r && !r->Fin()) {
             const QString voisin = Texte(r->Valeur(0));
             if (!voisin.isEmpty()) return voisin;
@@ -88,13 +90,14 @@ Detail_lot Lit_detail_lot(const Entete_lot& entete) {
     Detail_lot d;
     d.entete = entete;
     const QString lot = entete.lot;
-    d.precedent = Voisin(lot, true);
-    d.suivant = Voisin(lot, false);
+    const QString site = Site(entete);
+    d.precedent = Voisin(site, lot, true);
+    d.suivant = Voisin(site, lot, false);
     try {
         platform::Resultat_ptr r;
         Execute_production(QStringLiteral("Select * from ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                               QStringLiteral(" where EFAB_NLOT = ?"),
-                           {Texte_lie(lot)}, &r);
+                               QStringLiteral(" where EFAB_NLOT = ? and EFAB_CUSI = ?"),
+                           {Texte_lie(lot), Texte_lie(site)}, &r);
         if (r && !r->Fin()) {
             Entete_lot& e = d.entete;
             e.supplementation = Texte(r->Valeur(QStringLiteral("EFAB_CFS"))).trimmed();
@@ -118,7 +121,7 @@ Detail_lot Lit_detail_lot(const Entete_lot& entete) {
                                Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
                                QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_NMEL = ? and ECOMP_CUSI = ?"
                                               " order by ECOMP_REEL Desc"),
-                           {Texte_lie(lot), int32_t(platform::Val(d.entete.melange)), Texte_lie(Site())}, &r);
+                           {Texte_lie(lot), int32_t(platform::Val(d.entete.melange)), Texte_lie(site)}, &r);
         for (; r && !r->Fin(); r->Suivant()) {
             Composant_detail c;
             c.matiere = Texte(r->Valeur(0)).trimmed();
@@ -157,7 +160,7 @@ std::optional<bool> Recalcule_lot(const Entete_lot& e, const QString& code_saisi
     if (const auto date = Date_lot(e.date); date) b.date = date->date();
     if (!b.date.isValid())
         if (const auto date = foundation::Lit_date_texte(e.date); date) b.date = date->date();
-    b.site = Site();
+    b.site = Site(e);
     // Replaced in one transaction: a formula that cannot be read leaves the old rows.
     b.remplacer = true;
     if (!Ecrit_composants_fabrication(b)) {

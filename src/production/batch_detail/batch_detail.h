@@ -20,6 +20,7 @@ struct Entete_lot {
     QString quantite;
     QString version_orben;
     QString melange;  // empty while no record was found
+    QString site;     // the record's site (EFAB_CUSI); empty: the current factory's
 };
 
 struct Composant_detail {
@@ -37,8 +38,10 @@ struct Detail_lot {
     double total = 0;  // the components' real kilograms
 };
 
-// Reads the batch `entete.lot`: the neighbours, the first record of that number (any site, any
-// mix), its formula's name and internal version, and its components. A statement that fails is
+// Reads the batch `entete.lot` of the site `entete.site`: the neighbours, the first record of that
+// number (any mix), its formula's name and internal version, and its components. A batch number is
+// read on one site only: another site's batch of the same number is another batch, whose header
+// over this site's components (and a rebuild from it) would mix two batches. A statement that fails is
 // told to the user and leaves what it would have filled as it was.
 Detail_lot Lit_detail_lot(const Entete_lot& entete);
 
@@ -48,7 +51,7 @@ QString Texte_total(double total);
 bool Total_en_alerte(double total, const QString& quantite);
 
 // "Recalcul magique" of the batch shown: with the access code, and a record shown, its components
-// are deleted and rebuilt from its formula. Nothing (and no message) for a wrong code or while no
+// are deleted and rebuilt from its formula, under its site. Nothing (and no message) for a wrong code or while no
 // record is shown; False when the rebuild failed, the user told why.
 std::optional<bool> Recalcule_lot(const Entete_lot& entete, const QString& code_saisi);
 

@@ -101,6 +101,7 @@ FRM_detail_fabrication::FRM_detail_fabrication(QWidget* parent, const Entete_lot
     TXT_version->setText(v.version);
     TXT_suppl->setText(v.supplementation);
     TXT_mel->setText(melange_vide);
+    site = v.site;
 
     connect(BUT_prec, &QPushButton::clicked, this, [this] {
         TXT_no_lot->setText(precedent);
@@ -133,6 +134,7 @@ Entete_lot FRM_detail_fabrication::Entete() const {
     e.quantite = TXT_quantite->text();
     e.version_orben = TXT_version_ORBEN->text();
     e.melange = TXT_mel->text() == melange_vide ? QString() : TXT_mel->text();
+    e.site = site;
     return e;
 }
 

@@ -41,6 +41,7 @@ private:
     void Montre(const Detail_lot& d);
     void Colore(bool rouge);
 
+    QString site;  // the record's site, kept while stepping through its batches
     QString precedent, suivant;
     bool alerte = false;
 };

@@ -176,10 +176,9 @@ void Onglet_corrections_QIR::Relie() {
         Fixe_saisie_manuelle(*GRD_saisie, manuelle);
         Elargit_colonnes();
     });
-    connect(BUT_flagger, &QPushButton::clicked, this,
-            [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, true, CHK_code_usine->isChecked()); });
+    connect(BUT_flagger, &QPushButton::clicked, this, [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, true); });
     connect(BUT_deflagger, &QPushButton::clicked, this,
-            [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, false, CHK_code_usine->isChecked()); });
+            [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, false); });
     connect(BUT_increment_date, &QPushButton::clicked, this, [this] { Decale(1); });
     connect(BUT_decrement_date, &QPushButton::clicked, this, [this] { Decale(-1); });
     connect(BUT_purger_ORBEN, &QPushButton::clicked, this, [this] { Purge(); });
@@ -356,7 +355,7 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         return;
     }
     if (g.Colonne() == col::ok) {
-        Bascule_drapeau(g, GRD_controle_saisie, g.Ligne(), CHK_code_usine->isChecked());
+        Bascule_drapeau(g, GRD_controle_saisie, g.Ligne());
         return;
     }
     if (Saisit_correction(g, touche, ligne_memorisee)) Affiche_total();
@@ -416,8 +415,7 @@ void Onglet_corrections_QIR::Touche_enfoncee(int& code, int) {
 
 void Onglet_corrections_QIR::Clic_grille() {
     foundation::Grille& g = *GRD_saisie;
-    if (g.Colonne() == col::ok && g.Ligne() >= 1)
-        Bascule_drapeau(g, GRD_controle_saisie, g.Ligne(), CHK_code_usine->isChecked());
+    if (g.Colonne() == col::ok && g.Ligne() >= 1) Bascule_drapeau(g, GRD_controle_saisie, g.Ligne());
 }
 
 void Onglet_corrections_QIR::Souris_relachee(int bouton) {

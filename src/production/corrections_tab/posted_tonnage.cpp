@@ -45,25 +45,21 @@ int32_t Melange(const Modele_grille& g, int r) {
     return t.isEmpty() ? 1 : int32_t(platform::Val(t));
 }
 
-// Un-flags a batch number's records (of every mix without `melange`, of the current factory only
-// with `code_usine`) in the production base's open transaction, so that the next retrieval posts
-// them again; unless the factory keeps its real productions, their components go too.
+// Un-flags a site's batch number (of every mix without `melange`) in the production base's open
+// transaction, so that the next retrieval posts it again; unless the factory keeps its real
+// productions, its components go too.
 //
 // A batch the own database still notes as posted (a run whose flag went through but whose record
 // could not be removed after it) would then only be flagged by the next retrieval, and its tonnage
 // never posted again: the records of the batches this clears go, committed before the flags are.
 // A batch not flagged keeps its record: it is posted and awaits its flag. Should the production
 // base then refuse its commit, its batches stay flagged, and a flagged batch needs no record.
-void Deflagge(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
-              bool code_usine) {
+void Deflagge(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+              std::optional<int32_t> melange) {
     QString sql = QStringLiteral("Select EFAB_CUSI, EFAB_NMEL from ") +
                   Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" where EFAB_FLG = 1 and EFAB_NLOT = ?");
-    QVariantList valeurs{foundation::Texte_lie(lot)};
-    if (code_usine) {
-        sql += QStringLiteral(" and EFAB_CUSI = ?");
-        valeurs << foundation::Texte_lie(usine.CODE_USINE_ORBEN.trimmed());
-    }
+                  QStringLiteral(" where EFAB_FLG = 1 and EFAB_NLOT = ? and EFAB_CUSI = ?");
+    QVariantList valeurs{foundation::Texte_lie(lot), foundation::Texte_lie(site)};
     if (melange) {
         sql += QStringLiteral(" and EFAB_NMEL = ?");
         valeurs << *melange;
@@ -75,27 +71,29 @@ void Deflagge(const platform::Connexion_ptr& base, const QString& lot, std::opti
         for (; r && !r->Fin(); r->Suivant())
             marques.push_back({r->Valeur(0).toString().trimmed(), lot, int32_t(r->Valeur(1).toLongLong())});
     }
-    Fixe_drapeau(base, lot, melange, code_usine, false);
-    if (!usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, lot, melange, code_usine);
+    Fixe_drapeau(base, site, lot, melange, false);
+    if (!usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, site, lot, melange);
     if (!marques.empty()) Registre_lots().Oublie(marques);
 }
 
 }  // namespace
 
-bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r, bool code_usine) {
+bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
     if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
     if (r < 1 || r >= g.Nb_lignes()) return false;
     const bool integre = g.Texte(r, col::ok) != QLatin1String("X");
     const QString lot = g.Texte(r, col::lot);
+    const QString site = Site_ligne(g, r);
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
-        // Every record of that batch number: the flag belongs to the batch. The components of
-        // what was un-flagged go: those records, and no other factory's.
+        // Every record of that batch number on the row's site: the flag belongs to the batch.
+        // Another site's batch of the same number is its own, posted or not by its factory. The
+        // components of what was un-flagged go: those records, and no other site's.
         if (integre)
-            Fixe_drapeau(base, lot, std::nullopt, code_usine, true);
+            Fixe_drapeau(base, site, lot, std::nullopt, true);
         else
-            Deflagge(base, lot, std::nullopt, code_usine);
+            Deflagge(base, site, lot, std::nullopt);
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
@@ -107,20 +105,21 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r, bool code_usine)
     return true;
 }
 
-bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre, bool code_usine) {
+bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre) {
     if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
     bool tout = true;
     for (int r = 1; r < g.Nb_lignes(); ++r) {
         if ((g.Texte(r, col::ok) == QLatin1String("X")) == integre) continue;
         const QString lot = g.Texte(r, col::lot);
         const int32_t melange = Melange(g, r);
+        const QString site = Site_ligne(g, r);
         try {
             const platform::Connexion_ptr base = Connexion_production();
             platform::Transaction transaction(*base);
             if (integre)
-                Fixe_drapeau(base, lot, melange, code_usine, true);
+                Fixe_drapeau(base, site, lot, melange, true);
             else
-                Deflagge(base, lot, melange, code_usine);
+                Deflagge(base, site, lot, melange);
             transaction.Valide();
         } catch (const platform::Erreur_base& e) {
             // Told, and the next row follows; this one keeps its mark.
@@ -235,7 +234,9 @@ bool Recalcule_composants(const Modele_grille& g, const Modele_grille& c, const 
         b.melange = Melange(g, r);
         b.supplementation = g.Texte(r, col::supplementation).trimmed();
         b.date = date->date();
-        b.site = usine.CODE_USINE_ORBEN.trimmed();
+        // Under the record's own site: another site's row (the factory's code not taken into
+        // account) is rebuilt as that site's batch, never written as the factory's.
+        b.site = Site_ligne(g, r);
         // The old rows go in the transaction that writes the new ones: a formula that cannot be
         // read leaves them.
         b.remplacer = true;

@@ -14,14 +14,14 @@
 namespace production {
 
 // Column 11 of `ligne` toggled, in the snapshot too, and in the base for every record of that batch
-// number (of the current factory only with `code_usine`); a record no longer flagged loses the
-// components of what the update touched, unless the factory keeps its real productions. Refused
-// ("Enregistrez d'abord avant de faire cela !") while the grid has unsaved changes.
-bool Bascule_drapeau(foundation::Modele_grille& grille, foundation::Modele_grille& controle, int ligne,
-                     bool code_usine);
-// "Tout flagger" / "Tout déflagger": every row not yet so, record by record (batch and mix), then
-// "Opération terminée !". Same refusal.
-bool Flagge_tout(foundation::Modele_grille& grille, foundation::Modele_grille& controle, bool integre, bool code_usine);
+// number on the row's own site (every mix; never another site's batch of the same number, which
+// would then not be posted); a record no longer flagged loses the components of what the update
+// touched, unless the factory keeps its real productions. Refused ("Enregistrez d'abord avant de
+// faire cela !") while the grid has unsaved changes.
+bool Bascule_drapeau(foundation::Modele_grille& grille, foundation::Modele_grille& controle, int ligne);
+// "Tout flagger" / "Tout déflagger": every row not yet so, record by record (site, batch and mix),
+// then "Opération terminée !". Same refusal.
+bool Flagge_tout(foundation::Modele_grille& grille, foundation::Modele_grille& controle, bool integre);
 
 // The rows a date shift moves: the selection when it spans several rows, else the current row and
 // every row below it.
@@ -41,7 +41,7 @@ bool Purge_ORBEN(const QDate& du, const QDate& au);
 bool Code_recalcul_accepte(const QString& code_saisi);
 
 // "Recalcul magique": with the access code typed, and a grid equal to its snapshot, the components
-// of every dated row with a mix are deleted and rebuilt; `avance` shows (True) and hides the
+// of every dated row with a mix are deleted and rebuilt, each under its record's site; `avance` shows (True) and hides the
 // progress frame. A wrong code ends it without a word.
 bool Recalcule_composants(const foundation::Modele_grille& grille, const foundation::Modele_grille& controle,
                           const QString& code_saisi, const std::function<void(bool)>& avance = {});

@@ -298,6 +298,7 @@ std::optional<Entete_lot> Entete_detail(const Modele_grille& g, int r) {
     e.code = T(g, r, col::code);
     e.nom = T(g, r, col::nom);
     e.quantite = T(g, r, col::quantite);
+    e.site = Site_ligne(g, r);
     return e;
 }
 

@@ -69,8 +69,8 @@ std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdh
 // code.
 QString Nom_fabrication(const QString& code, QString& supplementation);
 
-// The header of "Détail fabrication" for a row (code, date, name, the hidden real quantity, batch);
-// nothing, with the reason told, for a row without a batch number.
+// The header of "Détail fabrication" for a row (code, date, name, the hidden real quantity, batch,
+// its record's site); nothing, with the reason told, for a row without a batch number.
 std::optional<Entete_lot> Entete_detail(const foundation::Modele_grille& grille, int ligne);
 
 // Loads the records of the period (only the current factory's with `code_usine`) into the grid,

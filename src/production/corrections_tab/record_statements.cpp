@@ -73,15 +73,11 @@ void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistre
         base);
 }
 
-void Supprime_composants(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
-                         bool site_courant) {
+void Supprime_composants(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                         std::optional<int32_t> melange) {
     QString sql = QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
-                  QStringLiteral(" where ECOMP_NLOT = ?");
-    QVariantList valeurs{Texte_lie(lot)};
-    if (site_courant) {
-        sql += QStringLiteral(" and ECOMP_CUSI = ?");
-        valeurs << Texte_lie(Site());
-    }
+                  QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_CUSI = ?");
+    QVariantList valeurs{Texte_lie(lot), Texte_lie(Site(site))};
     if (melange) {
         sql += QStringLiteral(" and ECOMP_NMEL = ?");
         valeurs << *melange;
@@ -89,15 +85,11 @@ void Supprime_composants(const platform::Connexion_ptr& base, const QString& lot
     foundation::Execute_requete(sql, valeurs, base);
 }
 
-void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
-                  bool site_courant, bool integre) {
+void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                  std::optional<int32_t> melange, bool integre) {
     QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" set EFAB_FLG = ? where EFAB_NLOT = ?");
-    QVariantList valeurs{integre ? 1 : 0, Texte_lie(lot)};
-    if (site_courant) {
-        sql += QStringLiteral(" and EFAB_CUSI = ?");
-        valeurs << Texte_lie(Site());
-    }
+                  QStringLiteral(" set EFAB_FLG = ? where EFAB_NLOT = ? and EFAB_CUSI = ?");
+    QVariantList valeurs{integre ? 1 : 0, Texte_lie(lot), Texte_lie(Site(site))};
     if (melange) {
         sql += QStringLiteral(" and EFAB_NMEL = ?");
         valeurs << *melange;

@@ -39,14 +39,15 @@ void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString&
                              int32_t melange, bool composants);
 void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e);
 
-// The components of a batch number: of every mix (no `melange`), of the current factory only
-// (with `site_courant`).
-void Supprime_composants(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
-                         bool site_courant);
-// EFAB_FLG of a batch number's records: of every mix (no `melange`), of the current factory only
-// (with `site_courant`).
-void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& lot, std::optional<int32_t> melange,
-                  bool site_courant, bool integre);
+// The components of a site's batch number (empty site: the current factory's), of every mix (no
+// `melange`).
+void Supprime_composants(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                         std::optional<int32_t> melange);
+// EFAB_FLG of a site's batch number (empty site: the current factory's), of every mix (no
+// `melange`). Another site's records of the same number are that site's own batches: flagged
+// here, they would never be posted.
+void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                  std::optional<int32_t> melange, bool integre);
 
 // The base's refusal journaled and told to the user.
 void Signale_erreur_base(const platform::Erreur_base& e);

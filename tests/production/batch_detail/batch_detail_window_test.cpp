@@ -45,13 +45,15 @@ protected:
                         {QString::fromLatin1(site), QString::fromLatin1(lot), melange, QString::fromLatin1(date),
                          QString::fromLatin1(code), reel, reel});
     }
-    void Composant(const char* lot, int melange, const char* mp, double kilos) const {
-        Base()->Execute(QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,"
-                                       "ECOMP_THEO,ECOMP_REEL) VALUES ('35',?,?,?,?,?)"),
-                        {QString::fromLatin1(lot), melange, QString::fromLatin1(mp), kilos, kilos});
+    void Composant(const char* lot, int melange, const char* mp, double kilos, const char* site = "35") const {
+        Base()->Execute(
+            QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,"
+                           "ECOMP_THEO,ECOMP_REEL) VALUES (?,?,?,?,?,?)"),
+            {QString::fromLatin1(site), QString::fromLatin1(lot), melange, QString::fromLatin1(mp), kilos, kilos});
     }
-    static Entete_lot Grille(const char* lot) {
+    static Entete_lot Grille(const char* lot, const char* site = "") {
         Entete_lot e;
+        e.site = QString::fromLatin1(site);
         e.lot = QString::fromLatin1(lot);
         e.code = QStringLiteral("9999");
         e.date = QStringLiteral("05/12/2026 10:00:00");
@@ -159,6 +161,38 @@ TEST_P(Detail_lot_test, RecalculImpossibleGardeLesComposants) {
                                                          "WHERE ECOMP_NLOT = 'L01' ORDER BY 1")),
               (QStringList{QStringLiteral("M026|50.6"), QStringLiteral("MP1001|800")}));
     EXPECT_EQ(f.GRD_compo->Nb_lignes(), 3);
+}
+
+// Site 40 has its own batch L02 (the factory's code not taken into account, its row is shown): its
+// detail is site 40's record, components and neighbours, and its rebuild writes site 40's
+// components, site 35's L02 untouched.
+TEST_P(Detail_lot_test, LeLotDUnAutreSiteEstLuEtRecalculeASonSite) {
+    Ecrit("L02", 1, "2026-12-02 09:00:00", "1234", 300, "40");
+    Composant("L02", 1, "MP1001", 290, "40");
+    foundation::configuration_site.NOM_FORMULATEUR = QStringLiteral("VAZURA RUZUZAVURE");
+    FRM_detail_fabrication f(nullptr, Grille("L02", "40"));
+    f.show();
+    EXPECT_EQ(f.TXT_code->text(), QStringLiteral("1234"));
+    EXPECT_EQ(f.TXT_quantite->text(), QStringLiteral("300"));
+    EXPECT_EQ(f.TXT_mel->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("290    "));
+    EXPECT_TRUE(f.BUT_suiv->isHidden());
+    ASSERT_FALSE(f.BUT_prec->isHidden());
+    Messages::Repondre(platform::Reponse::Ok);
+    f.Recalcule(QStringLiteral("TOLVEK"));
+    EXPECT_EQ(Messages::Textes(), QStringList{QStringLiteral("Données de EXPORT_COMPOSANT recalculées !")});
+    EXPECT_EQ(testsupport::Lignes(Base(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NMEL, ECOMP_CMP, ECOMP_REEL FROM "
+                                                         "EXPORT_COMPOSANT WHERE ECOMP_NLOT = 'L02' ORDER BY 1")),
+              (QStringList{QStringLiteral("35|2|MP1001|851.2"), QStringLiteral("40|1|MP1001|300")}));
+    // "<<<" stays on site 40.
+    f.BUT_prec->click();
+    EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L015"));
+    EXPECT_EQ(f.TXT_quantite->text(), QStringLiteral("100"));
+    // The factory's own L02 from a row of its own.
+    FRM_detail_fabrication n(nullptr, Grille("L02", "35"));
+    n.show();
+    EXPECT_EQ(n.TXT_code->text(), QStringLiteral("5678"));
+    EXPECT_EQ(n.TXT_mel->text(), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Detail_lot_test, ::testing::Values(false, true),

@@ -79,27 +79,27 @@ protected:
 // One click changes every record of the batch number of this factory; only the row clicked shows
 // it. The components go for what was un-flagged, and only that.
 TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
-    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|1", "40|B1|1|1"}));
     EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
     EXPECT_EQ(grille.Texte(1, col::ok), QString());
     EXPECT_EQ(grille.Texte(2, col::ok), QStringLiteral("X"));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
-    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
     EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
 
     // A factory that keeps its real productions keeps their components.
     factories::usine.RECUP_FABRICATIONS_REELLES = true;
-    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3, true));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3));
     EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
     factories::usine.RECUP_FABRICATIONS_REELLES = false;
 
     // Unsaved changes first.
     grille.Fixe_texte(2, col::version, QStringLiteral("1"));
     testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1, true));
-    EXPECT_FALSE(Flagge_tout(grille, controle, false, true));
+    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1));
+    EXPECT_FALSE(Flagge_tout(grille, controle, false));
     EXPECT_EQ(testsupport::Messages::Textes(),
               (QStringList{"Enregistrez d'abord avant de faire cela !", "Enregistrez d'abord avant de faire cela !"}));
     EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
@@ -107,11 +107,11 @@ TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
 
 TEST_F(Maintenance, ToutDeflaggerPuisToutFlagger) {
     testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_TRUE(Flagge_tout(grille, controle, false, true));
+    EXPECT_TRUE(Flagge_tout(grille, controle, false));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|0", "40|B1|1|1"}));
     EXPECT_EQ(Composants(), QStringList{"40|B1|1"});
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(grille.Texte(r, col::ok), QString());
-    EXPECT_TRUE(Flagge_tout(grille, controle, true, true));
+    EXPECT_TRUE(Flagge_tout(grille, controle, true));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
     EXPECT_EQ(testsupport::Messages::Textes(), (QStringList{"Opération terminée !", "Opération terminée !"}));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
@@ -132,17 +132,17 @@ TEST_F(Maintenance, UnLotDeflaggeEstReintegreMemeSiSaNoteDisaitIntegre) {
         QStringLiteral("CREATE TRIGGER REFUS_OUBLI BEFORE DELETE ON LOT_EN_INTEGRATION BEGIN SELECT "
                        "RAISE(ABORT, 'base verrouillée'); END"));
     testsupport::Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1, true));
+    EXPECT_FALSE(Bascule_drapeau(grille, controle, 1));
     EXPECT_TRUE(testsupport::Messages::Textes().value(0).contains(QStringLiteral("base verrouillée")))
         << testsupport::Messages::Textes().join('|').toStdString();
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|0", "40|B1|1|1"}));
     EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));
     foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_OUBLI"));
 
-    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1, true));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 1));
     EXPECT_EQ(Notes(), (QStringList{"B2|1", "B3|1"}));
     testsupport::Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_TRUE(Flagge_tout(grille, controle, false, true));
+    EXPECT_TRUE(Flagge_tout(grille, controle, false));
     EXPECT_EQ(Notes(), QStringList{"B3|1"});
 
     const Resultat_envoi r = Recupere();
@@ -153,8 +153,47 @@ TEST_F(Maintenance, UnLotDeflaggeEstReintegreMemeSiSaNoteDisaitIntegre) {
     EXPECT_TRUE(Notes().isEmpty());
 }
 
+// "Tenir compte du code usine" unticked: site 40's batch B1 is shown beside ours, not posted yet by
+// its factory. Our B1's flag, on and off, and the rebuild of every row, each act on its own site:
+// site 40's B1 stays to be posted with its components, and is rebuilt as site 40's batch.
+TEST_F(Maintenance, ChaqueLigneAgitSurSonSite) {
+    Base_production()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0, EFAB_REEL = 9000 WHERE EFAB_CUSI = '40'"));
+    const auto p =
+        Verifie_periode_saisie(QStringLiteral("01/12/2026"), QStringLiteral("00:00:00"), QStringLiteral("02/12/2026"),
+                               QStringLiteral("23:59:59"), QDate(2026, 12, 14));
+    ASSERT_EQ(Charge_fabrications(grille, *p, false), 4);
+    foundation::Copie_grille_controle(grille, controle);
+    int nous = 0, eux = 0;
+    for (int r = 1; r < grille.Nb_lignes(); ++r)
+        if (grille.Texte(r, col::lot) == QLatin1String("B1") && grille.Texte(r, col::melange) == QLatin1String("1"))
+            (grille.Texte(r, col::site) == QLatin1String("40") ? eux : nous) = r;
+    ASSERT_NE(nous, 0);
+    ASSERT_NE(eux, 0);
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, nous));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|1", "40|B1|1|0"}));
+    EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, nous));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|0"}));
+    // Site 40's row flagged and un-flagged touches site 40's record only.
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, eux));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, eux));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|0"}));
+    EXPECT_EQ(Composants(), (QStringList{"35|B2|1"}));
+
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Recalcule_composants(grille, controle, QStringLiteral("TOLVEK")))
+        << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(
+        testsupport::Lignes(Base_production(), QStringLiteral("SELECT ECOMP_CUSI, ECOMP_NLOT, ECOMP_NMEL, "
+                                                              "ECOMP_CMP, ECOMP_REEL FROM EXPORT_COMPOSANT "
+                                                              "ORDER BY 1, 2, 3")),
+        (QStringList{"35|B1|1|MP1001|5000", "35|B1|2|MP1001|6000", "35|B2|1|MP1001|7000", "40|B1|1|MP1001|9000"}));
+}
+
 TEST_F(Maintenance, DecalageDesDatesSaufLignesFlaggees) {
-    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3, true));  // B2 no longer flagged
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 3));  // B2 no longer flagged
     grille.Fixe_texte(2, col::ok, QString());
     grille.Fixe_cellule(2, col::date);
     const auto [de, a] = Lignes_decalees(grille);

@@ -557,6 +557,7 @@ TEST(Detail, EnteteDuLotDUneLigne) {
     const QStringList ligne = {"L07",    "1",      "1234", "ALIMENT 1234", "2", "", "01/12/2026 06:10:00",
                                "12.5  ", "12.5  ", "12.5"};
     for (int c = 0; c < ligne.size(); ++c) g.Fixe_texte(1, c + 1, ligne[c]);
+    g.Fixe_texte(1, col::site, QStringLiteral("40"));  // another site's record
     g.Fixe_texte(2, col::code, QStringLiteral("5678"));
     const auto e = Entete_detail(g, 1);
     ASSERT_TRUE(e.has_value());
@@ -565,6 +566,7 @@ TEST(Detail, EnteteDuLotDUneLigne) {
     EXPECT_EQ(e->date, QStringLiteral("01/12/2026 06:10:00"));
     EXPECT_EQ(e->nom, QStringLiteral("ALIMENT 1234"));
     EXPECT_EQ(e->quantite, QStringLiteral("12.5"));
+    EXPECT_EQ(e->site, QStringLiteral("40"));
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Entete_detail(g, 2).has_value());
