@@ -304,6 +304,49 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     QDir().rmdir(fichier);
 }
 
+// The automatic retrieval of an FRMM factory, day after day: the line it left in the grid (a
+// negative quantity waits for the user) goes back into the factory's file before the next day's run
+// clears the grid, and is held again, once; nothing is posted twice.
+TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRendLesLignesRetenues) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    Usine_production(1, "ALPHA", "35", [&](auto& u) {
+        u.RECUP_AUTO_USINE = true;
+        u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        u.CHEMIN_RECUP_USINE = depot;
+        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+        u.SUPPRESSION_FICHIERS_USINE = true;
+        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+    });
+    // 4 t of 1234 v2 on 13/12, posted; -4 t of the same, held back.
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR13.DAT",
+                                                {QStringLiteral("126121312340021234   400000   400000"),
+                                                 QStringLiteral("126121312340021234   999999-00400000")}));
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        vus << m.texte;
+        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
+    });
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    const QStringList posee{"1234|12|35|2026-12-13 00:00:00|4"};
+    for (const QDate jour : {QDate(2026, 12, 14), QDate(2026, 12, 15), QDate(2026, 12, 16)}) {
+        platform::Fixe_horloge(QDateTime(jour, QTime(8, 0)));
+        vus.clear();
+        QMetaObject::invokeMethod(f.Tim_recup, "timeout");
+        EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !"))) << vus.join('|').toStdString();
+        EXPECT_EQ(Tonnages(), posee) << jour.toString().toStdString();
+        ASSERT_EQ(page->Etat().erreurs.size(), 1u) << jour.toString().toStdString();
+        EXPECT_EQ(page->Etat().erreurs[0].tonnes, QStringLiteral("-4"));
+        EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), jour);
+    }
+}
+
 namespace testsupport {
 platform::Reponse Reponse_scriptee(const platform::Message& m);
 }  // namespace testsupport
