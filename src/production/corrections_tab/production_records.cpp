@@ -530,9 +530,14 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
     const QDate aujourdhui = platform::Aujourdhui();
     const int derniere = g.Nb_lignes() - 1;
 
-    // 1. Every row with a code must make a record.
+    // 1. Every row with a code must make a record. A record read without a code is checked only
+    // when it is to be written again: as the factory stored it, it does not stop the save of others.
     for (int r = 1; r <= derniere; ++r) {
         if (!Fait_un_enregistrement(g, r)) continue;
+        if (Lu_sans_code(g, r)) {
+            const int s = Ligne_du_lot(controle, Site_ligne(g, r), T(g, r, col::lot), T(g, r, col::melange));
+            if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
+        }
         const QString ligne = QString::number(r);
         const auto reel = Nombre_saisi(T(g, r, col::reel));
         if (!reel || *reel == 0) {

@@ -475,8 +475,12 @@ TEST_P(Saisie_fabrications, UnEnregistrementSansCodeNEstJamaisPerdu) {
                                        "EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
                                        "('35',?,1,'2026-12-02 10:00:00',2,'SAC','X5',5000,5000,0,'NO')"),
                         {QString::fromLatin1(lot)});
+    // L08 as its factory stored it, without a version and below 500 kg, is left as it is.
+    Base()->Execute(
+        QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"
+                       "EFAB_REEL,EFAB_FLG) VALUES ('35','L08',1,'2026-12-02 11:00:00',300,0)"));
     Composant("L05", 1, "MP1001", 5000);
-    ASSERT_EQ(Charge(Periode()), 6);
+    ASSERT_EQ(Charge(Periode()), 7);
     const int l05 = Rang("35", "L05"), l06 = Rang("35", "L06"), l07 = Rang("35", "L07");
     ASSERT_EQ(grille.Texte(l05, col::code), QString());
     Efface(l05, col::reel);
@@ -490,9 +494,23 @@ TEST_P(Saisie_fabrications, UnEnregistrementSansCodeNEstJamaisPerdu) {
     EXPECT_EQ(sites.filter(QStringLiteral("|L05|")), QStringList{"35|L05|1|<null>|SAC|X5|NO|5000|5500"});
     EXPECT_EQ(sites.filter(QStringLiteral("|L06")), QStringList{"35|L06B|1|<null>|SAC|X5|NO|5000|5000"});
     EXPECT_EQ(sites.filter(QStringLiteral("|L07|")), QStringList{"35|L07|1|1234|SAC|1234|NO|5000|5000"});
+    EXPECT_EQ(sites.filter(QStringLiteral("|L08|")), QStringList{"35|L08|1|<null>|<null>|<null>|<null>|<null>|300"});
     EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12500", "35|L03|1|MP1001|8000", "35|L05|1|MP1001|5000",
                                          "35|L07|1|MP1001|5000"}));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    // Changed, it is checked as any row is.
+    Efface(Rang("35", "L08"), col::reel);
+    Tape(Rang("35", "L08"), col::reel, QStringLiteral("0.35"));
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"La quantité à la ligne 7 est inférieure à 500 kg, est-ce correct ?",
+                           "La version de formule à la ligne 7 est manquante !"}));
+    testsupport::Messages::Efface();
+    Tape(Rang("35", "L08"), col::version, QStringLiteral("2"));
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L08|")), QStringList{"35|L08|1|<null>|<null>|<null>|<null>|0|350"});
     // Its code emptied by the user, a record is removed, as a row removed is.
     Efface(Rang("35", "L07"), col::code);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle));
