@@ -225,7 +225,7 @@ void Onglet_retours_usine::showEvent(QShowEvent* e) {
 
 bool Onglet_retours_usine::Quitte_usine() {
     if (en_cours) return false;
-    if (usine_etat != factories::CODE_USINE || !Usine_frmm()) return true;
+    if (usine_etat != factories::CODE_USINE || Format_fichiers_usine().isEmpty()) return true;
     if (!Rend_lignes_a_l_usine(etat.erreurs)) return false;
     // In the file now: kept here too, they would go back a second time at the next leaving.
     etat = {};
@@ -234,9 +234,9 @@ bool Onglet_retours_usine::Quitte_usine() {
 }
 
 bool Onglet_retours_usine::Rend_avant_recuperation() {
-    // The grid is cleared for the new run: an FRMM factory's held lines, from files archived since,
+    // The grid is cleared for the new run: a text factory's held lines, from files archived since,
     // go back into its file first, and the run reads them again with the rest.
-    if (usine_etat != factories::CODE_USINE || !Usine_frmm()) return true;
+    if (usine_etat != factories::CODE_USINE || Format_fichiers_usine().isEmpty()) return true;
     return Rend_lignes_a_l_usine(etat.erreurs, Depart_lignes::Nouvelle_recuperation);
 }
 

@@ -41,7 +41,7 @@ public:
     void Coche(bool toutes);
     // A tick of Tim_recup: the automatic retrieval when one is due.
     void Tim_recup_Timer();
-    // The transfer window leaves the factory: an FRMM factory's error lines, none of them posted, go
+    // The transfer window leaves the factory: a text factory's error lines, none of them posted, go
     // back into its retrieval file and leave the grid, so that the next retrieval brings them back
     // once. False when the leaving must stop (the user was told, or chose to stay).
     Q_INVOKABLE bool Quitte_usine();
@@ -71,7 +71,7 @@ private:
     void Construit();
     // The lines of a factory left since are of no use to the one open now.
     void Oublie_autre_usine();
-    // Before a retrieval clears the grid: an FRMM factory's lines go back into its file. False
+    // Before a retrieval clears the grid: a text factory's lines go back into its files. False
     // when the retrieval must not start (told, or the user kept the lines).
     bool Rend_avant_recuperation();
     // The error grid, the problem list and their frame as the state says.

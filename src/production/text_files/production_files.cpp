@@ -491,35 +491,111 @@ QString Nom_fichier_recuperation(const QString& masque, const QDate& aujourdhui)
     return nom;
 }
 
-std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes) {
-    const Colonnes_frmm d = Disposition_frmm(code_usine);
-    const QString code = l.code_usine.trimmed();
-    if (code.isEmpty() || code.size() > d.largeur_code) return std::nullopt;
+namespace {
+
+// What an error line says of the production, as its texts stand in the grid; nothing when one of
+// them cannot be read.
+struct Valeurs_erreur {
+    QString code;
+    int version = 0;
+    QDate jour;
+    double tonnes = 0;
+};
+std::optional<Valeurs_erreur> Valeurs(const Ligne_erreur& l) {
+    Valeurs_erreur v;
+    v.code = l.code_usine.trimmed();
+    if (v.code.isEmpty()) return std::nullopt;
     bool version_lue = false;
-    const int version = l.version.trimmed().toInt(&version_lue);
-    if (!version_lue || version < 0 || version > 999) return std::nullopt;
+    v.version = l.version.trimmed().toInt(&version_lue);
+    if (!version_lue || v.version < 0) return std::nullopt;
     const auto jour = foundation::Lit_date_texte(l.date);
-    if (!jour || jour->date().year() < 2000 || jour->date().year() > 2099) return std::nullopt;
+    if (!jour || !jour->date().isValid()) return std::nullopt;
+    v.jour = jour->date();
     const QString posees = l.tonnes.trimmed().isEmpty() ? l.quantite : l.tonnes;
     if (posees.trimmed().isEmpty()) return std::nullopt;
     QString t = posees.trimmed();
-    const double tonnes = platform::Val(foundation::Remplace_virgule(t));
-    const double centiemes = std::round(tonnes * (en_tonnes ? 100 : 100000));
+    v.tonnes = platform::Val(foundation::Remplace_virgule(t));
+    if (!std::isfinite(v.tonnes) || std::fabs(v.tonnes) > 1e8) return std::nullopt;
+    return v;
+}
+
+// A text a factory file carries as it is: each character survives Windows-1252.
+bool Transportable(const QString& texte) {
+    return platform::Decode_windows(platform::Octets_windows({texte})) == texte + QStringLiteral("\r\n");
+}
+
+}  // namespace
+
+std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes) {
+    const Colonnes_frmm d = Disposition_frmm(code_usine);
+    const auto v = Valeurs(l);
+    if (!v || v->code.size() > d.largeur_code || v->version > 999) return std::nullopt;
+    if (v->jour.year() < 2000 || v->jour.year() > 2099) return std::nullopt;
+    const double centiemes = std::round(v->tonnes * (en_tonnes ? 100 : 100000));
     if (!std::isfinite(centiemes) || centiemes > 999999999 || centiemes < -99999999) return std::nullopt;
-    QString ligne = Ligne_frmm(jour->date(), code, version, qint64(centiemes), code_usine);
+    QString ligne = Ligne_frmm(v->jour, v->code, v->version, qint64(centiemes), code_usine);
     // A factory code is read as it stands: padded with blanks, it reads back as the grid shows it.
     if (code_usine) {
-        const QString cadre = code.leftJustified(d.largeur_code, QLatin1Char(' '));
+        const QString cadre = v->code.leftJustified(d.largeur_code, QLatin1Char(' '));
         ligne.replace(d.code() - 1, d.largeur_code, cadre);
         ligne.replace(d.code_bis() - 1, d.largeur_code, cadre);
     }
     return ligne;
 }
 
+std::optional<QString> Ligne_lim_erreur(const Ligne_erreur& l) {
+    const auto v = Valeurs(l);
+    if (!v || v->jour.year() < 1000 || v->jour.year() > 9999) return std::nullopt;
+    const QString formule = l.formule.trimmed();
+    if (v->code.contains(QLatin1Char('|')) || formule.contains(QLatin1Char('|'))) return std::nullopt;
+    const QString ligne = QStringLiteral("|") + v->code + QStringLiteral("||||") + formule + QLatin1Char('|') +
+                          QString::number(v->version) + QLatin1Char('|') +
+                          v->jour.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('|') +
+                          QString::number(v->tonnes * 1000, 'f', 3);
+    if (!Transportable(ligne)) return std::nullopt;
+    return ligne;
+}
+
+std::optional<QStringList> Lignes_wup_erreur(const Ligne_erreur& l) {
+    const auto v = Valeurs(l);
+    if (!v || v->code.size() > 8 || v->version > 999999) return std::nullopt;
+    const QStringList lignes{
+        QStringLiteral("F") + v->code.leftJustified(8, QLatin1Char(' ')) +
+            QString::number(v->version).rightJustified(6, QLatin1Char(' ')),
+        QString(43, QLatin1Char(' ')) + QString::number(v->tonnes, 'f', 6).leftJustified(50, QLatin1Char(' '))};
+    if (!Transportable(lignes[0])) return std::nullopt;
+    return lignes;
+}
+
+QString Nom_fichier_wup(const QString& masque, const QDate& jour, const QDate& aujourdhui) {
+    QString prefixe, extension;
+    bool etoile = false;
+    foundation::Decoupe_masque_fichier(masque.trimmed(), prefixe, extension, etoile);
+    if (!etoile) return QString();
+    // The day is read from the name's fifth to eighth characters.
+    QString nom = prefixe.leftJustified(4, QLatin1Char('0')) + jour.toString(QStringLiteral("ddMMyy"));
+    if (!extension.isEmpty()) nom += QLatin1Char('.') + extension;
+    if (Date_fichier_wup(nom, aujourdhui) != jour) return QString();
+    if (!QDir::match(masque.trimmed(), nom)) return QString();
+    return nom;
+}
+
+QString Format_fichiers_usine() {
+    if (Usine_frmm()) return QStringLiteral("FRMM");
+    if (usine.FORMAT_RECUP_USINE.trimmed() != QLatin1String("TEXTE")) return QString();
+    const QString texte = usine.FORMAT_RECUP_TEXTE_USINE.trimmed();
+    if (texte == QLatin1String("LIM") || texte == QLatin1String("WUP")) return texte;
+    return QString();
+}
+
 bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lignes depart) {
-    if (!Usine_frmm()) return true;
+    const QString format = Format_fichiers_usine();
+    if (format.isEmpty()) return true;
     const bool quittee = depart == Depart_lignes::Usine_quittee;
-    QStringList lignes;
+    const QDate aujourdhui = platform::Aujourdhui();
+    // The lines by the file that takes them: the day's for FRMM and LIM, which carry each line's
+    // day; one per production day for WUP, whose files carry their day in their name only.
+    std::map<QString, QStringList> par_fichier;
     int numero = 0;
     for (const Ligne_erreur& e : erreurs) {
         ++numero;
@@ -527,9 +603,21 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
         if (e.code_usine.trimmed().isEmpty() && e.formule.trimmed().isEmpty() && e.tonnes.trimmed().isEmpty() &&
             e.quantite.trimmed().isEmpty())
             continue;
-        const auto ligne = Ligne_frmm_erreur(e, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES);
-        if (ligne) {
-            lignes << *ligne;
+        QString nom;
+        std::optional<QStringList> lignes;
+        if (format == QLatin1String("WUP")) {
+            const auto jour = foundation::Lit_date_texte(e.date);
+            if (jour) nom = Nom_fichier_wup(usine.NOM_FICHIER_RECUP_USINE, jour->date(), aujourdhui);
+            if (!nom.isEmpty()) lignes = Lignes_wup_erreur(e);
+        } else {
+            nom = Nom_fichier_recuperation(usine.NOM_FICHIER_RECUP_USINE, aujourdhui);
+            const auto ligne = format == QLatin1String("LIM")
+                                   ? Ligne_lim_erreur(e)
+                                   : Ligne_frmm_erreur(e, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES);
+            if (ligne) lignes = QStringList{*ligne};
+        }
+        if (lignes && !nom.isEmpty()) {
+            par_fichier[nom] << *lignes;
             continue;
         }
         if (platform::MsgBox(
@@ -545,42 +633,59 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
             (quittee ? QStringLiteral("en quittant l'usine : ") : QStringLiteral("en relançant la récupération : ")) +
             Cellules(e).join(QLatin1Char('|')));
     }
-    if (lignes.isEmpty()) return true;
+    if (par_fichier.empty()) return true;
 
     const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
-    const QString nom = Nom_fichier_recuperation(usine.NOM_FICHIER_RECUP_USINE, platform::Aujourdhui());
-    const QString chemin = dossier + nom;
-    const auto echec = [&](const QString& raison) {
-        platform::MsgBox(QStringLiteral("Les lignes non intégrées n'ont pu être réécrites dans ") + chemin +
-                         QStringLiteral(" (") + raison +
-                         (quittee ? QStringLiteral(") : l'usine reste ouverte")
-                                  : QStringLiteral(") : la récupération n'est pas lancée")) +
-                         QStringLiteral(", elles sont toujours dans la grille des erreurs."));
+    // The files as they were before, to put back when a later one cannot be written: the grid keeps
+    // every line then, and none of them may be in a file too, or they would be read twice.
+    std::vector<std::pair<QString, std::optional<QByteArray>>> ecrits;
+    const auto echec = [&](const QString& chemin, const QString& raison) {
+        QStringList restes;
+        for (auto it = ecrits.rbegin(); it != ecrits.rend(); ++it) {
+            const bool remis =
+                it->second ? platform::Remplace_fichier_octets(it->first, *it->second) : QFile::remove(it->first);
+            if (!remis) restes << it->first;
+        }
+        QString texte = QStringLiteral("Les lignes non intégrées n'ont pu être réécrites dans ") + chemin +
+                        QStringLiteral(" (") + raison +
+                        (quittee ? QStringLiteral(") : l'usine reste ouverte")
+                                 : QStringLiteral(") : la récupération n'est pas lancée")) +
+                        QStringLiteral(", elles sont toujours dans la grille des erreurs.");
+        if (!restes.isEmpty())
+            texte += QStringLiteral(" ATTENTION : ") + restes.join(QStringLiteral(", ")) +
+                     QStringLiteral(" en contient déjà une partie, à retirer de la grille ou du fichier.");
+        platform::MsgBox(texte);
         return false;
     };
-    if (dossier.isEmpty() || nom.isEmpty()) return echec(QStringLiteral("chemin de récupération non renseigné"));
-    // What the factory dropped there since stays, before the lines given back.
-    QByteArray contenu;
-    const bool existe = QFileInfo::exists(chemin);
-    if (existe) {
-        const auto avant = platform::Lit_fichier_octets(chemin);
-        if (!avant) return echec(QStringLiteral("le fichier ne peut être lu"));
-        contenu = *avant;
-        if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
-    } else {
-        // A new file under a name taken before: nothing of it was read.
-        try {
-            foundation::Execute_base_usines(QStringLiteral("Delete from ") + table_fichiers + du_fichier,
-                                            Cle_fichier(nom));
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            return echec(QStringLiteral("la base locale ne peut noter qu'il est à relire"));
+    for (const auto& [nom, lignes] : par_fichier) {
+        const QString chemin = dossier + nom;
+        if (dossier.isEmpty() || nom.isEmpty())
+            return echec(chemin, QStringLiteral("chemin de récupération non renseigné"));
+        // What the factory dropped there since stays, before the lines given back.
+        QByteArray contenu;
+        std::optional<QByteArray> avant;
+        if (QFileInfo::exists(chemin)) {
+            avant = platform::Lit_fichier_octets(chemin);
+            if (!avant) return echec(chemin, QStringLiteral("le fichier ne peut être lu"));
+            contenu = *avant;
+            if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
+        } else {
+            // A new file under a name taken before: nothing of it was read.
+            try {
+                foundation::Execute_base_usines(QStringLiteral("Delete from ") + table_fichiers + du_fichier,
+                                                Cle_fichier(nom));
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                return echec(chemin, QStringLiteral("la base locale ne peut noter qu'il est à relire"));
+            }
         }
+        contenu += platform::Octets_windows(lignes);
+        if (!platform::Remplace_fichier_octets(chemin, contenu)) return echec(chemin, platform::Erreur_ecriture());
+        ecrits.emplace_back(chemin, avant);
     }
-    contenu += platform::Octets_windows(lignes);
-    if (!platform::Remplace_fichier_octets(chemin, contenu)) return echec(platform::Erreur_ecriture());
-    foundation::Ecrit_journal(QString::number(lignes.size()) +
-                              QStringLiteral(" ligne(s) non intégrée(s) réécrite(s) dans ") + chemin);
+    for (const auto& [nom, lignes] : par_fichier)
+        foundation::Ecrit_journal(QString::number(lignes.size()) +
+                                  QStringLiteral(" ligne(s) non intégrée(s) réécrite(s) dans ") + dossier + nom);
     return true;
 }
 

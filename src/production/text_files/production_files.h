@@ -148,16 +148,36 @@ QString Nom_fichier_recuperation(const QString& masque, const QDate& aujourdhui)
 // posted), in hundredths of a tonne or of a kilogram; nothing when a text does not fit the layout.
 std::optional<QString> Ligne_frmm_erreur(const Ligne_erreur& l, bool code_usine, bool en_tonnes);
 
-// Why an FRMM factory's error lines leave the grid: the factory is left, or a new retrieval clears
+// The LIM line of an error line: the code in field 2 with no presentation (it reads back as the
+// grid shows it), the grid's formula number, the version, the day "dd/mm/yyyy" and the kilograms;
+// nothing when a text cannot be read or holds a "|".
+std::optional<QString> Ligne_lim_erreur(const Ligne_erreur& l);
+// The two WUP lines of an error line: its product line and one detail line of its tonnes; nothing
+// when a text cannot be read, or the code is over 8 characters or the version over 6 digits.
+std::optional<QStringList> Lignes_wup_erreur(const Ligne_erreur& l);
+// The name of a WUP file of that production day under the mask NOM_FICHIER_RECUP_USINE: the
+// mask's part before "*", filled with "0" up to 4 characters, then "ddmmyy", then its extension.
+// Empty when the name would not match the mask or the reader would find another day in it (a day
+// more than a year ago, a part before "*" over 4 characters).
+QString Nom_fichier_wup(const QString& masque, const QDate& jour, const QDate& aujourdhui);
+
+// The format of the files the factory returns its production in, when they can take lines back:
+// "FRMM" (Usine_frmm), "LIM" or "WUP" (FORMAT_RECUP_USINE "TEXTE"); else empty.
+QString Format_fichiers_usine();
+
+// Why a text factory's error lines leave the grid: the factory is left, or a new retrieval clears
 // the grid. Either way they were taken from files already archived, and would be lost.
 enum class Depart_lignes { Usine_quittee, Nouvelle_recuperation };
 
-// An FRMM factory's error lines still in the grid (none of them was posted) go back into its
-// retrieval file in CHEMIN_RECUP_USINE, so that the next retrieval reads them again. They are
-// added after what the file holds (lines the factory dropped since are kept), through a temporary
-// file renamed over it, in Windows-1252 with CR LF. A line that does not fit the layout is asked
-// about (No: what was under way stops). False when it must stop: the file could not be written
-// (told), or the user kept the lines. Another factory, or no line: True, nothing written.
+// A text factory's error lines still in the grid (none of them was posted) go back into its
+// retrieval files in CHEMIN_RECUP_USINE, in its own format, so that the next retrieval reads them
+// again: FRMM and LIM into the day's file (Nom_fichier_recuperation), WUP into the file of each
+// line's production day (Nom_fichier_wup). They are added after what a file holds (lines the
+// factory dropped since are kept), through a temporary file renamed over it, in Windows-1252 with
+// CR LF. A line its format cannot carry is asked about (No: what was under way stops). False when
+// it must stop: a file could not be written (told; the files written before it are put back as they
+// were, so that no line is both in the grid and in a file), or the user kept the lines. Another
+// factory, or no line: True, nothing written.
 bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs,
                            Depart_lignes depart = Depart_lignes::Usine_quittee);
 

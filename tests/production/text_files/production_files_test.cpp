@@ -239,6 +239,88 @@ TEST(LignesRendues, LigneFrmmDUneLigneDErreur) {
               QStringLiteral("PRODUCTION.TXT"));
 }
 
+// The LIM and WUP lines of an error line read back, by their own readers, to the line's code,
+// formula (LIM carries it), version, day and tonnes; a line a format cannot carry gives nothing.
+TEST(LignesRendues, LignesLimEtWupDUneLigneDErreur) {
+    const auto erreur = [](const char* code, const char* formule, const char* version, const char* date,
+                           const char* tonnes) {
+        Ligne_erreur l;
+        l.code_usine = QString::fromUtf8(code);
+        l.formule = QString::fromUtf8(formule);
+        l.version = QString::fromLatin1(version);
+        l.date = QString::fromLatin1(date);
+        l.quantite = QString::fromLatin1(tonnes);
+        return l;
+    };
+    const QDate d(2026, 12, 10);
+    struct Cas {
+        Ligne_erreur ligne;
+        std::optional<Production_fichier> lim, wup;  // read back; nothing: not carried
+    };
+    const Cas cas[] = {
+        {erreur("1234", "1234", "2", "10/12/2026", "-4.000"), Production_fichier{"1234", "1234", 2, d, -4},
+         Production_fichier{"1234", "", 2, d, -4}},
+        // A LIM code read with its presentation's "10" stays whole; three decimals of tonnes stay.
+        {erreur("123410", "21000101", "12", "10/12/2026", "2,345"),
+         Production_fichier{"123410", "21000101", 12, d, 2.345}, Production_fichier{"123410", "", 12, d, 2.345}},
+        {erreur("ABCDEFGHI", "", "1", "10/12/2026", "1.5"), Production_fichier{"ABCDEFGHI", "", 1, d, 1.5},
+         std::nullopt},
+        {erreur("12|4", "1234", "1", "10/12/2026", "1"), std::nullopt, Production_fichier{"12|4", "", 1, d, 1}},
+        {erreur("1234", "12|34", "1", "10/12/2026", "1"), std::nullopt, Production_fichier{"1234", "", 1, d, 1}},
+        {erreur("1234", "1234", "1234567", "10/12/2026", "1"), Production_fichier{"1234", "1234", 1234567, d, 1},
+         std::nullopt},
+        {erreur("€uro", "1234", "1", "10/12/2026", "1"), Production_fichier{"€uro", "1234", 1, d, 1},
+         Production_fichier{"€uro", "", 1, d, 1}},
+        {erreur("Ωmega", "1234", "1", "10/12/2026", "1"), std::nullopt, std::nullopt},
+        {erreur("1234", "1234", "x", "10/12/2026", "1"), std::nullopt, std::nullopt},
+        {erreur("1234", "1234", "1", "32/12/2026", "1"), std::nullopt, std::nullopt},
+        {erreur("1234", "1234", "1", "10/12/2026", ""), std::nullopt, std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        const std::string nom = Cellules(c.ligne).join('|').toStdString();
+        // Through the file's bytes, as the retrieval reads them.
+        const auto relu = [](const QStringList& lignes) {
+            return platform::Decode_windows(platform::Octets_windows(lignes)).split(QStringLiteral("\r\n"));
+        };
+        const auto lim = Ligne_lim_erreur(c.ligne);
+        ASSERT_EQ(lim.has_value(), c.lim.has_value()) << nom;
+        if (lim) {
+            const Lecture_fichier l = Lit_lim(relu({*lim}), QStringLiteral("LIM.TXT"));
+            EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.lim}) << nom << " " << lim->toStdString();
+            EXPECT_TRUE(l.problemes.isEmpty()) << nom;
+        }
+        const auto wup = Lignes_wup_erreur(c.ligne);
+        ASSERT_EQ(wup.has_value(), c.wup.has_value()) << nom;
+        if (wup) {
+            const Lecture_fichier l = Lit_wup(relu(*wup), d, QStringLiteral("PROD1012.TXT"));
+            EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.wup}) << nom;
+            EXPECT_TRUE(l.problemes.isEmpty()) << nom;
+        }
+    }
+}
+
+// A WUP file given lines back is named for their day, as its reader finds it in the name.
+TEST(LignesRendues, NomDuFichierWupDuJour) {
+    const QDate aujourdhui(2026, 12, 14);
+    struct Cas {
+        const char* masque;
+        QDate jour;
+        const char* nom;  // empty: no name carries that day
+    } const cas[] = {
+        {"PROD*.TXT", QDate(2026, 12, 10), "PROD101226.TXT"},
+        {"prod*.txt", QDate(2026, 1, 2), "prod020126.txt"},
+        {"P*.TXT", QDate(2026, 12, 14), "P000141226.TXT"},
+        {"*", QDate(2026, 12, 14), "0000141226"},
+        {"PRODUCTION*.TXT", QDate(2026, 12, 10), ""},
+        {"PROD*.TXT", QDate(2025, 12, 20), "PROD201225.TXT"},  // still to come this year: last year's
+        {"PROD*.TXT", QDate(2025, 12, 10), ""},                // more than a year ago: read as this year's
+        {"PROD1012.TXT", QDate(2026, 12, 10), ""},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Nom_fichier_wup(QString::fromLatin1(c.masque), c.jour, aujourdhui), QString::fromLatin1(c.nom))
+            << c.masque << " " << c.jour.toString().toStdString();
+}
+
 namespace {
 
 // A factory of site 35 that drops FRMM files (factory codes, kilograms) in `depot/`, archived in
@@ -445,9 +527,136 @@ TEST_F(Fichiers, LesLignesRetenuesRetournentDansLeFichierDeLUsine) {
     ASSERT_EQ(suivante.erreurs.size(), 1u);
     EXPECT_EQ(Cellules(suivante.erreurs[0]).mid(0, 7), Cellules(etat.erreurs[0]).mid(0, 7));
 
-    // Another factory's kind, or no line: nothing is written.
+    // A factory that keeps a production base, or no line: nothing is written.
     EXPECT_TRUE(Rend_lignes_a_l_usine({}));
-    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("LIM");
+    factories::usine.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
     EXPECT_TRUE(Rend_lignes_a_l_usine(suivante.erreurs));
     EXPECT_FALSE(QFile::exists(depot + "FABR141226.DAT"));
+}
+
+// A LIM or a WUP factory's held lines go back into a file of its own format when it is left: the
+// next retrieval holds them again, once, and posts nothing twice; so does the one after.
+TEST_F(Fichiers, LesLignesRetenuesLimEtWupRetournentDansLeurFormat) {
+    // The product line: the code in 8 characters, the version right-aligned in 6; the detail line's
+    // tonnes from its 44th character.
+    const QString produit_rendu = QStringLiteral("F1234") + QString(9, QLatin1Char(' ')) + QStringLiteral("2");
+    const QString wup_rendu = QString(43, QLatin1Char(' '));
+    struct Cas {
+        const char* format;
+        const char* masque;
+        const char* depose;  // 5 t and -4 t of 1234 v2 on 10/12
+        QStringList lignes;
+        QStringList posees;  // WUP finds products by their factory code: 1234 is unknown there
+        const char* rendu;   // the file given the held lines back, and its lines
+        QStringList lignes_rendues;
+    };
+    const Cas cas[] = {
+        {"LIM",
+         "LIM*.TXT",
+         "LIM01.TXT",
+         {"A|1234||||1234|2|10/12/2026|5000", "A|1234||||1234|2|10/12/2026|-4000"},
+         {"1234|12|35|2026-12-10 00:00:00|5"},
+         "LIM141226.TXT",
+         {"|1234||||1234|2|10/12/2026|-4000.000"}},
+        {"WUP",
+         "PROD*.TXT",
+         "PROD1012.TXT",
+         {"F1234     002", Wup_detail("5"), "F1234     002", Wup_detail("-4")},
+         {},
+         "PROD101226.TXT",
+         {produit_rendu, wup_rendu + QStringLiteral("5.000000").leftJustified(50), produit_rendu,
+          wup_rendu + QStringLiteral("-4.000000").leftJustified(50)}},
+    };
+    const auto textes = [](const Etat_retours& etat) {
+        QStringList t;
+        for (const Ligne_erreur& e : etat.erreurs) t << Cellules(e).mid(0, 7).join('|');
+        return t;
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        Ouvre("ALPHA");
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+        factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
+        Depose(QString::fromLatin1(c.depose), c.lignes);
+        const auto recupere = [&](Etat_retours& etat) {
+            Messages::Efface();
+            Messages::Repondre({Reponse::Ok, Reponse::Ok});
+            EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee)
+                << Messages::Textes().join('|').toStdString();
+        };
+        Etat_retours etat;
+        recupere(etat);
+        EXPECT_EQ(Tonnages(), c.posees);
+        const QStringList retenues = textes(etat);
+        ASSERT_EQ(retenues.size(), c.lignes_rendues.size() / (c.format == QLatin1String("WUP") ? 2 : 1));
+        EXPECT_TRUE(retenues.last().contains(QStringLiteral("|-4.000|-4"))) << retenues.join(' ').toStdString();
+        EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+
+        EXPECT_TRUE(Rend_lignes_a_l_usine(etat.erreurs));
+        EXPECT_EQ(Fichiers_de(depot), QStringList{QString::fromLatin1(c.rendu)});
+        EXPECT_EQ(testsupport::Lit_fichier(depot + c.rendu), platform::Octets_windows(c.lignes_rendues));
+
+        for (int fois = 0; fois < 2; ++fois) {
+            Etat_retours suivante;
+            recupere(suivante);
+            EXPECT_EQ(Tonnages(), c.posees);
+            EXPECT_EQ(textes(suivante), retenues);
+            EXPECT_TRUE(Rend_lignes_a_l_usine(suivante.erreurs, Depart_lignes::Nouvelle_recuperation));
+        }
+    }
+}
+
+// A held line its format cannot carry (a WUP mask whose names cannot tell its day) is asked about:
+// No keeps it in the grid and stops; Yes lets it go, journaled, and writes nothing.
+TEST_F(Fichiers, UneLigneQueLeFormatNePeutPorterEstDemandee) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PRODUCTION*.TXT");
+    Ligne_erreur l;
+    l.code_usine = QStringLiteral("1234");
+    l.formule = QStringLiteral("1234");
+    l.version = QStringLiteral("2");
+    l.date = QStringLiteral("10/12/2026");
+    l.quantite = QStringLiteral("-4.000");
+    for (const auto& [depart, fin] : {std::pair{Depart_lignes::Usine_quittee, "quitter l'usine ?"},
+                                      std::pair{Depart_lignes::Nouvelle_recuperation, "lancer la récupération ?"}}) {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Non);
+        EXPECT_FALSE(Rend_lignes_a_l_usine({l}, depart));
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{QStringLiteral("La ligne 1 (1234 du 10/12/2026) ne peut être réécrite dans le fichier "
+                                             "de récupération de l'usine et sera perdue, voulez-vous quand même ") +
+                              QString::fromUtf8(fin)});
+    }
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    EXPECT_TRUE(Rend_lignes_a_l_usine({l}));
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+}
+
+// Lines of two days go into two WUP files; when the second cannot be written (a folder in its
+// place), the first is put back as it was: the lines are all in the grid and in no file.
+TEST_F(Fichiers, UnFichierWupNonEcritRemetLesAutres) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    const auto ligne = [](const char* date) {
+        Ligne_erreur l;
+        l.code_usine = QStringLiteral("1234");
+        l.version = QStringLiteral("2");
+        l.date = QString::fromLatin1(date);
+        l.quantite = QStringLiteral("-4.000");
+        return l;
+    };
+    const QStringList avant{"F5678       1", Wup_detail("3")};
+    Depose(QStringLiteral("PROD091226.TXT"), avant);
+    QDir().mkpath(depot + "PROD101226.TXT");
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Rend_lignes_a_l_usine({ligne("09/12/2026"), ligne("10/12/2026")}));
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + depot +
+                                                 "PROD101226.TXT ("));
+    EXPECT_EQ(testsupport::Lit_fichier(depot + "PROD091226.TXT"), platform::Octets_windows(avant));
 }
