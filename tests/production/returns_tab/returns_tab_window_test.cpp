@@ -347,6 +347,85 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRendLesLignesRetenues
     }
 }
 
+// The same days for a LIM and a WUP factory: the held lines go back into a file of the factory's
+// own format before each run clears the grid, and are held again, once; nothing is posted twice.
+TEST_F(FenetreRetours, LaRecuperationAutomatiqueRendLesLignesLimEtWup) {
+    struct Cas {
+        int numero;
+        const char* nom;
+        const char* format;
+        const char* masque;
+        const char* depose;
+        QStringList lignes;  // 4 t and -4 t of 1234 v2 on 13/12
+        QStringList posees;  // WUP finds products by their factory code: 1234 is unknown there
+        int retenues;
+    };
+    const QString detail = QString(43, QLatin1Char(' '));
+    const Cas cas[] = {
+        {1,
+         "ALPHA",
+         "LIM",
+         "LIM*.TXT",
+         "LIM13.TXT",
+         {"A|1234||||1234|2|13/12/2026|4000", "A|1234||||1234|2|13/12/2026|-4000"},
+         {"1234|12|35|2026-12-13 00:00:00|4"},
+         1},
+        {2,
+         "BETA",
+         "WUP",
+         "PROD*.TXT",
+         "PROD1312.TXT",
+         {"F1234     002", detail + "4", "F1234     002", detail + "-4"},
+         {},
+         2},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        const QString depot = testsupport::Chemin(QStringLiteral("depot_") + QString::fromLatin1(c.format) + "/");
+        QDir().mkpath(depot);
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+        Usine_production(c.numero, c.nom, "35", [&](auto& u) {
+            u.RECUP_AUTO_USINE = true;
+            u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+            u.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+            u.CHEMIN_RECUP_USINE = depot;
+            u.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
+            u.SUPPRESSION_FICHIERS_USINE = true;
+            u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+        });
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + c.depose, c.lignes));
+        QStringList vus;
+        platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+            vus << m.texte;
+            return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
+        });
+        transfer::FRM_transfert f;
+        f.show();
+        Ouvre_dans(f, QString::fromLatin1(c.nom));
+        auto* page = f.findChild<Onglet_retours_usine*>();
+        QStringList premieres;
+        for (const QDate jour : {QDate(2026, 12, 14), QDate(2026, 12, 15), QDate(2026, 12, 16)}) {
+            platform::Fixe_horloge(QDateTime(jour, QTime(8, 0)));
+            vus.clear();
+            QMetaObject::invokeMethod(f.Tim_recup, "timeout");
+            EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !"))) << vus.join('|').toStdString();
+            EXPECT_EQ(Tonnages(), c.posees) << jour.toString().toStdString();
+            QStringList retenues;
+            for (const Ligne_erreur& e : page->Etat().erreurs) retenues << Cellules(e).mid(0, 7).join('|');
+            ASSERT_EQ(retenues.size(), c.retenues) << jour.toString().toStdString();
+            EXPECT_TRUE(retenues.last().endsWith(QStringLiteral("|-4")));
+            if (premieres.isEmpty()) premieres = retenues;
+            EXPECT_EQ(retenues, premieres);
+        }
+        // Left, the factory has its lines back in its file, and the grid is empty.
+        EXPECT_TRUE(page->Quitte_usine());
+        EXPECT_TRUE(page->Etat().erreurs.empty());
+        EXPECT_EQ(QDir(depot).entryList(QDir::Files).size(), 1);
+    }
+}
+
 namespace testsupport {
 platform::Reponse Reponse_scriptee(const platform::Message& m);
 }  // namespace testsupport
