@@ -886,17 +886,21 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         bool echec_lot = false;
         // Each in the same order as the first posting: noted as being posted, the tonnages, noted as
         // posted, the flag, forgotten (see Envoi above).
+        // A failure before the batch's first line: the batch is told refused with its first line.
+        const auto Echec_avant_le_lot = [&](const platform::Erreur_base& e) {
+            Journalise(e);
+            echec_lot = true;
+            echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
+                                     foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
+                   << QStringLiteral("   ") + Premiere_ligne(e.description);
+        };
         QString marque;
         if (cle) {
             try {
                 if (!registre) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_registre);
                 marque = registre->Note_en_cours({*cle}, true);
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
-                echec_lot = true;
-                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
-                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
-                       << QStringLiteral("   ") + Premiere_ligne(e.description);
+                Echec_avant_le_lot(e);
             }
         }
         std::optional<platform::Transaction> transaction;
@@ -907,11 +911,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                                                 QStringLiteral("La base ORBEN n'est pas ouverte."));
                 transaction.emplace(*foundation::OraDatabaseOrig);
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
-                echec_lot = true;
-                echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
-                                         foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
-                       << QStringLiteral("   ") + Premiere_ligne(e.description);
+                Echec_avant_le_lot(e);
             }
         }
         traitees += int(unite.size());
