@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 #include "formula/formulation/formulation_query.h"
 #include "formula/labels/stored_labels.h"
@@ -319,6 +321,36 @@ bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool
         if (ecrites == 0) return false;
     }
     return true;
+}
+
+QString Reponse_etrangere(const Reponse_plateforme& r, const QString& formule, const QString& nom) {
+    for (const QString& f : r.formules_demandees)
+        if (f != formule.trimmed())
+            return QStringLiteral("elle répond pour la formule ") + f.left(40) +
+                   QStringLiteral(", pas pour la formule ") + formule;
+    // The request's FilePath names its answer with a folder of the platform's, "\" or "/".
+    for (const QString& c : r.chemins_demandes) {
+        const QString fichier = c.mid(std::max(c.lastIndexOf(QLatin1Char('\\')), c.lastIndexOf(QLatin1Char('/'))) + 1);
+        if (fichier.compare(nom, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("elle répond à la demande ") + fichier.left(80) +
+                   QStringLiteral(", pas à la demande ") + nom;
+    }
+    const QString formule_etiquette = formula::Renvoie_formule_etiquette(r.numero_etiquette).trimmed();
+    if (!formule_etiquette.isEmpty() && formule_etiquette != formule.trimmed())
+        return QStringLiteral("son étiquette ") + QString::number(r.numero_etiquette) +
+               QStringLiteral(" est celle de la formule ") + formule_etiquette +
+               QStringLiteral(", pas de la formule ") + formule;
+    return {};
+}
+
+void Ecarte_reponse_etrangere(const QString& reponse, const QString& dossier, const QString& raison) {
+    const QString rangee = dossier + QStringLiteral("refusee_") + QFileInfo(reponse).fileName();
+    const bool deplacee = foundation::Cree_repertoire(dossier) && foundation::Copie_fichier(reponse, rangee, true) &&
+                          QFile::remove(reponse);
+    foundation::Ecrit_journal(QStringLiteral("Réponse ") + reponse + QStringLiteral(" refusée : ") + raison +
+                              QStringLiteral(". Rien n'est enregistré, la demande reste en attente") +
+                              (deplacee ? QStringLiteral(" ; la réponse est rangée sous ") + rangee : QString()) +
+                              QLatin1Char('.'));
 }
 
 bool Existe_attente(const QString& site, const QString& code_etiquette, int32_t version_etiquette) {

@@ -15,8 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace label_delivery {
+
+struct Reponse_plateforme;
 
 // The site whose requests go to the platform's test system, through folders of their own.
 inline const QString site_toskar = QStringLiteral("266");
@@ -127,6 +128,21 @@ bool Attend_reponse(const QString& chemin, int secondes);
 // when a file cannot be written; the files before it stay written.
 bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool du_produit, QString code = {},
                               QString nom = {}, const QString& codes_mineraux = {});
+
+// ---------------------------------------------------------------------------------------------
+// An answer checked against its request. The answer file only carries the request's name: a
+// platform that answers under a wrong name, or a file put there by hand, must not give a label of
+// another formula under the name of the one asked.
+
+// Why answer `r` is not that of the request for formula `formule` named `nom` (its exchange name);
+// empty when it is. The answer's own repeat of the request (its ReferenceSpecification, its
+// FilePath) is checked when it has one, and the label it names must be one of that formula in the
+// formulation system.
+QString Reponse_etrangere(const Reponse_plateforme& r, const QString& formule, const QString& nom);
+// An answer refused by Reponse_etrangere for `raison`: set aside in `dossier` under "refusee_" and
+// its own name, so that the next request asks the platform again instead of finding it again, and
+// journaled. Nothing of it is written; the caller leaves its request waiting.
+void Ecarte_reponse_etrangere(const QString& reponse, const QString& dossier, const QString& raison);
 
 // ---------------------------------------------------------------------------------------------
 // The waiting table. Its statements run on the formulation connection; a failure is journaled

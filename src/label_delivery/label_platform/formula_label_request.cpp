@@ -2,12 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
 #include "formula/formulation/schema_lookups.h"
-#include "formula/labels/stored_labels.h"
 #include "formula/rje/rje_file.h"
 #include "formula/sent_list/sent_list.h"
 #include "foundation/services/file_helpers.h"
@@ -23,31 +21,6 @@ namespace {
 
 using factories::usine;
 using foundation::Ecrit_journal;
-
-// Why an answer is not that of the request for `formule` and `version`; empty when it is. The
-// answer file only carries the request's name: a platform that answers under a wrong name, or a
-// file put there by hand, must not give a label of another formula under this formula's name. The
-// answer's own repeat of the request (its formula, its file) is checked when it has one, and the
-// label it names must be one of that formula in the formulation system.
-QString Reponse_etrangere(const Reponse_plateforme& r, const QString& formule, const QString& nom) {
-    for (const QString& f : r.formules_demandees)
-        if (f != formule.trimmed())
-            return QStringLiteral("elle répond pour la formule ") + f.left(40) +
-                   QStringLiteral(", pas pour la formule ") + formule;
-    // The request's FilePath names its answer with a folder of the platform's, "\" or "/".
-    for (const QString& c : r.chemins_demandes) {
-        const QString fichier = c.mid(std::max(c.lastIndexOf(QLatin1Char('\\')), c.lastIndexOf(QLatin1Char('/'))) + 1);
-        if (fichier.compare(nom, Qt::CaseInsensitive) != 0)
-            return QStringLiteral("elle répond à la demande ") + fichier.left(80) +
-                   QStringLiteral(", pas à la demande ") + nom;
-    }
-    const QString formule_etiquette = formula::Renvoie_formule_etiquette(r.numero_etiquette).trimmed();
-    if (!formule_etiquette.isEmpty() && formule_etiquette != formule.trimmed())
-        return QStringLiteral("son étiquette ") + QString::number(r.numero_etiquette) +
-               QStringLiteral(" est celle de la formule ") + formule_etiquette +
-               QStringLiteral(", pas de la formule ") + formule;
-    return {};
-}
 
 // Reads the answer at `reponse` of a formula version's request: a computed label becomes the
 // label file, the answer goes to "old/" of the answer folder and the request stops waiting.
@@ -72,13 +45,7 @@ bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, 
         // Nothing is written and the request keeps waiting. The answer is set aside under a name
         // of its own, so that the next call asks the platform again instead of finding it again.
         numero_etiquette = 0;
-        const QString rangee = anciennes + QStringLiteral("refusee_") + nom;
-        const bool deplacee = foundation::Cree_repertoire(anciennes) &&
-                              foundation::Copie_fichier(reponse, rangee, true) && QFile::remove(reponse);
-        Ecrit_journal(QStringLiteral("Réponse ") + reponse + QStringLiteral(" refusée : ") + raison +
-                      QStringLiteral(". Rien n'est enregistré, la demande reste en attente") +
-                      (deplacee ? QStringLiteral(" ; la réponse est rangée sous ") + rangee : QString()) +
-                      QLatin1Char('.'));
+        Ecarte_reponse_etrangere(reponse, anciennes, raison);
         if (!Existe_attente(site, formule, version)) Inscrit_attente({site, formule, {}, {}, {}, formule, version});
         return false;
     }

@@ -199,8 +199,11 @@ QString Nom_demande(const Demande_etiquette_supplementee& d) {
 }
 
 // Where an answer read goes: the answer folder's month folder (failures journaled only).
+QString Dossier_rangement(const QString& dossier_reponses) {
+    return dossier_reponses + Nom_dossier_mois(platform::Aujourdhui()) + QLatin1Char('/');
+}
 void Range_reponse(const QString& reponse, const QString& dossier_reponses) {
-    const QString mois = dossier_reponses + Nom_dossier_mois(platform::Aujourdhui()) + QLatin1Char('/');
+    const QString mois = Dossier_rangement(dossier_reponses);
     const QString nom = QFileInfo(reponse).fileName();
     if (foundation::Cree_repertoire(mois) && foundation::Copie_fichier(reponse, mois + nom, true))
         QFile::remove(reponse);
@@ -281,21 +284,33 @@ bool Consomme_etiquette(Demande_etiquette_supplementee& d, Contexte& c, const QS
     return true;
 }
 
-// The answer of the request (step after the wait): the label number it gives, the refusal, or the
-// request left waiting.
-enum class Issue { Sans_reponse, Numero, Refus, Illisible };
+// Why the answer `r` is not that of the request `d` (empty when it is): the label the platform
+// stored must be one of the base formula it was asked for, under the request's exchange name.
+QString Reponse_etrangere_supplementee(const Reponse_plateforme& r, const Demande_etiquette_supplementee& d,
+                                       const Contexte& c) {
+    return Reponse_etrangere(r, d.base, Nom_echange_supplementee(c.site, d.code_etiquette));
+}
+
+// The answer of the request (step after the wait): the label number it gives, the refusal, the
+// answer of another request set aside, or the request left waiting.
+enum class Issue { Sans_reponse, Numero, Refus, Illisible, Etrangere };
 Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QString& reponse) {
     const Reponse_plateforme r = Lit_fichier_reponse(reponse);
     if (r.etat == Etat::Illisible) {
         Message_reponse_illisible(reponse, r, QStringLiteral("Rien n'est enregistré."));
         return Issue::Illisible;
     }
-    if (r.etat == Etat::Lue) {
+    if (r.etat == Etat::Lue && r.Refusee()) {
+        d.numero_etiquette = 0;
+        Enregistre_refus(c.site, d.code_etiquette);
+        return Issue::Refus;
+    }
+    // The answer of another request leaves this one waiting, as if none had come.
+    const QString raison = r.etat == Etat::Lue ? Reponse_etrangere_supplementee(r, d, c) : QString();
+    if (!raison.isEmpty()) {
+        Ecarte_reponse_etrangere(reponse, Dossier_rangement(c.dossiers.reponses), raison);
+    } else if (r.etat == Etat::Lue) {
         d.numero_etiquette = r.numero_etiquette;
-        if (r.Refusee()) {
-            Enregistre_refus(c.site, d.code_etiquette);
-            return Issue::Refus;
-        }
         if (c.code_gestion_produit.startsWith(QLatin1String("CM")) && !factories::table_form_min.isEmpty())
             formula::Execute_formulation(QStringLiteral("Update ") + factories::table_form_min +
                                              QStringLiteral(" set CODE_ETIQUETTE = ? where CODE_GESCOM = ?"),
@@ -316,7 +331,7 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
                                         platform::Boutons::Ok, platform::Icone::Exclamation);
         Inscrit_attente({c.site, d.base, code_base, d.supplementation, d.nom_produit, d.code_etiquette, 0});
     }
-    return Issue::Sans_reponse;
+    return raison.isEmpty() ? Issue::Sans_reponse : Issue::Etrangere;
 }
 
 // An answer of an earlier request still there when a new one is to be sent: with a wait of 0 the
@@ -338,6 +353,11 @@ bool Reponse_precedente(Demande_etiquette_supplementee& d, Contexte& c, const QS
         Enregistre_refus(c.site, d.code_etiquette);
         Mouchard(QStringLiteral("     L'étiquette est revenue mais KELPO n'a pas pu la calculer !"));
         Range_reponse(reponse, c.dossiers.reponses);
+        return false;
+    }
+    if (const QString raison = Reponse_etrangere_supplementee(r, d, c); !raison.isEmpty()) {
+        // Set aside, the new request below is sent and waits for its own answer.
+        Ecarte_reponse_etrangere(reponse, Dossier_rangement(c.dossiers.reponses), raison);
         return false;
     }
     d.numero_etiquette = r.numero_etiquette;
@@ -579,6 +599,7 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
                                      {formula::Site_lie(c.site), d.code_etiquette, sans_plus});
         return ecrite;
     }
+    if (issue == Issue::Etrangere) return false;
     if (issue == Issue::Numero) return Consomme_etiquette(d, c, reponse);
     if (issue == Issue::Refus) {
         Mouchard(QStringLiteral("     L'étiquette est revenue mais KELPO n'a pas pu la calculer !"));

@@ -251,6 +251,82 @@ TEST_F(Supplementee_test, VerificationSeulement) {
     EXPECT_EQ(Sections(800), (QStringList{"10001|PORC M1", "10004|G100+M1"}));
 }
 
+// An answer that is not that of the request: a label of another formula than the base asked, or an
+// answer that says it answers another formula or another request. Whether it lies there from
+// before a new request or is read once the request was handled (here: check-only), nothing is
+// written or recorded, the request keeps waiting, the journal says why, and the answer is set
+// aside in the month folder; a new request goes out. The answer of this request is still taken.
+TEST_F(Supplementee_test, ReponseDUneAutreDemandeRefusee) {
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Etiquette(700, 101, 3, 0, QStringLiteral("AUTRE FORMULE"), QStringLiteral("G101"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE"), QStringLiteral("X"));
+    const auto Avec = [](int32_t numero, const QByteArray& enfant) {
+        return testplateforme::Reponse(numero).replace("</LabelRequest>", enfant + "</LabelRequest>");
+    };
+    const struct {
+        const char* nom;
+        QByteArray reponse;
+        QString raison;
+    } cas[] = {
+        {"étiquette d'une autre formule", testplateforme::Reponse(700),
+         QStringLiteral("son étiquette 700 est celle de la formule 101, pas de la formule 100")},
+        {"autre formule dite", Avec(800, "<ReferenceSpecification Id=\"101\"/>"),
+         QStringLiteral("elle répond pour la formule 101, pas pour la formule 100")},
+        {"autre demande dite", Avec(800, "<FilePath>\\\\SRV\\out\\35_G101+M1.xml</FilePath>"),
+         QStringLiteral("elle répond à la demande 35_G101+M1.xml, pas à la demande 35_G100+M1.xml")},
+    };
+    const QString attente = QStringLiteral("35|100|G100|M1|PORC M1|G100+M1|0|0|0|2026-12-14 09:30:00|0");
+    const QString rangee = tavlin + QStringLiteral("out/Decembre2026/refusee_35_G100+M1.xml");
+    for (const bool verification : {false, true}) {
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.nom) + (verification ? " (vérification)" : " (avant une demande)"));
+            for (const char* dossier : {"in", "out/Decembre2026"})
+                QDir(tavlin + QLatin1String(dossier)).removeRecursively();
+            QDir().mkpath(tavlin + QStringLiteral("in"));
+            base->Execute(QStringLiteral("DELETE FROM VESTRIM_ETIQ_SUPPL_ATTENTE"));
+            Inscrit_attente({QStringLiteral("35"), QStringLiteral("100"), QStringLiteral("G100"), QStringLiteral("M1"),
+                             QStringLiteral("PORC M1"), QStringLiteral("G100+M1"), 0});
+            testsupport::Ecrit_fichier(Reponse_attendue(), c.reponse);
+            Demande_etiquette_supplementee d = Demande();
+            d.verification = verification;
+            // Check-only finds the answer and refuses it; before a request, the new request goes out.
+            EXPECT_EQ(Demande_calcul_etiquette_supplementee(d), !verification);
+            EXPECT_EQ(d.numero_etiquette, 0);
+            EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100+M1.LLB")));
+            EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+            EXPECT_EQ(Sections(700), (QStringList{"10001|AUTRE FORMULE", "10004|G101"}));
+            EXPECT_EQ(Attente(), QStringList{attente});
+            EXPECT_TRUE(Messages::Textes().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(Reponse_attendue()));
+            EXPECT_EQ(testsupport::Lit_fichier(rangee), c.reponse);
+            EXPECT_EQ(Fichiers(tavlin + QStringLiteral("in/")),
+                      verification ? QStringList{} : QStringList{"35_G100+M1.xml"});
+            const QString journal =
+                platform::Lit_lignes_windows(foundation::Chemin_journal()).value_or(QStringList()).join('\n');
+            EXPECT_TRUE(journal.contains(QStringLiteral("Réponse ") + Reponse_attendue() +
+                                         QStringLiteral(" refusée : ") + c.raison +
+                                         QStringLiteral(". Rien n'est enregistré, la demande reste en attente ; "
+                                                        "la réponse est rangée sous ") +
+                                         rangee + QLatin1Char('.')))
+                << journal.toStdString();
+        }
+    }
+
+    // The answer of this request, saying so, is taken.
+    testsupport::Ecrit_fichier(
+        Reponse_attendue(),
+        Avec(800, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_g100+m1.XML</FilePath>"));
+    Demande_etiquette_supplementee d = Demande();
+    d.verification = true;
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 800);
+    EXPECT_EQ(Enregistrement(), QStringList{"1|800|3"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE"));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/35_G100+M1.xml")));
+    EXPECT_TRUE(Attente().isEmpty());
+}
+
 // What fails before a request: no answer folder, no version in production, an unreadable
 // composition. Nothing is asked.
 TEST_F(Supplementee_test, RienADemander) {
