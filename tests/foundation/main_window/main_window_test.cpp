@@ -292,7 +292,12 @@ TEST(FenetrePrincipale, QuitterLibereToutesLesConnexions) {
     f.show();
     Menu(f, "MNU_quitter")->trigger();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_FALSE(f.findChild<QLabel*>("ZLB_fin")->isHidden());
+    // "Fin du programme..." is sized when it shows: its whole text, inside the window's centre.
+    auto* fin = f.findChild<QLabel*>("ZLB_fin");
+    EXPECT_FALSE(fin->isHidden());
+    EXPECT_GE(fin->width(), fin->sizeHint().width());
+    EXPECT_TRUE(f.centralWidget()->rect().contains(fin->geometry()))
+        << fin->geometry().x() << "," << fin->geometry().y();
     EXPECT_TRUE(propre.expired());
     for (const platform::Connexion_ptr* c : {&base_usines, &connexion_usines, &OraDatabaseOrig, &OraDatabaseDestEtiq[1],
                                              &AdoConnectionDest, &AdoConnectionRecupUsine})
