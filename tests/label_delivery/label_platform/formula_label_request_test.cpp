@@ -111,9 +111,6 @@ TEST_F(Demande_formule_test, ReponseDUneAutreDemandeRefusee) {
     foundation::repertoire_journal = testsupport::Dossier_test();
     Etiquette(700, 101, 3, 0, QStringLiteral("AUTRE FORMULE"), QStringLiteral("G101"));
     Etiquette(701, 100, 3, 0, QStringLiteral("PORC CALCULE"), QStringLiteral("G100"));
-    const auto Avec = [](int32_t numero, const QByteArray& enfant) {
-        return testplateforme::Reponse(numero).replace("</LabelRequest>", enfant + "</LabelRequest>");
-    };
     const struct {
         const char* nom;
         QByteArray reponse;
@@ -121,9 +118,9 @@ TEST_F(Demande_formule_test, ReponseDUneAutreDemandeRefusee) {
     } cas[] = {
         {"étiquette d'une autre formule", testplateforme::Reponse(700),
          QStringLiteral("son étiquette 700 est celle de la formule 101, pas de la formule 100")},
-        {"autre formule dite", Avec(701, "<ReferenceSpecification Id=\"101\"/>"),
+        {"autre formule dite", testplateforme::Reponse_avec(701, "<ReferenceSpecification Id=\"101\"/>"),
          QStringLiteral("elle répond pour la formule 101, pas pour la formule 100")},
-        {"autre demande dite", Avec(701, "<FilePath>\\\\SRV\\out\\35_101_1.xml</FilePath>"),
+        {"autre demande dite", testplateforme::Reponse_avec(701, "<FilePath>\\\\SRV\\out\\35_101_1.xml</FilePath>"),
          QStringLiteral("elle répond à la demande 35_101_1.xml, pas à la demande 35_100_1.xml")},
     };
     for (const auto& c : cas) {
@@ -150,7 +147,8 @@ TEST_F(Demande_formule_test, ReponseDUneAutreDemandeRefusee) {
     ASSERT_TRUE(Demande());
     EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("in/35_100_1.xml")));
     testsupport::Ecrit_fichier(
-        Reponse_attendue(), Avec(701, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_100_1.XML</FilePath>"));
+        Reponse_attendue(), testplateforme::Reponse_avec(
+                                701, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_100_1.XML</FilePath>"));
     ASSERT_TRUE(Demande());
     EXPECT_EQ(numero, 701);
     EXPECT_EQ(Textes_llb(QStringLiteral("100_1.LLB")).first(), QStringLiteral("PORC CALCULE"));

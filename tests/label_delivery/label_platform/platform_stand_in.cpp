@@ -102,4 +102,8 @@ QByteArray Reponse(int32_t numero, const QString& message_erreur) {
     return x + "</LabelRequest></LabelRequests></OrbenDocument>\r\n";
 }
 
+QByteArray Reponse_avec(int32_t numero, const QByteArray& enfant) {
+    return Reponse(numero).replace("</LabelRequest>", enfant + "</LabelRequest>");
+}
+
 }  // namespace testplateforme

@@ -64,5 +64,7 @@ private:
 
 // An answer as the platform writes it.
 QByteArray Reponse(int32_t numero, const QString& message_erreur = QString());
+// The same answer with `enfant` (an element's XML) added to its request.
+QByteArray Reponse_avec(int32_t numero, const QByteArray& enfant);
 
 }  // namespace testplateforme

@@ -261,9 +261,6 @@ TEST_F(Supplementee_test, ReponseDUneAutreDemandeRefusee) {
     foundation::repertoire_journal = testsupport::Dossier_test();
     Etiquette(700, 101, 3, 0, QStringLiteral("AUTRE FORMULE"), QStringLiteral("G101"));
     Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE"), QStringLiteral("X"));
-    const auto Avec = [](int32_t numero, const QByteArray& enfant) {
-        return testplateforme::Reponse(numero).replace("</LabelRequest>", enfant + "</LabelRequest>");
-    };
     const struct {
         const char* nom;
         QByteArray reponse;
@@ -271,9 +268,9 @@ TEST_F(Supplementee_test, ReponseDUneAutreDemandeRefusee) {
     } cas[] = {
         {"étiquette d'une autre formule", testplateforme::Reponse(700),
          QStringLiteral("son étiquette 700 est celle de la formule 101, pas de la formule 100")},
-        {"autre formule dite", Avec(800, "<ReferenceSpecification Id=\"101\"/>"),
+        {"autre formule dite", testplateforme::Reponse_avec(800, "<ReferenceSpecification Id=\"101\"/>"),
          QStringLiteral("elle répond pour la formule 101, pas pour la formule 100")},
-        {"autre demande dite", Avec(800, "<FilePath>\\\\SRV\\out\\35_G101+M1.xml</FilePath>"),
+        {"autre demande dite", testplateforme::Reponse_avec(800, "<FilePath>\\\\SRV\\out\\35_G101+M1.xml</FilePath>"),
          QStringLiteral("elle répond à la demande 35_G101+M1.xml, pas à la demande 35_G100+M1.xml")},
     };
     const QString attente = QStringLiteral("35|100|G100|M1|PORC M1|G100+M1|0|0|0|2026-12-14 09:30:00|0");
@@ -315,8 +312,8 @@ TEST_F(Supplementee_test, ReponseDUneAutreDemandeRefusee) {
 
     // The answer of this request, saying so, is taken.
     testsupport::Ecrit_fichier(
-        Reponse_attendue(),
-        Avec(800, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_g100+m1.XML</FilePath>"));
+        Reponse_attendue(), testplateforme::Reponse_avec(
+                                800, "<ReferenceSpecification Id=\"100\"/><FilePath>C:/out/35_g100+m1.XML</FilePath>"));
     Demande_etiquette_supplementee d = Demande();
     d.verification = true;
     ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
