@@ -120,6 +120,14 @@ public:
         std::copy_backward(case_texte, case_texte + taille, case_texte + largeur);
         std::fill_n(case_texte, largeur - taille, remplissage);
     }
+    // As Cadre for a text on the left filled with blanks, written at `o`, which has room for
+    // `largeur` bytes: gives the end. For a line written in one stretch (Ecrit_au_plus).
+    template <int largeur>
+    static char* Cadre_gauche_vers(char* o, QStringView texte) {
+        std::fill_n(o, largeur, ' ');
+        const QStringView garde = texte.size() > largeur ? texte.left(largeur) : texte;
+        return platform::Encode_windows_vers(garde, o) + (largeur - garde.size());
+    }
     // As Ajoute_nombre_cadre.
     void Nombre_cadre(double valeur, const platform::Masque_nombre& masque, int largeur);
 
@@ -155,6 +163,13 @@ private:
     char* p_ = nullptr;
     char* fin_ = nullptr;
 };
+
+// Copies a fixed text (a literal, without its final nul) to `o`, by its known length; gives the
+// end.
+template <std::size_t N>
+char* Copie_fixe(char* o, const char (&texte)[N]) {
+    return std::copy_n(texte, N - 1, o);
+}
 
 // A writer: appends one formula's lines. False refuses the formula (the writer has said why); the
 // lines it may have added are dropped. It may change the record (duplicate merging).

@@ -88,7 +88,6 @@ QByteArray Document_qt(const Type_formule& f, const QString& cle, const QString&
 // holding a control character, a surrogate or a non-character: those keep the XML writer's own
 // handling.
 char* Ecrit_echappe(QStringView texte, char* o, bool& ok) {
-    const auto entite = [&o](const char* e, int n) { o = std::copy_n(e, n, o); };
     const char16_t* const c = texte.utf16();
     const qsizetype n = texte.size();
     qsizetype i = 0;
@@ -99,40 +98,53 @@ char* Ecrit_echappe(QStringView texte, char* o, bool& ok) {
     const __m128i blanc = _mm_set1_epi16(0x20), del = _mm_set1_epi16(0x7f);
     const __m128i inf = _mm_set1_epi16('<'), sup = _mm_set1_epi16('>'), et = _mm_set1_epi16('&'),
                   guillemet = _mm_set1_epi16('"');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const auto simples = [&](qsizetype k, __m128i& u) {
+        u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k));
         const __m128i hors = _mm_or_si128(_mm_cmplt_epi16(u, blanc), _mm_cmpgt_epi16(u, del));
         const __m128i a_echapper = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(u, inf), _mm_cmpeq_epi16(u, sup)),
                                                 _mm_or_si128(_mm_cmpeq_epi16(u, et), _mm_cmpeq_epi16(u, guillemet)));
-        if (_mm_movemask_epi8(_mm_or_si128(hors, a_echapper)) != 0) break;
+        return _mm_movemask_epi8(_mm_or_si128(hors, a_echapper)) == 0;
+    };
+    __m128i u;
+    for (; i + 8 <= n; i += 8) {
+        if (!simples(i, u)) break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(u, u));
         o += 8;
     }
-#endif
-    for (; i < n; ++i) {
-        const char16_t u = c[i];
-        if (u < 0x80) {
-            switch (u) {
-                case u'<': entite("&lt;", 4); break;
-                case u'>': entite("&gt;", 4); break;
-                case u'&': entite("&amp;", 5); break;
-                case u'"': entite("&quot;", 6); break;
-                default:
-                    if (u < 0x20) ok = false;
-                    *o++ = char(u);
-            }
-        } else if (u < 0x800) {
-            *o++ = char(0xc0 | (u >> 6));
-            *o++ = char(0x80 | (u & 0x3f));
-        } else if (QChar::isSurrogate(u) || u >= 0xfffe) {
-            ok = false;
-        } else {
-            *o++ = char(0xe0 | (u >> 12));
-            *o++ = char(0x80 | ((u >> 6) & 0x3f));
-            *o++ = char(0x80 | (u & 0x3f));
-        }
-        if (!ok) break;
+    // The last few characters of a text of eight or more, all simple so far: its last eight,
+    // over the bytes just written for some of them (one byte a character up to here).
+    if (i + 8 > n && i < n && n >= 8 && simples(n - 8, u)) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o - (i - (n - 8))), _mm_packus_epi16(u, u));
+        return o + (n - i);
     }
+#endif
+    // Apart from `ok`, which the bytes written could otherwise alias.
+    bool bon = true;
+    const auto entite = [&o](const auto& e) { o = std::copy_n(e, sizeof e - 1, o); };
+    for (; i < n && bon; ++i) {
+        const char16_t unite = c[i];
+        if (unite < 0x80) {
+            switch (unite) {
+                case u'<': entite("&lt;"); break;
+                case u'>': entite("&gt;"); break;
+                case u'&': entite("&amp;"); break;
+                case u'"': entite("&quot;"); break;
+                default:
+                    if (unite < 0x20) bon = false;
+                    *o++ = char(unite);
+            }
+        } else if (unite < 0x800) {
+            *o++ = char(0xc0 | (unite >> 6));
+            *o++ = char(0x80 | (unite & 0x3f));
+        } else if (QChar::isSurrogate(unite) || unite >= 0xfffe) {
+            bon = false;
+        } else {
+            *o++ = char(0xe0 | (unite >> 12));
+            *o++ = char(0x80 | ((unite >> 6) & 0x3f));
+            *o++ = char(0x80 | (unite & 0x3f));
+        }
+    }
+    if (!bon) ok = false;
     return o;
 }
 
@@ -147,14 +159,14 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
         const auto texte = [&](QStringView valeur) {
             t.Ecrit_au_plus(6 * valeur.size(), [&](char* o) { return Ecrit_echappe(valeur, o, ok); });
         };
-        const auto element = [&](const char* retrait, const char* nom_element, const QString& valeur) {
-            t.Octets(QByteArrayView(retrait));
+        const auto element = [&](const auto& retrait, const auto& nom_element, const QString& valeur) {
+            t.Octets(retrait);
             t.Octet('<');
-            t.Octets(QByteArrayView(nom_element));
+            t.Octets(nom_element);
             t.Octet('>');
             texte(valeur);
             t.Octets("</");
-            t.Octets(QByteArrayView(nom_element));
+            t.Octets(nom_element);
             t.Octet('>');
         };
         t.Octets("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrbenDocument>\n    <DocumentHeader>");
@@ -171,9 +183,9 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
             "\n            <System Id=\"1\">System 1</System>\n        </Specification>\n    </Specifications>"
             "\n    <Formulae>\n        <Formula>");
         element("\n            ", "Id", cle);
-        const auto liste = [&](const char* nom_liste, int nombre, const auto& article) {
+        const auto liste = [&](const auto& nom_liste, int nombre, const auto& article) {
             t.Octets("\n            <");
-            t.Octets(QByteArrayView(nom_liste));
+            t.Octets(nom_liste);
             if (nombre == 0) {
                 t.Octets("/>");
                 return;
@@ -181,37 +193,31 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
             t.Octet('>');
             for (int i = 1; i <= nombre; ++i) article(i);
             t.Octets("\n            </");
-            t.Octets(QByteArrayView(nom_liste));
+            t.Octets(nom_liste);
             t.Octet('>');
-        };
-        // The attribute's name given with its blank before and its =" after.
-        const auto attribut = [&](QByteArrayView debut, const QString& valeur) {
-            t.Octets(debut);
-            texte(valeur);
-            t.Octet('"');
-        };
-        const auto attribut_entier = [&](QByteArrayView debut, int valeur) {
-            t.Octets(debut);
-            t.Ecrit_au_plus(12, [valeur](char* o) { return std::to_chars(o, o + 12, valeur).ptr; });
-            t.Octet('"');
         };
         // CStr's text: with the decimal point it is ASCII digits, sign, point and exponent, the
         // same bytes in UTF-8 as in Windows-1252 and nothing to escape.
         const bool point = platform::parametres_regionaux.separateur_decimal == QLatin1String(".");
-        const auto attribut_nombre = [&](QByteArrayView debut, double valeur) {
-            if (!point) return attribut(debut, platform::CStr(valeur));
-            t.Octets(debut);
-            t.Ecrit_au_plus(24, [valeur](char* o) { return platform::Ecrit_cstr_point(o, valeur); });
-            t.Octet('"');
-        };
-        // A raw material or a nutrient: its number, its name and its value.
-        const auto article = [&](QByteArrayView debut, int numero, const QString& nom_article,
-                                 QByteArrayView attribut_valeur, double valeur) {
-            t.Octets(debut);
-            attribut_entier(" Id=\"", numero);
-            attribut(" Name=\"", nom_article);
-            attribut_nombre(attribut_valeur, valeur);
-            t.Octets("/>");
+        // A raw material or a nutrient, its number, its name and its value: one line written in
+        // one stretch of room (a document has hundreds), the fixed pieces copied by their known
+        // length.
+        const auto article = [&](const auto& debut, int numero, const QString& nom_article,
+                                 const auto& attribut_valeur, double valeur) {
+            const QString valeur_texte = point ? QString() : platform::CStr(valeur);
+            const qsizetype place = qsizetype(sizeof debut + sizeof attribut_valeur) + 12 + 24 + 16 +
+                                    6 * (nom_article.size() + valeur_texte.size());
+            t.Ecrit_au_plus(place, [&](char* o) {
+                o = Copie_fixe(o, debut);
+                o = Copie_fixe(o, " Id=\"");
+                o = std::to_chars(o, o + 12, numero).ptr;
+                o = Copie_fixe(o, "\" Name=\"");
+                o = Ecrit_echappe(nom_article, o, ok);
+                *o++ = '"';
+                o = Copie_fixe(o, attribut_valeur);
+                o = point ? platform::Ecrit_cstr_point(o, valeur) : Ecrit_echappe(valeur_texte, o, ok);
+                return Copie_fixe(o, "\"/>");
+            });
         };
         liste("RawMaterials", f.nb_lignes, [&](int i) {
             const auto& m = f.lignes[size_t(i)];

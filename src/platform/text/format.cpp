@@ -725,7 +725,10 @@ char* Ecrit_cstr_point(char* sortie, double valeur) {
     if (valeur == 0) valeur = 0.0;  // no "-0"
     char tampon[64];
     const char* const fin = Chiffres_G(tampon, valeur, 15);
-    return std::copy(static_cast<const char*>(tampon), fin, sortie);
+    // "%.15G" writes 22 characters at most ("-1.23456789012345E-308"): the room's 24 bytes are
+    // copied whole, by a length known here, and the end set after the number's own.
+    std::memcpy(sortie, tampon, 24);
+    return sortie + std::min<qsizetype>(fin - tampon, 24);
 }
 
 void Ajoute_cstr_windows(QByteArray& octets, double valeur) {

@@ -123,8 +123,9 @@ QString Format_date(const QDate& jour, const QString& masque, Langue_dates langu
 QString CStr(double valeur);
 // Appends CStr(valeur) as Windows-1252 bytes, without the text in between.
 void Ajoute_cstr_windows(QByteArray& octets, double valeur);
-// Writes CStr(valeur)'s characters with a point whatever the settings, at most 24 bytes (nothing
-// for a value that is not finite); gives the end.
+// Writes CStr(valeur)'s characters with a point whatever the settings (nothing for a value that
+// is not finite); gives the end. Needs room for 24 bytes: it may write all of them, past the end
+// it gives.
 char* Ecrit_cstr_point(char* sortie, double valeur);
 QString CStr_simple(float valeur);
 // CStr of any value: Null gives "", a date its default text, a Boolean "True" or "False".

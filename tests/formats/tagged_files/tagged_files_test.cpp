@@ -10,7 +10,9 @@
 #include "factories/record/factory_record.h"
 #include "formats/drivers/formats_fixture.h"
 #include "formula/import/formula_import.h"
+#include "foundation/services/text_helpers.h"
 #include "foundation/startup/site_config.h"
+#include "platform/text/textfile.h"
 
 using namespace formats;
 using formula::Type_formule;
@@ -105,6 +107,38 @@ TEST_F(Formats, AllSelonLeSite) {
                                           QString(45, ' ') + "|PCT"));
     EXPECT_EQ(fichier.Lignes().last(), QStringLiteral("G1234          |15|G202           |M0450          |SOJA 48") +
                                            QString(43, ' ') + "| 39.5000");
+}
+
+// The ingredient lines' texts framed to their columns byte for byte, whatever their length and
+// characters: cut when longer, filled with blanks, one byte a character in Windows-1252 ("?" for
+// a character beyond it, a pair of surrogates included), the key shortened by such a character.
+TEST_F(Formats, AllColonnesDesComposants) {
+    const auto cadre = [](const QString& t, int largeur) {
+        return platform::Encode_windows(foundation::Cadre_gauche(t, largeur));
+    };
+    const QString smiley = QStringLiteral("\U0001F600");
+    const QStringList textes{QString(),
+                             QStringLiteral("A"),
+                             QStringLiteral("EXACTEMENT-15-C"),
+                             QStringLiteral("SEIZE-CARACTERES"),
+                             QStringLiteral("Blé tendre œuf 5€ — ") + QString(60, QLatin1Char('x')),
+                             smiley + QStringLiteral("code"),
+                             QString(14, QLatin1Char('Z')) + smiley,
+                             QString(49, QLatin1Char('N')) + smiley + QStringLiteral("fin")};
+    for (const QString& code_gestion : {QStringLiteral("G1234"), smiley + QStringLiteral("G1234")})
+        for (const QString& t : textes) {
+            Type_formule f = Exemple();
+            f.code_gestion = code_gestion;
+            f.lignes[1].code_usine_mp = t;
+            f.lignes[1].code_gestion_mp = t + QStringLiteral("G");
+            f.lignes[1].nom_mp = QStringLiteral("NOM ") + t;
+            Fichier_formules fichier;
+            ASSERT_TRUE(Ajoute_formule_ALL(f, fichier));
+            const QByteArray attendu = cadre(code_gestion, 15) + "|15|" + cadre(t, 15) + "|" +
+                                       cadre(t + QStringLiteral("G"), 15) + "|" + cadre(t, 15) + "|" +
+                                       cadre(QStringLiteral("NOM ") + t, 50) + "| 60.5000\r\n";
+            EXPECT_TRUE(fichier.octets.contains(attendu)) << qPrintable(t) << "\n" << attendu.constData();
+        }
 }
 
 // An ALL file this program wrote imports back as a factory whose formulas come from ALL files reads

@@ -137,6 +137,26 @@ TEST_F(Formats, XmlOctetsDuRedacteurXml) {
             f.lignes[1].nom_mp = t;
             EXPECT_EQ(Document_formule_xml(f), Document_de_reference(f)) << qPrintable(t);
         }
+    // Every length around the eight-character steps, plain or ending in a character to escape or
+    // to widen: the last characters of a plain text are written over the bytes before them.
+    for (int longueur = 1; longueur <= 26; ++longueur)
+        for (const QString& fin : {QStringLiteral("Z"), QStringLiteral("&"), QStringLiteral("é")}) {
+            const QString t = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").left(longueur - 1) + fin;
+            Type_formule f = Exemple();
+            f.lignes[1].nom_mp = t;
+            f.nutriments[1].nom_nutriment = t;
+            EXPECT_EQ(Document_formule_xml(f), Document_de_reference(f)) << qPrintable(t);
+        }
+    // With a decimal comma in the settings, the values are written as CStr writes them.
+    const QString separateur = platform::parametres_regionaux.separateur_decimal;
+    platform::parametres_regionaux.separateur_decimal = QStringLiteral(",");
+    Type_formule virgule = Exemple();
+    virgule.nutriments[3].valeur = -1234.56789;
+    virgule.lignes[1].pourcentage = 1e-7;
+    const QByteArray document_virgule = Document_formule_xml(virgule);
+    EXPECT_EQ(document_virgule, Document_de_reference(virgule));
+    EXPECT_TRUE(document_virgule.contains("\"-1234,56789\"")) << document_virgule.constData();
+    platform::parametres_regionaux.separateur_decimal = separateur;
     Type_formule d = testformats::Doublons();
     EXPECT_EQ(Document_formule_xml(d), Document_de_reference(testformats::Doublons()));
 }
