@@ -4,8 +4,8 @@
 // and the same bytes appended once per formula. Then the RJE file read back, and the factory
 // files FAB, ALL and XML (one file per formula) as the drivers of one send make them, each against
 // the floor of reading the RJE bytes, splitting them into lines and fields, converting every
-// number with std::from_chars and writing the driver's bytes to as many files; a second floor puts
-// each file in place as the drivers must, through a new file renamed over it. Each time is the
+// number with std::from_chars and putting the driver's bytes in place in as many files, as the
+// drivers must: each written whole to a new file renamed over the old one. Each time is the
 // median of alternating trials, in wall and CPU time, each ratio the median of the trials' own
 // ratios; then the heap the formulas read back hold against the RJE file's size, and the
 // process's peak memory.
@@ -234,8 +234,9 @@ int main(int argc, char** argv) {
         QString nom;
         std::function<bool()> route;
         std::function<QStringList()> fichiers;
+        bool sans_ancien = false;  // the trial removes the file first (a driver that adds to it)
         std::vector<std::pair<QByteArray, QByteArray>> sorties{};
-        std::vector<banc::Temps> temps{}, planchers{}, planchers_remplacement{};
+        std::vector<banc::Temps> temps{}, planchers{};
     };
     std::vector<Pilote> pilotes{
         {QStringLiteral("FAB"), [&] { return formats::Transfert_RJE_FAB(rje, fab); }, [&] { return QStringList{fab}; }},
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
              QFile::remove(all);  // the driver adds to the file: each trial starts from none
              return formats::Transfert_RJE_ALL(rje, all);
          },
-         [&] { return QStringList{all}; }},
+         [&] { return QStringList{all}; }, true},
         {QStringLiteral("XML"), [&] { return formats::Transfert_RJE_XML(rje, usine); },
          [&] {
              QStringList l;
@@ -259,18 +260,15 @@ int main(int argc, char** argv) {
     }
     for (int essai = 0; essai < essais; ++essai) {
         for (Pilote& p : pilotes) {
-            bool route = true, plancher = true, remplacement = true;
+            bool route = true, plancher = true;
             Dans_l_ordre(essai, {[&] { p.temps.push_back(banc::Chronometre([&] { route = p.route(); })); },
                                  [&] {
                                      p.planchers.push_back(banc::Chronometre(
-                                         [&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme); }));
-                                 },
-                                 [&] {
-                                     p.planchers_remplacement.push_back(banc::Chronometre(
-                                         [&] { remplacement = banc::Plancher_pilote(rje, p.sorties, somme, true); }));
+                                         [&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme, tampon_plancher, p.sans_ancien);
+                                         }));
                                  }});
             if (!route) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
-            if (!plancher || !remplacement) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
+            if (!plancher) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;
         }
     }
     for (const Pilote& p : pilotes) {
@@ -279,8 +277,6 @@ int main(int argc, char** argv) {
         Ecrit(banc::Ligne_rapport(
             QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets), p.temps,
             p.planchers));
-        Ecrit(banc::Ligne_rapport(QStringLiteral("  le même, le plancher remplaçant chaque fichier par un renommage"),
-                                  p.temps, p.planchers_remplacement));
     }
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::OraDatabaseOrig.reset();

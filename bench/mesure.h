@@ -157,14 +157,21 @@ inline double Decoupe_plancher(const QByteArray& octets) {
     return somme;
 }
 
-// The floor of a driver: the formula file read and split as above, then the driver's own output
-// (`sorties`, already in memory: path and bytes) written with one system call a file, over the
-// file in place or (`remplace`) through a new file renamed over it.
+// The floor of a driver: the formula file read as the reader reads it (plain reads into a buffer
+// kept from one call to the next) and split as above, then the driver's own output (`sorties`,
+// already in memory: path and bytes) put in place as a factory file must be, written whole with
+// one system call to a new file beside it and renamed over it, so that no reader ever meets half a
+// file. (Writing over the file in place would be cheaper, but a program that did so could leave a
+// factory half a file: it is no floor for one that must not.)
+// With `sans_ancien`, each file is first removed, as the benchmark removes a driver's file that
+// adds to its old content before each trial, so that both start from none.
 inline bool Plancher_pilote(const QString& rje, const std::vector<std::pair<QByteArray, QByteArray>>& sorties,
-                            double& somme, bool remplace = false) {
-    somme += Decoupe_plancher(Lit_octets(rje));
-    for (const auto& [chemin, octets] : sorties)
-        if (!(remplace ? Remplace_octets(chemin, octets) : Ecrit_octets(chemin, octets))) return false;
+                            double& somme, QByteArray& tampon, bool sans_ancien = false) {
+    somme += Decoupe_plancher(Lit_octets_dans(rje, tampon));
+    for (const auto& [chemin, octets] : sorties) {
+        if (sans_ancien) ::unlink(chemin.constData());
+        if (!Remplace_octets(chemin, octets)) return false;
+    }
     return true;
 }
 
