@@ -10,8 +10,9 @@
 // ratios; then the heap the formulas read back hold against the RJE file's size, and the
 // process's peak memory.
 //
-//   banc_formules [--formules N] [--lignes N] [--nutriments N] [--essais N] [--dossier DIR]
-// (--lignes and --nutriments: formulas of that size in place of the full 100 x 300)
+//   banc_formules [--formules N] [--lignes N] [--nutriments N] [--essais N] [--dossier DIR] [--minimums]
+// (--lignes and --nutriments: formulas of that size in place of the full 100 x 300; --minimums: the
+// least CPU time of each stage and of its floor too)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
     app::Echelle_formulation echelle = app::Echelle_banc_essai();
     QString dossier;
     int essais = 7;
-    const QStringList args = application.arguments();
+    QStringList args = application.arguments();
+    // --minimums: each stage's least CPU time too, and its floor's (the growth compares those).
+    const bool minimums = args.removeAll(QStringLiteral("--minimums")) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QStringLiteral("--formules"))
             echelle.formules = args[i + 1].toInt();
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
               .arg(valeurs)
               .arg(essais));
     Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
+    if (minimums) Ecrit(banc::Ligne_minimum(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
 
     // The RJE file read back, and the heap its formulas hold. The reader keeps the room of the
     // file's bytes from one reading to the next: a first reading takes it, so that the heap
@@ -219,6 +223,7 @@ int main(int argc, char** argv) {
                       }});
     Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues), relectures,
                               planchers_relecture));
+    if (minimums) Ecrit(banc::Ligne_minimum(QStringLiteral("Relecture du fichier RJE"), relectures, planchers_relecture));
     Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
               .arg(double(tas_formules) / 1048576.0, 0, 'f', 1)
               .arg(double(tas_formules) / 1024.0 / std::max(relues, 1), 0, 'f', 1)
@@ -277,6 +282,7 @@ int main(int argc, char** argv) {
         Ecrit(banc::Ligne_rapport(
             QStringLiteral("%1 (%2 fichier(s), %3 octets)").arg(p.nom).arg(p.sorties.size()).arg(octets), p.temps,
             p.planchers));
+        if (minimums) Ecrit(banc::Ligne_minimum(p.nom, p.temps, p.planchers));
     }
     Ecrit(QStringLiteral("Pic de mémoire du processus : %1 Mo").arg(banc::Pic_memoire_mo(), 0, 'f', 0));
     foundation::OraDatabaseOrig.reset();

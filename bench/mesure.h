@@ -90,6 +90,19 @@ inline QString Ligne_rapport(const QString& nom, const std::vector<Temps>& proje
                      .arg(ms(p.mur), ms(p.cpu), ms(f.mur), ms(f.cpu), rapport(&Temps::cpu), rapport(&Temps::mur));
 }
 
+// The least CPU time of a stage's trials and of its floor's: "Au mieux, name : CPU X ms, floor CPU
+// Y ms". For comparing runs of different sizes, each its own process: a spell of the shared machine
+// only ever adds to a trial, so the least is the steadiest figure from one run to the next.
+inline QString Ligne_minimum(const QString& nom, const std::vector<Temps>& projet, const std::vector<Temps>& plancher) {
+    const auto minimum = [](const std::vector<Temps>& essais) {
+        qint64 m = essais.empty() ? 0 : essais.front().cpu;
+        for (const Temps& t : essais) m = std::min(m, t.cpu);
+        return QString::number(double(m) / 1e6, 'f', 1);
+    };
+    return QStringLiteral("Au mieux, ") + nom +
+           QStringLiteral(" : UC %1 ms, plancher UC %2 ms").arg(minimum(projet), minimum(plancher));
+}
+
 // Writes bytes as a new file with one system call; false on failure.
 inline bool Ecrit_octets(const QByteArray& chemin, const QByteArray& octets, bool ajout = false) {
     const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (ajout ? O_APPEND : O_TRUNC), 0644);

@@ -14,23 +14,29 @@ fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$programme" --formules "${1:-1000}"
 # Growth: the read road, the read-back and one driver (FAB) at N, 2N and 5N formulas (1,000, 2,000
-# and 5,000 at the full scale), the CPU time of each and each step's growth against a linear one
-# (target: at most 1.2x linear at each step).
+# and 5,000 at the full scale), five trials each, the least CPU time of each (a spell of the shared
+# machine only ever adds to a trial, and each size is a process of its own) and each step's growth
+# against a linear one (target: at most 1.2x linear at each step), the floor's beside it.
 n="${1:-1000}"
-declare -A uc
+declare -A uc plancher
 for echelle in "$n" "$(( n * 2 ))" "$(( n * 5 ))"; do
-  sortie="$("$programme" --formules "$echelle" --essais 3)"
+  sortie="$("$programme" --formules "$echelle" --essais 5 --minimums)"
   for etape in "Lecture + contrôle + écriture RJE" "Relecture du fichier RJE" "FAB"; do
-    uc["$etape/$echelle"]="$(printf '%s\n' "$sortie" | grep -m1 "^$etape" | grep -o '(UC [0-9.]* ms)' | head -1 | tr -dc '0-9.')"
+    ligne="$(printf '%s\n' "$sortie" | grep -m1 "^Au mieux, $etape :" || true)"
+    uc["$etape/$echelle"]="$(printf '%s\n' "$ligne" | sed -n 's/.* : UC \([0-9.]*\) ms,.*/\1/p')"
+    plancher["$etape/$echelle"]="$(printf '%s\n' "$ligne" | sed -n 's/.*plancher UC \([0-9.]*\) ms.*/\1/p')"
   done
 done
 for etape in "Lecture + contrôle + écriture RJE" "Relecture du fichier RJE" "FAB"; do
   a="${uc[$etape/$n]}"; b="${uc[$etape/$(( n * 2 ))]}"; c="${uc[$etape/$(( n * 5 ))]}"
-  awk -v e="$etape" -v n="$n" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
-    a += 0; b += 0; c += 0
+  pa="${plancher[$etape/$n]}"; pb="${plancher[$etape/$(( n * 2 ))]}"; pc="${plancher[$etape/$(( n * 5 ))]}"
+  awk -v e="$etape" -v n="$n" -v a="$a" -v b="$b" -v c="$c" -v pa="$pa" -v pb="$pb" -v pc="$pc" 'BEGIN {
+    a += 0; b += 0; c += 0; pa += 0; pb += 0; pc += 0
     if (a <= 0 || b <= 0) { printf "Croissance, %s : mesure impossible\n", e; exit }
-    printf "Croissance, %s : %d -> %d -> %d formules, UC %.1f -> %.1f -> %.1f ms, x%.2f puis x%.2f, rapport au linéaire : %.2f puis %.2f\n",
-      e, n, 2 * n, 5 * n, a, b, c, b / a, c / b, (b / a) / 2, (c / b) / 2.5 }'
+    printf "Croissance, %s : %d -> %d -> %d formules, UC %.1f -> %.1f -> %.1f ms, x%.2f puis x%.2f, rapport au linéaire : %.2f puis %.2f",
+      e, n, 2 * n, 5 * n, a, b, c, b / a, c / b, (b / a) / 2, (c / b) / 2.5
+    if (pa > 0 && pb > 0) printf " (plancher : %.2f puis %.2f)", (pb / pa) / 2, (pc / pb) / 2.5
+    printf "\n" }'
 done
 # The transfer window's opening on twenty formula versions per formula above (20,000 at the full
 # scale), against its list statements on plain sqlite3 handles (target: at most 1.5).
