@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Runs the formula road's benchmark and prints each stage's ratio to its floor, in CPU and wall time,
-# with the memory the formulas hold (target: at most 2x each floor).
+# Runs the benchmarks and prints each stage's ratio to its floor, in CPU and wall time, with the
+# memory the formulas hold, the growth of the formula road, the opening of a factory, the
+# production road and the start (the targets are in the README).
 #   scripts/bench.sh            the full scale: 1,000 formulas of 100 lines and 300 nutrients
 #   scripts/bench.sh 20         a smaller number of formulas (the tests run it that way)
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
+# A runtime folder of the benchmarks' own when the session has none (Qt asks for one).
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 programme="$build/bench/banc_formules"
 if [[ ! -x "$programme" ]]; then
   cmake -S "$racine" -B "$build" -DCMAKE_BUILD_TYPE="${PIRANDEL_BUILD_TYPE:-Release}" >/dev/null
