@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
               .arg(valeurs)
               .arg(essais));
     Ecrit(banc::Ligne_rapport(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
-    if (minimums) Ecrit(banc::Ligne_minimum(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
+    if (minimums)
+        Ecrit(banc::Ligne_minimum(QStringLiteral("Lecture + contrôle + écriture RJE"), routes, planchers_route));
 
     // The RJE file read back, and the heap its formulas hold. The reader keeps the room of the
     // file's bytes from one reading to the next: a first reading takes it, so that the heap
@@ -223,7 +224,8 @@ int main(int argc, char** argv) {
                       }});
     Ecrit(banc::Ligne_rapport(QStringLiteral("Relecture du fichier RJE (%1 formules)").arg(relues), relectures,
                               planchers_relecture));
-    if (minimums) Ecrit(banc::Ligne_minimum(QStringLiteral("Relecture du fichier RJE"), relectures, planchers_relecture));
+    if (minimums)
+        Ecrit(banc::Ligne_minimum(QStringLiteral("Relecture du fichier RJE"), relectures, planchers_relecture));
     Ecrit(QStringLiteral("Mémoire des formules relues : %1 Mo, %2 Ko par formule, %3 fois la taille du fichier RJE")
               .arg(double(tas_formules) / 1048576.0, 0, 'f', 1)
               .arg(double(tas_formules) / 1024.0 / std::max(relues, 1), 0, 'f', 1)
@@ -268,9 +270,10 @@ int main(int argc, char** argv) {
             bool route = true, plancher = true;
             Dans_l_ordre(essai, {[&] { p.temps.push_back(banc::Chronometre([&] { route = p.route(); })); },
                                  [&] {
-                                     p.planchers.push_back(banc::Chronometre(
-                                         [&] { plancher = banc::Plancher_pilote(rje, p.sorties, somme, tampon_plancher, p.sans_ancien);
-                                         }));
+                                     p.planchers.push_back(banc::Chronometre([&] {
+                                         plancher = banc::Plancher_pilote(rje, p.sorties, somme, tampon_plancher,
+                                                                          p.sans_ancien);
+                                     }));
                                  }});
             if (!route) return Ecrit(p.nom + QStringLiteral(" : échec du pilote")), 1;
             if (!plancher) return Ecrit(p.nom + QStringLiteral(" : plancher impossible")), 1;

@@ -202,8 +202,8 @@ std::optional<QByteArray> Document_direct(const Type_formule& f, const QString& 
         // A raw material or a nutrient, its number, its name and its value: one line written in
         // one stretch of room (a document has hundreds), the fixed pieces copied by their known
         // length.
-        const auto article = [&](const auto& debut, int numero, const QString& nom_article,
-                                 const auto& attribut_valeur, double valeur) {
+        const auto article = [&](const auto& debut, int numero, const QString& nom_article, const auto& attribut_valeur,
+                                 double valeur) {
             const QString valeur_texte = point ? QString() : platform::CStr(valeur);
             const qsizetype place = qsizetype(sizeof debut + sizeof attribut_valeur) + 12 + 24 + 16 +
                                     6 * (nom_article.size() + valeur_texte.size());
