@@ -22,17 +22,21 @@ fi
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$programme" --formules "${1:-1000}"
 # Growth: the read road, the read-back and one driver (FAB) at N, 2N and 5N formulas (1,000, 2,000
-# and 5,000 at the full scale), five trials each, the least CPU time of each (a spell of the shared
-# machine only ever adds to a trial, and each size is a process of its own) and each step's growth
+# and 5,000 at the full scale), each size run twice, the sizes going up then down, five trials a
+# run; the least CPU time of each size (a spell of the shared machine only ever adds to a trial, and
+# each run is a process of its own, which such a spell can meet whole) and each step's growth
 # against a linear one (target: at most 1.2x linear at each step), the floor's beside it.
 n="${1:-1000}"
 declare -A uc plancher
-for echelle in "$n" "$(( n * 2 ))" "$(( n * 5 ))"; do
+moindre() { awk -v a="${1:-}" -v b="${2:-}" 'BEGIN { if (a == "" || (b != "" && b + 0 < a + 0)) print b; else print a }'; }
+for echelle in "$n" "$(( n * 2 ))" "$(( n * 5 ))" "$(( n * 5 ))" "$(( n * 2 ))" "$n"; do
   sortie="$("$programme" --formules "$echelle" --essais 5 --minimums)"
   for etape in "Lecture + contrôle + écriture RJE" "Relecture du fichier RJE" "FAB"; do
     ligne="$(printf '%s\n' "$sortie" | grep -m1 "^Au mieux, $etape :" || true)"
-    uc["$etape/$echelle"]="$(printf '%s\n' "$ligne" | sed -n 's/.* : UC \([0-9.]*\) ms,.*/\1/p')"
-    plancher["$etape/$echelle"]="$(printf '%s\n' "$ligne" | sed -n 's/.*plancher UC \([0-9.]*\) ms.*/\1/p')"
+    u="$(printf '%s\n' "$ligne" | sed -n 's/.* : UC \([0-9.]*\) ms,.*/\1/p')"
+    p="$(printf '%s\n' "$ligne" | sed -n 's/.*plancher UC \([0-9.]*\) ms.*/\1/p')"
+    uc["$etape/$echelle"]="$(moindre "${uc[$etape/$echelle]:-}" "$u")"
+    plancher["$etape/$echelle"]="$(moindre "${plancher[$etape/$echelle]:-}" "$p")"
   done
 done
 for etape in "Lecture + contrôle + écriture RJE" "Relecture du fichier RJE" "FAB"; do
