@@ -663,7 +663,10 @@ char* Masque_nombre::Ecrit(char* sortie, double valeur) const {
     if (fin_entiers - entiers < minimum_) o = std::fill_n(o, minimum_ - (fin_entiers - entiers), '0');
     o = std::copy(entiers, fin_entiers, o);
     if (point_ < 0) return o;
-    o = Encode_windows_vers(separateur, o);
+    if (const char16_t s = separateur.front().unicode(); s < 0x80)
+        *o++ = char(s);  // the usual separator, "." or ",", without the call
+    else
+        o = Encode_windows_vers(separateur, o);
     if (decimales_ == 0) return o;
     char fraction[24];
     Ecrit_chiffres(fraction, *m % unite, decimales_);

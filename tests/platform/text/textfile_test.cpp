@@ -25,12 +25,14 @@ TEST(FichierTexte, CodageWindows1252) {
     // A character the code page lacks is "?" (one per character, as Windows writes it), never the
     // substitute Ctrl-Z, which ends a text file for many a reader.
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("\u0142a\U0001F600b\u4e2d")), QByteArray("?a?b?"));
-    // Texts of every length up to 12, each with one character of each kind at each place: ASCII
-    // runs are copied by four, and what follows them goes through the code page.
+    // Texts of every length up to 20, each with one character of each kind at each place: runs of
+    // Latin-1 are copied by eight and ASCII by four, what follows them goes through the code page,
+    // and the runs start again after it.
     for (const QString& autre : {QStringLiteral("\u00e9"), QStringLiteral("\u20ac"), QStringLiteral("\u0142"),
-                                 QStringLiteral("\U0001F600"), QStringLiteral("\u0080")}) {
+                                 QStringLiteral("\U0001F600"), QStringLiteral("\u0080"), QStringLiteral("\u009f"),
+                                 QStringLiteral("\u00a0"), QStringLiteral("\u00ff"), QStringLiteral("\u0100")}) {
         const QByteArray code = platform::Encode_windows(autre);
-        for (int longueur = 0; longueur <= 12; ++longueur)
+        for (int longueur = 0; longueur <= 20; ++longueur)
             for (int place = 0; place <= longueur; ++place) {
                 const QString avant = QString(place, QLatin1Char('a')),
                               apres = QString(longueur - place, QLatin1Char('z'));
@@ -39,6 +41,9 @@ TEST(FichierTexte, CodageWindows1252) {
                     << longueur << " " << place;
             }
     }
+    // Two such characters apart in a longer text, Latin-1 runs between them.
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("Blé tendre \u0152uf 5\u20ac — ÿÿÿÿÿÿÿÿ \U0001F600 fin.")),
+              QByteArray("Bl\xe9 tendre \x8cuf 5\x80 \x97 \xff\xff\xff\xff\xff\xff\xff\xff ? fin."));
     // Every byte reads back and is written again the same.
     QByteArray tous;
     for (int o = 0; o < 256; ++o) tous += char(o);
