@@ -123,16 +123,14 @@ bool Ajoute_formule_ALL(Type_formule& f, Fichier_formules& fichier) {
     static const platform::Masque_nombre masque(QStringLiteral("##0.0000"));
     // Each line's texts in one stretch of room, the key copied by a known length (it is 16
     // bytes but for a code holding characters beyond the code page's).
-    char cle[16];
-    const qsizetype taille_cle = std::min<qsizetype>(k.size(), sizeof cle);
-    std::copy_n(k.constData(), taille_cle, cle);
-    const bool cle_entiere = k.size() == qsizetype(sizeof cle);
+    constexpr qsizetype taille_cle = 16;
+    const bool cle_entiere = k.size() == taille_cle;
     Troncon_octets t(o, f.nb_lignes * (k.size() + 3 + 3 * 16 + 51 + 8 + 2));
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& m = f.lignes[i];
         if (!cle_entiere) t.Octets(k);
-        t.Ecrit_au_plus(qsizetype(sizeof cle) + 3 + 3 * 16 + 51, [&](char* p) {
-            if (cle_entiere) p = std::copy_n(cle, sizeof cle, p);
+        t.Ecrit_au_plus(taille_cle + 3 + 3 * 16 + 51, [&](char* p) {
+            if (cle_entiere) p = std::copy_n(k.constData(), taille_cle, p);
             p = Copie_fixe(p, "15|");
             if (!site_16) {
                 p = Troncon_octets::Cadre_gauche_vers<15>(p, m.code_usine_mp);

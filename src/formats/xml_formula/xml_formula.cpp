@@ -120,7 +120,7 @@ char* Ecrit_echappe(QStringView texte, char* o, bool& ok) {
 #endif
     // Apart from `ok`, which the bytes written could otherwise alias.
     bool bon = true;
-    const auto entite = [&o](const auto& e) { o = std::copy_n(e, sizeof e - 1, o); };
+    const auto entite = [&o](const auto& e) { o = Copie_fixe(o, e); };
     for (; i < n && bon; ++i) {
         const char16_t unite = c[i];
         if (unite < 0x80) {
