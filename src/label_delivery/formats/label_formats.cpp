@@ -14,6 +14,7 @@
 #include "label_delivery/formats/text_formats.h"
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -193,6 +194,17 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
         Avertit(QStringLiteral("Le dossier destination des étiquettes ") + d.dossier +
                 QStringLiteral(" n'existe pas : les étiquettes ne sont pas envoyées au format ") + format +
                 QStringLiteral(" ni marquées envoyées, contrôlez les paramètres de l'usine !"));
+        return std::nullopt;
+    }
+    // Files named as label files in the sending's own folder (under whatever spelling) would take
+    // the place of the labels they are made of.
+    if (Suit_regle_nom(format) && d.nom.extension.compare(QLatin1String(".LLB"), Qt::CaseInsensitive) == 0 &&
+        platform::Meme_fichier(d.dossier, envoi.dossier)) {
+        Avertit(QStringLiteral("Les étiquettes au format ") + format +
+                QStringLiteral(" ne peuvent pas être écrites en fichiers .LLB dans le dossier de travail ") +
+                envoi.dossier +
+                QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les paramètres de "
+                               "l'usine !"));
         return std::nullopt;
     }
     if (d.Ftp() && d.adresse.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -37,9 +38,9 @@ bool Est_llb(const QString& nom) { return nom.endsWith(QLatin1String(".LLB"), Qt
 
 QString Avant_point(const QString& nom) { return nom.section(QLatin1Char('.'), 0, 0); }
 
-bool Memes_dossiers(const QString& a, const QString& b) {
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
+// Two folders are one when the file system says so: the work folder typed as a link to it, with
+// "..", or with a "." at its end is still the work folder, and a folder of another case is another.
+bool Memes_dossiers(const QString& a, const QString& b) { return platform::Meme_fichier(a, b); }
 
 // Whether the folder takes a file: "TEST" is written into its TOTO.TXT, which then goes (the
 // factory's own programs read that folder; a stray file there is noise to them).
@@ -329,7 +330,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             std::vector<Etiquette_portee> portees;
             for (const QString& f : fichiers) {
                 // The combined file itself, when the destination is the sending's folder.
-                if (Memes_dossiers(dossier, destination) && f.compare(nom, Qt::CaseInsensitive) == 0) continue;
+                if (platform::Meme_fichier(dossier + f, cible)) continue;
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 const auto octets = platform::Lit_fichier_octets(dossier + f);

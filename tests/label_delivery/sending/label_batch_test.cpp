@@ -833,3 +833,44 @@ TEST_F(Envoi, CodeAvecSautDeLigneEnvoyeParFtp) {
 }
 
 }  // namespace
+
+// The destination folder is the work folder itself, typed another way (through a link, with "..",
+// with a "." at its end): one file per label would copy each label onto itself, delete it and say it
+// was created; the labels are only listed there, stay, and are not counted. A combined file written
+// there takes the labels and never itself.
+TEST_F(Envoi, DossierDeTravailSousUneAutreEcriture) {
+    ASSERT_TRUE(QFile::link(foundation::REP_TEMP.chopped(1), dossier + "lien"));
+    const QString ecritures[] = {dossier + "lien/", vrac + "../TEMP22/", foundation::REP_TEMP + "./"};
+    auto& u = factories::usine;
+    for (const QString& ecriture : ecritures) {
+        SCOPED_TRACE(ecriture.toStdString());
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = ecriture;
+        u.NOM_FICHIER_ETIQ_DEST[1].clear();
+        const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
+        ASSERT_EQ(Messages::Textes().size(), 1);
+        EXPECT_TRUE(Messages::Textes()[0].startsWith("Les étiquettes E22001 sont seulement listées dans "))
+            << Messages::Textes()[0].toStdString();
+
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+        const QByteArray e2 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+        for (int envoi = 0; envoi < 2; ++envoi) {
+            Messages::Efface();
+            if (envoi == 0) Messages::Repondre(platform::Reponse::Ok);  // the next send has nothing to say
+            e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+            if (envoi == 0) {
+                EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/FR"}));
+            } else {
+                EXPECT_TRUE(e.etiquettes_envoyees.empty());
+            }
+            EXPECT_EQ(Reste(), QStringList{"ETIQ.LLB"});
+            EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "ETIQ.LLB"), e1 + e2);
+        }
+        QFile::remove(foundation::REP_TEMP + "ETIQ.LLB");
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What a path names, as the file system sees it. A folder typed in the settings may reach the
+// program's own work folder under another spelling (a symbolic link, "..", a "." left at the end,
+// another case on a share that ignores it): compared as text, the two would pass for different
+// folders, and files would be delivered to, and removed from, one same place.
+#include <QString>
+
+namespace platform {
+
+// Whether both paths reach the same file or folder (the same device and inode, links followed).
+// False when either cannot be reached.
+bool Meme_fichier(const QString& a, const QString& b);
+
+}  // namespace platform
