@@ -11,7 +11,7 @@
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/install-deps.sh"
-bash "$racine/scripts/build.sh" pirandel pirandel-demo ftp_transfert
+bash "$racine/scripts/build.sh" pirandel pirandel-demo ftp_transfert lecteur_tableur
 build="${PIRANDEL_BUILD_DIR:-$racine/build}"
 demo="$build/demo"
 if [ ! -f "$demo/PIRANDEL.INI" ]; then

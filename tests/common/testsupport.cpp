@@ -34,6 +34,12 @@ QString Dossier_sources() {
     return s;
 }
 
+QString Dossier_programmes() {
+    const QString construction =
+        qEnvironmentVariable("PIRANDEL_BINARY_DIR", QStringLiteral(PIRANDEL_BINARY_DIR_DEFAUT));
+    return construction + QStringLiteral("/src/app");
+}
+
 void Messages::Repondre(platform::Reponse r) { reponses.push_back(r); }
 void Messages::Repondre(std::initializer_list<platform::Reponse> rs) {
     for (auto r : rs) reponses.push_back(r);
@@ -102,6 +108,15 @@ QStringList Lignes(platform::Connexion& base, const QString& sql) {
         lignes << champs.join(QLatin1Char('|'));
     }
     return lignes;
+}
+
+QString Programme_factice(const QString& nom, const QByteArray& script) {
+    const QString dossier = Chemin(QStringLiteral("faux/"));
+    QDir().mkpath(dossier);
+    const QString chemin = dossier + nom;
+    Ecrit_fichier(chemin, "#!/bin/sh\n" + script);
+    QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return chemin;
 }
 
 void Ecrit_fichier(const QString& chemin, const QByteArray& contenu) {

@@ -22,6 +22,9 @@ QString Dossier_test();
 QString Chemin(const QString& nom);
 // The source tree (for fixtures), ending with "/".
 QString Dossier_sources();
+// Where the build puts the program and the programs that lie next to it (build/src/app), without
+// a final "/".
+QString Dossier_programmes();
 
 // An object that lives for the current test only: timers given it as their context (watchdogs,
 // pollers of modal windows) never fire into a later test.
@@ -57,6 +60,10 @@ public:
 // Every row of a statement, each row's values joined with "|" (Null as "<null>").
 QStringList Lignes(platform::Connexion& base, const QString& sql);
 inline QStringList Lignes(const platform::Connexion_ptr& base, const QString& sql) { return Lignes(*base, sql); }
+
+// A stand-in for one of the programs the program starts: a shell script `nom` in the test's folder
+// "faux/" (run as given, without a shell of ours), made executable. Gives its path.
+QString Programme_factice(const QString& nom, const QByteArray& script);
 
 // Writes a file (bytes as given).
 void Ecrit_fichier(const QString& chemin, const QByteArray& contenu);

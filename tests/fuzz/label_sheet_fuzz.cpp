@@ -1,11 +1,12 @@
-// Label sheets (labels/spreadsheets). In the program the library (libfreexl) runs in a child process
-// that reads the workbook and hands the worksheet's cells back in a plain format; the program's own
-// process only reads that answer and the label in it. The input is such an answer, read in the
-// target's own process as the reader's answer for a label sheet (the row to start from is the
-// input's size modulo 4), so that the target runs thousands of inputs a second. Whatever the
-// answer, it is refused or gives cells inside its sheet only, and the reader gives the lines of one
-// product or none, each with a language and a size within a label's bounds. The library itself is
-// not fuzzed here: it crashes on damaged workbooks, in its child.
+// Label sheets (labels/spreadsheets). In the program the library (libfreexl) runs only in the
+// workbook reader (tools/lecteur_tableur), a program started afresh for each workbook, which hands
+// the worksheet's cells back in a plain format; the program's own process only reads that answer
+// and the label in it. The input is such an answer, made in the target's own process as the
+// reader's answer for a label sheet (the row to start from is the input's size modulo 4), so that
+// the target runs thousands of inputs a second. Whatever the answer, it is refused or gives cells
+// inside its sheet only, and the label reader gives the lines of one product or none, each with a
+// language, a size within a label's bounds and no TAB, CR or LF in its texts. The library itself
+// is not fuzzed here: it crashes on damaged workbooks, in its own process.
 #include <QFileInfo>
 #include <algorithm>
 
@@ -37,6 +38,8 @@ void Verifie_lecture(const QString& chemin, int a_sauter) {
         fuzz::Verifie(!l.langue.isEmpty(), "une langue");
         fuzz::Verifie(l.type_etiquette.size() <= 1, "un caractère de type");
         fuzz::Verifie(l.taille >= 0 && l.taille <= labels::taille_maximale_llb, "une taille bornée");
+        for (const QString& v : {l.nom_produit, l.code_produit, l.texte, l.police, l.langue, l.code_barre})
+            fuzz::Verifie(v == labels::Valeur_llb(v), "ni tabulation ni saut de ligne", v);
     }
 }
 
@@ -52,7 +55,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reader's file only has to be there: its cells are the input's.
     chemin = fuzz::Dossier_travail() + QStringLiteral("ETIQ210001_NL.XLS");
     if (!platform::Ecrit_fichier_octets(chemin, "x")) std::abort();
-    platform::tableur_lu_dans_le_processus = true;
     platform::lecteur_classeur = [](const QByteArray&) { return reponse; };
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "foundation/services/processes.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -130,11 +131,7 @@ bool Execute_requete(const QStringList& lignes) {
 
 }  // namespace
 
-QString Chemin_programme_ftp() {
-    QString dossier = repertoire_programme;
-    while (dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
-    return dossier + QLatin1Char('/') + nom_programme_ftp;
-}
+QString Chemin_programme_ftp() { return Chemin_programme(nom_programme_ftp); }
 
 QString Repertoire_ftp_par_defaut() { return QDir::homePath() + QStringLiteral("/.local/share/Ftp/"); }
 

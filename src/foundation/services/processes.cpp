@@ -1,5 +1,6 @@
 #include "foundation/services/processes.h"
 
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/process.h"
 
@@ -23,6 +24,12 @@ bool Lance_et_attend(const QString& programme, const QStringList& arguments, int
     Ecrit_journal(r.erreur);
     if (erreur) *erreur = r.erreur;
     return false;
+}
+
+QString Chemin_programme(const QString& nom) {
+    QString dossier = repertoire_programme;
+    while (dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
+    return dossier + QLatin1Char('/') + nom;
 }
 
 void Termine_processus(const QString& nom) { platform::Termine_processus_nommes(nom); }

@@ -17,6 +17,10 @@ bool Lance_et_attend(const QString& ligne_commande, int16_t delai);
 bool Lance_et_attend(const QString& programme, const QStringList& arguments, int delai,
                      const QMap<QString, QString>& environnement, QString* erreur = nullptr);
 
+// The full path of one of the programs that lie next to the program (ftp_transfert,
+// lecteur_tableur): `nom` in repertoire_programme.
+QString Chemin_programme(const QString& nom);
+
 // Ends every running program of the user whose file name (without folder) is `nom`.
 void Termine_processus(const QString& nom);
 

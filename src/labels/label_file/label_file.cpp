@@ -23,14 +23,6 @@ namespace {
 
 using foundation::Ecrit_journal;
 
-// A value as the file can hold it: no TAB, CR or LF inside.
-QString Champ(const QString& valeur) {
-    QString v = valeur;
-    for (QChar& c : v)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return v;
-}
-
 // The shortest decimal text that reads back as the same number ("8", "10.5").
 QString Nombre_court(double valeur) { return QString::number(valeur, 'g', QLocale::FloatingPointShortest); }
 
@@ -74,11 +66,11 @@ bool Dans_dossier_travail(const QString& chemin) {
 QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& l) {
     const QStringList colonnes = {
         QString::number(l.numero_etiquette),
-        Champ(l.nom_produit),
-        Champ(l.code_produit),
+        Valeur_llb(l.nom_produit),
+        Valeur_llb(l.code_produit),
         QString::number(l.version_affichee),
-        Champ(l.texte),
-        Champ(l.police),
+        Valeur_llb(l.texte),
+        Valeur_llb(l.police),
         Nombre_court(l.taille),
         Booleen(l.barre),
         Booleen(l.gras),
@@ -87,13 +79,13 @@ QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& l) {
         QString::number(l.marge),
         QString::number(l.largeur),
         QString::number(l.alignement),
-        Champ(l.numero_formule),
-        l.balise == QLatin1String("*") ? QString() : Champ(l.balise),
-        Champ(l.code_barre),
-        Champ(l.langue),
-        Champ(l.code_espece),
-        Champ(l.texte_complementaire),
-        Champ(l.type_etiquette.left(1)),
+        Valeur_llb(l.numero_formule),
+        l.balise == QLatin1String("*") ? QString() : Valeur_llb(l.balise),
+        Valeur_llb(l.code_barre),
+        Valeur_llb(l.langue),
+        Valeur_llb(l.code_espece),
+        Valeur_llb(l.texte_complementaire),
+        Valeur_llb(l.type_etiquette.left(1)),
         platform::Texte_date_defaut(l.date_etiquette),
         QString::number(l.version_interne),
         QString::number(l.version_etiquette),
@@ -103,7 +95,7 @@ QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& l) {
 
 QString Ligne_logo_llb(const factories::Type_logo_espece& logo) {
     return QStringList{marque_logo_llb,
-                       Champ(logo.nom_logo),
+                       Valeur_llb(logo.nom_logo),
                        Nombre_court(logo.x_pourcent),
                        Nombre_court(logo.y_pourcent),
                        Nombre_court(logo.largeur),
@@ -123,6 +115,13 @@ QStringList Lignes_fichier_llb(const Lignes_simplifiees& lignes, const Logos_esp
 
 Lecture_ligne_llb Lit_ligne_texte_llb(const QString& texte, double echelle, Type_ligne_etiquette_simplifiee& l) {
     return Lit_colonnes_llb(Colonnes(texte), echelle, l);
+}
+
+QString Valeur_llb(const QString& valeur) {
+    QString v = valeur;
+    for (QChar& c : v)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return v;
 }
 
 Lecture_ligne_llb Lit_colonnes_llb(QStringList c, double echelle, Type_ligne_etiquette_simplifiee& l) {

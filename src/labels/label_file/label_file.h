@@ -48,6 +48,10 @@ inline const QString marque_logo_llb = QStringLiteral("LOGO");
 // ---------------------------------------------------------------------------------------------
 // Lines and names.
 
+// A value as a line of the file can hold it: a TAB, CR or LF inside becomes a blank. What a label
+// holds in memory keeps to it too, from whatever source it was read (a sheet's cell, a file name).
+QString Valeur_llb(const QString& valeur);
+
 // A text line of the file, and a logo row.
 QString Ligne_texte_llb(const Type_ligne_etiquette_simplifiee& ligne);
 QString Ligne_logo_llb(const factories::Type_logo_espece& logo);

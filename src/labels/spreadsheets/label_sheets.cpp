@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/services/processes.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/format.h"
 #include "platform/text/spreadsheet.h"
@@ -23,11 +24,16 @@ void Message(const QString& texte) {
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
+// A cell's text as a label line holds it.
+QString Cellule(const Classeur_tableur& classeur, int ligne, int colonne) {
+    return Valeur_llb(classeur.Cellule(ligne, colonne));
+}
+
 // The row of the .LLB layout: its 24 cells.
 QStringList Cellules_ligne(const Classeur_tableur& classeur, int ligne) {
     QStringList cellules;
     cellules.reserve(nb_colonnes_llb);
-    for (int colonne = 1; colonne <= nb_colonnes_llb; ++colonne) cellules << classeur.Cellule(ligne, colonne);
+    for (int colonne = 1; colonne <= nb_colonnes_llb; ++colonne) cellules << Cellule(classeur, ligne, colonne);
     return cellules;
 }
 
@@ -55,23 +61,54 @@ Lecture_rangee Lit_ligne_llb(QStringList cellules, double echelle, Type_ligne_et
 }  // namespace
 
 Code_langue_tableur Code_langue_fichier_tableur(const QString& chemin) {
-    const QString nom = QFileInfo(chemin).fileName();
+    const QString nom = Valeur_llb(QFileInfo(chemin).fileName());
     const QString milieu = nom.size() > 8 ? nom.mid(4, nom.size() - 8) : QString();
     const qsizetype souligne = milieu.indexOf(QLatin1Char('_'));
     if (souligne < 0) return {milieu, QStringLiteral("FR")};
     return {milieu.left(souligne), milieu.mid(souligne + 1)};
 }
 
+std::unique_ptr<Classeur_tableur> Ouvre_feuille_etiquette(const QString& chemin, Ouverture_feuille* etat) {
+    return Classeur_tableur::Ouvre(chemin, foundation::Chemin_programme(platform::nom_lecteur_tableur), nb_colonnes_llb,
+                                   etat);
+}
+
+QString Message_feuille_refusee(const QString& chemin, Ouverture_feuille ouverture) {
+    const QString fichier = QStringLiteral("Le fichier ") + chemin;
+    const QString non_lu = fichier + QStringLiteral(" n'a pas pu être lu : ");
+    switch (ouverture) {
+        case Ouverture_feuille::Interrompue:
+            return non_lu +
+                   QStringLiteral(
+                       "sa lecture s'est interrompue, c'est sans doute un classeur endommagé, contrôlez cela !");
+        case Ouverture_feuille::Delai_depasse:
+            return non_lu + QStringLiteral("sa lecture a dépassé le temps permis (") +
+                   QString::number((platform::delai_lecture_tableur_ms + 999) / 1000) +
+                   QStringLiteral(" s), c'est sans doute un classeur endommagé, contrôlez cela !");
+        case Ouverture_feuille::Trop_volumineux:
+            return non_lu + QStringLiteral("ses cellules dépassent ce qu'une feuille d'étiquette peut tenir (") +
+                   QString::number(Classeur_tableur::taille_maximale_reponse / (1024 * 1024)) +
+                   QStringLiteral(" Mo de texte, ") +
+                   QString::number(Classeur_tableur::memoire_maximale_lecture / (1024 * 1024)) +
+                   QStringLiteral(
+                       " Mo de mémoire pour le lire), c'est sans doute un classeur endommagé, contrôlez "
+                       "cela !");
+        case Ouverture_feuille::Sans_lecteur:
+            return non_lu + QStringLiteral("le programme de lecture des classeurs ") +
+                   foundation::Chemin_programme(platform::nom_lecteur_tableur) +
+                   QStringLiteral(
+                       " est introuvable ou ne peut pas être lancé ; il doit se trouver à côté de "
+                       "Pirandel.");
+        default: return fichier + QStringLiteral(" n'est pas un classeur lisible, contrôlez cela !");
+    }
+}
+
 int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes, int a_sauter, double echelle) {
     if (!Commence_lecture_etiquette(chemin, lignes)) return 0;
-    Classeur_tableur::Ouverture ouverture = Classeur_tableur::Ouverture::Illisible;
-    const auto classeur = Classeur_tableur::Ouvre(chemin, &ouverture);
+    Ouverture_feuille ouverture = Ouverture_feuille::Illisible;
+    const auto classeur = Ouvre_feuille_etiquette(chemin, &ouverture);
     if (!classeur) {
-        Message(QStringLiteral("Le fichier ") + chemin +
-                (ouverture == Classeur_tableur::Ouverture::Interrompue
-                     ? QStringLiteral(" n'a pas pu être lu : sa lecture s'est interrompue ou a dépassé le temps "
-                                      "permis, c'est sans doute un classeur endommagé, contrôlez cela !")
-                     : QStringLiteral(" n'est pas un classeur lisible, contrôlez cela !")));
+        Message(Message_feuille_refusee(chemin, ouverture));
         return 0;
     }
     const double facteur = echelle == 0 ? 1 : echelle;
@@ -105,7 +142,7 @@ int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes,
         }
     } else {
         const Code_langue_tableur code_langue = Code_langue_fichier_tableur(chemin);
-        const QString nom_produit = classeur->Cellule(1, 1);
+        const QString nom_produit = Cellule(*classeur, 1, 1);
         const auto Ligne_texte = [&](const QString& texte) {
             Type_ligne_etiquette_simplifiee l;
             l.nom_produit = nom_produit;
@@ -120,7 +157,7 @@ int16_t Lit_etiquette_tableur(const QString& chemin, Lignes_simplifiees& lignes,
         };
         int vides = 0;
         for (; ligne <= derniere && vides < lignes_vides_fin && lignes.size() < lignes_maximum; ++ligne) {
-            const QString texte = classeur->Cellule(ligne, 1);
+            const QString texte = Cellule(*classeur, ligne, 1);
             if (texte.isEmpty()) {
                 ++vides;
                 continue;

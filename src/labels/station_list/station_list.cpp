@@ -18,6 +18,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "labels/label_file/label_file.h"
+#include "labels/spreadsheets/label_sheets.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/spreadsheet.h"
@@ -33,12 +34,7 @@ using foundation::Cadre_gauche;
 using foundation::Ecrit_journal;
 
 // A value as an entry holds it: one line, its fields in place.
-QString Champ(const QString& valeur) {
-    QString v = valeur;
-    for (QChar& c : v)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return v;
-}
+QString Champ(const QString& valeur) { return Valeur_llb(valeur); }
 
 QString Cadre(const QString& valeur, int largeur) { return Cadre_gauche(Champ(valeur), int16_t(largeur)); }
 
@@ -207,7 +203,7 @@ QString Entree_fichier_llb(const QString& code, const QString& chemin) {
 }
 
 QString Entree_fichier_tableur(const QString& code, const QString& chemin) {
-    const auto classeur = platform::Classeur_tableur::Ouvre(chemin);
+    const auto classeur = Ouvre_feuille_etiquette(chemin);
     if (!classeur) return code;
     Entree_dossier e{code, {}, QFileInfo(chemin).lastModified(), {}};
     if (!classeur->Cellule(1, 2).isEmpty()) {

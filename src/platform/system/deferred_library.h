@@ -1,5 +1,5 @@
 #pragma once
-// Libraries the program needs for a part of its work only (mail, ODBC data sources, workbooks) are
+// Libraries the program needs for a part of its work only (mail, ODBC data sources) are
 // loaded at their first use rather than at every start: loading a library and those it brings
 // costs start-up time whether the session uses it or not. Each user looks up, once, only the
 // functions it calls.

@@ -1,60 +1,22 @@
 #include "platform/text/spreadsheet.h"
 
-#include <fcntl.h>
-#include <freexl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/system/deferred_library.h"
+#include "platform/system/process.h"
 #include "platform/text/format.h"
 
 namespace platform {
 
 namespace {
-
-// libfreexl is loaded at the first workbook (deferred_library.h): few sessions read one.
-struct Api_freexl {
-    decltype(&::freexl_open) open = nullptr;
-    decltype(&::freexl_close) close = nullptr;
-    decltype(&::freexl_get_info) get_info = nullptr;
-    decltype(&::freexl_select_active_worksheet) select_active_worksheet = nullptr;
-    decltype(&::freexl_worksheet_dimensions) worksheet_dimensions = nullptr;
-    decltype(&::freexl_get_cell_value) get_cell_value = nullptr;
-    bool chargee = false;
-};
-
-const Api_freexl& Freexl() {
-    static const Api_freexl api = [] {
-        Api_freexl a;
-        QLibrary bibliotheque(QStringLiteral("freexl"), 1);
-        a.chargee = bibliotheque.load() && Resous(bibliotheque, "freexl_open", a.open) &&
-                    Resous(bibliotheque, "freexl_close", a.close) &&
-                    Resous(bibliotheque, "freexl_get_info", a.get_info) &&
-                    Resous(bibliotheque, "freexl_select_active_worksheet", a.select_active_worksheet) &&
-                    Resous(bibliotheque, "freexl_worksheet_dimensions", a.worksheet_dimensions) &&
-                    Resous(bibliotheque, "freexl_get_cell_value", a.get_cell_value);
-        return a;
-    }();
-    return api;
-}
 
 // A number as a cell shows it by default: whole numbers without decimals, others in the shortest
 // form that reads back the same.
@@ -64,13 +26,15 @@ QString Texte_nombre(double valeur) {
     return QString::number(valeur, 'g', QLocale::FloatingPointShortest);
 }
 
-QString Texte_date(unsigned char type, const QString& texte) {
-    switch (type) {
-        case FREEXL_CELL_DATE: {
+// A date ('d'), a date and time ('h') or a time ('t') as the library gives them, in the program's
+// formats; the text as it is when it is no such value.
+QString Texte_date(char genre, const QString& texte) {
+    switch (genre) {
+        case 'd': {
             const QDate d = QDate::fromString(texte, Qt::ISODate);
             return d.isValid() ? Texte_date_courte(d) : texte;
         }
-        case FREEXL_CELL_DATETIME: {
+        case 'h': {
             const QDateTime d = QDateTime::fromString(texte, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             return d.isValid() ? Texte_date_heure(d) : texte;
         }
@@ -86,162 +50,9 @@ using Ouverture = Classeur_tableur::Ouverture;
 constexpr char entete_reponse[] = "PIRANDEL-TABLEUR 1\n";
 constexpr char fin_reponse[] = "FIN\n";
 
-// Opens the workbook and selects its first worksheet; the handle, when one is given back, must be
-// closed whatever the answer.
-Ouverture Ouvre_premiere_feuille(const QByteArray& nom, const void** poignee, unsigned int* lignes,
-                                 unsigned short* colonnes) {
-    const Api_freexl& x = Freexl();
-    const int ouverture = x.open(nom.constData(), poignee);
-    if (ouverture != FREEXL_OK)
-        return ouverture == FREEXL_FILE_NOT_FOUND ? Ouverture::Introuvable : Ouverture::Illisible;
-    unsigned int feuilles = 0;
-    if (x.get_info(*poignee, FREEXL_BIFF_SHEET_COUNT, &feuilles) != FREEXL_OK || feuilles == 0 ||
-        x.select_active_worksheet(*poignee, 0) != FREEXL_OK ||
-        x.worksheet_dimensions(*poignee, lignes, colonnes) != FREEXL_OK)
-        return Ouverture::Illisible;
-    return Ouverture::Ouvert;
-}
-
-// One cell of the answer. Plain C strings only: this runs in the child of a program that may run
-// threads, where little beyond the memory allocator is safe.
-void Ajoute_cellule(std::string& r, unsigned int ligne, unsigned int colonne, char genre, const char* octets,
-                    size_t longueur) {
-    char tete[64];
-    std::snprintf(tete, sizeof tete, "%u %u %c %zu\n", ligne, colonne, genre, longueur);
-    r += tete;
-    r.append(octets, longueur);
-    r += '\n';
-}
-
-std::string Lit_feuille(const QByteArray& nom) {
-    std::string r = entete_reponse;
-    const Api_freexl& x = Freexl();
-    const void* poignee = nullptr;
-    unsigned int lignes = 0;
-    unsigned short colonnes = 0;
-    const Ouverture ouverture =
-        x.chargee ? Ouvre_premiere_feuille(nom, &poignee, &lignes, &colonnes) : Ouverture::Illisible;
-    if (ouverture != Ouverture::Ouvert) {
-        r += ouverture == Ouverture::Introuvable ? "1\n" : "2\n";
-    } else {
-        lignes = std::min<unsigned int>(lignes, Classeur_tableur::lignes_maximum);
-        const unsigned int nb_colonnes = std::min<unsigned int>(colonnes, Classeur_tableur::colonnes_maximum);
-        char dimensions[64];
-        std::snprintf(dimensions, sizeof dimensions, "0\n%u %u\n", lignes, nb_colonnes);
-        r += dimensions;
-        for (unsigned int i = 0; i < lignes; ++i)
-            for (unsigned int j = 0; j < nb_colonnes; ++j) {
-                FreeXL_CellValue v;
-                if (x.get_cell_value(poignee, i, static_cast<unsigned short>(j), &v) != FREEXL_OK) continue;
-                char nombre[64];
-                switch (v.type) {
-                    case FREEXL_CELL_INT: {
-                        const int n = std::snprintf(nombre, sizeof nombre, "%d", v.value.int_value);
-                        Ajoute_cellule(r, i + 1, j + 1, 'I', nombre, size_t(n));
-                        break;
-                    }
-                    case FREEXL_CELL_DOUBLE: {
-                        const int n = std::snprintf(nombre, sizeof nombre, "%a", v.value.double_value);
-                        Ajoute_cellule(r, i + 1, j + 1, 'D', nombre, size_t(n));
-                        break;
-                    }
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME: {
-                        if (!v.value.text_value) break;
-                        const char genre = v.type == FREEXL_CELL_DATE       ? 'd'
-                                           : v.type == FREEXL_CELL_DATETIME ? 'h'
-                                           : v.type == FREEXL_CELL_TIME     ? 't'
-                                                                            : 'T';
-                        Ajoute_cellule(r, i + 1, j + 1, genre, v.value.text_value, std::strlen(v.value.text_value));
-                        break;
-                    }
-                    default: break;
-                }
-            }
-    }
-    if (poignee) x.close(poignee);
-    r += fin_reponse;
-    return r;
-}
-
-bool Ecrit_tout(int fd, const char* octets, size_t longueur) {
-    while (longueur > 0) {
-        const ssize_t n = write(fd, octets, longueur);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        octets += n;
-        longueur -= size_t(n);
-    }
-    return true;
-}
-
-// The worksheet read in a child process, its answer read back through a pipe: nothing when the
-// child could not be made, died, or overran its time.
-std::optional<QByteArray> Lecture_dans_un_enfant(const QByteArray& nom) {
-    int tube[2];
-    if (pipe2(tube, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t enfant = fork();
-    if (enfant < 0) {
-        close(tube[0]);
-        close(tube[1]);
-        return std::nullopt;
-    }
-    if (enfant == 0) {
-        // A crash here ends the child alone, without the program's own handlers.
-        for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
-        close(tube[0]);
-        bool ecrite = false;
-        if (lecteur_classeur) {
-            const QByteArray r = lecteur_classeur(nom);
-            ecrite = Ecrit_tout(tube[1], r.constData(), size_t(r.size()));
-        } else {
-            const std::string r = Lit_feuille(nom);
-            ecrite = Ecrit_tout(tube[1], r.data(), r.size());
-        }
-        _exit(ecrite ? 0 : 1);
-    }
-    close(tube[1]);
-    QByteArray reponse;
-    QElapsedTimer minuteur;
-    minuteur.start();
-    bool complete = false;
-    bool arret = false;
-    char tampon[65536];
-    while (!arret) {
-        const qint64 reste = delai_lecture_tableur_ms - minuteur.elapsed();
-        if (reste <= 0) break;
-        pollfd p{tube[0], POLLIN, 0};
-        const int pret = poll(&p, 1, int(std::min<qint64>(reste, 1000)));
-        if (pret < 0 && errno == EINTR) continue;
-        if (pret < 0) break;
-        if (pret == 0) continue;
-        const ssize_t n = read(tube[0], tampon, sizeof tampon);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        if (n == 0) {
-            complete = true;
-            break;
-        }
-        reponse.append(tampon, qsizetype(n));
-        arret = reponse.size() > Classeur_tableur::taille_maximale_reponse;
-    }
-    close(tube[0]);
-    int statut = 0;
-    // The pipe closed: the child is at its end. Otherwise it has overrun its time or its answer.
-    pid_t fini = 0;
-    while (complete && (fini = waitpid(enfant, &statut, WNOHANG)) == 0 && minuteur.elapsed() < delai_lecture_tableur_ms)
-        usleep(1000);
-    if (fini != enfant) {
-        kill(enfant, SIGKILL);
-        waitpid(enfant, &statut, 0);
-        return std::nullopt;
-    }
-    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) return std::nullopt;
-    return reponse;
-}
+// The reader program's status when the answer would have gone beyond its size, or its memory ran
+// out (tools/lecteur_tableur).
+constexpr int statut_trop_volumineux = 3;
 
 // A number of the answer: decimal digits only, within [minimum, maximum].
 bool Entier_transmis(std::string_view texte, long long minimum, long long maximum, long long& valeur) {
@@ -299,19 +110,14 @@ std::optional<QString> Texte_cellule(char genre, std::string_view octets) {
             return Texte_nombre(negatif ? -v : v);
         }
         case 'T': return QString::fromUtf8(octets.data(), qsizetype(octets.size()));
-        case 'd': return Texte_date(FREEXL_CELL_DATE, QString::fromUtf8(octets.data(), qsizetype(octets.size())));
-        case 'h': return Texte_date(FREEXL_CELL_DATETIME, QString::fromUtf8(octets.data(), qsizetype(octets.size())));
-        case 't': return Texte_date(FREEXL_CELL_TIME, QString::fromUtf8(octets.data(), qsizetype(octets.size())));
+        case 'd':
+        case 'h':
+        case 't': return Texte_date(genre, QString::fromUtf8(octets.data(), qsizetype(octets.size())));
         default: return std::nullopt;
     }
 }
 
 }  // namespace
-
-QByteArray Classeur_tableur::Cellules_transmises(const QByteArray& nom_fichier) {
-    const std::string r = Lit_feuille(nom_fichier);
-    return QByteArray(r.data(), qsizetype(r.size()));
-}
 
 std::unique_ptr<Classeur_tableur> Classeur_tableur::Depuis_cellules_transmises(const QByteArray& r, Ouverture* etat) {
     const auto Echec = [&](Ouverture raison) {
@@ -319,8 +125,8 @@ std::unique_ptr<Classeur_tableur> Classeur_tableur::Depuis_cellules_transmises(c
         return std::unique_ptr<Classeur_tableur>();
     };
     const auto Interrompue = [&] { return Echec(Ouverture::Interrompue); };
-    if (!r.startsWith(entete_reponse) || !r.endsWith(fin_reponse) || r.size() > taille_maximale_reponse)
-        return Interrompue();
+    if (r.size() > taille_maximale_reponse) return Echec(Ouverture::Trop_volumineux);
+    if (!r.startsWith(entete_reponse) || !r.endsWith(fin_reponse)) return Interrompue();
     qsizetype position = qsizetype(sizeof entete_reponse - 1);
     const qsizetype fin = r.size() - qsizetype(sizeof fin_reponse - 1);
     std::string_view ligne;
@@ -355,21 +161,39 @@ std::unique_ptr<Classeur_tableur> Classeur_tableur::Depuis_cellules_transmises(c
     return classeur;
 }
 
-std::unique_ptr<Classeur_tableur> Classeur_tableur::Ouvre(const QString& chemin, Ouverture* etat) {
+std::unique_ptr<Classeur_tableur> Classeur_tableur::Ouvre(const QString& chemin, const QString& lecteur, int colonnes,
+                                                          Ouverture* etat) {
     const auto Echec = [&](Ouverture raison) {
         if (etat) *etat = raison;
         return std::unique_ptr<Classeur_tableur>();
     };
     if (!QFileInfo(chemin).isFile()) return Echec(Ouverture::Introuvable);
-    // Loaded here, before the child process is made: a library is not loaded in a child of a
-    // program that runs threads. Without it no workbook can be read.
-    if (!lecteur_classeur && !Freexl().chargee) return Echec(Ouverture::Illisible);
     const QByteArray nom = QFile::encodeName(chemin);
-    if (tableur_lu_dans_le_processus)
-        return Depuis_cellules_transmises(lecteur_classeur ? lecteur_classeur(nom) : Cellules_transmises(nom), etat);
-    const auto reponse = Lecture_dans_un_enfant(nom);
-    if (!reponse) return Echec(Ouverture::Interrompue);
-    return Depuis_cellules_transmises(*reponse, etat);
+    if (lecteur_classeur) return Depuis_cellules_transmises(lecteur_classeur(nom), etat);
+
+    Limites_processus limites;
+    limites.memoire_octets = memoire_maximale_lecture;
+    limites.temps_processeur_s = std::max(1, (delai_lecture_tableur_ms + 999) / 1000);
+    limites.fichiers_ouverts = fichiers_ouverts_lecture;
+    limites.sans_processus = true;
+    limites.sortie_octets = taille_maximale_reponse;
+    limites.delai_ms = delai_lecture_tableur_ms;
+    QByteArray reponse;
+    const Resultat_processus r = Execute_isole(
+        lecteur,
+        {chemin, QString::number(std::clamp(colonnes, 1, colonnes_maximum)), QString::number(taille_maximale_reponse)},
+        limites, reponse);
+    switch (r.fin) {
+        case Fin_processus::Termine:
+            if (r.code_sortie == statut_trop_volumineux) return Echec(Ouverture::Trop_volumineux);
+            if (r.code_sortie != 0) return Echec(Ouverture::Interrompue);
+            return Depuis_cellules_transmises(reponse, etat);
+        case Fin_processus::Sortie_trop_longue: return Echec(Ouverture::Trop_volumineux);
+        case Fin_processus::Delai_depasse: return Echec(Ouverture::Delai_depasse);
+        case Fin_processus::Non_demarre: return Echec(Ouverture::Sans_lecteur);
+        case Fin_processus::Interrompu: break;
+    }
+    return Echec(Ouverture::Interrompue);
 }
 
 QString Classeur_tableur::Cellule(int ligne, int colonne) const {

@@ -4,10 +4,12 @@
 // worksheet, as texts. What a cell shows beyond its value (its font, its colour, a number's
 // display format) is not read: the library gives none.
 //
-// The library reads out of bounds on some damaged workbooks. Nothing of it runs in the program's
-// process: a child process reads the first worksheet whole and hands its cells back through a
-// pipe in a small plain format; the program only parses that answer. A child that dies, says
-// nothing sensible or overruns its time refuses the workbook.
+// The library reads out of bounds on some damaged workbooks. None of it runs in the program's
+// process: the reader program (tools/lecteur_tableur, next to the program) is started afresh for
+// each workbook (Execute_isole: nothing of this program open in it, its memory, processor time
+// and output bounded before it starts), reads the first worksheet and writes its cells in a small
+// plain format; the program only parses that answer, within the same bounds. A reading that dies,
+// says nothing sensible, overruns its time or its bounds refuses the workbook.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -18,17 +20,17 @@
 
 namespace platform {
 
-// What the child process does with a workbook's file name: the cells of its first worksheet in the
-// plain format (Classeur_tableur::Depuis_cellules_transmises). The library's reading unless a test
-// puts another in place.
+// The reader program's name; the program looks for it in its own folder, as for the FTP program.
+inline const QString nom_lecteur_tableur = QStringLiteral("lecteur_tableur");
+
+// An answer made in this process for a workbook's file name, in place of the reader program's
+// (the fuzz target's way, which runs thousands of answers a second, and the tests'); never the
+// program's.
 using Lecteur_classeur = std::function<QByteArray(const QByteArray& nom_fichier)>;
 
-// tableur_lu_dans_le_processus: the workbook is read in this process, without a child (the fuzz
-// target's way, which runs thousands a second; never the program's). delai_lecture_tableur_ms: the
-// child's time. lecteur_classeur: the reading done in the child (empty: the library's).
-#define PLATFORM_TABLEUR(X)                      \
-    X(bool, tableur_lu_dans_le_processus, false) \
-    X(int, delai_lecture_tableur_ms, 10000)      \
+// delai_lecture_tableur_ms: the reader program's time, its answer read. lecteur_classeur: see above.
+#define PLATFORM_TABLEUR(X)                 \
+    X(int, delai_lecture_tableur_ms, 10000) \
     X(Lecteur_classeur, lecteur_classeur, nullptr)
 PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_TABLEUR)
 
@@ -36,38 +38,48 @@ class Classeur_tableur {
 public:
     enum class Ouverture {
         Ouvert,
-        Introuvable,  // no file of that name, or a file that cannot be read
-        Illisible,    // not a workbook of that format, or damaged
-        Interrompue   // its reading died, said nothing sensible or overran its time
+        Introuvable,      // no file of that name, or a file that cannot be read
+        Illisible,        // not a workbook of that format, or damaged
+        Interrompue,      // its reading died or said nothing sensible
+        Delai_depasse,    // its reading overran its time
+        Trop_volumineux,  // its cells make an answer beyond taille_maximale_reponse, or its reading
+                          // needs more memory than memoire_maximale_lecture
+        Sans_lecteur      // the reader program is missing or cannot be started
     };
 
-    // Opens the workbook at `chemin` and reads its first worksheet (in a child process). The file
-    // is read whole and closed again; the cells are held until the object goes. `etat` tells why
-    // nothing came.
-    static std::unique_ptr<Classeur_tableur> Ouvre(const QString& chemin, Ouverture* etat = nullptr);
+    // Opens the workbook at `chemin` and reads the first `colonnes` columns (1 to 256) of its first
+    // worksheet through the reader program `lecteur`. The file is read whole and closed again;
+    // the cells are held until the object goes. `etat` tells why nothing came.
+    static std::unique_ptr<Classeur_tableur> Ouvre(const QString& chemin, const QString& lecteur, int colonnes,
+                                                   Ouverture* etat = nullptr);
 
-    // The workbook from the child's answer:
+    // The workbook from the reader's answer:
     //   "PIRANDEL-TABLEUR 1\n", then the opening "0" (opened), "1" (not found) or "2" (unreadable)
     //   and "\n"; when opened, "<rows> <columns>\n", then for each cell that holds something
     //   "<row> <column> <kind> <length>\n" and that many bytes followed by "\n" (row and column from
     //   1; kinds: I a whole number, D a number in C's hexadecimal form, T a text, d a date, h a date
     //   and time, t a time, the last four in UTF-8 as the library gives them); then "FIN\n".
-    // Anything else, cut short or out of the sheet, is Interrompue.
+    // An answer beyond taille_maximale_reponse is Trop_volumineux; anything else that is not of
+    // this form, cut short or out of the sheet, is Interrompue.
     static std::unique_ptr<Classeur_tableur> Depuis_cellules_transmises(const QByteArray& reponse,
                                                                         Ouverture* etat = nullptr);
-    // The child's answer for the workbook at `nom_fichier`, read through the library.
-    static QByteArray Cellules_transmises(const QByteArray& nom_fichier);
 
     // The largest sheet read: BIFF8's rows and columns.
     static constexpr int lignes_maximum = 65536;
     static constexpr int colonnes_maximum = 256;
-    // The largest answer taken (a worksheet's texts are far below).
-    static constexpr qsizetype taille_maximale_reponse = 64 * 1024 * 1024;
+    // The largest answer taken: a label sheet's cells are a few kilobytes; a damaged sheet whose
+    // cells repeat one long text would make gigabytes of it.
+    static constexpr qsizetype taille_maximale_reponse = 4 * 1024 * 1024;
+    // The reader program's address space (the library holds a worksheet's cells in memory, at most
+    // 268 MB for a whole BIFF8 sheet), and the descriptors it may hold.
+    static constexpr qint64 memoire_maximale_lecture = 512LL * 1024 * 1024;
+    static constexpr int fichiers_ouverts_lecture = 16;
 
     Classeur_tableur(const Classeur_tableur&) = delete;
     Classeur_tableur& operator=(const Classeur_tableur&) = delete;
 
-    // The number of rows and columns of the first worksheet (its used range from A1).
+    // The number of rows and columns of the first worksheet (its used range from A1, at most the
+    // columns read).
     int Nb_lignes() const { return nb_lignes; }
     int Nb_colonnes() const { return nb_colonnes; }
 

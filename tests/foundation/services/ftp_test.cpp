@@ -39,11 +39,7 @@ void Prepare_programme() {
 
 // A stand-in for the FTP transfer program, a shell script (run as given, without a shell).
 void Programme_factice(const QByteArray& script) {
-    const QString dossier = testsupport::Chemin("faux/");
-    QDir().mkpath(dossier);
-    const QString chemin = dossier + nom_programme_ftp;
-    testsupport::Ecrit_fichier(chemin, "#!/bin/sh\n" + script);
-    QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    testsupport::Programme_factice(nom_programme_ftp, script);
     repertoire_programme = testsupport::Chemin("faux");
 }
 

@@ -1,14 +1,14 @@
 // Label sheets read into label lines: the .LLB columns and the text rows, from the sheets that
-// fixtures/make_sheets.py makes.
+// fixtures/make_sheets.py makes, read by the workbook reader the build puts next to the program.
 #include "labels/spreadsheets/label_sheets.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QFile>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
 #include "platform/text/spreadsheet.h"
 
 using namespace labels;
@@ -26,11 +26,16 @@ QStringList Textes(const Lignes_simplifiees& lignes) {
     return t;
 }
 
+class FeuillesEtiquettes : public ::testing::Test {
+protected:
+    void SetUp() override { foundation::repertoire_programme = testsupport::Dossier_programmes(); }
+};
+
 }  // namespace
 
 // The .LLB columns: the product's rows up to the first row of another code; a style column is on
 // only when it holds 1; the formula number is read, the date is not; the width rule of the files.
-TEST(FeuillesEtiquettes, ColonnesDuFichierLlb) {
+TEST_F(FeuillesEtiquettes, ColonnesDuFichierLlb) {
     factories::logos_espece = {{QStringLiteral("10"), QStringLiteral("logo.bmp"), 1, 2, 3, 4}};
     factories::NB_LOGOS_ESPECE = 1;
     Lignes_simplifiees lignes;
@@ -72,7 +77,7 @@ TEST(FeuillesEtiquettes, ColonnesDuFichierLlb) {
 
 // Text rows: the language of the name on every line, two empty rows kept as empty lines, three
 // ending the label.
-TEST(FeuillesEtiquettes, LignesDeTexte) {
+TEST_F(FeuillesEtiquettes, LignesDeTexte) {
     Lignes_simplifiees lignes;
     ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210002_NL.XLS")), lignes), 5);
     EXPECT_EQ(Textes(lignes), (QStringList{"VOLLEDIG DIERVOEDER", "voor vleesvarkens", "", "",
@@ -102,7 +107,7 @@ TEST(FeuillesEtiquettes, LignesDeTexte) {
     EXPECT_DOUBLE_EQ(lignes[2].taille, 15);
 }
 
-TEST(FeuillesEtiquettes, CodeEtLangueDuNom) {
+TEST_F(FeuillesEtiquettes, CodeEtLangueDuNom) {
     const struct {
         const char* chemin;
         Code_langue_tableur attendu;
@@ -112,12 +117,14 @@ TEST(FeuillesEtiquettes, CodeEtLangueDuNom) {
         {"ETIQA_B_C.XLS", {"A", "B_C"}},
         {"/etiq/ETIQ.XLS", {"", "FR"}},
         {"/etiq/X.XLS", {"", "FR"}},
+        {"/etiq/ETIQ21\n0001_N\rL.XLS", {"21 0001", "N L"}},
+        {"ETIQ\t21\r\n0002.XLS", {" 21  0002", "FR"}},
     };
     for (const auto& c : cas)
         EXPECT_EQ(Code_langue_fichier_tableur(QString::fromUtf8(c.chemin)), c.attendu) << c.chemin;
 }
 
-TEST(FeuillesEtiquettes, FeuillesRefusees) {
+TEST_F(FeuillesEtiquettes, FeuillesRefusees) {
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
     Lignes_simplifiees lignes(2);
     // A missing file leaves the lines as they were.
@@ -136,19 +143,58 @@ TEST(FeuillesEtiquettes, FeuillesRefusees) {
                            "Le fichier " + texte + " n'est pas un classeur lisible, contrôlez cela !"}));
 }
 
-// A sheet whose reading dies in its child process, and a row of the .LLB layout with a size or a
-// width beyond a label's bounds: refused, each with its message, nothing read.
-TEST(FeuillesEtiquettes, LectureInterrompueEtNombresHorsLimites) {
+// A sheet the reader cannot read whole: each refused with its reason, nothing read, and this
+// process goes on. A sound sheet with four bytes changed, on which the library crashes (the
+// header of its fourth row's second cell made type FFFF, 127 bytes long); a sheet whose cells
+// repeat one long text, beyond what a label sheet may hold; a reader that overruns its time; no
+// reader next to the program.
+TEST_F(FeuillesEtiquettes, FeuillesQueLeLecteurNeLitPas) {
+    QByteArray octets = testsupport::Lit_fichier(Feuille(QStringLiteral("ETIQ210001.XLS")));
+    const qsizetype cellule = octets.indexOf(QByteArray::fromHex("fd000a0003000100"));
+    ASSERT_GT(cellule, 0);
+    octets.replace(cellule, 4, QByteArray::fromHex("ffff7f00"));
+    const QString endommagee = testsupport::Chemin(QStringLiteral("ETIQ210001.XLS"));
+    testsupport::Ecrit_fichier(endommagee, octets);
+    const QString volumineuse = Feuille(QStringLiteral("ETIQ210006.XLS"));
+
+    Lignes_simplifiees lignes(2);
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Lit_etiquette_tableur(endommagee, lignes), 0);
+    EXPECT_TRUE(lignes.empty());
+    EXPECT_EQ(Lit_etiquette_tableur(volumineuse, lignes), 0);
+
+    platform::delai_lecture_tableur_ms = 500;
+    testsupport::Programme_factice(platform::nom_lecteur_tableur, "while :; do :; done\n");
+    foundation::repertoire_programme = testsupport::Chemin(QStringLiteral("faux"));
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lit_etiquette_tableur(endommagee, lignes), 0);
+    foundation::repertoire_programme = testsupport::Chemin(QStringLiteral("vide"));
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lit_etiquette_tableur(endommagee, lignes), 0);
+    const QString non_lu = QStringLiteral(" n'a pas pu être lu : ");
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{QStringLiteral("Le fichier ") + endommagee + non_lu +
+                               QStringLiteral("sa lecture s'est interrompue, c'est sans doute un classeur endommagé, "
+                                              "contrôlez cela !"),
+                           QStringLiteral("Le fichier ") + volumineuse + non_lu +
+                               QStringLiteral("ses cellules dépassent ce qu'une feuille d'étiquette peut tenir (4 Mo "
+                                              "de texte, 512 Mo de mémoire pour le lire), c'est sans doute un "
+                                              "classeur endommagé, contrôlez cela !"),
+                           QStringLiteral("Le fichier ") + endommagee + non_lu +
+                               QStringLiteral("sa lecture a dépassé le temps permis (1 s), c'est sans doute un "
+                                              "classeur endommagé, contrôlez cela !"),
+                           QStringLiteral("Le fichier ") + endommagee + non_lu +
+                               QStringLiteral("le programme de lecture des classeurs ") +
+                               testsupport::Chemin(QStringLiteral("vide/lecteur_tableur")) +
+                               QStringLiteral(" est introuvable ou ne peut pas être lancé ; il doit se trouver à "
+                                              "côté de Pirandel.")}));
+}
+
+// A row of the .LLB layout with a size or a width beyond a label's bounds: refused, with its
+// message, nothing read.
+TEST_F(FeuillesEtiquettes, NombresHorsLimites) {
     const QString feuille = Feuille(QStringLiteral("ETIQ210001.XLS"));
     Lignes_simplifiees lignes(2);
-    platform::lecteur_classeur = [](const QByteArray&) -> QByteArray {
-        raise(SIGSEGV);
-        return {};
-    };
-    Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
-    EXPECT_TRUE(lignes.empty());
-
     // One row of the .LLB layout, its size (column 7) or width (column 13) as given.
     const auto Rangee = [](int colonne, const char* valeur) {
         return [colonne, valeur](const QByteArray&) {
@@ -165,6 +211,7 @@ TEST(FeuillesEtiquettes, LectureInterrompueEtNombresHorsLimites) {
     platform::lecteur_classeur = Rangee(7, "1e300");
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
+    EXPECT_TRUE(lignes.empty());
     platform::lecteur_classeur = Rangee(13, "-5000");
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_EQ(Lit_etiquette_tableur(feuille, lignes), 0);
@@ -175,9 +222,73 @@ TEST(FeuillesEtiquettes, LectureInterrompueEtNombresHorsLimites) {
                                  QStringLiteral(
                                      " est mal formé : sa ligne 1 a une taille de police, une marge ou une "
                                      "largeur hors limites. Il n'est pas lu.");
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{QStringLiteral("Le fichier ") + feuille +
-                               QStringLiteral(" n'a pas pu être lu : sa lecture s'est interrompue ou a dépassé le "
-                                              "temps permis, c'est sans doute un classeur endommagé, contrôlez cela !"),
-                           hors_limites, hors_limites}));
+    EXPECT_EQ(Messages::Textes(), (QStringList{hors_limites, hors_limites}));
+}
+
+// No label line holds a TAB, CR or LF, whatever it was read from: the cells of either layout (a
+// product name typed with a line break) and the code and language a sheet's name gives.
+TEST_F(FeuillesEtiquettes, SautsDeLigneDesCellulesEtDuNom) {
+    Lignes_simplifiees lignes;
+    const auto Sans_saut = [&] {
+        for (const auto& l : lignes)
+            for (const QString& v : {l.nom_produit, l.code_produit, l.texte, l.police, l.langue, l.code_barre,
+                                     l.code_espece, l.balise, l.texte_complementaire, l.numero_formule})
+                EXPECT_FALSE(v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) ||
+                             v.contains(QLatin1Char('\t')))
+                    << v.toStdString();
+    };
+    // A text-row sheet under a name holding CR and LF (a real file of that name).
+    const QString nom = testsupport::Chemin(QStringLiteral("ETIQ21\n0001_N\rL.XLS"));
+    ASSERT_TRUE(QFile::copy(Feuille(QStringLiteral("ETIQ210002_NL.XLS")), nom));
+    ASSERT_EQ(Lit_etiquette_tableur(nom, lignes), 5);
+    EXPECT_EQ(lignes[0].code_produit, QStringLiteral("21 0001"));
+    EXPECT_EQ(lignes[0].langue, QStringLiteral("N L"));
+    Sans_saut();
+
+    // Cells holding CR LF and TAB, in each layout.
+    const auto Reponse = [](const QList<QByteArray>& cellules) {
+        return [cellules](const QByteArray&) {
+            QByteArray r = "PIRANDEL-TABLEUR 1\n0\n2 24\n";
+            for (qsizetype j = 0; j < cellules.size(); ++j)
+                if (!cellules[j].isEmpty())
+                    r += "1 " + QByteArray::number(j + 1) + " T " + QByteArray::number(cellules[j].size()) + '\n' +
+                         cellules[j] + '\n';
+            return r + "FIN\n";
+        };
+    };
+    platform::lecteur_classeur = Reponse({"1",
+                                          "PORC\r\nCROISSANCE",
+                                          "210001",
+                                          "2",
+                                          "Aliment\tcomplet\r\n",
+                                          "Ari\nal",
+                                          "8",
+                                          "0",
+                                          "0",
+                                          "0",
+                                          "0",
+                                          "0",
+                                          "90",
+                                          "1",
+                                          "2100\r01",
+                                          "B\nA",
+                                          "376\r\n",
+                                          "N\nL",
+                                          "1\t0",
+                                          "libre\r\n",
+                                          "C",
+                                          "",
+                                          "12",
+                                          "1"});
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210001.XLS")), lignes), 1);
+    EXPECT_EQ(lignes[0].nom_produit, QStringLiteral("PORC  CROISSANCE"));
+    EXPECT_EQ(lignes[0].texte, QStringLiteral("Aliment complet  "));
+    EXPECT_EQ(lignes[0].langue, QStringLiteral("N L"));
+    Sans_saut();
+    platform::lecteur_classeur = Reponse({"ALIMENT\r\nPORC"});
+    ASSERT_EQ(Lit_etiquette_tableur(Feuille(QStringLiteral("ETIQ210003.XLS")), lignes), 1);
+    EXPECT_EQ(lignes[0].nom_produit, QStringLiteral("ALIMENT  PORC"));
+    EXPECT_EQ(lignes[0].texte, QStringLiteral("ALIMENT  PORC"));
+    Sans_saut();
+    EXPECT_TRUE(Messages::Textes().isEmpty());
 }

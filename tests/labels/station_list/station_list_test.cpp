@@ -11,6 +11,7 @@
 #include "common/testsupport.h"
 #include "formula/formulation/formulation_fixture.h"
 #include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
 #include "labels/label_file/label_file.h"
 #include "platform/text/textfile.h"
 
@@ -197,6 +198,8 @@ class Dossier_etiquettes : public Sources {
 protected:
     void SetUp() override {
         Sources::SetUp();
+        // The label sheets are read by the workbook reader the build puts next to the program.
+        foundation::repertoire_programme = testsupport::Dossier_programmes();
         dossier = testsupport::Chemin(QStringLiteral("etiquettes/"));
         QDir().mkpath(dossier);
         Type_ligne_etiquette_simplifiee l;
