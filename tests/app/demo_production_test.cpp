@@ -29,6 +29,7 @@
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
 #include "foundation/own_database/own_database.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid_widget.h"
@@ -419,7 +420,12 @@ TEST(DemonstrationProduction, SaintMaloListeSesFabricationsPostees) {
         page->CHK_regr->click();
         page->OPT_regr[1]->click();
         par_mois = page->GRD_fabr->Nb_lignes() - 1;
+        // The PDF written is told.
+        testsupport::Messages::Efface();
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
         page->BUT_imprimer_fabr->click();
+        EXPECT_EQ(testsupport::Messages::Textes().value(0),
+                  foundation::Message_fichiers_pdf({platform::Dernier_fichier_pdf()}));
         page->CHK_fab_fichier->setChecked(true);
         testsupport::Messages::Repondre(platform::Reponse::Ok);
         page->BUT_imprimer_fabr->click();

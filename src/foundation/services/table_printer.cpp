@@ -121,34 +121,35 @@ void Regles_colonnes(const Geometrie& g, const std::vector<int>& colonnes, int b
 
 QString Texte_page(const Page& p) { return QStringLiteral(" -Page %1/%2-").arg(p.numero).arg(p.total); }
 
-// The title block; gives where the table starts.
-double Imprime_titres(const Page& p) {
+// The title block; gives where the table starts. Without a page, only measures it.
+double Imprime_titres(const Page* p) {
     const double reference = Largeur_reference();
     Police(10, true);
     const double hauteur_titre = platform::Hauteur_texte();
-    Texte_centre(reference, 0, titres_tableau[1].toUpper());
+    if (p) Texte_centre(reference, 0, titres_tableau[1].toUpper());
 
     const QDateTime maintenant = platform::Maintenant();
     Police(6);
-    Texte_a_droite(reference, 0,
-                   QStringLiteral("Imprimé le ") + maintenant.toString(QStringLiteral("dd/MM/yy")) +
-                       QStringLiteral(" à ") + QString::number(maintenant.time().hour()) + QLatin1Char('H') +
-                       maintenant.toString(QStringLiteral("mm")) + QStringLiteral("   "));
+    if (p)
+        Texte_a_droite(reference, 0,
+                       QStringLiteral("Imprimé le ") + maintenant.toString(QStringLiteral("dd/MM/yy")) +
+                           QStringLiteral(" à ") + QString::number(maintenant.time().hour()) + QLatin1Char('H') +
+                           maintenant.toString(QStringLiteral("mm")) + QStringLiteral("   "));
 
     double bas = hauteur_titre;
     if (nb_titres_tableau < 2) {
         Police(8);
-        Texte_a_droite(reference, hauteur_titre, Texte_page(p));
+        if (p) Texte_a_droite(reference, hauteur_titre, Texte_page(*p));
         bas = hauteur_titre + platform::Hauteur_texte();
     } else {
         for (int i = 2; i <= std::min(nb_titres_tableau, 4); ++i) {
             const double y = (i - 1) * (hauteur_titre + 2);
             Police(10);
-            Texte_centre(reference, y, titres_tableau[i]);
+            if (p) Texte_centre(reference, y, titres_tableau[i]);
             bas = y + platform::Hauteur_texte();
             if (i == 2) {
                 Police(8);
-                Texte_a_droite(reference, y, Texte_page(p));
+                if (p) Texte_a_droite(reference, y, Texte_page(*p));
                 bas = std::max(bas, y + platform::Hauteur_texte());
             }
         }
@@ -158,12 +159,55 @@ double Imprime_titres(const Page& p) {
     return bas + platform::Hauteur_texte();
 }
 
+// The height of a printed line of the table.
+double Hauteur_ligne_tableau() {
+    Police(taille_police_tableau);
+    const int interligne = interligne_tableau != 0 ? interligne_tableau : (quadrillage_tableau ? 2 : 1);
+    return platform::Hauteur_texte() + interligne;
+}
+
+// Where the rows start on a page: under the title block and the header lines.
+double Haut_des_lignes() {
+    double y;
+    if (impression_titres_tableau) {
+        y = Imprime_titres(nullptr);
+    } else {
+        Police(taille_police_tableau);
+        y = platform::Hauteur_texte();
+    }
+    return std::floor(y) + Hauteur_ligne_tableau() * nb_lignes_entetes;
+}
+
+// How many printed lines each page takes: as many as asked (lignes_par_page), but never more than
+// the paper holds under the title block and the headers, and on the last page leaving room for the
+// total lines, which come with the last rows. At least one line a page.
+std::vector<int> Lignes_des_pages(int lignes_imprimees) {
+    const double hauteur = platform::Zone_imprimable().height();
+    const double h = Hauteur_ligne_tableau();
+    const double haut = Haut_des_lignes();
+    const int tiennent = std::max(1, int(std::floor((hauteur - haut) / h)));
+    const int par_page = std::max(1, std::min(lignes_par_page, tiennent));
+    // The total lines' frame ends (total lines + 1) lines under the last row, less 4 mm.
+    const int totaux = nb_lignes_totaux > 0 ? nb_lignes_totaux + 1 : 0;
+    const int derniere = std::max(
+        1, std::min(par_page, int(std::floor((hauteur - haut + (nb_lignes_totaux > 0 ? 4 : 0)) / h)) - totaux));
+    std::vector<int> pages;
+    int reste = std::max(0, lignes_imprimees);
+    while (reste > derniere) {
+        int prises = std::min(par_page, reste);
+        // The last rows go with the totals on a page of their own.
+        if (prises == reste) prises = reste - derniere;
+        pages.push_back(prises);
+        reste -= prises;
+    }
+    pages.push_back(reste);
+    return pages;
+}
+
 // One page of the table; gives the bottom of what it drew.
 double Imprime_page_tableau(const Page& p, int lignes) {
-    Police(taille_police_tableau);
     Geometrie g;
-    const int interligne = interligne_tableau != 0 ? interligne_tableau : (quadrillage_tableau ? 2 : 1);
-    g.hauteur_ligne = platform::Hauteur_texte() + interligne;
+    g.hauteur_ligne = Hauteur_ligne_tableau();
     g.largeur_libelles = titres_tableau[5].isEmpty() ? 0 : largeurs_colonnes[0];
     g.largeur_bande = g.largeur_libelles;
     for (int j : p.colonnes) g.largeur_bande += largeurs_colonnes[j];
@@ -171,7 +215,7 @@ double Imprime_page_tableau(const Page& p, int lignes) {
 
     double y;
     if (impression_titres_tableau) {
-        y = Imprime_titres(p);
+        y = Imprime_titres(&p);
     } else {
         Police(taille_police_tableau);
         y = platform::Hauteur_texte();
@@ -254,21 +298,27 @@ bool Imprime_tableau(int lignes, int colonnes) {
     lignes_par_page = std::max(1, lignes_par_page);
     colonnes_par_page = std::max(1, colonnes_par_page);
 
-    const int lignes_imprimees = (lignes - 1) / bandes_tableau + 1;
-    const int blocs_lignes = (lignes_imprimees - 1) / lignes_par_page + 1;
-    // Each band repeats the block's columns.
+    const int lignes_imprimees = lignes > 0 ? (lignes - 1) / bandes_tableau + 1 : 0;
+    const std::vector<int> blocs_lignes = Lignes_des_pages(lignes_imprimees);
+    // Column blocks of the columns printed: a hidden column makes no page of its own. Each band
+    // repeats the block's columns.
     const int colonnes_par_bloc = std::max(1, colonnes_par_page / bandes_tableau);
-    const int blocs_colonnes = std::max(1, (colonnes - 1) / colonnes_par_bloc + 1);
-    const int total = blocs_lignes * blocs_colonnes;
+    std::vector<std::vector<int>> blocs_colonnes(1);
+    for (int j = 1; j <= colonnes; ++j) {
+        if (largeurs_colonnes[j] == 0) continue;
+        if (int(blocs_colonnes.back().size()) == colonnes_par_bloc) blocs_colonnes.emplace_back();
+        blocs_colonnes.back().push_back(j);
+    }
+    const int total = int(blocs_lignes.size() * blocs_colonnes.size());
 
-    for (int bl = 0; bl < blocs_lignes; ++bl) {
-        for (int bc = 0; bc < blocs_colonnes; ++bc) {
+    int premiere_ligne = 1;
+    for (size_t bl = 0; bl < blocs_lignes.size(); ++bl) {
+        for (const std::vector<int>& colonnes_bloc : blocs_colonnes) {
             Page p;
-            p.premiere_ligne = bl * lignes_par_page * bandes_tableau + 1;
-            p.lignes = std::min(lignes_par_page, std::max(0, lignes_imprimees - bl * lignes_par_page));
-            for (int j = bc * colonnes_par_bloc + 1; j <= std::min(colonnes, (bc + 1) * colonnes_par_bloc); ++j)
-                p.colonnes.push_back(j);
-            p.totaux = bl == blocs_lignes - 1;
+            p.premiere_ligne = premiere_ligne;
+            p.lignes = blocs_lignes[bl];
+            p.colonnes = colonnes_bloc;
+            p.totaux = bl + 1 == blocs_lignes.size();
             p.numero = ++page_tableau;
             p.total = total;
             const double bas = Imprime_page_tableau(p, lignes);
@@ -283,6 +333,7 @@ bool Imprime_tableau(int lignes, int colonnes) {
                 return platform::Document_ouvert();
             }
         }
+        premiere_ligne += blocs_lignes[bl] * bandes_tableau;
     }
     return true;
 }

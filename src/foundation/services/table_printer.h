@@ -91,7 +91,10 @@ PIRANDEL_VARIABLES_PROGRAMME(FOUNDATION_TABLEAU)
 void Initialise_tableau();
 
 // Prints the table of that many rows and columns on the current printer, or writes the export
-// when export_fichier_tableau is set. False when the printer or the file failed.
+// when export_fichier_tableau is set. A page takes lignes_par_page rows, or fewer when the paper
+// holds fewer under the title block and the headers (the total lines come with the last rows), and
+// colonnes_par_page of the columns printed: every row and every shown column is printed, on as many
+// pages as they take. False when the printer or the file failed.
 bool Imprime_tableau(int lignes, int colonnes);
 
 // The text export: Windows-1252, CR LF, every field followed by a tab. False when the file

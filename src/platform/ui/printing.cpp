@@ -295,6 +295,48 @@ void Imprime(const QString& texte, bool fin_de_ligne) {
     }
 }
 
+namespace {
+
+// The longest start of `texte` that fits in `largeur` millimetres, cut after its last blank when it
+// has one there; at least one character, so that the text always moves on.
+qsizetype Longueur_qui_tient(const QString& texte, double largeur) {
+    if (Largeur_texte(texte) <= largeur) return texte.size();
+    qsizetype bas = 1, haut = texte.size() - 1;  // bas fits (or is the least), haut does not
+    while (bas < haut) {
+        const qsizetype milieu = (bas + haut + 1) / 2;
+        if (Largeur_texte(texte.left(milieu)) <= largeur)
+            bas = milieu;
+        else
+            haut = milieu - 1;
+    }
+    const qsizetype blanc = texte.lastIndexOf(QLatin1Char(' '), bas - 1);
+    return blanc > 0 && !texte.left(blanc).trimmed().isEmpty() ? blanc + 1 : bas;
+}
+
+}  // namespace
+
+void Imprime_ligne(const QString& texte) {
+    auto& e = etat();
+    const bool page = !e.appareil;
+    const QSizeF zone = page ? printer().pageLayout().paintRect(QPageLayout::Millimeter).size()
+                             : QSizeF(e.appareil->widthMM(), e.appareil->heightMM());
+    const QStringList lignes = texte.split(QLatin1Char('\n'));
+    for (QString reste : lignes) {
+        if (reste.endsWith(QLatin1Char('\r'))) reste.chop(1);
+        do {
+            const qsizetype n = Longueur_qui_tient(reste, zone.width() - e.x);
+            const QString morceau = reste.left(n);
+            reste = reste.mid(n);
+            if (page && e.y > 0 && e.y + Hauteur_texte() > zone.height()) {
+                const double x = e.x;
+                Nouvelle_page();
+                e.x = x;
+            }
+            Imprime(morceau);
+        } while (!reste.isEmpty());
+    }
+}
+
 void Imprime_texte(double x, double y, const QString& texte) {
     if (QPainter* pt = Peintre()) Dessine_texte(*pt, x, y, texte, 0);
 }

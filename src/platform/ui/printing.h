@@ -78,6 +78,12 @@ void Fixe_position(double x, double y);
 // Writes a text with its top left corner at the pen position. With a line end the pen goes to
 // the left margin of the next line; without, it stays on the line right after the text.
 void Imprime(const QString& texte, bool fin_de_ligne = true);
+// Writes a text as one line of a listing, from the pen position: a line that would pass the bottom
+// of the printable area starts a new page first, and a text wider than the page (or holding line
+// breaks) goes on over the next lines, cut at a blank when it can be, so that nothing of it falls off
+// the paper. The pen goes to the left margin of the next line. Drawing on another device (a preview)
+// turns no page.
+void Imprime_ligne(const QString& texte);
 // Writes a text with its top left corner at (x, y); the pen does not move.
 void Imprime_texte(double x, double y, const QString& texte);
 // Same, turned anticlockwise by `angle` degrees around (x, y).

@@ -13,6 +13,7 @@
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/date_helpers.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
@@ -184,8 +185,11 @@ void Onglet_corrections_QIR::Relie() {
     connect(BUT_purger_ORBEN, &QPushButton::clicked, this, [this] { Purge(); });
     connect(BUT_recalcul_compo, &QPushButton::clicked, this, [this] { Recalcule(); });
     connect(BUT_imprimer_QIR, &QPushButton::clicked, this, [this] {
+        // On the PDF printer the print is a file: the user is told where.
+        const foundation::Suivi_pdf pdf;
         Imprime_fabrications(*GRD_saisie, TXT_date_fabrication[0]->text(), TXT_date_fabrication[1]->text(),
                              CHK_jour_par_jour_QIR->isChecked(), CHK_fichier->isChecked());
+        pdf.Annonce();
     });
     Relie_grille();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/services/printed_files.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
@@ -205,8 +206,11 @@ void Onglet_fabrications::Liste() {
 }
 
 void Onglet_fabrications::Imprime() {
+    // On the PDF printer the print is a file: the user is told where.
+    const foundation::Suivi_pdf pdf;
     Imprime_fabrications_postees(*GRD_fabr, *GRD_tot, TXT_date_debut->text(), TXT_date_fin->text(), Demande(),
                                  CHK_jour_par_jour->isChecked(), CHK_fab_fichier->isChecked(), platform::Aujourdhui());
+    pdf.Annonce();
 }
 
 void Onglet_fabrications::Ajuste_colonnes() {

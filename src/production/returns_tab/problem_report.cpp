@@ -40,21 +40,22 @@ Corps_rapport Corps(const QString& nom_usine, const QDate& aujourdhui, const std
 }
 
 void Imprime_rapport(const Corps_rapport& c, const QStringList& messages) {
+    // Line by line, on as many pages as the report takes.
     platform::Police p;
     p.taille = 14;
     p.gras = true;
     platform::Fixe_police(p);
-    for (const QString& t : c.titre) platform::Imprime(t);
-    platform::Imprime(QString());
+    for (const QString& t : c.titre) platform::Imprime_ligne(t);
+    platform::Imprime_ligne(QString());
     p.taille = 10;
     platform::Fixe_police(p);
-    platform::Imprime(QString());
-    platform::Imprime(entete_rapport);
+    platform::Imprime_ligne(QString());
+    platform::Imprime_ligne(entete_rapport);
     p.gras = false;
     platform::Fixe_police(p);
-    for (const QString& l : c.lignes) platform::Imprime(l);
-    platform::Imprime(QString());
-    for (const QString& m : messages) platform::Imprime(m);
+    for (const QString& l : c.lignes) platform::Imprime_ligne(l);
+    platform::Imprime_ligne(QString());
+    for (const QString& m : messages) platform::Imprime_ligne(m);
     if (!platform::Fin_document())
         foundation::Ecrit_journal(QStringLiteral("Impression des problèmes de récupération : ") +
                                   platform::Erreur_impression());
@@ -125,8 +126,8 @@ void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList
         platform::Police p;
         p.taille = 9;
         platform::Fixe_police(p);
-        platform::Imprime(QString());
-        for (const QString& m : messages) platform::Imprime(m);
+        platform::Imprime_ligne(QString());
+        for (const QString& m : messages) platform::Imprime_ligne(m);
         platform::Fin_document();
     }
     pdf.Annonce();

@@ -123,15 +123,16 @@ bool Imprime_synthese(const QStringList& lignes, bool par_jour, const QString& n
     p.taille = 12;
     p.gras = true;
     platform::Fixe_police(p);
-    platform::Imprime(par_jour ? QStringLiteral("Synthèse des récupérations de fabrication")
-                               : QStringLiteral("Détail des fichiers de récupération de fabrication"));
-    platform::Imprime(QStringLiteral("pour l'usine ") + nom_usine + QStringLiteral(" au ") +
-                      aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
-    platform::Imprime(QString());
+    platform::Imprime_ligne(par_jour ? QStringLiteral("Synthèse des récupérations de fabrication")
+                                     : QStringLiteral("Détail des fichiers de récupération de fabrication"));
+    platform::Imprime_ligne(QStringLiteral("pour l'usine ") + nom_usine + QStringLiteral(" au ") +
+                            aujourdhui.toString(QStringLiteral("dd/MM/yyyy")));
+    platform::Imprime_ligne(QString());
     p.taille = 10;
     p.gras = false;
     platform::Fixe_police(p);
-    for (const QString& l : lignes) platform::Imprime(Sans_tabulations(l));
+    // Ten weeks of a factory's files take several pages: each line is printed whole.
+    for (const QString& l : lignes) platform::Imprime_ligne(Sans_tabulations(l));
     if (!platform::Fin_document()) {
         foundation::Ecrit_journal(QStringLiteral("Impression de la synthèse : ") + platform::Erreur_impression());
         platform::MsgBox(QStringLiteral("Impression impossible : ") + platform::Erreur_impression());

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
+#include "foundation/services/printed_files.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/text_input.h"
 #include "foundation/widgets/window_helpers.h"
@@ -152,8 +153,13 @@ void FRM_synthese::Imprime() {
     } else {
         lignes = Lignes();
     }
-    foundation::Sablier sablier;
-    Imprime_synthese(lignes, par_jour, factories::usine.NOM_USINE, platform::Aujourdhui());
+    // On the PDF printer the print is a file: the user is told where.
+    const foundation::Suivi_pdf pdf;
+    {
+        foundation::Sablier sablier;
+        Imprime_synthese(lignes, par_jour, factories::usine.NOM_USINE, platform::Aujourdhui());
+    }
+    pdf.Annonce();
 }
 
 void FRM_synthese::Quitte() {

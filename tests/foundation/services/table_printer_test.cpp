@@ -178,6 +178,59 @@ TEST(Tableau, FinDeDocumentLaisseeAuCaller) {
     EXPECT_GT(texte.indexOf(QStringLiteral("Signature du responsable")), texte.indexOf(QStringLiteral("Total")));
 }
 
+// Forty lines a page asked in landscape, in a font and with headers that leave room for fewer: each
+// page takes what the paper holds, every row is printed once, on the paper, and the totals come
+// with the last rows. Hidden columns make no page of their own: a page with the row labels alone
+// shows nothing.
+TEST(Tableau, ChaqueLigneSurLePapierQuelQueSoitLeNombreDemande) {
+    const QString pdf = Pdf_de_test();
+    Initialise_tableau();
+    titres_tableau[1] = QStringLiteral("Bilan");
+    titres_tableau[2] = QStringLiteral("du 01/11/2026 au 14/12/2026");
+    titres_tableau[3] = QStringLiteral("Troisième ligne de titre");
+    titres_tableau[4] = QStringLiteral("Quatrième ligne de titre");
+    nb_titres_tableau = 4;
+    titres_tableau[5] = QStringLiteral("N°");
+    largeurs_colonnes[0] = 12;
+    for (int j = 1; j <= 13; ++j) {
+        entetes_colonnes(j, 1) = QStringLiteral("Col%1").arg(j);
+        entetes_colonnes(j, 2) = QStringLiteral("c%1").arg(j);
+        largeurs_colonnes[j] = j <= 7 ? 30 : 0;
+    }
+    nb_lignes_entetes = 2;
+    for (int r = 1; r <= 130; ++r) {
+        libelles_lignes[r] = QStringLiteral("L%1").arg(r);
+        for (int j = 1; j <= 13; ++j) cellules_tableau(j, r) = QStringLiteral("v%1").arg(r);
+    }
+    nb_lignes_totaux = 2;
+    libelles_totaux[1] = QStringLiteral("Total");
+    libelles_totaux[2] = QStringLiteral("Moyenne");
+    cellules_totaux(1, 1) = QStringLiteral("TOTAL-FINAL");
+    cellules_totaux(1, 2) = QStringLiteral("MOYENNE-FINALE");
+    taille_police_tableau = 12;
+    orientation_tableau = QStringLiteral("PAYSAGE");
+    lignes_par_page = 40;
+    ASSERT_TRUE(Imprime_tableau(130, 13));
+    const int pages = testsupport::Pages_pdf(pdf);
+    EXPECT_EQ(page_tableau, pages);
+    ASSERT_GE(pages, 5);
+    QStringList toutes;
+    for (int page = 1; page <= pages; ++page) {
+        const QString texte = testsupport::Texte_pdf(pdf, page);
+        const QStringList libelles = Libelles_lignes(texte);
+        EXPECT_FALSE(libelles.isEmpty()) << "page " << page;
+        EXPECT_LE(libelles.size(), 40) << "page " << page;
+        EXPECT_TRUE(texte.contains(QStringLiteral(" -Page %1/%2-").arg(page).arg(pages))) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("Col7"))) << "page " << page;
+        EXPECT_EQ(texte.contains(QStringLiteral("TOTAL-FINAL")), page == pages) << "page " << page;
+        EXPECT_EQ(texte.contains(QStringLiteral("MOYENNE-FINALE")), page == pages) << "page " << page;
+        toutes << libelles;
+    }
+    QStringList voulues;
+    for (int r = 1; r <= 130; ++r) voulues << QStringLiteral("L%1").arg(r);
+    EXPECT_EQ(toutes, voulues);
+}
+
 TEST(Tableau, ExportTexteOctetPourOctet) {
     Initialise_tableau();
     titres_tableau[1] = QStringLiteral("Espèces");

@@ -104,6 +104,36 @@ TEST(Impression, TexteEtTraitsEnMillimetresSurDeuxPages) {
     EXPECT_NEAR(page2.at(QStringLiteral("Deuxième")).x_min, (marge_pdf + 100) * pt_par_mm, 1.0);
 }
 
+// A listing printed line by line: the lines that would pass the paper's bottom go on the next page,
+// a line wider than the page and one holding a line break go on over the next lines, every word
+// inside the page.
+TEST(Impression, LignesDUneListeSurAutantDePagesQuIlFaut) {
+    ASSERT_TRUE(Choisit_imprimante(nom_imprimante_pdf));
+    const QString pdf = testsupport::Chemin("liste.pdf");
+    Fixe_fichier_sortie(pdf);
+    Police p;
+    p.taille = 12;
+    Fixe_police(p);
+    for (int i = 1; i <= 150; ++i) Imprime_ligne(QStringLiteral("ligne-%1").arg(i));
+    QString longue;
+    for (int i = 1; i <= 40; ++i) longue += QStringLiteral("mot%1 ").arg(i);
+    Imprime_ligne(longue.trimmed() + QStringLiteral("\napres-saut"));
+    ASSERT_TRUE(Fin_document());
+    const int pages = testsupport::Pages_pdf(pdf);
+    ASSERT_GE(pages, 3);
+    QStringList mots;
+    for (int page = 1; page <= pages; ++page)
+        for (const auto& [mot, b] : Boites(pdf, page)) {
+            mots << mot;
+            EXPECT_GE(b.x_min, marge_pdf * pt_par_mm - 0.5) << mot.toStdString();
+            EXPECT_LE(b.x_max, (210 - marge_pdf) * pt_par_mm + 0.5) << mot.toStdString();
+            EXPECT_LE(b.y_max, (297 - marge_pdf) * pt_par_mm + 0.5) << mot.toStdString();
+        }
+    for (int i = 1; i <= 150; ++i) EXPECT_EQ(mots.count(QStringLiteral("ligne-%1").arg(i)), 1) << i;
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(mots.count(QStringLiteral("mot%1").arg(i)), 1) << i;
+    EXPECT_EQ(mots.count(QStringLiteral("apres-saut")), 1);
+}
+
 TEST(Impression, PaysageEtNomAutomatique) {
     ASSERT_TRUE(Choisit_imprimante(nom_imprimante_pdf));
     Fixe_dossier_pdf(testsupport::Dossier_test());

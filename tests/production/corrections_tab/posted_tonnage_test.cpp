@@ -365,3 +365,30 @@ TEST_F(Maintenance, LeBilanJourParJourDansUnFichier) {
     EXPECT_EQ(une.count(QStringLiteral("BILAN QIR ALPHA")), 1);
     EXPECT_TRUE(une.contains(QStringLiteral("du 01/12/2026 au 02/12/2026")));
 }
+
+// Ninety records printed, landscape: every one of them on the paper, the total with the last ones.
+TEST_F(Maintenance, LeBilanDeQuatreVingtDixLotsEnEntier) {
+    Modele_grille g;
+    Prepare_grille_saisie(g);
+    g.Fixe_nb_lignes(91);
+    for (int r = 1; r <= 90; ++r) {
+        g.Fixe_texte(r, col::numero, QString::number(r));
+        g.Fixe_texte(r, col::lot, QStringLiteral("LOT%1").arg(r, 3, 10, QLatin1Char('0')));
+        g.Fixe_texte(r, col::melange, QStringLiteral("1"));
+        g.Fixe_texte(r, col::code, QStringLiteral("1234"));
+        g.Fixe_texte(r, col::nom, QStringLiteral("ALIMENT 1234"));
+        g.Fixe_texte(r, col::version, QStringLiteral("2"));
+        g.Fixe_texte(r, col::date, QStringLiteral("01/12/2026 06:00:00"));
+        g.Fixe_texte(r, col::theorique, QStringLiteral("5"));
+        g.Fixe_texte(r, col::reel, QStringLiteral("5"));
+    }
+    ASSERT_TRUE(Imprime_fabrications(g, QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"), false, false));
+    const QString pdf = platform::Dernier_fichier_pdf();
+    const int pages = testsupport::Pages_pdf(pdf);
+    ASSERT_GE(pages, 2);
+    QString tout;
+    for (int page = 1; page <= pages; ++page) tout += testsupport::Texte_pdf(pdf, page);
+    for (int r = 1; r <= 90; ++r)
+        EXPECT_EQ(tout.count(QStringLiteral("LOT%1").arg(r, 3, 10, QLatin1Char('0'))), 1) << r;
+    EXPECT_TRUE(testsupport::Texte_pdf(pdf, pages).contains(QStringLiteral("450"))) << tout.toStdString();
+}

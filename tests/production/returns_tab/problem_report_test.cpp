@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -109,4 +110,73 @@ TEST_F(Production, ListeDesErreursImprimee) {
     EXPECT_TRUE(pdf.contains(QStringLiteral("2.000"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("PB date sur la formule ORBEN de code usine 5678"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("01/06/2025"))) << pdf.toStdString();
+}
+
+// Ninety-one error lines, each with its two messages, and a message wider than the page.
+struct Beaucoup_d_erreurs {
+    std::vector<Ligne_erreur> erreurs;
+    QStringList messages;
+    Beaucoup_d_erreurs() {
+        for (int i = 1; i <= 91; ++i) {
+            const QByteArray code = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+            erreurs.push_back(Erreur(code.constData(), "5678", "1", "10/12/2026", "2.000", "01/01/2025", "01/06/2025"));
+            messages << QStringLiteral("PB date sur la formule ORBEN de code usine ") + QString::fromLatin1(code)
+                     << QStringLiteral("   (version 1, fabriquée le 10/12/2026 pour 2 tonnes) fin ") +
+                            QString::fromLatin1(code);
+        }
+        messages << QStringLiteral(
+            "Intégration interrompue du lot 2612140003 (mélange 1) : vérifiez dans ORBEN si "
+            "ses tonnages y sont avant de le valider ! DERNIER-MOT");
+    }
+};
+
+// Every page of a PDF, one after the other.
+QString Texte_des_pages(const QString& pdf, int& pages) {
+    pages = testsupport::Pages_pdf(pdf);
+    QString tout;
+    for (int page = 1; page <= pages; ++page) tout += testsupport::Texte_pdf(pdf, page) + QLatin1Char('\n');
+    return tout;
+}
+
+// A report longer than a page: every error line and every message printed, none past the paper's
+// bottom nor its right edge, each page taking up where the last one ended.
+TEST_F(Production, UnRapportDePlusieursPagesImprimeChaqueLigne) {
+    Usine_production(1, "ALPHA", "35");
+    Ouvre("ALPHA");
+    const Beaucoup_d_erreurs b;
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_TRUE(Rapport_recuperation(b.erreurs, b.messages));
+    int pages = 0;
+    const QString tout = Texte_des_pages(platform::Dernier_fichier_pdf(), pages);
+    EXPECT_GE(pages, 3);
+    for (const Ligne_erreur& e : b.erreurs) {
+        EXPECT_EQ(tout.count(QRegularExpression(
+                      QStringLiteral("^") + e.code_usine + QStringLiteral("\\s+5678\\s+1\\s+10/12/2026"),
+                      QRegularExpression::MultilineOption)),
+                  1)
+            << e.code_usine.toStdString();
+        EXPECT_TRUE(tout.contains(QStringLiteral("pour 2 tonnes) fin ") + e.code_usine)) << e.code_usine.toStdString();
+    }
+    EXPECT_TRUE(tout.contains(QStringLiteral("DERNIER-MOT"))) << tout.toStdString();
+}
+
+// The printed error list of as many lines: each line once, under the columns that show (no page of
+// the codes alone for the columns that are not printed), then every message.
+TEST_F(Production, UneListeDErreursDePlusieursPages) {
+    Usine_production(1, "ALPHA", "35");
+    Ouvre("ALPHA");
+    const Beaucoup_d_erreurs b;
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    Imprime_erreurs(b.erreurs, b.messages);
+    int pages = 0;
+    const QString tout = Texte_des_pages(platform::Dernier_fichier_pdf(), pages);
+    EXPECT_GE(pages, 3);
+    for (const Ligne_erreur& e : b.erreurs) {
+        // Its line, and its two messages.
+        EXPECT_EQ(tout.count(e.code_usine), 3) << e.code_usine.toStdString();
+        EXPECT_EQ(tout.count(QRegularExpression(e.code_usine + QStringLiteral("\\s+5678\\s+1\\s+ALIMENT 5678"))), 1)
+            << e.code_usine.toStdString();
+        EXPECT_TRUE(tout.contains(QStringLiteral("pour 2 tonnes) fin ") + e.code_usine)) << e.code_usine.toStdString();
+    }
+    EXPECT_TRUE(tout.contains(QStringLiteral("DERNIER-MOT"))) << tout.toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "common/testsupport.h"
@@ -13,6 +14,7 @@
 #include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
 #include "production/summary/retrieval_summary.h"
 #include "production/summary/summary_window.h"
 
@@ -117,6 +119,49 @@ TEST(FenetreSynthese, SupprimerPurgerQuitter) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Messages::Textes(), QStringList{"Voulez-vous enregistrer les modifs effectuées?"});
     EXPECT_EQ(platform::Lit_lignes_windows(chemin), (QStringList{lignes[2], lignes[3]}));
+}
+
+// Ten weeks of a factory's files printed: every line and every day's total, on as many pages as they
+// take, the PDF written told.
+TEST(FenetreSynthese, ImprimerDixSemainesSurPlusieursPages) {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    platform::Fixe_dossier_pdf(testsupport::Dossier_test());
+    QStringList dix_semaines;
+    for (int jour = 70; jour >= 1; --jour) {
+        const QString date = aujourdhui.addDays(-jour).toString(QStringLiteral("dd/MM/yyyy"));
+        dix_semaines << date + QStringLiteral("\tFABR%1.DAT\t%2").arg(jour).arg(jour + 0.5)
+                     << date + QStringLiteral("\tFABR%1_2.DAT\t2").arg(jour);
+    }
+    const QString chemin = testsupport::Chemin("SYNTHESE.TXT");
+    platform::Ecrit_fichier_windows(chemin, dix_semaines);
+    FRM_synthese f(chemin);
+    f.show();
+    const auto imprime = [&](Reponse choix) {
+        Messages::Efface();
+        Messages::Repondre({choix, Reponse::Ok, Reponse::Ok});
+        f.BUT_imprimer->click();
+        const QString pdf = platform::Dernier_fichier_pdf();
+        EXPECT_EQ(Messages::Textes(),
+                  (QStringList{"Voulez-vous imprimer le total par jour (Oui) ou le détail des fichiers (Non) ?",
+                               "Impression terminée !", "Le document a été écrit en PDF dans le fichier :\n" + pdf}));
+        const int pages = testsupport::Pages_pdf(pdf);
+        EXPECT_GE(pages, 2);
+        QString texte;
+        for (int page = 1; page <= pages; ++page) texte += testsupport::Texte_pdf(pdf, page);
+        return texte;
+    };
+    const QString detail = imprime(Reponse::Non);
+    for (int jour = 70; jour >= 1; --jour) {
+        EXPECT_TRUE(detail.contains(QStringLiteral("FABR%1.DAT").arg(jour))) << jour;
+        EXPECT_TRUE(detail.contains(QStringLiteral("FABR%1_2.DAT").arg(jour))) << jour;
+    }
+    const QString totaux = imprime(Reponse::Oui);
+    for (int jour = 70; jour >= 1; --jour)
+        EXPECT_TRUE(totaux.contains(
+            QRegularExpression(aujourdhui.addDays(-jour).toString(QStringLiteral("yyyy/MM/dd")) +
+                               QStringLiteral("\\s+") + QString::number(jour + 2.5, 'f', 3).replace('.', "\\."))))
+            << jour;
 }
 
 TEST(FenetreSynthese, SansFichierRienAMontrer) {
