@@ -9,7 +9,6 @@
 #include "foundation/services/file_helpers.h"
 #include "foundation/startup/journal.h"
 #include "labels/station/station_rules.h"
-#include "labels/station_list/station_list.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -32,21 +31,21 @@ QStringList Entrees_supplementation(const QString& numero_formule) {
     return entrees;
 }
 
-QStringList Supprime_etiquettes(const QStringList& entrees, const QString& dossier) {
+QStringList Supprime_etiquettes(const Entrees_station& entrees, const QString& dossier) {
     const QString d = platform::Avec_separateur_final(dossier);
     const QString archives = d + dossier_archives + QLatin1Char('/');
     QStringList restees;
     if (!foundation::Cree_repertoire(archives)) {
-        for (const QString& e : entrees) restees << e.left(10).trimmed();
+        for (const Entree_station& e : entrees) restees << Code_entree(e.texte);
         return restees;
     }
-    for (const QString& entree : entrees) {
-        const QString code = entree.left(10).trimmed();
-        const QString chemin =
-            code.isEmpty() ? QString() : platform::Chemin_sans_casse(d, code + QStringLiteral(".llb"));
+    for (const Entree_station& entree : entrees) {
+        const QString code = Code_entree(entree.texte);
+        const bool fichier_etiquette =
+            !entree.fichier.isEmpty() && entree.fichier.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive);
+        const QString chemin = fichier_etiquette ? d + entree.fichier : QString();
         if (chemin.isEmpty() || !QFileInfo(chemin).isFile() ||
-            !foundation::Copie_fichier(chemin, archives + QFileInfo(chemin).fileName(), true) ||
-            !QFile::remove(chemin)) {
+            !foundation::Copie_fichier(chemin, archives + entree.fichier, true) || !QFile::remove(chemin)) {
             foundation::Ecrit_journal(QStringLiteral("Suppression impossible de l'étiquette ") + code);
             restees << code;
         }

@@ -40,6 +40,8 @@ using platform::MsgBox;
 using platform::Reponse;
 
 const QString aucun_masque = QStringLiteral(" AUCUN");
+// Where an item of the list keeps its entry's file (Entree_station::fichier).
+constexpr int role_fichier = Qt::UserRole;
 
 bool Est_formulation(const char* nom) { return factories::Formulation == QLatin1String(nom); }
 bool Source_dossier() { return !Est_formulation("ORBEN") && !Est_formulation("FERU"); }
@@ -213,11 +215,14 @@ void FRM_selection_ORBEN::Construit_liste() {
     choix.mineraux = CHK_mineraux->isChecked();
     choix.dossier = DLB_chemin->Chemin();
     choix.adresse_dump = configuration_etiquette.Adresse_DUMP;
-    const QStringList entrees = Liste_etiquettes_station(choix);
+    const Entrees_station entrees = Liste_etiquettes_station(choix);
     {
         const QSignalBlocker b(LST_code);
         LST_code->clear();
-        LST_code->addItems(entrees);
+        for (const Entree_station& e : entrees) {
+            auto* item = new QListWidgetItem(e.texte, LST_code);
+            item->setData(role_fichier, e.fichier);
+        }
     }
     derniere_entree = -1;
     LST_code->show();
@@ -252,10 +257,11 @@ QStringList FRM_selection_ORBEN::Entrees() const {
     return e;
 }
 
-QStringList FRM_selection_ORBEN::Entrees_selectionnees() const {
-    QStringList e;
+Entrees_station FRM_selection_ORBEN::Entrees_selectionnees() const {
+    Entrees_station e;
     for (int i = 0; i < LST_code->count(); ++i)
-        if (LST_code->item(i)->isSelected()) e << LST_code->item(i)->text();
+        if (const QListWidgetItem* item = LST_code->item(i); item->isSelected())
+            e << Entree_station{item->text(), item->data(role_fichier).toString()};
     return e;
 }
 
@@ -268,10 +274,10 @@ void FRM_selection_ORBEN::Clic_liste() {
         etiquette_changee = true;
         derniere_entree = courante;
     }
-    const QStringList choisies = Entrees_selectionnees();
+    const Entrees_station choisies = Entrees_selectionnees();
     bool suppl = false;
     if (choisies.size() == 1 && Est_formulation("ORBEN") && factories::usine.GESTION_SUPPL) {
-        const QStringList entrees = Entrees_supplementation(Lit_entree_orben(choisies.first()).numero_formule);
+        const QStringList entrees = Entrees_supplementation(Lit_entree_orben(choisies.first().texte).numero_formule);
         if (!entrees.isEmpty()) {
             CBX_supplementation->clear();
             CBX_supplementation->addItems(entrees);
@@ -346,7 +352,11 @@ void FRM_selection_ORBEN::Double_clic(QListWidgetItem* entree) {
         Active();
     } else if (Est_formulation("TEXTE")) {
         QString dossier = DLB_chemin->Chemin() + QLatin1Char('/'), nom, version;
-        Affiche_info_etiquette(Code_entree(texte), 0, QStringLiteral("TEXTE"), dossier, QString(), nom, version);
+        // A label file by its own name (its code in the list may be cut, or another file's too).
+        const QString fichier = entree->data(role_fichier).toString();
+        const QString code =
+            fichier.isEmpty() || Est_feuille_etiquette(fichier) ? Code_entree(texte) : fichier.chopped(4);
+        Affiche_info_etiquette(code, 0, QStringLiteral("TEXTE"), dossier, QString(), nom, version);
         Active();
     }
 }
@@ -369,7 +379,7 @@ void FRM_selection_ORBEN::keyPressEvent(QKeyEvent* e) {
 }
 
 void FRM_selection_ORBEN::Supprime_selection() {
-    const QStringList choisies = Entrees_selectionnees();
+    const Entrees_station choisies = Entrees_selectionnees();
     if (choisies.isEmpty()) {
         MsgBox(QStringLiteral("Commencez par sélectionner des étiquettes à supprimer !"));
         return;

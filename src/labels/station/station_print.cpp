@@ -15,6 +15,7 @@
 #include "labels/spreadsheets/label_sheets.h"
 #include "labels/station_list/station_list.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 
@@ -72,23 +73,27 @@ void Page_suivante(int& dessinees) {
 
 }  // namespace
 
-bool Lit_etiquette_station(const QString& entree, const Source_station& source, double echelle,
+bool Lit_etiquette_station(const Entree_station& entree, const Source_station& source, double echelle,
                            const Supplementation_choisie& suppl, bool apercu, Lignes_simplifiees& lignes) {
     lignes.clear();
-    const QString code = Code_entree(entree);
+    const QString code = Code_entree(entree.texte);
     bool lu = false;
     if (Est_source(source, "ORBEN")) {
-        const QString numero = Lit_entree_orben(entree).numero_etiquette;
+        const QString numero = Lit_entree_orben(entree.texte).numero_etiquette;
         lu = Lit_etiquette_stockee_station(int32_t(platform::Val(numero)), apercu ? 0 : echelle, suppl, lignes);
     } else if (Est_source(source, "FERU")) {
-        int16_t indice = apercu ? 0 : int16_t(platform::Val(Lit_entree_feru(entree).indice));
+        int16_t indice = apercu ? 0 : int16_t(platform::Val(Lit_entree_feru(entree.texte).indice));
         lu = formula::Lit_etiquette_importee(code, lignes, indice) > 0;
+    } else if (entree.fichier.isEmpty()) {
+        MsgBox(QStringLiteral("L'étiquette ") + code + QStringLiteral(" n'a pas de fichier lisible dans ") +
+                   platform::Avec_separateur_final(source.dossier) +
+                   QStringLiteral(" : son nom ne peut pas être lu, renommez son fichier."),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
     } else {
-        const QString fichier = Fichier_etiquette_dossier(source.dossier, code);
-        if (fichier.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive))
-            lu = Lit_etiquette_tableur(fichier, lignes, 0, echelle) > 0;
-        else if (!fichier.isEmpty())
-            lu = Lit_etiquette_simplifiee(fichier, lignes, 0, echelle) > 0;
+        // The entry's own file: its code, cut to 12 characters, may be another file's too.
+        const QString fichier = platform::Avec_separateur_final(source.dossier) + entree.fichier;
+        lu = (Est_feuille_etiquette(entree.fichier) ? Lit_etiquette_tableur(fichier, lignes, 0, echelle)
+                                                    : Lit_etiquette_simplifiee(fichier, lignes, 0, echelle)) > 0;
     }
     foundation::Ecrit_journal(QStringLiteral("Etiquette lue..."));
     return lu && !lignes.empty();
@@ -140,14 +145,14 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
     const bool multi = foundation::configuration_site.GESTION_MULTI_ETIQUETTES;
     int imprimees = 0;
     int dessinees = 0;  // pages of the open document
-    for (const QString& entree : impression.entrees) {
+    for (const Entree_station& entree : impression.entrees) {
         factories::Lit_masques(factories::CODE_USINE);
-        const QString code = Code_entree(entree);
-        const QString langue = Langue_entree(entree, impression.source.formulation);
+        const QString code = Code_entree(entree.texte);
+        const QString langue = Langue_entree(entree.texte, impression.source.formulation);
         suivi.progression(QStringLiteral("Impression etiquette ") + code);
         echelle_impression = impression.echelle / 100.0;
         // An entry of a stored label without a label code has no key to store anything under.
-        if (seule && !entree.startsWith(debut_oubli_code)) {
+        if (seule && !entree.texte.startsWith(debut_oubli_code)) {
             Enregistre_echelle_etiquette(int16_t(factories::CODE_USINE), code, langue, int16_t(impression.echelle));
             Enregistre_masque_etiquette(int16_t(factories::CODE_USINE), code, langue, impression.masque);
             foundation::Ecrit_journal(QStringLiteral("Caractéristiques d'impression de l'étiquette enregistrées !"));
@@ -220,7 +225,7 @@ QString Remet_date_edition(const QString& date_texte, const QDate& aujourdhui) {
     return Texte_date_edition(aujourdhui);
 }
 
-int Apercu_entrees_station(const QStringList& entrees, const Source_station& source, int echelle,
+int Apercu_entrees_station(const Entrees_station& entrees, const Source_station& source, int echelle,
                            const Supplementation_choisie& suppl,
                            const std::function<void(const QString& texte)>& progression,
                            const Montre_apercu_station& montre) {
@@ -229,7 +234,7 @@ int Apercu_entrees_station(const QStringList& entrees, const Source_station& sou
     int montrees = 0;
     for (qsizetype i = 0; i < entrees.size() && !abandon_impression; ++i) {
         nb_reponses_champs = 0;
-        progression(QStringLiteral("Impression étiquette ") + Code_entree(entrees[i]));
+        progression(QStringLiteral("Impression étiquette ") + Code_entree(entrees[i].texte));
         Lignes_simplifiees lignes;
         const bool lu = Lit_etiquette_station(entrees[i], source, echelle_impression, suppl, true, lignes);
         if (lu && foundation::mode_debogage) MsgBox(QStringLiteral("Etiquette simplifiée..."));

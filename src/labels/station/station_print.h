@@ -10,6 +10,7 @@
 
 #include "labels/label_file/label_file.h"
 #include "labels/station/station_rules.h"
+#include "labels/station_list/station_list.h"
 
 namespace labels {
 
@@ -23,8 +24,9 @@ struct Source_station {
 // Reads the label of a list entry into `lignes`; false when it gives no line. "ORBEN": the stored
 // label simplified at `echelle` with the supplemented formula chosen (an "Oubli CodeAdm" entry
 // has none); "FERU": the imported label of the entry's index (the latest for a preview); a
-// folder: the label file, else the label sheet, at `echelle`.
-bool Lit_etiquette_station(const QString& entree, const Source_station& source, double echelle,
+// folder: the entry's own file, a label file or a label sheet, at `echelle` (an entry without a
+// file, whose name could not be read, says so).
+bool Lit_etiquette_station(const Entree_station& entree, const Source_station& source, double echelle,
                            const Supplementation_choisie& suppl, bool apercu, Lignes_simplifiees& lignes);
 
 // The stored label whose number was typed, simplified at `echelle` (0: 1); false when the text is
@@ -54,7 +56,7 @@ struct Suivi_impression_station {
 };
 
 struct Impression_station {
-    QStringList entrees;  // the selected entries, in list order
+    Entrees_station entrees;  // the selected entries, in list order
     Source_station source;
     int echelle = echelle_defaut;  // the scale bar, percent
     QString masque;                // the mask chosen (" AUCUN" or empty: none)
@@ -81,7 +83,7 @@ using Montre_apercu_station = std::function<bool(Lignes_simplifiees& lignes, boo
 // The preview of the entries: each read (a stored label simplified at scale 1, with the
 // supplemented formula; a file at the station's scale) and handed to `montre` until the user
 // abandons; entries without lines are passed over. Gives the number shown.
-int Apercu_entrees_station(const QStringList& entrees, const Source_station& source, int echelle,
+int Apercu_entrees_station(const Entrees_station& entrees, const Source_station& source, int echelle,
                            const Supplementation_choisie& suppl,
                            const std::function<void(const QString& texte)>& progression,
                            const Montre_apercu_station& montre);

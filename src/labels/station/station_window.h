@@ -95,7 +95,8 @@ public:
     void Tic_minuterie();
 
     QStringList Entrees() const;
-    QStringList Entrees_selectionnees() const;
+    // The selected entries, each with its own file for the folder source (kept with its item).
+    Entrees_station Entrees_selectionnees() const;
     // The source of the entries (the factory's label origin) and the folder of the folder source.
     Source_station Source() const;
 

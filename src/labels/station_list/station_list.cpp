@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
@@ -20,6 +22,7 @@
 #include "labels/label_file/label_file.h"
 #include "labels/spreadsheets/label_sheets.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/spreadsheet.h"
 #include "platform/text/textfile.h"
@@ -121,28 +124,16 @@ QStringList Liste_feru(bool tri_code) {
 // ---------------------------------------------------------------------------------------------
 // A folder of label files and sheets.
 
-// The folder's files by their names upper-cased (what the names are matched on), in the folder's
-// order: names in alphabetical order.
-struct Fichiers_dossier {
-    QStringList noms;
-    QHash<QString, QString> par_majuscules;
-    QString Chemin(const QString& dossier, const QString& nom) const {
-        const auto trouve = par_majuscules.constFind(nom.toUpper());
-        return trouve == par_majuscules.constEnd() ? QString() : dossier + *trouve;
-    }
+// A file of the folder that holds a label: the code its name gives, and its name; a name that
+// cannot be read is only shown (platform::Fichiers_au_nom_illisible): no path reaches its file.
+struct Fichier_etiquette {
+    QString code;
+    QString nom;
+    bool lisible = true;
 };
 
-Fichiers_dossier Lit_dossier(const QString& dossier) {
-    Fichiers_dossier f;
-    QDir d(dossier);
-    d.setFilter(QDir::Files);
-    d.setSorting(QDir::Name | QDir::IgnoreCase);
-    f.noms = d.entryList();
-    for (const QString& nom : f.noms) f.par_majuscules.insert(nom.toUpper(), nom);
-    return f;
-}
-
-// The entry a file's name gives: its name without ".LLB", or the part between "ETIQ" and ".XLS".
+// The code a file's name gives: its name without ".LLB", or the part between "ETIQ" and ".XLS";
+// empty for any other file.
 QString Code_fichier(const QString& nom) {
     const QString majuscules = nom.toUpper();
     if (majuscules.endsWith(QLatin1String(".LLB"))) return nom.chopped(4);
@@ -151,30 +142,38 @@ QString Code_fichier(const QString& nom) {
     return {};
 }
 
-// The mineral-order labels leave the list; the .LLB files among them dated more than 20 days back
-// go to ArchivesCM (a file whose copy fails stays where it is).
-void Retire_etiquettes_minerales(QStringList& entrees, const QString& dossier, const Fichiers_dossier& fichiers) {
+// The folder's label files in the folder's order (names in alphabetical order, letters without
+// regard to case, as the Windows file system gave them), then those whose names cannot be read.
+std::vector<Fichier_etiquette> Fichiers_etiquettes(const QString& dossier) {
+    std::vector<Fichier_etiquette> fichiers;
+    QDir d(dossier);
+    d.setFilter(QDir::Files);
+    d.setSorting(QDir::Name | QDir::IgnoreCase);
+    for (const QString& nom : d.entryList())
+        if (const QString code = Code_fichier(nom); !code.isEmpty()) fichiers.push_back({code, nom});
+    for (const QString& nom : platform::Fichiers_au_nom_illisible(dossier))
+        if (const QString code = Code_fichier(nom); !code.isEmpty()) fichiers.push_back({code, nom, false});
+    return fichiers;
+}
+
+// The mineral-order labels leave the list: every entry of a code beginning "CM" that is the code
+// of a .LLB file; those files dated more than 20 days back go to ArchivesCM (a file whose copy fails
+// stays where it is).
+void Retire_etiquettes_minerales(std::vector<Fichier_etiquette>& fichiers, const QString& dossier) {
     const QDate limite = platform::Aujourdhui().addDays(-jours_avant_archivage_cm);
-    QStringList gardees;
-    for (const QString& entree : std::as_const(entrees)) {
-        const QString chemin = entree.startsWith(debut_etiquette_minerale)
-                                   ? fichiers.Chemin(dossier, entree + QStringLiteral(".LLB"))
-                                   : QString();
-        if (chemin.isEmpty()) {
-            gardees << entree;
-            continue;
-        }
-        const QFileInfo info(chemin);
-        if (info.lastModified().date() < limite) {
-            const QString archives = dossier + dossier_archives_cm + QLatin1Char('/');
-            if (foundation::Cree_repertoire(archives) &&
-                foundation::Copie_fichier(chemin, archives + info.fileName(), true))
-                QFile::remove(chemin);
-            else
-                Ecrit_journal(QStringLiteral("Archivage impossible de ") + chemin);
-        }
+    QSet<QString> retires;
+    for (const Fichier_etiquette& f : fichiers) {
+        if (!f.code.startsWith(debut_etiquette_minerale) || !f.lisible || Est_feuille_etiquette(f.nom)) continue;
+        retires.insert(f.code);
+        const QString chemin = dossier + f.nom;
+        if (QFileInfo(chemin).lastModified().date() >= limite) continue;
+        const QString archives = dossier + dossier_archives_cm + QLatin1Char('/');
+        if (foundation::Cree_repertoire(archives) && foundation::Copie_fichier(chemin, archives + f.nom, true))
+            QFile::remove(chemin);
+        else
+            Ecrit_journal(QStringLiteral("Archivage impossible de ") + chemin);
     }
-    entrees = gardees;
+    std::erase_if(fichiers, [&](const Fichier_etiquette& f) { return retires.contains(f.code); });
 }
 
 // The first line of a file, at most 64 kB of it; none when the file cannot be read.
@@ -217,22 +216,56 @@ QString Entree_fichier_tableur(const QString& code, const QString& chemin) {
     return Entree_liste_dossier(e);
 }
 
-// An entry completed from its file.
-QString Complete_entree(const QString& code, const QString& dossier, const Fichiers_dossier& fichiers) {
-    const QString llb = fichiers.Chemin(dossier, code + QStringLiteral(".LLB"));
-    const QString chemin =
-        llb.isEmpty() ? fichiers.Chemin(dossier, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS")) : llb;
-    if (chemin.isEmpty()) return code;
+// The entry of a file, completed from the file itself.
+Entree_station Entree_fichier(const Fichier_etiquette& f, const QString& dossier) {
+    if (!f.lisible) return {Entree_fichier_incorrect(f.code), {}};
+    const QString chemin = dossier + f.nom;
     Ecrit_journal(QStringLiteral("Lecture étiquette ") + chemin);
     if (QFileInfo(chemin).size() <= taille_minimum_etiquette) {
         Message(QStringLiteral("La taille du fichier ") + chemin +
                 QStringLiteral(" est trop petite pour être un fichier d'étiquette !"));
-        return code;
+        return {f.code, f.nom};
     }
-    return llb.isEmpty() ? Entree_fichier_tableur(code, chemin) : Entree_fichier_llb(code, chemin);
+    return {Est_feuille_etiquette(f.nom) ? Entree_fichier_tableur(f.code, chemin) : Entree_fichier_llb(f.code, chemin),
+            f.nom};
 }
 
-QStringList Liste_dossier(const Choix_liste_station& choix) {
+// What the user is told of the files the list cannot tell apart or cannot open.
+void Signale_fichiers_ambigus(const Entrees_station& entrees, const std::vector<Fichier_etiquette>& fichiers,
+                              const QString& dossier, const QString& formulation) {
+    QStringList illisibles;
+    for (const Fichier_etiquette& f : fichiers)
+        if (!f.lisible) illisibles << f.nom;
+    if (!illisibles.isEmpty())
+        Message(QStringLiteral("Le nom de ces fichiers de ") + dossier +
+                QStringLiteral(" n'est pas lisible (il n'est pas écrit en UTF-8), ils ne peuvent pas être lus : "
+                               "renommez-les pour imprimer leur étiquette.\n") +
+                illisibles.join(QLatin1Char('\n')));
+
+    // Entries that share one code and language, in the order of the list.
+    QList<QPair<QString, QStringList>> cles;
+    for (const Entree_station& e : entrees) {
+        if (e.fichier.isEmpty()) continue;
+        const QString cle =
+            Code_entree(e.texte) + QStringLiteral(" (") + Langue_entree(e.texte, formulation) + QLatin1Char(')');
+        auto trouvee = std::find_if(cles.begin(), cles.end(), [&](const auto& c) { return c.first == cle; });
+        if (trouvee == cles.end())
+            cles.append({cle, {Champ(e.fichier)}});
+        else
+            trouvee->second << Champ(e.fichier);
+    }
+    QStringList communs;
+    for (const auto& [cle, noms] : std::as_const(cles))
+        if (noms.size() > 1) communs << cle + QStringLiteral(" : ") + noms.join(QStringLiteral(", "));
+    if (!communs.isEmpty())
+        Message(QStringLiteral("Ces fichiers de ") + dossier +
+                QStringLiteral(" ont le même code et la même langue dans la liste, où un code tient en 12 "
+                               "caractères. Chacun s'imprime depuis son propre fichier, mais ils partagent l'échelle, "
+                               "le masque et la couleur retenus pour ce code :\n") +
+                communs.join(QLatin1Char('\n')));
+}
+
+Entrees_station Liste_dossier(const Choix_liste_station& choix) {
     // No folder is no folder: never the program's current one (whose CM files would be archived).
     if (choix.dossier.trimmed().isEmpty()) {
         Ecrit_journal(QStringLiteral("Aucun dossier d'étiquettes"));
@@ -240,23 +273,22 @@ QStringList Liste_dossier(const Choix_liste_station& choix) {
     }
     const QString dossier = platform::Avec_separateur_final(choix.dossier);
     Ecrit_journal(QStringLiteral("Listage des étiquettes de ") + dossier + QStringLiteral("*.LLB et *ETIQ*.XLS(X)"));
-    const Fichiers_dossier fichiers = Lit_dossier(dossier);
-    QStringList entrees;
-    for (const QString& nom : fichiers.noms)
-        if (const QString code = Code_fichier(nom); !code.isEmpty()) entrees << code;
+    std::vector<Fichier_etiquette> fichiers = Fichiers_etiquettes(dossier);
     Ecrit_journal(QStringLiteral("Etiquettes lues"));
-    Message_debogage(QString::number(entrees.size()) + QStringLiteral(" étiquettes lues"));
+    Message_debogage(QString::number(fichiers.size()) + QStringLiteral(" étiquettes lues"));
 
     if (!choix.mineraux) {
         if (usine.CODE_USINE_ORBEN == site_gardant_mineraux) {
             Ecrit_journal(QStringLiteral("On ne vire pas les CM"));
         } else {
             Ecrit_journal(QStringLiteral("On vire les CM"));
-            Retire_etiquettes_minerales(entrees, dossier, fichiers);
+            Retire_etiquettes_minerales(fichiers, dossier);
             Message_debogage(QStringLiteral("Etiquettes CM retirées"));
         }
     }
-    for (QString& entree : entrees) entree = Complete_entree(entree, dossier, fichiers);
+    Entrees_station entrees;
+    for (const Fichier_etiquette& f : fichiers) entrees << Entree_fichier(f, dossier);
+    Signale_fichiers_ambigus(entrees, fichiers, dossier, choix.formulation);
     return entrees;
 }
 
@@ -306,14 +338,19 @@ QString Langue_entree(const QString& entree, const QString& formulation) {
     return souligne < 0 ? QStringLiteral("FR") : entree.mid(souligne + 1, 2);
 }
 
-void Trie_entrees(QStringList& entrees, int depuis) {
+// A Shell sort, as the station always sorted: the gap from the highest index, halved down to 1;
+// for each gap, passes that swap an entry with the one a gap further when it is greater, until a
+// pass swaps nothing.
+void Trie_entrees(Entrees_station& entrees, int depuis) {
     const qsizetype n = entrees.size();
     for (qsizetype ecart = n - 1; ecart > 0; ecart /= 2) {
         bool echange = true;
         while (echange) {
             echange = false;
             for (qsizetype j = 0; j + ecart < n; ++j) {
-                if (QStringView(entrees[j]).mid(depuis).compare(QStringView(entrees[j + ecart]).mid(depuis)) > 0) {
+                if (QStringView(entrees[j].texte)
+                        .mid(depuis)
+                        .compare(QStringView(entrees[j + ecart].texte).mid(depuis)) > 0) {
                     entrees.swapItemsAt(j, j + ecart);
                     echange = true;
                 }
@@ -322,13 +359,24 @@ void Trie_entrees(QStringList& entrees, int depuis) {
     }
 }
 
-QStringList Liste_etiquettes_station(const Choix_liste_station& choix) {
+QStringList Textes_entrees(const Entrees_station& entrees) {
+    QStringList textes;
+    for (const Entree_station& e : entrees) textes << e.texte;
+    return textes;
+}
+
+Entrees_station Liste_etiquettes_station(const Choix_liste_station& choix) {
     Ecrit_journal(QStringLiteral("ADRESSE DUMP = ") + choix.adresse_dump);
     Ecrit_journal(QStringLiteral("Formulation = ") + choix.formulation);
-    if (choix.formulation == QLatin1String("ORBEN")) return Liste_orben(choix.tri_code);
+    const auto Sans_fichier = [](const QStringList& textes) {
+        Entrees_station entrees;
+        for (const QString& t : textes) entrees << Entree_station{t, {}};
+        return entrees;
+    };
+    if (choix.formulation == QLatin1String("ORBEN")) return Sans_fichier(Liste_orben(choix.tri_code));
 
     const bool feru = choix.formulation == QLatin1String("FERU");
-    QStringList entrees = feru ? Liste_feru(choix.tri_code) : Liste_dossier(choix);
+    Entrees_station entrees = feru ? Sans_fichier(Liste_feru(choix.tri_code)) : Liste_dossier(choix);
     Ecrit_journal(QStringLiteral("Avant Tri"));
     if (feru || choix.formulation == QLatin1String("TEXTE")) {
         if (choix.tri_code)
@@ -363,11 +411,9 @@ std::optional<QString> Prefixe_schema(const QString& base) {
     return b + QLatin1Char('.');
 }
 
-QString Fichier_etiquette_dossier(const QString& dossier, const QString& code) {
-    const QString d = platform::Avec_separateur_final(dossier);
-    const Fichiers_dossier fichiers = Lit_dossier(d);
-    const QString llb = fichiers.Chemin(d, code + QStringLiteral(".LLB"));
-    return llb.isEmpty() ? fichiers.Chemin(d, QStringLiteral("ETIQ") + code + QStringLiteral(".XLS")) : llb;
+bool Est_feuille_etiquette(const QString& fichier) {
+    return fichier.endsWith(QLatin1String(".XLS"), Qt::CaseInsensitive) &&
+           fichier.startsWith(QLatin1String("ETIQ"), Qt::CaseInsensitive);
 }
 
 }  // namespace labels

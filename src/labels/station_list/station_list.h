@@ -16,8 +16,16 @@
 //            language. A file that cannot be read gives the code, "FICHIER INCORRECT !!!" in 58
 //            characters and "(0)"; a file too small to be a label, or a workbook that cannot be
 //            opened, the code alone.
-// A line break or a TAB inside a value (a product name typed so) becomes a blank: an entry stays one
-// line with its fields in place.
+// A line break or a TAB inside a value (a product name typed so, a file's name) becomes a blank:
+// an entry stays one line with its fields in place.
+//
+// Everything the station does with a folder entry's label (preview, print, deletion, information)
+// takes the entry's own file, never a file looked up from the 12 characters of its code: two files
+// whose names agree on those 12 characters ("123456789012_NL.LLB", "1234567890123.LLB"), or differ
+// only by what an entry cannot show (a line break, leading blanks), each print their own label.
+// Their entries share one code and language, under which the station keeps a label's scale, mask
+// and colour: the listing says which files share one. A file whose name is not UTF-8 cannot be
+// opened by name: it is listed as incorrect, without a file, and the listing says so.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -74,6 +82,16 @@ QString Langue_entree(const QString& entree, const QString& formulation);
 // ---------------------------------------------------------------------------------------------
 // The list.
 
+// An entry of the list and, for the folder source, the name of the file in the folder it was made
+// from; none for the other sources, and for a file whose name cannot be read.
+struct Entree_station {
+    QString texte;
+    QString fichier;
+    bool operator==(const Entree_station&) const = default;
+};
+using Entrees_station = QList<Entree_station>;
+QStringList Textes_entrees(const Entrees_station& entrees);
+
 struct Choix_liste_station {
     QString formulation;    // the factory's origin: "ORBEN", "FERU", or a folder source
     bool tri_code = false;  // "Trié par code"
@@ -86,12 +104,13 @@ struct Choix_liste_station {
 // The entries, in the order the station shows them (journaling as it goes). A statement that fails
 // gives an empty list (journaled, no message). For a folder the entries keep the folder's order
 // (names in alphabetical order, as the Windows file system gave them) unless sorted; a label file
-// that cannot be read is marked so and the listing goes on.
-QStringList Liste_etiquettes_station(const Choix_liste_station& choix);
+// that cannot be read is marked so and the listing goes on; files sharing one code and language
+// in the list, and files whose names cannot be read, are named in a message.
+Entrees_station Liste_etiquettes_station(const Choix_liste_station& choix);
 
 // The sort of the "FERU" and folder sources: ascending by character codes, on the whole entry
 // (`depuis` 0) or from the product name on (`depuis` 12).
-void Trie_entrees(QStringList& entrees, int depuis);
+void Trie_entrees(Entrees_station& entrees, int depuis);
 
 // The mineral-order labels (code beginning "CM") of the folder source: hidden unless shown on
 // request or the factory is site "55"; a .LLB file dated more than 20 days before today is moved
@@ -103,9 +122,8 @@ inline constexpr int jours_avant_archivage_cm = 20;
 // Files this small (bytes) or smaller are no label.
 inline constexpr qint64 taille_minimum_etiquette = 9;
 
-// The file of a folder entry's code: the label file (code, ".LLB"), else the label sheet ("ETIQ",
-// code, ".XLS"), matched without regard to case; empty when neither is there.
-QString Fichier_etiquette_dossier(const QString& dossier, const QString& code);
+// Whether a folder entry's file is a label sheet (ETIQ...XLS) rather than a label file (.LLB).
+bool Est_feuille_etiquette(const QString& fichier);
 
 // Runs a query on the label-origin connection (OraDatabaseOrigEtiq), values bound; nothing when it
 // fails (journaled).

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 
 #include "../scales/scales_fixture.h"
 #include "common/window_driver.h"
@@ -86,7 +88,7 @@ protected:
     }
     static QStringList Selection(const FRM_selection_ORBEN& f) {
         QStringList codes;
-        for (const QString& e : f.Entrees_selectionnees()) codes << Code_entree(e);
+        for (const Entree_station& e : f.Entrees_selectionnees()) codes << Code_entree(e.texte);
         return codes;
     }
     static QString Masque(const FRM_selection_ORBEN& f) {
@@ -191,6 +193,75 @@ TEST_F(Station, ImpressionEnPdf) {
     EXPECT_EQ(Renvoie_echelle_etiquette(3, QStringLiteral("A100"), QStringLiteral("FR")), 140);
     EXPECT_EQ(Renvoie_masque_etiquette(3, QStringLiteral("A100"), QStringLiteral("FR")), QStringLiteral("SAC D'AUGE"));
     EXPECT_EQ(testsupport::Pages_pdf(pdf), 1);
+}
+
+// Files the list cannot tell apart by their 12-character codes (a code of 13 characters, one
+// agreeing on the first 12, one of 10 that the deletion's 10 characters would take), a name with a
+// line break, and a name that is not UTF-8: each entry prints its own file, the unreadable one says
+// it cannot be read, and deleting an entry archives its own file and no other.
+TEST_F(Station, ChaqueEntreeSonPropreFichier) {
+    const QMap<QString, QString> textes{{"123456789012.LLB", "ETIQUETTE DOUZE"},
+                                        {"1234567890123.LLB", "ETIQUETTE TREIZE"},
+                                        {"123456789012_NL.LLB", "ETIQUETTE DOUZE NL"},
+                                        {"1234567890.LLB", "ETIQUETTE DIX"},
+                                        {"B\n300.LLB", "ETIQUETTE SAUT"}};
+    for (auto it = textes.cbegin(); it != textes.cend(); ++it) Fichier(it.key().chopped(4), it.value(), it.value());
+    // A name that is not UTF-8, made as its bytes (and removed so: the test's folder cannot list it).
+    const QByteArray illisible = QFile::encodeName(dossier) + "E4\xFF\xFE.LLB";
+    const std::unique_ptr<const char, int (*)(const char*)> efface(illisible.constData(), std::remove);
+    {
+        QFile brut;
+        ASSERT_TRUE(brut.open(fopen(illisible.constData(), "wb"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        brut.write("1\tILLISIBLE\tE4\t2\tILLISIBLE\tArial\t10\t0\t0\t0\t0\t0\t150\t1\r\n");
+    }
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the unreadable name, the shared code
+    auto f = Ouvre();
+    ASSERT_EQ(f->Entrees().size(), 9);
+    EXPECT_TRUE(Messages::Textes().value(1).contains(
+        QStringLiteral("123456789012 (FR) : 123456789012.LLB, 1234567890123.LLB, 123456789012_NL.LLB")));
+    for (int i = 0; i < f->Entrees().size(); ++i) {
+        Choisit(*f, {i});
+        const Entree_station e = f->Entrees_selectionnees().value(0);
+        SCOPED_TRACE(e.texte.toStdString());
+        QFile::remove(pdf);
+        Messages::Efface();
+        Messages::Repondre(Reponse::Ok);
+        f->But_exe->click();
+        if (e.fichier.isEmpty()) {
+            EXPECT_EQ(Code_entree(e.texte), QStringLiteral("E4\\xFF\\xFE"));
+            EXPECT_TRUE(Messages::Textes().value(0).contains(QStringLiteral("n'a pas de fichier lisible")));
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        const QString texte = testsupport::Texte_pdf(pdf);
+        const QString attendu =
+            textes.value(e.fichier, e.fichier == QLatin1String("A100.LLB")    ? "ALIMENT POUR PORCS"
+                                    : e.fichier == QLatin1String("AB200.LLB") ? "ALIMENT POUR TRUIES"
+                                                                              : "ALIMENT POUR AGNEAUX");
+        EXPECT_TRUE(texte.contains(attendu)) << texte.toStdString();
+        for (const QString& autre : textes) {
+            if (autre != attendu && !attendu.startsWith(autre)) {
+                EXPECT_FALSE(texte.contains(autre)) << autre.toStdString();
+            }
+        }
+    }
+
+    // Deleting the entry of 123456789012.LLB archives that file, not 1234567890.LLB.
+    foundation::configuration_etiquette.SUPPRESSION_ETIQUETTES = true;
+    const int douze = int(f->Entrees().indexOf(f->Entrees().filter(QStringLiteral("ETIQUETTE DOUZE  ")).value(0)));
+    ASSERT_GE(douze, 0);
+    Choisit(*f, {douze});
+    ASSERT_EQ(f->Entrees_selectionnees().value(0).fichier, QStringLiteral("123456789012.LLB"));
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok, Reponse::Ok, Reponse::Ok});
+    QKeyEvent suppr(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f->LST_code, &suppr);
+    EXPECT_TRUE(Messages::Textes().contains(QStringLiteral("Etiquette supprimée !")));
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("ARCHIVES/123456789012.LLB")));
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("123456789012.LLB")));
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("1234567890.LLB")));
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("1234567890123.LLB")));
+    EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("ARCHIVES/1234567890.LLB")));
 }
 
 // Back from one of its windows (colours, label search), the station is active again: its
@@ -366,15 +437,23 @@ TEST_F(Station, CopiesMasqueEtEntreesSansEtiquette) {
     suivi.progression = [&](const QString& t) { avance << t; };
     Impression_station impression;
     impression.source = {QStringLiteral("TEXTE"), dossier};
-    impression.entrees = {Entree_liste_dossier({"A100", "PORC CROISSANCE", {}, "FR"}), QStringLiteral("ZZ999")};
+    impression.entrees = {{Entree_liste_dossier({"A100", "PORC CROISSANCE", {}, "FR"}), QStringLiteral("A100.LLB")},
+                          {QStringLiteral("ZZ999"), {}}};
     impression.masque = QStringLiteral("DEMI");
+    Messages::Repondre(Reponse::Ok);
     EXPECT_EQ(Imprime_entrees_station(impression, suivi), 1);  // ZZ999 has no file
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{QStringLiteral("L'étiquette ZZ999 n'a pas de fichier lisible dans ") + dossier +
+                          QStringLiteral(" : son nom ne peut pas être lu, renommez son fichier.")});
+    Messages::Efface();
     EXPECT_EQ(compteur, (QStringList{"1/1", "0/0"}));
     EXPECT_EQ(avance, (QStringList{"Impression etiquette A100", "Impression etiquette ZZ999", ""}));
     EXPECT_DOUBLE_EQ(formula::largeur_etiquette, 300);  // 150 mm on a body half as wide
     // Without a mask: the whole page as body, at A4 proportions.
     impression.masque = QStringLiteral(" AUCUN");
+    Messages::Repondre(Reponse::Ok);
     EXPECT_EQ(Imprime_entrees_station(impression, {}), 1);
+    Messages::Efface();
     EXPECT_DOUBLE_EQ(factories::masque_courant.rapport_xy, 0.707);
     EXPECT_DOUBLE_EQ(factories::masque_courant.largeur, 100);
 
@@ -461,7 +540,7 @@ TEST_F(Station, EtiquettesDeLaFormulationEtSupplementations) {
     QFile::remove(pdf);
     Impression_station impression;
     impression.source = f->Source();
-    impression.entrees = {Entree_oubli_code(QStringLiteral("503"))};
+    impression.entrees = {{Entree_oubli_code(QStringLiteral("503")), {}}};
     EXPECT_EQ(Imprime_entrees_station(impression, {}), 0);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(Rangees().size(), rangees);

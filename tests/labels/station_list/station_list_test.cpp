@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "common/testsupport.h"
 #include "formula/formulation/formulation_fixture.h"
@@ -81,21 +83,26 @@ TEST(ListeStation, CodeEtLangueDUneEntree) {
 }
 
 TEST(ListeStation, TriParCodesDeCaracteres) {
-    QStringList entrees{"b", "B", "a", "AB", "A", "10", "9", "é", "Z"};
+    // The entries sorted by their texts; each keeps its file.
+    const auto Trie = [](const QStringList& textes, int depuis) {
+        Entrees_station entrees;
+        for (const QString& t : textes) entrees << Entree_station{t, t + QStringLiteral(".LLB")};
+        Trie_entrees(entrees, depuis);
+        for (const Entree_station& e : entrees) EXPECT_EQ(e.fichier, e.texte + QStringLiteral(".LLB"));
+        return Textes_entrees(entrees);
+    };
+    const QStringList entrees{"b", "B", "a", "AB", "A", "10", "9", "é", "Z"};
     QStringList attendu = entrees;
     std::sort(attendu.begin(), attendu.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    Trie_entrees(entrees, 0);
-    EXPECT_EQ(entrees, attendu);
-    EXPECT_EQ(entrees.first(), QStringLiteral("10"));
-    EXPECT_EQ(entrees.last(), QStringLiteral("é"));
+    const QStringList triees = Trie(entrees, 0);
+    EXPECT_EQ(triees, attendu);
+    EXPECT_EQ(triees.first(), QStringLiteral("10"));
+    EXPECT_EQ(triees.last(), QStringLiteral("é"));
 
     // From the name on (position 13).
-    QStringList parties{"C1          ZEBU", "A1          PORC", "B1          AGNEAU", "D1"};
-    Trie_entrees(parties, 12);
-    EXPECT_EQ(parties, (QStringList{"D1", "B1          AGNEAU", "A1          PORC", "C1          ZEBU"}));
-    QStringList vide;
-    Trie_entrees(vide, 0);
-    EXPECT_TRUE(vide.isEmpty());
+    EXPECT_EQ(Trie({"C1          ZEBU", "A1          PORC", "B1          AGNEAU", "D1"}, 12),
+              (QStringList{"D1", "B1          AGNEAU", "A1          PORC", "C1          ZEBU"}));
+    EXPECT_TRUE(Trie({}, 0).isEmpty());
 }
 
 namespace {
@@ -121,6 +128,7 @@ protected:
         for (const QString& e : entrees) c << Code_entree(e);
         return c;
     }
+    static QStringList Codes(const Entrees_station& entrees) { return Codes(Textes_entrees(entrees)); }
 };
 
 }  // namespace
@@ -137,7 +145,7 @@ TEST_F(Sources, EtiquettesDeLaFormulation) {
     Etiquette(507, 312345, 601, QStringLiteral("SIX CHIFFRES"), QStringLiteral("2026-11-01 10:00:00"));
 
     Choix_liste_station choix{QStringLiteral("ORBEN"), true, false, false, {}, {}};
-    const QStringList par_code = Liste_etiquettes_station(choix);
+    const QStringList par_code = Textes_entrees(Liste_etiquettes_station(choix));
     EXPECT_EQ(Codes(par_code), (QStringList{"1050", "201"}));
     EXPECT_EQ(par_code[1], Entree_liste_orben({"201", "AGNEAU", QDateTime(QDate(2026, 12, 1), QTime(10, 0)), "501",
                                                "12", "35000001", "FR"}));
@@ -183,7 +191,7 @@ TEST_F(Sources, EtiquettesImportees) {
     Import("E3", "AUTRE SITE", 1, "2026-11-01 10:00:00", "36");
 
     Choix_liste_station choix{QStringLiteral("FERU"), true, false, false, {}, {}};
-    const QStringList par_code = Liste_etiquettes_station(choix);
+    const QStringList par_code = Textes_entrees(Liste_etiquettes_station(choix));
     EXPECT_EQ(par_code,
               (QStringList{Entree_liste_feru({"E1", "TRUIE", "1"}), Entree_liste_feru({"E2", "AGNEAU NOUVEAU", "2"})}));
     choix.tri_code = false;
@@ -238,8 +246,11 @@ protected:
                         dossier + nom));
         Date(nom, QDate(2026, 12, 5));
     }
-    QStringList Liste(bool tri_code = false, bool tri_nom = false, bool mineraux = false) {
+    Entrees_station Entrees(bool tri_code = false, bool tri_nom = false, bool mineraux = false) {
         return Liste_etiquettes_station({QStringLiteral("TEXTE"), tri_code, tri_nom, mineraux, dossier, {}});
+    }
+    QStringList Liste(bool tri_code = false, bool tri_nom = false, bool mineraux = false) {
+        return Textes_entrees(Entrees(tri_code, tri_nom, mineraux));
     }
     QString dossier;
 };
@@ -248,7 +259,8 @@ protected:
 
 TEST_F(Dossier_etiquettes, EntreesDesFichiers) {
     Messages::Repondre(platform::Reponse::Ok);
-    const QStringList entrees = Liste();
+    const Entrees_station completes = Entrees();
+    const QStringList entrees = Textes_entrees(completes);
     EXPECT_EQ(Messages::Textes(), QStringList{"La taille du fichier " + dossier +
                                               "TINY.LLB est trop petite pour être un fichier d'étiquette !"});
     EXPECT_EQ(entrees,
@@ -264,10 +276,11 @@ TEST_F(Dossier_etiquettes, EntreesDesFichiers) {
                   QStringLiteral("TINY"),  // too small
               }));
     EXPECT_EQ(Langue_entree(entrees[3], QStringLiteral("TEXTE")), QStringLiteral("NL"));
-    EXPECT_EQ(Fichier_etiquette_dossier(dossier, QStringLiteral("A1")), dossier + QStringLiteral("a1.llb"));
-    EXPECT_EQ(Fichier_etiquette_dossier(dossier, QStringLiteral("210002_nl")),
-              dossier + QStringLiteral("ETIQ210002_NL.XLS"));
-    EXPECT_EQ(Fichier_etiquette_dossier(dossier, QStringLiteral("ZZ")), QString());
+    // Each entry keeps its own file's name.
+    QStringList fichiers;
+    for (const Entree_station& e : completes) fichiers << e.fichier;
+    EXPECT_EQ(fichiers, (QStringList{"a1.llb", "B2.LLB", "ETIQ210001.XLS", "ETIQ210002_NL.XLS", "ETIQBAD.XLS",
+                                     "ETIQCM14.XLS", "TEN.LLB", "TINY.LLB"}));
 }
 
 // The mineral-order labels leave the list; the file dated more than 20 days back moves to
@@ -314,4 +327,65 @@ TEST_F(Dossier_etiquettes, Tris) {
               (QStringList{"a1", "B2", "210001", "210002_NL", "BAD", "CM14", "TEN", "TINY"}));
     // No folder lists nothing, never the program's current folder.
     EXPECT_TRUE(Liste_etiquettes_station({QStringLiteral("TEXTE"), true, false, false, QString(), {}}).isEmpty());
+}
+
+// Files whose names the list cannot show whole: codes longer than 12 characters or agreeing on
+// their first 12, names holding a line break, a TAB or leading blanks, a name that is not UTF-8.
+// Each entry keeps its own file (never one looked up by the entry's code), the files sharing one
+// code and language in the list are named, and the unreadable name is listed as incorrect, said,
+// with no file.
+TEST_F(Dossier_etiquettes, NomsQueLaListeNeMontrePasEntiers) {
+    const QString noms = testsupport::Chemin(QStringLiteral("noms/"));
+    QDir().mkpath(noms);
+    const auto Etiquette = [](const QString& nom) {
+        Type_ligne_etiquette_simplifiee l;
+        l.nom_produit = nom;
+        l.code_produit = QStringLiteral("210001");
+        l.texte = nom;
+        return platform::Octets_windows({Ligne_texte_llb(l)});
+    };
+    const struct {
+        const char* fichier;
+        const char* produit;
+    } fichiers[] = {
+        {"123456789012.LLB", "DOUZE"},   {"123456789012_NL.LLB", "DOUZE NL"},
+        {"1234567890123.LLB", "TREIZE"}, {"A1.LLB", "A UN"},
+        {"  A1.LLB", "DEUX BLANCS"},     {"A\n2.LLB", "SAUT DE LIGNE"},
+        {"A\r\n3.LLB", "CR LF"},         {"A\t4.LLB", "TABULATION"},
+    };
+    for (const auto& f : fichiers)
+        testsupport::Ecrit_fichier(noms + QString::fromUtf8(f.fichier), Etiquette(f.produit));
+    // A name that is not UTF-8, made as its bytes (and removed so: the test's folder cannot list it).
+    const QByteArray illisible = QFile::encodeName(noms) + "E4\xFF\xFE.LLB";
+    const std::unique_ptr<const char, int (*)(const char*)> efface(illisible.constData(), std::remove);
+    QFile brut;
+    ASSERT_TRUE(brut.open(fopen(illisible.constData(), "wb"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    brut.write(Etiquette(QStringLiteral("ILLISIBLE")));
+    brut.close();
+
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    const Entrees_station entrees = Liste_etiquettes_station({QStringLiteral("TEXTE"), false, false, false, noms, {}});
+    ASSERT_EQ(entrees.size(), 9);
+    for (const auto& f : fichiers) {
+        const QString nom = QString::fromUtf8(f.fichier);
+        const auto e =
+            std::find_if(entrees.begin(), entrees.end(), [&](const Entree_station& x) { return x.fichier == nom; });
+        ASSERT_NE(e, entrees.end()) << f.fichier;
+        EXPECT_EQ(e->texte.mid(12, 40).trimmed(), QString::fromUtf8(f.produit)) << f.fichier;
+        EXPECT_FALSE(e->texte.contains(QLatin1Char('\n')) || e->texte.contains(QLatin1Char('\r')) ||
+                     e->texte.contains(QLatin1Char('\t')));
+    }
+    EXPECT_EQ(entrees.last(), (Entree_station{Entree_fichier_incorrect(QStringLiteral("E4\\xFF\\xFE")), {}}));
+    EXPECT_EQ(
+        Messages::Textes(),
+        (QStringList{QStringLiteral("Le nom de ces fichiers de ") + noms +
+                         QStringLiteral(" n'est pas lisible (il n'est pas écrit en UTF-8), ils ne peuvent pas "
+                                        "être lus : renommez-les pour imprimer leur étiquette.\nE4\\xFF\\xFE.LLB"),
+                     QStringLiteral("Ces fichiers de ") + noms +
+                         QStringLiteral(" ont le même code et la même langue dans la liste, où un code tient en "
+                                        "12 caractères. Chacun s'imprime depuis son propre fichier, mais ils "
+                                        "partagent l'échelle, le masque et la couleur retenus pour ce code :\n"
+                                        "A1 (FR) :   A1.LLB, A1.LLB\n"
+                                        "123456789012 (FR) : 123456789012.LLB, 1234567890123.LLB, "
+                                        "123456789012_NL.LLB")}));
 }
