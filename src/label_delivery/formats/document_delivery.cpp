@@ -149,7 +149,7 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_fichier_etiquette(nom);
+        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
         etiquettes.push_back(
             {{code, lignes,
               QString::number(lignes.front().numero_etiquette) + QLatin1Char(' ') + lignes.front().nom_produit},

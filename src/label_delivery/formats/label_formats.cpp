@@ -94,7 +94,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
         const auto& l = lignes.front();
-        const QString code = Code_fichier_etiquette(nom);
+        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
         QString code_formule;
         if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
             Ecrit_journal(QStringLiteral("Je tente de lire la formule : ") + l.numero_formule +
@@ -300,6 +300,7 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
         const auto& l = lignes.front();
+        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
         QString chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit);
         // Another language of the label, under the same product name, does not replace the first.
         if (ecrits_ici.contains(chemin))
@@ -308,8 +309,8 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
-        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{l.code_produit, nom}})) continue;
-        Livre(d, {l.code_produit, lignes, Ligne_affichee(lignes)});
+        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{code, nom}})) continue;
+        Livre(d, {code, lignes, Ligne_affichee(lignes)});
         ++livres;
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);
@@ -336,7 +337,7 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_fichier_etiquette(nom);
+        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
         for (const QString& ligne : Lignes_lim(code, lignes)) contenu += platform::Encode_oem(ligne) + "\r\n";
         traites << nom;
         ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
@@ -371,7 +372,7 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
     for (const QString& nom : d.fichiers) {
         labels::Lignes_simplifiees lignes;
         if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_fichier_etiquette(nom);
+        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
         const Lignes_balisees zeft = Lignes_zeft(lignes);
         if (!zeft.balisee) {
             Avertit(Message_sans_balise(code));

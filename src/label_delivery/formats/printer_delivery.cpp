@@ -89,7 +89,7 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         // The files and their headers keep a language's suffix (E1_EN); the label sent is E1 in
         // that language.
         const QString code = nom.left(nom.size() - 4);
-        const Etiquette_ecrite etiquette{Code_fichier_etiquette(nom), lignes,
+        const Etiquette_ecrite etiquette{Code_etiquette(d.envoi.dossier, nom, lignes), lignes,
                                          QStringLiteral("Nom : ") + l.nom_produit +
                                              QStringLiteral(", Code_etiquette : ") +
                                              QString::number(l.numero_etiquette)};

@@ -11,6 +11,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
@@ -76,12 +77,14 @@ void Compte_etiquettes_parties(Envoi_etiquettes& e, const QString& adresse, cons
             if (champs.size() == 2) etiquettes.emplace_back(champs[0], porte + champs[1]);
         }
     } else {
-        etiquettes.emplace_back(Code_fichier_etiquette(nom), transfer::Dossier_attente_ftp(adresse) + nom);
+        // A label file parked by an older version, without the list of what it carries.
+        etiquettes.emplace_back(QString(), transfer::Dossier_attente_ftp(adresse) + nom);
     }
-    for (const auto& [code, fichier] : etiquettes) {
+    for (auto [code, fichier] : etiquettes) {
         labels::Lignes_simplifiees lignes;
         if (labels::Lit_etiquette_simplifiee(fichier, lignes) <= 0) continue;
         const auto& l = lignes.front();
+        if (code.isEmpty()) code = Code_etiquette(transfer::Dossier_attente_ftp(adresse), nom, lignes);
         Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + code);
         Ajoute_etiquette_envoyee(e.etiquettes_envoyees, code, l.langue, l.code_espece, l.texte_complementaire);
         Document_commerciaux(e, lignes);
@@ -119,11 +122,15 @@ QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStr
     return retenus;
 }
 
-// The label code of a file name: the name without ".LLB", cut before its first "_".
-QString Code_fichier_etiquette(const QString& nom) {
-    QString code = nom.left(nom.size() - 4);
-    const qsizetype tiret = code.indexOf(QLatin1Char('_'));
-    return tiret >= 0 ? code.left(tiret) : code;
+QString Code_etiquette(const QString& dossier, const QString& nom, const labels::Lignes_simplifiees& lignes) {
+    if (const auto note = labels::Code_etiquette_note(dossier + nom)) return *note;
+    QString base = Est_llb(nom) ? nom.left(nom.size() - 4) : nom;
+    const QString langue = lignes.empty() ? QString() : lignes.front().langue;
+    if (!langue.isEmpty() && langue != QLatin1String("FR") && base.endsWith(QLatin1Char('_') + langue))
+        base.chop(langue.size() + 1);
+    const QString produit = lignes.empty() ? QString() : lignes.front().code_produit.trimmed();
+    return !produit.isEmpty() && labels::Chemin_fichier_llb(QString(), produit, QString()).chopped(4) == base ? produit
+                                                                                                              : base;
 }
 
 // A label delivered: its mail item and its place in the destination's delivered labels.
@@ -261,7 +268,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             for (QString nom : fichiers) {
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
-                const QString code = Code_fichier_etiquette(nom);
+                const QString code = Code_etiquette(dossier, nom, lignes);
                 Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(") + QString::number(i) + QStringLiteral(") = ") + canal);
                 Ecrit_journal(ftp_systematique ? QStringLiteral("Envoi FTP SYSTEMATIQUE")
                                                : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
@@ -289,7 +296,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                                platform::Boutons::Ok, platform::Icone::Exclamation);
                     }
                 } else {
-                    const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(dossier + nom, adresse);
+                    // A file that waits carries its label's code along (its name may not give it back).
+                    const transfer::Issue_ftp envoi =
+                        Envoie_fichier_etiquettes(dossier + nom, adresse, {{code, dossier + nom}});
                     if (envoi == transfer::Issue_ftp::Envoye) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else {
@@ -338,8 +347,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 contenu += *octets;
                 if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
                 ajoutes << f;
-                etiquettes.emplace_back(Code_fichier_etiquette(f), lignes);
-                portees.push_back({Code_fichier_etiquette(f), dossier + f});
+                etiquettes.emplace_back(Code_etiquette(dossier, f, lignes), lignes);
+                portees.push_back({Code_etiquette(dossier, f, lignes), dossier + f});
             }
             if (ajoutes.isEmpty()) break;
             // Written whole: a failure leaves the file as it was and the labels in the folder.
@@ -396,7 +405,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 e.fichiers_joints << dossier + f;
-                const QString code = Code_fichier_etiquette(f);
+                const QString code = Code_etiquette(dossier, f, lignes);
                 if (e.courriel_a_suivre) {
                     livree(code, lignes, Ligne_affichee(lignes), false);
                     e.fichiers_listes << f;
@@ -413,17 +422,19 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 ++nb_fichiers;
                 nom_unique = f;
-                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(dossier + f, adresse);
+                const QString code = Code_etiquette(dossier, f, lignes);
+                const transfer::Issue_ftp envoi =
+                    Envoie_fichier_etiquettes(dossier + f, adresse, {{code, dossier + f}});
                 if (envoi == transfer::Issue_ftp::Envoye) {
                     e.fichiers_joints << destination + f;
-                    livree(Code_fichier_etiquette(f), lignes, lignes.front().nom_produit);
+                    livree(code, lignes, lignes.front().nom_produit);
                 } else {
                     MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
                     resultat = false;
                     if (envoi == transfer::Issue_ftp::Non_envoye) {
                         // Neither sent nor kept for the next send: it stays, and the user knows.
                         gardes << f;
-                        if (!garder) e.non_mises_en_attente << Code_fichier_etiquette(f);
+                        if (!garder) e.non_mises_en_attente << code;
                         continue;
                     }
                     e.fichiers_en_echec << Avant_point(f);

@@ -20,8 +20,13 @@ namespace label_delivery {
 // The label files of a sending in `dossier`: a mineral order's ("CM...") with `mineral`, the
 // others without; never those of `ecartes`.
 QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStringList& ecartes = {});
-// The label code of a file name: the name without ".LLB", cut before its first "_".
-QString Code_fichier_etiquette(const QString& nom);
+// The code the label file `nom` of `dossier` (read into `lignes`) is counted and stamped under: the
+// code its road noted when it wrote it (labels/label_file/label_identity.h); never read back from
+// its name, which lost the characters no file name holds and may have a "_" of its own
+// ("E22_002.LLB" is the label E22_002, not E22). A file that has no note (put there by hand, or by
+// an older version): its first line's product code when its name was made of it, else its name
+// without ".LLB" and without its language's suffix.
+QString Code_etiquette(const QString& dossier, const QString& nom, const labels::Lignes_simplifiees& lignes);
 // A label delivered: its mail item (code, display line) and its place among the destination's
 // delivered labels.
 void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
@@ -35,8 +40,8 @@ struct Etiquette_portee {
 };
 
 // Uploads a destination's file to an FTP address. When the upload fails the file waits for the
-// address's next send with the label files it carries, by which its labels are counted once it
-// leaves (transfer/dispatch/pending_ftp.h). A .LLB file carries itself: `etiquettes` empty.
+// address's next send with the label files it carries and their codes, by which its labels are
+// counted once it leaves (transfer/dispatch/pending_ftp.h).
 transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QString& adresse,
                                               const std::vector<Etiquette_portee>& etiquettes = {});
 

@@ -7,6 +7,7 @@
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -118,10 +119,12 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
         if (!platform::Ecrit_fichier_windows(dossier + nom, tout)) return refuse(QStringLiteral("écriture impossible"));
         return true;
     }
-    for (const Produit_dmp& p : produits)
-        if (!platform::Ecrit_fichier_windows(Chemin_fichier_llb(dossier, platform::Nom_fichier_nettoye(p.code), {}),
-                                             Lignes_fichier_llb(p.lignes, {})))
+    for (const Produit_dmp& p : produits) {
+        const QString chemin = Chemin_fichier_llb(dossier, platform::Nom_fichier_nettoye(p.code), {});
+        if (!platform::Ecrit_fichier_windows(chemin, Lignes_fichier_llb(p.lignes, {})))
             return refuse(QStringLiteral("écriture impossible du produit ") + p.code);
+        Note_code_etiquette(chemin, p.code);
+    }
     return true;
 }
 

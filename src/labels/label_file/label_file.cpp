@@ -13,6 +13,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -364,11 +365,14 @@ bool Marque_etiquette_sac(const QString& chemin) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu, contrôlez cela !"));
         return false;
     }
+    const std::optional<QString> code = Code_etiquette_note(chemin);
     if (!platform::Remplace_fichier_octets(chemin, platform::Octets_windows(Lignes_marquees_sac(*lignes)))) {
         Message(QStringLiteral("Le fichier ") + chemin +
                 QStringLiteral(" est verrouillé, impossible d'en faire une étiquette sac !"));
         return false;
     }
+    // The same label, marked: it keeps the code it was filed under.
+    if (code) Note_code_etiquette(chemin, *code);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/fonts.h"
@@ -307,6 +308,9 @@ int Simplifie_etiquette(Lignes_detaillees& lignes, int16_t& nb_lignes, Lignes_si
             Message_verrouille(chemin);
             return 0;
         }
+        // The file's name may have lost characters of the code, or hold a "_" of its own: the
+        // sending stamps the label under the code it was written for.
+        Note_code_etiquette(chemin, nom_base);
     }
     Ecrit_journal(QStringLiteral("Etiquette simplifiée de ") + QString::number(compte) + QStringLiteral(" lignes"));
     return compte;

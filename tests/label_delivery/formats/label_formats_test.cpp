@@ -16,6 +16,7 @@
 #include "label_delivery/formats/printer_formats.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "transfer/dispatch/pending_ftp.h"
@@ -104,6 +105,8 @@ protected:
         }
         const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
         EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        // As the roads that write label files do.
+        EXPECT_TRUE(labels::Note_code_etiquette(chemin, code));
         return chemin;
     }
     static QStringList Codes(const Envoi_etiquettes& e) {
@@ -193,6 +196,58 @@ TEST_F(Formats, DeuxLanguesChacuneSonFichier) {
         EXPECT_TRUE(fr.contains("ALIMENT E22001") && !fr.contains("ALIMENT E22001 NL")) << fr.toStdString();
         EXPECT_TRUE(nl.contains("ALIMENT E22001 NL")) << nl.toStdString();
         EXPECT_TRUE(Reste().isEmpty());
+    }
+}
+
+// A label whose code holds a "_", or a character no file name holds (its file is E22_003_NL.LLB),
+// is counted under its own code and language in every format, never under the code its file name
+// reads as (E22): the label E22 was not sent. The same when its file waited for the FTP address.
+TEST_F(Formats, CodeEtLangueDeLEtiquetteEcrite) {
+    const struct {
+        const char *format, *nom;
+    } cas[] = {
+        {"LLB", ""},           {"LLB", "ETIQ"}, {"ETQ", ""},    {"LIM", ""},       {"ALL", "ETIQ"},
+        {"KELPO", "ETIQ.KEL"}, {"ZEFT", ""},    {"RTF", ""},    {"RTF", "TOUTES"}, {"DMP", ""},
+        {"DMP", "$NOM"},       {"ETI", ""},     {"NC", "ETIQ"},
+    };
+    const QStringList attendues{"E22/003/NL", "E22_002/FR"};
+    const auto envoyees = [](const Envoi_etiquettes& e) {
+        QStringList l;
+        for (const auto& x : e.etiquettes_envoyees) l << x.code + QLatin1Char('/') + x.langue;
+        l.sort();
+        return l;
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.nom);
+        Vide_destination();
+        Format(c.format, c.nom);
+        Etiquette(QStringLiteral("E22_002"));
+        Etiquette(QStringLiteral("E22/003"), 0, true, QString(), QStringLiteral("NL"));
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(envoyees(e), attendues);
+        EXPECT_TRUE(Reste().isEmpty());
+    }
+
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = Dossier_programmes_construits();
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    for (const char* format : {"LLB", "DMP"}) {
+        SCOPED_TRACE(format);
+        Format(format);
+        u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
+        Etiquette(QStringLiteral("E22_002"));
+        Etiquette(QStringLiteral("E22/003"), 0, true, QString(), QStringLiteral("NL"));
+        Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        Messages::Reponses_en_attente().clear();
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        u.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(envoyees(e), attendues);
     }
 }
 

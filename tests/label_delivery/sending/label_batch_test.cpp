@@ -19,6 +19,7 @@
 #include "label_delivery/outside_tables/label_rows.h"
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/text/textfile.h"
 #include "transfer/dispatch/pending_ftp.h"
 
@@ -140,6 +141,8 @@ protected:
         lignes[1].texte = QStringLiteral("Protéine brute 16 %");
         const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
         EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        // As the roads that write label files do.
+        EXPECT_TRUE(labels::Note_code_etiquette(chemin, code));
         return chemin;
     }
     static QStringList Codes(const Envoi_etiquettes& e) {
@@ -825,7 +828,7 @@ TEST_F(Envoi, CodeAvecSautDeLigneEnvoyeParFtp) {
     const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001\r\n")));
     Messages::Repondre(platform::Reponse::Ok);
     const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
-    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(Codes(e), QStringList{"E22001\r\n/FR"});
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001__.LLB"), e1);
     EXPECT_TRUE(e.fichiers_en_echec.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[1])));
@@ -873,4 +876,34 @@ TEST_F(Envoi, DossierDeTravailSousUneAutreEcriture) {
         }
         QFile::remove(foundation::REP_TEMP + "ETIQ.LLB");
     }
+}
+
+// Each label is counted under the code its file was written for, never under what its file's name
+// reads as: a computed supplemented label whose lines carry another product code, a code holding
+// "/" (its file E22_002_NL.LLB) or "_". A label file without a note (put there by hand, or left by an
+// older version) goes by its lines' code when its name was made of it, else by its name, the
+// language's suffix taken off but never cut at another "_".
+TEST_F(Envoi, EtiquetteCompteeSousLeCodeDeSonFichier) {
+    const auto code_des_lignes = [](const QString& chemin, const QString& avant, const QString& apres) {
+        QStringList lignes = platform::Lit_lignes_windows(chemin).value_or(QStringList());
+        for (QString& l : lignes) l.replace('\t' + avant + '\t', '\t' + apres + '\t');
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, lignes));
+    };
+    const QString a = Etiquette(QStringLiteral("E22/002"), QString(), QStringLiteral("NL"));
+    const QString b = Etiquette(QStringLiteral("E22_003"));
+    const QString suppl = Etiquette(QStringLiteral("G100+M1"));
+    code_des_lignes(suppl, QStringLiteral("G100+M1"), QStringLiteral("G100M1"));
+    Etiquette(QStringLiteral("E22_007"), QString(), QStringLiteral("NL"));
+    code_des_lignes(Etiquette(QStringLiteral("E22_008")), QStringLiteral("E22_008"), QStringLiteral("E22008"));
+    // Only the first three have their notes.
+    QFile::remove(foundation::REP_TEMP + labels::fichier_identites);
+    ASSERT_TRUE(labels::Note_code_etiquette(a, QStringLiteral("E22/002")));
+    ASSERT_TRUE(labels::Note_code_etiquette(b, QStringLiteral("E22_003")));
+    ASSERT_TRUE(labels::Note_code_etiquette(suppl, QStringLiteral("G100+M1")));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    QStringList codes = Codes(e);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"E22/002/NL", "E22_003/FR", "E22_007/NL", "E22_008/FR", "G100+M1/FR"}));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
