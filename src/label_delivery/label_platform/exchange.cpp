@@ -298,6 +298,18 @@ bool Attend_reponse(const QString& chemin, int secondes) {
 
 bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool du_produit, QString code, QString nom,
                               const QString& codes_mineraux) {
+    // A name left empty (a management code known nowhere) would write no file, and one that begins
+    // with "+" has lost its base: every base with that supplementation would share its file.
+    const bool sans_nom = noms_base.isEmpty() || std::any_of(noms_base.begin(), noms_base.end(), [](const QString& n) {
+                              return n.trimmed().isEmpty() || n.trimmed().startsWith(QLatin1Char('+'));
+                          });
+    if (sans_nom) {
+        platform::MsgBox_silencieux(QStringLiteral("L'étiquette ") + QString::number(numero) +
+                                        QStringLiteral(" calculée par la plateforme n'a pas de nom de fichier (code de "
+                                                       "gestion inconnu) : rien n'est enregistré."),
+                                    platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
     if (du_produit)
         formula::Lit_etiquette_ORBEN(numero, &code, nullptr, &nom);
     else

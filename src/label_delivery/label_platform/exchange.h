@@ -124,8 +124,9 @@ bool Attend_reponse(const QString& chemin, int secondes);
 // work folder's label file of each base name, in that order. With `du_produit`, the label is read
 // for product `code` named `nom` (each looked up from the label when empty) and written with them
 // and `codes_mineraux`; otherwise it is read and written as it is stored. False after a message
-// when the label has no line in the formulation system, or after the simplification's message
-// when a file cannot be written; the files before it stay written.
+// when a base name is empty or begins with "+" (its management code is unknown: nothing is
+// written), when the label has no line in the formulation system, or after the simplification's
+// message when a file cannot be written; the files before it stay written.
 bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool du_produit, QString code = {},
                               QString nom = {}, const QString& codes_mineraux = {});
 

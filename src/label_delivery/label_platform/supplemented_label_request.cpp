@@ -235,9 +235,11 @@ struct Contexte {
 Nommage_etiquette Nommage(const Demande_etiquette_supplementee& d, const Contexte& c) {
     Nommage_etiquette n;
     n.type_nom = usine.TYPE_NOM_ETIQUETTE;
-    n.code_gestion_base = c.code_gestion_base;
+    // The supplemented-formula table's codes; for a request it does not know, the caller's.
+    n.code_gestion_base = c.code_gestion_base.isEmpty() ? d.code_gestion_base : c.code_gestion_base;
     n.supplementation = d.supplementation;
-    n.code_gestion_produit = c.code_gestion_produit;
+    n.code_gestion_produit = c.code_gestion_produit.isEmpty() ? d.code_gestion : c.code_gestion_produit;
+    n.version_sac = d.version_sac;
     n.designateur = d.designateur;
     n.base = d.base;
     n.version_etiquette = d.version_etiquette;
@@ -460,6 +462,17 @@ QString Ligne_mouchard(const QStringList& champs) {
     return ligne;
 }
 
+namespace {
+// The names of another bag label version's files: each followed by "_" and the version, as a label
+// version is named.
+QStringList Avec_version_sac(QStringList noms, const Nommage_etiquette& n) {
+    if (!n.version_sac.isEmpty())
+        for (QString& nom : noms)
+            if (!nom.isEmpty()) nom += QLatin1Char('_') + n.version_sac;
+    return noms;
+}
+}  // namespace
+
 QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n) {
     const QString combine = n.code_gestion_base + QLatin1Char('+') + n.supplementation;
     const auto repli = [&n](const QString& nom, bool vide) {
@@ -467,11 +480,12 @@ QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n) {
         return n.designateur.isEmpty() ? n.base : n.designateur;
     };
     switch (n.type_nom) {
-        case 2: return {combine, n.code_gestion_produit};
+        case 2: return Avec_version_sac({combine, n.code_gestion_produit}, n);
         case 1:
-            return {repli(n.code_gestion_produit,
-                          n.code_gestion_produit.isEmpty() || n.code_gestion_produit == QLatin1String("+"))};
-        default: return {repli(combine, combine == QLatin1String("+"))};
+            return Avec_version_sac({repli(n.code_gestion_produit, n.code_gestion_produit.isEmpty() ||
+                                                                       n.code_gestion_produit == QLatin1String("+"))},
+                                    n);
+        default: return Avec_version_sac({repli(combine, combine == QLatin1String("+"))}, n);
     }
 }
 
@@ -479,15 +493,16 @@ QStringList Noms_etiquette_calculee(const Nommage_etiquette& n) {
     const QString combine = n.code_gestion_base + QLatin1Char('+') + n.supplementation;
     QString produit = n.code_gestion_produit;
     if (n.fabrique_ailleurs)
-        return n.type_nom == 2 ? QStringList{combine, produit + n.supplementation}
-                               : QStringList{produit + n.supplementation};
-    if (n.type_nom == 2) return {combine, produit};
+        return Avec_version_sac(n.type_nom == 2 ? QStringList{combine, produit + n.supplementation}
+                                                : QStringList{produit + n.supplementation},
+                                n);
+    if (n.type_nom == 2) return Avec_version_sac({combine, produit}, n);
     if (n.type_nom == 1 || n.supplementation.isEmpty()) {
         if (n.version_etiquette != 0 && n.site.trimmed() != site_sequence)
             produit += QLatin1Char('_') + QString::number(n.version_etiquette);
-        return {produit};
+        return Avec_version_sac({produit}, n);
     }
-    return {combine};
+    return Avec_version_sac({combine}, n);
 }
 
 bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
@@ -652,8 +667,10 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
         d.code_etiquette = Code_etiquette_demande(f);
         d.nom_produit = f.nom;
         d.version_affichee = version_affichee;
+        d.code_gestion_base = f.code_gestion_base;
+        d.code_gestion = f.code_gestion;
         const bool reussie = Demande_calcul_etiquette_supplementee(d);
-        resultats.push_back({d.code_etiquette, reussie});
+        resultats.push_back({d.code_etiquette, reussie, false});
         if (reussie || (site != QLatin1String("25") && site != QLatin1String("49"))) continue;
         // These sites label each bag size of a formula by a label version of its own: the
         // supplemented formula gets one for each of them too.
@@ -665,7 +682,9 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
             x.code_etiquette = v.version + f.supplementation;
             x.nom_produit = v.nom_produit + QLatin1Char('+') + f.supplementation;
             x.code_gestion_base = f.code_gestion_base;
-            resultats.push_back({x.code_etiquette, Demande_calcul_etiquette_supplementee(x)});
+            x.code_gestion = f.code_gestion;
+            x.version_sac = v.version;
+            resultats.push_back({x.code_etiquette, Demande_calcul_etiquette_supplementee(x), true});
         }
     }
     return resultats;

@@ -29,9 +29,14 @@ struct Demande_etiquette_supplementee {
     QDateTime date;                // the day of that version; invalid: today
     int32_t version_etiquette = 0;
     QString site;  // empty: the current factory's site, which it receives
-    // The base's management code, recorded with a request left waiting when the platform's table
-    // gives none; empty: the designator.
+    // The base's and the supplemented formula's management codes, for a request the
+    // supplemented-formula table does not know (another bag label version of the base): recorded
+    // with the request left waiting (the base's; empty: the designator) and naming its label files.
     QString code_gestion_base;
+    QString code_gestion;
+    // Another bag label version of the base asked for (sites 25 and 49): its label files carry the
+    // version after their name, so that each version of each base has its own.
+    QString version_sac;
 };
 
 // Asks the platform for the label of a supplemented formula, or reuses the stored one:
@@ -65,6 +70,7 @@ struct Nommage_etiquette {
     int32_t version_etiquette = 0;
     QString site;
     bool fabrique_ailleurs = false;  // the factory's formulas are made by another factory
+    QString version_sac;             // another bag label version of the base: "_" and it after each name
 };
 // The base names of the label files of a stored label reused, in writing order.
 QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n);
@@ -91,11 +97,13 @@ QString Code_etiquette_demande(const Formule_supplementee_envoyee& f);
 // the label of each active supplemented formula whose base is the label's formula (management code
 // `code_gestion`, formula number `base`, displayed version `version_affichee`). At sites 25 and
 // 49, a request that fails is followed by one for each other bag label version of the base
-// formula (its French label versions whose label's user text is "S"), named after that version
-// and the supplementation. Gives the label code and the result of each request, in that order.
+// formula (its French label versions whose label's user text is "S"), asked under that version and
+// the supplementation, its files named after the supplemented formula and the version. Gives the
+// label code and the result of each request, in that order.
 struct Resultat_demande_supplementee {
     QString code_etiquette;
     bool reussie = false;
+    bool version_sac = false;  // a request for another bag label version of the base
 };
 std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(const QString& code_gestion,
                                                                             const QString& base,

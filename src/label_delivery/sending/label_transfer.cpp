@@ -37,8 +37,9 @@ void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
 int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
 
 // The labels of the active supplemented formulas built on the label's formula, asked of the label
-// platform (or its stored ones reused), so that they leave with the base label. A bag label's
-// supplemented labels are bag labels too.
+// platform (or its stored ones reused), so that they leave with the base label. A label written by
+// its request is as the platform computed it; the file of a supplemented label of a bag label whose
+// request failed (left by an earlier send, or the first of its two files) is made a bag label.
 void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
                                       const labels::Type_ligne_etiquette_simplifiee& premiere) {
     const bool sac = premiere.type_etiquette.startsWith(QLatin1Char('S'));
@@ -49,8 +50,9 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
         if (!r.reussie)
             Ecrit_journal(QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
                           QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
+        if (r.reussie || r.version_sac || !sac) continue;
         const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
-        if (sac && QFile::exists(fichier)) labels::Marque_etiquette_sac(fichier);
+        if (QFile::exists(fichier)) labels::Marque_etiquette_sac(fichier);
     }
 }
 

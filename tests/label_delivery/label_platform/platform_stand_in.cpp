@@ -80,7 +80,7 @@ int32_t Plateforme_simulee::Stocke_etiquette(const QString& formule) {
 
 void Plateforme_simulee::Repond(const Demande_recue& d) {
     QByteArray reponse;
-    switch (conduite) {
+    switch (codes_refuses.contains(d.code) ? Conduite::Refuse : conduite) {
         case Conduite::Calcule: reponse = Reponse(Stocke_etiquette(d.formule)); break;
         case Conduite::Refuse:
             reponse = Reponse(0, QStringLiteral("Etiquette invalide : formule sans étiquette"));

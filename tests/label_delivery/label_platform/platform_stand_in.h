@@ -38,6 +38,9 @@ public:
     Plateforme_simulee(const QString& dossier_demandes, platform::Connexion_ptr formulation, Conduite conduite,
                        int delai_ms, int32_t premier_numero = 9001);
 
+    // The requests of label code `code` (their "NR" argument) are refused whatever the conduct.
+    void Refuse(const QString& code) { codes_refuses << code; }
+
     const QList<Demande_recue>& Demandes() const { return demandes; }
     // What was wrong with the requests received (empty when each was a well-formed request).
     const QStringList& Erreurs() const { return erreurs; }
@@ -60,6 +63,7 @@ private:
     QTimer minuteur;
     QList<Demande_recue> demandes;
     QStringList erreurs;
+    QStringList codes_refuses;
 };
 
 // An answer as the platform writes it.

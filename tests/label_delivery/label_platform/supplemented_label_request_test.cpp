@@ -357,6 +357,13 @@ TEST(NomsEtiquettesSupplementees, ParTypeDeNom) {
         n.type_nom = c.type_nom;
         EXPECT_EQ(Noms_etiquette_reutilisee(n), c.reutilisee) << c.type_nom;
         EXPECT_EQ(Noms_etiquette_calculee(n), c.calculee) << c.type_nom;
+        // Another bag label version of the base: each name carries it.
+        Nommage_etiquette v = n;
+        v.version_sac = QStringLiteral("2");
+        QStringList attendus = c.calculee;
+        for (QString& nom : attendus) nom += QStringLiteral("_2");
+        EXPECT_EQ(Noms_etiquette_reutilisee(v), attendus) << c.type_nom;
+        EXPECT_EQ(Noms_etiquette_calculee(v), attendus) << c.type_nom;
     }
     n.type_nom = 1;
     n.version_etiquette = 3;
@@ -501,6 +508,103 @@ TEST_F(Supplementee_test, VersionsSacDesSites25Et49) {
     }
 }
 
+// The other bag label versions of sites 25 and 49 computed by the platform: each label file is
+// named after its own base formula and version, by the factory's naming type, and holds its own
+// label; two bases with the same supplementation, and two versions of one base, never share a file.
+TEST_F(Supplementee_test, VersionsSacCalculeesChacuneDansSonFichier) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    factories::usine.CODE_USINE_ORBEN = QStringLiteral("25");
+    Supplementation(25, "M1", "MEDIC", true, {{"42", "CUIVRE", 2}});
+    // Bases 100 and 200, each with bag label versions 2 and 3 (user text "S").
+    Formule(200, {50, 50}, {"MAIS", "SOJA"});
+    Etiquette(510, 200, 3, 1, QStringLiteral("VOLAILLE"), QStringLiteral("G200"));
+    Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {200, 1, QStringLiteral("G200"), "2026-10-01 00:00:00"});
+    Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,TAAL_CODE,ST_LBL_NR_CURR", {200, 1, QStringLiteral("FR"), 510});
+    for (const int base : {100, 200}) {
+        const QString g = QStringLiteral("G") + QString::number(base);
+        Formule_supplementee({.site = 25,
+                              .base = QString::number(base),
+                              .supplementation = "M1",
+                              .code_gescom = g + QStringLiteral("M1"),
+                              .code_usine = "S1",
+                              .nom = g + QStringLiteral(" M1"),
+                              .code_gescom_base = g});
+        for (const int version : {2, 3}) {
+            const int numero = base * 10 + version;
+            Etiquette(numero, base, 3, 1, QStringLiteral("SAC %1").arg(numero), g);
+            Ligne("ST_LBL_LN", "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT", {numero, 9, 0, 10008, "S"});
+            Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {base, version, QStringLiteral("S"), "2026-10-01 00:00:00"});
+            Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,TAAL_CODE,ST_LBL_NR_CURR",
+                  {base, version, QStringLiteral("FR"), numero});
+        }
+    }
+    const struct {
+        int type_nom;
+        QStringList fichiers;  // the label files, each with the label computed for it
+        QList<int> etiquettes;
+    } cas[] = {
+        {0, {"G100+M1_2.LLB", "G100+M1_3.LLB", "G200+M1_2.LLB", "G200+M1_3.LLB"}, {1, 2, 3, 4}},
+        {1, {"G100M1_2.LLB", "G100M1_3.LLB", "G200M1_2.LLB", "G200M1_3.LLB"}, {1, 2, 3, 4}},
+        {2,
+         {"G100+M1_2.LLB", "G100+M1_3.LLB", "G100M1_2.LLB", "G100M1_3.LLB", "G200+M1_2.LLB", "G200+M1_3.LLB",
+          "G200M1_2.LLB", "G200M1_3.LLB"},
+         {1, 2, 1, 2, 3, 4, 3, 4}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.type_nom);
+        factories::usine.TYPE_NOM_ETIQUETTE = int16_t(c.type_nom);
+        for (const QString& f : Fichiers(foundation::REP_TEMP))
+            if (f.endsWith(QLatin1String(".LLB"))) QFile::remove(foundation::REP_TEMP + f);
+        const int32_t premier = 9000 + 100 * c.type_nom;
+        // The supplemented formulas' own labels are refused: their other bag versions are asked.
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 50,
+                                                      premier + 1);
+        for (const char* code : {"G100+M1", "G100M1", "G200+M1", "G200M1"}) plateforme.Refuse(QLatin1String(code));
+        QStringList resultats;
+        for (const char* base_gestion : {"G100", "G200"})
+            for (const auto& r : Demande_etiquettes_supplementees(QLatin1String(base_gestion),
+                                                                  QString::fromLatin1(base_gestion).mid(1), 1))
+                resultats << r.code_etiquette + (r.reussie ? QStringLiteral(" ok") : QStringLiteral(" non"));
+        const QString principale = c.type_nom == 1 ? QStringLiteral("M1") : QStringLiteral("+M1");
+        EXPECT_EQ(resultats, (QStringList{"G100" + principale + " non", "2M1 ok", "3M1 ok",
+                                          "G200" + principale + " non", "2M1 ok", "3M1 ok"}));
+        EXPECT_TRUE(plateforme.Erreurs().isEmpty()) << plateforme.Erreurs().join(QLatin1Char(',')).toStdString();
+        QStringList fichiers;
+        for (const QString& f : Fichiers(foundation::REP_TEMP))
+            if (f.endsWith(QLatin1String(".LLB"))) fichiers << f;
+        EXPECT_EQ(fichiers, c.fichiers);
+        for (qsizetype i = 0; i < c.fichiers.size(); ++i)
+            EXPECT_EQ(Textes_llb(c.fichiers[i]).value(0),
+                      testplateforme::Plateforme_simulee::Nom_calcule(premier + c.etiquettes[int(i)]))
+                << c.fichiers[i].toStdString();
+    }
+}
+
+// A label computed whose file would have no name (naming type 1 and a supplemented formula whose
+// management code is known nowhere) is not taken: no file, failure and a message; its answer
+// stays for a later request.
+TEST_F(Supplementee_test, EtiquetteCalculeeSansNomDeFichier) {
+    factories::usine.TYPE_NOM_ETIQUETTE = 1;
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 50);
+    Demande_etiquette_supplementee d = Demande();
+    d.nom_produit = QStringLiteral("PORC M1 SANS FICHE");
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(plateforme.Demandes().size(), 1);
+    QStringList fichiers;
+    for (const QString& f : Fichiers(foundation::REP_TEMP))
+        if (f.endsWith(QLatin1String(".LLB"))) fichiers << f;
+    EXPECT_TRUE(fichiers.isEmpty()) << fichiers.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].contains(QStringLiteral("9001"))) << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Reponse_attendue()));
+}
+
 // Sending the base label of a factory that manages supplemented labels: the label of its active
 // supplemented formula is asked of the platform while the send waits, and both labels reach the
 // label folder and are recorded as sent. Without the factory's setting only the base label leaves.
@@ -545,6 +649,84 @@ TEST_F(Supplementee_test, PartentAvecLEtiquetteDeBase) {
     labels::Lignes_simplifiees calculee;
     ASSERT_GT(labels::Lit_etiquette_simplifiee(livraison + QStringLiteral("G100+M1.LLB"), calculee), 0);
     EXPECT_EQ(calculee.front().texte, testplateforme::Plateforme_simulee::Nom_calcule(9001));
+}
+
+// A bag label's supplemented label computed by the platform leaves as its computed label gives it;
+// only a file its failed request left in the work folder is made a bag label.
+TEST_F(Supplementee_test, EtiquettesSupplementeesDUneEtiquetteSac) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::Verifie_existence_table_echelle(base);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.GESTION_SUPPL = true;
+    u.GESTION_SUPPL_ETIQ = true;
+    const QString livraison = testsupport::Chemin(QStringLiteral("livraison/"));
+    QDir().mkpath(livraison);
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = livraison;
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    // Label version 7 of formula 100, a bag label (user text "S") whose product code is its version,
+    // and its supplemented formula with M1, asked as label 7+M1.
+    Etiquette(507, 100, 3, 1, QStringLiteral("PORC SAC"), QStringLiteral("7"));
+    Ligne("LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {100, 7, QStringLiteral("7"), "2026-10-01 00:00:00"});
+    Ligne("LBL_TAAL", "SP_NR,LBL_VE_NR,TAAL_CODE,ST_LBL_NR_CURR", {100, 7, QStringLiteral("FR"), 507});
+    Ligne("LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT", {100, 7, QStringLiteral("FR"), 10008, "S"});
+    Formule_supplementee({.base = "100",
+                          .supplementation = "M1",
+                          .code_gescom = "G7M1",
+                          .code_usine = "S70001",
+                          .nom = "PORC SAC M1",
+                          .code_gescom_base = "7"});
+    transfer::Ligne_etiquette ligne;
+    ligne.code_produit = QStringLiteral("7");
+    ligne.nom_produit = QStringLiteral("PORC SAC");
+    ligne.numero_formule = QStringLiteral("100");
+    ligne.numero_etiquette = QStringLiteral("507");
+    ligne.version_produite = QStringLiteral("1");
+    ligne.langue = QStringLiteral("FR");
+    const auto types = [](const QString& chemin) {
+        QStringList t;
+        for (const QString& l : platform::Lit_lignes_windows(chemin).value_or(QStringList{}))
+            if (!l.startsWith(QLatin1String("LOGO"))) t << l.section(QLatin1Char('\t'), 20, 20);
+        t.removeDuplicates();
+        return t;
+    };
+    for (const Conduite conduite : {Conduite::Calcule, Conduite::Refuse}) {
+        const bool calculee = conduite == Conduite::Calcule;
+        SCOPED_TRACE(calculee);
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, conduite, 50,
+                                                      calculee ? 9001 : 9101);
+        if (!calculee) {
+            // Asked again (its stored label forgotten), and refused; the label an earlier send left
+            // in the work folder, a plain one.
+            base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Code_etiquette = NULL"));
+            labels::Lignes_simplifiees l(1);
+            l[0].code_produit = QStringLiteral("7+M1");
+            l[0].texte = QStringLiteral("PORC SAC M1");
+            l[0].langue = QStringLiteral("FR");
+            l[0].police = QStringLiteral("Arial");
+            l[0].taille = 8;
+            ASSERT_TRUE(platform::Ecrit_fichier_windows(foundation::REP_TEMP + QStringLiteral("7+M1.LLB"),
+                                                        labels::Lignes_fichier_llb(l, {})));
+        }
+        transfer::Commande_etiquettes c;
+        c.lignes = {transfer::Ligne_liste_etiquettes(ligne)};
+        c.selection = {true};
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        Transfert_etiquettes(c);
+        Messages::Reponses_en_attente().clear();
+        ASSERT_EQ(plateforme.Demandes().size(), 1);
+        EXPECT_EQ(types(livraison + QStringLiteral("7.LLB")), QStringList{"S"});
+        EXPECT_EQ(types(livraison + QStringLiteral("7+M1.LLB")), calculee ? QStringList{" "} : QStringList{"S"});
+        QFile::remove(livraison + QStringLiteral("7.LLB"));
+        QFile::remove(livraison + QStringLiteral("7+M1.LLB"));
+    }
 }
 
 // Site 266's management base is opened with the password of the settings file: masked in the
