@@ -121,10 +121,14 @@ int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QSt
 }
 
 int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QString& dossier, bool supplementees,
-                      const Montre_apercu& montre) {
+                      const Montre_apercu& montre, const Avance_apercu& avance) {
+    const auto legende = [&avance](const QString& texte) {
+        if (avance) avance(texte);
+    };
     abandon_impression = false;
     int montrees = 0;
     for (const Etiquette_liste& base : etiquettes) {
+        legende(QStringLiteral("Aperçu étiquette ") + base.code);
         std::vector<Etiquette_liste> serie{base};
         if (supplementees) {
             std::vector<Etiquette_liste> autres = Etiquettes_supplementees(base);
@@ -135,8 +139,10 @@ int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QStr
             if (!Lignes_etiquette(e, dossier, lignes)) continue;
             montre(lignes, e);
             ++montrees;
-            if (abandon_impression) return montrees;
+            if (abandon_impression) break;
         }
+        legende(QString());
+        if (abandon_impression) break;
     }
     return montrees;
 }

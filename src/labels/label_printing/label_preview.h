@@ -63,10 +63,14 @@ int Imprime_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QSt
 // One preview of a series: draws the label (its stored number given) and shows it; the series
 // stops once abandon_impression is set.
 using Montre_apercu = std::function<void(const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette)>;
+// The progress caption of the window the series is shown over: a text to show, empty to hide it.
+using Avance_apercu = std::function<void(const QString& texte)>;
 // The transfer window's "A&percu": each label (the label files read from `dossier`) read and
 // handed to `montre`, followed, with `supplementees`, by the supplemented labels of its formula,
-// until the user abandons. Gives the number of labels shown.
+// until the user abandons. While a label of the list and its supplemented labels are read and
+// shown, `avance` gets "Aperçu étiquette " and its code; it gets an empty text after them. Gives
+// the number of labels shown.
 int Apercu_etiquettes(const std::vector<Etiquette_liste>& etiquettes, const QString& dossier, bool supplementees,
-                      const Montre_apercu& montre);
+                      const Montre_apercu& montre, const Avance_apercu& avance = {});
 
 }  // namespace labels

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "factories/record/factory_record.h"
@@ -62,12 +62,15 @@ FRM_apercu_KELPO::FRM_apercu_KELPO(QWidget* parent) : QDialog(parent) {
     VSC_image = new QScrollBar(Qt::Vertical, this);
     VSC_image->setObjectName(QStringLiteral("VSC_image"));
     VSC_image->setFixedHeight(cadre->height());
+    // A page is what the frame shows, less a step kept in sight.
+    VSC_image->setPageStep(std::max(1, int(hauteur_visible_mm / pas_defilement) - 1));
 
     BUT_suivant = foundation::Cree_bouton(this, QStringLiteral("BUT_suivant"), QStringLiteral("&Suivant"));
     BUT_abandon = foundation::Cree_bouton(this, QStringLiteral("BUT_abandon"), QStringLiteral("&Abandon"));
     BUT_imprimer = foundation::Cree_bouton(this, QStringLiteral("BUT_imprimer"), QStringLiteral("&Imprimer"));
     BUT_imprimer->setDefault(true);
     BUT_imprimer->hide();
+    for (QPushButton* b : {BUT_suivant, BUT_abandon, BUT_imprimer}) b->installEventFilter(this);
     TXT_code_etiquette = foundation::Cree_zone(this, QStringLiteral("TXT_code_etiquette"));
     TXT_code_etiquette->hide();
     for (int i = 0; i < 3; ++i) {
@@ -140,24 +143,36 @@ void FRM_apercu_KELPO::Abandon() {
 }
 
 void FRM_apercu_KELPO::keyPressEvent(QKeyEvent* e) {
-    // A key goes on to the next label, except those the buttons take (Enter for the default
-    // button, Space for the button that has the focus).
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        QDialog::keyPressEvent(e);
-        return;
+    // Keys move the picture, as over a page (a short label does not move). A key never closes the
+    // window by itself: a user reaching the end of a long label (Ctrl+End, then End) would lose it
+    // without a word. The buttons (Enter for the default one, their letters) and Escape close it.
+    const bool defile = !VSC_image->isHidden();
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (e->key()) {
+        case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+        case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+        case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+        case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+        case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+        case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: QDialog::keyPressEvent(e); return;
+        default: e->ignore(); return;
     }
-    accept();
-}
-
-void FRM_apercu_KELPO::mousePressEvent(QMouseEvent* e) {
-    QDialog::mousePressEvent(e);
-    accept();
+    if (defile) VSC_image->triggerAction(action);
+    e->accept();
 }
 
 bool FRM_apercu_KELPO::eventFilter(QObject* objet, QEvent* e) {
-    if (objet == Picture1 && e->type() == QEvent::MouseButtonPress) {
-        accept();
-        return true;
+    // The arrows up and down move the picture whatever button has the focus (a button would take
+    // them to move the focus).
+    if (e->type() == QEvent::KeyPress && objet != Picture1) {
+        auto* touche = static_cast<QKeyEvent*>(e);
+        if (touche->key() == Qt::Key_Up || touche->key() == Qt::Key_Down) {
+            keyPressEvent(touche);
+            return true;
+        }
     }
     // The wheel over the picture moves the bar, as over the bar itself.
     if (objet == Picture1 && e->type() == QEvent::Wheel && VSC_image->isVisible()) {
@@ -186,11 +201,23 @@ bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, doub
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
                    bool supplementees, int no_masque) {
     FRM_apercu_KELPO fenetre(parent);
-    return Apercu_etiquettes(Etiquettes_de_lignes(lignes_liste, origine), dossier, supplementees,
-                             [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
-                                 Montre_etiquette(fenetre, lignes, 0.8, no_masque,
-                                                  etiquette.stockee ? etiquette.numero : 0, etiquette.suppl);
-                             });
+    // The opener's progress frame, found by its controls' names: the window that opens the preview
+    // comes before it and is reached only through them.
+    QWidget* cadre = parent ? parent->window()->findChild<QWidget*>(QStringLiteral("FRA_avance")) : nullptr;
+    QLabel* legende = cadre ? cadre->findChild<QLabel*>(QStringLiteral("ZLB_avance")) : nullptr;
+    const auto avance = [cadre, legende](const QString& texte) {
+        if (!cadre || !legende) return;
+        legende->setText(texte);
+        cadre->setVisible(!texte.isEmpty());
+        legende->repaint();
+    };
+    return Apercu_etiquettes(
+        Etiquettes_de_lignes(lignes_liste, origine), dossier, supplementees,
+        [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
+            Montre_etiquette(fenetre, lignes, 0.8, no_masque, etiquette.stockee ? etiquette.numero : 0,
+                             etiquette.suppl);
+        },
+        avance);
 }
 
 namespace {

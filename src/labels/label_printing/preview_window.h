@@ -1,7 +1,9 @@
 #pragma once
-// FRM_apercu_KELPO ("Apercu ORBEN"): one label of a series drawn on its picture. "&Suivant" (or a
-// click, or a key) goes on to the next label, "&Abandon" stops the series (abandon_impression),
-// "&Imprimer" prints the stored label shown. The picture scrolls 5 mm a step.
+// FRM_apercu_KELPO ("Apercu ORBEN"): one label of a series drawn on its picture. "&Suivant" (or
+// Escape) goes on to the next label, "&Abandon" stops the series (abandon_impression), "&Imprimer"
+// prints the stored label shown. The picture scrolls 5 mm a step, by its bar, the wheel and the
+// keys (arrows, Page Up and Down, Home, End, with or without Ctrl); no other key, and no click on
+// the picture, closes the window.
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +48,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
@@ -67,8 +68,9 @@ bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, doub
 
 // The preview of a series of labels over `parent`, as the transfer window's "A&percu" shows them:
 // scale 0.8 on the mask `no_masque` of the open factory (0: none), the label files read from
-// `dossier`, each stored label followed, with `supplementees`, by its supplemented labels. Gives
-// the number shown.
+// `dossier`, each stored label followed, with `supplementees`, by its supplemented labels; the
+// progress frame of the parent's window (FRA_avance and its caption ZLB_avance, when it has them)
+// says which label of the list is shown. Gives the number shown.
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
                    bool supplementees, int no_masque);
 

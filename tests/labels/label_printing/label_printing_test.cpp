@@ -358,6 +358,10 @@ TEST_F(Impression, FenetreApercuSuivantEtAbandon) {
         EXPECT_FALSE(testsupport::Controle<QPushButton>(w, "BUT_imprimer")->isVisible());
         EXPECT_FALSE(testsupport::Controle<QScrollBar>(w, "VSC_image")->isVisible());
         EXPECT_FALSE(testsupport::Controle<QLabel>(w, "Picture1")->pixmap().isNull());
+        // A short label does not move.
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(testsupport::Controle<QLabel>(w, "Picture1")->y(), 0);
         if (vues < 3) {
             testsupport::Sur_fenetre_modale(pas);
             testsupport::Controle<QPushButton>(w, "BUT_suivant")->click();
@@ -402,7 +406,37 @@ TEST_F(Impression, FenetreApercuDefilement) {
         for (int i = 0; i < 20; ++i) molette(120);
         EXPECT_EQ(barre->value(), 0);
         EXPECT_EQ(image->y(), 0);
-        QTest::keyClick(w, Qt::Key_A);  // a key goes on
+        // Keys, pressed where the focus is, move the picture and never close the window; a click on
+        // the picture does not close it either.
+        const auto touche = [w](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QWidget* cible = QApplication::focusWidget();
+            QTest::keyClick(cible && w->isAncestorOf(cible) ? cible : w, k, m);
+            EXPECT_TRUE(w->isVisible()) << k;
+        };
+        touche(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(barre->value(), barre->maximum());
+        touche(Qt::Key_End);
+        EXPECT_EQ(barre->value(), barre->maximum());
+        touche(Qt::Key_Home);
+        EXPECT_EQ(barre->value(), 0);
+        touche(Qt::Key_PageDown);
+        const int page = std::min(barre->pageStep(), barre->maximum());
+        EXPECT_GT(page, 1);
+        EXPECT_EQ(barre->value(), page);
+        touche(Qt::Key_Up);
+        EXPECT_EQ(barre->value(), page - 1);
+        touche(Qt::Key_Down);
+        EXPECT_EQ(barre->value(), page);
+        touche(Qt::Key_PageUp);
+        EXPECT_EQ(barre->value(), 0);
+        touche(Qt::Key_Home, Qt::ControlModifier);
+        touche(Qt::Key_A);
+        touche(Qt::Key_Shift);
+        touche(Qt::Key_Alt);
+        QTest::mouseClick(image, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        // Escape closes it, the series going on.
+        QTest::keyClick(w, Qt::Key_Escape);
     });
     testsupport::Garde_fou();
     EXPECT_TRUE(fenetre.Montre());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -36,6 +38,21 @@ struct Vue {
     QString numero;
     QStringList suppl;
     bool operator==(const Vue&) const = default;
+};
+
+// The window the preview is opened over, with its progress frame and caption; what the caption
+// said while each preview was shown.
+struct Ouvreur {
+    QWidget fenetre;
+    QGroupBox* cadre = new QGroupBox(&fenetre);
+    QLabel* legende = new QLabel(cadre);
+    QStringList legendes;
+    Ouvreur() {
+        cadre->setObjectName(QStringLiteral("FRA_avance"));
+        legende->setObjectName(QStringLiteral("ZLB_avance"));
+        cadre->hide();
+    }
+    void Note() { legendes << (cadre->isVisibleTo(&fenetre) ? legende->text() : QStringLiteral("(caché)")); }
 };
 
 // Two stored labels of formula 35000001 (the base label 501 and the label 601 of its copper
@@ -80,11 +97,13 @@ protected:
         QList<Vue> vues;
         QString imprimer;
         bool fini = false;
+        Ouvreur* ouvreur = nullptr;
     };
     static void Pas(const std::shared_ptr<Pilote>& p) {
         testsupport::Sur_fenetre_modale([p](QWidget* w) {
             auto* f = qobject_cast<FRM_apercu_KELPO*>(w);
             if (p->fini || !f) return;
+            if (p->ouvreur) p->ouvreur->Note();
             p->vues.push_back({f->TXT_code_etiquette->text(),
                                {f->TXT_suppl[0]->text(), f->TXT_suppl[1]->text(), f->TXT_suppl[2]->text()}});
             if (!p->imprimer.isEmpty() && f->TXT_code_etiquette->text() == p->imprimer) {
@@ -96,11 +115,12 @@ protected:
             f->BUT_suivant->click();
         });
     }
-    QList<Vue> Apercus(const QString& imprimer = {}) {
+    QList<Vue> Apercus(const QString& imprimer = {}, Ouvreur* ouvreur = nullptr) {
         auto p = std::make_shared<Pilote>();
         p->imprimer = imprimer;
+        p->ouvreur = ouvreur;
         Pas(p);
-        Apercu_etiquettes_transfert(nullptr);
+        Apercu_etiquettes_transfert(ouvreur ? &ouvreur->fenetre : nullptr);
         p->fini = true;
         return p->vues;
     }
@@ -128,6 +148,20 @@ TEST_F(ApercuTransfert, EtiquettesSupplementeesApresLeurBase) {
     const QString texte = testsupport::Texte_pdf(pdf);
     EXPECT_TRUE(texte.contains(QStringLiteral("Aliment supplémenté cuivre"))) << texte.toStdString();
     EXPECT_FALSE(texte.contains(QStringLiteral("Aliment complet pour porcs"))) << texte.toStdString();
+}
+
+// While a label of the list is shown, with its supplemented labels, the opener's progress caption
+// names it; the frame is hidden once the series is over.
+TEST_F(ApercuTransfert, LegendeDAvancement) {
+    transfer::etiquettes_a_imprimer = {
+        Ligne_liste(QStringLiteral("E35000001"), QStringLiteral("PORCS"), QStringLiteral("35000001"), 501),
+        Ligne_liste(QStringLiteral("E35000002"), QStringLiteral("AGNEAUX"), QStringLiteral("35000002"), 502)};
+    transfer::etiquettes_suppl_a_imprimer = true;
+    Ouvreur ouvreur;
+    EXPECT_EQ(Apercus({}, &ouvreur).size(), 3);
+    EXPECT_EQ(ouvreur.legendes,
+              (QStringList{"Aperçu étiquette E35000001", "Aperçu étiquette E35000001", "Aperçu étiquette E35000002"}));
+    EXPECT_FALSE(ouvreur.cadre->isVisibleTo(&ouvreur.fenetre));
 }
 
 // A factory whose labels are files: the lines of the label-file list (name in the first 12
