@@ -1,5 +1,6 @@
 #include "app/demo_labels.h"
 
+#include <QDate>
 #include <QMap>
 #include <QStringList>
 #include <QVariantList>
@@ -190,7 +191,8 @@ void Etiquette_importee(platform::Connexion& base, const Etiquette_stockee& e, i
           "IETIE_IND_REV,IETIE_ETAT,IETIE_CODE_BASE,IETIE_DATE",
           {e.code, site, indice, e.nom.left(80), int(textes.size()), QStringLiteral("OU"), QStringLiteral("0"), e.code,
            e.version_interne, 1, 0, e.code,
-           QStringLiteral("2026-12-%1 07:30:00").arg(12 - anciennete, 2, 10, QLatin1Char('0'))});
+           QDate(2026, 12, 12).addDays(-anciennete).toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral(" 07:30:00")});
     for (int i = 0; i < textes.size(); ++i)
         Ligne(base, "IMPORT_ETIQUETTE",
               "IETIQ_CODE,IETIQ_CUSI,IETIQ_GCOM,IETIQ_IND,IETIQ_LIGNE,IETIQ_TEXTE,IETIQ_POLICE,IETIQ_TAILLE,"

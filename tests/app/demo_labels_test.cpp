@@ -7,6 +7,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_query.h"
 #include "formula/labels/imported_labels.h"
 #include "formula/labels/stored_labels.h"
 #include "foundation/databases/connections.h"
@@ -63,7 +64,19 @@ TEST_F(DemoEtiquettes, SaintMaloLitSesEtiquettesStockeesEtImportees) {
     for (int i = 0; i < formula::nb_lignes_etiquette; ++i)
         EXPECT_NE(formula::lignes_etiquette[size_t(i)].balise, QStringLiteral("@"));
 
-    // The label base holds what the factory received: the newest of two releases first.
+    // The label base holds what the factory received, each import dated, the older release a
+    // month before the newer one.
+    QStringList dates;
+    {
+        auto r = foundation::OraDatabaseOrigEtiq->Requete(
+            QStringLiteral("SELECT IETIE_DATE FROM IMPORT_ETIQ_ENT WHERE IETIE_CODE = 'F210000' ORDER BY IETIE_IND"));
+        for (; !r->Fin(); r->Suivant()) dates << r->Valeur(0).toString();
+    }
+    EXPECT_EQ(dates, (QStringList{"2026-11-12 07:30:00", "2026-12-12 07:30:00"}));
+    for (const QString& d :
+         testsupport::Lignes(foundation::OraDatabaseOrigEtiq, QStringLiteral("SELECT IETIE_DATE FROM IMPORT_ETIQ_ENT")))
+        EXPECT_TRUE(formula::Date(d).has_value()) << d.toStdString();
+    // Read, the newest release first.
     std::vector<formula::Type_ligne_etiquette_simplifiee> lignes;
     int16_t indice = 0;
     ASSERT_GT(formula::Lit_etiquette_importee(QStringLiteral("F210000"), lignes, indice), 5);

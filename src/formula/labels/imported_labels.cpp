@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/format.h"
+#include "platform/ui/messages.h"
 
 namespace formula {
 namespace {
@@ -28,6 +30,13 @@ int16_t Entier(const platform::Resultat& r, const QString& colonne) {
     return int16_t(std::clamp(std::nearbyint(Nombre(r, colonne)), -32768.0, 32767.0));
 }
 
+// A text of the base as a message shows it: on one line, at most 40 characters.
+QString Texte_montre(QString texte) {
+    for (QChar& c : texte)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return texte.size() > 40 ? texte.left(40) + QStringLiteral("...") : texte;
+}
+
 }  // namespace
 
 int Lit_etiquette_importee(const QString& code_produit, std::vector<Type_ligne_etiquette_simplifiee>& lignes,
@@ -38,13 +47,40 @@ int Lit_etiquette_importee(const QString& code_produit, std::vector<Type_ligne_e
     const QString site = factories::usine.CODE_USINE_ORBEN;
 
     if (indice == 0) {
-        auto r = Lit_etiquettes(QStringLiteral("Select IETIE_IND,IETIE_LIB,IETIE_VENR from IMPORT_ETIQ_ENT where "
-                                               "IETIE_CUSI = ? and IETIE_CODE = ? order by IETIE_DATE DESC"),
+        auto r = Lit_etiquettes(QStringLiteral("Select IETIE_IND,IETIE_LIB,IETIE_VENR,IETIE_DATE from IMPORT_ETIQ_ENT "
+                                               "where IETIE_CUSI = ? and IETIE_CODE = ? order by IETIE_DATE DESC"),
                                 {site, code_produit});
         if (!r || r->Fin()) return 0;
-        indice = Entier(*r, QStringLiteral("IETIE_IND"));
-        version = Entier(*r, QStringLiteral("IETIE_VENR"));
-        nom = Texte(r->Valeur(QStringLiteral("IETIE_LIB")));
+        // The latest label is the one of the latest import date, compared as dates (a text date
+        // sorts as text): a date that is none would make any label the latest, so none is read.
+        std::optional<QDateTime> derniere;
+        bool retenue = false;
+        int16_t indice_retenu = 0;
+        for (; !r->Fin(); r->Suivant()) {
+            const QVariant valeur = r->Valeur(QStringLiteral("IETIE_DATE"));
+            const std::optional<QDateTime> date = Date(valeur);
+            if (!date && !Texte(valeur).trimmed().isEmpty()) {
+                foundation::Ecrit_journal(QStringLiteral("IMPORT_ETIQ_ENT : date d'import illisible pour ") +
+                                          code_produit.left(80));
+                platform::MsgBox(
+                    QStringLiteral("La date d'import \"") + Texte_montre(Texte(valeur)) +
+                        QStringLiteral("\" de l'étiquette importée ") + Texte_montre(code_produit) +
+                        QStringLiteral(" (indice ") + QString::number(Entier(*r, QStringLiteral("IETIE_IND"))) +
+                        QStringLiteral(") n'est pas une date : la dernière étiquette importée de ce produit "
+                                       "ne peut être connue, aucune n'est lue. Corrigez cette date dans "
+                                       "la table IMPORT_ETIQ_ENT de la base des étiquettes."),
+                    platform::Boutons::Ok, platform::Icone::Exclamation);
+                return 0;
+            }
+            // Without a date a label is older than any dated one; among equals the first listed.
+            if (retenue && (!date || (derniere && *date <= *derniere))) continue;
+            retenue = true;
+            derniere = date;
+            indice_retenu = Entier(*r, QStringLiteral("IETIE_IND"));
+            version = Entier(*r, QStringLiteral("IETIE_VENR"));
+            nom = Texte(r->Valeur(QStringLiteral("IETIE_LIB")));
+        }
+        indice = indice_retenu;
     }
 
     auto r = Lit_etiquettes(QStringLiteral("Select * from IMPORT_ETIQUETTE where IETIQ_CUSI = ? and IETIQ_CODE = ? "

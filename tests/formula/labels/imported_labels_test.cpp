@@ -155,6 +155,64 @@ TEST_F(Etiquettes_importees, LeCodeProduitEstLie) {
     EXPECT_EQ(Lit_etiquette_importee(QStringLiteral("x' or IETIQ_CODE <> 'y"), lignes, indice), 0);
 }
 
+// The latest label is told by its import date: a date that is none (as a hand-made row or a
+// faulty import leaves it) makes every label of the product unreadable, with a message naming it,
+// rather than any label taken as the latest. A date written another way is still a date, and the
+// latest by date wins whatever its text.
+TEST_F(Etiquettes_importees, UneDateDImportMalFormeeEstRefusee) {
+    const QString longue = QStringLiteral("2026-12-01\r\n") + QString(40000, u'9');
+    const struct {
+        QString date;
+        QString vue;  // as the message shows it
+    } mal_formees[] = {
+        {QStringLiteral("2026-12--18 07:30:00"), QStringLiteral("2026-12--18 07:30:00")},
+        {QStringLiteral("2026-13-01 00:00:00"), QStringLiteral("2026-13-01 00:00:00")},
+        {QStringLiteral("2026-02-30 10:00:00"), QStringLiteral("2026-02-30 10:00:00")},
+        {QStringLiteral("hier"), QStringLiteral("hier")},
+        {longue, QStringLiteral("2026-12-01  999999999999999999999999999")},
+    };
+    int n = 10;
+    for (const auto& c : mal_formees) {
+        SCOPED_TRACE(c.vue.toStdString());
+        const QByteArray code = QByteArray("MAL-") + QByteArray::number(n);
+        Entete("35", code.constData(), 1, "ANCIENNE", 1, "2026-11-02 08:00:00");
+        Entete("35", code.constData(), 2, "MAL DATEE", 2, "2026-11-03 08:00:00");
+        base->Execute(
+            QStringLiteral("UPDATE IMPORT_ETIQ_ENT SET IETIE_DATE = ? WHERE IETIE_CODE = ? AND IETIE_IND = 2"),
+            {c.date, QString::fromLatin1(code)});
+        Ligne("35", code.constData(), 1, 1, "Ancienne", 80, 10);
+        Ligne("35", code.constData(), 2, 1, "Mal datée", 80, 10);
+        std::vector<Type_ligne_etiquette_simplifiee> lignes(1);
+        lignes[0].texte = QStringLiteral("avant");
+        int16_t indice = 0;
+        testsupport::Messages::Efface();
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_EQ(Lit_etiquette_importee(QString::fromLatin1(code), lignes, indice), 0);
+        EXPECT_EQ(indice, 0);
+        ASSERT_EQ(lignes.size(), 1u);
+        EXPECT_EQ(lignes[0].texte, QStringLiteral("avant"));
+        ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
+        const QString message = testsupport::Messages::Textes()[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("La date d'import \"")) && message.contains(c.vue.left(20)) &&
+                    message.contains(QString::fromLatin1(code)) && message.size() < 400)
+            << message.toStdString();
+        ++n;
+    }
+
+    // Written day first, a later date than the one the text order puts first.
+    testsupport::Messages::Efface();
+    Entete("35", "JOUR", 1, "NOVEMBRE", 1, "2026-11-02 08:00:00");
+    Entete("35", "JOUR", 2, "DECEMBRE", 2, "02/12/2026 09:00:00");
+    Ligne("35", "JOUR", 1, 1, "Novembre", 80, 10);
+    Ligne("35", "JOUR", 2, 1, "Décembre", 80, 10);
+    std::vector<Type_ligne_etiquette_simplifiee> lignes;
+    int16_t indice = 0;
+    ASSERT_EQ(Lit_etiquette_importee(QStringLiteral("JOUR"), lignes, indice), 1);
+    EXPECT_EQ(indice, 2);
+    EXPECT_EQ(lignes[0].texte, QStringLiteral("Décembre"));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+}
+
 TEST_F(Etiquettes_importees, LaDateDImportVientDeLInsertion) {
     base->Execute(
         QStringLiteral("INSERT INTO IMPORT_ETIQ_ENT (IETIE_CUSI, IETIE_CODE, IETIE_IND) VALUES ('35', 'N', 1)"));
