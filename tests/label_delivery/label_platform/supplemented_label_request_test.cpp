@@ -582,6 +582,22 @@ TEST_F(Supplementee_test, VersionsSacCalculeesChacuneDansSonFichier) {
                       testplateforme::Plateforme_simulee::Nom_calcule(premier + c.etiquettes[int(i)]))
                 << c.fichiers[i].toStdString();
     }
+
+    // Sent, each leaves under the name it was written under, in French.
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    const QString livraison = testsupport::Chemin(QStringLiteral("livraison/"));
+    QDir().mkpath(livraison);
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = livraison;
+    Messages::Repondre(Reponse::Ok);
+    const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    QStringList envoyees;
+    for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees) envoyees << e.code + QLatin1Char(' ') + e.langue;
+    envoyees.sort();
+    EXPECT_EQ(envoyees, (QStringList{"G100+M1_2 FR", "G100+M1_3 FR", "G100M1_2 FR", "G100M1_3 FR", "G200+M1_2 FR",
+                                     "G200+M1_3 FR", "G200M1_2 FR", "G200M1_3 FR"}));
 }
 
 // A label computed whose file would have no name (naming type 1 and a supplemented formula whose
