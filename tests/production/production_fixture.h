@@ -61,15 +61,15 @@ protected:
         f.Execute(QStringLiteral("INSERT INTO SP_TAAL (SP_NR,TAAL_CODE,DESCR) VALUES (?,'FR',?)"),
                   {nr, QStringLiteral("ALIMENT %1").arg(nr)});
     }
-    // A version and its composition (all wheat).
-    static void Version(platform::Connexion& f, int nr, int interne, int affichee, const QVariant& dt_pd,
-                        int site = 35) {
+    // A version and its composition (all wheat, or all of raw material `matiere`).
+    static void Version(platform::Connexion& f, int nr, int interne, int affichee, const QVariant& dt_pd, int site = 35,
+                        int matiere = 1001) {
         f.Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
                                  "(?,?,?,?,'2024-01-01 00:00:00',?)"),
                   {nr, interne, affichee, site, dt_pd});
         f.Execute(QStringLiteral("INSERT INTO ST_PFO_GS (SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL) VALUES "
-                                 "(?,?,1001,1001,?,100)"),
-                  {nr, interne, site});
+                                 "(?,?,?,?,?,100)"),
+                  {nr, interne, matiere, matiere, site});
     }
 
     // A factory of site `site` that retrieves its production from the stand-in (kind "QIR"),

@@ -55,6 +55,12 @@ bool Execute_requete(const QString& requete, const QVariantList& valeurs, const 
     return true;
 }
 
+long Execute_ecriture(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base) {
+    if (mode_debogage) Ecrit_journal(QStringLiteral("Requète     : ") + platform::Requete_lisible(requete, valeurs));
+    const Connexion_ptr& cible = base ? base : (configuration_site.base_usines_access ? base_usines : connexion_usines);
+    return Ouverte(cible).Execute(requete, valeurs);
+}
+
 bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, platform::Resultat_ptr* resultat,
                            bool reconnecter) {
     return Execute_requete_recup(requete, QVariantList(), connexion, resultat, reconnecter);

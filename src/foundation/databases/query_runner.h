@@ -29,6 +29,13 @@ bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base
 bool Execute_requete(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base = nullptr,
                      platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
 
+// A statement that writes (UPDATE, DELETE, INSERT), run as Execute_requete runs it, giving the
+// number of rows it changed: where a statement is meant to change a row, no row changed is a
+// failure of its own, which the caller tells (a key that no longer matches, a condition no longer
+// met), never a success. Throws platform::Erreur_base as Execute_requete does.
+[[nodiscard]] long Execute_ecriture(const QString& requete, const QVariantList& valeurs,
+                                    const platform::Connexion_ptr& base);
+
 // A text to bind as the text it is: an empty text stays an empty text, never Null.
 QVariant Texte_lie(const QString& texte);
 

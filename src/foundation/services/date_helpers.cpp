@@ -59,6 +59,14 @@ std::optional<QDateTime> Lit_date_texte(const QString& texte) {
     return QDateTime(jour, heure);
 }
 
+std::optional<QDateTime> Lit_date_tapee(const QString& texte) {
+    const auto d = Lit_date_texte(texte.trimmed());
+    if (!d || d->date().year() < 1000) return std::nullopt;
+    // Written in the standard form, it must read back as the same moment.
+    if (Lit_date_texte(platform::Texte_date_defaut(*d)) != d) return std::nullopt;
+    return d;
+}
+
 QString Formate_to_date(const QDateTime& moment) {
     QString format = configuration_site.FORMAT_DATE_ODBC;
     if (format.isEmpty()) format = QStringLiteral("dd/mm/yyyy");

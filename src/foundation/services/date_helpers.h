@@ -13,6 +13,11 @@ namespace foundation {
 // run time's hundred-year window, so "31/01/24" is in 2024), with or without a time, or the ISO
 // form. Nothing for any other text or an impossible date ("31/02/2026").
 std::optional<QDateTime> Lit_date_texte(const QString& texte);
+// A date as typed in a grid, read as the bases and the factories' files can hold it: nothing for a
+// text that is no date, nor for a year of fewer than four digits ("30/01/0226" reads as the year
+// 226, which the standard form, the bases and the files' two-digit years would each turn into
+// another day or refuse), nor for one the standard form does not read back as the same moment.
+std::optional<QDateTime> Lit_date_tapee(const QString& texte);
 
 // "to_date('<date>','<format>')" with the site's FORMAT_DATE_ODBC ("dd/mm/yyyy" when it is
 // empty) used twice: as the run time's date mask and as the Oracle format model. 5 March 2024

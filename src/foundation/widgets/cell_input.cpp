@@ -167,6 +167,9 @@ Resultat_saisie Applique_regle(const QString& texte, int code, const QString& ty
 
 Resultat_saisie Applique_saisie(const QString& texte, int code, const QString& type, double taille, bool en_cours) {
     if (code == 0) return {texte};
+    // Escape, Ctrl+letters the window leaves to the cell, and other control characters type
+    // nothing: a batch number or a code never holds them.
+    if (code < touche_espace && code != touche_retour && code != touche_vide) return {texte};
     const bool vide = code == touche_vide || (code == touche_espace && type != saisie_chaine);
     if (en_cours || code == touche_retour || vide)
         return Applique_regle(Valeur_editee(texte, type), code, type, taille);

@@ -197,10 +197,8 @@ void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_c
     if (!ok) platform::MsgBox(QStringLiteral("Copie impossible vers le presse papier !"));
 }
 
-void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees) {
-    for (int l = 1; l < grille.Nb_lignes(); ++l)
-        for (int c = 1; c < grille.Nb_colonnes(); ++c) grille.Fixe_texte(l, c, QString());
-
+std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees,
+                                       const Regle_collage& regle) {
     // One line per break; a CR LF pair is one break, and a final break starts no line.
     QStringList lignes;
     QString courante;
@@ -217,7 +215,8 @@ void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cach
     if (!courante.isEmpty()) lignes << courante;
 
     const int ligne_depart = grille.Ligne(), colonne_depart = grille.Colonne();
-    grille.Fixe_saisie_en_cours(false);  // a key after a paste starts a new value
+    grille.Oublie_saisie();  // a key after a paste starts a new value
+    std::vector<Valeur_collee> collees;
     for (int i = 0; i < lignes.size(); ++i) {
         const int ligne = ligne_depart + i;
         if (ligne >= grille.Nb_lignes()) {
@@ -233,20 +232,34 @@ void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cach
                     while (colonne < grille.Nb_colonnes() && grille.Largeur_colonne(colonne) == 0) ++colonne;
             }
             if (colonne >= grille.Nb_colonnes()) break;  // past the last column: the rest is dropped
-            grille.Fixe_texte(ligne, colonne, champs[j]);
+            Valeur_collee v{ligne, colonne, champs[j], false};
+            const std::optional<QString> pris = regle ? regle(ligne, colonne, champs[j]) : champs[j];
+            if (pris)
+                grille.Fixe_texte(ligne, colonne, *pris);
+            else
+                v.refusee = true;
+            collees.push_back(std::move(v));
         }
     }
+    return collees;
 }
 
-void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees) {
+std::optional<QString> Lit_presse_papier() {
     const QClipboard* presse_papier = QGuiApplication::clipboard();
     if (!presse_papier) {
         platform::MsgBox(QStringLiteral("Copie impossible depuis le presse papier !"));
-        return;
+        return std::nullopt;
     }
     const QMimeData* donnees = presse_papier->mimeData();
-    if (!donnees || !donnees->hasText()) return;
-    Colle_texte(grille, donnees->text(), colonnes_cachees);
+    if (!donnees || !donnees->hasText()) return std::nullopt;
+    return donnees->text();
+}
+
+std::vector<Valeur_collee> Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees,
+                                               const Regle_collage& regle) {
+    const auto texte = Lit_presse_papier();
+    if (!texte) return {};
+    return Colle_texte(grille, *texte, colonnes_cachees, regle);
 }
 
 // --- Sizing and scrolling ------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 //                if (code == 13) { ...; return; }
 //                Saisie_cellule(GRD_x, code, "CHAINE", 10); });
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "foundation/widgets/grid_model.h"
 
@@ -102,11 +105,26 @@ void Tri_grille(Modele_grille& grille, int colonne, bool descendant = false, int
 QString Texte_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees, bool lignes_cachees);
 void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_cachees = false,
                          bool lignes_cachees = false);
-// Pastes tab- and line-separated text from the current cell, after emptying every non-fixed
-// cell; rows are added (and numbered in column 0) as needed; a tab skips hidden columns unless
-// `colonnes_cachees`.
-void Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees = false);
-void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false);
+// A pasted value, by the rules of the cell it lands in (those of a value typed there): the text the
+// cell takes, or nothing when it refuses the value and keeps its own.
+using Regle_collage = std::function<std::optional<QString>(int ligne, int colonne, const QString& texte)>;
+// A value of the clipboard's text and the cell it went to.
+struct Valeur_collee {
+    int ligne = 0, colonne = 0;
+    QString texte;         // as pasted
+    bool refusee = false;  // the cell's rule refused it: the cell kept its value
+};
+// Pastes tab- and line-separated text from the current cell: each value into the cell it covers,
+// and nothing else changes; rows are added (and numbered in column 0) as needed; a tab skips hidden
+// columns unless `colonnes_cachees`; a value past the last column is dropped. With a `regle`, each
+// value goes through it. Gives the values pasted, in order.
+std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees = false,
+                                       const Regle_collage& regle = {});
+std::vector<Valeur_collee> Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false,
+                                               const Regle_collage& regle = {});
+// The clipboard's text, for a window that pastes it by rules of its own; nothing when it holds no
+// text, or (told "Copie impossible depuis le presse papier !") cannot be read.
+std::optional<QString> Lit_presse_papier();
 
 // --- Sizing and scrolling ------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@ bool Modele_grille::Existe(int ligne, int colonne) const {
 
 void Modele_grille::Fixe_nb_lignes(int n) {
     n = std::max(n, 0);
+    if (n <= ligne_saisie) Oublie_saisie();
     cellules.resize(size_t(n), std::vector<Cellule_grille>(size_t(nb_colonnes)));
     hauteurs.resize(size_t(n), hauteur_defaut);
     if (lignes_fixes > n) lignes_fixes = n;
@@ -57,6 +58,7 @@ void Modele_grille::Ajoute_ligne(const QStringList& textes, int avant) {
         hauteurs.push_back(hauteur_defaut);
         Sur_dimensions_changees();
     } else {
+        if (avant <= ligne_saisie) Oublie_saisie();  // the rows below moved down
         cellules.insert(cellules.begin() + avant, std::move(ligne));
         hauteurs.insert(hauteurs.begin() + avant, hauteur_defaut);
         Sur_structure_changee();
@@ -67,7 +69,7 @@ void Modele_grille::Supprime_ligne(int ligne) {
     if (ligne < 0 || ligne >= Nb_lignes()) return;
     cellules.erase(cellules.begin() + ligne);
     hauteurs.erase(hauteurs.begin() + ligne);
-    saisie_en_cours = false;  // the rows below moved up: the current cell holds another value
+    Oublie_saisie();  // the rows below moved up: the current cell holds another value
     if (lignes_fixes > Nb_lignes()) lignes_fixes = Nb_lignes();
     Ajuste_courant();
     Sur_structure_changee();
@@ -76,7 +78,7 @@ void Modele_grille::Supprime_ligne(int ligne) {
 void Modele_grille::Efface() {
     for (auto& ligne : cellules)
         for (auto& c : ligne) c.texte.clear();
-    saisie_en_cours = false;
+    Oublie_saisie();
     Sur_structure_changee();
 }
 
@@ -143,6 +145,7 @@ void Modele_grille::Fixe_alignement_colonne(int colonne, int alignement) {
 
 void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne, bool couleurs) {
     if (l1 == l2 || l1 < 0 || l2 < 0 || l1 >= Nb_lignes() || l2 >= Nb_lignes()) return;
+    if (l1 == ligne_saisie || l2 == ligne_saisie) Oublie_saisie();
     premiere_colonne = std::max(premiere_colonne, 0);
     derniere_colonne = std::min(derniere_colonne, nb_colonnes - 1);
     for (int c = premiere_colonne; c <= derniere_colonne; ++c) {
@@ -223,6 +226,45 @@ void Modele_grille::Fixe_selection(int ligne, int colonne) {
 void Modele_grille::Fixe_premiere_ligne_visible(int ligne) {
     premiere_ligne_visible = std::clamp(ligne, lignes_fixes, std::max(Nb_lignes() - 1, lignes_fixes));
     Sur_courant_change();
+}
+
+void Modele_grille::Fixe_saisie_en_cours(bool en_cours) {
+    if (en_cours && !saisie_en_cours && Existe(ligne_courante, colonne_courante)) {
+        ligne_saisie = ligne_courante;
+        colonne_saisie = colonne_courante;
+        avant_saisie.clear();
+        for (const Cellule_grille& c : cellules[size_t(ligne_courante)]) avant_saisie.push_back(c.texte);
+    }
+    saisie_en_cours = en_cours;
+}
+
+int Modele_grille::Annule_saisie() {
+    if (!saisie_en_cours) return -1;
+    const int ligne = ligne_saisie;
+    saisie_en_cours = false;
+    if (!Retablit_avant_saisie(ligne_saisie, colonne_saisie)) return -1;
+    return ligne;
+}
+
+std::optional<QString> Modele_grille::Texte_avant_saisie(int ligne, int colonne) const {
+    if (ligne != ligne_saisie || colonne != colonne_saisie || ligne < 0 || colonne < 0 ||
+        size_t(colonne) >= avant_saisie.size())
+        return std::nullopt;
+    return avant_saisie[size_t(colonne)];
+}
+
+bool Modele_grille::Retablit_avant_saisie(int ligne, int colonne) {
+    if (!Texte_avant_saisie(ligne, colonne) || ligne >= Nb_lignes()) return false;
+    const std::vector<QString> textes = avant_saisie;
+    for (int c = 0; c < nb_colonnes && size_t(c) < textes.size(); ++c)
+        if (Texte(ligne, c) != textes[size_t(c)]) Fixe_texte(ligne, c, textes[size_t(c)]);
+    return true;
+}
+
+void Modele_grille::Oublie_saisie() {
+    saisie_en_cours = false;
+    ligne_saisie = colonne_saisie = -1;
+    avant_saisie.clear();
 }
 
 void Modele_grille::Fixe_redessin(bool actif) {

@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace foundation {
@@ -128,7 +129,22 @@ public:
     // typed there replaces its value; true once a key has edited it, so that the next keys edit
     // what is being typed (Saisie_cellule, grid.h, keeps it).
     bool Saisie_en_cours() const { return saisie_en_cours; }
-    void Fixe_saisie_en_cours(bool en_cours) { saisie_en_cours = en_cours; }
+    // Typing begins (true) with the current cell's row kept as it stands, so that it can be put
+    // back; it ends (false) with that row still kept, for the rules of the cell when it is left.
+    void Fixe_saisie_en_cours(bool en_cours);
+    // Escape: while typing is under way, the row typed in takes back the texts it had when typing
+    // began (the cell, and whatever the window wrote beside it as the keys came) and typing ends.
+    // Gives the row, or -1 when no typing was under way.
+    int Annule_saisie();
+    // The text cell (`ligne`, `colonne`) had before the last typing in it began; nothing when the
+    // last typing was in another cell, or rows have moved since.
+    std::optional<QString> Texte_avant_saisie(int ligne, int colonne) const;
+    // A value the cell's rules refuse when it is left gives way to the one it replaced: the row
+    // takes back the texts it had before the last typing in that cell. False (nothing changed)
+    // when that typing is not known (Texte_avant_saisie).
+    bool Retablit_avant_saisie(int ligne, int colonne);
+    // Typing ends and the row it began with is forgotten (the rows moved, the grid was pasted into).
+    void Oublie_saisie();
 
     bool Redessin() const { return redessin; }
     void Fixe_redessin(bool actif);
@@ -160,6 +176,9 @@ private:
     int colonne_selection = 1;
     int premiere_ligne_visible = 1;
     bool saisie_en_cours = false;
+    // The row of the last typing as it was when that typing began, and the cell typed in.
+    int ligne_saisie = -1, colonne_saisie = -1;
+    std::vector<QString> avant_saisie;
     bool redessin = true;
     int gauche = 0, haut = 0, largeur = 4800, hauteur = 3000;
 };

@@ -269,6 +269,12 @@ QRect Grille::Rectangle_cellule(int ligne, int colonne) const {
 // --- Events ------------------------------------------------------------------------------------
 
 void Grille::keyPressEvent(QKeyEvent* e) {
+    // Escape gives the value being typed up, as every spreadsheet does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && Saisie_en_cours()) {
+        e->accept();
+        if (const int ligne = Annule_saisie(); ligne >= 0) Q_EMIT Saisie_annulee(ligne);
+        return;
+    }
     int code = Code_touche(*e);
     if (code != 0) {
         Q_EMIT Touche_enfoncee(code, Etat_majuscules(e->modifiers()));
@@ -353,6 +359,11 @@ void Grille::focusInEvent(QFocusEvent* e) {
 
 void Grille::focusOutEvent(QFocusEvent* e) {
     QTableWidget::focusOutEvent(e);
+    // Another control taken with the mouse or Tab: the value typed is done with, as leaving the
+    // cell makes it; a message box or a menu over the grid leaves it being typed.
+    if (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
+        e->reason() == Qt::BacktabFocusReason || e->reason() == Qt::ShortcutFocusReason)
+        Fixe_saisie_en_cours(false);
     if (e->reason() != Qt::PopupFocusReason) Q_EMIT Focus_perdu();
 }
 

@@ -19,6 +19,11 @@
 //                                                 ready for Renvoie_cellule_souris
 //   Click(), Double_click(), Focus_recu(), Focus_perdu(), Cellule_entree() (current cell
 //   changed by the user), Selection_changee()
+//   Saisie_annulee(ligne)                        Escape while typing: the row typed in took back
+//                                                 the texts it had before (Annule_saisie); windows
+//                                                 that keep the rows elsewhere read it back
+// Escape while typing is the grid's own: no handler sees it. Focus taken by another control of the
+// window ends the typing (the value stays); a message box over the grid does not.
 #include <QTableWidget>
 
 #include "foundation/widgets/grid_model.h"
@@ -58,6 +63,7 @@ Q_SIGNALS:
     void Focus_perdu();
     void Cellule_entree();
     void Selection_changee();
+    void Saisie_annulee(int ligne);
 
 protected:
     void Sur_cellule_changee(int ligne, int colonne) override;

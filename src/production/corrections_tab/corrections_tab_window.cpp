@@ -203,6 +203,7 @@ void Onglet_corrections_QIR::Relie_grille() {
     connect(g, &foundation::Grille::Souris_relachee, this,
             [this](int bouton, int, int, int) { Souris_relachee(bouton); });
     connect(g, &foundation::Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &foundation::Grille::Saisie_annulee, this, [this](int) { Affiche_total(); });
     connect(g, &foundation::Grille::Double_click, this, [this] {
         if (const auto valeurs = Entete_detail(*GRD_saisie, GRD_saisie->Ligne()))
             Ouvre_detail_fabrication(window(), *valeurs);
@@ -272,7 +273,9 @@ void Onglet_corrections_QIR::Enregistre() {
         foundation::Sablier sablier;
         // The cell being typed in obeys its rules before the save reads it; a refusal was told.
         if (!Cellule_entree()) return;
-        if (!Enregistre_fabrications(*GRD_saisie, GRD_controle_saisie)) return;
+        // What is saved is done with: Escape no longer gives it up.
+        GRD_saisie->Fixe_saisie_en_cours(false);
+        if (!Enregistre_fabrications(*GRD_saisie, GRD_controle_saisie, true)) return;
     }
     Affiche_total();
 }
@@ -345,10 +348,11 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         return;
     }
     if (touche == touche_ctrl_v) {
-        g.Fixe_redessin(false);
-        foundation::Colle_presse_papier(g);
-        Aligne_quantites_collees(g);
-        g.Fixe_redessin(true);
+        // The cell being typed in obeys its rules first: the paste starts from a settled grid.
+        if (!Cellule_entree()) return;
+        const auto texte = foundation::Lit_presse_papier();
+        if (!texte) return;
+        Colle_corrections(g, *texte, platform::Aujourdhui());
         Affiche_total();
         return;
     }
@@ -433,8 +437,7 @@ void Onglet_corrections_QIR::Souris_relachee(int bouton) {
 }
 
 bool Onglet_corrections_QIR::Cellule_entree() {
-    const bool accepte = Quitte_cellule_saisie(*GRD_saisie, GRD_controle_saisie, ligne_memorisee, colonne_memorisee,
-                                               platform::Aujourdhui());
+    const bool accepte = Quitte_cellule_saisie(*GRD_saisie, ligne_memorisee, colonne_memorisee, platform::Aujourdhui());
     if (!accepte) QApplication::beep();
     ligne_memorisee = GRD_saisie->Ligne();
     colonne_memorisee = GRD_saisie->Colonne();

@@ -102,6 +102,10 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
     const QString marque = integre ? QStringLiteral("X") : QString();
     g.Fixe_texte(r, col::ok, marque);
     c.Fixe_texte(r, col::ok, marque);
+    // The flag the record now has, which a later save of the row expects to find.
+    const QString drapeau = integre ? QStringLiteral("1") : QStringLiteral("0");
+    g.Fixe_texte(r, col::drapeau_lu, drapeau);
+    c.Fixe_texte(r, col::drapeau_lu, drapeau);
     return true;
 }
 
@@ -128,6 +132,7 @@ bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre) {
             continue;
         }
         g.Fixe_texte(r, col::ok, integre ? QStringLiteral("X") : QString());
+        g.Fixe_texte(r, col::drapeau_lu, integre ? QStringLiteral("1") : QStringLiteral("0"));
     }
     foundation::Copie_grille_controle(g, c);
     platform::MsgBox(QStringLiteral("Opération terminée !"));

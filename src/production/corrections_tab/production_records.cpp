@@ -1,13 +1,17 @@
 #include "production/corrections_tab/production_records.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
 #include "formula/formulation/formulation_query.h"
 #include "formula/formulation/schema_lookups.h"
+#include "formula/formulation/versions.h"
 #include "formula/supplementation/bases.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
@@ -24,6 +28,7 @@
 namespace production {
 
 using factories::usine;
+using foundation::Lit_date_tapee;
 using foundation::Modele_grille;
 using foundation::Texte_lie;
 namespace col = colonnes_saisie;
@@ -33,13 +38,16 @@ namespace {
 constexpr int largeurs[col::nombre] = {350, 1600, 400, 1100, 2000, 500, 500, 1700, 800, 800, 0, 300};
 const char* const entetes[col::nombre] = {"N°",   "Lot",  "Mel",  "CodeU", "Nom", "Ver",
                                           "Supp", "Date", "Théo", "Réel",  "",    "Ok"};
-// What the base keeps of a record besides its key (site, batch, mix): a row that differs in any of
-// them is written again.
-constexpr int colonnes_enregistrement[] = {col::code, col::nom,       col::version, col::supplementation,
-                                           col::date, col::theorique, col::reel,    col::quantite,
-                                           col::ok};
+// What the user may change in a record: a row that differs in any of them from its snapshot is
+// written. The flag is not among them: only the flag operations set it.
+constexpr int colonnes_enregistrement[] = {col::lot,     col::melange,         col::code, col::nom,
+                                           col::version, col::supplementation, col::date, col::theorique,
+                                           col::reel,    col::quantite};
 // What a record's components are made of: a row changed in none of them keeps its components.
 constexpr int colonnes_composants[] = {col::reel, col::quantite, col::version, col::code, col::supplementation};
+// The columns a value is typed or pasted into.
+constexpr int colonnes_saisies[] = {col::lot,  col::melange,   col::code, col::version, col::supplementation,
+                                    col::date, col::theorique, col::reel};
 
 QString T(const Modele_grille& g, int r, int c) { return g.Texte(r, c); }
 
@@ -62,12 +70,17 @@ bool Memes_composants(const Modele_grille& g, int r, const Modele_grille& c, int
     return true;
 }
 
+// A row that holds a record read from the base (or written by a save): the key it has there.
+bool Lu(const Modele_grille& g, int r) { return !T(g, r, col::site).trimmed().isEmpty(); }
+Cle_enregistrement Cle_lue(const Modele_grille& g, int r) {
+    return {T(g, r, col::site), T(g, r, col::lot_lu), int32_t(platform::Val(T(g, r, col::melange_lu)))};
+}
+
 // A record read from the base without a factory code: the grid shows an empty code, which on any
 // other row means "no record". Changed in anything else, it is written back as it was read, its
 // code Null, so that a save never deletes a record it does not write again.
 bool Lu_sans_code(const Modele_grille& g, int r) {
-    return !T(g, r, col::site).trimmed().isEmpty() && T(g, r, col::code_lu).trimmed().isEmpty() &&
-           T(g, r, col::code).trimmed().isEmpty();
+    return Lu(g, r) && T(g, r, col::code_lu).trimmed().isEmpty() && T(g, r, col::code).trimmed().isEmpty();
 }
 
 // A row that makes a record at the save: it has a code, or is a record read without one.
@@ -75,10 +88,15 @@ bool Fait_un_enregistrement(const Modele_grille& g, int r) {
     return !T(g, r, col::code).trimmed().isEmpty() || Lu_sans_code(g, r);
 }
 
-// The row of a site's batch and mix, in the grid or its snapshot; 0 when none.
-int Ligne_du_lot(const Modele_grille& g, const QString& site, const QString& lot, const QString& melange) {
-    for (int r = 1; r < g.Nb_lignes(); ++r)
-        if (T(g, r, col::lot) == lot && T(g, r, col::melange) == melange && Site_ligne(g, r) == site) return r;
+// The row of `autre` (the grid or its snapshot) that holds the same record as row `r` of `g`; 0
+// when none (a row typed here).
+int Meme_ligne(const Modele_grille& g, int r, const Modele_grille& autre) {
+    if (!Lu(g, r)) return 0;
+    for (int k = 1; k < autre.Nb_lignes(); ++k)
+        if (Lu(autre, k) && T(autre, k, col::site) == T(g, r, col::site) &&
+            T(autre, k, col::lot_lu) == T(g, r, col::lot_lu) &&
+            T(autre, k, col::melange_lu) == T(g, r, col::melange_lu))
+            return k;
     return 0;
 }
 
@@ -179,24 +197,64 @@ std::optional<QString> Complete_heure(const QString& texte) {
     return t;
 }
 
-std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui) {
+std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui, const QString& ancienne) {
     QString t = texte.trimmed();
     if (t.size() < 7) {
         if (!t.endsWith(QLatin1Char('/'))) t += QLatin1Char('/');
         t += QString::number(aujourdhui.year());
     }
-    const auto d = Lit_date_tapee(t);
+    auto d = Lit_date_tapee(t);
     if (!d) return std::nullopt;
+    // A day typed alone (the cell takes no more) is the same production on another day: its time
+    // stays.
+    if (!t.contains(QLatin1Char(':')))
+        if (const auto avant = foundation::Lit_date_texte(ancienne.trimmed())) d->setTime(avant->time());
     return platform::Texte_date_defaut(*d);
 }
 
-std::optional<QDateTime> Lit_date_tapee(const QString& texte) {
-    const auto d = foundation::Lit_date_texte(texte.trimmed());
-    if (!d || d->date().year() < 1000) return std::nullopt;
-    // Written in the standard form, it must read back as the same moment.
-    if (foundation::Lit_date_texte(platform::Texte_date_defaut(*d)) != d) return std::nullopt;
-    return d;
+std::optional<QString> Valeur_acceptee(int colonne, const QString& texte, const QString& ancienne,
+                                       const QDate& aujourdhui) {
+    const auto texte_de = [&texte](int longueur) -> std::optional<QString> {
+        if (texte.size() > longueur) return std::nullopt;
+        for (const QChar c : texte)
+            if (c.unicode() < 32 || c.unicode() == 127) return std::nullopt;
+        return texte;
+    };
+    const QString t = texte.trimmed();
+    switch (colonne) {
+        case col::lot: {
+            const auto lot = texte_de(16);
+            if (!lot) return std::nullopt;
+            return lot->toUpper();
+        }
+        case col::code: return texte_de(7);
+        case col::supplementation: return texte_de(3);
+        case col::melange:
+        case col::version: {
+            // A whole number of as many characters as the column types: a mix of one digit, a
+            // version of three characters, a sign included.
+            static const QRegularExpression entier(QStringLiteral("^-?[0-9]+$"));
+            if (t.isEmpty()) return t;
+            if (t.size() > (colonne == col::melange ? 1 : 3) || !entier.match(t).hasMatch()) return std::nullopt;
+            return t;
+        }
+        case col::date:
+            if (t.isEmpty()) return t;
+            return Complete_date(t, aujourdhui, ancienne);
+        case col::theorique:
+        case col::reel: {
+            // At most five figures before the point and three after it, nine characters in all.
+            static const QRegularExpression nombre(QStringLiteral("^-?([0-9]{1,5}(\\.[0-9]{0,3})?|\\.[0-9]{1,3})$"));
+            QString n = t;
+            n.replace(QLatin1Char(','), QLatin1Char('.'));
+            if (n.isEmpty()) return n;
+            if (n.size() > 9 || !nombre.match(n).hasMatch()) return std::nullopt;
+            return n;
+        }
+        default: return ancienne;
+    }
 }
+
 
 QString Nom_fabrication(const QString& code, QString& supplementation) {
     const QString formule = formula::Renvoie_formule_par_code_usine(code, true);
@@ -204,7 +262,8 @@ QString Nom_fabrication(const QString& code, QString& supplementation) {
     if (nom.isEmpty() && (!supplementation.isEmpty() || usine.GESTION_SUPPL_FORM)) {
         QString suppl;
         const QString base = formula::Renvoie_base_formule_supplementee(code, suppl);
-        supplementation = suppl;
+        // A supplemented code tells its supplementation; any other code leaves the record's.
+        if (!suppl.isEmpty()) supplementation = suppl;
         if (!base.isEmpty()) {
             const QString f = formula::Renvoie_formule_par_code_usine(base);
             if (platform::Val(f) != 0) nom = formula::Renvoie_description_formule(f);
@@ -217,12 +276,73 @@ QString Nom_fabrication(const QString& code, QString& supplementation) {
     return nom;
 }
 
+namespace {
+
+// The names of the codes of one load, each looked up once.
+using Noms_codes = std::map<std::pair<QString, QString>, std::pair<QString, QString>>;
+
+// Row `ligne` takes the record read (Colonnes_enregistrement).
+void Remplit_ligne(Modele_grille& g, int ligne, const platform::Resultat& r, const QDateTime& date, Noms_codes& noms) {
+    const QString code = formula::Texte(r.Valeur(3)).trimmed();
+    QString supplementation = formula::Texte(r.Valeur(6)).trimmed();
+    QString nom = formula::Texte(r.Valeur(4)).trimmed();
+    if (nom.isEmpty()) {
+        auto it = noms.find({code, supplementation});
+        if (it == noms.end()) {
+            QString suppl = supplementation;
+            const QString trouve = Nom_fabrication(code, suppl);
+            it = noms.emplace(std::make_pair(code, supplementation), std::make_pair(trouve, suppl)).first;
+        }
+        nom = it->second.first;
+        supplementation = it->second.second;
+    }
+    const double theo = platform::Valeur_numerique(r.Valeur(7)) / 1000;
+    const double reel = platform::Valeur_numerique(r.Valeur(8)) / 1000;
+    g.Fixe_texte(ligne, col::numero, QString::number(ligne));
+    g.Fixe_texte(ligne, col::lot, formula::Texte(r.Valeur(0)));
+    g.Fixe_texte(ligne, col::melange, Texte_valeur(r.Valeur(1)));
+    g.Fixe_texte(ligne, col::code, code);
+    g.Fixe_texte(ligne, col::nom, nom);
+    g.Fixe_alignement(ligne, col::nom, Qt::AlignLeft | Qt::AlignVCenter);
+    g.Fixe_texte(ligne, col::version, Texte_valeur(r.Valeur(5)));
+    g.Fixe_texte(ligne, col::supplementation, supplementation);
+    g.Fixe_texte(ligne, col::date, platform::Texte_date_defaut(date));
+    g.Fixe_texte(ligne, col::theorique, foundation::Formate_decimales(theo, QStringLiteral("0.000")));
+    g.Fixe_texte(ligne, col::reel, foundation::Formate_decimales(reel, QStringLiteral("0.000")));
+    g.Fixe_texte(ligne, col::quantite, Texte_nombre(reel));
+    g.Fixe_texte(ligne, col::ok, Texte_valeur(r.Valeur(9)) == QLatin1String("1") ? QStringLiteral("X") : QString());
+    g.Fixe_texte(ligne, col::site, Texte_valeur(r.Valeur(10)));
+    g.Fixe_texte(ligne, col::presentation, formula::Texte(r.Valeur(11)));
+    g.Fixe_texte(ligne, col::produit, formula::Texte(r.Valeur(12)));
+    g.Fixe_texte(ligne, col::societe, formula::Texte(r.Valeur(13)));
+    g.Fixe_texte(ligne, col::code_lu, code);
+    // The key as stored, and what the record held, for the save.
+    g.Fixe_texte(ligne, col::lot_lu, formula::Texte(r.Valeur(0)));
+    g.Fixe_texte(ligne, col::melange_lu, Texte_valeur(r.Valeur(1)));
+    g.Fixe_texte(ligne, col::drapeau_lu, Drapeau_enregistrement(r));
+    g.Fixe_texte(ligne, col::empreinte, Empreinte_enregistrement(r));
+}
+
+// Row `ligne` takes again the record of its key as the base now holds it; False when the base no
+// longer holds it.
+bool Recharge_ligne(Modele_grille& g, int ligne, const Cle_enregistrement& cle) {
+    platform::Resultat_ptr r;
+    Execute_production(QStringLiteral("Select ") + Colonnes_enregistrement() + QStringLiteral(" from ") +
+                           Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                           QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ?"),
+                       {Texte_lie(cle.site), Texte_lie(cle.lot), cle.melange}, &r);
+    if (!r || r->Fin()) return false;
+    Noms_codes noms;
+    Remplit_ligne(g, ligne, *r, Date_lot(r->Valeur(2)).value_or(QDateTime()), noms);
+    return true;
+}
+
+}  // namespace
+
 int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usine) {
     g.Fixe_nb_lignes(2);
     Vide_ligne(g, 1);
-    QString sql = QStringLiteral(
-                      "Select EFAB_NLOT, EFAB_NMEL, EFAB_DATE, EFAB_CFB, EFAB_LIBELLE, EFAB_IFB, EFAB_CFS, EFAB_THEO, "
-                      "EFAB_REEL, EFAB_FLG, EFAB_CUSI, EFAB_PPF, EFAB_CPF, EFAB_SOCIETE from ") +
+    QString sql = QStringLiteral("Select ") + Colonnes_enregistrement() + QStringLiteral(" from ") +
                   Table_production(QStringLiteral("EXPORT_FABRICATION")) + QStringLiteral(" where ");
     QVariantList valeurs;
     if (code_usine) {
@@ -232,8 +352,7 @@ int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usi
     sql += QStringLiteral("EFAB_DATE >= ") + Date_production(p.du) + QStringLiteral(" and EFAB_DATE < ") +
            Date_production(p.au.addDays(1)) + QStringLiteral(" order by EFAB_DATE,EFAB_NLOT");
     int n = 0;
-    // A code's name and supplementation are looked up once per load.
-    std::map<std::pair<QString, QString>, std::pair<QString, QString>> noms;
+    Noms_codes noms;
     try {
         platform::Resultat_ptr r;
         Execute_production(sql, valeurs, &r);
@@ -242,40 +361,7 @@ int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usi
             if (!date || *date < p.debut || *date > p.fin) continue;
             const int ligne = ++n;
             if (ligne >= g.Nb_lignes()) g.Fixe_nb_lignes(ligne + 1);
-            g.Fixe_texte(ligne, col::numero, QString::number(ligne));
-            const QString code = formula::Texte(r->Valeur(3)).trimmed();
-            QString supplementation = formula::Texte(r->Valeur(6)).trimmed();
-            QString nom = formula::Texte(r->Valeur(4)).trimmed();
-            if (nom.isEmpty()) {
-                auto it = noms.find({code, supplementation});
-                if (it == noms.end()) {
-                    QString suppl = supplementation;
-                    const QString trouve = Nom_fabrication(code, suppl);
-                    it = noms.emplace(std::make_pair(code, supplementation), std::make_pair(trouve, suppl)).first;
-                }
-                nom = it->second.first;
-                supplementation = it->second.second;
-            }
-            const double theo = platform::Valeur_numerique(r->Valeur(7)) / 1000;
-            const double reel = platform::Valeur_numerique(r->Valeur(8)) / 1000;
-            g.Fixe_texte(ligne, col::lot, formula::Texte(r->Valeur(0)));
-            g.Fixe_texte(ligne, col::melange, Texte_valeur(r->Valeur(1)));
-            g.Fixe_texte(ligne, col::code, code);
-            g.Fixe_texte(ligne, col::nom, nom);
-            g.Fixe_alignement(ligne, col::nom, Qt::AlignLeft | Qt::AlignVCenter);
-            g.Fixe_texte(ligne, col::version, Texte_valeur(r->Valeur(5)));
-            g.Fixe_texte(ligne, col::supplementation, supplementation);
-            g.Fixe_texte(ligne, col::date, platform::Texte_date_defaut(*date));
-            g.Fixe_texte(ligne, col::theorique, foundation::Formate_decimales(theo, QStringLiteral("0.000")));
-            g.Fixe_texte(ligne, col::reel, foundation::Formate_decimales(reel, QStringLiteral("0.000")));
-            g.Fixe_texte(ligne, col::quantite, Texte_nombre(reel));
-            g.Fixe_texte(ligne, col::ok,
-                         Texte_valeur(r->Valeur(9)) == QLatin1String("1") ? QStringLiteral("X") : QString());
-            g.Fixe_texte(ligne, col::site, Texte_valeur(r->Valeur(10)));
-            g.Fixe_texte(ligne, col::presentation, formula::Texte(r->Valeur(11)));
-            g.Fixe_texte(ligne, col::produit, formula::Texte(r->Valeur(12)));
-            g.Fixe_texte(ligne, col::societe, formula::Texte(r->Valeur(13)));
-            g.Fixe_texte(ligne, col::code_lu, code);
+            Remplit_ligne(g, ligne, *r, *date, noms);
         }
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
@@ -371,17 +457,57 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
     }
 }
 
-void Colle_corrections(Modele_grille& g, const QString& texte) {
-    foundation::Colle_texte(g, texte);
-    Aligne_quantites_collees(g);
-}
+std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const QDate& aujourdhui) {
+    // What each cell held before the paste, for the rules that compare with it.
+    std::map<std::pair<int, int>, QString> anciennes;
+    const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {
+        const QString ancienne = T(g, r, c);
+        anciennes[{r, c}] = ancienne;
+        return Valeur_acceptee(c, valeur, ancienne, aujourdhui);
+    };
+    const std::vector<foundation::Valeur_collee> collees = foundation::Colle_texte(g, texte, false, regle);
 
-void Aligne_quantites_collees(Modele_grille& g) {
-    // The quantity that totals use and the save writes is the real quantity the user sees.
-    for (int r = 1; r < g.Nb_lignes(); ++r) {
-        const auto reel = Nombre_saisi(T(g, r, col::reel));
-        g.Fixe_texte(r, col::quantite, reel ? Texte_nombre(*reel) : QString());
+    std::vector<int> lignes;
+    QStringList refusees;
+    std::vector<std::pair<int, bool>> codes;  // the rows whose code was pasted, and whether it changed
+    for (const foundation::Valeur_collee& v : collees) {
+        if (lignes.empty() || lignes.back() != v.ligne) lignes.push_back(v.ligne);
+        const int r = v.ligne, c = v.colonne;
+        if (v.refusee) {
+            refusees << QStringLiteral("ligne ") + QString::number(r) + QStringLiteral(", ") + T(g, 0, c) +
+                            QStringLiteral(" : ") + v.texte.left(40);
+            continue;
+        }
+        const QString ancienne = anciennes[{r, c}];
+        switch (c) {
+            case col::code:
+                if (T(g, r, c).trimmed() != ancienne.trimmed()) g.Fixe_texte(r, col::nom, QString());
+                codes.emplace_back(r, T(g, r, c).trimmed() != ancienne.trimmed());
+                break;
+            case col::theorique:
+                // A batch made as planned, as when it is typed: the real quantity follows.
+                if (ancienne == T(g, r, col::reel)) {
+                    g.Fixe_texte(r, col::reel, T(g, r, c));
+                    g.Fixe_texte(r, col::quantite, T(g, r, c));
+                }
+                break;
+            case col::reel: g.Fixe_texte(r, col::quantite, T(g, r, c)); break;
+            default: break;
+        }
     }
+    for (const auto& [r, change] : codes)
+        if (!T(g, r, col::code).trimmed().isEmpty()) Regle_code(g, r, change, aujourdhui);
+    if (!refusees.isEmpty()) {
+        constexpr int montrees = 12;
+        QString liste = refusees.mid(0, montrees).join(QLatin1Char('\n'));
+        if (refusees.size() > montrees)
+            liste +=
+                QStringLiteral("\n... et ") + QString::number(refusees.size() - montrees) + QStringLiteral(" autres");
+        platform::MsgBox(QStringLiteral("Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules "
+                                        "gardent leur valeur :\n") +
+                         liste);
+    }
+    return lignes;
 }
 
 bool Entree_corrections(Modele_grille& g, Modele_grille& controle) {
@@ -417,33 +543,13 @@ bool Entree_corrections(Modele_grille& g, Modele_grille& controle) {
     return true;
 }
 
-bool Quitte_cellule_saisie(Modele_grille& g, const Modele_grille& controle, int r, int c, const QDate& aujourdhui) {
-    if (r < 1 || r >= g.Nb_lignes()) return true;
-    if (c == col::date) {
-        if (T(g, r, c).trimmed().isEmpty()) return true;
-        const auto date = Complete_date(T(g, r, c), aujourdhui);
-        g.Fixe_texte(r, c, date.value_or(QString()));
-        if (!date)
-            platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + QString::number(r) + QStringLiteral(" !"));
-        return date.has_value();
-    }
-    if (c == col::melange || c == col::version || c == col::theorique || c == col::reel) {
-        const QString texte = T(g, r, c);
-        if (texte.trimmed().isEmpty() || Nombre_saisi(texte)) return true;
-        // The quantities that took the text as it was typed go with it.
-        if (c == col::reel || (c == col::theorique && T(g, r, col::reel) == texte)) {
-            g.Fixe_texte(r, col::reel, QString());
-            g.Fixe_texte(r, col::quantite, QString());
-        }
-        g.Fixe_texte(r, c, QString());
-        platform::MsgBox(Message_nombre(c, r));
-        return false;
-    }
-    if (c != col::code) return true;
-    const QString code = T(g, r, c).trimmed();
-    if (code.isEmpty() || code == T(controle, r, c)) return true;
+void Regle_code(Modele_grille& g, int r, bool change, const QDate& aujourdhui) {
+    if (r < 1 || r >= g.Nb_lignes()) return;
+    const QString code = T(g, r, col::code).trimmed();
+    if (code.isEmpty()) return;
+    QString formule;
     if (usine.SAISIE_CODE_USINE) {
-        QString formule = formula::Renvoie_formule_par_code_usine(code, true);
+        formule = formula::Renvoie_formule_par_code_usine(code, true);
         QString supplementation;
         if (platform::Val(formule) == 0 && usine.GESTION_SUPPL_FORM) {
             const QString base = formula::Renvoie_base_formule_supplementee(code, supplementation);
@@ -455,18 +561,95 @@ bool Quitte_cellule_saisie(Modele_grille& g, const Modele_grille& controle, int 
         }
         if (platform::Val(formule) != 0) {
             g.Fixe_texte(r, col::nom, formula::Renvoie_description_formule(formule));
-            g.Fixe_texte(r, col::supplementation, supplementation);
-            if (!supplementation.isEmpty()) g.Fixe_texte(r, col::code, formula::Renvoie_code_usine_formule(formule));
+            // A supplemented code tells its supplementation and its base formula's code; any other
+            // code leaves the supplementation the batch was made with.
+            if (!supplementation.isEmpty()) {
+                g.Fixe_texte(r, col::supplementation, supplementation);
+                g.Fixe_texte(r, col::code, formula::Renvoie_code_usine_formule(formule));
+            }
         }
     } else {
-        const QString formule = formula::Renvoie_formule_par_code_gestion(code);
+        formule = formula::Renvoie_formule_par_code_gestion(code);
         if (platform::Val(formule) != 0) g.Fixe_texte(r, col::nom, formula::Renvoie_description_formule(formule));
     }
     if (T(g, r, col::nom).isEmpty()) {
         QApplication::beep();
         platform::MsgBox(usine.SAISIE_CODE_USINE ? QStringLiteral("Code usine ou gestion inconnu !")
                                                  : QStringLiteral("Code gestion inconnu !"));
+        return;
     }
+    if (!change || platform::Val(formule) == 0) return;
+
+    // Another formula: the version the batch was made at is one of its own, that of its day.
+    const auto jour = Lit_date_tapee(T(g, r, col::date));
+    if (jour) {
+        const int32_t numero = int32_t(platform::Val(formule));
+        const int16_t interne = formula::Renvoie_version_en_production(numero, *jour);
+        QDateTime date = *jour;
+        const int16_t version = interne > 0 ? formula::Renvoie_version_affichee_en_production(formule, date) : 0;
+        if (version > 0) {
+            g.Fixe_texte(r, col::version, QString::number(version));
+            return;
+        }
+    }
+    const QString question =
+        QStringLiteral("La formule ") + code +
+        (jour ? QStringLiteral(" n'a pas de version en production le ") + jour->toString(QStringLiteral("dd/MM/yyyy"))
+              : QStringLiteral(" est sur une ligne sans date")) +
+        QStringLiteral(" : quelle version a été fabriquée à la ligne ") + QString::number(r) + QStringLiteral(" ?");
+    for (;;) {
+        const auto reponse = platform::InputBox(question, QString(), T(g, r, col::version).trimmed());
+        if (!reponse || reponse->trimmed().isEmpty()) {
+            // Not known: the save asks for it.
+            g.Fixe_texte(r, col::version, QString());
+            return;
+        }
+        const auto version = Valeur_acceptee(col::version, *reponse, QString(), aujourdhui);
+        if (version && platform::Val(*version) > 0) {
+            g.Fixe_texte(r, col::version, *version);
+            return;
+        }
+        platform::MsgBox(QStringLiteral("La version de formule à la ligne ") + QString::number(r) +
+                         QStringLiteral(" est incorrecte !"));
+    }
+}
+
+bool Quitte_cellule_saisie(Modele_grille& g, int r, int c, const QDate& aujourdhui) {
+    if (r < 1 || r >= g.Nb_lignes()) return true;
+    const std::optional<QString> avant = g.Texte_avant_saisie(r, c);
+    // A value refused: the one it replaced comes back (and the quantities that followed it), or,
+    // when that is not known, the cell is emptied with them.
+    const auto refuse = [&](const QString& message) {
+        if (!g.Retablit_avant_saisie(r, c)) {
+            if (c == col::reel || (c == col::theorique && T(g, r, col::reel) == T(g, r, c))) {
+                g.Fixe_texte(r, col::reel, QString());
+                g.Fixe_texte(r, col::quantite, QString());
+            }
+            g.Fixe_texte(r, c, QString());
+        }
+        platform::MsgBox(message);
+        return false;
+    };
+    if (c == col::date) {
+        if (T(g, r, c).trimmed().isEmpty()) return true;
+        const auto date = Complete_date(T(g, r, c), aujourdhui, avant.value_or(QString()));
+        if (!date)
+            return refuse(QStringLiteral("Date incorrecte à la ligne ") + QString::number(r) + QStringLiteral(" !"));
+        g.Fixe_texte(r, c, *date);
+        return true;
+    }
+    if (c == col::melange || c == col::version || c == col::theorique || c == col::reel) {
+        const QString texte = T(g, r, c);
+        if (texte.trimmed().isEmpty() || Nombre_saisi(texte)) return true;
+        return refuse(Message_nombre(c, r));
+    }
+    if (c != col::code || !avant) return true;
+    // A code typed: looked up when it is another than the row had, or when the typing emptied the
+    // name of the same code typed again.
+    const bool change = avant->trimmed() != T(g, r, c).trimmed();
+    // Once: the cell entered again and left as it stands asks nothing more.
+    g.Oublie_saisie();
+    if (change || T(g, r, col::nom).isEmpty()) Regle_code(g, r, change, aujourdhui);
     return true;
 }
 
@@ -525,19 +708,85 @@ QString Message_doublons(int nombre) {
     return QString::number(nombre) + QStringLiteral(" doublons présumés ont été trouvés !");
 }
 
-bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
-    if (!foundation::Grille_modifiee(g, controle)) return true;
+namespace {
+
+// A save stopped before anything was committed, and why.
+struct Refus_enregistrement {
+    QString message;
+};
+
+// What the save says of a cell whose value the rules of its column refuse.
+QString Message_cellule(int colonne, int r) {
+    const QString ligne = QString::number(r);
+    switch (colonne) {
+        case col::lot: return QStringLiteral("Le lot à la ligne ") + ligne + QStringLiteral(" est incorrect !");
+        case col::code: return QStringLiteral("Le code à la ligne ") + ligne + QStringLiteral(" est incorrect !");
+        case col::supplementation:
+            return QStringLiteral("La supplémentation à la ligne ") + ligne + QStringLiteral(" est incorrecte !");
+        case col::date: return QStringLiteral("Date incorrecte à la ligne ") + ligne + QStringLiteral(" !");
+        default: return Message_nombre(colonne, r);
+    }
+}
+
+// The cells of row `r` that differ from its snapshot row `s`, as the base takes them.
+Changements Changements_ligne(const Modele_grille& g, int r, const Modele_grille& c, int s) {
+    Changements ch;
+    const auto change = [&](int k) { return T(g, r, k) != T(c, s, k); };
+    if (change(col::lot)) ch.lot = T(g, r, col::lot);
+    if (change(col::melange)) ch.melange = int32_t(platform::Val(T(g, r, col::melange)));
+    if (change(col::code)) ch.code = T(g, r, col::code).trimmed();
+    if (change(col::nom)) ch.libelle = T(g, r, col::nom);
+    if (change(col::version)) ch.version = platform::Val(T(g, r, col::version));
+    if (change(col::supplementation)) ch.supplementation = T(g, r, col::supplementation).trimmed();
+    if (change(col::date)) ch.date = Lit_date_tapee(T(g, r, col::date));
+    if (change(col::theorique)) ch.theorique = Nombre_saisi(T(g, r, col::theorique)).value_or(0);
+    if (change(col::reel) || change(col::quantite)) ch.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
+    return ch;
+}
+
+// The record as read (its print and its flag), still the one the base holds.
+bool Inchange(const std::optional<Etat_enregistrement>& etat, const Modele_grille& g, int r) {
+    return etat && etat->nombre == 1 && etat->empreinte == T(g, r, col::empreinte) &&
+           etat->drapeau == T(g, r, col::drapeau_lu);
+}
+
+QString Message_rechargees(const QStringList& lots, bool autres) {
+    const bool une = lots.size() == 1;
+    QString texte = une ? QStringLiteral("La fabrication du lot ") + lots.front()
+                        : QStringLiteral("Les fabrications des lots ") + lots.join(QStringLiteral(", "));
+    texte += une ? QStringLiteral(
+                       " a été modifiée dans la base de l'usine depuis son chargement (une récupération "
+                       "ou un autre poste) : elle est rechargée telle que la base la tient, sans vos "
+                       "corrections.")
+                 : QStringLiteral(
+                       " ont été modifiées dans la base de l'usine depuis leur chargement (une "
+                       "récupération ou un autre poste) : elles sont rechargées telles que la base les "
+                       "tient, sans vos corrections.");
+    if (autres) texte += QStringLiteral(" Les autres modifications sont enregistrées.");
+    return texte;
+}
+
+}  // namespace
+
+bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rapport) {
+    if (!foundation::Grille_modifiee(g, controle)) {
+        if (rapport) platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
+        return true;
+    }
     const QDate aujourdhui = platform::Aujourdhui();
     const int derniere = g.Nb_lignes() - 1;
+    // The snapshot row holding the same record as each row; 0 for a row typed here.
+    std::vector<int> controles(size_t(derniere + 1), 0);
+    for (int r = 1; r <= derniere; ++r) controles[size_t(r)] = Meme_ligne(g, r, controle);
+    const auto a_ecrire = [&](int r) {
+        const int s = controles[size_t(r)];
+        return Fait_un_enregistrement(g, r) && !(s != 0 && Meme_enregistrement(g, r, controle, s));
+    };
 
-    // 1. Every row with a code must make a record. A record read without a code is checked only
-    // when it is to be written again: as the factory stored it, it does not stop the save of others.
+    // 1. Every row to be written is checked: a record left as it was read, as the factory stored
+    // it, does not stop the save of others.
     for (int r = 1; r <= derniere; ++r) {
-        if (!Fait_un_enregistrement(g, r)) continue;
-        if (Lu_sans_code(g, r)) {
-            const int s = Ligne_du_lot(controle, Site_ligne(g, r), T(g, r, col::lot), T(g, r, col::melange));
-            if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
-        }
+        if (!a_ecrire(r)) continue;
         const QString ligne = QString::number(r);
         const auto reel = Nombre_saisi(T(g, r, col::reel));
         if (!reel || *reel == 0) {
@@ -550,7 +799,8 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
                 platform::MsgBox(Message_nombre(k, r));
                 return false;
             }
-        const auto date = foundation::Lit_date_texte(T(g, r, col::date).trimmed());
+        // A date the base or the factory's files would not read back as typed (a year 226).
+        const auto date = Lit_date_tapee(T(g, r, col::date));
         if (!date) {
             platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + ligne + QStringLiteral(" !"));
             return false;
@@ -569,6 +819,15 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
                              QStringLiteral(" est manquante !"));
             return false;
         }
+        // Every cell the user filled, again by the rules of a value typed there, whichever way it
+        // came; what the factory stored is the factory's.
+        const int s = controles[size_t(r)];
+        for (int k : colonnes_saisies)
+            if ((s == 0 || T(g, r, k) != T(controle, s, k)) &&
+                !Valeur_acceptee(k, T(g, r, k), T(g, r, k), aujourdhui)) {
+                platform::MsgBox(Message_cellule(k, r));
+                return false;
+            }
     }
 
     // 2. Batch numbers: the row numbers when no row has one.
@@ -588,6 +847,22 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
                 return false;
             }
 
+    // The records the save deletes: those of rows removed, or whose code the user emptied. Asked.
+    std::vector<int> suppressions;
+    for (int s = 1; s < controle.Nb_lignes(); ++s) {
+        if (!Lu(controle, s)) continue;
+        const int r = Meme_ligne(controle, s, g);
+        if (r == 0 || !Fait_un_enregistrement(g, r)) suppressions.push_back(s);
+    }
+    if (!suppressions.empty()) {
+        const bool une = suppressions.size() == 1;
+        const QString question = QStringLiteral("Cet enregistrement supprime ") + QString::number(suppressions.size()) +
+                                 (une ? QStringLiteral(" fabrication de la base de l'usine, avec ses composants")
+                                      : QStringLiteral(" fabrications de la base de l'usine, avec leurs composants")) +
+                                 QStringLiteral(" : voulez-vous continuer ?");
+        if (platform::MsgBox(question, platform::Boutons::OuiNon) != platform::Reponse::Oui) return false;
+    }
+
     // A row typed without a mix is stored as mix 1: its cell says so, so that the row and its record
     // stay one (a later change finds it, the flags address it). It gets no component rebuild.
     std::vector<bool> sans_melange(size_t(derniere + 1), false);
@@ -605,70 +880,108 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
         int ligne, controle;
     };
     std::vector<Reconstruction> a_reconstruire;
-    std::vector<std::pair<int, Enregistrement>> ecrits;
+    std::vector<std::pair<int, Etat_enregistrement>> ecrits;
+    std::vector<int> perimees;               // rows whose record changed in the base since loaded
+    std::vector<int> suppressions_perimees;  // snapshot rows of records not deleted for that reason
+    int supprimees = 0;
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
-        for (int s = 1; s < controle.Nb_lignes(); ++s) {
-            const QString lot = T(controle, s, col::lot);
-            if (lot.isEmpty() && T(controle, s, col::code).isEmpty()) continue;
-            const QString site = Site_ligne(controle, s);
-            const int r = Ligne_du_lot(g, site, lot, T(controle, s, col::melange));
-            if (r != 0 && Meme_enregistrement(g, r, controle, s)) continue;
-            // A record changed in nothing it is made of (its day, its name, its theoretical
-            // quantity) keeps its components; so does one without a code, which nothing could
-            // rebuild.
-            const bool garde_composants =
-                r != 0 && (Lu_sans_code(g, r) || (Fait_un_enregistrement(g, r) && Memes_composants(g, r, controle, s)));
-            Supprime_enregistrement(base, site, lot, int32_t(platform::Val(T(controle, s, col::melange))),
-                                    !garde_composants);
+        // A MySQL base counts only the rows whose values change: the record, locked since it was
+        // read again, may already hold the values written.
+        const bool compte_changees = Base_mysql();
+        const auto cle_nouvelle = [&g](int r) {
+            return Cle_enregistrement{Site_ligne(g, r), T(g, r, col::lot),
+                                      int32_t(platform::Val(T(g, r, col::melange)))};
+        };
+        const auto libre = [&](const Cle_enregistrement& cle, int r) {
+            if (Etat_stocke(base, cle))
+                throw Refus_enregistrement{QStringLiteral("Le lot ") + cle.lot +
+                                           QStringLiteral(" existe déjà dans la base de l'usine : la ligne ") +
+                                           QString::number(r) + QStringLiteral(" ne peut pas y être enregistrée !")};
+        };
+        for (int s : suppressions) {
+            const Cle_enregistrement cle = Cle_lue(controle, s);
+            const auto etat = Etat_stocke(base, cle);
+            if (!etat) continue;  // gone already
+            if (!Inchange(etat, controle, s) ||
+                Supprime_enregistrement_lu(base, cle, T(controle, s, col::drapeau_lu), true) == 0) {
+                suppressions_perimees.push_back(s);
+                continue;
+            }
+            ++supprimees;
         }
         for (int r = 1; r <= derniere; ++r) {
-            if (!Fait_un_enregistrement(g, r)) continue;
-            const int s = Ligne_du_lot(controle, Site_ligne(g, r), T(g, r, col::lot), T(g, r, col::melange));
-            if (s != 0 && Meme_enregistrement(g, r, controle, s)) continue;
-            Enregistrement e;
-            e.site = Site_ligne(g, r);
-            e.lot = T(g, r, col::lot);
-            e.melange = int32_t(platform::Val(T(g, r, col::melange)));
-            e.date = *foundation::Lit_date_texte(T(g, r, col::date).trimmed());
-            e.code = T(g, r, col::code).trimmed();
-            e.supplementation = T(g, r, col::supplementation).trimmed();
-            e.version = platform::Val(T(g, r, col::version));
-            e.theorique = Nombre_saisi(T(g, r, col::theorique)).value_or(0);
-            e.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
-            e.integre = T(g, r, col::ok) == QLatin1String("X");
-            e.libelle = T(g, r, col::nom);
-            // A record read from the base keeps what the grid does not show; its product code
-            // follows its code only when the user changed that.
-            if (!T(g, r, col::site).trimmed().isEmpty()) {
-                e.presentation = T(g, r, col::presentation);
-                e.societe = T(g, r, col::societe);
-                if (e.code == T(g, r, col::code_lu).trimmed()) e.produit = T(g, r, col::produit);
+            if (!a_ecrire(r)) continue;
+            const int s = controles[size_t(r)];
+            const Cle_enregistrement nouvelle = cle_nouvelle(r);
+            if (Lu(g, r)) {
+                const Cle_enregistrement cle = Cle_lue(g, r);
+                const auto etat = Etat_stocke(base, cle);
+                if (s == 0 || !Inchange(etat, g, r)) {
+                    perimees.push_back(r);
+                    continue;
+                }
+                const bool cle_changee = !(nouvelle == cle);
+                if (cle_changee) libre(nouvelle, r);
+                const long n = Met_a_jour_enregistrement(base, cle, T(g, r, col::drapeau_lu),
+                                                         Changements_ligne(g, r, controle, s));
+                if (n == 0 && !compte_changees) {
+                    perimees.push_back(r);
+                    continue;
+                }
+                // A record changed in what it is made of gets new components (none can be built
+                // without a code: it keeps those it has); otherwise they follow its key.
+                const bool composants = !Lu_sans_code(g, r) && !Memes_composants(g, r, controle, s);
+                if (composants) {
+                    Supprime_composants(base, cle.site, cle.lot, cle.melange);
+                    a_reconstruire.push_back({r, s});
+                } else if (cle_changee) {
+                    Deplace_composants(base, cle, nouvelle);
+                }
+            } else {
+                libre(nouvelle, r);
+                Enregistrement e;
+                e.site = nouvelle.site;
+                e.lot = nouvelle.lot;
+                e.melange = nouvelle.melange;
+                e.date = *Lit_date_tapee(T(g, r, col::date));
+                e.code = T(g, r, col::code).trimmed();
+                e.supplementation = T(g, r, col::supplementation).trimmed();
+                e.version = platform::Val(T(g, r, col::version));
+                e.theorique = Nombre_saisi(T(g, r, col::theorique)).value_or(0);
+                e.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
+                e.integre = T(g, r, col::ok) == QLatin1String("X");
+                e.libelle = T(g, r, col::nom);
+                Insere_enregistrement(base, e);
+                if (!sans_melange[size_t(r)]) a_reconstruire.push_back({r, 0});
             }
-            Insere_enregistrement(base, e);
-            ecrits.emplace_back(r, e);
-            // Without a code there is no formula to build components from: those it has stay.
-            if (!e.code.isEmpty() && (s != 0 || !sans_melange[size_t(r)])) a_reconstruire.push_back({r, s});
+            if (const auto apres = Etat_stocke(base, nouvelle)) ecrits.emplace_back(r, *apres);
         }
         transaction.Valide();
+    } catch (const Refus_enregistrement& refus) {
+        platform::MsgBox(refus.message);
+        return false;
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
         return false;
     }
     // The rows now hold what their records hold, for the next save.
     for (const auto& [r, e] : ecrits) {
-        g.Fixe_texte(r, col::site, e.site);
-        g.Fixe_texte(r, col::presentation, e.presentation.value_or(QStringLiteral("VRAC")));
-        g.Fixe_texte(r, col::produit, e.produit.value_or(e.code));
-        g.Fixe_texte(r, col::societe, e.societe.value_or(usine.CODE_REGION));
+        g.Fixe_texte(r, col::site, Site_ligne(g, r));
+        g.Fixe_texte(r, col::lot_lu, T(g, r, col::lot));
+        g.Fixe_texte(r, col::melange_lu, T(g, r, col::melange));
+        g.Fixe_texte(r, col::drapeau_lu, e.drapeau);
+        g.Fixe_texte(r, col::empreinte, e.empreinte);
+        g.Fixe_texte(r, col::presentation, e.presentation);
+        g.Fixe_texte(r, col::produit, e.produit);
+        g.Fixe_texte(r, col::societe, e.societe);
         g.Fixe_texte(r, col::code_lu, e.code);
     }
 
     // 6. The components of the records written, each batch on its own.
     for (const Reconstruction& k : a_reconstruire) {
         const int r = k.ligne, s = k.controle;
-        if (s != 0 && Memes_composants(g, r, controle, s)) continue;
         Composants_fabrication b;
         b.code_usine = T(g, r, col::code).trimmed();
         b.version = int32_t(platform::Val(T(g, r, col::version)));
@@ -683,14 +996,52 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle) {
             b.tonnes_precedentes = Nombre_saisi(T(controle, s, col::quantite)).value_or(0);
             b.supplementation_precedente = T(controle, s, col::supplementation).trimmed();
         }
-        b.date = foundation::Lit_date_texte(T(g, r, col::date).trimmed())->date();
+        b.date = Lit_date_tapee(T(g, r, col::date))->date();
         if (!Ecrit_composants_fabrication(b))
             platform::MsgBox(QStringLiteral("La formule ") + b.code_usine +
                              QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
     }
 
+    // The records changed in the base since they were loaded come back as the base holds them: a
+    // row whose record is gone goes, a record whose deletion was refused comes back.
+    QStringList lots_recharges;
+    try {
+        g.Fixe_redessin(false);
+        for (int r : perimees) lots_recharges << T(g, r, col::lot_lu).trimmed();
+        for (int s : suppressions_perimees) lots_recharges << T(controle, s, col::lot_lu).trimmed();
+        std::vector<int> parties;
+        for (int r : perimees)
+            if (!Recharge_ligne(g, r, Cle_lue(g, r))) parties.push_back(r);
+        for (int s : suppressions_perimees) {
+            int r = Meme_ligne(controle, s, g);
+            if (r == 0) {
+                r = g.Nb_lignes();
+                g.Fixe_nb_lignes(r + 1);
+            }
+            if (!Recharge_ligne(g, r, Cle_lue(controle, s))) parties.push_back(r);
+        }
+        std::sort(parties.begin(), parties.end(), std::greater<>());
+        for (int r : parties) {
+            if (g.Nb_lignes() <= 2)
+                Vide_ligne(g, r);
+            else
+                g.Supprime_ligne(r);
+        }
+        Renumerote(g);
+        g.Fixe_redessin(true);
+    } catch (const platform::Erreur_base& e) {
+        g.Fixe_redessin(true);
+        Signale_erreur_base(e);
+    }
+
     foundation::Copie_grille_controle(g, controle);
     Maj_date_derniere_recup();
+    const bool ecrit = !ecrits.empty() || supprimees > 0;
+    if (!lots_recharges.isEmpty())
+        platform::MsgBox(Message_rechargees(lots_recharges, ecrit));
+    else if (rapport)
+        platform::MsgBox(ecrit ? QStringLiteral("Enregistrement effectué !")
+                               : QStringLiteral("Aucun changement effectué !"));
     return true;
 }
 

@@ -8,8 +8,10 @@
 // 7 date, 8 theoretical and 9 real quantity as shown, 10 (hidden) the real quantity totals use and
 // the save writes, 11 "X" when the record is taken into the formulation system. Hidden after them,
 // what a record read from the base holds and the grid does not show: its site, presentation,
-// product code and company, and the code it was read with; a save writes a changed record back with
-// them (under its own site, whatever the factory opened), and they are empty on a row typed here.
+// product code and company, the code it was read with, its key as stored (batch and mix), its flag
+// as read and a print of the rest (Empreinte_enregistrement). A save writes into a record read from
+// the base only the cells the user changed (under its own site, whatever the factory opened), and
+// only while the base still holds it as it was read; all of them are empty on a row typed here.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -26,8 +28,9 @@ namespace colonnes_saisie {
 inline constexpr int numero = 0, lot = 1, melange = 2, code = 3, nom = 4, version = 5, supplementation = 6, date = 7,
                      theorique = 8, reel = 9, quantite = 10, ok = 11;
 inline constexpr int nombre = 12;  // the columns the user sees and types in
-inline constexpr int site = 12, presentation = 13, produit = 14, societe = 15, code_lu = 16;
-inline constexpr int nombre_total = 17;
+inline constexpr int site = 12, presentation = 13, produit = 14, societe = 15, code_lu = 16, lot_lu = 17,
+                     melange_lu = 18, drapeau_lu = 19, empreinte = 20;
+inline constexpr int nombre_total = 21;
 }  // namespace colonnes_saisie
 
 // The grid's columns, headers and widths (manual mode hides batch, mix, supplementation and the
@@ -53,15 +56,19 @@ std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QS
 // A time box left: completed on the right with the end of "00:00:00" (08 gives 08:00:00); nothing
 // when the result is no time.
 std::optional<QString> Complete_heure(const QString& texte);
-// A date as typed in a grid, read as the base and the factory's files can hold it: nothing for a
-// text that is no date, nor for a year of fewer than four digits ("30/01/0226" reads as the year
-// 226, which the standard form, the base and the files' two-digit years would each turn into
-// another day or refuse at the save).
-std::optional<QDateTime> Lit_date_tapee(const QString& texte);
 // A date cell left: a text shorter than 7 characters takes the year of `aujourdhui` ("12/03" gives
-// "12/03/2026"), and the date is written in the standard form (the time when it is not midnight).
-// Nothing when it is no date (Lit_date_tapee).
-std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui);
+// "12/03/2026"), a day given without its time keeps the time of `ancienne` (the value it replaces),
+// and the date is written in the standard form (the time when it is not midnight). Nothing when it
+// is no date (foundation::Lit_date_tapee).
+std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui,
+                                     const QString& ancienne = QString());
+
+// The rules of a value put into a column of the record grid, typed or pasted: what the column
+// takes ("" empties it), written as the cell holds it (a batch upper-cased, a date completed and in
+// the standard form, keeping the time of `ancienne`, a number with a point); nothing when the
+// column refuses it. Columns that take no typing (name, flag, the hidden ones) give `ancienne`.
+std::optional<QString> Valeur_acceptee(int colonne, const QString& texte, const QString& ancienne,
+                                       const QDate& aujourdhui);
 
 // The name shown for a record that carries none: the formula found by factory code, or (with a
 // supplementation in column 6, or when the factory manages supplemented formulas) the base formula
@@ -91,11 +98,12 @@ double Calcule_total(const foundation::Modele_grille& grille, int de, int a);
 // emptying the name of `ligne_memorisee`, quantities also into the hidden quantity). Gives True
 // when the total must be shown again. Column 11 is not handled here (the flag, posted_tonnage.h).
 bool Saisit_correction(foundation::Modele_grille& grille, int code, int ligne_memorisee);
-// Ctrl+V: the clipboard's text from the current cell (the grid emptied first, as every paste
-// does), the hidden quantity following the real quantity pasted.
-void Colle_corrections(foundation::Modele_grille& grille, const QString& texte);
-// After a paste: the hidden quantity of every row is its real quantity.
-void Aligne_quantites_collees(foundation::Modele_grille& grille);
+// Ctrl+V: the clipboard's text from the current cell, each value into the cell it covers and
+// nothing else, by the rules of a value typed there (Valeur_acceptee): the real quantity follows a
+// theoretical one that equalled it, the hidden quantity the real one, a code changed empties the
+// name and takes its formula's (Regle_code). A value refused leaves its cell as it was, and the user
+// is told which. Gives the rows the values went to.
+std::vector<int> Colle_corrections(foundation::Modele_grille& grille, const QString& texte, const QDate& aujourdhui);
 
 // Enter: to the next visible column (the name skipped), then to column 3 of the next row; past the
 // last row a new row (in the snapshot too, so that an empty new row is no change) with the date of
@@ -103,14 +111,20 @@ void Aligne_quantites_collees(foundation::Modele_grille& grille);
 // "000". Gives True when a row was added.
 bool Entree_corrections(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
 
+// The code of row `ligne`, typed or pasted: the name of its formula (found by factory code, then as
+// a supplemented code, then by management code), the supplementation of a supplemented code (any
+// other keeps the row's), or "Code usine ou gestion inconnu !" / "Code gestion inconnu !". With
+// `change` (the code is another than the row had) the row takes the version of that formula in
+// production on its day, and the user is asked for it when there is none (the row has no day, or
+// the formula no version): cancelled, the version is emptied for the save to ask again.
+void Regle_code(foundation::Modele_grille& grille, int ligne, bool change, const QDate& aujourdhui);
+
 // Leaving a cell (`ligne`, `colonne`): the date rule of column 7 (False: refused with "Date
-// incorrecte à la ligne n !", the cell is emptied; the caller beeps), the number rule of columns 2,
-// 5, 8 and 9 (a text that is no number, such as a lone "-", is refused with the column's message
-// and emptied, with the quantities that follow it; False), and the code rule of column 3, which
-// fills the name and the supplementation, or tells "Code usine ou gestion inconnu !" / "Code
-// gestion inconnu !".
-bool Quitte_cellule_saisie(foundation::Modele_grille& grille, const foundation::Modele_grille& controle, int ligne,
-                           int colonne, const QDate& aujourdhui);
+// incorrecte à la ligne n !"; the caller beeps), the number rule of columns 2, 5, 8 and 9 (a text
+// that is no number, such as a lone "-", is refused with the column's message; False), and the code
+// rule of column 3 (Regle_code, for a code typed). A value refused gives way to the one it replaced
+// (with the quantities that follow it), or empties its cell when that is not known.
+bool Quitte_cellule_saisie(foundation::Modele_grille& grille, int ligne, int colonne, const QDate& aujourdhui);
 
 // Delete: the rows `de` to `a` removed and the grid renumbered (a single data row is emptied
 // instead); the current row stays inside the grid.
@@ -125,15 +139,20 @@ std::vector<std::pair<int, int>> Doublons_presumes(const foundation::Modele_gril
 QString Message_doublons(int nombre);
 
 // Saves the grid's differences with its snapshot into the production base, in one transaction: a
-// record is its site, batch and mix; the old record of each row gone or changed in anything the
-// base keeps (quantities, name and flag included) is deleted (with its components, unless its code,
-// version, supplementation and real quantity stayed), each new or changed row inserted, a record
-// read from the base keeping its site, presentation, company and product code (unless its code was
-// changed). A record read without a code is written back without one (and keeps its components)
-// unless the user typed one: only a row removed, or whose code the user emptied, loses its record. The components of new rows and of rows changed in what they are made of are then
-// rebuilt, the snapshot taken again and the factory's last production day refreshed. Nothing
-// happens for a grid equal to its snapshot. False, with its message, when a row is refused or the
-// base refuses a statement (the base is then as it was, the grid keeps the user's work).
-bool Enregistre_fabrications(foundation::Modele_grille& grille, foundation::Modele_grille& controle);
+// record is its site, batch and mix. Every row to be written is checked again, cell by cell, by the
+// rules of a value typed (Valeur_acceptee) and those of a record; a save that deletes records asks
+// first, naming how many. A record read from the base gets only the cells the user changed (its
+// batch and mix too: its components follow it), and only while the base holds it as it was read,
+// its flag above all: one changed since (a retrieval posted and flagged it, another machine saved
+// it) is left as the base holds it, reloaded into the grid without the user's changes, and the user
+// is told. A row removed, or whose code the user emptied, loses its record and components; a new row
+// is inserted, unless its key is already a record's. A record read without a code keeps it Null.
+// The components of new rows and of rows changed in what they are made of are then rebuilt, the
+// snapshot taken again and the factory's last production day refreshed. Nothing happens for a grid
+// equal to its snapshot. With `rapport`, the user is told it was saved ("Enregistrement effectué !",
+// or "Aucun changement effectué !"). False, with its message, when a row is refused or the base
+// refuses a statement (the base is then as it was, the grid keeps the user's work).
+bool Enregistre_fabrications(foundation::Modele_grille& grille, foundation::Modele_grille& controle,
+                             bool rapport = false);
 
 }  // namespace production

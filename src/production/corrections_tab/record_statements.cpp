@@ -38,6 +38,29 @@ void Supprime_composants_site(const platform::Connexion_ptr& base, const QString
 // Kilograms to the gram.
 double Kilos(double tonnes) { return std::round(tonnes * 1000 * 1000) / 1000; }
 
+// The name shown, as the base takes it: cut to its column, Null when empty or a number.
+QVariant Valeur_libelle(const QString& nom) {
+    const QString libelle = nom.trimmed();
+    if (libelle.isEmpty() || platform::IsNumeric(libelle)) return QVariant();
+    return Texte_lie(libelle.left(longueur_libelle));
+}
+
+constexpr int indice_drapeau = 9;  // EFAB_FLG among Colonnes_enregistrement
+
+// A value read as the engine gives it, to the last digit.
+QString Texte_brut(const QVariant& v) {
+    if (platform::Est_type_nombre(v)) return QString::number(v.toDouble(), 'g', 17);
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODateWithMs);
+    return v.toString();
+}
+
+// The flag a record must still have: the one read, Null included.
+QString Condition_drapeau(const QString& drapeau, QVariantList& valeurs) {
+    if (drapeau.isEmpty()) return QStringLiteral("EFAB_FLG is null");
+    valeurs << drapeau.toDouble();
+    return QStringLiteral("EFAB_FLG = ?");
+}
+
 }  // namespace
 
 QString Date_heure_production(const QDateTime& moment) {
@@ -47,20 +70,111 @@ QString Date_heure_production(const QDateTime& moment) {
            QStringLiteral("', 'dd/mm/yyyy hh24:mi:ss')");
 }
 
-void Supprime_enregistrement(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
-                             int32_t melange, bool composants) {
-    if (composants) Supprime_composants_site(base, Site(site), lot, melange);
-    foundation::Execute_requete(QStringLiteral("Delete from ") +
-                                    Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                                    QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ?"),
-                                {Texte_lie(Site(site)), Texte_lie(lot), melange}, base);
+QString Colonnes_enregistrement() {
+    return QStringLiteral(
+        "EFAB_NLOT, EFAB_NMEL, EFAB_DATE, EFAB_CFB, EFAB_LIBELLE, EFAB_IFB, EFAB_CFS, EFAB_THEO, EFAB_REEL, "
+        "EFAB_FLG, EFAB_CUSI, EFAB_PPF, EFAB_CPF, EFAB_SOCIETE");
+}
+
+QString Empreinte_enregistrement(const platform::Resultat& r) {
+    QString empreinte;
+    for (int i = 0; i < 14; ++i) {
+        if (i == indice_drapeau) continue;
+        const QVariant v = r.Valeur(i);
+        // Each value marked and measured: a Null, an empty text and a text holding the separator
+        // never read as one another.
+        const QString t = Texte_brut(v);
+        empreinte += v.isNull()
+                         ? QStringLiteral("N;")
+                         : QStringLiteral("V") + QString::number(t.size()) + QLatin1Char(':') + t + QLatin1Char(';');
+    }
+    return empreinte;
+}
+
+QString Drapeau_enregistrement(const platform::Resultat& r) {
+    const QVariant v = r.Valeur(indice_drapeau);
+    return v.isNull() ? QString() : Texte_brut(v);
+}
+
+std::optional<Etat_enregistrement> Etat_stocke(const platform::Connexion_ptr& base, const Cle_enregistrement& cle) {
+    QString sql = QStringLiteral("Select ") + Colonnes_enregistrement() + QStringLiteral(" from ") +
+                  Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                  QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ?");
+    // Held until the commit: nobody changes it between this read and the write that follows.
+    if (Base_mysql()) sql += QStringLiteral(" for update");
+    platform::Resultat_ptr r;
+    foundation::Execute_requete(sql, {Texte_lie(Site(cle.site)), Texte_lie(cle.lot), cle.melange}, base, &r);
+    if (!r || r->Fin()) return std::nullopt;
+    Etat_enregistrement e;
+    e.empreinte = Empreinte_enregistrement(*r);
+    e.drapeau = Drapeau_enregistrement(*r);
+    e.code = r->Valeur(3).isNull() ? QString() : r->Valeur(3).toString().trimmed();
+    e.presentation = r->Valeur(11).isNull() ? QString() : r->Valeur(11).toString();
+    e.produit = r->Valeur(12).isNull() ? QString() : r->Valeur(12).toString();
+    e.societe = r->Valeur(13).isNull() ? QString() : r->Valeur(13).toString();
+    for (; !r->Fin(); r->Suivant()) ++e.nombre;
+    return e;
+}
+
+bool Changements::Vide() const {
+    return !lot && !melange && !code && !libelle && !version && !supplementation && !date && !theorique && !reel;
+}
+
+long Met_a_jour_enregistrement(const platform::Connexion_ptr& base, const Cle_enregistrement& cle,
+                               const QString& drapeau, const Changements& c) {
+    QStringList ensembles;
+    QVariantList valeurs;
+    const auto ajoute = [&](const char* colonne, const QVariant& v) {
+        ensembles << QLatin1String(colonne) + QStringLiteral(" = ?");
+        valeurs << v;
+    };
+    if (c.lot) ajoute("EFAB_NLOT", Texte_lie(*c.lot));
+    if (c.melange) ajoute("EFAB_NMEL", *c.melange);
+    if (c.code) {
+        ajoute("EFAB_CFB", c.code->isEmpty() ? QVariant() : Texte_lie(*c.code));
+        ajoute("EFAB_CPF", c.code->isEmpty() ? QVariant() : Texte_lie(*c.code));
+    }
+    if (c.libelle) ajoute("EFAB_LIBELLE", Valeur_libelle(*c.libelle));
+    if (c.version) ajoute("EFAB_IFB", *c.version);
+    if (c.supplementation) ajoute("EFAB_CFS", Texte_lie(*c.supplementation));
+    if (c.theorique) ajoute("EFAB_THEO", Kilos(*c.theorique));
+    if (c.reel) ajoute("EFAB_REEL", Kilos(*c.reel));
+    // The date in the engine's own form, written by the program.
+    if (c.date) ensembles << QStringLiteral("EFAB_DATE = ") + Date_heure_production(*c.date);
+    if (ensembles.isEmpty()) return 1;
+    valeurs << Texte_lie(Site(cle.site)) << Texte_lie(cle.lot) << cle.melange;
+    return foundation::Execute_ecriture(
+        QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) + QStringLiteral(" set ") +
+            ensembles.join(QStringLiteral(", ")) +
+            QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ? and ") +
+            Condition_drapeau(drapeau, valeurs),
+        valeurs, base);
+}
+
+long Supprime_enregistrement_lu(const platform::Connexion_ptr& base, const Cle_enregistrement& cle,
+                                const QString& drapeau, bool composants) {
+    QVariantList valeurs{Texte_lie(Site(cle.site)), Texte_lie(cle.lot), cle.melange};
+    const long n = foundation::Execute_ecriture(
+        QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+            QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ? and ") +
+            Condition_drapeau(drapeau, valeurs),
+        valeurs, base);
+    if (n > 0 && composants) Supprime_composants_site(base, Site(cle.site), cle.lot, cle.melange);
+    return n;
+}
+
+void Deplace_composants(const platform::Connexion_ptr& base, const Cle_enregistrement& de,
+                        const Cle_enregistrement& vers) {
+    foundation::Execute_requete(
+        QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
+            QStringLiteral(" set ECOMP_NLOT = ?, ECOMP_NMEL = ? where ECOMP_CUSI = ? and "
+                           "ECOMP_NLOT = ? and ECOMP_NMEL = ?"),
+        {Texte_lie(vers.lot), vers.melange, Texte_lie(Site(de.site)), Texte_lie(de.lot), de.melange}, base);
 }
 
 void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e) {
     // The name is cut to its column before it is bound: no text of the user's reaches the statement.
-    const QString libelle = e.libelle.trimmed();
-    QVariant valeur_libelle;  // Null: no name, or a number
-    if (!libelle.isEmpty() && !platform::IsNumeric(libelle)) valeur_libelle = Texte_lie(libelle.left(longueur_libelle));
+    const QVariant valeur_libelle = Valeur_libelle(e.libelle);
     foundation::Execute_requete(
         QStringLiteral("Insert into ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
             QStringLiteral("(EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,"

@@ -148,10 +148,15 @@ void Entree_fichier(Modele_grille& g) {
 bool Quitte_date_fichier(Modele_grille& g, int r, const QDate& aujourdhui) {
     const QString texte = g.Texte(r, col::date);
     if (texte.trimmed().isEmpty()) return true;
-    const auto date = Complete_date(texte, aujourdhui);
-    g.Fixe_texte(r, col::date, date.value_or(QString()));
-    if (!date) platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + Ligne_texte(r) + QStringLiteral(" !"));
-    return date.has_value();
+    const auto date = Complete_date(texte, aujourdhui, g.Texte_avant_saisie(r, col::date).value_or(QString()));
+    if (date) {
+        g.Fixe_texte(r, col::date, *date);
+        return true;
+    }
+    // Refused: the day it replaced comes back (emptied when that is not known).
+    if (!g.Retablit_avant_saisie(r, col::date)) g.Fixe_texte(r, col::date, QString());
+    platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + Ligne_texte(r) + QStringLiteral(" !"));
+    return false;
 }
 
 void Supprime_ligne_fichier(Modele_grille& g) {
@@ -218,12 +223,14 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
             platform::MsgBox(QStringLiteral("La quantité à la ligne ") + n + QStringLiteral(" est trop grande !"));
             return false;
         }
-        const auto jour = Jour_saisi(g.Texte(r, col::date));
-        if (!jour) {
+        // Checked again by the rule of a day typed: a year of 226 never reaches the file.
+        const auto moment = foundation::Lit_date_tapee(g.Texte(r, col::date));
+        if (!moment) {
             platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + n + QStringLiteral(" !"));
             return false;
         }
-        if (*jour > aujourdhui) {
+        const QDate jour = moment->date();
+        if (jour > aujourdhui) {
             platform::MsgBox(QStringLiteral("La date à la ligne ") + n + QStringLiteral(" est dans le futur !"));
             return false;
         }

@@ -37,8 +37,8 @@ void Saisit_fichier(foundation::Modele_grille& grille, int code, bool code_usine
 // code, a new row numbered and dated as the current one.
 void Entree_fichier(foundation::Modele_grille& grille);
 // A day cell left: completed with the current year ("12/03"), written in the standard form; False
-// (the cell emptied, "Date incorrecte à la ligne n !" told) when it is no date, a year of fewer
-// than four digits included ("30/01/0226"). An empty cell stays empty.
+// ("Date incorrecte à la ligne n !" told, the day typed over gets its cell back) when it is no date,
+// a year of fewer than four digits included ("30/01/0226"). An empty cell stays empty.
 bool Quitte_date_fichier(foundation::Modele_grille& grille, int ligne, const QDate& aujourdhui);
 // Delete: the only row emptied, else the current row removed and the rows numbered again.
 void Supprime_ligne_fichier(foundation::Modele_grille& grille);
@@ -51,7 +51,8 @@ bool Decale_dates_fichier(foundation::Modele_grille& grille, int ligne, int jour
 QStringList Lignes_fichier(const foundation::Modele_grille& grille, bool code_usine);
 // Saves the grid into the file: nothing to do when it does not differ from its snapshot ("Aucun
 // changement effectué !" when `rapport`); rows without a code removed; each row checked (quantity,
-// day, day to come, "below 500 kg, is it right?"), the first failure told and False; then the file
+// day by the rule of a day typed, day to come, "below 500 kg, is it right?"), the first failure
+// told and False; then the file
 // written whole (removed when no row is left), the snapshot taken, "Fichier ... enregistré !" when
 // `rapport`. A file that cannot be written is told and stays as it was.
 bool Enregistre_fichier(foundation::Modele_grille& grille, foundation::Modele_grille& controle, const QString& chemin,

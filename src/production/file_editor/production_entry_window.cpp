@@ -103,6 +103,8 @@ void FRM_saisie::Construit() {
 bool FRM_saisie::Enregistre_ecran(bool rapport) {
     // A day refused as its cell is left has been told: the save stops there.
     if (!Quitte_cellule()) return false;
+    // What is saved is done with: Escape no longer gives it up.
+    GRD_saisie->Fixe_saisie_en_cours(false);
     const bool ok = Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui());
     ligne_courante = GRD_saisie->Ligne();
     colonne_courante = GRD_saisie->Colonne();

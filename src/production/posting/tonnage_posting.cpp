@@ -821,7 +821,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
     for (size_t i = 0; i < erreurs.size(); ++i) {
         const Ligne_erreur& l = erreurs[i];
         if (!cochee(l) || l.quantite.isEmpty()) continue;
-        const auto date = foundation::Lit_date_texte(l.date);
+        // The rule of a day typed, again: a year of 226 is no day to post.
+        const auto date = foundation::Lit_date_tapee(l.date);
         QString faute;
         if (Valeur(l.formule) == 0)
             faute = QStringLiteral(" doit avoir son code ORBEN renseigné !");

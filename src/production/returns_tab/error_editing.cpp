@@ -52,7 +52,7 @@ bool Saisit(Ligne_erreur& l, int colonne, int code) {
 }
 
 bool Quitte_date_erreur(Ligne_erreur& l) {
-    if (l.date.trimmed().isEmpty() || Lit_date_tapee(l.date)) return true;
+    if (l.date.trimmed().isEmpty() || foundation::Lit_date_tapee(l.date)) return true;
     l.date.clear();
     return false;
 }

@@ -36,7 +36,8 @@ bool Saisit(Ligne_erreur& l, int colonne, int code);
 
 // The day cell of a line left: a text that is no date, or whose year has fewer than four digits
 // ("30/01/0226", which the posting would take as the year 226), is emptied and False given (the
-// caller tells "La ligne n doit avoir sa date renseignée !"). An empty day stays.
+// caller puts back the day it replaced when it knows it, and tells "La ligne n doit avoir sa date
+// renseignée !"). An empty day stays.
 bool Quitte_date_erreur(Ligne_erreur& l);
 
 // The ticks of lines `de` to `a` (indices in `lignes`, either order, clipped to the lines): all

@@ -212,6 +212,7 @@ void Onglet_retours_usine::Relie_grille() {
     connect(g, &Grille::Click, this, [this] { Clic_grille(); });
     connect(g, &Grille::Touche_pressee, this, [this](int& code) { Touche_grille(code); });
     connect(g, &Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &Grille::Saisie_annulee, this, [this](int ligne) { Relit_ligne(ligne); });
     connect(g, &Grille::Double_click, this, [this] { Double_clic_grille(); });
     connect(g, &Grille::Souris_enfoncee, this, [this](int bouton, int, int x, int y) {
         if (bouton == 2) Souris_grille(bouton, x, y);
@@ -249,6 +250,8 @@ void Onglet_retours_usine::Oublie_autre_usine() {
 
 void Onglet_retours_usine::Affiche() {
     Grille& g = *GRD_erreur_version;
+    // The rows are those of the state again: a typing begun on one of them is over.
+    g.Oublie_saisie();
     g.Fixe_redessin(false);
     const int n = int(etat.erreurs.size());
     // The grid always holds one line, empty when there is no error line.
@@ -277,6 +280,15 @@ void Onglet_retours_usine::Affiche_ligne(int r) {
         g.Fixe_texte(r, c, cellules.value(c));
         if (c >= 1) g.Fixe_couleur_fond(r, c, couleur);
     }
+}
+
+void Onglet_retours_usine::Relit_ligne(int r) {
+    if (r < 1 || r > int(etat.erreurs.size())) return;
+    const Grille& g = *GRD_erreur_version;
+    QStringList cellules;
+    for (int c = 0; c < nb_colonnes_erreurs; ++c) cellules << g.Texte(r, c);
+    Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    l = Ligne_de_cellules(cellules, l.genre);
 }
 
 void Onglet_retours_usine::Coche(bool toutes) {
@@ -364,6 +376,8 @@ bool Onglet_retours_usine::Quitte_cellule(int r, int c) {
     if (en_cours || r < 1 || r > int(etat.erreurs.size())) return true;
     Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
     if (c == colonne_date && !Quitte_date_erreur(l)) {
+        // The day typed over comes back (the cell is emptied when it is not known).
+        if (GRD_erreur_version->Retablit_avant_saisie(r, c)) Relit_ligne(r);
         Affiche_ligne(r);
         QApplication::beep();
         platform::MsgBox(QStringLiteral("La ligne ") + QString::number(r) +

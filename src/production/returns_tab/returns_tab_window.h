@@ -90,6 +90,8 @@ private:
     void Imprimer_erreurs();
     // The line's cells and colour in the grid, from the state.
     void Affiche_ligne(int ligne);
+    // The line takes back what the grid's row shows (a typing given up, a value refused).
+    void Relit_ligne(int ligne);
     Suivi Suivi_fenetre();
     void Montre_avance(bool tout_de_suite);
 

@@ -121,6 +121,13 @@ TEST(Saisie_cellule, LaPremiereToucheCommenceUneNouvelleValeur) {
         {"moins", saisie_reel, 8.3, "12", "-4", "-4", 0},
         {"point", saisie_reel, 8.3, "12", ".5", "0.5", 0},
         {"espace dans un texte", saisie_chaine, 10, "abc", " d", " d", 0},
+        // Escape and the other control characters type nothing, in a text cell either
+        {"echap sur un texte", saisie_chaine, 16, "L01", "\x1b", "L01", 0},
+        {"echap pendant la saisie", saisie_chaine, 16, "L01",
+         "L0\x1b"
+         "2",
+         "L02", 0},
+        {"controle sur une date", saisie_date, 10, "12/03/2024", "\x16", "12/03/2024", 0},
         // a key that is refused, or types nothing into an empty value, leaves the value
         {"lettre refusee puis chiffre", saisie_entier, 3, "4", "x7", "7", 1},
         {"lettre ignoree", saisie_non_signe, 3, "12", "x", "12", 0},
@@ -168,6 +175,9 @@ TEST(Saisie_cellule, SurLaCelluleCouranteDeLaGrille) {
     EXPECT_EQ(g.Texte(2, 1), QStringLiteral("cd"));
     Saisie_cellule(g, 'e', saisie_chaine, 2);  // refused: the bell, the text stays
     EXPECT_EQ(g.Texte(2, 1), QStringLiteral("cd"));
+    // What the cell held before the typing began is kept, for Escape and the cell's rules.
+    EXPECT_EQ(g.Texte_avant_saisie(2, 1), QStringLiteral("ab"));
+    EXPECT_EQ(g.Texte_avant_saisie(2, 2), std::nullopt);
     // Reached again: the next key replaces.
     g.Fixe_cellule(2, 1);
     EXPECT_EQ(Saisie_courante(g, 'f', saisie_chaine, 10), QStringLiteral("f"));

@@ -243,30 +243,94 @@ TEST(Presse_papier, CopiePuisCollageParLePressePapier) {
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
 }
 
-TEST(Presse_papier, CollageVideLaGrilleEtSauteLesColonnesCachees) {
+// A paste writes the cells its values cover, from the current cell, and leaves every other cell
+// as it was: one value pasted changes one cell.
+TEST(Presse_papier, CollageDesSeulesCellulesCouvertesEtColonnesCachees) {
     Modele_grille g(4, 4);
     for (int l = 0; l < 4; ++l)
         for (int c = 0; c < 4; ++c) g.Fixe_texte(l, c, QStringLiteral("v%1%2").arg(l).arg(c));
+    g.Fixe_cellule(3, 3);
+    Colle_texte(g, QStringLiteral("seul\r\n"));
+    EXPECT_EQ(g.Texte(3, 3), QStringLiteral("seul"));
+    EXPECT_EQ(g.Nb_lignes(), 4);
+    for (int l = 0; l < 4; ++l)
+        for (int c = 0; c < 4; ++c) {
+            if (l != 3 || c != 3) {
+                EXPECT_EQ(g.Texte(l, c), QStringLiteral("v%1%2").arg(l).arg(c)) << l << c;
+            }
+        }
+
     g.Fixe_largeur_colonne(2, 0);
     g.Fixe_cellule(2, 1);
-    Colle_texte(g, QStringLiteral("x\ty\tz\tdrop\r\n\nw"));
-    // Every non-fixed cell emptied first; header row and numbering column kept.
-    EXPECT_EQ(g.Texte(1, 1), QString());
-    EXPECT_EQ(g.Texte(0, 2), QStringLiteral("v02"));
-    EXPECT_EQ(g.Texte(1, 0), QStringLiteral("v10"));
+    const auto collees = Colle_texte(g, QStringLiteral("x\ty\tz\tdrop\r\n\nw"));
     // Row 2: x, the hidden column skipped, y in column 3, the rest dropped.
     EXPECT_EQ(g.Texte(2, 1), QStringLiteral("x"));
-    EXPECT_EQ(g.Texte(2, 2), QString());
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("v22"));
     EXPECT_EQ(g.Texte(2, 3), QStringLiteral("y"));
-    // An empty line still moves down; a row is added and numbered for "w".
+    // An empty line still moves down (its one empty value empties its cell); a row is added and
+    // numbered for "w".
+    EXPECT_EQ(g.Texte(3, 1), QString());
+    EXPECT_EQ(g.Texte(3, 3), QStringLiteral("seul"));
     EXPECT_EQ(g.Nb_lignes(), 5);
     EXPECT_EQ(g.Texte(4, 0), QStringLiteral("4"));
     EXPECT_EQ(g.Texte(4, 1), QStringLiteral("w"));
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("v11"));
+    ASSERT_EQ(collees.size(), 4u);
+    EXPECT_EQ(collees[1].colonne, 3);
+    EXPECT_EQ(collees[3].ligne, 4);
 
     // With the flag the hidden column receives its field.
     g.Fixe_cellule(1, 1);
     Colle_texte(g, QStringLiteral("x\ty"), true);
     EXPECT_EQ(g.Texte(1, 2), QStringLiteral("y"));
+
+    // Each value goes through the rule of its cell: refused, the cell keeps its value.
+    g.Fixe_cellule(1, 1);
+    const auto regle = [](int, int colonne, const QString& t) -> std::optional<QString> {
+        if (colonne == 3) return std::nullopt;
+        return t.toUpper();
+    };
+    const auto jugees = Colle_texte(g, QStringLiteral("a\tb"), false, regle);
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(g.Texte(1, 3), QStringLiteral("v13"));
+    ASSERT_EQ(jugees.size(), 2u);
+    EXPECT_FALSE(jugees[0].refusee);
+    EXPECT_TRUE(jugees[1].refusee);
+    EXPECT_EQ(jugees[1].texte, QStringLiteral("b"));
+}
+
+// The row of a typing as it was when the typing began: put back by Escape while typing, and by a
+// refusal of the cell's rules once it is left; forgotten when rows move.
+TEST(Modele_grille, LaLigneDAvantLaSaisie) {
+    Modele_grille g = Grille_numerotee({{"a", "Alpha"}, {"b", "Beta"}});
+    g.Fixe_cellule(1, 1);
+    g.Fixe_saisie_en_cours(true);
+    g.Fixe_texte(1, 1, QStringLiteral("x"));
+    g.Fixe_texte(1, 2, QStringLiteral("ecrit a cote"));
+    EXPECT_EQ(g.Texte_avant_saisie(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(g.Annule_saisie(), 1);
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("Alpha"));
+    EXPECT_FALSE(g.Saisie_en_cours());
+    EXPECT_EQ(g.Annule_saisie(), -1);  // nothing typed any more
+
+    // Typing ended by leaving the cell: its rules may still put the row back.
+    g.Fixe_saisie_en_cours(true);
+    g.Fixe_texte(1, 1, QStringLiteral("y"));
+    g.Fixe_cellule(2, 1);
+    EXPECT_EQ(g.Annule_saisie(), -1);
+    EXPECT_FALSE(g.Retablit_avant_saisie(1, 2));  // not the cell typed in
+    EXPECT_TRUE(g.Retablit_avant_saisie(1, 1));
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("a"));
+
+    // A row removed above or at it: what was kept is no longer that row's.
+    g.Fixe_cellule(2, 1);
+    g.Fixe_saisie_en_cours(true);
+    g.Fixe_texte(2, 1, QStringLiteral("z"));
+    g.Supprime_ligne(1);
+    EXPECT_EQ(g.Texte_avant_saisie(2, 1), std::nullopt);
+    EXPECT_EQ(g.Texte_avant_saisie(1, 1), std::nullopt);
+    EXPECT_FALSE(g.Saisie_en_cours());
 }
 
 // --- Sizing and scrolling ------------------------------------------------------------------------

@@ -240,6 +240,67 @@ TEST(Grille, LaPremiereToucheDUneCelluleAtteinteRemplaceSaValeur) {
     EXPECT_EQ(g.Texte(1, 2), QStringLiteral("6"));
 }
 
+// Escape while typing gives the value typed up: the cell, and what the window wrote beside it as
+// the keys came, take back what they held; the window is told, and sees no Escape. Escape with
+// nothing typed reaches the window; focus taken by another control ends the typing.
+TEST(Grille, EchapAnnuleLaSaisie) {
+    QWidget fenetre;
+    fenetre.resize(600, 300);
+    Grille g(&fenetre);
+    Prepare(g);
+    g.setGeometry(10, 10, 500, 200);
+    QLineEdit ailleurs(&fenetre);
+    ailleurs.setGeometry(10, 250, 100, 20);
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    g.setFocus();
+    // Column 2 a quantity whose text the window also writes in column 3.
+    QList<int> recus;
+    QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) {
+        recus << code;
+        if (code == touche_entree) return;
+        const QString texte = Saisie_courante(g, code, saisie_reel, 8.3);
+        g.Fixe_texte_courant(texte);
+        g.Fixe_texte(g.Ligne(), 3, texte);
+    });
+    QSignalSpy annulees(&g, &Grille::Saisie_annulee);
+    g.Fixe_texte(1, 2, QStringLiteral("3.82"));
+    g.Fixe_texte(1, 3, QStringLiteral("3.82"));
+    g.Fixe_cellule(1, 2);
+    QTest::keyClicks(&g, QStringLiteral("4.4"));
+    ASSERT_EQ(g.Texte(1, 3), QStringLiteral("4.4"));
+    recus.clear();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("3.82"));
+    EXPECT_EQ(g.Texte(1, 3), QStringLiteral("3.82"));
+    EXPECT_EQ(Vu(g, 1, 2), QStringLiteral("3.82"));
+    EXPECT_TRUE(recus.isEmpty());
+    ASSERT_EQ(annulees.size(), 1);
+    EXPECT_EQ(annulees[0][0].toInt(), 1);
+    // Nothing typed any more: Escape is the window's.
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(recus, QList<int>{touche_echap});
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("3.82"));
+    // The next key starts a new value; Escape mid-way gives it up too.
+    QTest::keyClicks(&g, QStringLiteral("7"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("3.82"));
+
+    // A value typed then left with Enter is done with: Escape keeps it.
+    QTest::keyClicks(&g, QStringLiteral("5"));
+    QTest::keyClick(&g, Qt::Key_Return);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("5"));
+    // Another control clicked: the value typed stays, and Escape back in the grid keeps it.
+    QTest::keyClicks(&g, QStringLiteral("6"));
+    QTest::mouseClick(&ailleurs, Qt::LeftButton);
+    ASSERT_TRUE(ailleurs.hasFocus());
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, 2), QStringLiteral("6"));
+    EXPECT_EQ(annulees.size(), 2);
+}
+
 TEST(Grille, GlisserDansUneColonne) {
     Grille g;
     Prepare(g);

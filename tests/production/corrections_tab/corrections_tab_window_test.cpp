@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -90,8 +92,13 @@ TEST_F(Onglet_corrections, ChargerCorrigerAjouterSupprimerEnregistrer) {
     ASSERT_EQ(g.Nb_lignes(), 3);
     EXPECT_EQ(g.Texte(2, col::lot), QStringLiteral("L03"));
 
+    // The removal is asked, and the save says it is done.
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
     page->BUT_enregistrer_QIR->click();
-    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"Cet enregistrement supprime 1 fabrication de la base de l'usine, avec ses composants : "
+                           "voulez-vous continuer ?",
+                           "Enregistrement effectué !"}));
     EXPECT_FALSE(page->Donnees_modifiees());
     EXPECT_EQ(Enregistrements(),
               (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|10000", "L03|0|2026-12-02 08:00:00|1234|2|3500"}));
@@ -173,15 +180,17 @@ TEST_F(Onglet_corrections, UneValeurTapeeRemplaceCelleDeLaCellule) {
     EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("3.5"));
     EXPECT_EQ(page->TXT_total->text(), QStringLiteral("16"));
 
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
     page->BUT_enregistrer_QIR->click();
-    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
     EXPECT_EQ(Valeur(Base_production(), QStringLiteral("SELECT EFAB_IFB, EFAB_THEO, EFAB_REEL FROM EXPORT_FABRICATION "
                                                        "WHERE EFAB_NLOT = 'L02'")),
               QStringLiteral("1|420|3500"));
 }
 
-// A number or a date that does not read is refused where it is typed, with its column's message;
-// the save then refuses the record that misses it and says why, and Abandon still asks.
+// A number or a date that does not read is refused where it is typed, with its column's message,
+// and the cell gets back the value it had; the save refuses a record whose cell holds such a value
+// and says why, and Abandon still asks.
 TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
@@ -202,17 +211,19 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     for (const Cas& c : cas) {
         testsupport::Messages::Efface();
         testsupport::Messages::Repondre(platform::Reponse::Ok);
+        const QString avant = g.Texte(1, c.colonne);
         Clique(g, 1, c.colonne);
         QTest::keyClicks(&g, QString::fromLatin1(c.touches));
-        EXPECT_FALSE(g.Texte(1, c.colonne).isEmpty()) << c.message;
+        EXPECT_NE(g.Texte(1, c.colonne), avant) << c.message;
         Clique(g, 2, col::code);
         EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(g.Texte(1, c.colonne), QString()) << c.message;
+        EXPECT_EQ(g.Texte(1, c.colonne), avant) << c.message;
     }
-    EXPECT_EQ(g.Texte(1, col::quantite), QString());
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("12.5"));
+    EXPECT_FALSE(page->Donnees_modifiees());
 
-    // Saved straight after a "-": nothing stored, and the user is told why, once; the changes are
-    // still there to keep or give up.
+    // Saved straight after a "-": nothing stored, the user is told why, once, and the quantity
+    // typed before it is back.
     Clique(g, 1, col::reel);
     QTest::keyClicks(&g, QStringLiteral("-"));
     testsupport::Messages::Efface();
@@ -220,7 +231,8 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     page->BUT_enregistrer_QIR->click();
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Vous devez indiquer la quantité à la ligne 1 !"});
     EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12500"));
-    // A pasted text that is no number is refused at the save, not written as 0.
+    EXPECT_EQ(g.Texte(1, col::reel), QStringLiteral("12.5  "));
+    // A text that is no number, put there some other way, is refused at the save, not written as 0.
     Clique(g, 1, col::reel);
     QTest::keyClicks(&g, QStringLiteral("11"));
     g.Fixe_texte(1, col::theorique, QStringLiteral("onze"));
@@ -237,6 +249,83 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     page->BUT_abandon_QIR->click();
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
     EXPECT_TRUE(page->FRA_QIR->isVisible());
+}
+
+// Escape while a value is typed gives it up: the cell, and the quantities and name that followed it,
+// take back what they held; nothing is left to save, and nothing changes in the base.
+TEST_F(Onglet_corrections, EchapRendLaValeurDAvantLaSaisie) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    Clique(g, 2, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("4.4"));
+    ASSERT_EQ(g.Texte(2, col::quantite), QStringLiteral("4.4"));
+    ASSERT_EQ(page->TXT_total->text(), QStringLiteral("16.9"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("4    "));
+    EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("4"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("16.5"));
+    // A code typed emptied the name: both come back.
+    Clique(g, 1, col::code);
+    QTest::keyClicks(&g, QStringLiteral("99"));
+    ASSERT_EQ(g.Texte(1, col::nom), QString());
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("1234"));
+    EXPECT_EQ(g.Texte(1, col::nom), QStringLiteral("ALIMENT 1234"));
+    EXPECT_FALSE(page->Donnees_modifiees());
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Aucun changement effectué !"});
+    EXPECT_EQ(Enregistrements(),
+              (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|12500", "L02|1|2026-12-02 08:00:00|5678|2|4000"}));
+    // A value saved is done with: Escape after the save keeps it.
+    testsupport::Messages::Efface();
+    Clique(g, 2, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("4.4"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("4.4"));
+    EXPECT_FALSE(page->Donnees_modifiees());
+    EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-02 08:00:00|5678|2|4400"));
+}
+
+// Ctrl+V of one value from the clipboard writes the cell it lands in, and nothing else: the save
+// deletes nothing and says it is done. A value the column refuses leaves its cell as it was; a day
+// typed without its time keeps the time.
+TEST_F(Onglet_corrections, CtrlVDUneValeurNEcritQueSaCellule) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    Clique(g, 2, col::reel);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("5"));
+    EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("5"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("17.5"));
+    EXPECT_EQ(g.Texte(1, col::lot), QStringLiteral("L01"));
+    EXPECT_EQ(g.Texte(2, col::code), QStringLiteral("5678"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("30/01/0226"));
+    Clique(g, 1, col::date);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
+                          "valeur :\nligne 1, Date : 30/01/0226"});
+    EXPECT_EQ(g.Texte(1, col::date), QStringLiteral("01/12/2026 06:10:00"));
+    testsupport::Messages::Efface();
+    QTest::keyClicks(&g, QStringLiteral("0312"));
+    Clique(g, 1, col::code);
+    EXPECT_EQ(g.Texte(1, col::date), QStringLiteral("03/12/2026 06:10:00"));
+
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
+    EXPECT_EQ(Enregistrements(),
+              (QStringList{"L01|1|2026-12-03 06:10:00|1234|2|12500", "L02|1|2026-12-02 08:00:00|5678|2|5000"}));
 }
 
 // "Date fin" filled from "Date debut" takes the date typed over it after a click.

@@ -12,6 +12,7 @@
 #include "foundation/widgets/grid.h"
 #include "production/corrections_tab/production_records.h"
 #include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
 
 using namespace production;
 using foundation::Modele_grille;
@@ -227,7 +228,7 @@ TEST_P(Saisie_fabrications, LaBaseTientExactementLaGrilleEnregistree) {
     EXPECT_EQ(grille.Texte(2, col::numero), QStringLiteral("2"));
     // L03: only its date moves (its components stay).
     grille.Fixe_texte(2, col::date, QStringLiteral("03/12"));
-    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 2, col::date, QDate(2026, 12, 14)));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 2, col::date, QDate(2026, 12, 14)));
     EXPECT_EQ(grille.Texte(2, col::date), QStringLiteral("03/12/2026"));
     // A new row after the last: the next batch number, mix 0, supplementation 000, the same date.
     grille.Fixe_cellule(2, col::ok);
@@ -235,7 +236,7 @@ TEST_P(Saisie_fabrications, LaBaseTientExactementLaGrilleEnregistree) {
     EXPECT_EQ(Ligne(3), (QStringList{"L04", "0", "", "", "", "000", "03/12/2026", "", "", "", ""}));
     EXPECT_EQ(grille.Colonne(), col::code);
     Tape(3, col::code, QStringLiteral("1234"));
-    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 3, col::code, QDate(2026, 12, 14)));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 3, col::code, QDate(2026, 12, 14)));
     EXPECT_EQ(grille.Texte(3, col::nom), QStringLiteral("ALIMENT 1234"));
     Tape(3, col::version, QStringLiteral("2"));
     grille.Fixe_texte(3, col::supplementation, QString());
@@ -245,10 +246,15 @@ TEST_P(Saisie_fabrications, LaBaseTientExactementLaGrilleEnregistree) {
     Tape(3, col::lot, QStringLiteral("n5-abcdefghijklmnopq"));
     EXPECT_EQ(grille.Texte(3, col::lot), QStringLiteral("N5-ABCDEFGHIJKLM"));
 
+    // L02's removal is asked.
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(testsupport::Messages::Textes().size(), 1);
+    testsupport::Messages::Efface();
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
-    EXPECT_EQ(Enregistrements(), (QStringList{"L01|1|2026-12-01 06:10:00|1234||1|13250|1|ALIMENT 1234",
-                                              "L03|1|2026-12-03 00:00:00|5678||2|8000|0|ALIMENT 5678",
+    // Only the cells changed are written: the supplementations stay as they were stored.
+    EXPECT_EQ(Enregistrements(), (QStringList{"L01|1|2026-12-01 06:10:00|1234|<null>|1|13250|1|ALIMENT 1234",
+                                              "L03|1|2026-12-03 00:00:00|5678|<null>|2|8000|0|ALIMENT 5678",
                                               "N5-ABCDEFGHIJKLM|0|2026-12-03 00:00:00|1234||2|7500|0|ALIMENT 1234"}));
     // L01 rebuilt at its new quantity, L03 kept, the new batch built, L02 had none; site 40 untouched.
     EXPECT_EQ(Composants(),
@@ -260,20 +266,134 @@ TEST_P(Saisie_fabrications, LaBaseTientExactementLaGrilleEnregistree) {
     EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
 }
 
-TEST_P(Saisie_fabrications, UnCollageMetAJourLaQuantiteEnregistree) {
+// Ctrl+V of one value writes the one cell it covers: nothing else changes, no record goes. Rows
+// pasted over rows of records give them their values (their batch numbers too: the same records
+// under new numbers), the hidden quantity following the real one; the rows after them stay.
+TEST_P(Saisie_fabrications, UnCollageNEcritQueLesCellulesQuIlCouvre) {
+    const QDate jour(2026, 12, 14);
     ASSERT_EQ(Charge(Periode()), 3);
-    grille.Fixe_cellule(1, col::lot);
+    grille.Fixe_cellule(2, col::reel);
+    Colle_corrections(grille, QStringLiteral("4.5"), jour);
+    for (int r = 1; r < grille.Nb_lignes(); ++r)
+        for (int c = 1; c < col::nombre_total; ++c)
+            if (r != 2 || (c != col::reel && c != col::quantite)) {
+                EXPECT_EQ(grille.Texte(r, c), controle.Texte(r, c)) << r << " " << c;
+            }
+    EXPECT_EQ(grille.Texte(2, col::quantite), QStringLiteral("4.5"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements(), (QStringList{"L01|1|2026-12-01 06:10:00|1234|<null>|2|12500|1|ALIMENT 1234",
+                                              "L02|1|2026-12-01 23:30:00|5678|<null>|2|4500|0|<null>",
+                                              "L03|1|2026-12-02 08:00:00|5678|<null>|2|8000|0|ALIMENT 5678"}));
+
     // Batch, mix, code, name, version, supplementation, date, theoretical, real: the hidden
     // quantity is skipped by the tab as it is in the grid.
-    Colle_corrections(grille, QStringLiteral("P1\t1\t1234\tALIMENT 1234\t2\t\t05/12/2026 10:00:00\t3.2\t3.25\r\n"
-                                             "P2\t1\t5678\tALIMENT 5678\t1\t\t05/12/2026 11:00:00\t4\t4.5\r\n"));
+    grille.Fixe_cellule(1, col::lot);
+    Colle_corrections(grille,
+                      QStringLiteral("P1\t1\t1234\tALIMENT 1234\t2\t\t05/12/2026 10:00:00\t3.2\t3.25\r\n"
+                                     "P2\t1\t5678\tALIMENT 5678\t1\t\t05/12/2026 11:00:00\t4\t4.5\r\n"),
+                      jour);
     EXPECT_EQ(grille.Texte(1, col::quantite), QStringLiteral("3.25"));
     EXPECT_EQ(grille.Texte(2, col::quantite), QStringLiteral("4.5"));
-    EXPECT_EQ(grille.Texte(3, col::quantite), QString());
-    EXPECT_NEAR(Calcule_total(grille, 1, 1), 7.75, 1e-9);
+    EXPECT_EQ(grille.Texte(3, col::lot), QStringLiteral("L03"));
+    EXPECT_NEAR(Calcule_total(grille, 1, 1), 15.75, 1e-9);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
-    EXPECT_EQ(Enregistrements(), (QStringList{"P1|1|2026-12-05 10:00:00|1234||2|3250|0|ALIMENT 1234",
-                                              "P2|1|2026-12-05 11:00:00|5678||1|4500|0|ALIMENT 5678"}));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    // L01 and L02 renumbered P1 and P2 (L01 posted, still flagged), their components with them.
+    EXPECT_EQ(Enregistrements(), (QStringList{"L03|1|2026-12-02 08:00:00|5678|<null>|2|8000|0|ALIMENT 5678",
+                                              "P1|1|2026-12-05 10:00:00|1234|<null>|2|3250|1|ALIMENT 1234",
+                                              "P2|1|2026-12-05 11:00:00|5678|<null>|1|4500|0|<null>"}));
+    EXPECT_EQ(Composants(), (QStringList{"35|L03|1|MP1001|8000", "35|P1|1|MP1001|3250", "35|P2|1|MP1001|4500"}));
+}
+
+// A pasted value goes through the rules of a value typed in its column: refused, its cell keeps its
+// value and the user is told which; a day pasted without its time keeps the cell's time; a code
+// pasted takes its formula's name and version. The save checks every cell of the rows it writes
+// again with the same rules: a date of the year 226 never reaches the base.
+TEST_P(Saisie_fabrications, UnCollagePasseParLesReglesDeLaSaisie) {
+    const QDate jour(2026, 12, 14);
+    ASSERT_EQ(Charge(Periode()), 3);
+    grille.Fixe_cellule(1, col::date);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Colle_corrections(grille, QStringLiteral("30/01/0226\tx\t\u0003\t\t \r\n03/12"), jour);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
+                          "valeur :\nligne 1, Date : 30/01/0226\nligne 1, Théo : x\nligne 1, Réel : \u0003"});
+    testsupport::Messages::Efface();
+    EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("01/12/2026 06:10:00"));
+    EXPECT_EQ(grille.Texte(1, col::theorique), controle.Texte(1, col::theorique));
+    EXPECT_EQ(grille.Texte(1, col::reel), controle.Texte(1, col::reel));
+    EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));  // the flag takes nothing pasted
+    EXPECT_EQ(grille.Texte(2, col::date), QStringLiteral("03/12/2026 23:30:00"));
+    // A batch upper-cased, a quantity with a comma and blanks, a code changed.
+    grille.Fixe_cellule(3, col::lot);
+    Colle_corrections(grille, QStringLiteral("l3b\t\t1234\r\n"), jour);
+    grille.Fixe_cellule(3, col::reel);
+    Colle_corrections(grille, QStringLiteral(" 7,25 "), jour);
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(grille.Texte(3, col::lot), QStringLiteral("L3B"));
+    EXPECT_EQ(grille.Texte(3, col::nom), QStringLiteral("ALIMENT 1234"));
+    EXPECT_EQ(grille.Texte(3, col::version), QStringLiteral("2"));
+    EXPECT_EQ(grille.Texte(3, col::reel), QStringLiteral("7.25"));
+    EXPECT_EQ(grille.Texte(3, col::quantite), QStringLiteral("7.25"));
+
+    // Written into a cell some other way, a value the rules refuse stops the save.
+    const QStringList avant = Enregistrements();
+    const struct {
+        int colonne;
+        const char* texte;
+        const char* message;
+    } cas[] = {
+        {col::date, "30/01/0226", "Date incorrecte à la ligne 3 !"},
+        {col::lot, "L0123456789ABCDEF", "Le lot à la ligne 3 est incorrect !"},
+        {col::code, "12345678", "Le code à la ligne 3 est incorrect !"},
+        {col::supplementation, "ABCD", "La supplémentation à la ligne 3 est incorrecte !"},
+        {col::theorique, "1.2345", "Vous devez indiquer la quantité théorique à la ligne 3 !"},
+        {col::version, "2.5", "La version de formule à la ligne 3 est manquante !"},
+    };
+    for (const auto& c : cas) {
+        const Modele_grille colle = grille;
+        grille.Fixe_texte(3, c.colonne, QString::fromUtf8(c.texte));
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        EXPECT_FALSE(Enregistre_fabrications(grille, controle)) << c.message;
+        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
+        testsupport::Messages::Efface();
+        grille = colle;
+    }
+    EXPECT_EQ(Enregistrements(), avant);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-03 23:30:00|5678|<null>|2|4000|0|<null>"));
+    EXPECT_EQ(Enregistrements().value(2),
+              QStringLiteral("L3B|1|2026-12-02 08:00:00|1234|<null>|2|7250|0|ALIMENT 1234"));
+}
+
+// A save that deletes records asks first, naming how many; No keeps the base and the grid as they are.
+TEST_P(Saisie_fabrications, UneSuppressionEstDemandeeAvantDEtreEnregistree) {
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QStringList avant = Enregistrements();
+    grille.Fixe_cellule(1, col::lot);
+    Supprime_lignes_saisie(grille, 1, 2);
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Cet enregistrement supprime 2 fabrications de la base de l'usine, avec leurs composants : "
+                          "voulez-vous continuer ?"});
+    EXPECT_EQ(Enregistrements(), avant);
+    EXPECT_TRUE(foundation::Grille_modifiee(grille, controle));
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle, true));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"Cet enregistrement supprime 2 fabrications de la base de l'usine, avec leurs "
+                           "composants : voulez-vous continuer ?",
+                           "Enregistrement effectué !"}));
+    EXPECT_EQ(Enregistrements(), QStringList{"L03|1|2026-12-02 08:00:00|5678|<null>|2|8000|0|ALIMENT 5678"});
+    EXPECT_EQ(Composants(), QStringList{"35|L03|1|MP1001|8000"});
+    testsupport::Messages::Efface();
+    // Saved again unchanged: it says so.
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle, true));
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Aucun changement effectué !"});
 }
 
 // A manual row: no batch, no mix; rows are numbered when no row has a batch, stored with mix 1 (the
@@ -353,16 +473,18 @@ TEST_P(Saisie_fabrications, UneLigneRefuseeArreteLEnregistrement) {
     EXPECT_TRUE(Enregistre_fabrications(grille, controle));
 }
 
-// The base refuses the last insert: every delete and insert before it is undone.
+// The base refuses the last write: every delete and write before it is undone.
 TEST_P(Saisie_fabrications, UnRefusDeLaBaseLaLaisseCommeElleEtait) {
-    if (Mysql())
+    if (Mysql()) {
         testsupport::Serveur_mariadb::Instance().Sql(
             QStringLiteral("ALTER TABLE EXPORT_FABRICATION ADD CONSTRAINT refus CHECK (EFAB_NLOT <> 'BOOM')"),
             QStringLiteral("pirandel"));
-    else
-        Base()->Execute(
-            QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON EXPORT_FABRICATION "
-                           "WHEN NEW.EFAB_NLOT = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    } else {
+        for (const char* quand : {"INSERT", "UPDATE"})
+            Base()->Execute(QStringLiteral("CREATE TRIGGER refus_%1 BEFORE %1 ON EXPORT_FABRICATION "
+                                           "WHEN NEW.EFAB_NLOT = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refus'); END")
+                                .arg(QLatin1String(quand)));
+    }
     ASSERT_EQ(Charge(Periode()), 3);
     const QStringList avant = Enregistrements();
     const QStringList composants = Composants();
@@ -370,10 +492,10 @@ TEST_P(Saisie_fabrications, UnRefusDeLaBaseLaLaisseCommeElleEtait) {
     grille.Fixe_texte(1, col::quantite, QStringLiteral("20"));
     Supprime_lignes_saisie(grille, 2, 2);
     grille.Fixe_texte(2, col::lot, QStringLiteral("BOOM"));
-    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
     EXPECT_FALSE(Enregistre_fabrications(grille, controle));
-    ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
-    EXPECT_TRUE(testsupport::Messages::Textes()[0].startsWith(QStringLiteral("Erreur ")));
+    ASSERT_EQ(testsupport::Messages::Textes().size(), 2);
+    EXPECT_TRUE(testsupport::Messages::Textes()[1].startsWith(QStringLiteral("Erreur ")));
     EXPECT_EQ(Enregistrements(), avant);
     EXPECT_EQ(Composants(), composants);
     // The user's work is still there.
@@ -429,11 +551,11 @@ TEST_P(Saisie_fabrications, UnEnregistrementModifieGardeSaPresentationEtSaSociet
     Tape(1, col::reel, QStringLiteral("11"));
     Efface(3, col::code);  // L03: its code
     Tape(3, col::code, QStringLiteral("1234"));
-    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 3, col::code, jour));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 3, col::code, jour));
     grille.Fixe_cellule(3, col::ok);
     ASSERT_TRUE(Entree_corrections(grille, controle));  // L04, typed here
     Tape(4, col::code, QStringLiteral("5678"));
-    EXPECT_TRUE(Quitte_cellule_saisie(grille, controle, 4, col::code, jour));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 4, col::code, jour));
     Tape(4, col::version, QStringLiteral("2"));
     Tape(4, col::reel, QStringLiteral("5"));
     ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
@@ -510,11 +632,185 @@ TEST_P(Saisie_fabrications, UnEnregistrementSansCodeNEstJamaisPerdu) {
     Tape(Rang("35", "L08"), col::version, QStringLiteral("2"));
     testsupport::Messages::Repondre(platform::Reponse::Oui);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle));
-    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L08|")), QStringList{"35|L08|1|<null>|<null>|<null>|<null>|0|350"});
+    // Only what the user changed is written: its theoretical quantity stays Null.
+    EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L08|")),
+              QStringList{"35|L08|1|<null>|<null>|<null>|<null>|<null>|350"});
     // Its code emptied by the user, a record is removed, as a row removed is.
     Efface(Rang("35", "L07"), col::code);
+    testsupport::Messages::Repondre(platform::Reponse::Oui);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle));
     EXPECT_EQ(Tous_sites().filter(QStringLiteral("|L07|")), QStringList());
+}
+
+// The records tab loaded before a retrieval and saved after it: the retrieval posted and flagged
+// L02 and L03 meanwhile. The save writes nothing into them (their flag above all stays), reloads
+// them as the base holds them and says so; the change made to a record the retrieval left alone is
+// saved; the next retrieval posts nothing a second time. A record another machine changed is
+// refused the same way, its deletion too (it comes back).
+TEST_P(Saisie_fabrications, UnEnregistrementChangeDepuisSonChargementEstRecharge) {
+    Ecrit("L05", 1, "2026-12-02 10:00:00", "1234", 2, 6000, 1, "ALIMENT 1234");
+    ASSERT_EQ(Charge(Periode()), 4);
+    const int l02 = Rang("35", "L02"), l03 = Rang("35", "L03"), l05 = Rang("35", "L05");
+    const Periode_recuperation periode{QDate(2026, 11, 9), QDate(2026, 12, 14)};
+    Etat_retours etat;
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    ASSERT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Terminee)
+        << testsupport::Messages::Textes().join('|').toStdString();
+    testsupport::Messages::Efface();
+    const QStringList tonnages = Tonnages();
+    ASSERT_EQ(tonnages.size(), 2) << tonnages.join('\n').toStdString();
+    const QStringList apres_recuperation = Enregistrements();
+    ASSERT_EQ(apres_recuperation.filter(QStringLiteral("|0|")).size(), 0);  // all flagged
+
+    Efface(l02, col::reel);
+    Tape(l02, col::reel, QStringLiteral("4.4"));
+    Efface(l03, col::version);
+    Tape(l03, col::version, QStringLiteral("1"));
+    Efface(l05, col::reel);
+    Tape(l05, col::reel, QStringLiteral("6.5"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle, true));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Les fabrications des lots L02, L03 ont été modifiées dans la base de l'usine depuis leur "
+                          "chargement (une récupération ou un autre poste) : elles sont rechargées telles que la base "
+                          "les tient, sans vos corrections. Les autres modifications sont enregistrées."});
+    testsupport::Messages::Efface();
+    QStringList attendus = apres_recuperation;
+    attendus.replaceInStrings(QStringLiteral("|6000|"), QStringLiteral("|6500|"));
+    EXPECT_EQ(Enregistrements(), attendus);
+    // The grid shows them as the base holds them, flagged, and nothing is left to save.
+    EXPECT_EQ(grille.Texte(l02, col::ok), QStringLiteral("X"));
+    EXPECT_EQ(grille.Texte(l02, col::quantite), QStringLiteral("4"));
+    EXPECT_EQ(grille.Texte(l03, col::version), QStringLiteral("2"));
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Lance_recuperation(periode, {}, etat), Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), tonnages);
+    testsupport::Messages::Efface();
+
+    // Reloaded, they take corrections as any record does.
+    Efface(l02, col::reel);
+    Tape(l02, col::reel, QStringLiteral("4.2"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements().filter(QStringLiteral("L02|")).value(0).section('|', 6, 7), QStringLiteral("4200|1"));
+
+    // Another machine changes L05's quantity: this one's removal of L05 is refused, L05 comes back.
+    Base()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_REEL = 7000 WHERE EFAB_NLOT = 'L05'"));
+    grille.Fixe_cellule(l05, col::lot);
+    Supprime_lignes_saisie(grille, l05, l05);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(testsupport::Messages::Textes().value(1),
+              QStringLiteral("La fabrication du lot L05 a été modifiée dans la base de l'usine depuis son chargement "
+                             "(une récupération ou un autre poste) : elle est rechargée telle que la base la tient, "
+                             "sans vos corrections."));
+    EXPECT_EQ(Enregistrements().filter(QStringLiteral("L05|")).value(0).section('|', 6, 6), QStringLiteral("7000"));
+    ASSERT_NE(Rang("35", "L05"), 0);
+    EXPECT_EQ(grille.Texte(Rang("35", "L05"), col::quantite), QStringLiteral("7"));
+    EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+}
+
+// A row typed here whose batch is already a record of the base (one the period does not show) is
+// not inserted beside it: the save stops and says so.
+TEST_P(Saisie_fabrications, UnNouveauLotDejaDansLaBaseEstRefuse) {
+    Ecrit("L09", 1, "2026-11-20 10:00:00", "1234", 2, 6000, 1, "ALIMENT 1234");
+    ASSERT_EQ(Charge(Periode()), 3);
+    grille.Fixe_cellule(3, col::ok);
+    ASSERT_TRUE(Entree_corrections(grille, controle));
+    grille.Fixe_texte(4, col::lot, QStringLiteral("L09"));
+    grille.Fixe_texte(4, col::melange, QStringLiteral("1"));
+    Tape(4, col::code, QStringLiteral("1234"));
+    Tape(4, col::version, QStringLiteral("2"));
+    Tape(4, col::reel, QStringLiteral("5"));
+    const QStringList avant = Enregistrements();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(
+        testsupport::Messages::Textes(),
+        QStringList{"Le lot L09 existe déjà dans la base de l'usine : la ligne 4 ne peut pas y être enregistrée !"});
+    EXPECT_EQ(Enregistrements(), avant);
+}
+
+// A code changed takes the version its formula had in production on the batch's day, keeps the
+// batch's supplementation, and the components are those of that version; a formula without any
+// version asks which one, and the answer is checked.
+TEST_P(Saisie_fabrications, UnCodeChangePrendSaVersionEtGardeLaSupplementation) {
+    auto f = Formulation();
+    f->Execute(QStringLiteral("INSERT INTO GS (NR,NM) VALUES (1002,'MAIS')"));
+    f->Execute(QStringLiteral("INSERT INTO SY_GS (SY_NR,GS_NR,CODE_ADM) VALUES (35,1002,'MP2002,G2002')"));
+    Formule(*f, 7777, QStringLiteral("7777"));
+    Version(*f, 7777, 72, 2, QStringLiteral("2026-01-05 06:00:00"));
+    Version(*f, 7777, 73, 3, QStringLiteral("2026-11-15 06:00:00"), 35, 1002);
+    Formule(*f, 8888, QStringLiteral("8888"));
+    f->Ferme();
+    Base()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_CFS = '000' WHERE EFAB_NLOT = 'L03'"));
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QDate jour(2026, 12, 14);
+    ASSERT_EQ(grille.Texte(3, col::supplementation), QStringLiteral("000"));
+    Efface(3, col::code);
+    Tape(3, col::code, QStringLiteral("7777"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 3, col::code, jour));
+    EXPECT_EQ(grille.Texte(3, col::nom), QStringLiteral("ALIMENT 7777"));
+    EXPECT_EQ(grille.Texte(3, col::version), QStringLiteral("3"));
+    EXPECT_EQ(grille.Texte(3, col::supplementation), QStringLiteral("000"));
+    // Left again as it stands, it asks nothing and changes nothing.
+    grille.Fixe_texte(3, col::version, QStringLiteral("2"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 3, col::code, jour));
+    EXPECT_EQ(grille.Texte(3, col::version), QStringLiteral("2"));
+    grille.Fixe_texte(3, col::version, QStringLiteral("3"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements().value(2), QStringLiteral("L03|1|2026-12-02 08:00:00|7777|000|3|8000|0|ALIMENT 7777"));
+    EXPECT_EQ(Composants(), (QStringList{"35|L01|1|MP1001|12500", "35|L03|1|MP2002|8000"}));
+
+    // A formula without any version: the user is asked, a wrong answer again, Cancel leaves it empty.
+    Efface(2, col::code);
+    Tape(2, col::code, QStringLiteral("8888"));
+    testsupport::Saisies::Repondre({QStringLiteral("x"), QStringLiteral("4")});
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 2, col::code, jour));
+    ASSERT_EQ(testsupport::Saisies::Affichees().size(), 2u);
+    EXPECT_EQ(testsupport::Saisies::Affichees()[0].invite,
+              QStringLiteral("La formule 8888 n'a pas de version en production le 01/12/2026 : quelle version a été "
+                             "fabriquée à la ligne 2 ?"));
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"La version de formule à la ligne 2 est incorrecte !"});
+    EXPECT_EQ(grille.Texte(2, col::version), QStringLiteral("4"));
+    Efface(2, col::code);
+    Tape(2, col::code, QStringLiteral("5678"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 2, col::code, jour));
+    EXPECT_EQ(grille.Texte(2, col::version), QStringLiteral("2"));
+    grille.Fixe_texte(2, col::date, QString());
+    Efface(2, col::code);
+    Tape(2, col::code, QStringLiteral("1234"));
+    testsupport::Saisies::Repondre(std::nullopt);
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 2, col::code, jour));
+    EXPECT_EQ(grille.Texte(2, col::version), QString());
+}
+
+// A day typed without its time keeps the time the cell had; a value refused as its cell is left
+// gives way to the one it replaced, with the quantities that followed it.
+TEST_P(Saisie_fabrications, UneValeurRefuseeRendLAncienneEtLHeureReste) {
+    const QDate jour(2026, 12, 14);
+    ASSERT_EQ(Charge(Periode()), 3);
+    Tape(1, col::date, QStringLiteral("0312"));
+    EXPECT_TRUE(Quitte_cellule_saisie(grille, 1, col::date, jour));
+    EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("03/12/2026 06:10:00"));
+    Tape(1, col::date, QStringLiteral("30010226"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Quitte_cellule_saisie(grille, 1, col::date, jour));
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Date incorrecte à la ligne 1 !"});
+    EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("03/12/2026 06:10:00"));
+    testsupport::Messages::Efface();
+    // The theoretical quantity typed "-" took the real one with it: both come back.
+    grille.Fixe_texte(2, col::theorique, QStringLiteral("4"));
+    grille.Fixe_texte(2, col::reel, QStringLiteral("4"));
+    Tape(2, col::theorique, QStringLiteral("-"));
+    ASSERT_EQ(grille.Texte(2, col::quantite), QStringLiteral("-"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Quitte_cellule_saisie(grille, 2, col::theorique, jour));
+    EXPECT_EQ(grille.Texte(2, col::theorique), QStringLiteral("4"));
+    EXPECT_EQ(grille.Texte(2, col::reel), QStringLiteral("4"));
+    EXPECT_EQ(grille.Texte(2, col::quantite), QStringLiteral("4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Saisie_fabrications, ::testing::Values(false, true),

@@ -304,4 +304,38 @@ TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
     f.BUT_enregistrer->click();
     EXPECT_EQ(Messages::Textes(), QStringList{"Date incorrecte à la ligne 1 !"});
     EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234003001234   620000   620000"});
+    // The day it replaced is back: nothing is left to save.
+    EXPECT_EQ(g.Texte(1, col::date), QStringLiteral("01/12/2026"));
+    EXPECT_FALSE(foundation::Grille_modifiee(g, f.Controle()));
+}
+
+// Escape while a value is typed gives it up: the cell takes back what it held, and "Enregistrement
+// rapide" finds nothing to write. A value saved is done with: Escape then keeps it.
+TEST(FenetreSaisie, EchapRendLaValeurDAvantLaSaisie) {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    platform::Ecrit_fichier_windows(chemin, {QStringLiteral("1261201001234002001234   615000   615000")});
+    FRM_saisie f(chemin, false);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    foundation::Grille& g = *f.GRD_saisie;
+    g.Fixe_cellule(1, col::quantite);
+    QTest::keyClicks(&g, QStringLiteral("4.4"));
+    ASSERT_EQ(g.Texte(1, col::quantite), QStringLiteral("4.4"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("6150"));
+    EXPECT_TRUE(f.isVisible());  // Escape gave the value up; the window stays
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Aucun changement effectué !"});
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234002001234   615000   615000"});
+
+    Messages::Efface();
+    QTest::keyClicks(&g, QStringLiteral("6200"));
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("6200"));
+    EXPECT_FALSE(foundation::Grille_modifiee(g, f.Controle()));
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261201001234002001234   620000   620000"});
 }

@@ -524,7 +524,8 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     QTest::keyClicks(&g, QStringLiteral("1"));
     EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("1"));
 
-    // A day of a three-digit year is refused when the cell is left, and before a re-posting reads it.
+    // A day of a three-digit year is refused when the cell is left, and before a re-posting reads
+    // it: the day it replaced comes back.
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     Va(2, colonne_date);
@@ -532,7 +533,8 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("30/01/0226"));
     Va(2, 1);
     EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
-    EXPECT_EQ(g.Texte(2, colonne_date), QString());
+    EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("10/12/2026"));
+    EXPECT_EQ(page->Etat().erreurs[1].date, QStringLiteral("10/12/2026"));
     Va(2, colonne_coche);
     Q_EMIT g.Click();
     Va(2, colonne_date);
@@ -541,8 +543,33 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     Messages::Repondre(Reponse::Ok);
     page->BUT_valider_cochees->click();
     EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
-    EXPECT_EQ(g.Texte(2, colonne_date), QString());
+    EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("10/12/2026"));
     EXPECT_EQ(Drapeaux(), (QStringList{"L2|0", "L3|0"}));
+}
+
+// Escape while a value is typed gives it up, in the grid and in the line the re-posting reads: the
+// line posted again is the one retrieved.
+TEST_F(GrilleErreurs, EchapRendLaValeurDAvantLaSaisie) {
+    foundation::Grille& g = Grille();
+    Va(2, colonne_quantite);
+    const Ligne_erreur retenue = page->Etat().erreurs[1];
+    QTest::keyClicks(&g, QStringLiteral("4.4"));
+    ASSERT_EQ(page->Etat().erreurs[1].tonnes, QStringLiteral("4.4"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(2, colonne_quantite), retenue.quantite);
+    EXPECT_EQ(page->Etat().erreurs[1], retenue);
+    Va(2, colonne_version);
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(2, colonne_version), QStringLiteral("1"));
+    EXPECT_EQ(page->Etat().erreurs[1], retenue);
+    Va(2, colonne_coche);
+    Q_EMIT g.Click();
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages().filter(QStringLiteral("5678|")), QStringList{"5678|21|35|2026-12-10 00:00:00|2"});
 }
 
 // Ctrl+C in the formula column keeps the numbers of the lines selected; Ctrl+V writes them over
