@@ -249,10 +249,12 @@ void Signale_fichiers_ambigus(const Entrees_station& entrees, const std::vector<
         const QString cle =
             Code_entree(e.texte) + QStringLiteral(" (") + Langue_entree(e.texte, formulation) + QLatin1Char(')');
         auto trouvee = std::find_if(cles.begin(), cles.end(), [&](const auto& c) { return c.first == cle; });
+        // Each name quoted: a name may begin with blanks.
+        const QString nom = QStringLiteral("« ") + Champ(e.fichier) + QStringLiteral(" »");
         if (trouvee == cles.end())
-            cles.append({cle, {Champ(e.fichier)}});
+            cles.append({cle, {nom}});
         else
-            trouvee->second << Champ(e.fichier);
+            trouvee->second << nom;
     }
     QStringList communs;
     for (const auto& [cle, noms] : std::as_const(cles))

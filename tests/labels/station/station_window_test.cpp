@@ -218,7 +218,7 @@ TEST_F(Station, ChaqueEntreeSonPropreFichier) {
     auto f = Ouvre();
     ASSERT_EQ(f->Entrees().size(), 9);
     EXPECT_TRUE(Messages::Textes().value(1).contains(
-        QStringLiteral("123456789012 (FR) : 123456789012.LLB, 1234567890123.LLB, 123456789012_NL.LLB")));
+        QStringLiteral("123456789012 (FR) : « 123456789012.LLB », « 1234567890123.LLB », « 123456789012_NL.LLB »")));
     for (int i = 0; i < f->Entrees().size(); ++i) {
         Choisit(*f, {i});
         const Entree_station e = f->Entrees_selectionnees().value(0);

@@ -385,7 +385,7 @@ TEST_F(Dossier_etiquettes, NomsQueLaListeNeMontrePasEntiers) {
                          QStringLiteral(" ont le même code et la même langue dans la liste, où un code tient en "
                                         "12 caractères. Chacun s'imprime depuis son propre fichier, mais ils "
                                         "partagent l'échelle, le masque et la couleur retenus pour ce code :\n"
-                                        "A1 (FR) :   A1.LLB, A1.LLB\n"
-                                        "123456789012 (FR) : 123456789012.LLB, 1234567890123.LLB, "
-                                        "123456789012_NL.LLB")}));
+                                        "A1 (FR) : «   A1.LLB », « A1.LLB »\n"
+                                        "123456789012 (FR) : « 123456789012.LLB », « 1234567890123.LLB », "
+                                        "« 123456789012_NL.LLB »")}));
 }
