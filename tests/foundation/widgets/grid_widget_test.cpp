@@ -35,6 +35,23 @@ QString Vu(const Grille& g, int l, int c) {
     return i ? i->text() : QStringLiteral("<aucun>");
 }
 
+// A window with the grid, focused, and another control to take the focus.
+struct Fenetre_grille {
+    QWidget fenetre;
+    Grille g{&fenetre};
+    QLineEdit ailleurs{&fenetre};
+    bool Montre() {
+        fenetre.resize(600, 300);
+        Prepare(g);
+        g.setGeometry(10, 10, 500, 200);
+        ailleurs.setGeometry(10, 250, 100, 20);
+        fenetre.show();
+        if (!QTest::qWaitForWindowExposed(&fenetre)) return false;
+        g.setFocus();
+        return true;
+    }
+};
+
 QPoint Centre(const Grille& g, int l, int c) {
     return QPoint(g.columnViewportPosition(c) + g.columnWidth(c) / 2, g.rowViewportPosition(l) + g.rowHeight(l) / 2);
 }
@@ -171,16 +188,10 @@ TEST(Grille, SourisEtCelluleCourante) {
 // reached: an arrow, a click (on the current cell too), Enter, Tab back into the grid; the window
 // moving the current cell; a paste. Backspace as the first key edits the value.
 TEST(Grille, LaPremiereToucheDUneCelluleAtteinteRemplaceSaValeur) {
-    QWidget fenetre;
-    fenetre.resize(600, 300);
-    Grille g(&fenetre);
-    Prepare(g);
-    g.setGeometry(10, 10, 500, 200);
-    QLineEdit ailleurs(&fenetre);
-    ailleurs.setGeometry(10, 250, 100, 20);
-    fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
-    g.setFocus();
+    Fenetre_grille f;
+    ASSERT_TRUE(f.Montre());
+    Grille& g = f.g;
+    QLineEdit& ailleurs = f.ailleurs;
     // A quantity column whose Enter the window leaves where it is.
     QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) {
         if (code != touche_entree) Saisie_cellule(g, code, saisie_reel, 8.1);
@@ -244,16 +255,10 @@ TEST(Grille, LaPremiereToucheDUneCelluleAtteinteRemplaceSaValeur) {
 // the keys came, take back what they held; the window is told, and sees no Escape. Escape with
 // nothing typed reaches the window; focus taken by another control ends the typing.
 TEST(Grille, EchapAnnuleLaSaisie) {
-    QWidget fenetre;
-    fenetre.resize(600, 300);
-    Grille g(&fenetre);
-    Prepare(g);
-    g.setGeometry(10, 10, 500, 200);
-    QLineEdit ailleurs(&fenetre);
-    ailleurs.setGeometry(10, 250, 100, 20);
-    fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
-    g.setFocus();
+    Fenetre_grille f;
+    ASSERT_TRUE(f.Montre());
+    Grille& g = f.g;
+    QLineEdit& ailleurs = f.ailleurs;
     // Column 2 a quantity whose text the window also writes in column 3.
     QList<int> recus;
     QObject::connect(&g, &Grille::Touche_pressee, &g, [&](int& code) {

@@ -308,8 +308,7 @@ TEST_P(Saisie_fabrications, UnCollageNEcritQueLesCellulesQuIlCouvre) {
 
 // A pasted value goes through the rules of a value typed in its column: refused, its cell keeps its
 // value and the user is told which; a day pasted without its time keeps the cell's time; a code
-// pasted takes its formula's name and version. The save checks every cell of the rows it writes
-// again with the same rules: a date of the year 226 never reaches the base.
+// pasted takes its formula's name and version.
 TEST_P(Saisie_fabrications, UnCollagePasseParLesReglesDeLaSaisie) {
     const QDate jour(2026, 12, 14);
     ASSERT_EQ(Charge(Periode()), 3);
@@ -337,30 +336,6 @@ TEST_P(Saisie_fabrications, UnCollagePasseParLesReglesDeLaSaisie) {
     EXPECT_EQ(grille.Texte(3, col::reel), QStringLiteral("7.25"));
     EXPECT_EQ(grille.Texte(3, col::quantite), QStringLiteral("7.25"));
 
-    // Written into a cell some other way, a value the rules refuse stops the save.
-    const QStringList avant = Enregistrements();
-    const struct {
-        int colonne;
-        const char* texte;
-        const char* message;
-    } cas[] = {
-        {col::date, "30/01/0226", "Date incorrecte à la ligne 3 !"},
-        {col::lot, "L0123456789ABCDEF", "Le lot à la ligne 3 est incorrect !"},
-        {col::code, "12345678", "Le code à la ligne 3 est incorrect !"},
-        {col::supplementation, "ABCD", "La supplémentation à la ligne 3 est incorrecte !"},
-        {col::theorique, "1.2345", "Vous devez indiquer la quantité théorique à la ligne 3 !"},
-        {col::version, "2.5", "La version de formule à la ligne 3 est manquante !"},
-    };
-    for (const auto& c : cas) {
-        const Modele_grille colle = grille;
-        grille.Fixe_texte(3, c.colonne, QString::fromUtf8(c.texte));
-        testsupport::Messages::Repondre(platform::Reponse::Ok);
-        EXPECT_FALSE(Enregistre_fabrications(grille, controle)) << c.message;
-        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
-        testsupport::Messages::Efface();
-        grille = colle;
-    }
-    EXPECT_EQ(Enregistrements(), avant);
     ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
     EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-03 23:30:00|5678|<null>|2|4000|0|<null>"));
     EXPECT_EQ(Enregistrements().value(2),
@@ -451,6 +426,14 @@ TEST_P(Saisie_fabrications, UneLigneRefuseeArreteLEnregistrement) {
         {col::date, "15/12/2026", "La date à la ligne 2 est dans le futur !"},
         {col::version, "", "La version de formule à la ligne 2 est manquante !"},
         {col::lot, "L01", "Le lot L01 est en doublon sur les lignes 1 et 2 !"},
+        // A value put into a cell some other way than typed or pasted: the save checks every cell
+        // the user filled by the rules of its column (a year 226 never reaches the base).
+        {col::date, "30/01/0226", "Date incorrecte à la ligne 2 !"},
+        {col::lot, "L0123456789ABCDEF", "Le lot à la ligne 2 est incorrect !"},
+        {col::code, "12345678", "Le code à la ligne 2 est incorrect !"},
+        {col::supplementation, "ABCD", "La supplémentation à la ligne 2 est incorrecte !"},
+        {col::theorique, "1.2345", "Vous devez indiquer la quantité théorique à la ligne 2 !"},
+        {col::version, "2.5", "La version de formule à la ligne 2 est manquante !"},
     };
     for (const auto& c : cas) {
         const Modele_grille charge = grille;

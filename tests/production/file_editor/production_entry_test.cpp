@@ -33,6 +33,14 @@ const QDate aujourdhui(2026, 12, 14);
 const QString ligne_4 = QStringLiteral("126120112340021234   150000   150000");
 const QString ligne_6 = QStringLiteral("1261201001234002001234   150000   150000");
 
+// A file of one line of 6150 kg in management codes, today being the test's day.
+QString Fichier_de_6150_kilos() {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    platform::Ecrit_fichier_windows(chemin, {QStringLiteral("1261201001234002001234   615000   615000")});
+    return chemin;
+}
+
 QStringList Rangee(const Modele_grille& g, int r) {
     QStringList l;
     for (int c = 0; c < col::nombre; ++c) l << g.Texte(r, c);
@@ -269,9 +277,7 @@ TEST(FenetreSaisie, SaisirEnregistrerQuitter) {
 // Typing a new value into a cell reached with the mouse, the arrows or Enter replaces the value it
 // held, so that the file gets what was typed (6150 kg retyped 6200 is written 620000, not 61506200).
 TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
-    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
-    const QString chemin = testsupport::Chemin("FABR0112.DAT");
-    platform::Ecrit_fichier_windows(chemin, {QStringLiteral("1261201001234002001234   615000   615000")});
+    const QString chemin = Fichier_de_6150_kilos();
     FRM_saisie f(chemin, false);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
@@ -312,9 +318,7 @@ TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
 // Escape while a value is typed gives it up: the cell takes back what it held, and "Enregistrement
 // rapide" finds nothing to write. A value saved is done with: Escape then keeps it.
 TEST(FenetreSaisie, EchapRendLaValeurDAvantLaSaisie) {
-    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
-    const QString chemin = testsupport::Chemin("FABR0112.DAT");
-    platform::Ecrit_fichier_windows(chemin, {QStringLiteral("1261201001234002001234   615000   615000")});
+    const QString chemin = Fichier_de_6150_kilos();
     FRM_saisie f(chemin, false);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
