@@ -38,6 +38,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
+#include "production/batch_detail/batch_detail.h"
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/file_editor/production_entry.h"
 #include "production/file_editor/production_entry_window.h"
@@ -397,6 +398,32 @@ TEST(DemonstrationProduction, PontivyControleSesFormulesDansQIR) {
         EXPECT_EQ(vues[i].composants, attendues[i].composants);
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("Cette formule n'est pas présente dans QIR dans cette version !")});
+}
+
+// "Détail fabrication" of each of SAINT-MALO's batches sent with their components, each weighed to
+// the hundredth: none turns red for the hundredths its components' sum is off its whole kilograms.
+TEST(DemonstrationProduction, LeDetailDesLotsDeSaintMaloSansFausseAlerte) {
+    const QString dossier = Demo_preparee("detail");
+    const QStringList lots =
+        testsupport::Lignes(platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("QIR.DB")),
+                            QStringLiteral("SELECT DISTINCT ECOMP_NLOT FROM EXPORT_COMPOSANT ORDER BY 1"));
+    EXPECT_GE(lots.size(), 150);
+    QStringList en_alerte;
+    int lus = 0;
+    Dans_le_transfert(dossier, [&](QWidget*) {
+        for (const QString& lot : lots) {
+            production::Entete_lot e;
+            e.lot = lot;
+            const production::Detail_lot d = production::Lit_detail_lot(e);
+            if (!d.trouve || d.composants.empty()) continue;
+            ++lus;
+            if (production::Total_en_alerte(d.total, d.entete.quantite))
+                en_alerte << lot + QStringLiteral(" : ") + production::Texte_total(d.total) + QStringLiteral(" / ") +
+                                 d.entete.quantite;
+        }
+    });
+    EXPECT_EQ(lus, lots.size());
+    EXPECT_EQ(en_alerte, QStringList());
 }
 
 // SAINT-MALO's tab "Fabrications" lists the tonnages posted over the last months in its three

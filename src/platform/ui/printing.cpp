@@ -313,13 +313,24 @@ qsizetype Longueur_qui_tient(const QString& texte, double largeur) {
     return blanc > 0 && !texte.left(blanc).trimmed().isEmpty() ? blanc + 1 : bas;
 }
 
+// The printable area of the page being drawn, or of the device drawn on instead.
+QSizeF Zone_courante() {
+    auto& e = etat();
+    if (e.appareil) return QSizeF(e.appareil->widthMM(), e.appareil->heightMM());
+    return printer().pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
 }  // namespace
+
+bool Tient_sur_la_page(double hauteur) {
+    auto& e = etat();
+    return e.appareil || e.y <= 0 || e.y + hauteur <= Zone_courante().height();
+}
 
 void Imprime_ligne(const QString& texte) {
     auto& e = etat();
     const bool page = !e.appareil;
-    const QSizeF zone = page ? printer().pageLayout().paintRect(QPageLayout::Millimeter).size()
-                             : QSizeF(e.appareil->widthMM(), e.appareil->heightMM());
+    const QSizeF zone = Zone_courante();
     const QStringList lignes = texte.split(QLatin1Char('\n'));
     for (QString reste : lignes) {
         if (reste.endsWith(QLatin1Char('\r'))) reste.chop(1);
@@ -327,7 +338,7 @@ void Imprime_ligne(const QString& texte) {
             const qsizetype n = Longueur_qui_tient(reste, zone.width() - e.x);
             const QString morceau = reste.left(n);
             reste = reste.mid(n);
-            if (page && e.y > 0 && e.y + Hauteur_texte() > zone.height()) {
+            if (page && !Tient_sur_la_page(Hauteur_texte())) {
                 const double x = e.x;
                 Nouvelle_page();
                 e.x = x;

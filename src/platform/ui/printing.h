@@ -84,6 +84,9 @@ void Imprime(const QString& texte, bool fin_de_ligne = true);
 // the paper. The pen goes to the left margin of the next line. Drawing on another device (a preview)
 // turns no page.
 void Imprime_ligne(const QString& texte);
+// Whether `hauteur` millimetres still fit under the pen on the current page (always, on another
+// device): a caller keeps lines together by starting a new page first when they do not.
+bool Tient_sur_la_page(double hauteur);
 // Writes a text with its top left corner at (x, y); the pen does not move.
 void Imprime_texte(double x, double y, const QString& texte);
 // Same, turned anticlockwise by `angle` degrees around (x, y).

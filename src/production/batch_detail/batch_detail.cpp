@@ -143,7 +143,17 @@ QString Texte_total(double total) { return foundation::Formate_decimales(total, 
 
 bool Total_en_alerte(double total, const QString& quantite) {
     QString q = quantite.trimmed();
-    return std::trunc(total) != std::trunc(platform::Val(foundation::Remplace_virgule(q)));
+    foundation::Remplace_virgule(q);
+    // The components are weighed finer than the batch (to the hundredth against the kilogram): their
+    // sum is brought to the quantity's own precision, rounded, not cut (4709.99 kg is 4710 kg), and
+    // taken as shown, so that a sum that reads 4710 in binary as 4709.999... is 4710 too.
+    const qsizetype point = q.indexOf(QLatin1Char('.'));
+    int decimales = 0;
+    if (point >= 0)
+        while (decimales < 3 && point + 1 + decimales < q.size() && q.at(point + 1 + decimales).isDigit()) ++decimales;
+    const double echelle = std::pow(10.0, decimales);
+    const double affiche = std::round(total * 1000) / 1000;
+    return std::llround(affiche * echelle) != std::llround(platform::Val(q) * echelle);
 }
 
 std::optional<bool> Recalcule_lot(const Entete_lot& e, const QString& code_saisi) {

@@ -45,8 +45,9 @@ struct Detail_lot {
 // told to the user and leaves what it would have filled as it was.
 Detail_lot Lit_detail_lot(const Entete_lot& entete);
 
-// The control total's text ("0.000") and its alarm: the whole parts of the total and of the
-// quantity differ.
+// The control total's text ("0.000") and its alarm: the total, as shown, and the quantity differ at
+// the precision the quantity is stored and shown in (its decimals, up to three; whole kilograms for
+// "4710"), each rounded to it.
 QString Texte_total(double total);
 bool Total_en_alerte(double total, const QString& quantite);
 

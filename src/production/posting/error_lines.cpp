@@ -56,11 +56,27 @@ void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte) {
     if (colonne < 0 || colonne >= nb_colonnes_erreurs) return;
     QStringList cellules = Cellules(l);
     cellules[colonne] = texte;
-    l = Ligne_de_cellules(cellules, l.genre);
+    Fixe_cellules(l, cellules);
+}
+
+void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules) {
+    Ligne_erreur nouvelle = Ligne_de_cellules(cellules, l.genre);
+    // What is in no column stays the line's.
+    nouvelle.messages = std::move(l.messages);
+    l = std::move(nouvelle);
 }
 
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche) {
     for (Ligne_erreur& l : lignes) l.coche = coche ? QStringLiteral("X") : QString();
+}
+
+void Retire_messages(QStringList& liste, const QStringList& messages) {
+    if (messages.isEmpty()) return;
+    for (qsizetype i = 0; i + messages.size() <= liste.size(); ++i)
+        if (liste.mid(i, messages.size()) == messages) {
+            liste.remove(i, messages.size());
+            return;
+        }
 }
 
 }  // namespace production

@@ -50,6 +50,7 @@ struct Ligne_erreur {
     QString melange;          // 11 the mix
     QString site;             // 12 the site (lines whose formula was not found)
     QString coche;            // 13 "OK": "X" when ticked
+    QStringList messages;     // what the problem list says of it (in no column): it goes when the line is posted
     bool operator==(const Ligne_erreur&) const = default;
 };
 
@@ -59,8 +60,14 @@ Ligne_erreur Ligne_de_cellules(const QStringList& cellules, Genre_erreur genre);
 
 // Sets one column's text (0 to 13); another column changes nothing.
 void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte);
+// Sets every column's text; the kind and what is in no column (its messages) stay.
+void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules);
 
 // "X" in every line (`coche`) or in none.
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche);
+
+// Takes a posted line's messages out of the problem list: the first run of the list that holds them,
+// in their order (a twin line's own stay).
+void Retire_messages(QStringList& liste, const QStringList& messages);
 
 }  // namespace production

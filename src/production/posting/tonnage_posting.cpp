@@ -440,6 +440,7 @@ Envoi::Decision Envoi::Decide(size_t i) {
 void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode, const QStringList& m) {
     Ligne_erreur e = Ligne_de_tonnage(lignes[i], genre, periode);
     if (genre == Genre_erreur::Produit_inconnu) e.site = lignes[i].site;
+    e.messages = m;
     erreurs.emplace_back(i, std::move(e));
     Messages(i, m);
 }
@@ -1023,6 +1024,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                 }
             }
             messages << echecs;
+            // The batch's lines stay: what was said of them goes with them.
+            erreurs[unite.front()].messages << echecs;
             if (!marque.isEmpty() && !issue_inconnue) {
                 try {
                     registre->Note_integres(marque, {*cle});
@@ -1076,8 +1079,13 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
     for (size_t i = 0; i < erreurs.size(); ++i) echouees += en_echec[i] ? 1 : 0;
 
     std::vector<Ligne_erreur> restantes;
-    for (size_t i = 0; i < erreurs.size(); ++i)
-        if (!cochee(erreurs[i]) || en_echec[i]) restantes.push_back(std::move(erreurs[i]));
+    for (size_t i = 0; i < erreurs.size(); ++i) {
+        if (!cochee(erreurs[i]) || en_echec[i])
+            restantes.push_back(std::move(erreurs[i]));
+        else
+            // Posted: the problem list no longer tells of it.
+            Retire_messages(messages, erreurs[i].messages);
+    }
     erreurs = std::move(restantes);
     if (traitees == 0) {
         platform::MsgBox(QStringLiteral("Commencez par cocher des lignes à valider !"));

@@ -39,6 +39,17 @@ Corps_rapport Corps(const QString& nom_usine, const QDate& aujourdhui, const std
     return c;
 }
 
+// The problem messages, line by line: a message and the lines under it that go on with it
+// (indented) start a new page together rather than part on each.
+void Imprime_messages(const QStringList& messages) {
+    for (qsizetype i = 0; i < messages.size();) {
+        qsizetype fin = i + 1;
+        while (fin < messages.size() && messages[fin].startsWith(QLatin1Char(' '))) ++fin;
+        if (!platform::Tient_sur_la_page(double(fin - i) * platform::Hauteur_texte())) platform::Nouvelle_page();
+        for (; i < fin; ++i) platform::Imprime_ligne(messages[i]);
+    }
+}
+
 void Imprime_rapport(const Corps_rapport& c, const QStringList& messages) {
     // Line by line, on as many pages as the report takes.
     platform::Police p;
@@ -55,7 +66,7 @@ void Imprime_rapport(const Corps_rapport& c, const QStringList& messages) {
     platform::Fixe_police(p);
     for (const QString& l : c.lignes) platform::Imprime_ligne(l);
     platform::Imprime_ligne(QString());
-    for (const QString& m : messages) platform::Imprime_ligne(m);
+    Imprime_messages(messages);
     if (!platform::Fin_document())
         foundation::Ecrit_journal(QStringLiteral("Impression des problèmes de récupération : ") +
                                   platform::Erreur_impression());
@@ -127,7 +138,7 @@ void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList
         p.taille = 9;
         platform::Fixe_police(p);
         platform::Imprime_ligne(QString());
-        for (const QString& m : messages) platform::Imprime_ligne(m);
+        Imprime_messages(messages);
         platform::Fin_document();
     }
     pdf.Annonce();

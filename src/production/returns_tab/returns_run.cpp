@@ -54,11 +54,12 @@ void Retient_negative(const Ligne_tonnage& t, Etat_retours& etat) {
     l.lot = t.lot;
     l.melange = QString::number(t.melange);
     l.site = t.site;
-    etat.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") +
-                         (usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ")) +
-                         l.code_usine + QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
-                  << QStringLiteral("   (version ") + l.version + QStringLiteral(", fabriquée le ") + l.date +
-                         QStringLiteral(" pour ") + l.tonnes + QStringLiteral(" tonnes)");
+    l.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") +
+                      (usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ")) +
+                      l.code_usine + QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
+               << QStringLiteral("   (version ") + l.version + QStringLiteral(", fabriquée le ") + l.date +
+                      QStringLiteral(" pour ") + l.tonnes + QStringLiteral(" tonnes)");
+    etat.messages << l.messages;
     etat.erreurs.push_back(std::move(l));
 }
 

@@ -182,6 +182,10 @@ void Onglet_retours_usine::Construit() {
     LST_pb = new QListWidget(this);
     LST_pb->setObjectName(QStringLiteral("LST_pb"));
     LST_pb->setToolTip(bulle_liste);
+    // A message is read whole: wider than the list, it scrolls sideways rather than being cut.
+    LST_pb->setTextElideMode(Qt::ElideNone);
+    LST_pb->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LST_pb->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     BUT_imprimer_erreurs = Cree_bouton(this, QStringLiteral("BUT_imprimer_erreurs"), QStringLiteral("&Imprimer"));
     auto* droite = new QVBoxLayout;
     droite->addWidget(LST_pb, 1);
@@ -287,8 +291,7 @@ void Onglet_retours_usine::Relit_ligne(int r) {
     const Grille& g = *GRD_erreur_version;
     QStringList cellules;
     for (int c = 0; c < nb_colonnes_erreurs; ++c) cellules << g.Texte(r, c);
-    Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
-    l = Ligne_de_cellules(cellules, l.genre);
+    Fixe_cellules(etat.erreurs[size_t(r - 1)], cellules);
 }
 
 void Onglet_retours_usine::Coche(bool toutes) {

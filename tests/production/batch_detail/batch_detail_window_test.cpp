@@ -9,6 +9,7 @@
 #include "common/testsupport.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid_widget.h"
+#include "production/batch_detail/batch_detail.h"
 #include "production/batch_detail/batch_detail_window.h"
 #include "production/production_fixture.h"
 
@@ -65,9 +66,8 @@ protected:
 
 }  // namespace
 
-// 850.6 kg of components against 850 kg: whole parts equal, normal colour; the first batch of the
-// site has no "<<<"; ">>>" steps to L02, whose 851.2 kg turn the window red; L03, the last, has no
-// ">>>".
+// 850.6 kg of components against 850 kg stored and shown in whole kilograms: red, as L02's 851.2 kg;
+// the first batch of the site has no "<<<"; ">>>" steps to L02; L03, the last, has no ">>>".
 TEST_P(Detail_lot_test, VoisinsEnteteEtTotalDeControle) {
     FRM_detail_fabrication f(nullptr, Grille("L01"));
     f.show();
@@ -85,7 +85,7 @@ TEST_P(Detail_lot_test, VoisinsEnteteEtTotalDeControle) {
     EXPECT_EQ(g.Texte(1, 2), QStringLiteral("BLE"));
     EXPECT_EQ(g.Texte(2, 4), QStringLiteral("50.6"));
     EXPECT_EQ(f.TXT_total->text(), QStringLiteral("850.6  "));  // the width of "0.000" kept
-    EXPECT_FALSE(f.En_alerte());
+    EXPECT_TRUE(f.En_alerte());
 
     f.BUT_suiv->click();
     EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L02"));
@@ -103,7 +103,22 @@ TEST_P(Detail_lot_test, VoisinsEnteteEtTotalDeControle) {
     f.BUT_prec->click();
     f.BUT_prec->click();
     EXPECT_EQ(f.TXT_no_lot->text(), QStringLiteral("L01"));
+    EXPECT_TRUE(f.En_alerte());
+}
+
+// A batch of 4710 kg whose components, each weighed to the hundredth, add to 4709.99 kg: they match
+// the quantity as it is stored and shown, in whole kilograms; the normal colour.
+TEST_P(Detail_lot_test, DesComposantsAuCentiemePresDUnLotAuKilo) {
+    Ecrit("L04", 1, "2026-12-04 08:00:00", "1234", 4710);
+    Composant("L04", 1, "MP1001", 2355.33);
+    Composant("L04", 1, "M026", 1413.01);
+    Composant("L04", 1, "M027", 941.65);
+    FRM_detail_fabrication f(nullptr, Grille("L04"));
+    f.show();
+    EXPECT_EQ(f.TXT_quantite->text(), QStringLiteral("4710"));
+    EXPECT_EQ(f.TXT_total->text(), QStringLiteral("4709.99 "));
     EXPECT_FALSE(f.En_alerte());
+    EXPECT_NE(f.palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
 // A batch the base does not hold keeps the grid's values (tonnes), with no component.
@@ -193,6 +208,26 @@ TEST_P(Detail_lot_test, LeLotDUnAutreSiteEstLuEtRecalculeASonSite) {
     n.show();
     EXPECT_EQ(n.TXT_code->text(), QStringLiteral("5678"));
     EXPECT_EQ(n.TXT_mel->text(), QStringLiteral("2"));
+}
+
+// The control total against the batch's quantity, at the precision the quantity is stored and shown
+// (its decimals, whole kilograms for most), the total taken as shown (three decimals).
+TEST(TotalDeControle, ALaPrecisionDeLaQuantite) {
+    struct Cas {
+        double total;
+        const char* quantite;
+        bool alerte;
+    };
+    const Cas cas[] = {
+        {4709.99, "4710", false},   {4710.01, "4710", false}, {7619.999999999999, "7620", false},
+        {4709.49, "4710", true},    {850.6, "850", true},     {850.4, "850", false},
+        {851.2, "850", true},       {0, "400", true},         {849.5, "850", false},
+        {4712.49, "4712.5", false}, {4712.4, "4712.5", true}, {12.3456, "12.3456", false},
+        {12.3446, "12.3456", true}, {850, " 850,0 ", false},  {-3.001, "-3", false},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Total_en_alerte(c.total, QString::fromLatin1(c.quantite)), c.alerte)
+            << c.total << " / " << c.quantite;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Detail_lot_test, ::testing::Values(false, true),

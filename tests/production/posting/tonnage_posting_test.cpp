@@ -309,7 +309,9 @@ TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
     };
     QStringList messages;
     Messages::Repondre(Reponse::Ok);
-    const std::vector<Ligne_erreur> refusee = {erreurs[1]};
+    // The line refused stays, with what the problem list says of it.
+    std::vector<Ligne_erreur> refusee = {erreurs[1]};
+    refusee[0].messages = QStringList{"Maj impossible : 4321 - 1 (1 T fabriquée le 01/12/2026)"};
     EXPECT_EQ(Valide_lignes_cochees(erreurs, {}, messages, {}), Issue_reprise::Faite);
     EXPECT_EQ(erreurs, refusee);
     EXPECT_EQ(messages, (QStringList{"Modif version  : 1234 - 1 (1 T fabriquée le 05/03/2026)", "      ancienne : 2",
@@ -323,7 +325,9 @@ TEST_F(Integration, RepriseAvecLaVersionEnProduction) {
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     EXPECT_EQ(Valide_lignes_cochees(erreurs, {}, messages, {}), Issue_reprise::Faite);
+    refusee[0].messages << refusee[0].messages.first();
     EXPECT_EQ(erreurs, refusee);
+    EXPECT_EQ(messages.mid(3), refusee[0].messages.mid(1));
     EXPECT_EQ(Messages::Textes(),
               QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
 }

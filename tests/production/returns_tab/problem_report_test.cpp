@@ -139,7 +139,8 @@ QString Texte_des_pages(const QString& pdf, int& pages) {
 }
 
 // A report longer than a page: every error line and every message printed, none past the paper's
-// bottom nor its right edge, each page taking up where the last one ended.
+// bottom nor its right edge, each page taking up where the last one ended, a message and the line
+// that goes on with it on the same page.
 TEST_F(Production, UnRapportDePlusieursPagesImprimeChaqueLigne) {
     Usine_production(1, "ALPHA", "35");
     Ouvre("ALPHA");
@@ -158,6 +159,13 @@ TEST_F(Production, UnRapportDePlusieursPagesImprimeChaqueLigne) {
         EXPECT_TRUE(tout.contains(QStringLiteral("pour 2 tonnes) fin ") + e.code_usine)) << e.code_usine.toStdString();
     }
     EXPECT_TRUE(tout.contains(QStringLiteral("DERNIER-MOT"))) << tout.toStdString();
+    for (int page = 1; page <= pages; ++page) {
+        const QString texte = testsupport::Texte_pdf(platform::Dernier_fichier_pdf(), page);
+        for (const Ligne_erreur& e : b.erreurs)
+            EXPECT_EQ(texte.contains(QStringLiteral("code usine ") + e.code_usine),
+                      texte.contains(QStringLiteral("fin ") + e.code_usine))
+                << e.code_usine.toStdString() << " page " << page;
+    }
 }
 
 // The printed error list of as many lines: each line once, under the columns that show (no page of

@@ -132,6 +132,16 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
+
+    // Ticked and posted knowingly: the problem list no longer tells of it (nothing left to print).
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_TRUE(etat.erreurs.empty());
+    EXPECT_EQ(etat.messages, QStringList());
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|-0.5", "1234|12|35|2026-12-12 00:00:00|1"}));
 }
 
 // A batch whose posting was cut short (noted "being posted" in the own database, its outcome

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -593,14 +594,14 @@ TEST_F(GrilleErreurs, CopierCollerEtCoches) {
     EXPECT_EQ(g.Texte(2, 13), QStringLiteral("X"));
     QTest::keyClicks(&g, QStringLiteral("a1"));
     EXPECT_EQ(g.Texte(1, 13), QStringLiteral("X"));
-    // Corrected, both go through.
-    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    // Corrected, both go through: nothing is left to tell nor to print.
+    Messages::Repondre(Reponse::Ok);
     page->BUT_valider_cochees->click();
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Données mise à jour !", "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L2|1", "L3|1"}));
     EXPECT_FALSE(page->FRA_erreurs->isVisible());
-    EXPECT_TRUE(page->BUT_imprimer_erreurs->isVisible());
+    EXPECT_FALSE(page->LST_pb->isVisible());
+    EXPECT_FALSE(page->BUT_imprimer_erreurs->isVisible());
 }
 
 // A double click tells the version in production on the line's day; a right click shows the formula
@@ -643,6 +644,52 @@ TEST_F(GrilleErreurs, VersionProbableVisuEtListeAgrandie) {
     EXPECT_EQ(page->LST_pb->toolTip(), QStringLiteral("Double-cliquez sur cette liste pour la réduire !"));
     Q_EMIT page->LST_pb->itemDoubleClicked(page->LST_pb->item(0));
     EXPECT_TRUE(page->FRA_erreurs->isVisible());
+}
+
+// "Valider les lignes cochées": the problem list then tells only of the lines still held, whole (it
+// scrolls sideways for a message wider than itself), and hides once nothing is left to tell.
+TEST_F(GrilleErreurs, LaListeDesProblemesSuitLesLignesValidees) {
+    QListWidget& liste = *page->LST_pb;
+    const auto textes = [&] {
+        QStringList t;
+        for (int i = 0; i < liste.count(); ++i) t << liste.item(i)->text();
+        return t;
+    };
+    const QStringList xyz = {"Impossible de trouver la formule ORBEN de code usine XYZ",
+                             "   (version 1, fabriquée le 02/12/2026 pour 0.5 tonnes)"};
+    ASSERT_EQ(textes().mid(0, 2), xyz);
+    ASSERT_EQ(liste.count(), 4);
+    // The list is narrower than its messages: it scrolls to show them whole.
+    liste.setFixedWidth(liste.fontMetrics().horizontalAdvance(xyz[0]) / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liste.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_GE(liste.horizontalScrollBar()->maximum(), liste.fontMetrics().horizontalAdvance(xyz[0]) / 3);
+    EXPECT_EQ(liste.textElideMode(), Qt::ElideNone);
+
+    Va(2, 13);
+    Q_EMIT Grille().Click();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(textes(), xyz);
+    EXPECT_TRUE(liste.isVisible());
+
+    // The unknown product given a formula and a version, then posted: nothing left to tell.
+    foundation::Grille& g = Grille();
+    Va(1, 1);
+    QTest::keyClicks(&g, QStringLiteral("1234"));
+    Va(1, 2);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    Va(1, 13);
+    Q_EMIT g.Click();
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(textes(), QStringList());
+    EXPECT_FALSE(liste.isVisible());
+    EXPECT_EQ(Tonnages().size(), 2);
 }
 
 // The legend's colours are its own: those of the fourth and fifth kinds are lighter than the grid's.
@@ -706,10 +753,9 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     ASSERT_TRUE(fenetre->Tim_recup->isActive());
     EXPECT_EQ(fenetre->Tim_recup->interval(), 65000);
     EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Non});
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Tic();
-    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !",
-                                               "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !"}));
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
     EXPECT_EQ(Tonnages().size(), 2);
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));

@@ -494,10 +494,11 @@ TEST_F(Fichiers, UneQuantiteNegativeEstRetenueAvecSaRaison) {
 
     Coche_toutes(etat.erreurs, true);
     Messages::Efface();
-    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Messages::Repondre(Reponse::Ok);
     Reprend_lignes_cochees(etat, {});
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Données mise à jour !", "Voulez-vous imprimer la liste des erreurs de récupération ?"}));
+    // Posted: its reason leaves the problem list, which has nothing left to print.
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(etat.messages, QStringList());
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
 }
 
