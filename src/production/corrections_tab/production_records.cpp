@@ -23,6 +23,7 @@
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
 #include "production/corrections_tab/record_statements.h"
+#include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
 
 namespace production {
@@ -846,6 +847,29 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
                                  QStringLiteral(" et ") + QString::number(k) + QStringLiteral(" !"));
                 return false;
             }
+
+    // A batch the own database notes between its posting and its flag is known there by its number
+    // and mix: under new ones, the next retrieval would take it for a batch never posted.
+    try {
+        std::map<QString, std::map<Cle_lot, Etat_lot>> notes;
+        for (int r = 1; r <= derniere; ++r) {
+            if (controles[size_t(r)] == 0 ||
+                (T(g, r, col::lot) == T(g, r, col::lot_lu) && T(g, r, col::melange) == T(g, r, col::melange_lu)))
+                continue;
+            const QString site = Site_ligne(g, r);
+            if (!notes.count(site)) notes[site] = Registre_lots().Lit(site);
+            if (notes[site].count({site, T(g, r, col::lot_lu), int32_t(platform::Val(T(g, r, col::melange_lu)))})) {
+                platform::MsgBox(QStringLiteral("Le lot ") + T(g, r, col::lot_lu).trimmed() +
+                                 QStringLiteral(" est noté en cours d'intégration dans ORBEN : son numéro ne peut pas "
+                                                "changer avant que la prochaine récupération l'ait marqué (ligne ") +
+                                 QString::number(r) + QStringLiteral(") !"));
+                return false;
+            }
+        }
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
 
     // The records the save deletes: those of rows removed, or whose code the user emptied. Asked.
     std::vector<int> suppressions;

@@ -11,6 +11,7 @@
 #include "factories/record/factory_record.h"
 #include "foundation/widgets/grid.h"
 #include "production/corrections_tab/production_records.h"
+#include "production/posting/posted_batches.h"
 #include "production/production_fixture.h"
 #include "production/returns_tab/returns_run.h"
 
@@ -692,6 +693,33 @@ TEST_P(Saisie_fabrications, UnEnregistrementChangeDepuisSonChargementEstRecharge
     ASSERT_NE(Rang("35", "L05"), 0);
     EXPECT_EQ(grille.Texte(Rang("35", "L05"), col::quantite), QStringLiteral("7"));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
+}
+
+// A batch the own database notes as posted and awaiting its flag keeps its number: renumbered, the
+// next retrieval would post it again.
+TEST_P(Saisie_fabrications, UnLotNoteIntegreGardeSonNumero) {
+    {
+        Registre_lots registre;
+        registre.Note_integres(registre.Note_en_cours({{QStringLiteral("35"), QStringLiteral("L02"), 1}}), {});
+    }
+    ASSERT_EQ(Charge(Periode()), 3);
+    const QStringList avant = Enregistrements();
+    Efface(2, col::lot);
+    Tape(2, col::lot, QStringLiteral("L02B"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_FALSE(Enregistre_fabrications(grille, controle));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Le lot L02 est noté en cours d'intégration dans ORBEN : son numéro ne peut pas changer "
+                          "avant que la prochaine récupération l'ait marqué (ligne 2) !"});
+    EXPECT_EQ(Enregistrements(), avant);
+    // Its quantity may change: its number stays.
+    testsupport::Messages::Efface();
+    Efface(2, col::lot);
+    Tape(2, col::lot, QStringLiteral("L02"));
+    Efface(2, col::reel);
+    Tape(2, col::reel, QStringLiteral("4.5"));
+    ASSERT_TRUE(Enregistre_fabrications(grille, controle)) << testsupport::Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-01 23:30:00|5678|<null>|2|4500|0|<null>"));
 }
 
 // A row typed here whose batch is already a record of the base (one the period does not show) is
