@@ -229,13 +229,12 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     EXPECT_TRUE(rapport->contains(raison));
     EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(depot + QStringLiteral("archives/")).entryList(QDir::Files).size(), 2);
-    // Leaving L'ISLE gives its held lines back to the day's file; the next retrieval holds each
-    // again, once, and posts nothing twice.
+    // Leaving L'ISLE writes nothing back: its held lines are the own database's; the next
+    // retrieval holds each again, once, and posts nothing twice.
     const auto retenues = etat.erreurs;
     const auto tonnages = testsupport::Lignes(foundation::OraDatabaseOrig, QStringLiteral("SELECT * FROM ST_PFO_TON"));
     ASSERT_TRUE(production::Rend_lignes_a_l_usine(etat.erreurs));
-    EXPECT_EQ(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files),
-              QStringList{"FABR" + platform::Aujourdhui().toString(QStringLiteral("ddMMyy")) + ".DAT"});
+    EXPECT_TRUE(QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files).isEmpty());
     testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(production::Lance_recuperation({p.du, p.au}, {}, etat), production::Issue_recuperation::Terminee);
     ASSERT_EQ(etat.erreurs.size(), retenues.size());

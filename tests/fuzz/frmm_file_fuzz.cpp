@@ -2,7 +2,9 @@
 // factory's settings (bit 0: factory codes, else management codes; bit 1: hundredths of tonnes),
 // the rest is the file. Every production read is a real day and a number of tonnes other than 0;
 // its code is no longer than the columns hold; each line is read or told. The production file
-// editor shows the same lines in its grid and writes back lines of the layout's length.
+// editor shows the same lines in its grid and writes back lines of the layout's length. Read from
+// its bytes, only its whole lines are, each giving one line read or told: read, it has exactly the
+// layout's length (blanks after it aside).
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool code_usine = (data[0] & 1) != 0, en_tonnes = (data[0] & 2) != 0;
-    const QString texte =
-        platform::Decode_windows(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+    const QByteArray octets(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const QString texte = platform::Decode_windows(octets);
     const QStringList lignes = texte.split(QLatin1Char('\n'));
     const production::Lecture_fichier l =
         production::Lit_frmm(lignes, code_usine, en_tonnes, QStringLiteral("FABR.DAT"));
@@ -30,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(p.date.isValid(), "un vrai jour", p.code);
         fuzz::Verifie(std::isfinite(p.tonnes) && p.tonnes != 0, "des tonnes", p.code);
         fuzz::Verifie(p.code.size() <= (code_usine ? 4 : 6), "le code tient dans ses colonnes", p.code);
+    }
+
+    const production::Lignes_entieres entieres = production::Decoupe_lignes_entieres(octets);
+    fuzz::Verifie(entieres.fin == 0 || octets.at(entieres.fin - 1) == '\n', "la fin d'une ligne entière");
+    const std::vector<production::Ligne_lue> lues = production::Lignes_frmm(entieres.lignes, code_usine, en_tonnes);
+    fuzz::Verifie(qsizetype(lues.size()) <= entieres.lignes.size(), "au plus une par ligne entière");
+    for (const production::Ligne_lue& l : lues) {
+        if (!l.probleme.isEmpty()) continue;
+        fuzz::Verifie(l.texte.trimmed().size() <= production::Disposition_frmm(code_usine).longueur() &&
+                          l.texte.size() >= production::Disposition_frmm(code_usine).longueur(),
+                      "la longueur du format", l.texte);
+        fuzz::Verifie(l.date.isValid() && std::isfinite(l.tonnes), "un jour et des tonnes", l.texte);
     }
 
     foundation::Modele_grille grille;

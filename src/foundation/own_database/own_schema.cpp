@@ -400,13 +400,23 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
                  {T("SITE", 10), T("LOT", 20), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
                  Cle({"SITE", "LOT", "MELANGE"})});
-    // The production files a factory dropped whose lines were taken, by name: how many of their
-    // first bytes, with those bytes' SHA-256 and the file's time then, so that a file read again
-    // (left in its folder, dropped twice, or grown since) has only its new lines taken.
+    // The production files a factory dropped whose lines were taken, by name (a file taken away
+    // into the archive: its name, "/" and a mark of its own): the byte after the last whole line
+    // read, with those bytes' SHA-256 and the file's time then. A row without lines below stands
+    // for a file read before its lines were remembered one by one.
     t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 255), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
                   D("DATE_LECTURE")},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
+    // The lines of those files, each by its own identity: its file, the fields it was read with but
+    // its quantity (the day as yyyymmdd), its rank among the file's lines of those fields; its state
+    // ("E" being posted, "I" posted, "R" held back), the mark of the run that noted it, the tonnes
+    // posted or held and those its file last said, its line number then.
+    t.push_back(
+        {QStringLiteral("LIGNES_RECUP_USINE"),
+         {IN("CODE_USINE"), TN("NOM_FICHIER", 255), TN("CODE", 50), TN("FORMULE", 20), IN("VERSION"), IN("JOUR"),
+          IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"), D("DATE_ETAT")},
+         Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
     return t;
 }
 

@@ -837,6 +837,8 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE LOT_EN_INTEGRATION"), [&] { p.Cree(QStringLiteral("LOT_EN_INTEGRATION")); });
     if (p.Manque_table(QStringLiteral("FICHIERS_RECUP_USINE")))
         Patch(QStringLiteral("TABLE FICHIERS_RECUP_USINE"), [&] { p.Cree(QStringLiteral("FICHIERS_RECUP_USINE")); });
+    if (p.Manque_table(QStringLiteral("LIGNES_RECUP_USINE")))
+        Patch(QStringLiteral("TABLE LIGNES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("LIGNES_RECUP_USINE")); });
 }
 
 // Commits the patches; the connection stays open for the opening that follows when they all went

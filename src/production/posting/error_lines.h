@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "production/retrieval/tonnage_lines.h"
+
 namespace production {
 
 // Why a line was held back. The first five are the kinds the legend explains to the user.
@@ -51,6 +53,7 @@ struct Ligne_erreur {
     QString site;             // 12 the site (lines whose formula was not found)
     QString coche;            // 13 "OK": "X" when ticked
     QStringList messages;     // what the problem list says of it (in no column): it goes when the line is posted
+    std::vector<Ligne_de_fichier> origines = {};  // not shown: the factory file lines it stands for
     bool operator==(const Ligne_erreur&) const = default;
 };
 

@@ -21,6 +21,7 @@
 #include "production/components/component_rebuild.h"
 #include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
+#include "production/text_files/file_lines.h"
 
 namespace production {
 
@@ -258,6 +259,35 @@ QString Interrompue(const QString& lot, int32_t melange) {
            QStringLiteral(" : vérifiez dans ORBEN si ses tonnages y sont avant de le valider !");
 }
 
+// A line of a factory's files: "la ligne 4 du fichier FABR01.DAT", or the first of those it stands for.
+QString Ligne_du_fichier(const std::vector<Ligne_de_fichier>& origines) {
+    if (origines.empty()) return QStringLiteral("la ligne");
+    const Ligne_de_fichier& o = origines.front();
+    return QStringLiteral("la ligne ") + QString::number(o.numero) + QStringLiteral(" du fichier ") +
+           o.fichier.section(QLatin1Char('/'), 0, 0) +
+           (origines.size() > 1
+                ? QStringLiteral(" (et ") + QString::number(origines.size() - 1) + QStringLiteral(" autre(s))")
+                : QString());
+}
+
+QString Interrompue_fichier(const std::vector<Ligne_de_fichier>& origines) {
+    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(origines) +
+           QStringLiteral(" : vérifiez dans ORBEN si son tonnage y est avant de la valider !");
+}
+
+QString Prise_ailleurs(const std::vector<Ligne_de_fichier>& origines) {
+    return QStringLiteral("Intégration de ") + Ligne_du_fichier(origines) +
+           QStringLiteral(" laissée : une autre récupération l'a déjà prise");
+}
+
+// The tonnes a file line is noted with, for a tonnage posted that stands for several: each its
+// share of what is posted.
+double Facteur_origines(const std::vector<Ligne_de_fichier>& origines, double tonnes) {
+    double lues = 0;
+    for (const Ligne_de_fichier& o : origines) lues += o.tonnes;
+    return lues != 0 ? tonnes / lues : 1.0;
+}
+
 QString Non_marque(const QString& lot, int32_t melange) {
     return QStringLiteral("Le lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) +
            QStringLiteral(") est intégré mais n'a pu être marqué dans la base usine !");
@@ -367,6 +397,7 @@ private:
         bool deja_integre = false;   // posted by an earlier run: only flagged
         bool refuse = false;
         bool marque = false;
+        bool lignes_fichiers = false;  // lines of a factory's files, claimed before their posting
     };
 
     Decision Decide(size_t i);
@@ -397,6 +428,12 @@ private:
     std::optional<Registre_lots> registre;
     std::map<Cle_lot, Etat_lot> notes;
     QString panne_registre;  // why the own database cannot note the batches: none is posted
+    // The lines of a factory's files: noted as being posted (their claim) before their tonnages,
+    // as posted after; `panne_fichiers` tells why they cannot be, and then none is posted.
+    std::optional<Registre_fichiers> fichiers;
+    QString panne_fichiers;
+    const QString marque_fichiers = Nouveau_groupe();
+    std::vector<bool> prises;  // by line: claimed under `marque_fichiers`
     std::vector<Lot_pret> groupe;
     size_t lignes_groupe = 0;
     std::set<Cle_composants> composants_presents;  // of the group's batches
@@ -441,6 +478,9 @@ void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_ver
     Ligne_erreur e = Ligne_de_tonnage(lignes[i], genre, periode);
     if (genre == Genre_erreur::Produit_inconnu) e.site = lignes[i].site;
     e.messages = m;
+    e.origines = lignes[i].origines;
+    if (i < prises.size() && prises[i])
+        for (Ligne_de_fichier& o : e.origines) o.groupe = marque_fichiers;
     erreurs.emplace_back(i, std::move(e));
     Messages(i, m);
 }
@@ -521,6 +561,13 @@ void Envoi::Lot(const std::vector<size_t>& unite) {
                  QStringLiteral("   ") + panne_registre});
         return;
     }
+    for (size_t i : lot.lignes) lot.lignes_fichiers = lot.lignes_fichiers || !lignes[i].origines.empty();
+    if (lot.lignes_fichiers && !panne_fichiers.isEmpty()) {
+        const Ligne_tonnage& l = lignes[lot.lignes.front()];
+        Retient(lot, lot.lignes.front(),
+                {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + panne_fichiers});
+        return;
+    }
     lignes_groupe += std::max<size_t>(1, lot.lignes.size());
     groupe.push_back(std::move(lot));
     if (lignes_groupe >= lignes_par_groupe) Integre_groupe();
@@ -546,6 +593,41 @@ void Envoi::Integre_groupe() {
                             {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
                              QStringLiteral("   ") + Premiere_ligne(e.description)});
                 }
+        }
+    }
+
+    // 1'. The lines of a factory's files, claimed: one another retrieval holds is left to it.
+    std::vector<Lot_pret*> a_prendre;
+    std::vector<std::vector<Ligne_de_fichier>> unites;
+    for (Lot_pret& lot : groupe) {
+        if (!lot.lignes_fichiers || lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+        a_prendre.push_back(&lot);
+        unites.emplace_back();
+        for (size_t i : lot.lignes)
+            unites.back().insert(unites.back().end(), lignes[i].origines.begin(), lignes[i].origines.end());
+    }
+    if (!a_prendre.empty()) {
+        try {
+            const std::vector<bool> prises_ici = fichiers->Prend(unites, marque_fichiers);
+            for (size_t k = 0; k < a_prendre.size(); ++k) {
+                Lot_pret& lot = *a_prendre[k];
+                if (prises_ici[k]) {
+                    for (size_t i : lot.lignes) prises[i] = true;
+                    continue;
+                }
+                lot.refuse = true;
+                Messages(lot.lignes.front(), {Prise_ailleurs(unites[k])});
+            }
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            for (Lot_pret* lot : a_prendre) {
+                lot->refuse = true;
+                const Ligne_tonnage& l = lignes[lot->lignes.front()];
+                Retient(*lot, lot->lignes.front(),
+                        {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
+                         QStringLiteral("   La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
+                             Premiere_ligne(e.description)});
+            }
         }
     }
 
@@ -599,6 +681,9 @@ void Envoi::Integre_groupe() {
             if (envoyes && lot.cle)
                 Retient(lot, lot.lignes.front(), {Interrompue(l.lot, l.melange), QStringLiteral("   ") + panne},
                         Genre_erreur::Integration_interrompue);
+            else if (envoyes && lot.lignes_fichiers)
+                Retient(lot, lot.lignes.front(), {Interrompue_fichier(l.origines), QStringLiteral("   ") + panne},
+                        Genre_erreur::Integration_interrompue);
             else
                 Retient(lot, lot.lignes.front(),
                         {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + panne});
@@ -615,6 +700,31 @@ void Envoi::Integre_groupe() {
         } catch (const platform::Erreur_base& e) {
             // Left as being posted: the next retrieval holds them back for the user to check.
             Journalise(e);
+        }
+    }
+
+    // 3'. The lines of a factory's files posted; those refused stay claimed until the retrieval
+    // notes them held.
+    if (!(envoyes && !panne.isEmpty())) {
+        std::vector<Ligne_de_fichier> integrees_fichiers;
+        for (const Lot_pret& lot : groupe)
+            if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
+                for (size_t i : lot.lignes)
+                    if (prises[i])
+                        integrees_fichiers.insert(integrees_fichiers.end(), lignes[i].origines.begin(),
+                                                  lignes[i].origines.end());
+        if (!integrees_fichiers.empty()) {
+            try {
+                fichiers->Integrees(marque_fichiers, integrees_fichiers);
+            } catch (const platform::Erreur_base& e) {
+                // Left as being posted: the next retrieval holds them back for the user to check.
+                Journalise(e);
+                for (const Lot_pret& lot : groupe)
+                    if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
+                        Messages(lot.lignes.front(),
+                                 {QStringLiteral("Ligne intégrée mais non notée comme telle dans la base USINES : la "
+                                                 "prochaine récupération la présentera comme interrompue")});
+            }
         }
     }
 
@@ -764,6 +874,16 @@ void Envoi::Oublie_perimees() {
 }
 
 Resultat_envoi Envoi::Fait() {
+    prises.assign(lignes.size(), false);
+    if (std::any_of(lignes.begin(), lignes.end(), [](const Ligne_tonnage& l) { return !l.origines.empty(); })) {
+        try {
+            fichiers.emplace();
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            panne_fichiers = QStringLiteral("La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
+                             Premiere_ligne(e.description);
+        }
+    }
     if (base_usine) {
         try {
             registre.emplace();
@@ -876,6 +996,22 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         }
     }
 
+    // The lines of a factory's files are claimed as the first posting claims them, each before
+    // its tonnage, noted posted after it, given back as held when refused.
+    std::optional<Registre_fichiers> fichiers;
+    QString panne_fichiers;
+    if (std::any_of(unites.begin(), unites.end(),
+                    [&](const std::vector<size_t>& u) { return !erreurs[u.front()].origines.empty(); })) {
+        try {
+            fichiers.emplace();
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            panne_fichiers = QStringLiteral("La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
+                             Premiere_ligne(e.description);
+        }
+    }
+    std::vector<bool> prises_ailleurs(erreurs.size(), false);
+
     const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
     std::vector<bool> en_echec(erreurs.size(), false);
     std::vector<bool> sans_composants(erreurs.size(), false);  // posted, its components not rebuilt
@@ -901,6 +1037,29 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 if (!registre) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_registre);
                 marque = registre->Note_en_cours({*cle}, true);
+            } catch (const platform::Erreur_base& e) {
+                Echec_avant_le_lot(e);
+            }
+        }
+        // A line of a factory's files (alone in its unit): claimed, its lines noted with their share
+        // of the tonnes posted.
+        QString marque_fichiers;
+        std::vector<Ligne_de_fichier>& origines = erreurs[unite.front()].origines;
+        if (!echec_lot && !origines.empty()) {
+            try {
+                if (!fichiers) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_fichiers);
+                const QString groupe = Nouveau_groupe();
+                if (fichiers->Prend({origines}, groupe, {Facteur_origines(origines, Valeur(premiere.tonnes))})
+                        .front()) {
+                    marque_fichiers = groupe;
+                    for (Ligne_de_fichier& o : origines) o.groupe = groupe;
+                } else {
+                    // Another retrieval holds it: it is no longer this list's to post.
+                    prises_ailleurs[unite.front()] = true;
+                    messages << Prise_ailleurs(origines);
+                    traitees += int(unite.size());
+                    continue;
+                }
             } catch (const platform::Erreur_base& e) {
                 Echec_avant_le_lot(e);
             }
@@ -1004,9 +1163,9 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             } catch (const platform::Erreur_base& e) {
                 Journalise(e);
                 echec_lot = true;
-                issue_inconnue = !marque.isEmpty();
+                issue_inconnue = !marque.isEmpty() || !marque_fichiers.isEmpty();
                 echecs << (issue_inconnue
-                               ? Interrompue(cle->lot, cle->melange)
+                               ? (cle ? Interrompue(cle->lot, cle->melange) : Interrompue_fichier(origines))
                                : Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)),
                                                 Valeur(premiere.tonnes),
                                                 foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date()))
@@ -1033,7 +1192,25 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                     Journalise(e);
                 }
             }
+            if (!marque_fichiers.isEmpty() && !issue_inconnue) {
+                try {
+                    fichiers->Relache(marque_fichiers, origines);
+                } catch (const platform::Erreur_base& e) {
+                    // Left as being posted: the next retrieval holds it back for the user to check.
+                    Journalise(e);
+                }
+            }
             continue;
+        }
+        if (!marque_fichiers.isEmpty()) {
+            try {
+                fichiers->Integrees(marque_fichiers, origines);
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                messages << QStringLiteral(
+                    "Ligne intégrée mais non notée comme telle dans la base USINES : la "
+                    "prochaine récupération la présentera comme interrompue");
+            }
         }
         messages << faits;
         for (size_t i : unite) {
@@ -1080,10 +1257,10 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
 
     std::vector<Ligne_erreur> restantes;
     for (size_t i = 0; i < erreurs.size(); ++i) {
-        if (!cochee(erreurs[i]) || en_echec[i])
+        if ((!cochee(erreurs[i]) || en_echec[i]) && !prises_ailleurs[i])
             restantes.push_back(std::move(erreurs[i]));
         else
-            // Posted: the problem list no longer tells of it.
+            // Posted, or another retrieval's: the problem list no longer tells of it.
             Retire_messages(messages, erreurs[i].messages);
     }
     erreurs = std::move(restantes);

@@ -5,8 +5,31 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace production {
+
+// A line of a factory's production file by its own identity: the file it is in (the name the
+// program tells; once the file is archived, that name, "/" and a mark of that file's own), the
+// fields it was read with but its quantity, and its rank among the file's lines of those same
+// fields. With the mark of the retrieval or posting that last noted it in the own database ("":
+// never noted), the tonnes it holds as read, and where it stands in the file, for the messages.
+struct Ligne_de_fichier {
+    QString fichier;
+    QString code;
+    QString formule;  // LIM lines carry it; "" for the others
+    int32_t version = 0;
+    int32_t jour = 0;  // the production day, yyyymmdd
+    int32_t rang = 0;
+    QString groupe;
+    double tonnes = 0;
+    int32_t numero = 0;
+    bool operator==(const Ligne_de_fichier&) const = default;
+    bool Meme_ligne(const Ligne_de_fichier& autre) const {
+        return fichier == autre.fichier && code == autre.code && formule == autre.formule && version == autre.version &&
+               jour == autre.jour && rang == autre.rang;
+    }
+};
 
 // One tonnage line; the tonnage grid's columns in the order it shows them.
 struct Ligne_tonnage {
@@ -21,6 +44,7 @@ struct Ligne_tonnage {
     int32_t melange = 0;      // "Mel": the mix number within the batch
     QString supplementation;  // "Supp": the batch's supplementation code (not read from the base)
     QString site;             // the site under which the formula was found; "" when not found
+    std::vector<Ligne_de_fichier> origines = {};  // the factory file lines it stands for (text factories)
     bool operator==(const Ligne_tonnage&) const = default;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/ui/messages.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/returns_tab/problem_report.h"
-#include "production/text_files/production_files.h"
+#include "production/text_files/drop_folder.h"
 
 namespace production {
 
@@ -54,6 +54,7 @@ void Retient_negative(const Ligne_tonnage& t, Etat_retours& etat) {
     l.lot = t.lot;
     l.melange = QString::number(t.melange);
     l.site = t.site;
+    l.origines = t.origines;
     l.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") +
                       (usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ")) +
                       l.code_usine + QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
@@ -89,17 +90,16 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
     }
 
     std::vector<Ligne_tonnage> negatives;
-    std::vector<Fichier_lu> fichiers;
+    std::optional<Lecture_depot> depot;
     if (usine.FORMAT_RECUP_USINE == QLatin1String("TEXTE")) {
-        auto lues = Lit_fichiers_production(suivi, etat.messages);
-        if (!lues) {
+        depot = Lit_fichiers_production(suivi, etat.messages);
+        if (!depot) {
             suivi.Etat(QString());
             suivi.Avance(QString());
             return Issue_recuperation::Interrompue;
         }
-        etat.tonnages = std::move(lues->lignes);
-        negatives = std::move(lues->negatives);
-        fichiers = std::move(lues->fichiers);
+        etat.tonnages = depot->lignes;
+        negatives = depot->negatives;
     } else {
         etat.tonnages = Lit_fabrications(periode, Lit_sites(), suivi);
     }
@@ -108,35 +108,38 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
         negatives.push_back(l);
         return true;
     });
-    // The files read are remembered once what they gave is posted or held in the grid: read again,
-    // they would post it twice.
-    const auto memorise = [&] {
-        if (!fichiers.empty() && !Memorise_fichiers_lus(fichiers))
-            etat.messages << QStringLiteral(
-                "Les fichiers lus n'ont pu être notés comme intégrés dans la base locale : la prochaine récupération "
-                "les relirait et intégrerait leurs tonnages une seconde fois, retirez-les du répertoire de "
-                "récupération avant de la relancer.");
-    };
-    if (etat.tonnages.empty() && negatives.empty()) {
+    // A file the mask matches that could not be read is never a success in silence.
+    const QString non_lus =
+        !depot || depot->non_lus == 0
+            ? QString()
+            : QString::number(depot->non_lus) +
+                  QStringLiteral(" fichier(s) de l'usine n'ont pu être lus : voyez la liste des problèmes.");
+    if (etat.tonnages.empty() && negatives.empty() && (!depot || depot->interrompues.empty())) {
         suivi.Etat(QString());
         suivi.Avance(QString());
-        memorise();
+        if (depot) Termine_fichiers_production(*depot, etat.erreurs, etat.messages);
         if (!etat.messages.isEmpty()) Rapport_recuperation(etat.erreurs, etat.messages);
-        platform::MsgBox(QStringLiteral("Rien à récupérer ce jour !"));
+        platform::MsgBox(non_lus.isEmpty() ? QStringLiteral("Rien à récupérer ce jour !")
+                                           : QStringLiteral("Rien n'a été récupéré : ") + non_lus);
         return Issue_recuperation::Rien;
     }
     Resultat_envoi envoi = Envoi_tonnages_ORBEN(etat.tonnages, suivi);
     etat.erreurs = std::move(envoi.erreurs);
     etat.messages << envoi.messages;
     for (const Ligne_tonnage& l : negatives) Retient_negative(l, etat);
-    memorise();
+    if (depot) {
+        // Held from the moment they are held: noted before anything leaves the drop folder.
+        etat.erreurs.insert(etat.erreurs.end(), depot->interrompues.begin(), depot->interrompues.end());
+        Termine_fichiers_production(*depot, etat.erreurs, etat.messages);
+    }
     suivi.Etat(QString());
     suivi.Avance(QString());
     if (!etat.erreurs.empty() || !etat.messages.isEmpty()) {
         etat.controle = etat.erreurs;
         Rapport_recuperation(etat.erreurs, etat.messages);
     }
-    platform::MsgBox(QStringLiteral("Récupération terminée !"));
+    platform::MsgBox(non_lus.isEmpty() ? QStringLiteral("Récupération terminée !")
+                                       : QStringLiteral("Récupération terminée, mais ") + non_lus);
     Enregistre_date_recuperation();
     return Issue_recuperation::Terminee;
 }

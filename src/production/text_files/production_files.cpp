@@ -1,6 +1,5 @@
 #include "production/text_files/production_files.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +17,11 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
+#include "platform/system/raw_file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
+#include "production/text_files/file_lines.h"
 
 namespace production {
 
@@ -32,37 +33,49 @@ namespace {
 // line does not reach reads empty.
 QString Colonnes(const QString& ligne, int debut, int fin) { return ligne.mid(debut - 1, fin - debut + 1); }
 
-// A number of a file; nothing when the field is blank (a line cut short) or beyond what a quantity
-// or a version can be.
-std::optional<double> Nombre(const QString& texte) {
-    if (texte.trimmed().isEmpty()) return std::nullopt;
-    QString t = texte;
-    const double v = platform::Val(foundation::Remplace_virgule(t));
-    if (!std::isfinite(v) || std::fabs(v) > 1e12) return std::nullopt;
-    return v;
-}
-std::optional<int32_t> Entier(const QString& texte) {
-    const auto v = Nombre(texte);
-    if (!v || std::fabs(*v) >= 2147483647.0) return std::nullopt;
-    return int32_t(std::floor(*v));
-}
-bool Chiffres(const QString& t) {
+bool Chiffres(QStringView t) {
     if (t.isEmpty()) return false;
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
 
-// "Fichier FABR01.DAT, ligne 3 illisible : ..." with the line cut to what a list can show.
-QString Probleme(const QString& nom_fichier, int numero, const QString& ligne) {
-    QString extrait = ligne.left(60);
-    for (QChar& c : extrait)
-        if (c.unicode() < 32) c = QLatin1Char(' ');
-    return QStringLiteral("Fichier ") + nom_fichier + QStringLiteral(", ligne ") + QString::number(numero) +
-           QStringLiteral(" illisible : ") + extrait;
+// A whole number of a field: digits between blanks, a "-" before them when `signe`; nothing for
+// anything else (a field cut short, two numbers, a letter) or beyond what 9 digits hold.
+std::optional<qint64> Entier_champ(const QString& champ, bool signe) {
+    QStringView t = QStringView(champ).trimmed();
+    bool negatif = false;
+    if (signe && t.startsWith(QLatin1Char('-'))) {
+        negatif = true;
+        t = t.mid(1);
+    }
+    if (!Chiffres(t) || t.size() > 9) return std::nullopt;
+    const qint64 v = t.toLongLong();
+    return negatif ? -v : v;
+}
+
+// A quantity of a field: digits, a decimal point or comma and digits after it, a "-" before them;
+// nothing for anything else or beyond what a factory produces.
+std::optional<double> Quantite_champ(const QString& champ) {
+    QStringView t = QStringView(champ).trimmed();
+    const bool negatif = t.startsWith(QLatin1Char('-'));
+    if (negatif) t = t.mid(1);
+    const qsizetype separateur = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+    const QStringView entiere = separateur < 0 ? t : t.left(separateur);
+    const QStringView decimales = separateur < 0 ? QStringView() : t.mid(separateur + 1);
+    if (!Chiffres(entiere) || (separateur >= 0 && !Chiffres(decimales)) || entiere.size() > 12) return std::nullopt;
+    const double v =
+        (entiere.toString() + QLatin1Char('.') + (decimales.isEmpty() ? QStringLiteral("0") : decimales.toString()))
+            .toDouble();
+    if (!std::isfinite(v)) return std::nullopt;
+    return negatif ? -v : v;
 }
 
 double Tonnes_finies(double tonnes) { return std::isfinite(tonnes) ? tonnes : 0; }
+
+// Tonnes added line to line, to the nearest billionth: the hundredths of a kilogram they count in
+// stay what they were, without the binary rests of the sums.
+double Somme(double a, double b) { return std::round((a + b) * 1e9) / 1e9; }
 
 }  // namespace
 
@@ -84,75 +97,114 @@ QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint
            foundation::Cadre_droite(version, 3, QStringLiteral("0")) + code_cadre + quantite + quantite;
 }
 
-Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier) {
-    Lecture_fichier l;
-    std::optional<Production_fichier> groupe;
-    double centiemes = 0;
-    const auto ferme = [&] {
-        if (!groupe) return;
-        groupe->tonnes = Tonnes_finies(centiemes / (en_tonnes ? 100 : 100000));
-        if (groupe->tonnes != 0) l.productions.push_back(*groupe);
-        groupe.reset();
-    };
-    for (qsizetype n = 0; n < lignes.size(); ++n) {
-        const QString& ligne = lignes[n];
-        if (ligne.trimmed().isEmpty()) continue;
-        const Champs_frmm champs = Decoupe_ligne_frmm(ligne, code_usine);
-        const QString& jour = champs.jour;
-        QDate date;
-        if (Chiffres(jour)) date = QDate(2000 + jour.left(2).toInt(), jour.mid(2, 2).toInt(), jour.mid(4, 2).toInt());
-        QString code = champs.code;
-        if (!code_usine) {
-            qsizetype zeros = 0;
-            while (zeros < code.size() && code.at(zeros) == QLatin1Char('0')) ++zeros;
-            code = code.mid(zeros);
+Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets) {
+    Lignes_entieres l;
+    const qsizetype derniere = octets.lastIndexOf('\n');
+    l.fin = derniere + 1;
+    const QByteArray apres = octets.mid(l.fin);
+    for (const char c : apres)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') {
+            l.reste = true;
+            break;
         }
-        const auto version = Entier(champs.version);
-        const auto quantite = Nombre(champs.quantite_bis);
-        if (!date.isValid() || !version || !quantite) {
-            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
-            continue;
-        }
-        // A negative quantity is no production: it stands alone, to be held back, never netted
-        // against the lines around it.
-        if (*quantite < 0) {
-            ferme();
-            l.productions.push_back(
-                {code, QString(), *version, date, Tonnes_finies(*quantite / (en_tonnes ? 100 : 100000))});
-            continue;
-        }
-        if (!groupe || groupe->code != code || groupe->version != *version || groupe->date != date) {
-            ferme();
-            groupe = Production_fichier{code, QString(), *version, date, 0};
-            centiemes = 0;
-        }
-        centiemes += *quantite;
-    }
-    ferme();
+    if (l.fin == 0) return l;
+    l.lignes = platform::Decode_windows(octets.left(l.fin - 1)).split(QLatin1Char('\n'));
+    for (QString& ligne : l.lignes)
+        if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
     return l;
 }
 
-Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier) {
-    Lecture_fichier l;
+QString Probleme_ligne(const QString& nom_fichier, const Ligne_lue& l) {
+    QString extrait = l.texte.left(60);
+    for (QChar& c : extrait)
+        if (c.unicode() < 32) c = QLatin1Char(' ');
+    return QStringLiteral("Fichier ") + nom_fichier + QStringLiteral(", ligne ") + QString::number(l.numero) +
+           QStringLiteral(" illisible (") + l.probleme + QStringLiteral(") : ") + extrait;
+}
+
+std::vector<Ligne_lue> Lignes_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes) {
+    std::vector<Ligne_lue> lues;
+    const Colonnes_frmm d = Disposition_frmm(code_usine);
     for (qsizetype n = 0; n < lignes.size(); ++n) {
         const QString& ligne = lignes[n];
         if (ligne.trimmed().isEmpty()) continue;
-        const QStringList champs = ligne.split(QLatin1Char('|'));
-        std::optional<int32_t> version;
-        std::optional<double> kilos;
-        QDate date;
-        if (champs.size() >= 9) {
-            version = Entier(champs[6]);
-            kilos = Nombre(champs[8]);
-            const QString jour = champs[7].trimmed();
-            if (jour.size() >= 8 && Chiffres(jour.left(2)) && Chiffres(jour.mid(3, 2)) && Chiffres(jour.right(4)))
-                date = QDate(jour.right(4).toInt(), jour.mid(3, 2).toInt(), jour.left(2).toInt());
-        }
-        if (!version || !kilos || !date.isValid()) {
-            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
+        Ligne_lue l;
+        l.numero = int32_t(n + 1);
+        l.texte = ligne;
+        // The layout's length; what a line holds beyond it must be blank, or it is not this layout
+        // (two lines run together, a line of another file).
+        if (ligne.size() < d.longueur() || !ligne.mid(d.longueur()).trimmed().isEmpty()) {
+            l.probleme = QStringLiteral("ligne de ") + QString::number(ligne.size()) +
+                         QStringLiteral(" caractères au lieu de ") + QString::number(d.longueur());
+            lues.push_back(std::move(l));
             continue;
         }
+        const Champs_frmm champs = Decoupe_ligne_frmm(ligne, code_usine);
+        if (Chiffres(champs.jour))
+            l.date =
+                QDate(2000 + champs.jour.left(2).toInt(), champs.jour.mid(2, 2).toInt(), champs.jour.mid(4, 2).toInt());
+        const auto version = Entier_champ(champs.version, false);
+        const auto quantite = Entier_champ(champs.quantite_bis, true);
+        if (!l.date.isValid())
+            l.probleme = QStringLiteral("jour illisible");
+        else if (!version)
+            l.probleme = QStringLiteral("version illisible");
+        else if (!quantite)
+            l.probleme = QStringLiteral("quantité illisible");
+        if (!l.probleme.isEmpty()) {
+            l.date = QDate();
+            lues.push_back(std::move(l));
+            continue;
+        }
+        l.code = champs.code;
+        if (!code_usine) {
+            qsizetype zeros = 0;
+            while (zeros < l.code.size() && l.code.at(zeros) == QLatin1Char('0')) ++zeros;
+            l.code = l.code.mid(zeros);
+        }
+        l.version = int32_t(*version);
+        l.tonnes = Tonnes_finies(double(*quantite) / (en_tonnes ? 100 : 100000));
+        lues.push_back(std::move(l));
+    }
+    return lues;
+}
+
+std::vector<Ligne_lue> Lignes_lim(const QStringList& lignes) {
+    std::vector<Ligne_lue> lues;
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QString& ligne = lignes[n];
+        if (ligne.trimmed().isEmpty()) continue;
+        Ligne_lue l;
+        l.numero = int32_t(n + 1);
+        l.texte = ligne;
+        const QStringList champs = ligne.split(QLatin1Char('|'));
+        if (champs.size() < 9) {
+            l.probleme = QString::number(champs.size()) + QStringLiteral(" champ(s) au lieu de 9");
+            lues.push_back(std::move(l));
+            continue;
+        }
+        const auto version = Entier_champ(champs[6], false);
+        const auto kilos = Quantite_champ(champs[8]);
+        const QString jour = champs[7].trimmed();
+        QDate date;
+        if (jour.size() >= 8 && Chiffres(jour.left(2)) && Chiffres(jour.mid(3, 2)) && Chiffres(jour.right(4)))
+            date = QDate(jour.right(4).toInt(), jour.mid(3, 2).toInt(), jour.left(2).toInt());
         QString code = champs[1].trimmed();
+        const QString formule = champs[5].trimmed();
+        if (code.size() > 40)
+            l.probleme = QStringLiteral("code de plus de 40 caractères");
+        else if (formule.size() > 20)
+            l.probleme = QStringLiteral("numéro de formule de plus de 20 caractères");
+        else if (!version)
+            l.probleme = QStringLiteral("version illisible");
+        else if (!date.isValid())
+            l.probleme = QStringLiteral("date illisible");
+        else if (!kilos)
+            l.probleme = QStringLiteral("quantité illisible");
+        if (!l.probleme.isEmpty()) {
+            lues.push_back(std::move(l));
+            continue;
+        }
         const QString presentation = champs[2].trimmed();
         if (presentation == QLatin1String("F"))
             code += QStringLiteral("00");
@@ -160,9 +212,106 @@ Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier) {
             code += QStringLiteral("10");
         else if (presentation == QLatin1String("M"))
             code += QStringLiteral("20");
-        const double tonnes = Tonnes_finies(*kilos / 1000);
-        if (tonnes == 0) continue;
-        l.productions.push_back({code, champs[5].trimmed(), *version, date, tonnes});
+        l.code = code;
+        l.formule = formule;
+        l.version = int32_t(*version);
+        l.date = date;
+        l.tonnes = Tonnes_finies(*kilos / 1000);
+        lues.push_back(std::move(l));
+    }
+    return lues;
+}
+
+std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date) {
+    std::vector<Ligne_lue> lues;
+    // The product the detail lines below belong to; a product line that cannot be read leaves
+    // its detail lines belonging to nothing known.
+    struct Produit {
+        int32_t numero = 0;
+        QString code;
+        int32_t version = 0;
+        bool lisible = false;
+    };
+    std::optional<Produit> produit;
+    for (qsizetype n = 0; n < lignes.size(); ++n) {
+        const QString& ligne = lignes[n];
+        if (ligne.trimmed().isEmpty()) continue;
+        if (ligne.startsWith(QLatin1Char('F'))) {
+            Produit p;
+            p.numero = int32_t(n + 1);
+            p.code = Colonnes(ligne, 2, 9).trimmed();
+            const auto version = Entier_champ(Colonnes(ligne, 10, 15), false);
+            p.lisible = version && !p.code.isEmpty() && Colonnes(ligne, 16, ligne.size()).trimmed().isEmpty();
+            p.version = int32_t(version.value_or(0));
+            if (!p.lisible) {
+                Ligne_lue l;
+                l.numero = p.numero;
+                l.texte = ligne;
+                l.probleme = p.code.isEmpty() ? QStringLiteral("ligne de produit sans code")
+                                              : QStringLiteral("ligne de produit illisible");
+                lues.push_back(std::move(l));
+            }
+            produit = p;
+            continue;
+        }
+        Ligne_lue l;
+        l.numero = int32_t(n + 1);
+        l.texte = ligne;
+        const auto quantite = Quantite_champ(Colonnes(ligne, 44, 93));
+        if (!produit)
+            l.probleme = QStringLiteral("détail avant toute ligne de produit");
+        else if (!produit->lisible)
+            l.probleme = QStringLiteral("détail du produit illisible de la ligne ") + QString::number(produit->numero);
+        else if (ligne.size() < 44 || !quantite || !Colonnes(ligne, 94, ligne.size()).trimmed().isEmpty())
+            l.probleme = QStringLiteral("quantité illisible");
+        if (l.probleme.isEmpty()) {
+            l.code = produit->code;
+            l.version = produit->version;
+            l.date = date;
+            l.tonnes = Tonnes_finies(*quantite);
+            l.produit = produit->numero;
+        }
+        lues.push_back(std::move(l));
+    }
+    return lues;
+}
+
+Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier) {
+    Lecture_fichier l;
+    std::optional<Production_fichier> groupe;
+    const auto ferme = [&] {
+        if (groupe && groupe->tonnes != 0) l.productions.push_back(*groupe);
+        groupe.reset();
+    };
+    for (const Ligne_lue& lue : Lignes_frmm(lignes, code_usine, en_tonnes)) {
+        if (!lue.probleme.isEmpty()) {
+            l.problemes << Probleme_ligne(nom_fichier, lue);
+            continue;
+        }
+        // A negative quantity is no production: it stands alone, to be held back, never netted
+        // against the lines around it.
+        if (lue.tonnes < 0) {
+            ferme();
+            l.productions.push_back({lue.code, QString(), lue.version, lue.date, lue.tonnes});
+            continue;
+        }
+        if (!groupe || groupe->code != lue.code || groupe->version != lue.version || groupe->date != lue.date) {
+            ferme();
+            groupe = Production_fichier{lue.code, QString(), lue.version, lue.date, 0};
+        }
+        groupe->tonnes = Tonnes_finies(Somme(groupe->tonnes, lue.tonnes));
+    }
+    ferme();
+    return l;
+}
+
+Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier) {
+    Lecture_fichier l;
+    for (const Ligne_lue& lue : Lignes_lim(lignes)) {
+        if (!lue.probleme.isEmpty())
+            l.problemes << Probleme_ligne(nom_fichier, lue);
+        else if (lue.tonnes != 0)
+            l.productions.push_back({lue.code, lue.formule, lue.version, lue.date, lue.tonnes});
     }
     return l;
 }
@@ -178,31 +327,21 @@ std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& a
 
 Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QString& nom_fichier) {
     Lecture_fichier l;
-    std::optional<Production_fichier> produit;
+    std::optional<std::pair<int32_t, Production_fichier>> produit;  // by its product line
     const auto ferme = [&] {
-        if (produit && produit->tonnes != 0) l.productions.push_back(*produit);
+        if (produit && produit->second.tonnes != 0) l.productions.push_back(produit->second);
         produit.reset();
     };
-    for (qsizetype n = 0; n < lignes.size(); ++n) {
-        const QString& ligne = lignes[n];
-        if (ligne.trimmed().isEmpty()) continue;
-        if (ligne.startsWith(QLatin1Char('F'))) {
+    for (const Ligne_lue& lue : Lignes_wup(lignes, date)) {
+        if (!lue.probleme.isEmpty()) {
+            l.problemes << Probleme_ligne(nom_fichier, lue);
+            continue;
+        }
+        if (!produit || produit->first != lue.produit) {
             ferme();
-            const auto version = Entier(Colonnes(ligne, 10, 15));
-            if (!version) {
-                l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
-                continue;
-            }
-            produit = Production_fichier{Colonnes(ligne, 2, 9).trimmed(), QString(), *version, date, 0};
-            continue;
+            produit.emplace(lue.produit, Production_fichier{lue.code, QString(), lue.version, lue.date, 0});
         }
-        const auto quantite = Nombre(Colonnes(ligne, 44, 93));
-        // A detail before any product, or whose quantity cannot be read, belongs to nothing known.
-        if (!produit || !quantite) {
-            l.problemes << Probleme(nom_fichier, int(n + 1), ligne);
-            continue;
-        }
-        produit->tonnes = Tonnes_finies(produit->tonnes + *quantite);
+        produit->second.tonnes = Tonnes_finies(Somme(produit->second.tonnes, lue.tonnes));
     }
     ferme();
     return l;
@@ -212,11 +351,12 @@ void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& 
     // Two products unknown to the formulation system are not one: their code tells them apart.
     const bool inconnue = platform::Val(ligne.formule) == 0;
     for (Ligne_tonnage& l : lignes) {
-        const bool meme = par_code ? l.code_usine == ligne.code_usine && l.version == ligne.version
-                                   : l.formule == ligne.formule && l.version == ligne.version && l.date == ligne.date &&
-                                         (!inconnue || l.code_usine == ligne.code_usine);
+        const bool meme = l.version == ligne.version && l.date == ligne.date &&
+                          (par_code ? l.code_usine == ligne.code_usine
+                                    : l.formule == ligne.formule && (!inconnue || l.code_usine == ligne.code_usine));
         if (meme) {
-            l.tonnes += ligne.tonnes;
+            l.tonnes = Somme(l.tonnes, ligne.tonnes);
+            l.origines.insert(l.origines.end(), ligne.origines.begin(), ligne.origines.end());
             return;
         }
     }
@@ -231,248 +371,6 @@ QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, 
     for (int n = 1; QFileInfo::exists(chemin); ++n)
         chemin = dossier_archive + base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".old");
     return chemin;
-}
-
-namespace {
-
-// Two folder values that name the same folder (links and "./" included).
-bool Meme_dossier(const QString& a, const QString& b) {
-    const auto chemin = [](const QString& d) {
-        const QFileInfo f(d);
-        const QString canonique = f.canonicalFilePath();
-        return canonique.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : canonique;
-    };
-    return chemin(a) == chemin(b);
-}
-
-}  // namespace
-
-QByteArray Empreinte(const QByteArray& octets) {
-    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
-}
-
-std::optional<qint64> Debut_a_lire(const QByteArray& octets, const std::optional<Fichier_lu>& memorise) {
-    if (!memorise || memorise->taille < 0 || memorise->taille > octets.size()) return 0;
-    if (Empreinte(octets.left(memorise->taille)) != memorise->empreinte) return 0;
-    if (memorise->taille == octets.size()) return std::nullopt;
-    return memorise->taille;
-}
-
-namespace {
-
-const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
-const QString du_fichier = QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?");
-
-void Journalise(const platform::Erreur_base& e) {
-    foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                              e.description);
-}
-
-QVariantList Cle_fichier(const QString& nom) { return {factories::CODE_USINE, foundation::Texte_lie(nom)}; }
-
-// What the own database remembers of a file, and when it was taken.
-struct Memoire_fichier {
-    Fichier_lu fichier;
-    QDateTime lecture;
-};
-
-std::optional<Memoire_fichier> Memoire(const QString& nom) {
-    try {
-        const auto taille = foundation::Valeur_base_usines(
-            QStringLiteral("Select TAILLE from ") + table_fichiers + du_fichier, Cle_fichier(nom));
-        if (!taille || taille->isNull()) return std::nullopt;
-        Memoire_fichier m;
-        m.fichier.nom = nom;
-        m.fichier.taille = qint64(taille->toDouble());
-        m.fichier.empreinte =
-            foundation::Valeur_base_usines(QStringLiteral("Select EMPREINTE from ") + table_fichiers + du_fichier,
-                                           Cle_fichier(nom))
-                .value_or(QVariant())
-                .toString()
-                .trimmed()
-                .toLatin1();
-        m.lecture = foundation::Valeur_base_usines(
-                        QStringLiteral("Select DATE_LECTURE from ") + table_fichiers + du_fichier, Cle_fichier(nom))
-                        .value_or(QVariant())
-                        .toDateTime();
-        return m;
-    } catch (const platform::Erreur_base& e) {
-        Journalise(e);
-        foundation::Ecrit_journal(
-            QStringLiteral("Fichier ") + nom +
-            QStringLiteral(" : ce qui en a déjà été intégré ne peut être lu, il est lu en entier"));
-        return std::nullopt;
-    }
-}
-
-// The file's lines (CR LF or LF), from bytes.
-QStringList Lignes_de(const QByteArray& octets) {
-    QStringList lignes = platform::Decode_windows(octets).split(QLatin1Char('\n'));
-    if (!lignes.isEmpty() && lignes.back().isEmpty()) lignes.removeLast();
-    for (QString& l : lignes)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    return lignes;
-}
-
-}  // namespace
-
-std::optional<Fichier_lu> Fichier_memorise(const QString& nom) {
-    const auto m = Memoire(nom);
-    if (!m) return std::nullopt;
-    return m->fichier;
-}
-
-bool Memorise_fichiers_lus(const std::vector<Fichier_lu>& fichiers) {
-    bool tout = true;
-    for (const Fichier_lu& f : fichiers) {
-        try {
-            const QVariantList valeurs{double(f.taille), QString::fromLatin1(f.empreinte),
-                                       f.date.isValid() ? QVariant(f.date) : QVariant(QMetaType(QMetaType::QDateTime)),
-                                       platform::Maintenant()};
-            const auto present = foundation::Valeur_base_usines(
-                QStringLiteral("Select count(*) from ") + table_fichiers + du_fichier, Cle_fichier(f.nom));
-            if (present && present->toInt() > 0)
-                foundation::Execute_base_usines(QStringLiteral("Update ") + table_fichiers +
-                                                    QStringLiteral(" set TAILLE = ?, EMPREINTE = ?, DATE_FICHIER = ?, "
-                                                                   "DATE_LECTURE = ?") +
-                                                    du_fichier,
-                                                valeurs + Cle_fichier(f.nom));
-            else
-                foundation::Execute_base_usines(QStringLiteral("Insert into ") + table_fichiers +
-                                                    QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,"
-                                                                   "DATE_FICHIER,DATE_LECTURE) values (?,?,?,?,?,?)"),
-                                                Cle_fichier(f.nom) + valeurs);
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            tout = false;
-        }
-    }
-    return tout;
-}
-
-std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
-    Lecture_depot lecture;
-    std::vector<Ligne_tonnage>& lignes = lecture.lignes;
-    const QString type = usine.FORMAT_RECUP_TEXTE_USINE.trimmed();
-    const bool frmm = type == QLatin1String("FRMM"), lim = type == QLatin1String("LIM"),
-               wup = type == QLatin1String("WUP");
-    if (!frmm && !lim && !wup) return lecture;
-    const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
-    const QString travail = platform::Avec_separateur_final(foundation::REP_TEMP);
-    const bool sur_place = Meme_dossier(depot, travail);
-    if (usine.SUPPRESSION_FICHIERS_USINE && sur_place) {
-        platform::MsgBox(
-            QStringLiteral("ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"));
-        return std::nullopt;
-    }
-    if (depot.isEmpty()) return lecture;
-    const QDate aujourdhui = platform::Aujourdhui();
-    const QStringList noms =
-        QDir(depot).entryList({usine.NOM_FICHIER_RECUP_USINE.trimmed()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-
-    // Each file in the work folder (and in the archive) before anything is read: a file is never
-    // removed from the drop folder unless its copies are safe.
-    QStringList a_lire;
-    std::map<QString, QDateTime> dates;  // of the dropped files, as the factory left them
-    for (const QString& nom : noms) {
-        const QString depose = depot + nom, copie = travail + nom;
-        dates[nom] = QFileInfo(depose).lastModified();
-        if (!sur_place && !foundation::Copie_fichier(depose, copie, true)) {
-            problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" n'a pu être copié dans ") + travail +
-                             QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
-            continue;
-        }
-        if (usine.SUPPRESSION_FICHIERS_USINE) {
-            const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
-            const QString archive = Nom_archive(dossier_archive, nom, frmm, aujourdhui);
-            const bool archive_faite = !dossier_archive.isEmpty() && foundation::Cree_repertoire(dossier_archive) &&
-                                       foundation::Copie_fichier(depose, archive, false);
-            if (!archive_faite || !QFile::remove(depose)) {
-                if (!archive_faite)
-                    problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" n'a pu être archivé dans ") +
-                                     dossier_archive + QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
-                else
-                    problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" a été archivé sous ") +
-                                     archive + QStringLiteral(" mais n'a pu être retiré de ") + depot +
-                                     QStringLiteral(" : il n'est pas lu");
-                QFile::remove(copie);
-                continue;
-            }
-        }
-        a_lire << nom;
-    }
-
-    std::map<QString, QString> formules;  // by code, for this run
-    const auto formule_de = [&](const QString& code, int32_t version) {
-        const QString cle = code + QLatin1Char('\n') + (wup ? QString::number(version) : QString());
-        auto it = formules.find(cle);
-        if (it != formules.end()) return it->second;
-        QString formule;
-        if (wup) {
-            formule = formula::Renvoie_formule_par_code_usine(code, false);
-            if (platform::Val(formule) != 0 &&
-                !formula::Verifie_version_dans_systeme(int32_t(platform::Val(formule)), version))
-                formule = QStringLiteral("0");
-        } else if (usine.SAISIE_CODE_USINE) {
-            formule = formula::Renvoie_formule_par_code_usine(code, true);
-        } else {
-            formule = formula::Renvoie_formule_par_code_gestion(code);
-        }
-        return formules.emplace(cle, formule).first->second;
-    };
-    for (const QString& nom : a_lire) {
-        const QString copie = travail + nom;
-        const auto octets = platform::Lit_fichier_octets(copie);
-        if (!octets) {
-            problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(" ne peut être lu dans ") + travail;
-            continue;
-        }
-        // A file left in its folder, or dropped again, was taken already: only what came since is
-        // read, so that no production is posted twice.
-        const auto memoire = Memoire(nom);
-        const auto debut = Debut_a_lire(*octets, memoire ? std::optional(memoire->fichier) : std::nullopt);
-        if (!debut) {
-            foundation::Ecrit_journal(QStringLiteral("Fichier ") + nom + QStringLiteral(" déjà intégré le ") +
-                                      memoire->lecture.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                                      QStringLiteral(" : il n'est pas relu"));
-            QFile::remove(copie);
-            continue;
-        }
-        if (*debut > 0)
-            foundation::Ecrit_journal(QStringLiteral("Fichier ") + nom + QStringLiteral(" déjà intégré le ") +
-                                      memoire->lecture.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                                      QStringLiteral(" jusqu'à son octet ") + QString::number(*debut) +
-                                      QStringLiteral(" : seules les lignes ajoutées depuis sont lues"));
-        const QStringList texte = Lignes_de(octets->mid(*debut));
-        Lecture_fichier lu;
-        if (frmm) {
-            lu = Lit_frmm(texte, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES, nom);
-        } else if (lim) {
-            lu = Lit_lim(texte, nom);
-        } else if (const auto date = Date_fichier_wup(nom, aujourdhui)) {
-            lu = Lit_wup(texte, *date, nom);
-        } else {
-            lu.problemes << QStringLiteral("Le fichier ") + nom +
-                                QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
-        }
-        QFile::remove(copie);
-        problemes << lu.problemes;
-        lecture.fichiers.push_back({nom, octets->size(), Empreinte(*octets), dates[nom]});
-        for (const Production_fichier& p : lu.productions) {
-            Ligne_tonnage l;
-            l.code_usine = p.code;
-            l.formule = lim ? p.formule : formule_de(p.code, p.version);
-            l.version = p.version;
-            l.date = p.date;
-            l.tonnes = p.tonnes;
-            if (l.tonnes < 0)
-                lecture.negatives.push_back(l);
-            else
-                Ajoute_production(lignes, l, wup);
-        }
-        suivi.Etat(QStringLiteral("Récup ") + QString::number(lignes.size()));
-    }
-    return lecture;
 }
 
 bool Usine_frmm() {
@@ -599,7 +497,9 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
     int numero = 0;
     for (const Ligne_erreur& e : erreurs) {
         ++numero;
-        // A line added in the grid and left empty holds nothing of the factory's.
+        // A line read from the factory's files is in the own database; one added in the grid and
+        // left empty holds nothing of the factory's.
+        if (!e.origines.empty()) continue;
         if (e.code_usine.trimmed().isEmpty() && e.formule.trimmed().isEmpty() && e.tonnes.trimmed().isEmpty() &&
             e.quantite.trimmed().isEmpty())
             continue;
@@ -672,10 +572,10 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
         } else {
             // A new file under a name taken before: nothing of it was read.
             try {
-                foundation::Execute_base_usines(QStringLiteral("Delete from ") + table_fichiers + du_fichier,
-                                                Cle_fichier(nom));
+                Registre_fichiers().Ferme(platform::Nom_brut_lisible(QFile::encodeName(nom)));
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
+                                          QStringLiteral(" : ") + e.description);
                 return echec(chemin, QStringLiteral("la base locale ne peut noter qu'il est à relire"));
             }
         }

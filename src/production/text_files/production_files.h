@@ -2,11 +2,12 @@
 // The production files some factories drop in a folder instead of keeping a production base, by
 // the factory's FORMAT_RECUP_TEXTE_USINE: "FRMM" (fixed columns, one line per production), "LIM"
 // (fields separated by "|") and "WUP" (a product line "F...", then its detail lines; the day comes
-// from the file's name). Each file is copied into the work folder and archived before it is read;
-// its lines become tonnage lines, those of one product, version and day added together.
+// from the file's name). Their lines become tonnage lines, those of one product, version and day
+// added together.
 //
 // The readers below work on the file's lines alone (no base, no folder), so that any text a
-// factory drops can be tried on them: a line they cannot read is told in `problemes` and skipped.
+// factory drops can be tried on them: a line that does not fit its format's layout is told with
+// its reason and gives no production. The drop folder itself is read by drop_folder.h.
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -66,6 +67,38 @@ Champs_frmm Decoupe_ligne_frmm(const QString& ligne, bool code_usine);
 // twice each.
 QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint64 centiemes, bool code_usine);
 
+// A file's whole lines: those ended by their line end (LF, a CR before it dropped). What follows
+// the last line end is a line still being written: not read (`reste`), `fin` the byte after the
+// last whole line. A last line of blanks or of the old end-of-file mark (Ctrl+Z) is no line.
+struct Lignes_entieres {
+    QStringList lignes;
+    qint64 fin = 0;
+    bool reste = false;
+};
+Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets);
+
+// One line of a production file as its format reads it: its number in the file (from 1), the
+// product's code, the formula number (LIM lines carry it), the version, the day and the tonnes;
+// or, when it does not fit its format's layout, why (`probleme`). Blank lines give nothing; a WUP
+// product line gives nothing by itself: each of its detail lines is a line of that product.
+struct Ligne_lue {
+    int32_t numero = 0;
+    QString code;
+    QString formule;
+    int32_t version = 0;
+    QDate date;
+    double tonnes = 0;
+    QString probleme;
+    QString texte;        // the line as it stands, for the messages
+    int32_t produit = 0;  // WUP: the number of its product's line
+    bool operator==(const Ligne_lue&) const = default;
+};
+std::vector<Ligne_lue> Lignes_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes);
+std::vector<Ligne_lue> Lignes_lim(const QStringList& lignes);
+std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date);
+// "Fichier FABR01.DAT, ligne 3 illisible (raison) : ..." with the line cut to what a list shows.
+QString Probleme_ligne(const QString& nom_fichier, const Ligne_lue& l);
+
 // FRMM: the production day "yymmdd" in columns 2-7, the code (4 characters in factory-code mode,
 // else 6 whose leading zeros go), the version after it, the second quantity of the layout above,
 // in hundredths: of tonnes when `en_tonnes`, else of kilograms. The lines of one code, version and
@@ -87,56 +120,13 @@ Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QStr
 
 // Adds a production to the tonnage lines: into the line of the same formula, version and day
 // (FRMM, LIM: `par_code` false; lines whose formula is unknown are told apart by their code too),
-// or of the same code and version (WUP: `par_code`), else as a new line.
+// or of the same code, version and day (WUP: `par_code`), else as a new line. The file lines it
+// stands for go with it.
 void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code);
 
 // Where a dropped file is archived: the archive folder, the name up to its last "." (FRMM: then
 // today's "ddmmyy"), ".old"; "_1.old", "_2.old"... when that file is there already.
 QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, bool frmm, const QDate& aujourdhui);
-
-// A dropped file whose lines were taken, as the own database remembers it (FICHIERS_RECUP_USINE):
-// its name, how many of its first bytes were read, their SHA-256 (hexadecimal) and the file's time.
-struct Fichier_lu {
-    QString nom;
-    qint64 taille = 0;
-    QByteArray empreinte;
-    QDateTime date;
-    bool operator==(const Fichier_lu&) const = default;
-};
-// What of a file's bytes is still to be read, from what is remembered of a file of that name: from
-// the first byte when nothing is, or when the file no longer begins with the bytes remembered (a
-// new file under an old name); from the byte after them when it does (a file left in its folder
-// and grown since); nothing (std::nullopt) when it holds those bytes and no more.
-std::optional<qint64> Debut_a_lire(const QByteArray& octets, const std::optional<Fichier_lu>& memorise);
-QByteArray Empreinte(const QByteArray& octets);
-
-// What is remembered of the current factory's file of that name; nothing when no file of that name
-// was taken, or when the own database cannot tell (journaled: the file is then read whole).
-std::optional<Fichier_lu> Fichier_memorise(const QString& nom);
-// Remembers the files whose lines were taken, for the current factory, in place of what was
-// remembered of their names. False, journaled, when the own database would not take them.
-bool Memorise_fichiers_lus(const std::vector<Fichier_lu>& fichiers);
-
-// What the dropped files gave: the tonnage lines to post, the lines of a negative quantity (no
-// factory production is negative: they are held back for the user to post knowingly, each on its
-// own), and the files read.
-struct Lecture_depot {
-    std::vector<Ligne_tonnage> lignes;
-    std::vector<Ligne_tonnage> negatives;
-    std::vector<Fichier_lu> fichiers;
-};
-
-// The factory's dropped files, read as its FORMAT_RECUP_TEXTE_USINE says (another type reads
-// nothing): each file of CHEMIN_RECUP_USINE matching NOM_FICHIER_RECUP_USINE, in the order of their
-// names, is copied into the work folder, archived and removed from the drop folder when the
-// factory asks it (SUPPRESSION_FICHIERS_USINE), then read from its copy, which is removed. A file
-// that cannot be copied or archived stays where the factory dropped it, unread, and is told in
-// `problemes`. Of a file already taken (Fichier_memorise) only what came since is read, and a file
-// with nothing new is not read again (both journaled); the caller remembers the files read
-// (Memorise_fichiers_lus) once their lines are posted. Nothing (after its message) when the files
-// would be archived and removed from the very folder they are read in: they would be gone before
-// they were read.
-std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
 
 // The factory returns its production in FRMM files (FORMAT_RECUP_USINE "FRMM", or "TEXTE" with
 // FORMAT_RECUP_TEXTE_USINE "FRMM").
@@ -166,18 +156,20 @@ QString Nom_fichier_wup(const QString& masque, const QDate& jour, const QDate& a
 QString Format_fichiers_usine();
 
 // Why a text factory's error lines leave the grid: the factory is left, or a new retrieval clears
-// the grid. Either way they were taken from files already archived, and would be lost.
+// the grid.
 enum class Depart_lignes { Usine_quittee, Nouvelle_recuperation };
 
-// A text factory's error lines still in the grid (none of them was posted) go back into its
-// retrieval files in CHEMIN_RECUP_USINE, in its own format, so that the next retrieval reads them
-// again: FRMM and LIM into the day's file (Nom_fichier_recuperation), WUP into the file of each
-// line's production day (Nom_fichier_wup). They are added after what a file holds (lines the
+// The lines a text factory's user added in the error grid and did not post go into its retrieval
+// files in CHEMIN_RECUP_USINE, in its own format, so that the next retrieval reads them: FRMM and
+// LIM into the day's file (Nom_fichier_recuperation), WUP into the file of each line's production
+// day (Nom_fichier_wup). The lines read from the factory's files are not written: the own database
+// keeps them from the moment they are held, and the next retrieval shows them again (written to a
+// file too, they would come back twice). The lines are added after what a file holds (lines the
 // factory dropped since are kept), through a temporary file renamed over it, in Windows-1252 with
 // CR LF. A line its format cannot carry is asked about (No: what was under way stops). False when
 // it must stop: a file could not be written (told; the files written before it are put back as they
 // were, so that no line is both in the grid and in a file), or the user kept the lines. Another
-// factory, or no line: True, nothing written.
+// factory, or no such line: True, nothing written.
 bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs,
                            Depart_lignes depart = Depart_lignes::Usine_quittee);
 

@@ -141,10 +141,10 @@ TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
     EXPECT_TRUE(page->BUT_valider_cochees->isEnabled());
 }
 
-// Leaving an FRMM factory gives its unposted lines back to its file of the day: asked only "Etes-vous
-// sûr...", the line goes into FABR141226.DAT and the grid; the next retrieval holds it again, once.
-// A file that cannot be written keeps the factory open with its lines.
-TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
+// Leaving an FRMM factory keeps its held lines: they are the own database's since they were held,
+// so leaving asks only "Etes-vous sûr...", writes nothing, and the next retrieval shows them again,
+// once. A line the user added in the grid and did not post, which no file holds, is asked about.
+TEST_F(FenetreRetours, QuitterUneUsineFrmmGardeSesLignesRetenues) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
     Usine_production(1, "ALPHA", "35", [&](auto& u) {
@@ -176,30 +176,32 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
     ASSERT_EQ(page->Etat().erreurs.size(), 1u);
     const QString sur = QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?");
 
-    // A folder where the file goes: told, and the factory stays open with its line.
-    const QString fichier = depot + "FABR141226.DAT";
-    QDir().mkpath(fichier);
+    // A line of the user's: "No" keeps the factory open with it.
+    foundation::Grille& g = *page->GRD_erreur_version;
+    g.Fixe_cellule(1, 13);
+    Q_EMIT g.Cellule_entree();
+    QTest::keyClick(&g, Qt::Key_Return);
+    QTest::keyClicks(&g, QStringLiteral("1234"));
+    ASSERT_EQ(page->Etat().erreurs.size(), 2u);
     Messages::Efface();
-    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    Messages::Repondre({Reponse::Oui, Reponse::Non});
     f.BUT_quitter->click();
     ASSERT_EQ(Messages::Textes().size(), 2);
     EXPECT_EQ(Messages::Textes()[0], sur);
-    EXPECT_TRUE(Messages::Textes()[1].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier));
+    EXPECT_TRUE(Messages::Textes()[1].startsWith("La ligne 2 ( du ) ne peut être réécrite"))
+        << Messages::Textes()[1].toStdString();
     EXPECT_TRUE(f.FRA_transfert->isVisible());
-    EXPECT_EQ(page->Etat().erreurs.size(), 1u);
-    QDir().rmdir(fichier);
+    EXPECT_EQ(page->Etat().erreurs.size(), 2u);
 
     Messages::Efface();
-    Messages::Repondre(Reponse::Oui);
+    Messages::Repondre({Reponse::Oui, Reponse::Oui});
     f.BUT_quitter->click();
-    EXPECT_EQ(Messages::Textes(), QStringList{sur});
+    EXPECT_EQ(Messages::Textes().value(0), sur);
     EXPECT_FALSE(f.FRA_transfert->isVisible());
-    EXPECT_EQ(testsupport::Lit_fichier(fichier),
-              platform::Octets_windows({QStringLiteral("126121056780015678   200000   200000")}));
     EXPECT_TRUE(page->Etat().erreurs.empty());
+    EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
 
-    // Back in the same factory: the line comes back once and nothing is posted twice; given back
-    // again, its file holds the very bytes the retrieval took: read again all the same.
+    // Back in the same factory: the held line comes back once, and nothing is posted twice.
     for (int fois = 0; fois < 2; ++fois) {
         Ouvre_dans(f, QStringLiteral("ALPHA"));
         recupere();
@@ -210,16 +212,14 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmRendSesLignesASonFichier) {
         Messages::Efface();
         Messages::Repondre(Reponse::Oui);
         f.BUT_quitter->click();
-        EXPECT_EQ(testsupport::Lit_fichier(fichier),
-                  platform::Octets_windows({QStringLiteral("126121056780015678   200000   200000")}));
+        EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
     }
 }
 
 // A retrieval run twice in a row posts nothing the second time and loses nothing the first held
 // back. A production base keeps its held batches unflagged: they come back as they were. An FRMM
-// factory's held lines were taken from files already archived: they go back into its file of the
-// day before the grid is cleared and are read again, once; a file that cannot be written stops
-// the retrieval with the lines kept.
+// factory's held lines were taken from files already archived: the own database keeps them, and
+// each retrieval shows them again, once, writing no file.
 TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
@@ -291,24 +291,13 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
         EXPECT_EQ(lignes(), retenue_frmm);
     }
 
-    // The day's file cannot be written (a folder in its place): nothing is read, the line stays.
-    const QString fichier = depot + "FABR141226.DAT";
-    ASSERT_FALSE(QFile::exists(fichier));  // archived with the lines it gave back
-    QDir().mkpath(fichier);
-    recupere();
-    ASSERT_EQ(vus.size(), 1);
-    EXPECT_TRUE(vus[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + fichier + " ("));
-    EXPECT_TRUE(vus[0].endsWith(
-        QStringLiteral(") : la récupération n'est pas lancée, elles sont toujours dans la grille des erreurs.")));
-    EXPECT_EQ(lignes(), retenue_frmm);
-    EXPECT_EQ(Tonnages(), avec_frmm);
-    QDir().rmdir(fichier);
+    EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
 }
 
 // The automatic retrieval of an FRMM factory, day after day: the line it left in the grid (a
-// negative quantity waits for the user) goes back into the factory's file before the next day's run
-// clears the grid, and is held again, once; nothing is posted twice.
-TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRendLesLignesRetenues) {
+// negative quantity waits for the user) is held again by the next day's run, once; nothing is
+// posted twice.
+TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRetientLesLignesRetenues) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
@@ -348,9 +337,9 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRendLesLignesRetenues
     }
 }
 
-// The same days for a LIM and a WUP factory: the held lines go back into a file of the factory's
-// own format before each run clears the grid, and are held again, once; nothing is posted twice.
-TEST_F(FenetreRetours, LaRecuperationAutomatiqueRendLesLignesLimEtWup) {
+// The same days for a LIM and a WUP factory: the held lines are held again by each run, once;
+// nothing is posted twice, and leaving writes no file.
+TEST_F(FenetreRetours, LaRecuperationAutomatiqueRetientLesLignesLimEtWup) {
     struct Cas {
         int numero;
         const char* nom;
@@ -420,10 +409,10 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueRendLesLignesLimEtWup) {
             if (premieres.isEmpty()) premieres = retenues;
             EXPECT_EQ(retenues, premieres);
         }
-        // Left, the factory has its lines back in its file, and the grid is empty.
+        // Left, the grid is empty; the lines wait in the own database.
         EXPECT_TRUE(page->Quitte_usine());
         EXPECT_TRUE(page->Etat().erreurs.empty());
-        EXPECT_EQ(QDir(depot).entryList(QDir::Files).size(), 1);
+        EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <tuple>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -86,14 +87,47 @@ TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
         EXPECT_EQ(l.productions, c.attendu) << c.nom;
         EXPECT_TRUE(l.problemes.isEmpty()) << c.nom;
     }
-    // A line without a day, or cut short, is told and the others are read.
+    // A line that does not fit the layout is told with its reason and the others are read.
     const Lecture_fichier l = Lit_frmm({QStringLiteral("1XXXXXX1234002"), Frmm("261301", "1234", 2, 1),
                                         QStringLiteral("12612011234002"), Frmm("261201", "1234", 2, 100000)},
                                        true, false, QStringLiteral("FABR.DAT"));
     EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"1234", "", 2, d1, 1}}));
-    EXPECT_EQ(l.problemes, (QStringList{"Fichier FABR.DAT, ligne 1 illisible : 1XXXXXX1234002",
-                                        "Fichier FABR.DAT, ligne 2 illisible : " + Frmm("261301", "1234", 2, 1),
-                                        "Fichier FABR.DAT, ligne 3 illisible : 12612011234002"}));
+    EXPECT_EQ(
+        l.problemes,
+        (QStringList{"Fichier FABR.DAT, ligne 1 illisible (ligne de 14 caractères au lieu de 36) : 1XXXXXX1234002",
+                     "Fichier FABR.DAT, ligne 2 illisible (jour illisible) : " + Frmm("261301", "1234", 2, 1),
+                     "Fichier FABR.DAT, ligne 3 illisible (ligne de 14 caractères au lieu de 36) : "
+                     "12612011234002"}));
+}
+
+// A line that does not fit its format's layout is never read as a production: a line cut short
+// (the factory was still writing it: 0.003 t in place of 3 t), two lines run together, a quantity
+// or a version that holds a letter.
+TEST(LecteurFrmm, UneLigneHorsDeSaDispositionEstDiteJamaisLue) {
+    const QString entiere = Frmm("261201", "1234", 2, 300000);
+    struct Cas {
+        QString ligne;
+        const char* raison;  // "" : read
+    };
+    const Cas cas[] = {
+        {entiere, ""},
+        {entiere + QStringLiteral("   "), ""},
+        {entiere.chopped(3), "ligne de 33 caractères au lieu de 36"},
+        {entiere + entiere, "ligne de 72 caractères au lieu de 36"},
+        {entiere.left(27) + QStringLiteral("   30O000"), "quantité illisible"},
+        {entiere.left(27) + QStringLiteral("   3 0000"), "quantité illisible"},
+        {entiere.left(27) + QStringLiteral("--3000000"), "quantité illisible"},
+        {entiere.left(11) + QStringLiteral("0A2") + entiere.mid(14), "version illisible"},
+        {QStringLiteral("1261232") + entiere.mid(7), "jour illisible"},
+    };
+    for (const Cas& c : cas) {
+        const std::vector<Ligne_lue> l = Lignes_frmm({c.ligne}, true, false);
+        ASSERT_EQ(l.size(), 1u) << c.ligne.toStdString();
+        EXPECT_EQ(l[0].probleme, QString::fromUtf8(c.raison)) << c.ligne.toStdString();
+        if (l[0].probleme.isEmpty()) {
+            EXPECT_EQ(l[0].tonnes, 3) << c.ligne.toStdString();
+        }
+    }
 }
 
 TEST(LecteurLim, ChampsSepares) {
@@ -106,8 +140,14 @@ TEST(LecteurLim, ChampsSepares) {
     EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"123410", "21000101", 2, QDate(2026, 12, 1), 2.5},
                                                               {"123400", "21000101", 2, QDate(2026, 12, 1), 0.5},
                                                               {"7720", "", 3, QDate(2026, 12, 2), 1.2505}}));
-    EXPECT_EQ(l.problemes, (QStringList{"Fichier LIM.TXT, ligne 5 illisible : A|88|V||||1|02/12/2026",
-                                        "Fichier LIM.TXT, ligne 6 illisible : A|88|Q||||1|2/12/26|100"}));
+    EXPECT_EQ(l.problemes,
+              (QStringList{"Fichier LIM.TXT, ligne 5 illisible (8 champ(s) au lieu de 9) : A|88|V||||1|02/12/2026",
+                           "Fichier LIM.TXT, ligne 6 illisible (date illisible) : A|88|Q||||1|2/12/26|100"}));
+    // A quantity cut short by a line still being written, or that holds a letter, is no quantity.
+    for (const char* quantite : {"25O0", "2 500", "", "2500-"})
+        EXPECT_FALSE(
+            Lignes_lim({QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|") + quantite})[0].probleme.isEmpty())
+            << quantite;
 }
 
 TEST(LecteurWup, DateDuNomEtProduits) {
@@ -126,7 +166,17 @@ TEST(LecteurWup, DateDuNomEtProduits) {
                 jour, QStringLiteral("PROD3112.TXT"));
     EXPECT_EQ(l.productions,
               (std::vector<Production_fichier>{{"1234", "", 2, jour, 3.5}, {"9999", "", 1, jour, 0.25}}));
-    EXPECT_EQ(l.problemes, QStringList{"Fichier PROD3112.TXT, ligne 1 illisible : " + Wup_detail("9")});
+    EXPECT_EQ(l.problemes,
+              QStringList{"Fichier PROD3112.TXT, ligne 1 illisible (détail avant toute ligne de produit) : " +
+                          Wup_detail("9")});
+    // Each detail line is read with its product: the product's code and version are the line's.
+    const std::vector<Ligne_lue> lues = Lignes_wup(
+        {QStringLiteral("F1234     002"), Wup_detail("1.5"), QStringLiteral("F12X4     0A2"), Wup_detail("2")}, jour);
+    ASSERT_EQ(lues.size(), 3u);
+    EXPECT_EQ((std::tuple{lues[0].code, lues[0].version, lues[0].tonnes, lues[0].numero}),
+              (std::tuple{QString("1234"), 2, 1.5, 2}));
+    EXPECT_EQ(lues[1].probleme, QStringLiteral("ligne de produit illisible"));
+    EXPECT_EQ(lues[2].probleme, QStringLiteral("détail du produit illisible de la ligne 3"));
 }
 
 TEST(AjoutDesProductions, UneLigneParCle) {
@@ -150,13 +200,15 @@ TEST(AjoutDesProductions, UneLigneParCle) {
     ASSERT_EQ(lignes.size(), 4u);
     EXPECT_EQ(lignes[0].tonnes, 3);
     EXPECT_EQ(lignes[3].code_usine, QStringLiteral("BBBB"));
-    // WUP: by code and version, dated by the first file.
+    // WUP: by code, version and day: two days' productions are each posted at their own day.
     lignes.clear();
     Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), true);
     Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 2), true);
-    ASSERT_EQ(lignes.size(), 1u);
-    EXPECT_EQ(lignes[0].date, d1);
-    EXPECT_EQ(lignes[0].tonnes, 3);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.1), true);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.2), true);
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_EQ((std::pair{lignes[0].date, lignes[0].tonnes}), (std::pair{d1, 1.3}));
+    EXPECT_EQ((std::pair{lignes[1].date, lignes[1].tonnes}), (std::pair{d2, 2.0}));
 }
 
 TEST(NomArchive, SuffixeQuandLArchiveExiste) {
@@ -173,24 +225,31 @@ TEST(NomArchive, SuffixeQuandLArchiveExiste) {
     EXPECT_EQ(Nom_archive(dossier, QStringLiteral("FABR01.DAT"), false, jour), dossier + "FABR01_2.old");
 }
 
-// What of a file is read again, from what is remembered of a file of its name.
-TEST(FichierDejaLu, DebutALire) {
-    const QByteArray lu = "ligne 1\r\nligne 2\r\n";
-    const Fichier_lu memorise{QStringLiteral("FABR.DAT"), lu.size(), Empreinte(lu), QDateTime()};
+// Only whole lines are read: what follows the last line end is a line still being written.
+TEST(LignesEntieres, CeQuiSuitLaDerniereFinDeLigneAttend) {
     struct Cas {
         const char* nom;
         QByteArray octets;
-        std::optional<Fichier_lu> memorise;
-        std::optional<qint64> attendu;
+        QStringList lignes;
+        qint64 fin;
+        bool reste;
     };
     const Cas cas[] = {
-        {"jamais lu", lu, std::nullopt, 0},
-        {"le même, rien de nouveau", lu, memorise, std::nullopt},
-        {"grandi depuis : la suite seulement", lu + "ligne 3\r\n", memorise, lu.size()},
-        {"un autre fichier du même nom", "ligne 1\r\nligne 9\r\nligne 3\r\n", memorise, 0},
-        {"plus court que ce qui a été lu", "ligne 1\r\n", memorise, 0},
+        {"vide", "", {}, 0, false},
+        {"CR LF", "ligne 1\r\nligne 2\r\n", {"ligne 1", "ligne 2"}, 18, false},
+        {"LF seul", "ligne 1\nligne 2\n", {"ligne 1", "ligne 2"}, 16, false},
+        {"la dernière en cours d'écriture", "ligne 1\r\nlig", {"ligne 1"}, 9, true},
+        {"sa fin de ligne à moitié écrite", "ligne 1\r\nligne 2\r", {"ligne 1"}, 9, true},
+        {"une seule ligne sans fin", "ligne 1", {}, 0, true},
+        {"des blancs ou la marque de fin d'un vieux fichier", "ligne 1\r\n  \x1a", {"ligne 1"}, 9, false},
+        {"une ligne vide au milieu", "a\r\n\r\nb\r\n", {"a", "", "b"}, 8, false},
     };
-    for (const Cas& c : cas) EXPECT_EQ(Debut_a_lire(c.octets, c.memorise), c.attendu) << c.nom;
+    for (const Cas& c : cas) {
+        const Lignes_entieres l = Decoupe_lignes_entieres(c.octets);
+        EXPECT_EQ(l.lignes, c.lignes) << c.nom;
+        EXPECT_EQ(l.fin, c.fin) << c.nom;
+        EXPECT_EQ(l.reste, c.reste) << c.nom;
+    }
 }
 
 // An error line given back to an FRMM file reads back as the grid showed it; what the layout cannot
@@ -319,345 +378,4 @@ TEST(LignesRendues, NomDuFichierWupDuJour) {
     for (const Cas& c : cas)
         EXPECT_EQ(Nom_fichier_wup(QString::fromLatin1(c.masque), c.jour, aujourdhui), QString::fromLatin1(c.nom))
             << c.masque << " " << c.jour.toString().toStdString();
-}
-
-namespace {
-
-// A factory of site 35 that drops FRMM files (factory codes, kilograms) in `depot/`, archived in
-// `archives/`.
-class Fichiers : public Production {
-protected:
-    void SetUp() override {
-        Production::SetUp();
-        depot = testsupport::Chemin("depot/");
-        archives = testsupport::Chemin("archives/");
-        QDir().mkpath(depot);
-        Usine_production(1, "ALPHA", "35", [this](auto& u) {
-            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-            u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-            u.CHEMIN_RECUP_USINE = depot;
-            u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-            u.SUPPRESSION_FICHIERS_USINE = true;
-            u.REPERTOIRE_ARCHIVE_USINE = archives;
-        });
-    }
-    void Depose(const QString& nom, const QStringList& lignes) {
-        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + nom, lignes));
-    }
-    static QStringList Fichiers_de(const QString& dossier) { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
-    QString depot, archives;
-};
-
-}  // namespace
-
-// Every file of the pattern is copied, archived, removed from the drop folder and read from its
-// copy, which goes too; the lines of all files are posted.
-TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
-    Depose(QStringLiteral("FABR01.DAT"),
-           {Frmm("261201", "1234", 2, 400000), Frmm("261201", "1234", 2, 350000), Frmm("261210", "5678", 1, 200000)});
-    Depose(QStringLiteral("fabr02.dat"), {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)});
-    Depose(QStringLiteral("AUTRE.TXT"), {Frmm("261201", "1234", 2, 100000)});
-    QDir().mkpath(archives);
-    testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
-    Ouvre("ALPHA");
-    Etat_retours etat;
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
-    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
-    EXPECT_EQ(Fichiers_de(depot), QStringList{"AUTRE.TXT"});
-    EXPECT_EQ(Fichiers_de(archives), (QStringList{"FABR01141226.old", "FABR01141226_1.old", "fabr02141226.old"}));
-    EXPECT_EQ(testsupport::Lit_fichier(archives + "fabr02141226.old"),
-              platform::Octets_windows({Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)}));
-    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "FABR01.DAT"));
-    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "fabr02.dat"));
-    // 1234 v2 on 01/12 from both files in one line; 5678 out of its version's period; XYZ unknown.
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|8.5"});
-    ASSERT_EQ(etat.erreurs.size(), 2u);
-    EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
-    EXPECT_EQ(etat.erreurs[1].code_usine, QStringLiteral("XYZ"));
-    EXPECT_EQ(etat.erreurs[1].genre, Genre_erreur::Produit_inconnu);
-}
-
-// Files archived and removed from the folder they are read in would be gone unread: whatever the
-// format, the retrieval stops at its message and the files stay.
-TEST_F(Fichiers, DepotEtRepertoireTemporaireConfondus) {
-    Ouvre("ALPHA");
-    factories::usine.CHEMIN_RECUP_USINE = foundation::REP_TEMP;
-    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("*.DAT");
-    ASSERT_TRUE(
-        platform::Ecrit_fichier_windows(foundation::REP_TEMP + "PROD0112.DAT", {Frmm("261201", "1234", 2, 100000)}));
-    for (const char* format : {"FRMM", "LIM", "WUP"}) {
-        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(format);
-        Etat_retours etat;
-        Messages::Efface();
-        Messages::Repondre(Reponse::Ok);
-        EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Interrompue) << format;
-        EXPECT_EQ(
-            Messages::Textes(),
-            QStringList{"ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"});
-        EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT")) << format;
-        EXPECT_FALSE(QDir(archives).exists()) << format;
-    }
-    // Not archived: the dropped file itself is read, and removed once read.
-    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-    Etat_retours etat;
-    Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
-    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT"));
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|1"});
-}
-
-// A file that cannot be archived stays in the drop folder, unread, and the problem list and the
-// report say so; an empty folder has nothing to retrieve.
-TEST_F(Fichiers, UnFichierNonArchiveResteDansLeDepot) {
-    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000)});
-    testsupport::Ecrit_fichier(archives.chopped(1), "un fichier à la place du dossier d'archives");
-    Ouvre("ALPHA");
-    Etat_retours etat;
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
-    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Rien);
-    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Rien à récupérer ce jour !"}));
-    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
-    EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR01.DAT n'a pu être archivé dans " + archives +
-                                         " : il n'est pas lu et reste dans " + depot});
-    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
-    EXPECT_TRUE(Tonnages().isEmpty());
-}
-
-// A factory that leaves its files in the drop folder (not archived) has them read at every
-// retrieval: what was taken is not posted again, only the lines added to a file since, or a new
-// file under an old name.
-TEST_F(Fichiers, UneRecuperationRelanceeNIntegreRienDeNouveau) {
-    foundation::mode_debogage = true;  // the journal says which files are not read again
-    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000), Frmm("261210", "1234", 2, 100000)});
-    Ouvre("ALPHA");
-    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    const auto recupere = [&](Issue_recuperation attendue) {
-        Etat_retours etat;
-        Messages::Efface();
-        Messages::Repondre(Reponse::Ok);
-        EXPECT_EQ(Lance_recuperation({}, {}, etat), attendue) << Messages::Textes().join('|').toStdString();
-        return etat;
-    };
-    recupere(Issue_recuperation::Terminee);
-    const QStringList premiere{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|1"};
-    EXPECT_EQ(Tonnages(), premiere);
-    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
-
-    recupere(Issue_recuperation::Rien);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
-    EXPECT_EQ(Tonnages(), premiere);
-    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::Chemin_journal())
-                    .value_or(QStringList())
-                    .filter(QStringLiteral("Fichier FABR01.DAT déjà intégré le 14/12/2026"))
-                    .value(0)
-                    .endsWith(QStringLiteral(" : il n'est pas relu")));
-
-    // The factory adds a line to its file: that line alone is posted.
-    ASSERT_TRUE(platform::Ajoute_lignes_windows(depot + "FABR01.DAT", {Frmm("261211", "1234", 2, 300000)}));
-    recupere(Issue_recuperation::Terminee);
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|1",
-                                       "1234|12|35|2026-12-11 00:00:00|3"}));
-    recupere(Issue_recuperation::Rien);
-
-    // A new file under the old name is read whole.
-    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 200000)});
-    recupere(Issue_recuperation::Terminee);
-    EXPECT_EQ(Tonnages().size(), 4);
-    EXPECT_EQ(Tonnages().last(), QStringLiteral("1234|12|35|2026-12-12 00:00:00|2"));
-    recupere(Issue_recuperation::Rien);
-    EXPECT_EQ(Tonnages().size(), 4);
-}
-
-// A negative quantity is not posted: its line waits in the error grid with its reason, the lines
-// around it are posted, and ticked it is posted as it is.
-TEST_F(Fichiers, UneQuantiteNegativeEstRetenueAvecSaRaison) {
-    Depose(QStringLiteral("FABR01.DAT"),
-           {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
-    Ouvre("ALPHA");
-    Etat_retours etat;
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the report's PDF, "Récupération terminée !"
-    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
-    ASSERT_EQ(etat.erreurs.size(), 1u);
-    const Ligne_erreur& l = etat.erreurs[0];
-    EXPECT_EQ(l.genre, Genre_erreur::Quantite_negative);
-    EXPECT_EQ((QStringList{l.code_usine, l.formule, l.version, l.date, l.quantite, l.tonnes}),
-              (QStringList{"1234", "1234", "2", "10/12/2026", "-4.000", "-4"}));
-    EXPECT_EQ(etat.messages,
-              (QStringList{"Quantité négative sur la formule ORBEN de code usine 1234 : ligne retenue, cochez-la "
-                           "pour l'intégrer telle quelle",
-                           "   (version 2, fabriquée le 10/12/2026 pour -4 tonnes)"}));
-    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
-
-    Coche_toutes(etat.erreurs, true);
-    Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
-    Reprend_lignes_cochees(etat, {});
-    // Posted: its reason leaves the problem list, which has nothing left to print.
-    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
-    EXPECT_EQ(etat.messages, QStringList());
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
-}
-
-// The lines held back go back into the factory's file when it is left, after the lines the factory
-// dropped there since: the next retrieval posts the factory's and holds the same line once.
-TEST_F(Fichiers, LesLignesRetenuesRetournentDansLeFichierDeLUsine) {
-    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000), Frmm("261210", "5678", 1, 200000)});
-    Ouvre("ALPHA");
-    Etat_retours etat;
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the report's PDF, "Récupération terminée !"
-    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
-    ASSERT_EQ(etat.erreurs.size(), 1u);
-    EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
-    // Today's file of the mask, dropped by the factory after the retrieval.
-    const QString nouvelle = Frmm("261213", "1234", 2, 100000);
-    Depose(QStringLiteral("FABR141226.DAT"), {nouvelle});
-
-    EXPECT_TRUE(Rend_lignes_a_l_usine(etat.erreurs));
-    const QString rendue = QStringLiteral("126121056780015678   200000   200000");
-    EXPECT_EQ(testsupport::Lit_fichier(depot + "FABR141226.DAT"), platform::Octets_windows({nouvelle, rendue}));
-
-    Etat_retours suivante;
-    Messages::Efface();
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
-    EXPECT_EQ(Lance_recuperation({}, {}, suivante), Issue_recuperation::Terminee);
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"}));
-    ASSERT_EQ(suivante.erreurs.size(), 1u);
-    EXPECT_EQ(Cellules(suivante.erreurs[0]).mid(0, 7), Cellules(etat.erreurs[0]).mid(0, 7));
-
-    // A factory that keeps a production base, or no line: nothing is written.
-    EXPECT_TRUE(Rend_lignes_a_l_usine({}));
-    factories::usine.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
-    EXPECT_TRUE(Rend_lignes_a_l_usine(suivante.erreurs));
-    EXPECT_FALSE(QFile::exists(depot + "FABR141226.DAT"));
-}
-
-// A LIM or a WUP factory's held lines go back into a file of its own format when it is left: the
-// next retrieval holds them again, once, and posts nothing twice; so does the one after.
-TEST_F(Fichiers, LesLignesRetenuesLimEtWupRetournentDansLeurFormat) {
-    // The product line: the code in 8 characters, the version right-aligned in 6; the detail line's
-    // tonnes from its 44th character.
-    const QString produit_rendu = QStringLiteral("F1234") + QString(9, QLatin1Char(' ')) + QStringLiteral("2");
-    const QString wup_rendu = QString(43, QLatin1Char(' '));
-    struct Cas {
-        const char* format;
-        const char* masque;
-        const char* depose;  // 5 t and -4 t of 1234 v2 on 10/12
-        QStringList lignes;
-        QStringList posees;  // WUP finds products by their factory code: 1234 is unknown there
-        const char* rendu;   // the file given the held lines back, and its lines
-        QStringList lignes_rendues;
-    };
-    const Cas cas[] = {
-        {"LIM",
-         "LIM*.TXT",
-         "LIM01.TXT",
-         {"A|1234||||1234|2|10/12/2026|5000", "A|1234||||1234|2|10/12/2026|-4000"},
-         {"1234|12|35|2026-12-10 00:00:00|5"},
-         "LIM141226.TXT",
-         {"|1234||||1234|2|10/12/2026|-4000.000"}},
-        {"WUP",
-         "PROD*.TXT",
-         "PROD1012.TXT",
-         {"F1234     002", Wup_detail("5"), "F1234     002", Wup_detail("-4")},
-         {},
-         "PROD101226.TXT",
-         {produit_rendu, wup_rendu + QStringLiteral("5.000000").leftJustified(50), produit_rendu,
-          wup_rendu + QStringLiteral("-4.000000").leftJustified(50)}},
-    };
-    const auto textes = [](const Etat_retours& etat) {
-        QStringList t;
-        for (const Ligne_erreur& e : etat.erreurs) t << Cellules(e).mid(0, 7).join('|');
-        return t;
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.format);
-        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
-        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
-        Ouvre("ALPHA");
-        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
-        factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
-        Depose(QString::fromLatin1(c.depose), c.lignes);
-        const auto recupere = [&](Etat_retours& etat) {
-            Messages::Efface();
-            Messages::Repondre({Reponse::Ok, Reponse::Ok});
-            EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee)
-                << Messages::Textes().join('|').toStdString();
-        };
-        Etat_retours etat;
-        recupere(etat);
-        EXPECT_EQ(Tonnages(), c.posees);
-        const QStringList retenues = textes(etat);
-        ASSERT_EQ(retenues.size(), c.lignes_rendues.size() / (c.format == QLatin1String("WUP") ? 2 : 1));
-        EXPECT_TRUE(retenues.last().contains(QStringLiteral("|-4.000|-4"))) << retenues.join(' ').toStdString();
-        EXPECT_TRUE(Fichiers_de(depot).isEmpty());
-
-        EXPECT_TRUE(Rend_lignes_a_l_usine(etat.erreurs));
-        EXPECT_EQ(Fichiers_de(depot), QStringList{QString::fromLatin1(c.rendu)});
-        EXPECT_EQ(testsupport::Lit_fichier(depot + c.rendu), platform::Octets_windows(c.lignes_rendues));
-
-        for (int fois = 0; fois < 2; ++fois) {
-            Etat_retours suivante;
-            recupere(suivante);
-            EXPECT_EQ(Tonnages(), c.posees);
-            EXPECT_EQ(textes(suivante), retenues);
-            EXPECT_TRUE(Rend_lignes_a_l_usine(suivante.erreurs, Depart_lignes::Nouvelle_recuperation));
-        }
-    }
-}
-
-// A held line its format cannot carry (a WUP mask whose names cannot tell its day) is asked about:
-// No keeps it in the grid and stops; Yes lets it go, journaled, and writes nothing.
-TEST_F(Fichiers, UneLigneQueLeFormatNePeutPorterEstDemandee) {
-    Ouvre("ALPHA");
-    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
-    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PRODUCTION*.TXT");
-    Ligne_erreur l;
-    l.code_usine = QStringLiteral("1234");
-    l.formule = QStringLiteral("1234");
-    l.version = QStringLiteral("2");
-    l.date = QStringLiteral("10/12/2026");
-    l.quantite = QStringLiteral("-4.000");
-    for (const auto& [depart, fin] : {std::pair{Depart_lignes::Usine_quittee, "quitter l'usine ?"},
-                                      std::pair{Depart_lignes::Nouvelle_recuperation, "lancer la récupération ?"}}) {
-        Messages::Efface();
-        Messages::Repondre(Reponse::Non);
-        EXPECT_FALSE(Rend_lignes_a_l_usine({l}, depart));
-        EXPECT_EQ(Messages::Textes(),
-                  QStringList{QStringLiteral("La ligne 1 (1234 du 10/12/2026) ne peut être réécrite dans le fichier "
-                                             "de récupération de l'usine et sera perdue, voulez-vous quand même ") +
-                              QString::fromUtf8(fin)});
-    }
-    Messages::Efface();
-    Messages::Repondre(Reponse::Oui);
-    EXPECT_TRUE(Rend_lignes_a_l_usine({l}));
-    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
-}
-
-// Lines of two days go into two WUP files; when the second cannot be written (a folder in its
-// place), the first is put back as it was: the lines are all in the grid and in no file.
-TEST_F(Fichiers, UnFichierWupNonEcritRemetLesAutres) {
-    Ouvre("ALPHA");
-    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
-    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
-    const auto ligne = [](const char* date) {
-        Ligne_erreur l;
-        l.code_usine = QStringLiteral("1234");
-        l.version = QStringLiteral("2");
-        l.date = QString::fromLatin1(date);
-        l.quantite = QStringLiteral("-4.000");
-        return l;
-    };
-    const QStringList avant{"F5678       1", Wup_detail("3")};
-    Depose(QStringLiteral("PROD091226.TXT"), avant);
-    QDir().mkpath(depot + "PROD101226.TXT");
-    Messages::Repondre(Reponse::Ok);
-    EXPECT_FALSE(Rend_lignes_a_l_usine({ligne("09/12/2026"), ligne("10/12/2026")}));
-    ASSERT_EQ(Messages::Textes().size(), 1);
-    EXPECT_TRUE(Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + depot +
-                                                 "PROD101226.TXT ("));
-    EXPECT_EQ(testsupport::Lit_fichier(depot + "PROD091226.TXT"), platform::Octets_windows(avant));
 }

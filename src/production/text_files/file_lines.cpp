@@ -1,0 +1,267 @@
+#include "production/text_files/file_lines.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/databases/query_runner.h"
+#include "foundation/own_database/own_schema.h"
+#include "foundation/startup/journal.h"
+#include "platform/database/database.h"
+#include "platform/database/transaction.h"
+#include "platform/system/clock.h"
+
+namespace production {
+
+using foundation::Texte_lie;
+
+namespace {
+
+const QString table_lignes = QStringLiteral("LIGNES_RECUP_USINE");
+const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
+const QString de_la_ligne = QStringLiteral(
+    " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
+
+platform::Connexion& Base_propre() {
+    platform::Connexion* base =
+        foundation::Base_fichier_active() ? foundation::base_usines.get() : foundation::connexion_usines.get();
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base USINES n'est pas ouverte."));
+    return *base;
+}
+
+// The file mode's patches make the tables; a data source is prepared outside, maybe before they
+// existed.
+void Cree_si_absente(platform::Connexion& base, const QString& table) {
+    if (foundation::Existe_table_base_usines(table)) return;
+    const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
+    const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
+    base.Execute(foundation::Creation_table(schema, dialecte));
+    base.Execute(foundation::Creation_cle(schema.nom, schema.cle));
+}
+
+QVariantList Cle(const Ligne_de_fichier& l) {
+    return {factories::CODE_USINE,
+            Texte_lie(l.fichier),
+            Texte_lie(l.code),
+            Texte_lie(l.formule),
+            l.version,
+            l.jour,
+            l.rang};
+}
+
+QString Lettre(Etat_ligne etat) {
+    switch (etat) {
+        case Etat_ligne::En_cours: return QStringLiteral("E");
+        case Etat_ligne::Integree: return QStringLiteral("I");
+        case Etat_ligne::Retenue: break;
+    }
+    return QStringLiteral("R");
+}
+
+// A line into the base, in that state, under that mark; False when a line of that identity is
+// there already (another retrieval noted it).
+bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne etat, const QString& groupe, double tonnes,
+            double tonnes_lues) {
+    try {
+        base.Execute(
+            QStringLiteral("Insert into ") + table_lignes +
+                QStringLiteral(" (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
+                               "TONNES_LUES,NO_LIGNE,DATE_ETAT) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            Cle(l) << Lettre(etat) << Texte_lie(groupe) << tonnes << tonnes_lues << l.numero << platform::Maintenant());
+        return true;
+    } catch (const platform::Erreur_base&) {
+        // The identity taken, or the base refusing: only the first leaves the line to its owner.
+        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes + de_la_ligne, Cle(l));
+        if (!r->Fin() && r->Valeur(0).toLongLong() > 0) return false;
+        throw;
+    }
+}
+
+}  // namespace
+
+QByteArray Empreinte(const QByteArray& octets) {
+    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
+}
+
+QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
+
+Registre_fichiers::Registre_fichiers() : base(Base_propre()) {
+    Cree_si_absente(base, table_fichiers);
+    Cree_si_absente(base, table_lignes);
+}
+
+std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
+    std::vector<Ligne_memorisee> lues;
+    auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG, ETAT, GROUPE, "
+                                         "TONNES, TONNES_LUES, NO_LIGNE from ") +
+                              table_lignes + QStringLiteral(" where CODE_USINE = ?"),
+                          {factories::CODE_USINE});
+    for (; !r->Fin(); r->Suivant()) {
+        Ligne_memorisee m;
+        m.ligne.fichier = r->Valeur(0).toString();
+        m.ligne.code = r->Valeur(1).toString();
+        m.ligne.formule = r->Valeur(2).toString();
+        m.ligne.version = int32_t(r->Valeur(3).toLongLong());
+        m.ligne.jour = int32_t(r->Valeur(4).toLongLong());
+        m.ligne.rang = int32_t(r->Valeur(5).toLongLong());
+        const QString etat = r->Valeur(6).toString().trimmed();
+        m.etat = etat == QLatin1String("I")   ? Etat_ligne::Integree
+                 : etat == QLatin1String("E") ? Etat_ligne::En_cours
+                                              : Etat_ligne::Retenue;
+        m.ligne.groupe = r->Valeur(7).toString().trimmed();
+        m.ligne.tonnes = r->Valeur(8).toDouble();
+        m.tonnes_lues = r->Valeur(9).toDouble();
+        m.ligne.numero = int32_t(r->Valeur(10).toLongLong());
+        lues.push_back(std::move(m));
+    }
+    return lues;
+}
+
+std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
+    std::vector<Fichier_memorise> lus;
+    auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE from ") +
+                              table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
+                          {factories::CODE_USINE});
+    for (; !r->Fin(); r->Suivant()) {
+        Fichier_memorise f;
+        f.nom = r->Valeur(0).toString();
+        f.taille = qint64(r->Valeur(1).toDouble());
+        f.empreinte = r->Valeur(2).toString().trimmed().toLatin1();
+        f.date_fichier = r->Valeur(3).toDateTime();
+        f.date_lecture = r->Valeur(4).toDateTime();
+        lus.push_back(std::move(f));
+    }
+    return lus;
+}
+
+std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites,
+                                           const QString& groupe, const std::vector<double>& facteurs) {
+    std::vector<bool> prises(unites.size(), false);
+    platform::Transaction transaction(base);
+    for (size_t u = 0; u < unites.size(); ++u) {
+        const double facteur = u < facteurs.size() ? facteurs[u] : 1.0;
+        platform::Point_de_sauvegarde point(base);
+        bool toutes = true;
+        for (const Ligne_de_fichier& l : unites[u]) {
+            if (l.groupe.isEmpty()) {
+                toutes = Insere(base, l, Etat_ligne::En_cours, groupe, l.tonnes * facteur, l.tonnes);
+            } else {
+                // Only from the state and mark it was read with: a line another retrieval took
+                // meanwhile has another mark.
+                toutes = base.Execute(QStringLiteral("Update ") + table_lignes +
+                                          QStringLiteral(" set ETAT = 'E', GROUPE = ?, TONNES = ?, DATE_ETAT = ?") +
+                                          de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
+                                      QVariantList{groupe, l.tonnes * facteur, platform::Maintenant()} + Cle(l)
+                                          << Texte_lie(l.groupe)) == 1;
+            }
+            if (!toutes) break;
+        }
+        if (toutes) point.Valide();
+        prises[u] = toutes;
+    }
+    transaction.Valide();
+    return prises;
+}
+
+void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    platform::Transaction transaction(base);
+    for (const Ligne_de_fichier& l : lignes)
+        base.Execute(QStringLiteral("Update ") + table_lignes + QStringLiteral(" set ETAT = 'I', DATE_ETAT = ?") +
+                         de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                     QVariantList{platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
+    transaction.Valide();
+}
+
+void Registre_fichiers::Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    platform::Transaction transaction(base);
+    for (const Ligne_de_fichier& l : lignes)
+        base.Execute(QStringLiteral("Update ") + table_lignes +
+                         QStringLiteral(" set ETAT = 'R', TONNES = ?, DATE_ETAT = ?") + de_la_ligne +
+                         QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                     QVariantList{l.tonnes, platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
+    transaction.Valide();
+}
+
+std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin, const QString& groupe) {
+    std::vector<Ligne_de_fichier> retenues;
+    platform::Transaction transaction(base);
+    for (const Ligne_memorisee& m : fin.ajoutees)
+        Insere(base, m.ligne, m.etat, m.ligne.groupe, m.ligne.tonnes, m.tonnes_lues);
+    for (const Ligne_de_fichier& l : fin.retenues) {
+        bool notee = false;
+        if (l.groupe.isEmpty())
+            notee = Insere(base, l, Etat_ligne::Retenue, groupe, l.tonnes, l.tonnes);
+        else
+            notee = base.Execute(QStringLiteral("Update ") + table_lignes +
+                                     QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?, TONNES_LUES = ?, "
+                                                    "NO_LIGNE = ?, DATE_ETAT = ?") +
+                                     de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
+                                 QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant()} + Cle(l)
+                                     << Texte_lie(l.groupe)) == 1;
+        if (!notee) {
+            foundation::Ecrit_journal(QStringLiteral("Ligne ") + QString::number(l.numero) +
+                                      QStringLiteral(" du fichier ") + l.fichier +
+                                      QStringLiteral(" notée entre-temps par une autre récupération : laissée"));
+            continue;
+        }
+        Ligne_de_fichier notee_ici = l;
+        notee_ici.groupe = groupe;
+        retenues.push_back(std::move(notee_ici));
+    }
+    for (const Ligne_memorisee& m : fin.vues)
+        base.Execute(QStringLiteral("Update ") + table_lignes + QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?") +
+                         de_la_ligne + QStringLiteral(" and ETAT = 'I'"),
+                     QVariantList{m.tonnes_lues, m.ligne.numero} + Cle(m.ligne));
+    for (const Ligne_memorisee& m : fin.oubliees)
+        base.Execute(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
+                         QStringLiteral(" and GROUPE = ? and ETAT = ?"),
+                     Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
+    for (const Fichier_memorise& f : fin.fichiers) {
+        QVariantList cle{factories::CODE_USINE, Texte_lie(f.nom)};
+        base.Execute(QStringLiteral("Delete from ") + table_fichiers +
+                         QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                     cle);
+        // A file is remembered while it has lines remembered: a row without lines would stand for a
+        // file read before lines were remembered, and have its lines taken as posted.
+        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                                  QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                              cle);
+        if (r->Fin() || r->Valeur(0).toLongLong() == 0) continue;
+        r.reset();
+        base.Execute(QStringLiteral("Insert into ") + table_fichiers +
+                         QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE) values "
+                                        "(?,?,?,?,?,?)"),
+                     QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
+                                       << (f.date_fichier.isValid() ? QVariant(f.date_fichier)
+                                                                    : QVariant(QMetaType(QMetaType::QDateTime)))
+                                       << platform::Maintenant());
+    }
+    transaction.Valide();
+    return retenues;
+}
+
+QString Registre_fichiers::Ferme(const QString& nom) {
+    const QString archive = nom + QLatin1Char('/') + Nouveau_groupe();
+    platform::Transaction transaction(base);
+    for (const QString& table : {table_lignes, table_fichiers})
+        base.Execute(QStringLiteral("Update ") + table +
+                         QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                     {Texte_lie(archive), factories::CODE_USINE, Texte_lie(nom)});
+    transaction.Valide();
+    return archive;
+}
+
+void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
+    platform::Transaction transaction(base);
+    for (const QString& table : {table_lignes, table_fichiers})
+        base.Execute(QStringLiteral("Update ") + table +
+                         QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                     {Texte_lie(nom), factories::CODE_USINE, Texte_lie(archive)});
+    transaction.Valide();
+}
+
+}  // namespace production

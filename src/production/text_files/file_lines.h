@@ -1,0 +1,97 @@
+#pragma once
+// What the own database remembers of a text factory's files, line by line. A file a factory keeps
+// in its folder is read again at every retrieval, rewritten in place (a quantity corrected), rolled
+// (its oldest day dropped, a new day added) or grown: what was taken from it is remembered by each
+// line's own identity (Ligne_de_fichier: the file, the fields read but the quantity, the rank
+// among the file's lines of those fields), never by the file's first bytes, with its state:
+//   "E" being posted: its tonnage was on its way into the formulation system, whether it went in
+//       is unknown until the line is noted posted;
+//   "I" posted, with the tonnes posted and the tonnes its file last said;
+//   "R" held back, with its values, shown again by every retrieval until it is posted.
+// LIGNES_RECUP_USINE holds the lines; FICHIERS_RECUP_USINE one row per file: the byte after its
+// last whole line when it was last read and those bytes' SHA-256. A file taken away into the
+// archive keeps its rows under its name followed by "/" and a mark of its own, so that a new file
+// dropped under that name is a new file.
+//
+// Noting a line "being posted" is its claim: a line new to the base is inserted, one noted before
+// is changed only from the state and mark it was read with; a second retrieval that meets it
+// claimed leaves it. Every method throws platform::Erreur_base when the own database refuses.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "production/retrieval/tonnage_lines.h"
+
+namespace platform {
+class Connexion;
+}
+
+namespace production {
+
+enum class Etat_ligne { En_cours, Integree, Retenue };
+
+struct Ligne_memorisee {
+    Ligne_de_fichier ligne;  // its mark in `groupe`, its tonnes those posted, being posted or held
+    Etat_ligne etat = Etat_ligne::Retenue;
+    double tonnes_lues = 0;  // what its file last said
+};
+
+struct Fichier_memorise {
+    QString nom;
+    qint64 taille = 0;     // the byte after the last whole line read
+    QByteArray empreinte;  // SHA-256 of those bytes, hexadecimal
+    QDateTime date_fichier, date_lecture;
+    bool operator==(const Fichier_memorise&) const = default;
+};
+
+// The SHA-256 of bytes, in hexadecimal.
+QByteArray Empreinte(const QByteArray& octets);
+// A new mark, which no other retrieval or posting has.
+QString Nouveau_groupe();
+
+class Registre_fichiers {
+public:
+    // On the own database of the current mode, for the current factory; the tables are made when a
+    // data source prepared before they existed lacks them.
+    Registre_fichiers();
+
+    std::vector<Ligne_memorisee> Lignes();
+    std::vector<Fichier_memorise> Fichiers();
+
+    // Claims the lines of each tonnage line under `groupe`, each tonnage line whole or not at all,
+    // in one transaction; each line's tonnes noted are its own times its `facteurs` (the tonnes
+    // posted over the tonnes read). Gives, for each, whether it was claimed (not: another retrieval
+    // holds one of its lines). Throws when the base refuses; then nothing is claimed.
+    std::vector<bool> Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites, const QString& groupe,
+                            const std::vector<double>& facteurs = {});
+    // The lines claimed under `groupe` are in the formulation system.
+    void Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
+    // The lines claimed under `groupe` were refused: held back again.
+    void Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
+
+    // What a retrieval notes once its lines are posted, in one transaction.
+    struct Fin_lecture {
+        std::vector<Ligne_de_fichier> retenues;  // held: noted "R" under the run's mark
+        std::vector<Ligne_memorisee> ajoutees;   // first noted as they are (a file taken before)
+        std::vector<Ligne_memorisee> vues;       // posted lines whose file now says other tonnes
+        std::vector<Ligne_memorisee> oubliees;   // held lines gone from their file
+        std::vector<Fichier_memorise> fichiers;  // the files read, as read
+    };
+    // Gives back the held lines, their mark now `groupe`; a line another retrieval claimed meanwhile
+    // is left out.
+    std::vector<Ligne_de_fichier> Termine(const Fin_lecture& fin, const QString& groupe);
+
+    // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives.
+    QString Ferme(const QString& nom);
+    // A file dropped again that begins with the bytes of one taken away before: its rows come back
+    // under its name.
+    void Rouvre(const QString& archive, const QString& nom);
+
+private:
+    platform::Connexion& base;
+};
+
+}  // namespace production

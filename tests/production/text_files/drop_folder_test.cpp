@@ -1,0 +1,647 @@
+// A text factory's drop folder read as the factories write it: files written in several goes,
+// rewritten in place by the factory or by the program's own editor, rolled, dropped again, with
+// names in another code page; retrievals run again and again, cut short by a crash, or two at
+// once. Whatever happens, each tonnage is posted once, at its day, and nothing held back is lost.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
+#include "foundation/widgets/grid_model.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "production/file_editor/production_entry.h"
+#include "production/posting/tonnage_posting.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/drop_folder.h"
+#include "production/text_files/production_files.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+// An FRMM line in factory-code mode: type, day yymmdd, code (4), version (3), 13 unread
+// characters, the quantity in hundredths (9).
+QString Frmm(const char* jour, const char* code, int version, qlonglong centiemes) {
+    return QStringLiteral("1") + QLatin1String(jour) + QLatin1String(code) +
+           QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
+           QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
+}
+
+QString Wup_detail(const char* quantite) { return QString(43, QLatin1Char('.')) + QLatin1String(quantite); }
+
+// A factory of site 35 that drops FRMM files (factory codes, kilograms) in `depot/`, archived in
+// `archives/`.
+class Fichiers : public Production {
+protected:
+    void SetUp() override {
+        Production::SetUp();
+        depot = testsupport::Chemin("depot/");
+        archives = testsupport::Chemin("archives/");
+        QDir().mkpath(depot);
+        Usine_production(1, "ALPHA", "35", [this](auto& u) {
+            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+            u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+            u.CHEMIN_RECUP_USINE = depot;
+            u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+            u.SUPPRESSION_FICHIERS_USINE = true;
+            u.REPERTOIRE_ARCHIVE_USINE = archives;
+        });
+    }
+    void Depose(const QString& nom, const QStringList& lignes) {
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + nom, lignes));
+    }
+    // The factory's system writing into its file as it goes: bytes added at its end.
+    void Ajoute(const QString& nom, const QByteArray& octets) {
+        QFile f(depot + nom);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(octets), octets.size());
+    }
+    static QStringList Fichiers_de(const QString& dossier) { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
+    // A retrieval as the tab runs it, every message answered OK; the state of the one before is
+    // dropped, as a program stopped and started again would have it.
+    Etat_retours Recupere(Issue_recuperation attendue) {
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Lance_recuperation({}, {}, etat), attendue) << Messages::Textes().join('|').toStdString();
+        Messages::Reponses_en_attente().clear();
+        return etat;
+    }
+    Etat_retours Recupere_auto(Issue_recuperation attendue) {
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
+        EXPECT_EQ(Recuperation_automatique(Periode_automatique(platform::Aujourdhui()), {}, etat), attendue)
+            << Messages::Textes().join('|').toStdString();
+        Messages::Reponses_en_attente().clear();
+        return etat;
+    }
+    // What the own database remembers of the factory's file lines.
+    static QStringList Memoire() {
+        return testsupport::Lignes(foundation::base_usines,
+                                   QStringLiteral("SELECT NOM_FICHIER, CODE, VERSION, JOUR, RANG, ETAT, TONNES FROM "
+                                                  "LIGNES_RECUP_USINE ORDER BY NOM_FICHIER, JOUR, CODE, RANG"));
+    }
+    static QStringList Genres(const Etat_retours& etat) {
+        QStringList g;
+        for (const Ligne_erreur& e : etat.erreurs)
+            g << QString::number(int(e.genre)) + ':' + e.code_usine + ':' + e.quantite;
+        return g;
+    }
+    QString depot, archives;
+};
+
+}  // namespace
+
+// Every file of the pattern is copied, archived, removed from the drop folder and read from its
+// copy, which goes too; the lines of all files are posted.
+TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261201", "1234", 2, 400000), Frmm("261201", "1234", 2, 350000), Frmm("261210", "5678", 1, 200000)});
+    Depose(QStringLiteral("fabr02.dat"), {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)});
+    Depose(QStringLiteral("AUTRE.TXT"), {Frmm("261201", "1234", 2, 100000)});
+    QDir().mkpath(archives);
+    testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"AUTRE.TXT"});
+    EXPECT_EQ(Fichiers_de(archives), (QStringList{"FABR01141226.old", "FABR01141226_1.old", "fabr02141226.old"}));
+    EXPECT_EQ(testsupport::Lit_fichier(archives + "fabr02141226.old"),
+              platform::Octets_windows({Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)}));
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "FABR01.DAT"));
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "fabr02.dat"));
+    // 1234 v2 on 01/12 from both files in one line; 5678 out of its version's period; XYZ unknown.
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|8.5"});
+    ASSERT_EQ(etat.erreurs.size(), 2u);
+    EXPECT_EQ(etat.erreurs[0].code_usine, QStringLiteral("5678"));
+    EXPECT_EQ(etat.erreurs[1].code_usine, QStringLiteral("XYZ"));
+    EXPECT_EQ(etat.erreurs[1].genre, Genre_erreur::Produit_inconnu);
+}
+
+// Files archived and removed from the folder they are read in would be gone unread: whatever the
+// format, the retrieval stops at its message and the files stay. Not archived, the dropped file
+// itself is read and stays the factory's: its lines are remembered, never posted twice.
+TEST_F(Fichiers, DepotEtRepertoireTemporaireConfondus) {
+    Ouvre("ALPHA");
+    factories::usine.CHEMIN_RECUP_USINE = foundation::REP_TEMP;
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("*.DAT");
+    ASSERT_TRUE(
+        platform::Ecrit_fichier_windows(foundation::REP_TEMP + "PROD0112.DAT", {Frmm("261201", "1234", 2, 100000)}));
+    for (const char* format : {"FRMM", "LIM", "WUP"}) {
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(format);
+        Recupere(Issue_recuperation::Interrompue);
+        EXPECT_EQ(
+            Messages::Textes(),
+            QStringList{"ATTENTION : le chemin de récup ne doit pas être le même que le répertoire temporaire !"});
+        EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT")) << format;
+        EXPECT_FALSE(QDir(archives).exists()) << format;
+    }
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(QFile::exists(foundation::REP_TEMP + "PROD0112.DAT"));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|1"});
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|1"});
+}
+
+// A file is never taken from the drop folder before its lines are posted or noted: one that cannot
+// be archived has its lines posted and stays, told; a retrieval run again posts nothing of it, and
+// archives it once it can.
+TEST_F(Fichiers, UnFichierQuiNePeutEtreArchiveResteSansEtreRelu) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261201", "1234", 2, 400000)});
+    testsupport::Ecrit_fichier(archives.chopped(1), "un fichier à la place du dossier d'archives");
+    Ouvre("ALPHA");
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+    EXPECT_EQ(etat.messages,
+              QStringList{"Le fichier FABR01.DAT n'a pu être archivé dans " + archives + " : il reste dans " + depot});
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});
+
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});
+    QFile::remove(archives.chopped(1));
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+    EXPECT_EQ(Fichiers_de(archives), QStringList{"FABR01141226.old"});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-01 00:00:00|4"});
+}
+
+// A line the factory is still writing is not read: its first part would post 3 kg for 3 tonnes and
+// its end be refused. The file stays until it is whole; its line is then posted once, whole.
+TEST_F(Fichiers, UneLigneEcriteEnDeuxFoisEstLueEntiere) {
+    const QString troisieme = Frmm("261212", "1234", 2, 300000);
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 400000)});
+    Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(troisieme.chopped(3)));
+    Ouvre("ALPHA");
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|4"});
+    EXPECT_EQ(etat.messages, QStringList{"Fichier FABR01.DAT : sa dernière ligne n'est pas terminée (l'usine l'écrit "
+                                         "encore ?), elle sera lue à la prochaine récupération"});
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+
+    Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(troisieme.right(3)) + "\r\n");
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|3"}));
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+    EXPECT_EQ(Fichiers_de(archives), QStringList{"FABR01141226.old"});
+}
+
+// A line that does not fit the layout is never posted: it is told with its reason, and its file
+// stays in the drop folder to be corrected, its other lines posted; corrected, that line alone is
+// posted and the file archived.
+TEST_F(Fichiers, UneLigneIllisibleResteDansSonFichierJusquACorrection) {
+    const QString bonne = Frmm("261211", "1234", 2, 250000);
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 400000), bonne.left(27) + "   2500O0"});
+    Ouvre("ALPHA");
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|4"});
+    EXPECT_EQ(
+        etat.messages,
+        (QStringList{"Fichier FABR01.DAT, ligne 2 illisible (quantité illisible) : " + bonne.left(27) + "   2500O0",
+                     "Le fichier FABR01.DAT reste dans " + depot +
+                         " tant que toutes ses lignes ne sont pas lisibles : corrigez-le (\"Visualiser un "
+                         "fichier\")"}));
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+    Recupere(Issue_recuperation::Rien);
+
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 400000), bonne});
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|4", "1234|12|35|2026-12-11 00:00:00|2.5"}));
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+}
+
+// A factory that keeps its file in its folder: a quantity corrected in the program's own editor
+// ("Visualiser un fichier") posts nothing again, the user being told what was posted and where to
+// correct it; a line the factory adds is posted once; a new file under the old name too. Run again
+// and again between the edits, the retrieval posts each tonnage once.
+TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
+    // Both quantities filled, as the editor reads and writes them.
+    const auto ligne = [](int jour, qint64 centiemes) {
+        return Ligne_frmm(QDate(2026, 12, jour), "1234", 2, centiemes, true);
+    };
+    Depose(QStringLiteral("FABR01.DAT"), {ligne(1, 400000), ligne(10, 100000), ligne(10, 100000)});
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Recupere(Issue_recuperation::Terminee);
+    const QStringList premiere{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|2"};
+    EXPECT_EQ(Tonnages(), premiere);
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261201|0|I|4", "FABR01.DAT|1234|2|20261210|0|I|1",
+                                      "FABR01.DAT|1234|2|20261210|1|I|1"}));
+    Recupere(Issue_recuperation::Rien);
+
+    // The second line of the 10th corrected in the editor, 1000 kg becoming 1500.
+    foundation::Modele_grille grille, controle;
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true));
+    grille.Fixe_texte(3, colonnes_fichier::quantite, QStringLiteral("1500"));
+    Messages::Repondre(Reponse::Ok);
+    ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui()))
+        << Messages::Textes().join('|').toStdString();
+    Etat_retours etat = Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), premiere);
+    EXPECT_EQ(etat.messages,
+              (QStringList{"Fichier FABR01.DAT, ligne 3 (code usine 1234) : déjà intégrée pour 1 "
+                           "tonnes, ses 1.5 tonnes ne sont pas intégrées : corrigez le tonnage dans ORBEN",
+                           "   (version 2, fabriquée le 10/12/2026 pour 1 tonnes)"}));
+    // Told once.
+    etat = Recupere(Issue_recuperation::Rien);
+    EXPECT_TRUE(etat.messages.isEmpty());
+
+    ASSERT_TRUE(platform::Ajoute_lignes_windows(depot + "FABR01.DAT", {ligne(11, 300000)}));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|2",
+                                       "1234|12|35|2026-12-11 00:00:00|3"}));
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 3);
+}
+
+// A factory file kept as a rolling window: each day its oldest day goes and a new day comes, the
+// file written again whole. Only the new day is posted; the days gone are simply gone.
+TEST_F(Fichiers, UnFichierGlissantNePosteQueSesJoursNouveaux) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto jour = [](int j) {
+        const QByteArray date = QStringLiteral("2612%1").arg(j, 2, 10, QLatin1Char('0')).toLatin1();
+        return QStringList{Frmm(date.constData(), "1234", 2, 100000 * j),
+                           Frmm(date.constData(), "1234", 2, 100000 * j)};
+    };
+    Depose(QStringLiteral("FABR.DAT"), jour(8) + jour(9) + jour(10));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages().size(), 3);
+    for (int nouveau = 11; nouveau <= 13; ++nouveau) {
+        Depose(QStringLiteral("FABR.DAT"), jour(nouveau - 2) + jour(nouveau - 1) + jour(nouveau));
+        Recupere(Issue_recuperation::Terminee);
+        Recupere(Issue_recuperation::Rien);
+    }
+    QStringList attendus;
+    for (int j = 8; j <= 13; ++j)
+        attendus << QStringLiteral("1234|12|35|2026-12-%1 00:00:00|%2").arg(j, 2, 10, QLatin1Char('0')).arg(2 * j);
+    EXPECT_EQ(Tonnages(), attendus);
+}
+
+// A held line corrected in its file is posted with its new value; one corrected in a field of its
+// identity (its version) is a new line, the old one gone. Posted from the grid, a held line is never
+// shown again.
+TEST_F(Fichiers, UneLigneRetenueCorrigeeDansSonFichierEstPosteeAvecSaValeur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QString negative = QStringLiteral("126121012340021234   999999-00400000");
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), negative, Frmm("261210", "4321", 1, 100000)});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"1:4321:1.000", "9:1234:-4.000"}));
+    // Shown again, once each, by the next retrieval.
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"1:4321:1.000", "9:1234:-4.000"}));
+
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), Frmm("261210", "1234", 2, 400000), Frmm("261210", "4321", 1, 100000)});
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"1:4321:1.000"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|5"}));
+
+    // Posted knowingly from the grid: gone from the next retrievals.
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty());
+    EXPECT_EQ(Tonnages().size(), 3);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 3);
+}
+
+// WUP: a detail line added under the last product of a file is read with its product, and posted
+// alone; the same product and version on two days are posted each at its own day.
+TEST_F(Fichiers, UnDetailWupEstLuAvecSonProduit) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QString produit = QStringLiteral("F1234      12");
+    Depose(QStringLiteral("PROD1012.TXT"), {produit, Wup_detail("2"), Wup_detail("1.5")});
+    Depose(QStringLiteral("PROD1112.TXT"), {produit, Wup_detail("3")});
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|3.5", "1234|12|35|2026-12-11 00:00:00|3"}));
+
+    Ajoute(QStringLiteral("PROD1012.TXT"), platform::Encode_windows(Wup_detail("0.25")) + "\r\n");
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|0.25", "1234|12|35|2026-12-10 00:00:00|3.5",
+                                       "1234|12|35|2026-12-11 00:00:00|3"}));
+    Recupere(Issue_recuperation::Rien);
+}
+
+// The held lines are the own database's from the moment they are held: a crash (the program's
+// state dropped) before the user saw them, the file long archived, and the next retrieval shows
+// them again, by hand or automatic; the automatic one never posts a negative quantity.
+TEST_F(Fichiers, LesLignesRetenuesSurviventAUnArret) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
+    Ouvre("ALPHA");
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-4.000"});
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+    // Leaving the factory writes nothing back: the line is the own database's already.
+    EXPECT_TRUE(Rend_lignes_a_l_usine(etat.erreurs));
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+
+    for (int fois = 0; fois < 2; ++fois) {
+        etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"9:1234:-4.000"});
+        etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"9:1234:-4.000"});
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_EQ(Memoire().filter(QStringLiteral("|R|")).size(), 1);
+}
+
+// A line whose posting was cut short between the formulation system's commit and its note in the
+// own database (a crash there: the note refused) is neither posted again by the next retrieval, by
+// hand or automatic, nor lost: it is held for the user to check, and posted once he does.
+TEST_F(Fichiers, UneLigneDontLIntegrationAEteInterrompueEstRetenue) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT = 'I' BEGIN SELECT RAISE(ABORT, "
+        "'arrêt'); END"));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    ASSERT_EQ(Memoire().size(), 1);
+    EXPECT_TRUE(Memoire()[0].startsWith("FABR01.DAT/")) << Memoire()[0].toStdString();
+    EXPECT_TRUE(Memoire()[0].endsWith("|1234|2|20261210|0|E|5")) << Memoire()[0].toStdString();
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
+
+    for (int fois = 0; fois < 2; ++fois) {
+        Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+        EXPECT_EQ(etat.messages.value(0), QStringLiteral("Intégration interrompue de la ligne 1 du fichier FABR01.DAT "
+                                                         "(code usine 1234) : vérifiez dans ORBEN si son tonnage y est "
+                                                         "avant de la valider !"));
+        EXPECT_EQ(Tonnages().size(), 1);
+        if (fois == 1) {
+            // Checked, not there (the factory's system rolled it back, say): posted by the user.
+            Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+            Coche_toutes(etat.erreurs, true);
+            Messages::Efface();
+            Messages::Repondre({Reponse::Ok, Reponse::Non});
+            Reprend_lignes_cochees(etat, {});
+            EXPECT_TRUE(etat.erreurs.empty());
+        }
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Memoire().filter(QStringLiteral("|I|")).size(), 1);
+}
+
+// Two retrievals of one drop folder at once (two users, or two machines on one own database): both
+// read the line, one posts it, the other leaves it, told; the tonnage is posted once.
+TEST_F(Fichiers, DeuxRecuperationsALaFoisNIntegrentQuUneFois) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    QStringList pa, pb;
+    const auto a = Lit_fichiers_production({}, pa), b = Lit_fichiers_production({}, pb);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->lignes.size(), 1u);
+    ASSERT_EQ(b->lignes.size(), 1u);
+    const Resultat_envoi ra = Envoi_tonnages_ORBEN(a->lignes, {});
+    Resultat_envoi rb = Envoi_tonnages_ORBEN(b->lignes, {});
+    EXPECT_EQ(ra.integrees, 1);
+    EXPECT_EQ(rb.integrees, 0);
+    EXPECT_TRUE(rb.erreurs.empty());
+    EXPECT_EQ(rb.messages, QStringList{"Intégration de la ligne 1 du fichier FABR01.DAT laissée : une autre "
+                                       "récupération l'a déjà prise"});
+    std::vector<Ligne_erreur> erreurs;
+    Termine_fichiers_production(*a, erreurs, pa);
+    Termine_fichiers_production(*b, rb.erreurs, pb);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+}
+
+// A file read before its lines were remembered one by one (its first bytes remembered): the lines
+// within those bytes were taken and are not posted again, those after are; a file rewritten since,
+// of which nobody can tell what was taken, has its lines held for the user to check.
+TEST_F(Fichiers, UnFichierLuAvantQueSesLignesSoientMemoriseesNEstPasReposte) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QStringList lignes{Frmm("261201", "1234", 2, 400000), Frmm("261210", "1234", 2, 100000)};
+    Depose(QStringLiteral("FABR01.DAT"), lignes);
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261202", "1234", 2, 200000)});
+    const QByteArray lu = platform::Octets_windows({lignes[0]});
+    for (const auto& [nom, empreinte] :
+         {std::pair{"FABR01.DAT", Empreinte(lu)}, std::pair{"FABR02.DAT", Empreinte("autre")}})
+        foundation::base_usines->Execute(
+            QStringLiteral(
+                "INSERT INTO FICHIERS_RECUP_USINE (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE) VALUES (1,?,?,?)"),
+            {QString::fromLatin1(nom), double(lu.size()), QString::fromLatin1(empreinte)});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|1"});
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:2.000"});
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261201|0|I|4", "FABR01.DAT|1234|2|20261210|0|I|1",
+                                      "FABR02.DAT|1234|2|20261202|0|E|2"}));
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:2.000"});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|1"});
+}
+
+// A factory's file in its folder, changed as factories and users change it between retrievals run by
+// hand and automatically: written in two goes, a quantity corrected in place, rolled, a negative
+// line held then corrected. Each tonnage is posted once, at its day.
+TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto ligne = [](int jour, qint64 centiemes) {
+        return Ligne_frmm(QDate(2026, 12, jour), QStringLiteral("1234"), 2, centiemes, true);
+    };
+    const QString nom = QStringLiteral("FABR.DAT");
+    const auto total = [&] {
+        double t = 0;
+        for (const QString& l : Tonnages()) t += l.section('|', 4).toDouble();
+        return t;
+    };
+    Depose(nom, {ligne(1, 400000), ligne(2, 100000)});
+    Recupere(Issue_recuperation::Terminee);
+    Ajoute(nom, platform::Encode_windows(ligne(3, 300000).left(20)));
+    Recupere_auto(Issue_recuperation::Rien);
+    Ajoute(nom, platform::Encode_windows(ligne(3, 300000).mid(20)) + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(total(), 8);
+    Depose(nom, {ligne(1, 600000), ligne(2, 100000), ligne(3, 300000)});
+    Recupere(Issue_recuperation::Rien);
+    Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, -100000)});
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-1.000"});
+    Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(total(), 10);
+    Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, 100000)});
+    Recupere(Issue_recuperation::Terminee);
+    for (int fois = 0; fois < 2; ++fois) {
+        Recupere(Issue_recuperation::Rien);
+        Recupere_auto(Issue_recuperation::Rien);
+    }
+    EXPECT_EQ(total(), 11);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-02 00:00:00|1",
+                                       "1234|12|35|2026-12-03 00:00:00|3", "1234|12|35|2026-12-04 00:00:00|1",
+                                       "1234|12|35|2026-12-04 00:00:00|2"}));
+}
+
+// When what was taken cannot be read in the own database (a damaged table), no file is read and
+// nothing is posted, at every run, automatic or not; the files stay.
+TEST_F(Fichiers, SansMemoireDesFichiersRienNEstLu) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(QStringLiteral("DROP TABLE LIGNES_RECUP_USINE"));
+    foundation::base_usines->Execute(QStringLiteral("CREATE TABLE LIGNES_RECUP_USINE (ABIME INTEGER)"));
+    for (int fois = 0; fois < 2; ++fois) {
+        Recupere(Issue_recuperation::Interrompue);
+        ASSERT_EQ(Messages::Textes().size(), 1);
+        EXPECT_TRUE(Messages::Textes()[0].startsWith(
+            "Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base USINES ("));
+        EXPECT_TRUE(Messages::Textes()[0].endsWith(") : aucun fichier n'est lu et rien n'est intégré."));
+        Recupere_auto(Issue_recuperation::Interrompue);
+    }
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+}
+
+// A name written in another code page, or holding a line break or an escape sequence, is read
+// like any other and archived under a clean name; an entry that is no plain file is told, and the
+// retrieval does not call itself a plain success.
+TEST_F(Fichiers, LesNomsQueLeSystemeNeLitPasSontLusOuDits) {
+    const QByteArray noms[] = {"FABR\xE9 04.DAT", "FABR\n02.DAT", "FABR\x1b[31m03.DAT"};
+    int jour = 1;
+    for (const QByteArray& nom : noms) {
+        const QByteArray chemin = QFile::encodeName(depot) + nom;
+        // Qt cannot name the first: written by the system's own calls.
+        const QByteArray date = QStringLiteral("26120%1").arg(jour++).toLatin1();
+        const QByteArray contenu = platform::Octets_windows({Frmm(date.constData(), "1234", 2, 100000)});
+        FILE* fichier = std::fopen(chemin.constData(), "wb");
+        ASSERT_NE(fichier, nullptr);
+        ASSERT_EQ(std::fwrite(contenu.constData(), 1, size_t(contenu.size()), fichier), size_t(contenu.size()));
+        std::fclose(fichier);
+    }
+    // A link to a file elsewhere is not followed.
+    testsupport::Ecrit_fichier(testsupport::Chemin("ailleurs.txt"),
+                               platform::Octets_windows({Frmm("261209", "1234", 2, 100000)}));
+    ASSERT_TRUE(QFile::link(testsupport::Chemin("ailleurs.txt"), depot + "FABR99.DAT"));
+    Ouvre("ALPHA");
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|1", "1234|12|35|2026-12-02 00:00:00|1",
+                                       "1234|12|35|2026-12-03 00:00:00|1"}));
+    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Récupération terminée, mais 1 fichier(s) de l'usine n'ont pu "
+                                                        "être lus : voyez la liste des problèmes."));
+    EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR99.DAT n'est pas un fichier ordinaire : il n'est pas lu"});
+    QStringList archivees = Fichiers_de(archives);
+    archivees.sort();
+    EXPECT_EQ(archivees, (QStringList{"FABR_02141226.old", "FABR_[31m03141226.old", "FABRé 04141226.old"}));
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR99.DAT"});
+    // Each remembered under its name as told, the file being archived.
+    QStringList memoire;
+    for (const QString& l : Memoire()) memoire << l.section('/', 0, 0) + '|' + l.section('|', 1);
+    EXPECT_EQ(memoire,
+              (QStringList{"FABR\\x0A02.DAT|1234|2|20261202|0|I|1", "FABR\\x1B[31m03.DAT|1234|2|20261203|0|I|1",
+                           "FABR\\xE9 04.DAT|1234|2|20261201|0|I|1"}));
+}
+
+// A negative quantity is not posted: its line waits in the error grid with its reason, the lines
+// around it are posted, and ticked it is posted as it is.
+TEST_F(Fichiers, UneQuantiteNegativeEstRetenueAvecSaRaison) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
+    Ouvre("ALPHA");
+    Etat_retours etat;
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});  // the report's PDF, "Récupération terminée !"
+    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    const Ligne_erreur& l = etat.erreurs[0];
+    EXPECT_EQ(l.genre, Genre_erreur::Quantite_negative);
+    EXPECT_EQ((QStringList{l.code_usine, l.formule, l.version, l.date, l.quantite, l.tonnes}),
+              (QStringList{"1234", "1234", "2", "10/12/2026", "-4.000", "-4"}));
+    EXPECT_EQ(etat.messages,
+              (QStringList{"Quantité négative sur la formule ORBEN de code usine 1234 : ligne retenue, cochez-la "
+                           "pour l'intégrer telle quelle",
+                           "   (version 2, fabriquée le 10/12/2026 pour -4 tonnes)"}));
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(etat.messages[0]));
+
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(etat, {});
+    // Posted: its reason leaves the problem list, which has nothing left to print.
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(etat.messages, QStringList());
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
+}
+
+// A held line its format cannot carry (a WUP mask whose names cannot tell its day) is asked about:
+// No keeps it in the grid and stops; Yes lets it go, journaled, and writes nothing.
+TEST_F(Fichiers, UneLigneQueLeFormatNePeutPorterEstDemandee) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PRODUCTION*.TXT");
+    Ligne_erreur l;
+    l.code_usine = QStringLiteral("1234");
+    l.formule = QStringLiteral("1234");
+    l.version = QStringLiteral("2");
+    l.date = QStringLiteral("10/12/2026");
+    l.quantite = QStringLiteral("-4.000");
+    for (const auto& [depart, fin] : {std::pair{Depart_lignes::Usine_quittee, "quitter l'usine ?"},
+                                      std::pair{Depart_lignes::Nouvelle_recuperation, "lancer la récupération ?"}}) {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Non);
+        EXPECT_FALSE(Rend_lignes_a_l_usine({l}, depart));
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{QStringLiteral("La ligne 1 (1234 du 10/12/2026) ne peut être réécrite dans le fichier "
+                                             "de récupération de l'usine et sera perdue, voulez-vous quand même ") +
+                              QString::fromUtf8(fin)});
+    }
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    EXPECT_TRUE(Rend_lignes_a_l_usine({l}));
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+}
+
+// Lines of two days go into two WUP files; when the second cannot be written (a folder in its
+// place), the first is put back as it was: the lines are all in the grid and in no file.
+TEST_F(Fichiers, UnFichierWupNonEcritRemetLesAutres) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    const auto ligne = [](const char* date) {
+        Ligne_erreur l;
+        l.code_usine = QStringLiteral("1234");
+        l.version = QStringLiteral("2");
+        l.date = QString::fromLatin1(date);
+        l.quantite = QStringLiteral("-4.000");
+        return l;
+    };
+    const QStringList avant{"F5678       1", Wup_detail("3")};
+    Depose(QStringLiteral("PROD091226.TXT"), avant);
+    QDir().mkpath(depot + "PROD101226.TXT");
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_FALSE(Rend_lignes_a_l_usine({ligne("09/12/2026"), ligne("10/12/2026")}));
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + depot +
+                                                 "PROD101226.TXT ("));
+    EXPECT_EQ(testsupport::Lit_fichier(depot + "PROD091226.TXT"), platform::Octets_windows(avant));
+}
