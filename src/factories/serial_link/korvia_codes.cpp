@@ -7,6 +7,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "platform/database/database.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -184,8 +185,10 @@ QString Calcule_controle_KORVIA() {
 }
 
 void Ecrit_erreur_KORVIA(const QString& texte) {
-    platform::Ajoute_lignes_windows(
-        platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("ERR_LG.TXT"), {texte});
+    const QString fichier = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("ERR_LG.TXT");
+    if (!platform::Ajoute_lignes_windows(fichier, {texte}))
+        foundation::Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + fichier + QStringLiteral(" (") +
+                                  platform::Erreur_ecriture() + QStringLiteral(") : ") + texte);
 }
 
 }  // namespace factories

@@ -182,7 +182,9 @@ Instruction_formulation Requete_formules_minerales(const QString& code_usine_bas
 int16_t Extrait_formule_rje(int32_t numero, int32_t version_interne, const QString& chemin, bool ajout,
                             const QString& ordre, bool controle, bool kaplund) {
     const auto& usine = factories::usine;
-    if (!ajout) platform::Ecrit_fichier_windows(Chemin_rje_err(), {});
+    if (!ajout && !platform::Ecrit_fichier_windows(Chemin_rje_err(), {}))
+        Ecrit_journal(QStringLiteral("Impossible de vider ") + Chemin_rje_err() + QStringLiteral(" : ") +
+                      platform::Erreur_ecriture());
     Ecrit_journal(QStringLiteral("Avant la lecture de ") + QString::number(numero));
     Type_formule f;
     int32_t version = version_interne;

@@ -3,6 +3,7 @@
 #include "factories/correspondence/correspondence_tables.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -82,9 +83,10 @@ bool Ecrit_matiere_premiere_rm(const Type_matiere_premiere& matiere, const QStri
 
 bool Extrait_matiere_premiere_rm(int32_t numero, const QString& chemin, bool ajout) {
     // Nothing writes into RM.ERR: a send starts it empty, for the factory side that looks for it.
-    if (!ajout)
-        platform::Ecrit_fichier_windows(
-            platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("RM.ERR"), {});
+    const QString erreurs = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("RM.ERR");
+    if (!ajout && !platform::Ecrit_fichier_windows(erreurs, {}))
+        foundation::Ecrit_journal(QStringLiteral("Impossible de vider ") + erreurs + QStringLiteral(" : ") +
+                                  platform::Erreur_ecriture());
     Type_matiere_premiere matiere;
     if (!Lit_matiere_premiere(numero, matiere)) return false;
     Ecrit_matiere_premiere_rm(matiere, chemin, ajout, numero);

@@ -139,8 +139,11 @@ void Inscrit_ligne_FENDRIKO(const platform::Connexion_ptr& base, const QString& 
                         Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
                         QString::number(no_ligne) + QStringLiteral(",?)"),
                     {Texte_lie(appli), Texte_lie(reference), Texte_lie(texte)}, base);
-    platform::Ajoute_lignes_windows(platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT"),
-                                    {texte});
+    // The table holds the error; the work folder's text file is its copy for the eye.
+    const QString copie = platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT");
+    if (!platform::Ajoute_lignes_windows(copie, {texte}))
+        Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + copie + QStringLiteral(" : ") +
+                      platform::Erreur_ecriture());
 }
 
 void Purge_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString& appli, const QString& reference,
@@ -272,10 +275,13 @@ void Ecrit_journal_MOSKEVAR(const QString& texte, int genre, const QString& comm
     const QString dossier = repertoire_journal.isEmpty() ? QDir::currentPath() : repertoire_journal;
     const QString fichier =
         genre >= 1 && genre <= 3 ? QStringLiteral("MOSKEVAR_ERR.LOG") : QStringLiteral("MOSKEVAR.LOG");
-    platform::Ajoute_lignes_windows(
-        platform::Avec_separateur_final(dossier) + fichier,
-        {Renvoie_nom_usine(parametres_tables_maker.CODE_USINE),
-         platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" : ") + texte});
+    // The log of the sibling programs' journal; the row below is the record that counts.
+    if (!platform::Ajoute_lignes_windows(
+            platform::Avec_separateur_final(dossier) + fichier,
+            {Renvoie_nom_usine(parametres_tables_maker.CODE_USINE),
+             platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" : ") + texte}))
+        Ecrit_journal(QStringLiteral("Impossible d'écrire dans ") + fichier + QStringLiteral(" : ") +
+                      platform::Erreur_ecriture());
 
     QString table, colonne, cle;
     switch (genre) {

@@ -49,12 +49,13 @@ void Ecrit_journal(const QString& texte, QString& chemin) {
                 chemin, {QString(), tirets, QString(), QStringLiteral("Session du ") + horodatage, QString(), tirets}))
             return;
     }
-    platform::Ajoute_lignes_windows(chemin, {horodatage + QStringLiteral(" : ") + texte});
+    // A journal that cannot be written has nowhere to say so: its line is lost, nothing else.
+    static_cast<void>(platform::Ajoute_lignes_windows(chemin, {horodatage + QStringLiteral(" : ") + texte}));
 }
 
-void Ecrit_fichier_top() {
-    platform::Ecrit_fichier_windows(platform::Avec_separateur_final(repertoire_top) + QStringLiteral("MOSKEVAR.TOP"),
-                                    {Horodatage_journal()});
+bool Ecrit_fichier_top() {
+    return platform::Ecrit_fichier_windows(
+        platform::Avec_separateur_final(repertoire_top) + QStringLiteral("MOSKEVAR.TOP"), {Horodatage_journal()});
 }
 
 QString Chemin_journal_affiche() {

@@ -27,7 +27,8 @@ inline constexpr int essais_effacement_journal = 5;
 // left as "Visu" does (journal_window.h).
 void Efface_journal();
 
-// The heartbeat file MOSKEVAR.TOP in repertoire_top, rewritten whole with the current date and time.
-void Ecrit_fichier_top();
+// The heartbeat file MOSKEVAR.TOP in repertoire_top, rewritten whole with the current date and time;
+// false when it could not be.
+[[nodiscard]] bool Ecrit_fichier_top();
 
 }  // namespace foundation

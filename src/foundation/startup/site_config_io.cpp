@@ -144,8 +144,9 @@ Issue_fichier_ini Lecture_fichier_ini() {
     if (!QFileInfo::exists(chemin)) {
         QString dossier = repertoire_ini;
         if (dossier.endsWith(QLatin1Char('/'))) dossier.chop(1);
-        if (!dossier.isEmpty()) QDir().mkpath(dossier);
-        platform::Ecrit_fichier_octets(chemin, QByteArray());
+        // The file is then opened below, which says so when it could not be made.
+        if (!dossier.isEmpty()) static_cast<void>(platform::Cree_dossier(dossier));
+        static_cast<void>(platform::Ecrit_fichier_octets(chemin, QByteArray()));
     }
     {
         QFile essai(chemin);

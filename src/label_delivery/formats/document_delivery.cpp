@@ -99,16 +99,25 @@ std::optional<QString> Ecrit_document(const QString& chemin, Sorte_document sort
         const QString pdf =
             QFileInfo(chemin).path() + QLatin1Char('/') + QFileInfo(chemin).completeBaseName() + QStringLiteral(".pdf");
         QString erreur;
+        const QFileInfo avant(pdf);
+        const QDateTime date_avant = avant.lastModified();
         if (Ecrit_pdf(pdf, etiquettes, erreur)) {
             Ecrit_journal(QStringLiteral("Document PDF écrit : ") + pdf);
             return pdf;
         }
-        QFile::remove(pdf);
+        // What the printer left of it is no document: it goes, or the user is told it stays. A file
+        // it did not touch (one it could not open) is not its to remove.
+        const QFileInfo apres(pdf);
+        const bool laisse = apres.isFile() && (!avant.exists() || apres.lastModified() != date_avant);
+        const QString reste = !laisse || platform::Efface_fichier(pdf)
+                                  ? QString()
+                                  : QStringLiteral(" Le fichier PDF incomplet n'a pas pu être supprimé (") +
+                                        platform::Erreur_ecriture() + QStringLiteral(").");
         const QString rtf =
             QFileInfo(chemin).path() + QLatin1Char('/') + QFileInfo(chemin).completeBaseName() + QStringLiteral(".rtf");
         const QString message = QStringLiteral("Le document PDF ") + pdf + QStringLiteral(" n'a pas pu être écrit (") +
                                 erreur + QStringLiteral(") : les étiquettes sont écrites en RTF dans ") + rtf +
-                                QStringLiteral(".");
+                                QStringLiteral(".") + reste;
         Ecrit_journal(message);
         MsgBox(message, platform::Boutons::Ok, platform::Icone::Exclamation);
         if (!Ecrit_fichier_destination(rtf, Document_rtf(etiquettes))) return std::nullopt;
@@ -197,7 +206,11 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
         // On FTP the document leaves the folder once the server has it; else it waits for the next
         // send with its labels, which are counted when it leaves.
         if (!Livre_fichier_ecrit(d, *ecrit, QStringLiteral("Problème de transfert FTP !"), portees)) continue;
-        if (d.Ftp()) QFile::remove(*ecrit);
+        // The server has it: the copy in the folder is only in the way, and goes before the next
+        // send on that channel anyway.
+        if (d.Ftp() && !platform::Efface_fichier(*ecrit))
+            Ecrit_journal(QStringLiteral("Document envoyé non supprimé : ") + *ecrit + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
         for (size_t n : doc.etiquettes) Livre(d, etiquettes[n].etiquette);
     }
     if (d.Ftp() && !documents.empty()) Ecrit_journal(QStringLiteral("Envois ftp terminés"));

@@ -36,12 +36,12 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
 
 // The label file's lines; none (the file removed, as it can give nothing) when it reads none.
 bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes);
-// Removes a label file the format has handled.
+// Removes a label file the format has handled; one that cannot be is said (label_destination.h).
 void Consomme(const Destination_format& d, const QString& nom);
 
 // Writes a destination file whole; false after a message naming it and why. Its label stays in the
 // sending's folder.
-bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
+[[nodiscard]] bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
 
 // A destination file written for the labels it carries (`etiquettes`: their codes and file names in
 // the sending's folder). On "FTP" it is uploaded; when that fails (`message` is shown) it waits

@@ -219,7 +219,11 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
     if (Suit_regle_nom(format) && (d.Ftp() || d.Courriel()) && x != QLatin1String(".LLB") && x != QLatin1String(".") &&
         !x.isEmpty())
         for (const QString& nom : QDir(d.dossier).entryList({QLatin1Char('*') + x}, QDir::Files | QDir::NoSymLinks))
-            QFile::remove(d.dossier + nom);
+            // An old file that stays is neither uploaded nor mailed again: only the files this
+            // sending writes leave.
+            if (!platform::Efface_fichier(d.dossier + nom))
+                Ecrit_journal(QStringLiteral("Ancien fichier non supprimé : ") + d.dossier + nom +
+                              QStringLiteral(" (") + platform::Erreur_ecriture() + QLatin1Char(')'));
     return d;
 }
 
@@ -241,7 +245,7 @@ bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lign
     return true;
 }
 
-void Consomme(const Destination_format& d, const QString& nom) { QFile::remove(d.envoi.dossier + nom); }
+void Consomme(const Destination_format& d, const QString& nom) { Retire_fichier_etiquette(d.envoi.dossier, nom); }
 
 bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu) {
     if (platform::Remplace_fichier_octets(chemin, contenu)) return true;
@@ -365,8 +369,10 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
     // A fixed name is only made, empty: the labels still go one file each.
+    // It carries no label: a failure is said, and the labels go on to their own files.
     if (d.nom.fixe)
-        Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {});
+        static_cast<void>(
+            Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {}));
     QString dernier;
     int ecrits = 0;
     for (const QString& nom : d.fichiers) {
@@ -389,7 +395,12 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
         bool gardee = false;
         if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{code, nom}}, &gardee)) {
             // A label kept for a later sending is not appended twice: the file is put back.
-            if (gardee && (!existant || !platform::Remplace_fichier_octets(chemin, *existant))) QFile::remove(chemin);
+            if (gardee &&
+                !(existant ? platform::Remplace_fichier_octets(chemin, *existant) : platform::Efface_fichier(chemin)))
+                Avertit(QStringLiteral("Le fichier ") + chemin +
+                        QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
+                        QStringLiteral(") : il contient l'étiquette ") + code +
+                        QStringLiteral(", non envoyée, qui y sera ajoutée de nouveau au prochain envoi !"));
             continue;
         }
         Livre(d, {code, lignes, Ligne_affichee(lignes)});

@@ -30,20 +30,36 @@ using foundation::Ecrit_journal;
 using platform::MsgBox;
 
 // The label's text lines as the label-printer output writes them, through a work file of the
-// work folder.
-QByteArray Lignes_texte_imprimante(const labels::Lignes_simplifiees& lignes) {
+// work folder; nothing, with why, when they cannot all be written and read back (a full disk, a
+// read-only folder): a label with part of its lines must not leave.
+std::optional<QByteArray> Lignes_texte_imprimante(const labels::Lignes_simplifiees& lignes, QString& erreur) {
     const QString travail = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN");
-    QFile::remove(travail);
+    // The lines are appended to the file: what an earlier label left there must be gone first.
+    if (!platform::Efface_fichier(travail)) {
+        erreur = platform::Erreur_ecriture();
+        return std::nullopt;
+    }
     labels::Lignes_simplifiees copie = lignes;
-    labels::Impression_etiquette p;
-    p.destination = labels::Destination_etiquette{labels::Genre_destination::Fichier, travail, nullptr};
-    const int16_t emplacement = labels::emplacement_etiquette;
-    labels::emplacement_etiquette = 0;  // no recto/verso question for a file
-    labels::Imprime_etiquette_KELPO_simplifiee(copie, p);
-    labels::emplacement_etiquette = emplacement;
-    const QByteArray octets = platform::Lit_fichier_octets(travail).value_or(QByteArray());
-    QFile::remove(travail);
+    const bool ecrites = labels::Ecrit_etiquette_fichier_imprimante(copie, travail);
+    if (!ecrites) erreur = platform::Erreur_ecriture();
+    std::optional<QByteArray> octets = platform::Lit_fichier_octets(travail);
+    if (ecrites && !octets) erreur = QStringLiteral("le fichier ne peut être relu");
+    // The work file is emptied again before its next use, which fails when it cannot be: a file
+    // that stays is only in the way.
+    if (!platform::Efface_fichier(travail))
+        Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + travail + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+    if (!ecrites) return std::nullopt;
     return octets;
+}
+
+// A label whose file could not be written whole: it stays in the work folder, unsent.
+void Dit_etiquette_non_ecrite(const QString& code, const QString& fichier, const QString& erreur) {
+    const QString texte = QStringLiteral("L'étiquette ") + code + QStringLiteral(" n'a pas pu être écrite dans ") +
+                          fichier + QStringLiteral(" : ") + erreur + QStringLiteral(". Elle reste dans ") +
+                          foundation::REP_TEMP + QStringLiteral(" et n'est pas marquée envoyée !");
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // The ETI form of a DMP file's bytes; at site 30 a label of more than 68 lines is said.
@@ -101,7 +117,15 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         } else {
             entete = Entete_dmp(l, code, Code_imprimante_dmp(site, code, l), maintenant);
         }
-        contenu += Joint_lignes_octets(entete) + Lignes_texte_imprimante(lignes);
+        QString erreur;
+        const std::optional<QByteArray> texte = Lignes_texte_imprimante(lignes, erreur);
+        if (!texte) {
+            Dit_etiquette_non_ecrite(
+                etiquette.code, platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN"),
+                erreur);
+            continue;
+        }
+        contenu += Joint_lignes_octets(entete) + *texte;
         const Lignes_octets comptees = Decoupe_lignes_octets(contenu);
         contenu = Joint_lignes_octets(nc ? Compte_lignes_slabel(comptees) : Compte_lignes_dmp(comptees));
         ++nb_etiquettes;

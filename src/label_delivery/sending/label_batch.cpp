@@ -85,16 +85,24 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.fichiers_listes.clear();
 }
 
+// A bag label hidden as .LLS that could not take its name back: it stays under that name, unsent,
+// and comes back at the start of the next sending.
+void Dit_etiquette_sac_cachee(const QString& dossier, const QString& lls) {
+    Avertit(QStringLiteral("L'étiquette sac ") + lls + QStringLiteral(" n'a pas pu reprendre son nom (") +
+            platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + dossier +
+            QStringLiteral(", n'est pas envoyée ni marquée envoyée, et repartira au prochain envoi."));
+}
+
 // The bag labels hidden as .LLS while the bulk destination is served come back as .LLB (a .LLB of
-// the same name, the bulk destination's copy not yet consumed, is the same label).
+// the same name, the bulk destination's copy not yet consumed, is the same label); also those a
+// stopped sending left hidden, which are the only copy of their label.
 void Remet_etiquettes_sac(const QString& dossier) {
     for (const QString& nom : QDir(dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files)) {
         const QString lls = dossier + nom;
         const QString llb = lls.left(lls.size() - 4) + QStringLiteral(".LLB");
-        if (QFile::exists(llb))
-            QFile::remove(lls);
-        else
-            QFile::rename(lls, llb);
+        const bool remise =
+            QFileInfo::exists(llb) ? platform::Efface_fichier(lls) : platform::Renomme_fichier(lls, llb);
+        if (!remise) Dit_etiquette_sac_cachee(dossier, nom);
     }
 }
 
@@ -107,7 +115,8 @@ void Retient_livrees(Envoi_etiquettes& e) {
 // The label files of the destination under way are consumed without being delivered (a format or a
 // channel that nothing sends to): they would otherwise leave with a later sending.
 void Abandonne_fichiers(const Envoi_etiquettes& e) {
-    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) QFile::remove(e.dossier + nom);
+    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes))
+        Retire_fichier_etiquette(e.dossier, nom);
 }
 
 // The labels of a destination whose files could be neither uploaded nor kept for the next send.
@@ -227,6 +236,14 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     const bool systematique = usine.ENVOI_SYSTEMATIQUE_LLB;
     const bool site_21 = usine.CODE_USINE_ORBEN.toInt() == 21;
 
+    // A label leaves the work folder once delivered: a folder that cannot give it up would deliver it
+    // again with every later sending. Refused before anything leaves.
+    if (const QString refus = Refus_dossier_envoi(e.dossier, mineral); !refus.isEmpty()) {
+        Avertit(refus);
+        return e;
+    }
+    Remet_etiquettes_sac(e.dossier);
+
     // The files of each destination.
     QStringList vrac, sac;
     for (const QString& nom : Fichiers(e.dossier, mineral)) {
@@ -239,8 +256,6 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (est_sac) sac << nom;
         if (!est_sac || sac_sur_vrac) vrac << nom;
     }
-    for (const QString& nom : QDir(e.dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files))
-        QFile::remove(e.dossier + nom);
     // What waits for the destinations' FTP addresses leaves first, whatever this sending holds for
     // each destination.
     Renvoie_etiquettes_en_attente(e);
@@ -250,6 +265,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
 
     const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
     int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
+    QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.
         if (nb_destinations == 2) {
@@ -257,19 +273,29 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 const QString llb = e.dossier + nom;
                 const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
                 if (i == 1) {
-                    QFile::remove(lls);
-                    if (sac_sur_vrac)
-                        QFile::copy(llb, lls);
-                    else
-                        QFile::rename(llb, lls);
-                } else if (QFile::exists(lls)) {
-                    QFile::remove(llb);
-                    QFile::rename(lls, llb);
+                    std::optional<QByteArray> copie;
+                    const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
+                                                           platform::Remplace_fichier_octets(lls, *copie)
+                                                     : platform::Renomme_fichier(llb, lls);
+                    if (!cachee) {
+                        // Served by neither destination rather than by the wrong one, or by one only.
+                        non_caches << nom;
+                        e.ecartes << nom;
+                        Avertit(QStringLiteral("L'étiquette sac ") + nom +
+                                QStringLiteral(" n'a pas pu être mise de côté pendant l'envoi des étiquettes vrac (") +
+                                platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + e.dossier +
+                                QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
+                    }
+                } else if (!non_caches.contains(nom) && QFileInfo::exists(lls) &&
+                           !platform::Renomme_fichier(lls, llb)) {
+                    non_caches << nom;
+                    Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
                 }
             }
             // A bulk label the bulk destination did not take (its copy failed, it was only listed)
             // stays for the next send: the bag destination is not its destination.
             if (i == 2) {
+                e.ecartes = non_caches;
                 for (const QString& nom : Fichiers(e.dossier, mineral))
                     if (!sac.contains(nom)) e.ecartes << nom;
                 if (!e.ecartes.isEmpty())
@@ -358,7 +384,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (!parti) continue;
         Retient_livrees(e);
         // The files only listed left with the mail.
-        for (const QString& f : e.fichiers_listes) QFile::remove(e.dossier + f);
+        for (const QString& f : e.fichiers_listes) Retire_fichier_etiquette(e.dossier, f);
         if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
             for (const Etiquette_envoyee& l : e.livrees)
                 if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;

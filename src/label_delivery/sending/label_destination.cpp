@@ -49,7 +49,10 @@ bool Dossier_accessible(const QString& dossier) {
     if (dossier.isEmpty()) return false;
     const QString temoin = dossier + QStringLiteral("TOTO.TXT");
     const bool ecrit = platform::Ecrit_fichier_windows(temoin, {QStringLiteral("TEST")}) && QFileInfo(temoin).isFile();
-    QFile::remove(temoin);
+    // The folder took the file: that is all the test asks. One that keeps it is only noise there.
+    if (!platform::Efface_fichier(temoin))
+        Ecrit_journal(QStringLiteral("Fichier de test non supprimé : ") + temoin + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
     return ecrit;
 }
 
@@ -91,13 +94,19 @@ void Compte_etiquettes_parties(Envoi_etiquettes& e, const QString& adresse, cons
     }
 }
 
-// Gives the file its displayed version in its name (X.LLB becomes X_3.LLB); the name it has after.
-QString Nom_avec_version(const QString& dossier, const QString& nom, int16_t version) {
+// Gives the file its displayed version in its name (X.LLB becomes X_3.LLB); the name it has after,
+// or nothing after a message when it cannot be renamed (it is then not delivered under a name the
+// factory does not expect).
+std::optional<QString> Nom_avec_version(const QString& dossier, const QString& nom, int16_t version) {
     const QString suffixe = QLatin1Char('_') + QString::number(version) + QStringLiteral(".LLB");
     if (nom.endsWith(suffixe, Qt::CaseInsensitive)) return nom;
     const QString nouveau = nom.left(nom.size() - 4) + suffixe;
-    QFile::remove(dossier + nouveau);
-    return QFile::rename(dossier + nom, dossier + nouveau) ? nouveau : nom;
+    if (platform::Renomme_fichier(dossier + nom, dossier + nouveau)) return nouveau;
+    MsgBox(QStringLiteral("L'étiquette ") + nom + QStringLiteral(" n'a pas pu être renommée ") + nouveau +
+               QStringLiteral(" (") + platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + dossier +
+               QStringLiteral(" et n'est pas envoyée ni marquée envoyée !"),
+           platform::Boutons::Ok, platform::Icone::Exclamation);
+    return std::nullopt;
 }
 
 // Copies a label file into the destination, written whole through a temporary file; the reason
@@ -131,6 +140,42 @@ QString Code_etiquette(const QString& dossier, const QString& nom, const labels:
     const QString produit = lignes.empty() ? QString() : lignes.front().code_produit.trimmed();
     return !produit.isEmpty() && labels::Chemin_fichier_llb(QString(), produit, QString()).chopped(4) == base ? produit
                                                                                                               : base;
+}
+
+QString Refus_dossier_envoi(const QString& dossier, bool mineral) {
+    const QString suite = QStringLiteral(
+        " : aucune étiquette n'est envoyée. Les étiquettes y restent et ne sont pas marquées envoyées ; rendez ce "
+        "dossier accessible en écriture (ou libérez de la place) puis recommencez l'envoi.");
+    if (!platform::Dossier_inscriptible(dossier))
+        return QStringLiteral("Le dossier de travail ") + dossier + QStringLiteral(" ne peut pas être écrit (") +
+               platform::Erreur_ecriture() + QLatin1Char(')') + suite;
+    QStringList bloques;
+    QString raison;
+    QStringList fichiers = Fichiers_etiquettes(dossier, mineral);
+    // The bag labels wait under this name between the bulk destination and their own.
+    for (const QString& nom : QDir(dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files)) fichiers << nom;
+    for (const QString& nom : fichiers)
+        if (!platform::Fichier_supprimable(dossier + nom)) {
+            bloques << nom;
+            raison = platform::Erreur_ecriture();
+        }
+    if (bloques.isEmpty()) return {};
+    return (bloques.size() == 1 ? QStringLiteral("Le fichier ") + bloques.front() +
+                                      QStringLiteral(" ne peut pas être retiré du dossier de travail ")
+                                : QStringLiteral("Les fichiers ") + bloques.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" ne peuvent pas être retirés du dossier de travail ")) +
+           dossier + QStringLiteral(" (") + raison + QLatin1Char(')') + suite;
+}
+
+bool Retire_fichier_etiquette(const QString& dossier, const QString& nom) {
+    if (platform::Efface_fichier(dossier + nom)) return true;
+    const QString texte = QStringLiteral("Le fichier d'étiquette ") + nom +
+                          QStringLiteral(" n'a pas pu être retiré du dossier de travail ") + dossier +
+                          QStringLiteral(" (") + platform::Erreur_ecriture() +
+                          QStringLiteral(") : retirez-le avant le prochain envoi, qui l'enverrait de nouveau !");
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    return false;
 }
 
 // A label delivered: its mail item and its place in the destination's delivered labels.
@@ -217,7 +262,10 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
 
     // 1. Write test.
     if (!Dossier_accessible(destination)) {
-        QDir().mkpath(Dossier_poubelle());
+        // A waste folder that cannot be made fails each copy into it, each said.
+        if (!platform::Cree_dossier(Dossier_poubelle()))
+            Ecrit_journal(QStringLiteral("Dossier non créé : ") + Dossier_poubelle() + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
         Ecrit_journal(QStringLiteral("Le dossier ") + destination + QStringLiteral(" n'accepte aucun fichier : ") +
                       Dossier_poubelle());
         destination = Dossier_poubelle();
@@ -274,8 +322,15 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                                                : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
                 Ecrit_journal(QStringLiteral("FTP_FICHIER_ETIQ_DEST(") + QString::number(i) + QStringLiteral(") = ") +
                               adresse_affichee);
-                if (usine.VERSION_DANS_NOM_ETIQUETTE[i])
-                    nom = Nom_avec_version(dossier, nom, lignes.front().version_affichee);
+                if (usine.VERSION_DANS_NOM_ETIQUETTE[i]) {
+                    const std::optional<QString> avec_version =
+                        Nom_avec_version(dossier, nom, lignes.front().version_affichee);
+                    if (!avec_version) {
+                        gardes << nom;
+                        continue;
+                    }
+                    nom = *avec_version;
+                }
                 bool traite = true;
                 if (!par_ftp) {
                     const QString cible = destination + foundation::Supprime_espaces(nom, QStringLiteral("_"));
@@ -318,10 +373,14 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 }
                 ++nb_fichiers;
                 nom_unique = code + QStringLiteral(".LLB");
-                if (!garder && traite && QFile::exists(dossier + nom)) {
+                if (!garder && traite && QFileInfo::exists(dossier + nom)) {
                     Ecrit_journal(QStringLiteral("Avant suppression ") + dossier + nom);
-                    if (QFile::remove(dossier + nom)) ++retires;
-                    Ecrit_journal(QStringLiteral("Fichier supprimé !"));
+                    if (Retire_fichier_etiquette(dossier, nom)) {
+                        ++retires;
+                        Ecrit_journal(QStringLiteral("Fichier supprimé !"));
+                    } else {
+                        gardes << nom;
+                    }
                 }
             }
         } else if (!nom_fixe.isEmpty() && !nom_fixe.startsWith(QLatin1Char('*'))) {
@@ -377,7 +436,15 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         // The labels stay for a later sending: the file is put back as it was, so
                         // that they are not appended twice.
                         garde = true;
-                        if (!avant || !platform::Remplace_fichier_octets(cible, *avant)) QFile::remove(cible);
+                        const bool remis =
+                            avant ? platform::Remplace_fichier_octets(cible, *avant) : platform::Efface_fichier(cible);
+                        if (!remis)
+                            MsgBox(QStringLiteral("Le fichier ") + cible +
+                                       QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") +
+                                       platform::Erreur_ecriture() +
+                                       QStringLiteral(") : il contient des étiquettes non envoyées, qui y seront "
+                                                      "ajoutées de nouveau au prochain envoi !"),
+                                   platform::Boutons::Ok, platform::Icone::Exclamation);
                         for (const Etiquette_portee& p : portees)
                             if (!garder) e.non_mises_en_attente << p.code;
                     }
@@ -394,8 +461,14 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     copiee(code, lignes, Ligne_affichee(lignes));
             }
             if (garde) break;
-            for (const QString& f : ajoutes)
-                if (!garder && QFile::remove(dossier + f)) ++retires;
+            // A label delivered whose file stays is not appended again by the next pass.
+            for (const QString& f : ajoutes) {
+                if (garder) continue;
+                if (Retire_fichier_etiquette(dossier, f))
+                    ++retires;
+                else
+                    gardes << f;
+            }
             Ecrit_journal(QStringLiteral("Nb_fichiers_joints : ") + QString::number(e.fichiers_joints.size()) +
                           QStringLiteral(" !"));
         } else if (canal != QLatin1String("FTP")) {
@@ -439,7 +512,11 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     }
                     e.fichiers_en_echec << Avant_point(f);
                 }
-                if (!garder && QFile::remove(dossier + f)) ++retires;
+                if (garder) continue;
+                if (Retire_fichier_etiquette(dossier, f))
+                    ++retires;
+                else
+                    gardes << f;
             }
         }
         if (garder || retires == 0) break;

@@ -27,6 +27,15 @@ QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStr
 // an older version): its first line's product code when its name was made of it, else its name
 // without ".LLB" and without its language's suffix.
 QString Code_etiquette(const QString& dossier, const QString& nom, const labels::Lignes_simplifiees& lignes);
+
+// Why the label files of `dossier` cannot be sent now, or nothing when they can. A label leaves the
+// folder once delivered, and one that could not leave would be delivered again by every later
+// send: the folder must take a file and give it up again (not read-only, not full), and each
+// label file of the send ("CM..." with `mineral`) must be one the program may remove.
+QString Refus_dossier_envoi(const QString& dossier, bool mineral);
+// Removes a label file of the sending's folder once its label was delivered (or can give nothing);
+// false after a message naming the file and why, which stays.
+bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);
 // A label delivered: its mail item (code, display line) and its place among the destination's
 // delivered labels.
 void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,

@@ -11,6 +11,7 @@
 #include "foundation/startup/journal.h"
 #include "label_delivery/label_platform/supplemented_label_request.h"
 #include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_destination.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
@@ -97,13 +98,25 @@ bool Prepare_fichier_texte(const QString& stem) {
 void Archive_fichiers_texte(const QStringList& stems) {
     const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ);
     const QString archives = dossier + QStringLiteral("ARCHIVES/");
-    QDir().mkpath(archives);
+    QStringList restes;
+    QString raison;
     for (const QString& stem : stems) {
         const QString nom = platform::Nom_fichier_nettoye(stem) + QLatin1Char('.') + usine.FORMAT_FICHIER_ETIQ;
         const auto contenu = platform::Lit_fichier_octets(dossier + nom);
         // The source goes only once its copy is whole.
-        if (contenu && platform::Remplace_fichier_octets(archives + nom, *contenu)) QFile::remove(dossier + nom);
+        if (!contenu) continue;
+        if (platform::Cree_dossier(archives) && platform::Remplace_fichier_octets(archives + nom, *contenu) &&
+            platform::Efface_fichier(dossier + nom))
+            continue;
+        restes << nom;
+        raison = platform::Erreur_ecriture();
     }
+    // Sent and stamped, but still listed among the files to send: the user knows why.
+    if (!restes.isEmpty())
+        MsgBox(QStringLiteral("Les fichiers d'étiquettes envoyés ") + restes.join(QStringLiteral(", ")) +
+                   QStringLiteral(" n'ont pas pu être archivés dans ") + archives + QStringLiteral(" (") + raison +
+                   QStringLiteral(") : ils restent dans ") + dossier + QStringLiteral(" !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // The label destinations, as the journal of a label send shows them.
@@ -130,6 +143,14 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     const int nombre = orben ? Nombre(c.selection) : texte ? Nombre(c.selection_texte) : 0;
     if (nombre == 0) {
         MsgBox(QStringLiteral("Commencez par sélectionner des étiquettes à transférer !"));
+        return;
+    }
+    // The labels are written into the work folder, and each leaves it once delivered: a folder that
+    // cannot be written would lose them or deliver them again with every later send.
+    if (const QString refus = Refus_dossier_envoi(platform::Avec_separateur_final(foundation::REP_TEMP), false);
+        !refus.isEmpty()) {
+        Ecrit_journal(refus);
+        MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
         return;
     }
     Avance(c, QStringLiteral("en cours de transfert..."));

@@ -208,11 +208,14 @@ int Echelle_conseillee(double hauteur, double etendue, double echelle) {
     return n > 0 ? int(std::lround(n)) : 0;
 }
 
-void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impression_etiquette& p) {
+namespace {
+
+// The drawing of a label; false when a line could not be written to a label printer's file.
+bool Dessine_etiquette(Lignes_simplifiees& lignes, const Impression_etiquette& p) {
     const Destination_etiquette& destination = p.destination;
     const Genre_destination genre = destination.genre;
     const bool apercu = genre == Genre_destination::Apercu;
-    if (apercu && !destination.apercu) return;
+    if (apercu && !destination.apercu) return true;
 
     if (!date_edition.isValid()) date_edition = platform::Aujourdhui();
     lot_saisi = false;
@@ -304,6 +307,7 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
     if (genre != Genre_destination::Fichier) platform::Fixe_position(x0, y0);
     double etendue = y0;
     const QString sur = QStringLiteral("/") + QString::number(nb);
+    bool ecrite = true;
     for (qsizetype i = premiere; i < nb; ++i) {
         Type_ligne_etiquette_simplifiee& l = lignes[size_t(i)];
         Ecrit_journal(QStringLiteral("Avant impression ligne ") + QString::number(i + 1) + sur);
@@ -320,8 +324,13 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
         // The line that starts the verso ends the recto: the same marker for both sides, so
         // that no side is printed with the other.
         if (l.texte.contains(formula::marque_recto_verso)) break;
-        Impression_texte_kelpo(sac, l.texte, std::round(l.marge * p.echelle_x + x0),
-                               std::round(l.largeur * p.echelle_x), l.alignement, destination, passer);
+        if (!Impression_texte_kelpo(sac, l.texte, std::round(l.marge * p.echelle_x + x0),
+                                    std::round(l.largeur * p.echelle_x), l.alignement, destination, passer)) {
+            // A label printer's file that lost a line holds an incomplete label: the caller throws
+            // it away, and the reason of this first failure is the one it tells.
+            ecrite = false;
+            break;
+        }
         Ecrit_journal(QStringLiteral("Après impression ligne ") + QString::number(i + 1) + sur + QStringLiteral(" (") +
                       l.texte + QLatin1Char(')'));
         if (genre == Genre_destination::Imprimante) etendue = std::max(etendue, platform::Position_y());
@@ -343,6 +352,26 @@ void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impres
                                     h_mm * p.echelle_x, image);
         }
     if (apercu) destination.apercu->Termine_dessin();
+    return ecrite;
+}
+
+}  // namespace
+
+void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impression_etiquette& p) {
+    if (!Dessine_etiquette(lignes, p))
+        Ecrit_journal(QStringLiteral("Etiquette incomplète dans le fichier ") + p.destination.fichier);
+}
+
+bool Ecrit_etiquette_fichier_imprimante(Lignes_simplifiees& lignes, const QString& fichier) {
+    Impression_etiquette p;
+    p.origine_x = p.origine_y = 3;
+    p.destination = Destination_etiquette{Genre_destination::Fichier, fichier, nullptr};
+    // No recto/verso question and no scale advice for a file: it is not the first slot of a sheet.
+    const int16_t emplacement = emplacement_etiquette;
+    emplacement_etiquette = 0;
+    const bool ecrite = Dessine_etiquette(lignes, p);
+    emplacement_etiquette = emplacement;
+    return ecrite;
 }
 
 bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x, double origine_y,
@@ -360,8 +389,7 @@ bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double eche
     p.code_usine = code_usine;
     p.no_masque = no_masque;
     if (destination.genre == Genre_destination::Apercu) p.champs = Champs_lignes::Passes;
-    Imprime_etiquette_KELPO_simplifiee(lignes, p);
-    return true;
+    return Dessine_etiquette(lignes, p);
 }
 
 bool Imprime_etiquette_ligne_commande(const QString& fichier) {

@@ -36,10 +36,17 @@ struct Impression_etiquette {
     bool textes_prets = false;
 };
 
-// Draws one label. For a label printer's file, `lignes` become the justified and cut lines that
-// went into it. The caller ends the printer's document. Messages: the recto/verso question at
-// the first slot of a sheet, the operator fields, and the scale advice.
+// Draws one label on the printer or the preview picture. The caller ends the printer's document
+// (which says whether the printing failed). Messages: the recto/verso question at the first slot
+// of a sheet, the operator fields, and the scale advice. A label printer's file goes through
+// Ecrit_etiquette_fichier_imprimante, which says whether it was written.
 void Imprime_etiquette_KELPO_simplifiee(Lignes_simplifiees& lignes, const Impression_etiquette& impression);
+
+// Appends a label's text lines to a label printer's text file (the "DMP", "ETI" and "NC"
+// destinations): scale 1, 3 mm from the corner, no mask, no question. `lignes` become the
+// justified and cut lines that went into it. False when a line could not be written (a full disk,
+// a read-only folder): the file then holds only part of the label, which must not leave.
+[[nodiscard]] bool Ecrit_etiquette_fichier_imprimante(Lignes_simplifiees& lignes, const QString& fichier);
 
 // The lines as a text printer takes them: in each line holding five blanks in a row, the first
 // such run widened or narrowed (down to one blank) so that the line is exactly min(maximum, 68)
@@ -74,9 +81,11 @@ void Dessine_texte_masque(const Dessin_texte_masque& dessin, const QRectF& place
 void Imprime_texte_alpha(const QString& texte);
 
 // Prints the label file `dossier` + `nom` + ".LLB" (a "/" added to the folder when missing); with
-// a preview the "§" lines are left out. False when the file could not be read (after its message).
-bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x, double origine_y,
-                         const Destination_etiquette& destination, int code_usine, int no_masque);
+// a preview the "§" lines are left out. False when the file could not be read (after its message),
+// or when a line could not be written to a label printer's file.
+[[nodiscard]] bool Imprime_fichier_llb(const QString& nom, const QString& dossier, double echelle, double origine_x,
+                                       double origine_y, const Destination_etiquette& destination, int code_usine,
+                                       int no_masque);
 
 // The command line's label print: the file on the default printer (the PDF printer when none is
 // installed), at scale 1, 3 mm from the top left corner, without a mask, the document ended.

@@ -35,6 +35,7 @@ QByteArray Ligne_fichier_etiquette(const QString& texte, const Ligne_imprimante_
 
 // Appends the line of a piece to the file; false when it cannot be written (a symbolic link in its
 // place is refused).
-bool Ajoute_ligne_fichier_etiquette(const QString& chemin, const QString& texte, const Ligne_imprimante_texte& ligne);
+[[nodiscard]] bool Ajoute_ligne_fichier_etiquette(const QString& chemin, const QString& texte,
+                                                  const Ligne_imprimante_texte& ligne);
 
 }  // namespace labels

@@ -162,8 +162,10 @@ bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double lar
     const bool apercu = destination.genre == Genre_destination::Apercu;
     const double limite = largeur + Tolerance();
     bool ecrit = true;
+    // Once a piece could not be written to the file the label is incomplete there: the following
+    // pieces are not tried, so that the reason of the first failure is the one told.
     const auto sortie = [&](const QString& piece, double l, bool aligner_droite) {
-        ecrit = Sortie_ligne_etiquette(sac, piece, x, l, alignement, destination, passer, aligner_droite) && ecrit;
+        if (ecrit) ecrit = Sortie_ligne_etiquette(sac, piece, x, l, alignement, destination, passer, aligner_droite);
     };
 
     // A text printer's two columns: the value at the end of a line of a fixed length, whatever the

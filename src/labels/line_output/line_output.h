@@ -37,13 +37,16 @@ QString Colonnes_justifiees(const QString& ligne, qsizetype longueur);
 // and no longer than the factory's NB_MAX_CAR_ETIQ of the bag (`sac`) or bulk labels.
 // `alignement`: 1 left, 2 centred, 3 filled with blanks. `passer`: the factory skips the lines
 // with "§" fields. In a label printer's file, a line with a gap of five blanks before its value is
-// one piece of exactly min(maximum, largeur_colonnes_fichier) characters when it can be. False when a piece could not be written to the file (the others still are).
-bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double largeur, int alignement,
-                            const Destination_etiquette& destination, bool passer);
+// one piece of exactly min(maximum, largeur_colonnes_fichier) characters when it can be. False when
+// a piece could not be written to the file (the label is then incomplete there: the pieces after
+// it are not tried).
+[[nodiscard]] bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double largeur, int alignement,
+                                          const Destination_etiquette& destination, bool passer);
 
 // Outputs one piece: aligned, then drawn (Imprime_ligne_etiquette) from x, or appended to the
 // file with its font code. False when the file cannot be written.
-bool Sortie_ligne_etiquette(bool sac, const QString& piece, double x, double largeur, int alignement,
-                            const Destination_etiquette& destination, bool passer, bool aligner_droite = false);
+[[nodiscard]] bool Sortie_ligne_etiquette(bool sac, const QString& piece, double x, double largeur, int alignement,
+                                          const Destination_etiquette& destination, bool passer,
+                                          bool aligner_droite = false);
 
 }  // namespace labels

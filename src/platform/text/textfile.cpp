@@ -219,6 +219,9 @@ QString Raison_systeme(int erreur) {
     }
 }
 
+// The system's last error as the reason of a failure.
+bool Echec_systeme() { return Echec(Raison_systeme(errno)); }
+
 bool Ecrit_tout(int fd, const QByteArray& b) {
     qsizetype ecrit = 0;
     while (ecrit < b.size()) {
@@ -232,12 +235,15 @@ bool Ecrit_tout(int fd, const QByteArray& b) {
 }  // namespace
 
 bool Ajoute_octets(const QString& chemin, const QByteArray& octets) {
+    erreur_ecriture.clear();
     // O_NOFOLLOW: a symbolic link in place of the file is refused, not written through.
     const int fd =
         ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) return Echec_systeme();
     const bool ecrit = Ecrit_tout(fd, octets);
-    return ::close(fd) == 0 && ecrit;
+    const int erreur = errno;
+    if (::close(fd) != 0) return Echec_systeme();
+    return ecrit || Echec(Raison_systeme(erreur));
 }
 
 bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes) {
@@ -249,19 +255,23 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
 }
 
 bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
+    erreur_ecriture.clear();
     const QByteArray nom = QFile::encodeName(chemin);
     const bool existait = ::access(nom.constData(), F_OK) == 0;
     const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) return Echec_systeme();
     const off_t avant = ::lseek(fd, 0, SEEK_END);
     const bool ecrit = avant >= 0 && Ecrit_tout(fd, octets);
+    const int erreur = errno;
     if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
         // Nothing more can be done: the close below still reports the failure.
     }
     const bool ferme = ::close(fd) == 0;
     if (!(ecrit && ferme)) {
-        if (!existait) ::unlink(nom.constData());
-        return false;
+        const int raison = ecrit ? errno : erreur;
+        // A file this call made goes again whatever happens: the failure is the answer.
+        if (!existait) static_cast<void>(::unlink(nom.constData()));
+        return Echec(Raison_systeme(raison));
     }
     return true;
 }
@@ -357,18 +367,21 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
 QString Erreur_ecriture() { return erreur_ecriture; }
 
 bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
+    erreur_ecriture.clear();
     // The name itself is replaced: a symbolic link standing under it (planted in a folder that
     // others could once write in) gives way to the new file and is never written through.
     const QByteArray cible = QFile::encodeName(chemin);
     struct stat avant {};
     const bool fichier = ::lstat(cible.constData(), &avant) == 0 && S_ISREG(avant.st_mode);
     QByteArray nom_temporaire;
+    errno = 0;
     if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(chemin).absolutePath()), cible, contenu,
                           fichier ? int(avant.st_mode & 07777) : -1, nom_temporaire))
-        return false;
+        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
     if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
-    ::unlink(nom_temporaire.constData());
-    return false;
+    const int e = errno;
+    static_cast<void>(::unlink(nom_temporaire.constData()));  // the failure is the answer
+    return Echec(Raison_systeme(e));
 }
 
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
@@ -409,6 +422,72 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     const int e = errno;
     ::unlink(nom_temporaire.constData());
     return Echec(Raison_systeme(e));
+}
+
+bool Efface_fichier(const QString& chemin) {
+    erreur_ecriture.clear();
+    const QByteArray nom = QFile::encodeName(chemin);
+    struct stat s {};
+    if (::lstat(nom.constData(), &s) != 0) return errno == ENOENT || Echec_systeme();
+    if (S_ISDIR(s.st_mode)) return Echec(Raison_systeme(EISDIR));
+    return ::unlink(nom.constData()) == 0 || errno == ENOENT || Echec_systeme();
+}
+
+bool Renomme_fichier(const QString& source, const QString& cible) {
+    erreur_ecriture.clear();
+    const QByteArray de = QFile::encodeName(source);
+    struct stat s {};
+    if (::lstat(de.constData(), &s) != 0) return Echec_systeme();
+    if (S_ISDIR(s.st_mode)) return Echec(Raison_systeme(EISDIR));
+    return ::rename(de.constData(), QFile::encodeName(cible).constData()) == 0 || Echec_systeme();
+}
+
+bool Cree_dossier(const QString& chemin) {
+    erreur_ecriture.clear();
+    if (chemin.isEmpty()) return Echec(Raison_systeme(ENOENT));
+    if (QFileInfo(chemin).isDir()) return true;
+    errno = 0;
+    if (QDir().mkpath(chemin) && QFileInfo(chemin).isDir()) return true;
+    return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("le dossier ne peut être créé"));
+}
+
+bool Dossier_inscriptible(const QString& dossier) {
+    erreur_ecriture.clear();
+    if (!QFileInfo(dossier).isDir()) return Echec(Raison_systeme(ENOENT));
+    // A name of its own, made only by this call (O_EXCL): never a file the folder already holds.
+    const QByteArray base = QFile::encodeName(Avec_separateur_final(dossier)) + "~ESSAI";
+    for (int essai = 0; essai < 100; ++essai) {
+        const QByteArray nom = Nom_temporaire(base);
+        const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return Echec_systeme();
+        // A few bytes, as a label's line: a disk so full that it takes none is a disk that takes
+        // no file.
+        bool ecrit = Ecrit_tout(fd, QByteArrayLiteral("TEST\r\n"));
+        int erreur = errno;
+        if (::close(fd) != 0 && ecrit) {
+            ecrit = false;
+            erreur = errno;
+        }
+        if (::unlink(nom.constData()) != 0) return Echec_systeme();
+        return ecrit || Echec(Raison_systeme(erreur));
+    }
+    return Echec(Raison_systeme(EEXIST));
+}
+
+bool Fichier_supprimable(const QString& chemin) {
+    erreur_ecriture.clear();
+    const QByteArray nom = QFile::encodeName(chemin);
+    struct stat fichier {};
+    if (::lstat(nom.constData(), &fichier) != 0) return errno == ENOENT || Echec_systeme();
+    const QByteArray dossier = QFile::encodeName(QFileInfo(chemin).absolutePath());
+    if (::access(dossier.constData(), W_OK | X_OK) != 0) return Echec_systeme();
+    struct stat d {};
+    if (::stat(dossier.constData(), &d) != 0) return Echec_systeme();
+    const uid_t moi = ::geteuid();
+    if ((d.st_mode & S_ISVTX) && moi != 0 && fichier.st_uid != moi && d.st_uid != moi)
+        return Echec(Raison_systeme(EPERM));
+    return true;
 }
 
 QByteArray Octets_windows(const QStringList& lignes) { return Lignes_crlf(lignes); }
@@ -455,15 +534,19 @@ bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes) {
 
 bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes) {
     // mkstemp makes a new file (never an existing one, never through a link) with mode 0600.
+    erreur_ecriture.clear();
     QByteArray modele = QFile::encodeName(chemin) + ".XXXXXX";
     const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Echec_systeme();
     const QByteArray b = Lignes_crlf(lignes);
     const bool ecrit = Ecrit_tout(fd, b);
+    int erreur = errno;
     const bool ferme = ::close(fd) == 0;
+    if (ecrit && !ferme) erreur = errno;
     if (!ferme || !ecrit || ::rename(modele.constData(), QFile::encodeName(chemin).constData()) != 0) {
-        ::unlink(modele.constData());
-        return false;
+        if (ecrit && ferme) erreur = errno;
+        static_cast<void>(::unlink(modele.constData()));  // the failure is the answer
+        return Echec(Raison_systeme(erreur));
     }
     return true;
 }

@@ -24,41 +24,66 @@ QString Decode_oem(const QByteArray& octets);
 // Whether the converter is there (Qt built with ICU, as Debian's is).
 bool Page_oem_disponible();
 
+// Every writer below says whether the file was written ([[nodiscard]]: the build refuses a caller
+// that drops the answer), and Erreur_ecriture() says why not. A caller acts on a failure (stops,
+// tells the user, leaves unmarked what was not delivered), or says in a comment why it may not
+// care (a best-effort cleanup).
+
 // Appends bytes as they are to a file, creating it when missing; a symbolic link in its place is
 // refused. False when the file cannot be opened or written.
-bool Ajoute_octets(const QString& chemin, const QByteArray& octets);
+[[nodiscard]] bool Ajoute_octets(const QString& chemin, const QByteArray& octets);
 
 // Appends lines (each followed by CR LF) to a file, creating it when missing. False when the
 // file cannot be opened or written, and when the path names a symbolic link: in a folder others
 // can write in, a link planted under the file's name would make the program append to a file of
 // the planter's choosing.
-bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
+[[nodiscard]] bool Ajoute_lignes_windows(const QString& chemin, const QStringList& lignes);
 
 // Appends lines as one whole: when any of them cannot be written the file is cut back to what it
 // held before (a file the call created is removed), so a failure never leaves half of the lines.
-bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes);
+[[nodiscard]] bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& lignes);
 // The same for bytes already encoded.
-bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets);
+[[nodiscard]] bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets);
 
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
 // leaves a half-written file in place of a good one. The path itself is replaced: a symbolic link
 // standing there is not followed (the work files of a folder someone else could write in).
-bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);
-bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
+[[nodiscard]] bool Ecrit_fichier_windows(const QString& chemin, const QStringList& lignes);
+[[nodiscard]] bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu);
 // The same for a file that holds a secret (a password): readable and writable by the user alone
 // (mode 0600) from the moment it exists.
-bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes);
+[[nodiscard]] bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& lignes);
 
 // Replaces a file by `contenu` through a temporary file in the same folder, renamed over it only
 // once complete. Refused (False, the file untouched) when the file is marked read-only (no write
 // permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
-bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
-// Why the last Remplace_fichier_octets of this thread failed, in French ("accès refusé", "le disque
-// est plein", "le fichier est protégé en écriture"...); empty after a success.
+[[nodiscard]] bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// Why the last write, removal or renaming of this thread failed, in French ("accès refusé", "le
+// disque est plein", "le disque est en lecture seule", "le fichier est protégé en écriture"...);
+// empty after a success.
 QString Erreur_ecriture();
 // Whether something stands at that path that must not be replaced or deleted: a file marked
 // read-only, or anything that is not a plain file.
 bool Fichier_protege(const QString& chemin);
+
+// Removes a file: true when nothing stands under that name afterwards, also when nothing stood
+// there. A symbolic link is removed itself, never what it points at; a folder is not removed.
+[[nodiscard]] bool Efface_fichier(const QString& chemin);
+// Gives a file another name in its file system, in one step replacing the file that bore that
+// name (whoever reads it sees the old file or the new one). False when the source is missing or
+// is a folder, or when the system refuses.
+[[nodiscard]] bool Renomme_fichier(const QString& source, const QString& cible);
+// Makes a folder and the folders above it that are missing; true when it is a folder afterwards.
+[[nodiscard]] bool Cree_dossier(const QString& chemin);
+// Whether a folder takes a new file now and gives it up again: a small file is written into it,
+// closed, then removed. False when the folder is missing, read-only, full, or the file cannot be
+// removed (Erreur_ecriture() says which).
+[[nodiscard]] bool Dossier_inscriptible(const QString& dossier);
+// Whether the system would let this program remove the file from its folder now: the folder can
+// be written (not on a read-only disk), and in a folder that keeps each user's files to their owner
+// (the sticky bit of a shared temporary folder) the file or the folder is this user's. False,
+// with why (Erreur_ecriture()), when it would not; true when nothing stands there.
+bool Fichier_supprimable(const QString& chemin);
 
 // The lines as Windows-1252 bytes, each followed by CR LF.
 QByteArray Octets_windows(const QStringList& lignes);

@@ -239,9 +239,10 @@ bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri,
         Requete_etiquettes(usine.UID_ORIGINE, usine.CODE_USINE_ORBEN, usine.ETIQ_VRAC_BRELOX, code_sequence, tri);
     Ecrit_journal(platform::Requete_lisible(r.sql, r.valeurs));
     Ecrit_journal(QStringLiteral("Requète avant exécution"));
-    if (foundation::mode_debogage)
-        platform::Ecrit_fichier_windows(foundation::REP_TEMP + QStringLiteral("REQUETE.TXT"),
-                                        {platform::Requete_lisible(r.sql, r.valeurs)});
+    if (foundation::mode_debogage &&
+        !platform::Ecrit_fichier_windows(foundation::REP_TEMP + QStringLiteral("REQUETE.TXT"),
+                                         {platform::Requete_lisible(r.sql, r.valeurs)}))
+        Ecrit_journal(QStringLiteral("REQUETE.TXT non écrit : ") + platform::Erreur_ecriture());
     auto resultat = Lit(r, foundation::OraDatabaseOrigEtiq);
     if (!resultat) return false;
     Ecrit_journal(QStringLiteral("Requète exécutée"));

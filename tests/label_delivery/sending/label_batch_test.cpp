@@ -184,7 +184,8 @@ TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
         const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
         Etiquette(QStringLiteral("E22002"), QString(), QStringLiteral("NL"));
         const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
-        testsupport::Ecrit_fichier(foundation::REP_TEMP + "VIEUX.LLS", "x");
+        // The copy a stopped sending left of a bag label beside the label itself goes.
+        testsupport::Ecrit_fichier(foundation::REP_TEMP + "E22001S.LLS", s1);
         Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
         const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
         QStringList codes = Codes(e);

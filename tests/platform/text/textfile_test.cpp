@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "platform/text/textfile.h"
 
@@ -204,4 +205,87 @@ TEST(FichierTexte, RemplacementGardeLesDroitsEtNeLaisseRien) {
     // No temporary file stays beside them.
     EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
               (QStringList{"1234.XML", "LIEN.XML"}));
+}
+
+// Removing, renaming and making folders each say whether they were done, and why not.
+TEST(FichierTexte, SuppressionRenommageEtDossiers) {
+    const QString a = testsupport::Chemin("A.LLB");
+    const QString b = testsupport::Chemin("B.LLB");
+    testsupport::Ecrit_fichier(a, "a");
+    testsupport::Ecrit_fichier(b, "b");
+    // A rename replaces the file of the new name in one step.
+    EXPECT_TRUE(platform::Renomme_fichier(a, b));
+    EXPECT_EQ(testsupport::Lit_fichier(b), QByteArray("a"));
+    EXPECT_FALSE(platform::Renomme_fichier(a, b));
+    EXPECT_EQ(platform::Erreur_ecriture(), QStringLiteral("le dossier n'existe pas"));
+    // Nothing there after a removal, also when nothing was there; never a folder, never through a
+    // link.
+    EXPECT_TRUE(platform::Efface_fichier(b));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(platform::Efface_fichier(b));
+    const QString dossier = testsupport::Chemin("sous/dossier");
+    EXPECT_TRUE(platform::Cree_dossier(dossier));
+    EXPECT_TRUE(QFileInfo(dossier).isDir());
+    EXPECT_FALSE(platform::Efface_fichier(dossier));
+    EXPECT_FALSE(platform::Renomme_fichier(dossier, b));
+    testsupport::Ecrit_fichier(a, "garde");
+    ASSERT_TRUE(QFile::link(a, b));
+    EXPECT_TRUE(platform::Efface_fichier(b));
+    EXPECT_EQ(testsupport::Lit_fichier(a), QByteArray("garde"));
+    // Under a plain file no folder can be made.
+    EXPECT_FALSE(platform::Cree_dossier(a + "/sous"));
+    EXPECT_FALSE(platform::Erreur_ecriture().isEmpty());
+    EXPECT_FALSE(platform::Cree_dossier(QString()));
+
+    // A folder that takes a file: the test file is gone afterwards.
+    EXPECT_TRUE(platform::Dossier_inscriptible(dossier));
+    EXPECT_TRUE(QDir(dossier).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(platform::Dossier_inscriptible(testsupport::Chemin("absent")));
+    EXPECT_TRUE(platform::Fichier_supprimable(a));
+    EXPECT_TRUE(platform::Fichier_supprimable(testsupport::Chemin("absent")));
+}
+
+// A read-only folder and a full disk: the folder takes no file, its files cannot be removed, and
+// each writer says why.
+TEST(FichierTexte, DossierEnLectureSeuleEtDisquePlein) {
+    const QString dossier = testsupport::Chemin("travail/");
+    QDir().mkpath(dossier);
+    testsupport::Ecrit_fichier(dossier + "E1.LLB", "e1");
+    {
+        testsupport::Dossier_lecture_seule lecture_seule(dossier);
+        if (!lecture_seule.Erreur().isEmpty()) GTEST_SKIP() << lecture_seule.Erreur().toStdString();
+        EXPECT_FALSE(platform::Dossier_inscriptible(dossier));
+        const QString raison = platform::Erreur_ecriture();
+        EXPECT_TRUE(raison == QStringLiteral("le disque est en lecture seule") ||
+                    raison == QStringLiteral("accès refusé"))
+            << raison.toStdString();
+        EXPECT_FALSE(platform::Fichier_supprimable(dossier + "E1.LLB"));
+        EXPECT_EQ(platform::Erreur_ecriture(), raison);
+        EXPECT_FALSE(platform::Efface_fichier(dossier + "E1.LLB"));
+        EXPECT_FALSE(platform::Renomme_fichier(dossier + "E1.LLB", dossier + "E2.LLB"));
+        EXPECT_FALSE(platform::Ajoute_octets(dossier + "E1.LLB", "x"));
+        EXPECT_FALSE(platform::Remplace_fichier_octets(dossier + "E1.LLB", "x"));
+        EXPECT_EQ(platform::Erreur_ecriture(), raison);
+        EXPECT_EQ(testsupport::Lit_fichier(dossier + "E1.LLB"), QByteArray("e1"));
+    }
+    EXPECT_TRUE(platform::Dossier_inscriptible(dossier));
+
+    testsupport::Petit_disque disque(testsupport::Chemin("petit/"), 64 * 1024);
+    if (!disque.Erreur().isEmpty()) GTEST_SKIP() << disque.Erreur().toStdString();
+    const QString plein = testsupport::Chemin("petit/");
+    testsupport::Ecrit_fichier(plein + "E1.LLB", "e1");
+    disque.Remplit();
+    EXPECT_FALSE(platform::Dossier_inscriptible(plein));
+    EXPECT_EQ(platform::Erreur_ecriture(), QStringLiteral("le disque est plein"));
+    // Full, the disk still lets a file go.
+    EXPECT_TRUE(platform::Fichier_supprimable(plein + "E1.LLB"));
+    // Appended as one whole, or not at all; a plain append keeps what fitted, and says it failed.
+    EXPECT_FALSE(platform::Ajoute_octets_entiers(plein + "E1.LLB", QByteArray(8192, 'x')));
+    EXPECT_EQ(platform::Erreur_ecriture(), QStringLiteral("le disque est plein"));
+    EXPECT_EQ(testsupport::Lit_fichier(plein + "E1.LLB"), QByteArray("e1"));
+    EXPECT_FALSE(platform::Ajoute_octets(plein + "E1.LLB", QByteArray(8192, 'x')));
+    EXPECT_EQ(platform::Erreur_ecriture(), QStringLiteral("le disque est plein"));
+    EXPECT_FALSE(platform::Ecrit_fichier_octets(plein + "E2.LLB", "e2"));
+    EXPECT_FALSE(QFile::exists(plein + "E2.LLB"));
+    EXPECT_TRUE(platform::Efface_fichier(plein + "E1.LLB"));
 }

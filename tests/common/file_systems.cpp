@@ -1,0 +1,114 @@
+#include "common/file_systems.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace testsupport {
+namespace {
+
+constexpr qint64 page = 4096;
+const char* const remplissage = "~REMPLISSAGE";
+
+QString Erreur_systeme(const char* quoi) {
+    return QString::fromLatin1(quoi) + QStringLiteral(" : ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The namespace is made once for the process: the mounts of a test stay in it, and the tests that
+// follow see the machine's file systems as before once those are undone.
+const QString& Espace_de_montage() {
+    static const QString erreur = []() -> QString {
+        if (::unshare(CLONE_NEWNS) != 0) return Erreur_systeme("unshare(CLONE_NEWNS)");
+        // What is mounted here must never reach the machine's own mounts.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return Erreur_systeme("mount --make-rprivate /");
+        return {};
+    }();
+    return erreur;
+}
+
+QByteArray Chemin(const QString& dossier) { return QFile::encodeName(QDir::cleanPath(dossier)); }
+
+}  // namespace
+
+QString Montage_indisponible() {
+    const QString& erreur = Espace_de_montage();
+    return erreur.isEmpty() ? QString() : QStringLiteral("pas de système de fichiers de test : ") + erreur;
+}
+
+Petit_disque::Petit_disque(const QString& dossier, qint64 octets) : dossier_(dossier) {
+    erreur_ = Montage_indisponible();
+    if (!erreur_.isEmpty()) return;
+    QDir().mkpath(dossier);
+    const QByteArray options = "size=" + QByteArray::number(octets) + ",mode=0777";
+    if (::mount("tmpfs", Chemin(dossier).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        erreur_ = Erreur_systeme("mount -t tmpfs");
+        return;
+    }
+    monte_ = true;
+}
+
+Petit_disque::~Petit_disque() {
+    if (monte_) ::umount2(Chemin(dossier_).constData(), MNT_DETACH);
+}
+
+void Petit_disque::Remplit(qint64 libres) {
+    if (!monte_) return;
+    const QByteArray nom = Chemin(dossier_) + '/' + remplissage;
+    const int fd = ::open(nom.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const QByteArray bloc(page, 'x');
+    while (::write(fd, bloc.constData(), size_t(bloc.size())) == bloc.size()) {}
+    // Full to the page: giving back whole pages leaves exactly that room.
+    const off_t taille = ::lseek(fd, 0, SEEK_END);
+    const off_t rendus = off_t(libres / page * page);
+    if (rendus > 0 && taille >= rendus && ::ftruncate(fd, taille - rendus) != 0) {
+        // The disk stays full: the test then sees less room than it asked for, and says so.
+    }
+    ::close(fd);
+}
+
+void Petit_disque::Vide() {
+    if (monte_) ::unlink((Chemin(dossier_) + '/' + remplissage).constData());
+}
+
+Dossier_lecture_seule::Dossier_lecture_seule(const QString& dossier) : dossier_(dossier) {
+    const QByteArray chemin = Chemin(dossier);
+    if (Montage_indisponible().isEmpty()) {
+        if (::mount(chemin.constData(), chemin.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            erreur_ = Erreur_systeme("mount --bind");
+            return;
+        }
+        monte_ = true;
+        if (::mount(nullptr, chemin.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            erreur_ = Erreur_systeme("mount -o remount,bind,ro");
+        return;
+    }
+    if (::geteuid() == 0) {
+        erreur_ = Montage_indisponible();
+        return;
+    }
+    struct stat s {};
+    if (::stat(chemin.constData(), &s) != 0) {
+        erreur_ = Erreur_systeme("stat");
+        return;
+    }
+    mode_ = int(s.st_mode & 07777);
+    if (::chmod(chemin.constData(), mode_t(mode_) & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
+        erreur_ = Erreur_systeme("chmod");
+}
+
+Dossier_lecture_seule::~Dossier_lecture_seule() {
+    const QByteArray chemin = Chemin(dossier_);
+    if (monte_) ::umount2(chemin.constData(), MNT_DETACH);
+    if (mode_ >= 0) ::chmod(chemin.constData(), mode_t(mode_));
+}
+
+}  // namespace testsupport

@@ -1,0 +1,207 @@
+// The label sending batch when the work folder is on a bad disk: a small file system that is full
+// or nearly so, a folder that cannot be written. Every label ends either delivered whole and
+// counted as sent, or not counted and still in the work folder, and the user is told which.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "common/file_systems.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "label_delivery/formats/printer_formats.h"
+#include "label_delivery/sending/label_batch.h"
+#include "labels/label_file/label_file.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+
+namespace {
+
+using namespace label_delivery;
+using testsupport::Messages;
+
+class Envoi_mauvais_disque : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
+        QDir().mkpath(foundation::REP_TEMP);
+        destination = dossier + QStringLiteral("usine/");
+        QDir().mkpath(destination);
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("L'ISLE");
+        u.CODE_USINE_ORBEN = QStringLiteral("22");
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+    }
+    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
+
+    // The work folder on a small disk of its own; false (the test skipped) where none can be made.
+    bool Petit_disque() {
+        disque = std::make_unique<testsupport::Petit_disque>(foundation::REP_TEMP, 256 * 1024);
+        return disque->Erreur().isEmpty();
+    }
+    // A label file of the work folder: its product line, then `autres` lines of some 60 characters.
+    QByteArray Etiquette(const QString& code, int autres, const QString& type = QString()) {
+        labels::Lignes_simplifiees lignes(size_t(1 + autres));
+        int n = 0;
+        for (auto& l : lignes) {
+            l.numero_etiquette = 2200 + code.right(1).toInt();
+            l.nom_produit = QStringLiteral("ALIMENT ") + code;
+            l.code_produit = code;
+            l.version_affichee = 3;
+            l.police = QStringLiteral("Arial");
+            l.taille = 10;
+            l.largeur = 180;
+            l.alignement = 1;
+            l.langue = QStringLiteral("FR");
+            l.type_etiquette = type;
+            l.texte = QStringLiteral("Ligne %1 : blé, orge, tourteau de soja, minéraux, vitamines").arg(++n);
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT ") + code;
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, QStringLiteral("FR"));
+        EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        return testsupport::Lit_fichier(chemin);
+    }
+    Envoi_etiquettes Envoie(std::initializer_list<platform::Reponse> reponses) {
+        Messages::Efface();
+        Messages::Repondre(reponses);
+        return Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    }
+    static QStringList Codes(const Envoi_etiquettes& e) {
+        QStringList l;
+        for (const auto& x : e.etiquettes_envoyees) l << x.code;
+        l.sort();
+        return l;
+    }
+    QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files, QDir::Name); }
+    QStringList Fichiers() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
+
+    QString dossier, destination;
+    std::unique_ptr<testsupport::Petit_disque> disque;
+};
+
+// The label printers' formats write a label's lines through a work file of the work folder. On a
+// disk with room for only part of a long label's lines, that label is neither written to its
+// destination nor counted as sent: it stays in the work folder as it was, and the user is told;
+// a short label of the same send, which fits, leaves. In one file for the whole send, the file
+// holds the short label alone.
+TEST_F(Envoi_mauvais_disque, DisquePresquePleinLesLignesDUneEtiquetteLongue) {
+    if (!Petit_disque()) GTEST_SKIP() << disque->Erreur().toStdString();
+    const struct {
+        const char *format, *nom, *fichier_court;
+    } cas[] = {
+        {"DMP", "", "E22002.DMP"},
+        {"ETI", "", "E22002.ETI"},
+        {"NC", "ETIQ", "ETIQ.NC"},
+        {"DMP", "ETIQ.DMP", "ETIQ.DMP"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.nom);
+        QDir(destination).removeRecursively();
+        QDir().mkpath(destination);
+        factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(c.format);
+        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(c.nom);
+        disque->Vide();
+        const QByteArray longue = Etiquette(QStringLiteral("E22001"), 150);
+        Etiquette(QStringLiteral("E22002"), 2);
+        // A page of room: the lines of the long label need three.
+        disque->Remplit(4096);
+
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+        EXPECT_EQ(Codes(e), QStringList{"E22002"});
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), longue);
+        EXPECT_EQ(Fichiers(), QStringList{QLatin1String(c.fichier_court)});
+        const QByteArray ecrit = testsupport::Lit_fichier(destination + QLatin1String(c.fichier_court));
+        EXPECT_FALSE(ecrit.contains("E22001")) << ecrit.toStdString();
+        EXPECT_TRUE(ecrit.contains("Ligne 3 : bl")) << ecrit.toStdString();
+        ASSERT_EQ(Messages::Textes().size(), 2) << Messages::Textes().join('\n').toStdString();
+        EXPECT_TRUE(Messages::Textes()[0].startsWith("L'étiquette E22001 n'a pas pu être écrite dans " +
+                                                     foundation::REP_TEMP +
+                                                     "~ETIQ.PRN : le disque est plein. "
+                                                     "Elle reste dans " +
+                                                     foundation::REP_TEMP + " et n'est pas marquée envoyée !"))
+            << Messages::Textes()[0].toStdString();
+        EXPECT_EQ(Messages::Textes()[1], "Fichier " + destination + QLatin1String(c.fichier_court) + " créé !");
+        EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "~ETIQ.PRN"));
+        QFile::remove(foundation::REP_TEMP + "E22001.LLB");
+    }
+}
+
+const QString refus_debut = QStringLiteral("Le dossier de travail %1 ne peut pas être écrit (");
+const QString refus_fin = QStringLiteral(
+    ") : aucune étiquette n'est envoyée. Les étiquettes y restent et ne sont pas marquées envoyées ; rendez ce "
+    "dossier accessible en écriture (ou libérez de la place) puis recommencez l'envoi.");
+
+// A work folder on a full disk: the send is refused before anything leaves, with the reason; the
+// label is not counted as sent and stays in the work folder.
+TEST_F(Envoi_mauvais_disque, DossierDeTravailPleinLEnvoiRefuse) {
+    if (!Petit_disque()) GTEST_SKIP() << disque->Erreur().toStdString();
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"), 2);
+    disque->Remplit();
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(Codes(e).isEmpty());
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{refus_debut.arg(foundation::REP_TEMP) + "le disque est plein" + refus_fin});
+    EXPECT_TRUE(Fichiers().isEmpty());
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), etiquette);
+}
+
+// A read-only work folder: a label could be delivered but never leave it, and each send would
+// deliver it again. Every send is refused, the factory's combined file never gets the label, which
+// stays unsent. Once the folder takes files again, the label leaves once: the send after, with
+// nothing new, delivers nothing again (the combined file holds it once).
+TEST_F(Envoi_mauvais_disque, DossierDeTravailEnLectureSeuleRienNeRepartDeuxFois) {
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"), 2);
+    {
+        testsupport::Dossier_lecture_seule lecture_seule(foundation::REP_TEMP);
+        if (!lecture_seule.Erreur().isEmpty()) GTEST_SKIP() << lecture_seule.Erreur().toStdString();
+        for (int envoi = 1; envoi <= 2; ++envoi) {
+            SCOPED_TRACE(envoi);
+            const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+            EXPECT_TRUE(Codes(e).isEmpty());
+            ASSERT_EQ(Messages::Textes().size(), 1);
+            EXPECT_TRUE(Messages::Textes()[0].startsWith(refus_debut.arg(foundation::REP_TEMP)))
+                << Messages::Textes()[0].toStdString();
+            EXPECT_TRUE(Messages::Textes()[0].endsWith(refus_fin));
+            EXPECT_FALSE(QFile::exists(destination + "ETIQ.LLB"));
+            EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        }
+    }
+    Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22001"});
+    EXPECT_TRUE(Reste().isEmpty());
+    e = Envoie({});
+    EXPECT_TRUE(Codes(e).isEmpty());
+    EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette);
+}
+
+// A bag label a stopped send left hidden under .LLS (its only copy) comes back and leaves with the
+// next send, to the bag destination.
+TEST_F(Envoi_mauvais_disque, EtiquetteSacLaisseeCacheeRevient) {
+    auto& u = factories::usine;
+    const QString sac = dossier + QStringLiteral("sac/");
+    QDir().mkpath(sac);
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
+    const QByteArray s1 = Etiquette(QStringLiteral("E22001S"), 2, QStringLiteral("S"));
+    ASSERT_TRUE(QFile::rename(foundation::REP_TEMP + "E22001S.LLB", foundation::REP_TEMP + "E22001S.LLS"));
+    Etiquette(QStringLiteral("E22002"), 2);
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), (QStringList{"E22001S", "E22002"}));
+    EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), s1);
+    EXPECT_FALSE(QFile::exists(destination + "E22001S.LLB"));
+    EXPECT_TRUE(QDir(foundation::REP_TEMP).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
