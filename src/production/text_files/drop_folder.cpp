@@ -69,6 +69,10 @@ QString Genre_code() {
     return usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ");
 }
 
+// A line's identity, to find it among thousands remembered (a rolling file's lines stay remembered).
+using Identite = std::tuple<QString, QString, QString, int32_t, int32_t, int32_t>;
+Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.formule, l.version, l.jour, l.rang}; }
+
 // The byte after each line of the file's whole lines, by line number (from 1).
 std::vector<qint64> Fins_de_lignes(const QByteArray& octets, qint64 fin) {
     std::vector<qint64> fins{0};
@@ -111,6 +115,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
         return std::nullopt;
     }
+
+    std::map<Identite, size_t> index;
+    const auto indexe = [&] {
+        index.clear();
+        for (size_t k = 0; k < memoire.size(); ++k) index.emplace(Identite_de(memoire[k].ligne), k);
+    };
+    indexe();
 
     const QDate aujourdhui = platform::Aujourdhui();
     const QString masque = usine.NOM_FICHIER_RECUP_USINE.trimmed();
@@ -283,6 +294,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
                 for (Ligne_memorisee& m : memoire)
                     if (m.ligne.fichier == ancien->nom) m.ligne.fichier = f.nom;
+                indexe();
                 connu = std::any_of(memoire.begin(), memoire.end(), du_fichier);
             }
         }
@@ -314,8 +326,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             o.rang = rangs[{o.code, o.formule, o.version, o.jour}]++;
             o.tonnes = lue.tonnes;
             o.numero = lue.numero;
-            const auto m = std::find_if(memoire.begin(), memoire.end(),
-                                        [&](const Ligne_memorisee& x) { return x.ligne.Meme_ligne(o); });
+            const auto trouvee = index.find(Identite_de(o));
+            const auto m = trouvee == index.end() ? memoire.end() : memoire.begin() + qsizetype(trouvee->second);
             if (m != memoire.end()) vues[size_t(m - memoire.begin())] = true;
             if (m == memoire.end()) {
                 if (o.tonnes == 0) continue;  // nothing produced, nothing to remember
@@ -461,9 +473,9 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
 
     const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
     const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
-    std::vector<Ligne_memorisee> memoire;
+    std::set<Identite> en_base;
     try {
-        memoire = registre->Lignes();
+        for (const Ligne_memorisee& m : registre->Lignes()) en_base.insert(Identite_de(m.ligne));
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
         return;
@@ -473,8 +485,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         if (f.garde) continue;
         // Every line of it in the own database: posted, being posted or held.
         const bool tout_note = std::all_of(f.lignes.begin(), f.lignes.end(), [&](const Ligne_de_fichier& o) {
-            return std::any_of(memoire.begin(), memoire.end(),
-                               [&](const Ligne_memorisee& m) { return m.ligne.Meme_ligne(o); });
+            return en_base.count(Identite_de(o)) > 0;
         });
         if (!tout_note) {
             messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +
