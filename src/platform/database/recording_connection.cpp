@@ -51,6 +51,9 @@ bool Connexion_enregistreuse::Recoit(const QString& sql, const QVariantList& val
         throw Erreur_base(-2147467259, QStringLiteral("[Microsoft][ODBC SQL Server Driver]Échec de la liaison de "
                                                       "communication (le serveur ne répond plus)"));
     }
+    for (const QString& debut : refusees)
+        if (sql.trimmed().startsWith(debut, Qt::CaseInsensitive))
+            throw Erreur_base(-2147217900, QStringLiteral("Instruction refusée par le serveur : ") + sql.trimmed());
     return relais && !Appel_de_procedure(sql);
 }
 

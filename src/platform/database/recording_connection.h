@@ -9,7 +9,9 @@
 //
 // A server that stops in the middle of a send is played by Arrete_a(n): the n-th statement (from 1)
 // and every later one fail as on a lost connection; the relay's open transaction is rolled back, as
-// the server does with a session that goes away.
+// the server does with a session that goes away. A server that refuses one kind of statement (its
+// rights, a lock) is played by Refuse(debut): every statement that begins so fails, unrelayed, and
+// the session goes on.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -36,6 +38,8 @@ public:
     void Efface() { instructions.clear(); }
 
     void Arrete_a(int numero) { arret = numero; }
+    // Statements beginning with `debut` (blanks and case aside) are refused from now on.
+    void Refuse(const QString& debut) { refusees << debut; }
 
     std::unique_ptr<Resultat> Requete(const QString& sql) override { return Requete(sql, {}); }
     long Execute(const QString& sql) override { return Execute(sql, {}); }
@@ -63,6 +67,7 @@ private:
     Connexion_ptr relais;
     QString nom_sgbd;
     std::vector<Instruction> instructions;
+    QStringList refusees;
     int arret = 0;
     bool arretee = false;
     bool ouverte = true;

@@ -18,6 +18,11 @@ void Transaction::Valide() {
     validee = true;
 }
 
+void Transaction::Annule() {
+    validee = true;  // tried once: the destructor does not try again
+    base.Annule_transaction();
+}
+
 namespace {
 std::atomic<long> compteur_points{0};
 
@@ -43,6 +48,12 @@ Point_de_sauvegarde::~Point_de_sauvegarde() {
 void Point_de_sauvegarde::Valide() {
     Libere();
     valide = true;
+}
+
+void Point_de_sauvegarde::Annule() {
+    valide = true;  // tried once: the destructor does not try again
+    base.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
+    Libere();
 }
 
 void Point_de_sauvegarde::Libere() {

@@ -14,6 +14,9 @@
 //
 // Beginning and validating throw Erreur_base as the connection does. The destructors never throw:
 // a rollback that fails there is dropped, the exception on its way out is the one that matters.
+// Where the rollback itself decides what is kept (a savepoint that must take back some statements
+// while the transaction goes on to its commit), the caller undoes it with Annule, which throws
+// when the base refuses: nothing may then be committed as if those statements were gone.
 #include <QString>
 
 #include "platform/database/database.h"
@@ -26,6 +29,9 @@ public:
     ~Transaction();
     // Commits. Called once; a commit that fails throws and the destructor still rolls back.
     void Valide();
+    // Rolls back now; throws Erreur_base when the base refuses (the transaction may then still be
+    // open: nothing more should be sent on the connection as part of it).
+    void Annule();
 
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -42,6 +48,9 @@ public:
     explicit Point_de_sauvegarde(Connexion& base);
     ~Point_de_sauvegarde();
     void Valide();
+    // ROLLBACK TO, then RELEASE, now; throws Erreur_base when the base refuses either, in which case
+    // the statements since the savepoint may still be in the transaction.
+    void Annule();
 
     Point_de_sauvegarde(const Point_de_sauvegarde&) = delete;
     Point_de_sauvegarde& operator=(const Point_de_sauvegarde&) = delete;
@@ -51,7 +60,7 @@ private:
 
     Connexion& base;
     QString nom;
-    bool valide = false;
+    bool valide = false;  // released or undone: nothing left for the destructor
 };
 
 }  // namespace platform

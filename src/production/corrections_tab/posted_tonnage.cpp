@@ -11,6 +11,7 @@
 #include "foundation/services/date_helpers.h"
 #include "foundation/services/table_printer.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/database/transaction.h"
@@ -47,14 +48,15 @@ int32_t Melange(const Modele_grille& g, int r) {
 
 // Un-flags a site's batch number (of every mix without `melange`) in the production base's open
 // transaction, so that the next retrieval posts it again; unless the factory keeps its real
-// productions, its components go too.
+// productions, its components go too. Gives how many records it un-flagged: none when none of them
+// is flagged any more (nothing else is then done).
 //
 // A batch the own database still notes as posted (a run whose flag went through but whose record
 // could not be removed after it) would then only be flagged by the next retrieval, and its tonnage
 // never posted again: the records of the batches this clears go, committed before the flags are.
 // A batch not flagged keeps its record: it is posted and awaits its flag. Should the production
 // base then refuse its commit, its batches stay flagged, and a flagged batch needs no record.
-void Deflagge(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+long Deflagge(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
               std::optional<int32_t> melange) {
     QString sql = QStringLiteral("Select EFAB_CUSI, EFAB_NMEL from ") +
                   Table_production(QStringLiteral("EXPORT_FABRICATION")) +
@@ -71,9 +73,25 @@ void Deflagge(const platform::Connexion_ptr& base, const QString& site, const QS
         for (; r && !r->Fin(); r->Suivant())
             marques.push_back({r->Valeur(0).toString().trimmed(), lot, int32_t(r->Valeur(1).toLongLong())});
     }
-    Fixe_drapeau(base, site, lot, melange, false);
+    const long deflagges = Fixe_drapeau(base, site, lot, melange, false);
+    if (deflagges == 0) return 0;
     if (!usine.RECUP_FABRICATIONS_REELLES) Supprime_composants(base, site, lot, melange);
     if (!marques.empty()) Registre_lots().Oublie(marques);
+    return deflagges;
+}
+
+// A flag or un-flag that changed no record: the batch is no longer as the grid loaded it (flagged
+// or un-flagged meanwhile by a retrieval or another user, or removed). Nothing is counted as done.
+void Signale_inchange(const QString& lot, std::optional<int32_t> melange, bool integre) {
+    const QString texte =
+        QStringLiteral("Le lot ") + lot.trimmed() +
+        (melange ? QStringLiteral(" (mélange ") + QString::number(*melange) + QLatin1Char(')') : QString()) +
+        (integre ? QStringLiteral(" n'a pu être marqué dans la base usine : il l'est déjà ou n'y est "
+                                  "plus, rechargez la période !")
+                 : QStringLiteral(" n'a pu être démarqué dans la base usine : il ne l'est plus ou "
+                                  "n'y est plus, rechargez la période !"));
+    foundation::Ecrit_journal(texte);
+    platform::MsgBox(texte);
 }
 
 }  // namespace
@@ -90,22 +108,30 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
         // Every record of that batch number on the row's site: the flag belongs to the batch.
         // Another site's batch of the same number is its own, posted or not by its factory. The
         // components of what was un-flagged go: those records, and no other site's.
-        if (integre)
-            Fixe_drapeau(base, site, lot, std::nullopt, true);
-        else
-            Deflagge(base, site, lot, std::nullopt);
+        const long changes =
+            integre ? Fixe_drapeau(base, site, lot, std::nullopt, true) : Deflagge(base, site, lot, std::nullopt);
+        if (changes == 0) {
+            Signale_inchange(lot, std::nullopt, integre);
+            return false;
+        }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
         return false;
     }
+    // Every row of that batch on that site shows what its record now holds: a row left showing the
+    // old flag would have its next click (or "Tout flagger") change nothing.
     const QString marque = integre ? QStringLiteral("X") : QString();
-    g.Fixe_texte(r, col::ok, marque);
-    c.Fixe_texte(r, col::ok, marque);
-    // The flag the record now has, which a later save of the row expects to find.
+    // The flag the records now have, which a later save of a row expects to find.
     const QString drapeau = integre ? QStringLiteral("1") : QStringLiteral("0");
-    g.Fixe_texte(r, col::drapeau_lu, drapeau);
-    c.Fixe_texte(r, col::drapeau_lu, drapeau);
+    for (int k = 1; k < g.Nb_lignes(); ++k) {
+        const bool marquee = g.Texte(k, col::ok) == QLatin1String("X");
+        if (k != r && (g.Texte(k, col::lot) != lot || Site_ligne(g, k) != site || marquee == integre)) continue;
+        g.Fixe_texte(k, col::ok, marque);
+        c.Fixe_texte(k, col::ok, marque);
+        g.Fixe_texte(k, col::drapeau_lu, drapeau);
+        c.Fixe_texte(k, col::drapeau_lu, drapeau);
+    }
     return true;
 }
 
@@ -120,10 +146,13 @@ bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre) {
         try {
             const platform::Connexion_ptr base = Connexion_production();
             platform::Transaction transaction(*base);
-            if (integre)
-                Fixe_drapeau(base, site, lot, melange, true);
-            else
-                Deflagge(base, site, lot, melange);
+            const long changes =
+                integre ? Fixe_drapeau(base, site, lot, melange, true) : Deflagge(base, site, lot, melange);
+            if (changes == 0) {
+                Signale_inchange(lot, melange, integre);
+                tout = false;
+                continue;
+            }
             transaction.Valide();
         } catch (const platform::Erreur_base& e) {
             // Told, and the next row follows; this one keeps its mark.
@@ -179,40 +208,123 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
         platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
         return false;
     }
+    // The batches of those days that the own database notes between their claim and their flag
+    // lose their tonnages now: a retrieval that only flagged them (or held them for a check) would
+    // lose them. Their records go, and their claims are given back, once the formulation system's
+    // delete is committed, and only then: before it, a failure would leave their tonnages in place
+    // while the next retrieval posted them again. Between the two, they are noted "being posted":
+    // whatever stops the purge there, the next retrieval holds them for the user to check in the
+    // formulation system, never only flags them nor posts them again in silence.
+    const QString site = usine.CODE_USINE_ORBEN.trimmed();
+    std::optional<Registre_lots> registre;
+    std::map<Cle_lot, Etat_lot> du_jour;
+    std::map<Cle_lot, int> reserves;  // their claims on their flags
     try {
-        // The batches of those days that the own database notes between their posting and their
-        // flag: their tonnages go now, so a retrieval that only flagged them would lose them. Their
-        // records go in the formulation system's transaction, before it commits: a refusal of the
-        // own database leaves the tonnages in place.
-        std::vector<Cle_lot> notes_du_jour;
-        Registre_lots registre;
-        const QString site = usine.CODE_USINE_ORBEN.trimmed();
-        const std::map<Cle_lot, Etat_lot> notes = registre.Lit(site);
+        registre.emplace();
+        const std::map<Cle_lot, Etat_lot> notes = registre->Lit(site);
         if (!notes.empty()) {
             platform::Resultat_ptr r;
-            Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL from ") +
+            Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from ") +
                                    Table_production(QStringLiteral("EXPORT_FABRICATION")) +
                                    QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") + Date_production(du) +
                                    QStringLiteral(" and EFAB_DATE < ") + Date_production(au.addDays(1)),
                                {foundation::Texte_lie(site)}, &r);
             for (; r && !r->Fin(); r->Suivant()) {
-                const Cle_lot cle{site, r->Valeur(0).toString().trimmed(), int32_t(r->Valeur(1).toLongLong())};
-                if (notes.count(cle) &&
-                    std::find(notes_du_jour.begin(), notes_du_jour.end(), cle) == notes_du_jour.end())
-                    notes_du_jour.push_back(cle);
+                const Cle_lot cle{site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())};
+                const auto note = notes.find(cle);
+                if (note == notes.end()) continue;
+                du_jour.insert(*note);
+                const int drapeau = int(r->Valeur(2).toLongLong());
+                if (!r->Valeur(2).isNull() && Drapeau_reserve(drapeau)) reserves[cle] = drapeau;
             }
         }
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
+    std::vector<Cle_lot> cles, integres;
+    for (const auto& [cle, etat] : du_jour) {
+        cles.push_back(cle);
+        if (etat == Etat_lot::Integre) integres.push_back(cle);
+    }
+    try {
+        registre->Change_etat(integres, Etat_lot::En_cours);
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
+
+    bool validation_demandee = false;
+    try {
         platform::Transaction transaction(*foundation::OraDatabaseOrig);
         foundation::Execute_requete(
             QStringLiteral("Delete from ") + formula::Table_orben(QStringLiteral("ST_PFO_TON")) +
                 QStringLiteral(" where SY_NR = ? and DT >= ") + foundation::Formate_to_date(du) +
                 QStringLiteral(" and DT < ") + foundation::Formate_to_date(au.addDays(1)),
             {int32_t(platform::Val(usine.CODE_USINE_ORBEN))}, foundation::OraDatabaseOrig);
-        registre.Oublie(notes_du_jour);
+        validation_demandee = true;
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
+        if (!validation_demandee) {
+            // Nothing was deleted: the batches posted are posted still.
+            try {
+                registre->Change_etat(integres, Etat_lot::Integre);
+            } catch (const platform::Erreur_base& retour) {
+                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(retour.numero) +
+                                          QStringLiteral(" : ") + retour.description);
+            }
+        } else if (!cles.empty()) {
+            platform::MsgBox(QStringLiteral(
+                "La purge a peut-être été faite dans ORBEN : les lots notés de ces jours seront retenus à la prochaine "
+                "récupération, vérifiez dans ORBEN si leurs tonnages y sont avant de les valider !"));
+        }
         return false;
+    }
+
+    // Their claims given back, then their records forgotten: the next retrieval posts them. A batch
+    // whose claim cannot be given back keeps its record: it is held for the user to check.
+    std::vector<Cle_lot> a_oublier, restes;
+    std::vector<Lot_usine> a_rendre;
+    std::vector<Cle_lot> rendus_cles;
+    for (const Cle_lot& cle : cles) {
+        const auto reserve = reserves.find(cle);
+        if (reserve == reserves.end()) {
+            a_oublier.push_back(cle);
+        } else {
+            a_rendre.push_back({cle.lot, cle.melange, reserve->second});
+            rendus_cles.push_back(cle);
+        }
+    }
+    if (!a_rendre.empty()) {
+        std::vector<Issue_drapeau> rendus(a_rendre.size());
+        try {
+            const platform::Connexion_ptr production = Connexion_production();
+            platform::Transaction transaction(*production);
+            rendus = Change_drapeaux(production, a_rendre, 0);
+            transaction.Valide();
+        } catch (const platform::Erreur_base& e) {
+            foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
+                                      e.description);
+            rendus.assign(a_rendre.size(), {});
+        }
+        for (size_t k = 0; k < rendus_cles.size(); ++k)
+            (rendus[k].change ? a_oublier : restes).push_back(rendus_cles[k]);
+    }
+    try {
+        registre->Oublie(a_oublier);
+    } catch (const platform::Erreur_base& e) {
+        foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
+                                  e.description);
+        restes.insert(restes.end(), a_oublier.begin(), a_oublier.end());
+    }
+    if (!restes.empty()) {
+        QStringList lots;
+        for (const Cle_lot& c : restes)
+            lots << c.lot.trimmed() + QStringLiteral(" (mélange ") + QString::number(c.melange) + QLatin1Char(')');
+        platform::MsgBox(QStringLiteral("Les lots ") + lots.join(QStringLiteral(", ")) +
+                         QStringLiteral(" restent notés en cours d'intégration : la prochaine récupération les "
+                                        "retiendra, validez-les une fois vérifiés dans ORBEN."));
     }
     platform::MsgBox(plusieurs ? QStringLiteral("Purge terminée, il faudra réentrer ces journées !")
                                : QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));

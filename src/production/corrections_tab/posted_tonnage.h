@@ -13,14 +13,15 @@
 
 namespace production {
 
-// Column 11 of `ligne` toggled, in the snapshot too, and in the base for every record of that batch
-// number on the row's own site (every mix; never another site's batch of the same number, which
-// would then not be posted); a record no longer flagged loses the components of what the update
-// touched, unless the factory keeps its real productions. Refused ("Enregistrez d'abord avant de
-// faire cela !") while the grid has unsaved changes.
+// Column 11 of `ligne` toggled, in the base for every record of that batch number on the row's own
+// site (every mix; never another site's batch of the same number, which would then not be posted),
+// and so in every row of that batch and site, in the snapshot too; a record no longer flagged loses
+// the components of what the update touched, unless the factory keeps its real productions.
+// Refused ("Enregistrez d'abord avant de faire cela !") while the grid has unsaved changes; a batch
+// whose records no longer hold the flag the row shows changes nothing and is told (reload).
 bool Bascule_drapeau(foundation::Modele_grille& grille, foundation::Modele_grille& controle, int ligne);
 // "Tout flagger" / "Tout déflagger": every row not yet so, record by record (site, batch and mix),
-// then "Opération terminée !". Same refusal.
+// then "Opération terminée !". Same refusals; a record no longer as loaded keeps its row's mark.
 bool Flagge_tout(foundation::Modele_grille& grille, foundation::Modele_grille& controle, bool integre);
 
 // The rows a date shift moves: the selection when it spans several rows, else the current row and

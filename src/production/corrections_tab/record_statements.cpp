@@ -199,16 +199,19 @@ void Supprime_composants(const platform::Connexion_ptr& base, const QString& sit
     foundation::Execute_requete(sql, valeurs, base);
 }
 
-void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+long Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
                   std::optional<int32_t> melange, bool integre) {
+    // Only the records whose flag changes: every engine then counts the same rows.
     QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" set EFAB_FLG = ? where EFAB_NLOT = ? and EFAB_CUSI = ?");
-    QVariantList valeurs{integre ? 1 : 0, Texte_lie(lot), Texte_lie(Site(site))};
+                  (integre ? QStringLiteral(" set EFAB_FLG = 1 where coalesce(EFAB_FLG,0) <> 1")
+                           : QStringLiteral(" set EFAB_FLG = 0 where EFAB_FLG = 1")) +
+                  QStringLiteral(" and EFAB_NLOT = ? and EFAB_CUSI = ?");
+    QVariantList valeurs{Texte_lie(lot), Texte_lie(Site(site))};
     if (melange) {
         sql += QStringLiteral(" and EFAB_NMEL = ?");
         valeurs << *melange;
     }
-    foundation::Execute_requete(sql, valeurs, base);
+    return foundation::Execute_ecriture(sql, valeurs, base);
 }
 
 void Signale_erreur_base(const platform::Erreur_base& e) {

@@ -92,10 +92,11 @@ void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistre
 void Supprime_composants(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
                          std::optional<int32_t> melange);
 // EFAB_FLG of a site's batch number (empty site: the current factory's), of every mix (no
-// `melange`). Another site's records of the same number are that site's own batches: flagged
-// here, they would never be posted.
-void Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
-                  std::optional<int32_t> melange, bool integre);
+// `melange`): 1 where it is not, or 0 where it is 1; gives how many records changed, none when the
+// batch is no longer as it was loaded. Another site's records of the same number are that site's
+// own batches: flagged here, they would never be posted.
+[[nodiscard]] long Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
+                                std::optional<int32_t> melange, bool integre);
 
 // The base's refusal journaled and told to the user.
 void Signale_erreur_base(const platform::Erreur_base& e);

@@ -102,6 +102,16 @@ void Registre_lots::Efface_marques(const QString& groupe, const std::vector<Cle_
     transaction.Valide();
 }
 
+void Registre_lots::Change_etat(const std::vector<Cle_lot>& lots, Etat_lot etat) {
+    if (lots.empty()) return;
+    const QString valeur = etat == Etat_lot::Integre ? QStringLiteral("I") : QStringLiteral("E");
+    platform::Transaction transaction(base);
+    for (const Cle_lot& c : lots)
+        base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = ?") + du_lot,
+                     QVariantList{valeur} + Valeurs(c));
+    transaction.Valide();
+}
+
 void Registre_lots::Oublie(const std::vector<Cle_lot>& lots) {
     if (lots.empty()) return;
     platform::Transaction transaction(base);

@@ -53,6 +53,9 @@ public:
     void Efface_marques(const QString& groupe, const std::vector<Cle_lot>& non_marques,
                         const std::vector<Cle_lot>& autres = {});
 
+    // The records these batches have take `etat` (a batch without one stays without).
+    void Change_etat(const std::vector<Cle_lot>& lots, Etat_lot etat);
+
     // These batches are no longer posted, or no longer need a record: their records go, whatever
     // their state. Run before the change that un-posts them is committed (a flag cleared, a
     // tonnage deleted), so that a batch is never left unflagged under a stale "posted" record,

@@ -68,20 +68,6 @@ Ligne_erreur Ligne_de_tonnage(const Ligne_tonnage& t, Genre_erreur genre, const 
     return l;
 }
 
-// The factory's batch flagged as taken; a failure is told, since the batch would come back.
-bool Marque_lot(const QString& lot, int32_t melange, QStringList& messages) {
-    if (!Source_base(usine.FORMAT_RECUP_USINE)) return true;
-    try {
-        Marque_lot_integre(lot, melange);
-        return true;
-    } catch (const platform::Erreur_base& e) {
-        Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-        messages << QStringLiteral("Le lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) +
-                        QStringLiteral(") est intégré mais n'a pu être marqué dans la base usine !");
-        return false;
-    }
-}
-
 // What the posting asks of the formulation system, once per run for each question.
 class Periodes {
 public:
@@ -237,8 +223,10 @@ namespace {
 // and a refused commit holds back little, enough that a disk's flush is not paid per batch.
 constexpr size_t lignes_par_groupe = 1000;
 
+// A batch as the user reads it: its number without the blanks a column of fixed width pads it with.
 QString Du_lot(const QString& lot, int32_t melange) {
-    return QStringLiteral("lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) + QLatin1Char(')');
+    return QStringLiteral("lot ") + lot.trimmed() + QStringLiteral(" (mélange ") + QString::number(melange) +
+           QLatin1Char(')');
 }
 
 // "Maj impossible : 1234 - 1 (6 T fabriquée le 12/03/2026)"
@@ -289,27 +277,36 @@ double Facteur_origines(const std::vector<Ligne_de_fichier>& origines, double to
 }
 
 QString Non_marque(const QString& lot, int32_t melange) {
-    return QStringLiteral("Le lot ") + lot + QStringLiteral(" (mélange ") + QString::number(melange) +
-           QStringLiteral(") est intégré mais n'a pu être marqué dans la base usine !");
+    return QStringLiteral("Le ") + Du_lot(lot, melange) +
+           QStringLiteral(" est intégré mais n'a pu être marqué dans la base usine !");
+}
+
+// A batch found claimed by another retrieval when this one began: it may be being posted there
+// now, or that run may have been cut short before its end.
+QString Reserve_ailleurs(const QString& lot, int32_t melange) {
+    return QStringLiteral("Intégration du ") + Du_lot(lot, melange) +
+           QStringLiteral(
+               " en cours sur un autre poste, ou interrompue : si elle n'est plus en cours, vérifiez dans "
+               "ORBEN si ses tonnages y sont avant de le valider !");
+}
+
+// A batch this retrieval read waiting whose claim another took first (or that was flagged or
+// removed meanwhile).
+QString Pris_ailleurs(const QString& lot, int32_t melange) {
+    return QStringLiteral("Le ") + Du_lot(lot, melange) +
+           QStringLiteral(
+               " est en cours d'intégration sur un autre poste, ou déjà intégré : il n'est pas intégré ici.");
+}
+
+// A refused batch whose claim could not be given back: it stays claimed, and the next retrieval
+// holds it for the user rather than posting it.
+QString Reste_reserve(const QString& lot, int32_t melange) {
+    return QStringLiteral("Le ") + Du_lot(lot, melange) +
+           QStringLiteral(" n'a pu être rendu dans la base usine : la prochaine récupération le retiendra.");
 }
 
 void Journalise(const platform::Erreur_base& e) {
     Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-}
-
-// The flags of batches, on the connection their group's transaction runs on, in one statement.
-void Marque_lots_sur(const platform::Connexion_ptr& base, const std::vector<std::pair<QString, int32_t>>& lots) {
-    QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" set EFAB_FLG = 1 where ");
-    QVariantList valeurs;
-    const QVariant site = Texte_lie(usine.CODE_USINE_ORBEN);
-    for (size_t k = 0; k < lots.size(); ++k) {
-        // Each batch by the whole key, so that every engine finds it by its index.
-        if (k > 0) sql += QStringLiteral(" or ");
-        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?)");
-        valeurs << Texte_lie(lots[k].first) << lots[k].second << site;
-    }
-    foundation::Execute_requete(sql, valeurs, base);
 }
 
 using Cle_composants = std::tuple<QString, QString, int32_t>;  // site, batch, mix
@@ -357,17 +354,22 @@ Cle_composants Cle_composants_de(const Ligne_tonnage& l) {
 //
 // A group is written to three bases that share no transaction: the own database, the formulation
 // system and the factory's production base. The commits come in this order:
-//   1. own database: the group's batches noted "being posted" (E);
+//   0. production base: the group's batches claimed (flag 2, only where it still waits), so that
+//      another retrieval at the same time, on this machine or another, leaves them; a batch whose
+//      claim another took first is left to it, and said so;
+//   1. own database: the claimed batches noted "being posted" (E);
 //   2. formulation system: the group's tonnages;
-//   3. own database: the group's batches noted "posted" (I), those refused forgotten;
-//   4. production base: the group's flags;
+//   3. own database: the group's batches noted "posted" (I), those refused forgotten, then their
+//      claims given back (flag 0) in the production base;
+//   4. production base: the group's flags, from the claim to 1;
 //   5. own database: the flagged batches forgotten.
 // Whatever commit a crash or a failure cuts the run before, the next retrieval knows what to do
-// with every batch by its record alone: none, the batch was never posted, or was posted and flagged
-// (then it is not read again); I, it is posted: it is only flagged (a record left by a failure of
-// 5 is forgotten at the next run, see Oublie_perimees); E, the run stopped between 1
-// and 3 and nobody can tell whether 2 went through: the batch is held back in the error lines for
-// the user to check, never posted twice nor dropped in silence.
+// with every batch by its flag and its record: waiting with no record, the batch was never posted;
+// flagged, it is not read again (a record left by a failure of 5 is forgotten at the next run, see
+// Oublie_perimees); claimed with its record I, it is posted: it is only flagged; claimed without a
+// record, or with its record E, the run stopped between 0 and 3 (or is running elsewhere) and
+// nobody can tell whether 2 went through: the batch is held back in the error lines for the user
+// to check, never posted twice nor dropped in silence.
 class Envoi {
 public:
     Envoi(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi)
@@ -389,16 +391,19 @@ private:
         QStringList messages;
     };
     struct Lot_pret {
-        QString numero;  // the batch number and the mix
+        QString numero;  // the batch number, as the base holds it, and the mix
         int32_t melange = 0;
         std::vector<size_t> lignes;  // the lines to post (a parasite's are not)
         std::vector<std::optional<Periode_version>> periodes;
         std::optional<Cle_lot> cle;  // a batch of a production base
         bool deja_integre = false;   // posted by an earlier run: only flagged
-        bool refuse = false;
+        std::optional<int> reserve;  // the claim on its flag: this run's, or an earlier run's once posted
+        bool refuse = false;         // not posted (nor flagged) by this run
         bool marque = false;
         bool lignes_fichiers = false;  // lines of a factory's files, claimed before their posting
     };
+    // A batch whose tonnage this run posts: claimed first.
+    static bool A_reserver(const Lot_pret& lot) { return lot.cle && !lot.deja_integre && !lot.lignes.empty(); }
 
     Decision Decide(size_t i);
     void Lot(const std::vector<size_t>& unite);
@@ -410,6 +415,8 @@ private:
     void Retient(const Lot_pret& lot, size_t refusee, const QStringList& messages_refus,
                  Genre_erreur genre = Genre_erreur::Integration_refusee);
     void Integre_groupe();
+    void Reserve_groupe();
+    void Rend(const std::vector<Lot_pret*>& lots);
     void Oublie_perimees();
     void Avance() {
         suivi.Avance(QStringLiteral(" Intégration ") + QString::number(vues) + QStringLiteral(" / ") + n +
@@ -427,6 +434,7 @@ private:
     std::map<QString, bool> parasites;
     std::optional<Registre_lots> registre;
     std::map<Cle_lot, Etat_lot> notes;
+    std::map<std::pair<QString, int32_t>, int> reserves;  // the batches claimed when the run began
     QString panne_registre;  // why the own database cannot note the batches: none is posted
     // The lines of a factory's files: noted as being posted (their claim) before their tonnages,
     // as posted after; `panne_fichiers` tells why they cannot be, and then none is posted.
@@ -503,9 +511,22 @@ void Envoi::Lot(const std::vector<size_t>& unite) {
     lot.melange = premiere.melange;
     if (base_usine && !premiere.lot.isEmpty()) lot.cle = Cle_lot{site, premiere.lot, premiere.melange};
 
-    // A batch an earlier run noted: only flagged when it is posted, held back when nobody knows.
+    // A batch an earlier run noted or claimed: only flagged when it is posted, held back when nobody
+    // knows.
     if (lot.cle) {
         const auto note = notes.find(*lot.cle);
+        const auto reservation = reserves.find({premiere.lot, premiere.melange});
+        const bool integre = note != notes.end() && note->second == Etat_lot::Integre;
+        if (reservation != reserves.end() && !integre) {
+            vues += unite.size();
+            Avance();
+            for (size_t i : unite)
+                Erreur(
+                    i, Genre_erreur::Integration_interrompue, std::nullopt,
+                    i == unite.front() ? QStringList{Reserve_ailleurs(premiere.lot, premiere.melange)} : QStringList{});
+            return;
+        }
+        if (reservation != reserves.end()) lot.reserve = reservation->second;
         if (note != notes.end()) {
             vues += unite.size();
             Avance();
@@ -573,26 +594,107 @@ void Envoi::Lot(const std::vector<size_t>& unite) {
     if (lignes_groupe >= lignes_par_groupe) Integre_groupe();
 }
 
+// 0. The batches to post, claimed in the production base in one transaction. A batch whose claim
+// another retrieval took first (or that was flagged or removed since it was read) is left: that
+// retrieval posts it. A claim the base refuses, or whose commit fails, holds the group's batches
+// back: not posted, since they could not be flagged.
+void Envoi::Reserve_groupe() {
+    std::vector<Lot_pret*> lots;
+    std::vector<Lot_usine> cles;
+    for (Lot_pret& lot : groupe)
+        if (A_reserver(lot) && !lot.refuse) {
+            lots.push_back(&lot);
+            cles.push_back({lot.numero, lot.melange, std::nullopt});
+        }
+    if (lots.empty()) return;
+    try {
+        const platform::Connexion_ptr production = Connexion_production();
+        platform::Transaction transaction(*production);
+        const std::vector<Issue_drapeau> issues = Change_drapeaux(production, cles, drapeau_reserve);
+        transaction.Valide();
+        for (size_t k = 0; k < lots.size(); ++k) {
+            Lot_pret& lot = *lots[k];
+            if (issues[k].change) {
+                lot.reserve = drapeau_reserve;
+                continue;
+            }
+            lot.refuse = true;
+            if (!issues[k].refus.isEmpty()) {
+                // Refused by the base: held back, to be posted again when ticked.
+                const Ligne_tonnage& l = lignes[lot.lignes.front()];
+                Retient(
+                    lot, lot.lignes.front(),
+                    {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + issues[k].refus});
+                continue;
+            }
+            const QString texte = Pris_ailleurs(lot.numero, lot.melange);
+            Ecrit_journal(texte);
+            Messages(lot.lignes.front(), {texte});
+        }
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        for (Lot_pret* lot : lots) {
+            lot->refuse = true;
+            const Ligne_tonnage& l = lignes[lot->lignes.front()];
+            Retient(*lot, lot->lignes.front(),
+                    {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
+                     QStringLiteral("   ") + Premiere_ligne(e.description)});
+        }
+    }
+}
+
+// The claims of batches this run holds and does not post, given back: their flag waits again. A
+// claim that cannot be given back stays, and is said so: the next retrieval holds the batch for
+// the user to check.
+void Envoi::Rend(const std::vector<Lot_pret*>& lots) {
+    if (lots.empty()) return;
+    std::vector<Lot_usine> cles;
+    for (const Lot_pret* lot : lots) cles.push_back({lot->numero, lot->melange, lot->reserve});
+    std::vector<Issue_drapeau> rendus(lots.size());
+    try {
+        const platform::Connexion_ptr production = Connexion_production();
+        platform::Transaction transaction(*production);
+        rendus = Change_drapeaux(production, cles, 0);
+        transaction.Valide();
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        rendus.assign(lots.size(), {});
+    }
+    for (size_t k = 0; k < lots.size(); ++k) {
+        lots[k]->reserve.reset();
+        if (rendus[k].change) continue;
+        const QString texte = Reste_reserve(lots[k]->numero, lots[k]->melange);
+        Ecrit_journal(texte);
+        Messages(lots[k]->lignes.front(), {texte});
+    }
+}
+
 void Envoi::Integre_groupe() {
     if (groupe.empty()) return;
-    // 1. The batches to post, noted as being posted.
+    // 0. The batches to post, claimed.
+    if (base_usine) Reserve_groupe();
+
+    // 1. The batches claimed, noted as being posted.
     std::vector<Cle_lot> a_noter;
     for (const Lot_pret& lot : groupe)
-        if (lot.cle && !lot.deja_integre && !lot.lignes.empty()) a_noter.push_back(*lot.cle);
+        if (A_reserver(lot) && !lot.refuse) a_noter.push_back(*lot.cle);
     QString marque;
     if (!a_noter.empty()) {
         try {
             marque = registre->Note_en_cours(a_noter);
         } catch (const platform::Erreur_base& e) {
             Journalise(e);
+            std::vector<Lot_pret*> a_rendre;
             for (Lot_pret& lot : groupe)
-                if (lot.cle && !lot.deja_integre && !lot.lignes.empty()) {
+                if (A_reserver(lot) && !lot.refuse) {
                     lot.refuse = true;
                     const Ligne_tonnage& l = lignes[lot.lignes.front()];
                     Retient(lot, lot.lignes.front(),
                             {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
                              QStringLiteral("   ") + Premiere_ligne(e.description)});
+                    a_rendre.push_back(&lot);
                 }
+            Rend(a_rendre);
         }
     }
 
@@ -632,7 +734,12 @@ void Envoi::Integre_groupe() {
     }
 
     // 2. The tonnages, in one transaction; a batch of several lines in a savepoint of its own, so
-    // that one refused line takes its batch's others back with it.
+    // that one refused line takes its batch's others back with it. A savepoint that cannot be taken
+    // back fails the group: those lines would be committed with the others while their batch is
+    // held back to be posted again.
+    std::set<const Lot_pret*> a_poster;  // the batches whose tonnages this group sends
+    for (const Lot_pret& lot : groupe)
+        if (!lot.refuse && !lot.deja_integre && !lot.lignes.empty()) a_poster.insert(&lot);
     bool envoyes = false;  // the commit was asked for: its outcome may be unknown
     QString panne;
     try {
@@ -643,7 +750,7 @@ void Envoi::Integre_groupe() {
         platform::Transaction transaction(formulation);
         int faites = 0;
         for (Lot_pret& lot : groupe) {
-            if (lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+            if (!a_poster.count(&lot)) continue;
             std::optional<platform::Point_de_sauvegarde> point;
             if (lot.lignes.size() > 1) point.emplace(formulation);
             for (size_t i : lot.lignes) {
@@ -663,7 +770,11 @@ void Envoi::Integre_groupe() {
                 }
                 if (++faites % 100 == 0) Avance();
             }
-            if (point && !lot.refuse) point->Valide();
+            if (!point) continue;
+            if (lot.refuse)
+                point->Annule();
+            else
+                point->Valide();
         }
         envoyes = true;
         transaction.Valide();
@@ -671,14 +782,15 @@ void Envoi::Integre_groupe() {
         Journalise(e);
         panne = Premiere_ligne(e.description);
     }
+    const bool issue_inconnue = envoyes && !panne.isEmpty();
     if (!panne.isEmpty()) {
         // Nothing of the group is in, or (a refused commit) nobody can tell: held back either way,
-        // the records of a commit whose outcome is unknown kept for the next retrieval.
+        // the records and claims of a commit whose outcome is unknown kept for the next retrieval.
         for (Lot_pret& lot : groupe) {
-            if (lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+            if (!a_poster.count(&lot) || lot.refuse) continue;
             lot.refuse = true;
             const Ligne_tonnage& l = lignes[lot.lignes.front()];
-            if (envoyes && lot.cle)
+            if (issue_inconnue && lot.cle)
                 Retient(lot, lot.lignes.front(), {Interrompue(l.lot, l.melange), QStringLiteral("   ") + panne},
                         Genre_erreur::Integration_interrompue);
             else if (envoyes && lot.lignes_fichiers)
@@ -690,22 +802,29 @@ void Envoi::Integre_groupe() {
         }
     }
 
-    // 3. The batches posted, the refused ones forgotten.
-    if (!marque.isEmpty() && !(envoyes && !panne.isEmpty())) {
+    // 3. The batches posted, the refused ones forgotten, then their claims given back.
+    if (!issue_inconnue) {
         std::vector<Cle_lot> refuses;
-        for (const Lot_pret& lot : groupe)
-            if (lot.cle && lot.refuse && !lot.deja_integre && !lot.lignes.empty()) refuses.push_back(*lot.cle);
-        try {
-            registre->Note_integres(marque, refuses);
-        } catch (const platform::Erreur_base& e) {
-            // Left as being posted: the next retrieval holds them back for the user to check.
-            Journalise(e);
+        std::vector<Lot_pret*> a_rendre;
+        for (Lot_pret& lot : groupe)
+            if (a_poster.count(&lot) && lot.refuse) {
+                if (lot.cle) refuses.push_back(*lot.cle);
+                if (lot.reserve) a_rendre.push_back(&lot);
+            }
+        if (!marque.isEmpty()) {
+            try {
+                registre->Note_integres(marque, refuses);
+            } catch (const platform::Erreur_base& e) {
+                // Left as being posted: the next retrieval holds them back for the user to check.
+                Journalise(e);
+            }
         }
+        Rend(a_rendre);
     }
 
     // 3'. The lines of a factory's files posted; those refused stay claimed until the retrieval
     // notes them held.
-    if (!(envoyes && !panne.isEmpty())) {
+    if (!issue_inconnue) {
         std::vector<Ligne_de_fichier> integrees_fichiers;
         for (const Lot_pret& lot : groupe)
             if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
@@ -728,7 +847,8 @@ void Envoi::Integre_groupe() {
         }
     }
 
-    // 4. The flags, in one transaction.
+    // 4. The flags, in one transaction: from this run's claim (or an earlier run's, for a batch it
+    // posted), or from waiting for a batch posted without one or never to post (a parasite's).
     if (base_usine) {
         std::vector<Lot_pret*> a_marquer;
         for (Lot_pret& lot : groupe)
@@ -737,38 +857,22 @@ void Envoi::Integre_groupe() {
             try {
                 const platform::Connexion_ptr production = Connexion_production();
                 platform::Transaction transaction(*production);
-                // Fifty batches a statement; a statement refused, its batches one by one, so that
-                // only the batches the base refuses stay unflagged.
-                constexpr size_t par_instruction = 50;
-                for (size_t debut = 0; debut < a_marquer.size(); debut += par_instruction) {
-                    const size_t fin = std::min(a_marquer.size(), debut + par_instruction);
-                    std::vector<std::pair<QString, int32_t>> lots;
-                    for (size_t k = debut; k < fin; ++k) lots.emplace_back(a_marquer[k]->numero, a_marquer[k]->melange);
-                    try {
-                        Marque_lots_sur(production, lots);
-                        for (size_t k = debut; k < fin; ++k) a_marquer[k]->marque = true;
-                        continue;
-                    } catch (const platform::Erreur_base& e) {
-                        if (fin - debut == 1) Journalise(e);
-                    }
-                    for (size_t k = debut; k < fin && fin - debut > 1; ++k) {
-                        try {
-                            Marque_lots_sur(production, {lots[k - debut]});
-                            a_marquer[k]->marque = true;
-                        } catch (const platform::Erreur_base& e) {
-                            Journalise(e);
-                        }
-                    }
-                }
+                std::vector<Lot_usine> cles;
+                for (const Lot_pret* lot : a_marquer) cles.push_back({lot->numero, lot->melange, lot->reserve});
+                // A flag that changes no row (its key no longer as read, its claim taken over) is
+                // not set: the batch stays noted as posted, and is told.
+                const std::vector<Issue_drapeau> marques = Change_drapeaux(production, cles, drapeau_integre);
+                for (size_t k = 0; k < a_marquer.size(); ++k) a_marquer[k]->marque = marques[k].change;
                 // The batches whose components the factory sent, looked up in the same transaction:
                 // the rebuild below would leave them as they are.
                 if (!Site_140()) {
-                    std::vector<Cle_composants> cles;
+                    std::vector<Cle_composants> cles_composants;
                     for (Lot_pret* lot : a_marquer)
-                        for (size_t i : lot->lignes) cles.push_back(Cle_composants_de(lignes[i]));
-                    std::sort(cles.begin(), cles.end());
-                    cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
-                    composants_presents = Composants_presents(production, cles);
+                        for (size_t i : lot->lignes) cles_composants.push_back(Cle_composants_de(lignes[i]));
+                    std::sort(cles_composants.begin(), cles_composants.end());
+                    cles_composants.erase(std::unique(cles_composants.begin(), cles_composants.end()),
+                                          cles_composants.end());
+                    composants_presents = Composants_presents(production, cles_composants);
                 }
                 transaction.Valide();
             } catch (const platform::Erreur_base& e) {
@@ -787,8 +891,10 @@ void Envoi::Integre_groupe() {
             }
         }
         for (Lot_pret* lot : a_marquer)
-            if (!lot->marque && !lot->lignes.empty())
+            if (!lot->marque && !lot->lignes.empty()) {
+                Ecrit_journal(Non_marque(lot->numero, lot->melange));
                 Messages(lot->lignes.front(), {Non_marque(lot->numero, lot->melange)});
+            }
         if (!marque.isEmpty() || !autres.empty()) {
             try {
                 registre->Efface_marques(marque, non_marques, autres);
@@ -854,7 +960,7 @@ void Envoi::Oublie_perimees() {
             platform::Resultat_ptr r;
             Execute_production(sql, valeurs, &r);
             for (; r && !r->Fin(); r->Suivant())
-                en_attente.insert({site, r->Valeur(0).toString().trimmed(), int32_t(r->Valeur(1).toLongLong())});
+                en_attente.insert({site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())});
         }
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
@@ -894,6 +1000,13 @@ Resultat_envoi Envoi::Fait() {
                 QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
         }
         if (!notes.empty()) Oublie_perimees();
+        // The batches claimed by a retrieval when this one begins: posted there, or being posted,
+        // or cut short. A base that cannot tell leaves them to their claims, which fail.
+        try {
+            reserves = Lit_lots_reserves();
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+        }
     }
     // The batches, in the order of their first line; a line without a batch number stands alone.
     std::vector<std::vector<size_t>> unites;
@@ -1011,6 +1124,45 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         }
     }
     std::vector<bool> prises_ailleurs(erreurs.size(), false);
+    // A batch held because its posting was cut short, ticked by the user once checked: its claim, if
+    // one was left, is taken over. The claims are read once, when the first such batch comes.
+    std::optional<std::map<std::pair<QString, int32_t>, int>> reserves;
+    const auto Reserve = [&](const std::vector<size_t>& unite, const Cle_lot& cle) -> std::optional<int> {
+        std::optional<int> de;
+        const bool reprise = std::any_of(unite.begin(), unite.end(), [&](size_t i) {
+            return erreurs[i].genre == Genre_erreur::Integration_interrompue;
+        });
+        if (reprise) {
+            if (!reserves) reserves = Lit_lots_reserves();
+            const auto it = reserves->find({cle.lot, cle.melange});
+            if (it != reserves->end()) de = it->second;
+        }
+        const int vers = de == drapeau_reserve ? drapeau_reserve_repris : drapeau_reserve;
+        const platform::Connexion_ptr production = Connexion_production();
+        platform::Transaction transaction(*production);
+        const Issue_drapeau issue = Change_drapeaux(production, {{cle.lot, cle.melange, de}}, vers).front();
+        transaction.Valide();
+        if (!issue.refus.isEmpty()) throw platform::Erreur_base(0, issue.refus);
+        if (!issue.change) return std::nullopt;
+        return vers;
+    };
+    // A claim given back (its batch refused): its flag waits again; one that cannot be given back
+    // stays, and is said so.
+    const auto Rend = [&](const Cle_lot& cle, int reserve, QStringList& echecs) {
+        bool rendu = false;
+        try {
+            const platform::Connexion_ptr production = Connexion_production();
+            platform::Transaction transaction(*production);
+            rendu = Change_drapeaux(production, {{cle.lot, cle.melange, reserve}}, 0).front().change;
+            transaction.Valide();
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            rendu = false;
+        }
+        if (rendu) return;
+        Ecrit_journal(Reste_reserve(cle.lot, cle.melange));
+        echecs << Reste_reserve(cle.lot, cle.melange);
+    };
 
     const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
     std::vector<bool> en_echec(erreurs.size(), false);
@@ -1022,8 +1174,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         const auto cle = cle_de(premiere);
         QStringList faits, echecs;  // what the problem list is told, as the batch goes through or not
         bool echec_lot = false;
-        // Each in the same order as the first posting: noted as being posted, the tonnages, noted as
-        // posted, the flag, forgotten (see Envoi above).
+        // Each in the same order as the first posting: claimed, noted as being posted, the tonnages,
+        // noted as posted (or forgotten and given back), the flag, forgotten (see Envoi above).
         // A failure before the batch's first line: the batch is told refused with its first line.
         const auto Echec_avant_le_lot = [&](const platform::Erreur_base& e) {
             Journalise(e);
@@ -1033,10 +1185,19 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                    << QStringLiteral("   ") + Premiere_ligne(e.description);
         };
         QString marque;
+        std::optional<int> reserve;  // this re-posting's claim on the batch
+        bool ailleurs = false;       // claimed by another retrieval first, or flagged or removed since
         if (cle) {
             try {
                 if (!registre) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_registre);
-                marque = registre->Note_en_cours({*cle}, true);
+                reserve = Reserve(unite, *cle);
+                if (!reserve) {
+                    ailleurs = echec_lot = true;
+                    Ecrit_journal(Pris_ailleurs(cle->lot, cle->melange));
+                    echecs << Pris_ailleurs(cle->lot, cle->melange);
+                } else {
+                    marque = registre->Note_en_cours({*cle}, true);
+                }
             } catch (const platform::Erreur_base& e) {
                 Echec_avant_le_lot(e);
             }
@@ -1172,26 +1333,43 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                        << QStringLiteral("   ") + Premiere_ligne(e.description);
             }
         }
-        transaction.reset();  // a batch that failed: its lines posted so far are taken back
+        // A batch that failed: its lines posted so far are taken back. A rollback the formulation
+        // system refuses leaves them in a transaction that something may still commit: whether they
+        // are in is then unknown, as after a refused commit.
+        if (echec_lot && transaction) {
+            try {
+                transaction->Annule();
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
+                if ((!marque.isEmpty() || !marque_fichiers.isEmpty()) && !issue_inconnue) {
+                    issue_inconnue = true;
+                    echecs << (cle ? Interrompue(cle->lot, cle->melange) : Interrompue_fichier(origines))
+                           << QStringLiteral("   ") + Premiere_ligne(e.description);
+                }
+            }
+        }
+        transaction.reset();
         if (echec_lot) {
-            // None of its lines is in, or nobody knows: they all stay.
+            // None of its lines is in, or nobody knows: they all stay. A batch another retrieval
+            // holds is left to it: unticked, so that no automatic run tries it again.
             for (size_t i : unite) {
                 en_echec[i] = true;
-                if (issue_inconnue) {
-                    erreurs[i].genre = Genre_erreur::Integration_interrompue;
-                    erreurs[i].coche.clear();
+                if (issue_inconnue) erreurs[i].genre = Genre_erreur::Integration_interrompue;
+                if (issue_inconnue || ailleurs) erreurs[i].coche.clear();
+            }
+            if (!issue_inconnue) {
+                if (!marque.isEmpty()) {
+                    try {
+                        registre->Note_integres(marque, {*cle});
+                    } catch (const platform::Erreur_base& e) {
+                        Journalise(e);
+                    }
                 }
+                if (reserve) Rend(*cle, *reserve, echecs);
             }
             messages << echecs;
             // The batch's lines stay: what was said of them goes with them.
             erreurs[unite.front()].messages << echecs;
-            if (!marque.isEmpty() && !issue_inconnue) {
-                try {
-                    registre->Note_integres(marque, {*cle});
-                } catch (const platform::Erreur_base& e) {
-                    Journalise(e);
-                }
-            }
             if (!marque_fichiers.isEmpty() && !issue_inconnue) {
                 try {
                     fichiers->Relache(marque_fichiers, origines);
@@ -1232,17 +1410,34 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             }
         }
         if (!base_usine) continue;
-        bool marque_faite = true;
-        if (!premiere.lot.isEmpty()) {
-            marque_faite = Marque_lot(premiere.lot, int32_t(Valeur(premiere.melange)), messages);
-        } else {
-            const Ligne_erreur& avant = unite.front() < controle.size() ? controle[unite.front()] : premiere;
-            try {
-                Marque_fabrication_integree(foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date(),
-                                            avant.code_usine, Valeur(premiere.tonnes));
-            } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+        // The flag, from this re-posting's claim; a line without a batch number, by its day, code
+        // and quantity. A flag that changes no row is not set, and is told.
+        bool marque_faite = false;
+        try {
+            if (cle) {
+                const platform::Connexion_ptr production = Connexion_production();
+                platform::Transaction transaction_flag(*production);
+                marque_faite =
+                    Change_drapeaux(production, {{cle->lot, cle->melange, reserve}}, drapeau_integre).front().change;
+                transaction_flag.Valide();
+            } else {
+                const Ligne_erreur& avant = unite.front() < controle.size() ? controle[unite.front()] : premiere;
+                marque_faite =
+                    Marque_fabrication_integree(foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date(),
+                                                avant.code_usine, Valeur(premiere.tonnes)) > 0;
             }
+        } catch (const platform::Erreur_base& e) {
+            Journalise(e);
+            marque_faite = false;
+        }
+        if (!marque_faite) {
+            const QString texte =
+                cle ? Non_marque(cle->lot, cle->melange)
+                    : QStringLiteral("La fabrication du ") + premiere.date.trimmed() + QStringLiteral(" (") +
+                          premiere.code_usine.trimmed() +
+                          QStringLiteral(") est intégrée mais n'a pu être marquée dans la base usine !");
+            Ecrit_journal(texte);
+            messages << texte;
         }
         if (marque_faite && !marque.isEmpty()) {
             try {

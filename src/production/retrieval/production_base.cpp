@@ -1,10 +1,14 @@
 #include "production/retrieval/production_base.h"
 
+#include <algorithm>
+
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
+#include "foundation/startup/journal.h"
+#include "platform/database/transaction.h"
 
 namespace production {
 
@@ -66,19 +70,92 @@ std::optional<QDateTime> Date_lot(const QVariant& v) {
     return formula::Date(v);
 }
 
-void Marque_lot_integre(const QString& lot, int32_t melange) {
-    Execute_production(QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                           QStringLiteral(" set EFAB_FLG = 1 where EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?"),
-                       {foundation::Texte_lie(lot), melange, foundation::Texte_lie(usine.CODE_USINE_ORBEN)});
+bool Drapeau_reserve(int drapeau) { return drapeau == drapeau_reserve || drapeau == drapeau_reserve_repris; }
+
+namespace {
+
+// The condition of a batch's flag: the value expected, or any waiting value (a Null one included).
+QString Condition_drapeau(const Lot_usine& l, QVariantList& valeurs) {
+    if (l.drapeau) {
+        valeurs << *l.drapeau;
+        return QStringLiteral("EFAB_FLG = ?");
+    }
+    return QStringLiteral("coalesce(EFAB_FLG,0) not in (1,2,3)");
 }
 
-void Marque_fabrication_integree(const QDate& jour, const QString& code_usine, double tonnes) {
-    Execute_production(QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                           QStringLiteral(" set EFAB_FLG = 1 where EFAB_DATE >= ") + Date_production(jour) +
-                           QStringLiteral(" and EFAB_DATE < ") + Date_production(jour.addDays(1)) +
-                           QStringLiteral(" and EFAB_CUSI = ? and EFAB_CFB = ? and EFAB_REEL = ?"),
-                       {foundation::Texte_lie(usine.CODE_USINE_ORBEN), foundation::Texte_lie(code_usine),
-                        usine.USINE_EN_TONNES ? tonnes : tonnes * 1000});
+long Change_drapeaux_sur(const platform::Connexion_ptr& base, const Lot_usine* debut, const Lot_usine* fin, int vers) {
+    QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                  QStringLiteral(" set EFAB_FLG = ? where ");
+    QVariantList valeurs{vers};
+    const QVariant site = foundation::Texte_lie(usine.CODE_USINE_ORBEN);
+    for (const Lot_usine* l = debut; l != fin; ++l) {
+        // Each batch by the whole key, so that every engine finds it by its index.
+        if (l != debut) sql += QStringLiteral(" or ");
+        valeurs << foundation::Texte_lie(l->lot) << l->melange << site;
+        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ? and ") +
+               Condition_drapeau(*l, valeurs) + QLatin1Char(')');
+    }
+    return foundation::Execute_ecriture(sql, valeurs, base);
+}
+
+}  // namespace
+
+std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
+                                           int vers) {
+    std::vector<Issue_drapeau> issues(lots.size());
+    constexpr size_t par_instruction = 50;
+    for (size_t debut = 0; debut < lots.size(); debut += par_instruction) {
+        const size_t fin = std::min(lots.size(), debut + par_instruction);
+        if (fin - debut > 1) {
+            platform::Point_de_sauvegarde point(*base);
+            bool tous = false;
+            try {
+                tous = Change_drapeaux_sur(base, &lots[debut], &lots[0] + fin, vers) == long(fin - debut);
+            } catch (const platform::Erreur_base&) {
+                // Which batch the base refuses: batch by batch below.
+            }
+            if (tous) {
+                point.Valide();
+                for (size_t k = debut; k < fin; ++k) issues[k].change = true;
+                continue;
+            }
+            // A batch no longer as expected (or a key of several rows): which, batch by batch.
+            point.Annule();
+        }
+        for (size_t k = debut; k < fin; ++k) {
+            try {
+                issues[k].change = Change_drapeaux_sur(base, &lots[k], &lots[k] + 1, vers) > 0;
+            } catch (const platform::Erreur_base& e) {
+                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
+                                          QStringLiteral(" : ") + e.description);
+                issues[k].refus = e.description.section(QLatin1Char('\n'), 0, 0).trimmed();
+            }
+        }
+    }
+    return issues;
+}
+
+std::map<std::pair<QString, int32_t>, int> Lit_lots_reserves() {
+    std::map<std::pair<QString, int32_t>, int> reserves;
+    platform::Resultat_ptr r;
+    Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from ") +
+                           Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                           QStringLiteral(" where EFAB_CUSI = ? and EFAB_FLG in (2,3)"),
+                       {foundation::Texte_lie(usine.CODE_USINE_ORBEN)}, &r);
+    for (; r && !r->Fin(); r->Suivant())
+        reserves[{r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())}] = int(r->Valeur(2).toLongLong());
+    return reserves;
+}
+
+long Marque_fabrication_integree(const QDate& jour, const QString& code_usine, double tonnes) {
+    return foundation::Execute_ecriture(
+        QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+            QStringLiteral(" set EFAB_FLG = 1 where EFAB_DATE >= ") + Date_production(jour) +
+            QStringLiteral(" and EFAB_DATE < ") + Date_production(jour.addDays(1)) +
+            QStringLiteral(" and EFAB_CUSI = ? and EFAB_CFB = ? and EFAB_REEL = ? and coalesce(EFAB_FLG,0) <> 1"),
+        {foundation::Texte_lie(usine.CODE_USINE_ORBEN), foundation::Texte_lie(code_usine),
+         usine.USINE_EN_TONNES ? tonnes : tonnes * 1000},
+        Connexion_production());
 }
 
 void Cree_tables_production(platform::Connexion& base) {

@@ -13,7 +13,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/database/database.h"
 
@@ -45,12 +48,51 @@ platform::Connexion_ptr Connexion_production();
 // not a date.
 std::optional<QDateTime> Date_lot(const QVariant& v);
 
-// Flags a batch of the current factory as taken into the formulation system (EFAB_FLG = 1), so
-// that no retrieval brings it back. Throws platform::Erreur_base.
-void Marque_lot_integre(const QString& lot, int32_t melange);
-// The same for a line that has no batch number: the rows of that day, factory code and real
-// quantity (kilograms unless the factory counts in tonnes).
-void Marque_fabrication_integree(const QDate& jour, const QString& code_usine, double tonnes);
+// EFAB_FLG, which every machine that retrieves the factory reads: 1 when the batch is taken into the
+// formulation system; any other value is waiting, for the factory's system and the programs that
+// read it. A retrieval claims a batch before it posts its tonnage, in a committed statement that
+// changes the flag only when it is still waiting, so that two retrievals at once never both post
+// it: the claim gives it 2, or 3 when the user takes over a claim that a run cut short left (so that
+// the flag changes, and a second taker finds it changed). Once posted, the batch takes 1; refused,
+// it is given back as 0.
+inline constexpr int drapeau_integre = 1;
+inline constexpr int drapeau_reserve = 2;
+inline constexpr int drapeau_reserve_repris = 3;
+// A claim's value (2 or 3).
+bool Drapeau_reserve(int drapeau);
+
+// A batch of the current factory's site, by its number exactly as the base holds it (a column of
+// fixed width keeps its blanks: the batch trimmed would be no row), with the flag it is expected to
+// hold: a claim's value, or none for any waiting value (neither 1 nor a claim).
+struct Lot_usine {
+    QString lot;
+    int32_t melange = 0;
+    std::optional<int> drapeau;
+};
+
+// What became of one batch's flag: changed, or not (its flag, or its key, no longer as expected),
+// or refused by the base (its description's first line).
+struct Issue_drapeau {
+    bool change = false;
+    QString refus;
+};
+
+// Each of `lots` whose flag is as expected takes `vers`, on `base` inside the transaction open
+// there; gives what became of each. Fifty batches a statement: a statement that changes fewer rows
+// than it names, or that the base refuses, is taken back (a savepoint) and its batches are tried
+// one by one, so that each answer is the batch's own. Throws platform::Erreur_base when a savepoint
+// cannot be taken back: nothing of the transaction may then stand.
+std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
+                                           int vers);
+
+// The batches of the current factory's site that a retrieval has claimed (flag 2 or 3), by number
+// and mix, with their flag. Throws platform::Erreur_base.
+std::map<std::pair<QString, int32_t>, int> Lit_lots_reserves();
+
+// Flags the rows of a line that has no batch number, those of that day, factory code and real
+// quantity (kilograms unless the factory counts in tonnes), when not flagged yet; gives how many
+// changed. Throws platform::Erreur_base.
+[[nodiscard]] long Marque_fabrication_integree(const QDate& jour, const QString& code_usine, double tonnes);
 
 // The two tables, with the columns the program reads and writes and the keys that make a batch's
 // rows unique, for the stand-ins of a production base (tests, demo) and for an empty base to be

@@ -307,7 +307,8 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
             f.ifb = Nombre(r->Valeur(2));
             f.date = Date_lot(r->Valeur(3));
             f.quantite = Nombre(r->Valeur(4));
-            f.lot = Texte(r->Valeur(5));
+            // The batch's key as stored, blanks and all: it is flagged and remembered by it.
+            f.lot = r->Valeur(5).isNull() ? QString() : r->Valeur(5).toString();
             f.melange = int32_t(Nombre(r->Valeur(6)));
             lues.push_back(std::move(f));
         }

@@ -37,7 +37,7 @@ struct Fabrication {
     std::optional<QDateTime> date;  // EFAB_DATE; nothing when the row's value is not a date
     double quantite = 0;            // EFAB_REEL (summed by day for a MySQL base): kilograms, or
                                     // tonnes when the factory counts in tonnes
-    QString lot;                    // EFAB_NLOT
+    QString lot;                    // EFAB_NLOT, exactly as stored (not trimmed)
     int32_t melange = 0;            // EFAB_NMEL
 };
 

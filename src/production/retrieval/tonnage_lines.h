@@ -40,7 +40,7 @@ struct Ligne_tonnage {
                               // version-period check
     QDate date;               // "Date": the production day
     double tonnes = 0;        // the tonnes posted ("Qté" shows them with three decimals)
-    QString lot;              // "Lot": the batch number
+    QString lot;              // "Lot": the batch number, as the base holds it (its key)
     int32_t melange = 0;      // "Mel": the mix number within the batch
     QString supplementation;  // "Supp": the batch's supplementation code (not read from the base)
     QString site;             // the site under which the formula was found; "" when not found

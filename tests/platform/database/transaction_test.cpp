@@ -6,6 +6,7 @@
 #include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "platform/database/database.h"
+#include "platform/database/recording_connection.h"
 #include "platform/database/transaction.h"
 
 using platform::Connexion;
@@ -77,7 +78,22 @@ void Gardes(Connexion& c, Connexion& autre) {
             exterieur.Valide();
         }
         EXPECT_EQ(Codes(c), (QStringList{"1", "2", "5", "7"}));
+        // Undone on purpose, the savepoint's rows go and the transaction goes on.
+        {
+            Point_de_sauvegarde point(c);
+            Ajoute(c, 11);
+            point.Annule();
+        }
+        Ajoute(c, 12);
         transaction.Valide();
+    }
+    EXPECT_EQ(Codes(autre), (QStringList{"1", "2", "5", "7", "12"}));
+    c.Execute(QStringLiteral("DELETE FROM LOT WHERE CODE = 12"));
+    // A transaction rolled back on purpose.
+    {
+        Transaction transaction(c);
+        Ajoute(c, 13);
+        transaction.Annule();
     }
     EXPECT_EQ(Codes(autre), (QStringList{"1", "2", "5", "7"}));
 
@@ -114,4 +130,23 @@ TEST(Transactions, MariaDB) {
     Gardes(*c, *autre);
     EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT CODE FROM LOT ORDER BY CODE"), QStringLiteral("LOTS")),
               QStringLiteral("1\n2\n5\n7\n"));
+}
+
+// A base that refuses to roll back to a savepoint: Annule says so, and the rows written since the
+// savepoint are still in the transaction (so the caller must not commit it as if they were gone);
+// the destructor then tries nothing more.
+TEST(Transactions, RetourAuPointDeSauvegardeRefuse) {
+    auto fichier = Connexion::Cree_fichier(testsupport::Chemin("lots.db"));
+    fichier->Execute(QStringLiteral("CREATE TABLE LOT (CODE INTEGER)"));
+    auto serveur = std::make_shared<platform::Connexion_enregistreuse>(fichier, QStringLiteral("SQLite"));
+    serveur->Refuse(QStringLiteral("rollback to"));
+    Transaction transaction(*serveur);
+    Ajoute(*serveur, 1);
+    {
+        Point_de_sauvegarde point(*serveur);
+        Ajoute(*serveur, 2);
+        EXPECT_THROW(point.Annule(), platform::Erreur_base);
+    }
+    EXPECT_EQ(Codes(*serveur), (QStringList{"1", "2"}));
+    EXPECT_EQ(serveur->Textes().filter(QStringLiteral("ROLLBACK TO")).size(), 1);
 }

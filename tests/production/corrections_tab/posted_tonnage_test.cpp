@@ -76,14 +76,15 @@ protected:
 
 }  // namespace
 
-// One click changes every record of the batch number of this factory; only the row clicked shows
-// it. The components go for what was un-flagged, and only that.
+// One click changes every record of the batch number of this factory, and every row of that batch
+// shows it. The components go for what was un-flagged, and only that.
 TEST_F(Maintenance, LeDrapeauDUnLotEtSesComposants) {
     ASSERT_TRUE(Bascule_drapeau(grille, controle, 1));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|1", "40|B1|1|1"}));
     EXPECT_EQ(Composants(), (QStringList{"35|B2|1", "40|B1|1"}));
     EXPECT_EQ(grille.Texte(1, col::ok), QString());
-    EXPECT_EQ(grille.Texte(2, col::ok), QStringLiteral("X"));
+    EXPECT_EQ(grille.Texte(2, col::ok), QString());
+    EXPECT_EQ(grille.Texte(3, col::ok), QStringLiteral("X"));
     EXPECT_FALSE(foundation::Grille_modifiee(grille, controle));
     ASSERT_TRUE(Bascule_drapeau(grille, controle, 1));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "40|B1|1|1"}));
@@ -151,6 +152,42 @@ TEST_F(Maintenance, UnLotDeflaggeEstReintegreMemeSiSaNoteDisaitIntegre) {
                                        "5678|22|35|2026-12-02 00:00:00|7"}));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|1", "40|B1|1|1"}));
     EXPECT_TRUE(Notes().isEmpty());
+}
+
+// A flag or un-flag that changes no record is told, and nothing is counted as done: B2 un-flagged
+// meanwhile by another user keeps its mark and its components here until the period is loaded
+// again. A batch number stored with a blank after it is flagged and un-flagged by it.
+TEST_F(Maintenance, UnDrapeauQuiNeChangePlusRienEstSignale) {
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT = 'B2'"));
+    testsupport::Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_FALSE(Bascule_drapeau(grille, controle, 3));
+    EXPECT_EQ(grille.Texte(3, col::ok), QStringLiteral("X"));
+    EXPECT_EQ(Composants(), (QStringList{"35|B1|1", "35|B1|2", "35|B2|1", "40|B1|1"}));
+    // The same for every row of "Tout déflagger" that no longer holds its flag.
+    EXPECT_FALSE(Flagge_tout(grille, controle, false));
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              (QStringList{"Le lot B2 n'a pu être démarqué dans la base usine : il ne l'est plus ou n'y est plus, "
+                           "rechargez la période !",
+                           "Le lot B2 (mélange 1) n'a pu être démarqué dans la base usine : il ne l'est plus ou n'y "
+                           "est plus, rechargez la période !",
+                           "Opération terminée !"}));
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|0", "35|B1|2|0", "35|B2|1|0", "40|B1|1|1"}));
+
+    Lot(QStringLiteral("B4 "), 1, QStringLiteral("2026-12-02 10:00:00"), QStringLiteral("5678"), 2, 3000, 1);
+    const auto p =
+        Verifie_periode_saisie(QStringLiteral("01/12/2026"), QStringLiteral("00:00:00"), QStringLiteral("02/12/2026"),
+                               QStringLiteral("23:59:59"), QDate(2026, 12, 14));
+    ASSERT_EQ(Charge_fabrications(grille, *p, true), 4);
+    foundation::Copie_grille_controle(grille, controle);
+    ASSERT_EQ(grille.Texte(4, col::lot), QStringLiteral("B4 "));
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 4));
+    EXPECT_EQ(testsupport::Lignes(Base_production(),
+                                  QStringLiteral("SELECT EFAB_FLG FROM EXPORT_FABRICATION WHERE EFAB_NLOT = 'B4 '")),
+              QStringList{"0"});
+    ASSERT_TRUE(Bascule_drapeau(grille, controle, 4));
+    EXPECT_EQ(testsupport::Lignes(Base_production(),
+                                  QStringLiteral("SELECT EFAB_FLG FROM EXPORT_FABRICATION WHERE EFAB_NLOT = 'B4 '")),
+              QStringList{"1"});
 }
 
 // "Tenir compte du code usine" unticked: site 40's batch B1 is shown beside ours, not posted yet by
@@ -288,6 +325,89 @@ TEST_F(Maintenance, LaPurgeOublieLesLotsIntegresNonMarquesDeSesJours) {
     EXPECT_EQ(r.integrees, 1);
     EXPECT_EQ(Tonnages(), (QStringList{"5678|22|35|2026-12-02 00:00:00|2", "5678|22|35|2026-12-05 00:00:00|3"}));
     EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|1", "35|B4|1|1", "40|B1|1|1"}));
+    EXPECT_TRUE(Notes().isEmpty());
+}
+
+// A batch posted and claimed, awaiting its flag (B3): a purge whose delete the formulation system
+// does not commit leaves its tonnage, so the batch is not forgotten; noted as being posted, it is
+// held for the user by the next retrieval, never posted a second time. The purge done, it is given
+// back and forgotten, and the next retrieval posts it once.
+TEST_F(Maintenance, LaPurgeNOublieLesLotsQuUneFoisValidee) {
+    Lot(QStringLiteral("B3"), 1, QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("5678"), 2, 2000, 2);
+    Formulation()->Execute(QStringLiteral(
+        "INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (5678,22,35,'2026-12-02 00:00:00',2)"));
+    Note_integre(QStringLiteral("B3"), 1);
+    const QStringList b3 = {"5678|22|35|2026-12-02 00:00:00|2"};
+    // The formulation system refuses the commit (a constraint checked then).
+    platform::Connexion& formulation = *foundation::OraDatabaseOrig;
+    formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    formulation.Execute(QStringLiteral("CREATE TABLE CLE_PERE (ID INTEGER PRIMARY KEY)"));
+    formulation.Execute(
+        QStringLiteral("CREATE TABLE CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
+    formulation.Execute(QStringLiteral(
+        "CREATE TRIGGER REFUS_VALIDATION AFTER DELETE ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_FALSE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_EQ(testsupport::Messages::Textes().value(2),
+              QStringLiteral("La purge a peut-être été faite dans ORBEN : les lots notés de ces jours seront retenus à "
+                             "la prochaine récupération, vérifiez dans ORBEN si leurs tonnages y sont avant de les "
+                             "valider !"));
+    EXPECT_EQ(Tonnages(), b3);
+    EXPECT_EQ(testsupport::Lignes(foundation::base_usines, QStringLiteral("SELECT LOT, ETAT FROM LOT_EN_INTEGRATION")),
+              QStringList{"B3|E"});
+    Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    ASSERT_EQ(r.erreurs.size(), 1u);
+    EXPECT_EQ(r.erreurs[0].genre, Genre_erreur::Integration_interrompue);
+    EXPECT_EQ(Tonnages(), b3);
+
+    // Done this time.
+    formulation.Execute(QStringLiteral("DROP TRIGGER REFUS_VALIDATION"));
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_TRUE(Notes().isEmpty());
+    r = Recupere();
+    EXPECT_EQ(r.integrees, 1);
+    EXPECT_EQ(Tonnages(), b3);
+    EXPECT_EQ(Flags(), (QStringList{"35|B1|1|1", "35|B1|2|1", "35|B2|1|1", "35|B3|1|1", "40|B1|1|1"}));
+}
+
+// The own database refusing to forget once the formulation system has committed the purge (as a
+// program stopped there): the batch stays noted as being posted, and the next retrieval holds it for
+// the user rather than only flagging it, which would lose its tonnage; validated, it is posted once.
+TEST_F(Maintenance, UnePurgeValideeMaisNonOublieeNePerdRien) {
+    Lot(QStringLiteral("B5"), 1, QStringLiteral("2026-12-03 09:00:00"), QStringLiteral("5678"), 2, 2000, 2);
+    Formulation()->Execute(QStringLiteral(
+        "INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (5678,22,35,'2026-12-03 00:00:00',2)"));
+    Note_integre(QStringLiteral("B5"), 1);
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_OUBLI BEFORE DELETE ON LOT_EN_INTEGRATION BEGIN SELECT "
+                       "RAISE(ABORT, 'base verrouillée'); END"));
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 3), QDate(2026, 12, 3)));
+    EXPECT_EQ(testsupport::Messages::Textes().mid(1),
+              (QStringList{"Les lots B5 (mélange 1) restent notés en cours d'intégration : la prochaine récupération "
+                           "les retiendra, validez-les une fois vérifiés dans ORBEN.",
+                           "Purge terminée, il faudra réentrer cette journée !"}));
+    EXPECT_TRUE(Tonnages().isEmpty());
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_OUBLI"));
+
+    Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    ASSERT_EQ(r.erreurs.size(), 1u);
+    EXPECT_EQ(r.erreurs[0].genre, Genre_erreur::Integration_interrompue);
+    EXPECT_TRUE(Tonnages().isEmpty());
+    std::vector<Ligne_erreur> erreurs = r.erreurs;
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-03 00:00:00|2"});
     EXPECT_TRUE(Notes().isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/database/recording_connection.h"
 #include "platform/database/transaction.h"
 #include "platform/text/textfile.h"
 #include "production/posting/tonnage_posting.h"
@@ -388,13 +389,14 @@ TEST_F(Integration, UnLotIntegreMaisNonMarqueNEstQueMarqueEnsuite) {
     Ouvre("ALPHA");
     foundation::OraDatabaseRecupUsine->Execute(
         QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN "
-                       "OLD.EFAB_NLOT = 'L1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+                       "OLD.EFAB_NLOT = 'L1' AND NEW.EFAB_FLG = 1 BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource "
+                       "occupée'); END"));
     const QStringList un_lot = {"5678|22|35|2026-12-12 00:00:00|1"};
 
     Resultat_envoi r = Recupere();
     EXPECT_EQ(r.integrees, 2);
     EXPECT_EQ(Tonnages(), un_lot + un_lot);
-    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|2", "L2|1"}));
     EXPECT_EQ(Notes(), QStringList{"35|L1|1|I"});
     EXPECT_EQ(r.messages,
               QStringList{"Le lot L1 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"});
@@ -487,8 +489,8 @@ TEST_F(Integration, UnLotDontLIntegrationAEteInterrompueEstRetenu) {
 }
 
 // A re-posting whose commit the formulation system refuses: whether it kept the tonnage is not known.
-// The batch stays noted as being posted, its lines stay in the grid unticked, told to be checked, and
-// the next retrieval holds it back rather than posting it a second time.
+// The batch stays noted as being posted and claimed, its lines stay in the grid unticked, told to be
+// checked, and the next retrieval holds it back rather than posting it a second time.
 TEST_F(Integration, UneRepriseDontLaValidationEchoueResteARevoir) {
     Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
     Ouvre("ALPHA");
@@ -517,7 +519,8 @@ TEST_F(Integration, UneRepriseDontLaValidationEchoueResteARevoir) {
     EXPECT_EQ(messages.value(0), QStringLiteral("Intégration interrompue du lot L1 (mélange 1) : vérifiez dans ORBEN "
                                                 "si ses tonnages y sont avant de le valider !"));
     EXPECT_EQ(Notes(), QStringList{"35|L1|1|E"});
-    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+    // Still claimed: every retrieval, on any machine, leaves it to the user.
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|2"});
 
     // The next retrieval, the formulation system taking everything again, posts nothing of it.
     formulation.Execute(QStringLiteral("DROP TRIGGER REFUS_VALIDATION"));
@@ -525,7 +528,7 @@ TEST_F(Integration, UneRepriseDontLaValidationEchoueResteARevoir) {
     EXPECT_EQ(r.integrees, 0);
     EXPECT_EQ(Genres(r.erreurs), QStringList{"10:L1"});
     EXPECT_TRUE(Tonnages().isEmpty());
-    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|2"});
 }
 
 // A batch's lines go together: while one is held back (L1's formula line, a version never in
@@ -650,7 +653,8 @@ TEST_F(Integration, DesMilliersDeLotsParGroupes) {
                            "EFAB_NMEL,'MP1001',1000,1000,1 FROM EXPORT_FABRICATION"));
         p->Execute(
             QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN "
-                           "OLD.EFAB_NLOT = 'L1500' BEGIN SELECT RAISE(ABORT, 'ORA-00054: occupé'); END"));
+                           "OLD.EFAB_NLOT = 'L1500' AND NEW.EFAB_FLG = 1 BEGIN SELECT RAISE(ABORT, 'ORA-00054: "
+                           "occupé'); END"));
         transaction.Valide();
     }
     Ouvre("ALPHA");
@@ -693,7 +697,8 @@ TEST_F(Integration, UneBaseMysqlRefuseUnDrapeauPuisLAccepte) {
                    {QString::fromLatin1(lot)});
     p->Execute(
         QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
-                       "IF OLD.EFAB_NLOT = 'L2' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'verrou'; "
+                       "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 1 THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'verrou'; "
                        "END IF; END"));
     Ouvre("MYSQL");
     const auto drapeaux = [&] {
@@ -703,7 +708,7 @@ TEST_F(Integration, UneBaseMysqlRefuseUnDrapeauPuisLAccepte) {
 
     Resultat_envoi r = Recupere();
     EXPECT_EQ(r.integrees, 3);
-    EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|0", "L3|1"}));
+    EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|2", "L3|1"}));
     EXPECT_EQ(Notes(), QStringList{"35|L2|1|I"});
     EXPECT_EQ(r.messages,
               QStringList{"Le lot L2 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"});
@@ -714,4 +719,185 @@ TEST_F(Integration, UneBaseMysqlRefuseUnDrapeauPuisLAccepte) {
     EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
     EXPECT_TRUE(Notes().isEmpty());
     EXPECT_EQ(Tonnages().size(), 3);
+}
+
+// A batch number stored with blanks after it, as a factory's system may write it or as a column of
+// fixed width holds it, is flagged and remembered by its key exactly as stored: on every kind of
+// production base, each batch is posted once however many times the retrieval runs. On MariaDB, a
+// column compared without padding keeps its blank, and a CHAR column gives its number without them.
+TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
+    const QStringList lots = {"L1 ", "L2        ", "L3"};
+    const auto trois_fois = [&](const std::function<QStringList()>& drapeaux, const QString& cas) {
+        for (int passe = 1; passe <= 3; ++passe) {
+            const Resultat_envoi r = Recupere();
+            EXPECT_EQ(r.integrees, passe == 1 ? lots.size() : 0) << cas.toStdString() << " passe " << passe;
+            EXPECT_TRUE(r.erreurs.empty()) << cas.toStdString();
+            EXPECT_TRUE(r.messages.isEmpty()) << cas.toStdString() << r.messages.join('|').toStdString();
+        }
+        EXPECT_EQ(Tonnages().size(), lots.size()) << cas.toStdString();
+        EXPECT_EQ(drapeaux(), (QStringList{"1|3"})) << cas.toStdString();
+        EXPECT_TRUE(Notes().isEmpty()) << cas.toStdString();
+    };
+    const QString compte = QStringLiteral("SELECT EFAB_FLG, count(*) FROM EXPORT_FABRICATION GROUP BY EFAB_FLG");
+    int code = 10;
+    for (const char* genre : {"QIR", "ZOV", "MOVANE"}) {
+        SCOPED_TRACE(genre);
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        Base_production()->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
+        for (const QString& lot : lots)
+            Lot(lot, 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+        Usine_production(int16_t(++code), QString::fromLatin1(genre), QStringLiteral("35"),
+                         [&](auto& u) { u.FORMAT_RECUP_USINE = QString::fromLatin1(genre); });
+        Ouvre(QString::fromLatin1(genre));
+        trois_fois([&] { return testsupport::Lignes(Base_production(), compte); }, QString::fromLatin1(genre));
+        EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION "
+                                                                        "ORDER BY 1")),
+                  lots);
+    }
+
+    Prepare_base_mariadb();
+    Usine_production(2, "MYSQL", "35", Regle_mariadb);
+    const struct {
+        const char* colonne;
+        QStringList lus;  // what the base gives back
+    } cas[] = {{"VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL", lots},
+               {"CHAR(10) NOT NULL", {"L1", "L2", "L3"}}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.colonne);
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        auto p = Base_mariadb();
+        p->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
+        p->Execute(QStringLiteral("ALTER TABLE EXPORT_FABRICATION MODIFY EFAB_NLOT ") + QString::fromLatin1(c.colonne));
+        for (const QString& lot : lots)
+            p->Execute(
+                QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                               "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                               "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
+                {lot});
+        Ouvre("MYSQL");
+        trois_fois([&] { return testsupport::Lignes(Base_mariadb(), compte); }, QString::fromLatin1(c.colonne));
+        EXPECT_EQ(testsupport::Lignes(Base_mariadb(), QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION "
+                                                                     "ORDER BY 1")),
+                  c.lus);
+    }
+}
+
+// A production base that refuses the claim of one batch, and one that takes the flag of another
+// without changing its row (a trigger of the factory's system): the first is held back, not posted;
+// the second is posted, and since its flag changed no row it is not taken as flagged: it stays noted
+// as posted, the user is told, and the next retrieval only flags it. On the Oracle kind and on
+// MariaDB.
+TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
+    const auto lots = [](const std::function<void(const QString&)>& insere) {
+        for (const char* lot : {"L1", "L2", "L3"}) insere(QString::fromLatin1(lot));
+    };
+    const struct {
+        bool mysql;
+        QStringList pieges, retraits;
+    } cas[] = {
+        {false,
+         {"CREATE TRIGGER REFUS_RESERVE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L1' "
+          "BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END",
+          "CREATE TRIGGER DRAPEAU_IGNORE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L2' "
+          "AND NEW.EFAB_FLG = 1 BEGIN SELECT RAISE(IGNORE); END"},
+         {"DROP TRIGGER REFUS_RESERVE", "DROP TRIGGER DRAPEAU_IGNORE"}},
+        {true,
+         {"CREATE TRIGGER PIEGES BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
+          "IF OLD.EFAB_NLOT = 'L1' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ressource occupée'; END IF; "
+          "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 1 THEN SET NEW.EFAB_FLG = OLD.EFAB_FLG; END IF; END"},
+         {"DROP TRIGGER PIEGES"}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.mysql ? "MariaDB" : "QIR");
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        platform::Connexion_ptr p;
+        if (c.mysql) {
+            Prepare_base_mariadb();
+            Usine_production(2, "MYSQL", "35", Regle_mariadb);
+            p = Base_mariadb();
+            lots([&](const QString& lot) {
+                p->Execute(
+                    QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"
+                                   "EFAB_CFB,EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                                   "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
+                    {lot});
+            });
+            Ouvre("MYSQL");
+        } else {
+            p = Base_production();
+            lots([&](const QString& lot) {
+                Lot(lot, 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+            });
+            Ouvre("ALPHA");
+        }
+        for (const QString& piege : c.pieges) p->Execute(piege);
+        const auto drapeaux = [&] {
+            return testsupport::Lignes(
+                p, QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM EXPORT_FABRICATION ORDER BY EFAB_NLOT"));
+        };
+
+        Resultat_envoi r = Recupere();
+        EXPECT_EQ(r.integrees, 2);
+        EXPECT_EQ(Tonnages().size(), 2);
+        EXPECT_EQ(drapeaux(), (QStringList{"L1|0", "L2|2", "L3|1"}));
+        EXPECT_EQ(Notes(), QStringList{"35|L2|1|I"});
+        EXPECT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
+        ASSERT_EQ(r.messages.size(), 3);
+        EXPECT_EQ(r.messages[0], QStringLiteral("Maj impossible : 5678 - 2 (1 T fabriquée le 12/12/2026)"));
+        EXPECT_TRUE(r.messages[1].contains(QStringLiteral("ressource occupée"))) << r.messages[1].toStdString();
+        EXPECT_EQ(r.messages[2],
+                  QStringLiteral("Le lot L2 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"));
+
+        // Still so: nothing posted again.
+        r = Recupere();
+        EXPECT_EQ(r.integrees, 0);
+        EXPECT_EQ(Tonnages().size(), 2);
+
+        // The base takes them: L1 posted, L2 only flagged.
+        for (const QString& retrait : c.retraits) p->Execute(retrait);
+        r = Recupere();
+        EXPECT_EQ(r.integrees, 1);
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+        EXPECT_EQ(Tonnages().size(), 3);
+        EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
+        EXPECT_TRUE(Notes().isEmpty());
+    }
+}
+
+// The formulation system refuses to take back a batch's first line when its second is refused (a
+// savepoint it cannot roll back to): nothing of the group is committed, its batches are held back
+// and given back to be posted again; the next retrieval posts each once.
+TEST_F(Integration, UnRetourAuPointDeSauvegardeRefuseFaitEchouerLeGroupe) {
+    for (const char* lot : {"L1", "L2", "L3"})
+        Lot(QString::fromLatin1(lot), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, true, 4321);
+    const platform::Connexion_ptr formulation = foundation::OraDatabaseOrig;
+    auto serveur = std::make_shared<platform::Connexion_enregistreuse>(formulation, QStringLiteral("SQLite"));
+    serveur->Refuse(QStringLiteral("ROLLBACK TO"));
+    foundation::OraDatabaseOrig = serveur;
+    Ligne_tonnage composant =
+        Tonnage(QStringLiteral("4321"), QStringLiteral("4321"), 1, QDate(2026, 12, 12), 0.5, QStringLiteral("L2"));
+    composant.composant = true;
+    const std::vector<Ligne_tonnage> lignes = {
+        Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 2, QDate(2026, 12, 12), 1, QStringLiteral("L1")),
+        Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 2, QDate(2026, 12, 12), 1, QStringLiteral("L2")),
+        composant,
+        Tonnage(QStringLiteral("5678"), QStringLiteral("5678"), 2, QDate(2026, 12, 12), 1, QStringLiteral("L3")),
+    };
+    const Resultat_envoi r = Envoi_tonnages_ORBEN(lignes, {});
+    EXPECT_EQ(serveur->Textes().filter(QStringLiteral("ROLLBACK TO")).size(), 1);
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(Genres(r.erreurs), (QStringList{"6:L1", "7:L2", "6:L2", "6:L3"}));
+    EXPECT_EQ(r.messages.filter(QStringLiteral("Instruction refusée")).size(), 2) << r.messages.join('|').toStdString();
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|0", "L3|0"}));
+    EXPECT_TRUE(Notes().isEmpty());
+
+    foundation::OraDatabaseOrig = formulation;
+    formula::Fixe_echec_tonnages(*formulation, false);
+    const Resultat_envoi encore = Envoi_tonnages_ORBEN(lignes, {});
+    EXPECT_EQ(encore.integrees, 4);
+    EXPECT_EQ(Tonnages().size(), 4);
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
 }
