@@ -2,9 +2,11 @@
 // 35 days (50,000 of them, made by the demo's generator, some held back for each check), as the
 // tab "Retours Usine" runs them, the window system's events processed after each line; against the
 // floor: plain sqlite3 handles and statements prepared once, the same rows read (the batches of the
-// period, the parasite codes, the versions and their production periods, each asked once), and the same rows written, one transaction per base: as many tonnage
-// rows as the project posted, as many batches noted in the own database between their posting and
-// their flag, flagged, and their components looked up (the factory sent them: none is rebuilt).
+// period, the batches claimed by another retrieval, the parasite codes, the versions and their
+// production periods, each asked once), and the same rows written, one transaction per base: as
+// many batches claimed in the production base before their posting, tonnage rows as the project
+// posted, batches noted in the own database between their posting and their flag, flagged from
+// their claim, and their components looked up (the factory sent them: none is rebuilt).
 // Prints both, their split, and their ratio (target: at most 3).
 //
 // So that a disk's flushes, the same for both, do not hide the work measured, the bases sit in
@@ -118,6 +120,11 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
         lus.push_back(std::move(l));
     }
     sqlite3_reset(s);
+    // The batches another retrieval claimed: none here, but they are looked for.
+    sqlite3_stmt* reserves = qir.Prepare(
+        "Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from EXPORT_FABRICATION where EFAB_CUSI = '21' and EFAB_FLG in (2,3)");
+    while (sqlite3_step(reserves) == SQLITE_ROW) {}
+    sqlite3_reset(reserves);
 
     sqlite3_stmt* parasite =
         formulation.Prepare("Select * from VESTRIM_FORMULE_PARASITE where CODE_USINE = 21 and CODE_FORMULE_USINE = ?1");
@@ -176,8 +183,8 @@ std::vector<Lot_lu> Lecture_plancher(Base_plancher& qir, Base_plancher& formulat
     return lus;
 }
 
-// The floor's writing: `nombre` batches noted, their tonnages, their flags and their components
-// looked up; one transaction per base.
+// The floor's writing: `nombre` batches claimed, noted, their tonnages, their flags and their
+// components looked up; one transaction per base.
 void Ecriture_plancher(Base_plancher& usines, Base_plancher& qir, Base_plancher& formulation,
                        const std::vector<Lot_lu>& lus, const std::map<std::pair<QByteArray, QByteArray>, int>& internes,
                        const std::map<QByteArray, QByteArray>& formules, int nombre) {
@@ -186,6 +193,17 @@ void Ecriture_plancher(Base_plancher& usines, Base_plancher& qir, Base_plancher&
         if (int(ecrits.size()) >= nombre) break;
         if (!formules.at(l.code).isEmpty()) ecrits.push_back(&l);
     }
+    qir.Execute("BEGIN");
+    sqlite3_stmt* reserve = qir.Prepare(
+        "Update EXPORT_FABRICATION set EFAB_FLG = 2 where EFAB_NLOT = ?1 and EFAB_NMEL = ?2 and EFAB_CUSI = '21' "
+        "and coalesce(EFAB_FLG,0) not in (1,2,3)");
+    for (const Lot_lu* l : ecrits) {
+        Lie(reserve, 1, l->lot);
+        sqlite3_bind_int(reserve, 2, l->melange);
+        qir.Pas(reserve);
+    }
+    qir.Execute("COMMIT");
+
     usines.Execute("BEGIN");
     sqlite3_stmt* note = usines.Prepare(
         "Insert into LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE,DATE_INTEGRATION) values "
@@ -214,7 +232,8 @@ void Ecriture_plancher(Base_plancher& usines, Base_plancher& qir, Base_plancher&
 
     qir.Execute("BEGIN");
     sqlite3_stmt* drapeau = qir.Prepare(
-        "Update EXPORT_FABRICATION set EFAB_FLG = 1 where EFAB_NLOT = ?1 and EFAB_NMEL = ?2 and EFAB_CUSI = '21'");
+        "Update EXPORT_FABRICATION set EFAB_FLG = 1 where EFAB_NLOT = ?1 and EFAB_NMEL = ?2 and EFAB_CUSI = '21' "
+        "and EFAB_FLG = 2");
     sqlite3_stmt* composants = qir.Prepare(
         "Select ECOMP_NLOT from EXPORT_COMPOSANT where ECOMP_CUSI = '21' and ECOMP_NLOT = ?1 and ECOMP_NMEL = ?2");
     for (const Lot_lu* l : ecrits) {

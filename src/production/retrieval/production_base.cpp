@@ -74,27 +74,23 @@ bool Drapeau_reserve(int drapeau) { return drapeau == drapeau_reserve || drapeau
 
 namespace {
 
-// The condition of a batch's flag: the value expected, or any waiting value (a Null one included).
-QString Condition_drapeau(const Lot_usine& l, QVariantList& valeurs) {
-    if (l.drapeau) {
-        valeurs << *l.drapeau;
-        return QStringLiteral("EFAB_FLG = ?");
-    }
-    return QStringLiteral("coalesce(EFAB_FLG,0) not in (1,2,3)");
-}
-
-long Change_drapeaux_sur(const platform::Connexion_ptr& base, const Lot_usine* debut, const Lot_usine* fin, int vers) {
+// Batches of one expected flag: `attendu`, or any waiting value (a Null one included). The flag's
+// condition stands outside the batches' keys: inside each of them, it would be weighed for every
+// key at every row the engine finds.
+long Change_drapeaux_sur(const platform::Connexion_ptr& base, const std::vector<const Lot_usine*>& lots,
+                         std::optional<int> attendu, int vers) {
     QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" set EFAB_FLG = ? where ");
-    QVariantList valeurs{vers};
+                  QStringLiteral(" set EFAB_FLG = ") + QString::number(vers) + QStringLiteral(" where (");
+    QVariantList valeurs;
     const QVariant site = foundation::Texte_lie(usine.CODE_USINE_ORBEN);
-    for (const Lot_usine* l = debut; l != fin; ++l) {
+    for (size_t k = 0; k < lots.size(); ++k) {
         // Each batch by the whole key, so that every engine finds it by its index.
-        if (l != debut) sql += QStringLiteral(" or ");
-        valeurs << foundation::Texte_lie(l->lot) << l->melange << site;
-        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ? and ") +
-               Condition_drapeau(*l, valeurs) + QLatin1Char(')');
+        if (k > 0) sql += QStringLiteral(" or ");
+        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?)");
+        valeurs << foundation::Texte_lie(lots[k]->lot) << lots[k]->melange << site;
     }
+    sql += attendu ? QStringLiteral(") and EFAB_FLG = ") + QString::number(*attendu)
+                   : QStringLiteral(") and coalesce(EFAB_FLG,0) not in (1,2,3)");
     return foundation::Execute_ecriture(sql, valeurs, base);
 }
 
@@ -103,35 +99,41 @@ long Change_drapeaux_sur(const platform::Connexion_ptr& base, const Lot_usine* d
 std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
                                            int vers) {
     std::vector<Issue_drapeau> issues(lots.size());
+    // The batches by the flag they are expected to hold, fifty a statement.
+    std::map<std::optional<int>, std::vector<size_t>> par_attendu;
+    for (size_t k = 0; k < lots.size(); ++k) par_attendu[lots[k].drapeau].push_back(k);
     constexpr size_t par_instruction = 50;
-    for (size_t debut = 0; debut < lots.size(); debut += par_instruction) {
-        const size_t fin = std::min(lots.size(), debut + par_instruction);
-        if (fin - debut > 1) {
-            platform::Point_de_sauvegarde point(*base);
-            bool tous = false;
-            try {
-                tous = Change_drapeaux_sur(base, &lots[debut], &lots[0] + fin, vers) == long(fin - debut);
-            } catch (const platform::Erreur_base&) {
-                // Which batch the base refuses: batch by batch below.
+    for (const auto& [attendu, indices] : par_attendu)
+        for (size_t debut = 0; debut < indices.size(); debut += par_instruction) {
+            const size_t fin = std::min(indices.size(), debut + par_instruction);
+            std::vector<const Lot_usine*> tranche;
+            for (size_t k = debut; k < fin; ++k) tranche.push_back(&lots[indices[k]]);
+            if (tranche.size() > 1) {
+                platform::Point_de_sauvegarde point(*base);
+                bool tous = false;
+                try {
+                    tous = Change_drapeaux_sur(base, tranche, attendu, vers) == long(tranche.size());
+                } catch (const platform::Erreur_base&) {
+                    // Which batch the base refuses: batch by batch below.
+                }
+                if (tous) {
+                    point.Valide();
+                    for (size_t k = debut; k < fin; ++k) issues[indices[k]].change = true;
+                    continue;
+                }
+                // A batch no longer as expected (or a key of several rows): which, batch by batch.
+                point.Annule();
             }
-            if (tous) {
-                point.Valide();
-                for (size_t k = debut; k < fin; ++k) issues[k].change = true;
-                continue;
+            for (size_t k = debut; k < fin; ++k) {
+                try {
+                    issues[indices[k]].change = Change_drapeaux_sur(base, {&lots[indices[k]]}, attendu, vers) > 0;
+                } catch (const platform::Erreur_base& e) {
+                    foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
+                                              QStringLiteral(" : ") + e.description);
+                    issues[indices[k]].refus = e.description.section(QLatin1Char('\n'), 0, 0).trimmed();
+                }
             }
-            // A batch no longer as expected (or a key of several rows): which, batch by batch.
-            point.Annule();
         }
-        for (size_t k = debut; k < fin; ++k) {
-            try {
-                issues[k].change = Change_drapeaux_sur(base, &lots[k], &lots[k] + 1, vers) > 0;
-            } catch (const platform::Erreur_base& e) {
-                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
-                                          QStringLiteral(" : ") + e.description);
-                issues[k].refus = e.description.section(QLatin1Char('\n'), 0, 0).trimmed();
-            }
-        }
-    }
     return issues;
 }
 
