@@ -11,6 +11,7 @@
 
 #include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
+#include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "production/retrieval/production_base.h"
@@ -344,7 +345,8 @@ bool Synthese_frmm(const QString& depot, const QDate& aujourdhui) {
     return platform::Ecrit_fichier_windows(depot + QStringLiteral("SYNTHESE.TXT"), lignes);
 }
 
-// BREST's batches of the last days, one its system sent a week late.
+// BREST's batches of the last days, one its system sent a week late, and yesterday's return of part
+// of a batch, booked as a negative quantity, which no retrieval posts by itself.
 void Lots_brest(Lots_demo& lots, const std::vector<Formule_demo>& formules, const QDate& aujourdhui) {
     if (formules.empty()) return;
     QRandomGenerator hasard(20261231);
@@ -359,6 +361,8 @@ void Lots_brest(Lots_demo& lots, const std::vector<Formule_demo>& formules, cons
     const Formule_demo& f = formules.front();
     lots.Ajoute(aujourdhui.addDays(-7), QString::number(f.numero), std::max(1, f.Version_du_jour(aujourdhui)), 5200,
                 f.nom);
+    const QDate hier = aujourdhui.addDays(-1);
+    lots.Ajoute(hier, QString::number(f.numero), std::max(1, f.Version_du_jour(hier)), -850, f.nom);
 }
 
 }  // namespace
@@ -389,6 +393,8 @@ void Regle_production_demo(factories::Type_configuration_usine& usine, int16_t c
         usine.TOLERANCE_USINE = 0;
         usine.SAISIE_CODE_USINE = true;
         usine.USINE_EN_TONNES = false;
+        // Last retrieved yesterday: its first run of the day comes a minute after it is opened.
+        usine.DATE_RECUP_USINE = QDateTime(platform::Aujourdhui().addDays(-1), QTime(0, 0));
         return;
     }
     if (code_usine != usine_qir && code_usine != usine_movane) return;

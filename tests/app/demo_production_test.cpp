@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -251,6 +252,50 @@ TEST(DemonstrationProduction, LIsleLitSesFichiersFrmmEtBrestRecupereSeul) {
     const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
     EXPECT_GE(testsupport::Lignes(zov, QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION")).size(), 8);
     Libere_toutes_connexions();
+}
+
+namespace testsupport {
+platform::Reponse Reponse_scriptee(const platform::Message& m);
+}  // namespace testsupport
+
+// BREST retrieves by itself once it is open: its run posts what it can and holds yesterday's
+// negative quantity for the user, whom it tells; its tab "Retours Usine", hidden until then, shows
+// the line, which he posts there knowingly.
+TEST(DemonstrationProduction, BrestMontreLesLignesQuIlRetient) {
+    const QString dossier = Demo_preparee("brest");
+    QStringList vus;
+    bool cache_avant = false, visible_apres = false;
+    std::vector<production::Ligne_erreur> retenues;
+    QStringList apres_validation;
+    Dans_le_transfert(
+        dossier,
+        [&](QWidget* w) {
+            auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+            cache_avant = !onglets->isTabVisible(7);
+            platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+                vus << m.texte;
+                return m.boutons == platform::Boutons::Ok ? platform::Reponse::Ok : platform::Reponse::Non;
+            });
+            QMetaObject::invokeMethod(w->findChild<QTimer*>(QStringLiteral("Tim_recup")), "timeout");
+            visible_apres = onglets->isTabVisible(7);
+            auto* page = w->findChild<production::Onglet_retours_usine*>();
+            retenues = page->Etat().erreurs;
+            page->BUT_toutes->click();
+            page->BUT_valider_cochees->click();
+            apres_validation = vus;
+            platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        },
+        QStringLiteral("BREST"));
+    EXPECT_TRUE(cache_avant);
+    EXPECT_TRUE(visible_apres);
+    ASSERT_EQ(retenues.size(), 1u) << vus.join('\n').toStdString();
+    EXPECT_EQ(retenues[0].genre, Genre_erreur::Quantite_negative);
+    EXPECT_EQ(retenues[0].tonnes, QStringLiteral("-0.85"));
+    EXPECT_TRUE(vus.contains(production::Message_lignes_retenues(1))) << vus.join('\n').toStdString();
+    EXPECT_EQ(apres_validation.last(), QStringLiteral("Données mise à jour !"));
+    const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
+    EXPECT_EQ(testsupport::Lignes(zov, QStringLiteral("SELECT count(*) FROM EXPORT_FABRICATION WHERE EFAB_FLG <> 1")),
+              QStringList{"0"});
 }
 
 // SAINT-MALO's consumption reports over its production, reached from the transfer window's menus,

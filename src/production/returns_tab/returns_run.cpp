@@ -175,6 +175,14 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     return issue;
 }
 
+QString Message_lignes_retenues(size_t lignes) {
+    return QString::number(lignes) +
+           QStringLiteral(
+               " ligne(s) retenue(s) par la récupération automatique attendent votre décision dans l'onglet "
+               "\"Retours Usine\" : corrigez-les si besoin, cochez-les puis cliquez sur \"Valider les lignes "
+               "cochées\".");
+}
+
 void Reprend_lignes_cochees(Etat_retours& etat, const Suivi& suivi) {
     const Issue_reprise issue = Valide_lignes_cochees(etat.erreurs, etat.controle, etat.messages, suivi);
     if (issue == Issue_reprise::Refusee) return;

@@ -50,6 +50,11 @@ Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
                                             Etat_retours& etat);
 
+// What the user of a factory retrieved automatically is told when a run leaves `lignes` error lines
+// for him (a negative quantity, a batch whose posting was cut short, a line refused...): where they
+// are and what to do with them.
+QString Message_lignes_retenues(size_t lignes);
+
 // BUT_valider_cochees: the ticked error lines posted again; the snapshot then takes the lines left.
 // When none is left and the run left messages, the error list is offered for printing.
 void Reprend_lignes_cochees(Etat_retours& etat, const Suivi& suivi);

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/keys.h"
+#include "foundation/widgets/tabs.h"
 #include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -553,8 +555,22 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         Recuperation_automatique(periode, Suivi_fenetre(), etat);
     }
     Affiche();
+    // The run holds lines for the user (it posts none of them by itself): held again every day,
+    // they would never be posted if nobody saw them. The tab shows them; he is told where.
+    if (!etat.erreurs.empty()) {
+        Montre_onglet();
+        platform::MsgBox(Message_lignes_retenues(etat.erreurs.size()));
+    }
     BUT_recup->setEnabled(true);
     en_cours = false;
+}
+
+void Onglet_retours_usine::Montre_onglet() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
+            if (const int i = onglets->indexOf(this); i >= 0) foundation::Montre_onglet(onglets, i, true);
+            return;
+        }
 }
 
 }  // namespace production

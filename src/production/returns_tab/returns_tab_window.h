@@ -76,6 +76,9 @@ private:
     bool Rend_avant_recuperation();
     // The error grid, the problem list and their frame as the state says.
     void Affiche();
+    // This page shown among the transfer window's tabs (hidden for a factory retrieved
+    // automatically), without leaving the tab the user is on.
+    void Montre_onglet();
     void Relie_grille();
     void Clic_grille();
     void Touche_grille(int& code);

@@ -748,6 +748,8 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
     EXPECT_EQ(Tonnages().size(), 2);
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));
+    // Nothing held for the user: the tab stays hidden.
+    EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
     // The day's retrieval found lines: nothing more today.
     Messages::Efface();
     Tic();
@@ -771,6 +773,48 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     Tic();
     EXPECT_EQ(Messages::Textes(), (QStringList{"Rien à récupérer ce jour !", "Rien à récupérer ce jour !"}));
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 15));
+}
+
+// A line the run holds for the user (a negative quantity) shows him the tab "Retours Usine", hidden
+// until then, with the line and its reason, and he is told where to act; there he posts it
+// knowingly, and the next days' runs post nothing twice.
+TEST_F(RecuperationAutomatique, LesLignesRetenuesPourLUtilisateurSontMontrees) {
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    fenetre->SST_chemins->setCurrentIndex(0);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Ok});
+    Tic();
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !",
+                           "1 ligne(s) retenue(s) par la récupération automatique attendent votre décision dans "
+                           "l'onglet \"Retours Usine\" : corrigez-les si besoin, cochez-les puis cliquez sur "
+                           "\"Valider les lignes cochées\"."}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|0"}));
+    EXPECT_TRUE(fenetre->SST_chemins->isTabVisible(7));
+    EXPECT_EQ(fenetre->SST_chemins->currentIndex(), 0);  // the user is not taken away from his work
+    fenetre->SST_chemins->setCurrentIndex(7);
+    auto* page = fenetre->findChild<Onglet_retours_usine*>();
+    foundation::Grille& g = *page->GRD_erreur_version;
+    ASSERT_EQ(g.Nb_lignes(), 2);
+    EXPECT_EQ(g.Texte(1, 6), QStringLiteral("-0.5"));
+    EXPECT_TRUE(page->FRA_erreurs->isVisible());
+    ASSERT_TRUE(page->LST_pb->isVisible());
+    EXPECT_TRUE(page->LST_pb->item(0)->text().startsWith(QStringLiteral("Quantité négative")));
+
+    g.Fixe_cellule(1, 13);
+    Q_EMIT g.Click();
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1"}));
+    EXPECT_EQ(Tonnages().size(), 3);
+    // The next day finds nothing new and posts nothing twice.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Tic();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_EQ(Tonnages().size(), 3);
 }
 
 // A tick that comes while a run's message waits is not a second run; the timer stops when the
