@@ -1,6 +1,7 @@
 #include "common/ftp_server.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "common/testsupport.h"
 
@@ -24,11 +25,18 @@ Serveur_ftp::Serveur_ftp(const QString& nom, const QString& u, const QString& p)
 }
 
 void Serveur_ftp::Demarre_simple() {
-    demarre =
-        serveur.Demarre(Python_systeme(), {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                                           QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("%PORT%"),
-                                           QStringLiteral("-w"), QStringLiteral("-d"), racine, QStringLiteral("-u"),
-                                           Utilisateur(), QStringLiteral("-P"), Mot_de_passe()});
+    interrupteur = racine.chopped(1) + QStringLiteral(".refus");
+    QFile::remove(interrupteur);
+    demarre = serveur.Demarre(
+        Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/ftp_server.py"), QStringLiteral("%PORT%"),
+                           racine, Utilisateur(), Mot_de_passe(), interrupteur});
+}
+
+void Serveur_ftp::Refuse_les_envois(bool refuse) const {
+    if (refuse)
+        Ecrit_fichier(interrupteur, "refus");
+    else
+        QFile::remove(interrupteur);
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // A real FTP server for tests (Debian's pyftpdlib) on a root folder of the current test, with one
-// user "user" allowed to write, whose password holds an "@" as some sites' do.
+// user "user" allowed to write, whose password holds an "@" as some sites' do. A plain server can
+// be made to refuse every upload, then to accept them again, while it runs.
 #include <QString>
 
 #include "common/local_server.h"
@@ -20,6 +21,8 @@ public:
     QString Certificat() const { return racine + QStringLiteral("../cert.pem"); }
     QString Utilisateur() const { return utilisateur; }
     QString Mot_de_passe() const { return mot_de_passe; }
+    // A plain server refuses every upload after login (552), or takes them again.
+    void Refuse_les_envois(bool refuse) const;
 
 private:
     void Demarre_simple();
@@ -28,6 +31,7 @@ private:
     QString racine;
     QString utilisateur = QStringLiteral("user");
     QString mot_de_passe = QStringLiteral("s3cret@Pw");
+    QString interrupteur;
     bool demarre = false;
 };
 

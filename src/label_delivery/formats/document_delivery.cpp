@@ -153,56 +153,65 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
     if (sorte == Sorte_document::Word && !d.fichiers.isEmpty() && !Modele_present()) return Issue_format::Arret_envoi;
 
     // The labels and, for each document, those it holds.
-    std::vector<Etiquette_a_ecrire> etiquettes;
-    QStringList noms;
-    for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
-        etiquettes.push_back(
-            {{code, lignes,
-              QString::number(lignes.front().numero_etiquette) + QLatin1Char(' ') + lignes.front().nom_produit},
-             Site_61() && (!fixe || etiquettes.empty()) ? 0.5 : 1});
-        noms << nom;
+    std::vector<Etiquette_lue> lues;
+    for (const QString& nom : d.fichiers)
+        if (auto e = Lit_etiquette_envoi(d, nom)) lues.push_back(std::move(*e));
+    const QString nom_fixe = fixe
+                                 ? foundation::Supprime_espaces(
+                                       platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), QStringLiteral("_"))
+                                 : QString();
+    // A fixed document also takes the labels that waited for the address in a document of its name.
+    if (fixe) {
+        std::vector<Etiquette_lue> toutes = Etiquettes_a_joindre(d, nom_fixe, lues);
+        for (Etiquette_lue& e : lues) toutes.push_back(std::move(e));
+        lues = std::move(toutes);
     }
+    std::vector<Etiquette_a_ecrire> etiquettes;
+    for (const Etiquette_lue& e : lues)
+        etiquettes.push_back(
+            {{e.portee.code, e.lignes,
+              QString::number(e.lignes.front().numero_etiquette) + QLatin1Char(' ') + e.lignes.front().nom_produit},
+             Site_61() && (!fixe || etiquettes.empty()) ? 0.5 : 1});
     struct Document {
         QString chemin;
         std::vector<size_t> etiquettes;
     };
     std::vector<Document> documents;
     if (fixe) {
-        Document doc{d.dossier + foundation::Supprime_espaces(
-                                     platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), QStringLiteral("_")),
-                     {}};
+        Document doc{d.dossier + nom_fixe, {}};
         for (size_t n = 0; n < etiquettes.size(); ++n) doc.etiquettes.push_back(n);
         if (!etiquettes.empty()) documents.push_back(doc);
     } else {
         for (size_t n = 0; n < etiquettes.size(); ++n) {
             const Etiquette_a_ecrire& e = etiquettes[n];
             // Named after its label file, not its code alone: the languages of one label (E1.LLB,
-            // E1_EN.LLB) each get their own document.
-            const QString& fichier = noms[qsizetype(n)];
-            const QString base = fichier.left(fichier.size() - 4);
+            // E1_EN.LLB) each get their own document, and no two labels one name.
+            const QString& base = lues[n].base;
             const QString nom = Site_61()
                                     ? base + QLatin1Char('_') +
                                           QString::number(e.etiquette.lignes.front().version_affichee) + d.nom.extension
                                     : foundation::Supprime_espaces(base + d.nom.extension, QStringLiteral("_"));
-            documents.push_back({d.dossier + platform::Nom_fichier_nettoye(nom), {n}});
+            documents.push_back(
+                {d.dossier + Nom_libre(d.envoi, d.Lieux(), d.Adresse_ftp(), platform::Nom_fichier_nettoye(nom),
+                                       lues[n].portee.code, lues[n].portee.langue),
+                 {n}});
         }
     }
 
     QString dernier;
     int ecrits = 0;
     for (const Document& doc : documents) {
+        std::vector<Etiquette_portee> portees;
+        for (size_t n : doc.etiquettes) portees.push_back(lues[n].portee);
+        if (fixe && !Prend_nom_commun(d.envoi, d.Lieux(), QFileInfo(doc.chemin).fileName(), portees)) continue;
         std::vector<Etiquette_a_ecrire> contenu;
         for (size_t n : doc.etiquettes) contenu.push_back(etiquettes[n]);
         const std::optional<QString> ecrit = Ecrit_document(doc.chemin, sorte, contenu);
         if (!ecrit) continue;  // its labels stay in the sending's folder
         dernier = *ecrit;
-        ecrits += int(doc.etiquettes.size());
+        for (size_t n : doc.etiquettes)
+            if (!lues[n].portee.en_attente) ++ecrits;
         d.envoi.fichiers_joints << *ecrit;
-        std::vector<Etiquette_portee> portees;
-        for (size_t n : doc.etiquettes) portees.push_back({etiquettes[n].etiquette.code, noms[qsizetype(n)]});
         // On FTP the document leaves the folder once the server has it; else it waits for the next
         // send with its labels, which are counted when it leaves.
         if (!Livre_fichier_ecrit(d, *ecrit, QStringLiteral("Problème de transfert FTP !"), portees)) continue;

@@ -1,6 +1,6 @@
 #pragma once
 // What the deliveries of the label formats share: the destination under way, and its steps (the
-// files written, uploaded, counted). Used by the format files of this folder only.
+// labels read, the files written, uploaded, counted). Used by the format files of this folder only.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,31 +26,52 @@ struct Destination_format {
     bool Courriel() const;
     // The end messages are shown on a folder destination, outside the fully automatic mode.
     bool Annonce_fin() const;
+    // The places its files land in (its folder, and its FTP address on "FTP").
+    QStringList Lieux() const;
+    // Its FTP address on "FTP", else empty.
+    QString Adresse_ftp() const;
 };
 
-// The destination i of the sending, for its format (what waited for its FTP address left at the
-// start of the sending); on an "FTP" or "EMAIL" destination the old files of the name's extension
-// are removed from its folder. Nothing (after a message) when the folder is
-// missing.
+// The destination i of the sending, for its format; on an "FTP" or "EMAIL" destination the old
+// files of the name's extension are removed from its folder. Nothing (after a message) when the
+// folder is missing.
 std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, int i);
+
+// A label a format writes: its lines, the code and language it is counted under and its label file
+// (`portee`), and the name its file had in the sending's folder without ".LLB" (for a label that
+// waited for the FTP address, the name its file would have had).
+struct Etiquette_lue {
+    Etiquette_portee portee;
+    QString base;
+    labels::Lignes_simplifiees lignes;
+};
 
 // The label file's lines; none (the file removed, as it can give nothing) when it reads none.
 bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes);
-// Removes a label file the format has handled; one that cannot be is said (label_destination.h).
+// A label of the sending's folder, read; nothing (the file removed) when it reads no line.
+std::optional<Etiquette_lue> Lit_etiquette_envoi(const Destination_format& d, const QString& nom);
+// The labels that wait, since an earlier sending, in the file `nom` for the destination's FTP
+// address and that `etiquettes` do not carry again: a file that gathers labels takes them with its
+// own, so that one upload carries them all and nothing waiting is replaced. None off "FTP".
+std::vector<Etiquette_lue> Etiquettes_a_joindre(const Destination_format& d, const QString& nom,
+                                                const std::vector<Etiquette_lue>& etiquettes);
+// Removes a label file of the sending's folder the format has handled; one that cannot be is said
+// (label_destination.h).
 void Consomme(const Destination_format& d, const QString& nom);
 
 // Writes a destination file whole; false after a message naming it and why. Its label stays in the
 // sending's folder.
 [[nodiscard]] bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
 
-// A destination file written for the labels it carries (`etiquettes`: their codes and file names in
-// the sending's folder). On "FTP" it is uploaded; when that fails (`message` is shown) it waits
-// with its labels for the address's next send, among the failed files, and they are counted when
-// it leaves. Their label files then leave the sending's folder, unless the file could neither be
-// uploaded nor wait: they stay, listed among the labels not kept (`gardees` set). True when the
-// labels reached the destination (written into its folder, or uploaded).
+// A destination file written for the labels it carries. On "FTP" it is uploaded (under `nom`, its
+// own name when empty); when that fails (`message` is shown) it waits with its labels for the
+// address's next send, among the failed files, and they are counted when it leaves. The label
+// files of the sending's folder then leave it, unless the file could neither be uploaded nor wait:
+// they stay, listed among the labels not kept (`gardees` set). True when the labels reached the
+// destination (written into its folder, or uploaded).
 bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
-                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees = nullptr);
+                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees = nullptr,
+                         const QString& nom = QString());
 
 // A written (and, on "FTP", uploaded) file: an attachment, and its labels delivered.
 struct Etiquette_ecrite {

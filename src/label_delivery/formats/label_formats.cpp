@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
@@ -53,16 +54,19 @@ QString Ligne_affichee(const labels::Lignes_simplifiees& lignes) {
 }
 
 // The file of a format that gathers every label of the sending (LIM, ALL, KELPO): written once all
-// its labels are in, then uploaded or left for the mail; its labels are delivered together.
+// its labels are in, then uploaded or left for the mail; its labels are delivered together. The
+// labels that waited for the address in a file of that name are among them (`etiquettes`), and
+// leave with it.
 Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin, const QByteArray& contenu,
                                     const std::vector<Etiquette_ecrite>& etiquettes,
                                     const std::vector<Etiquette_portee>& portees, const QStringList& traites) {
     if (etiquettes.empty() && traites.isEmpty()) return Issue_format::Traitee;
+    if (!Prend_nom_commun(d.envoi, d.Lieux(), QFileInfo(chemin).fileName(), portees)) return Issue_format::Traitee;
     if (!Ecrit_fichier_destination(chemin, contenu)) return Issue_format::Traitee;
     // The labels handled that the file does not carry (said why) go; those it carries follow it.
     for (const QString& nom : traites)
         if (std::none_of(portees.begin(), portees.end(),
-                         [&nom](const Etiquette_portee& p) { return p.fichier == nom; }))
+                         [&](const Etiquette_portee& p) { return p.fichier == d.envoi.dossier + nom; }))
             Consomme(d, nom);
     d.envoi.nb_elements_envoyes = int16_t(etiquettes.size());
     d.envoi.fichiers_joints << chemin;
@@ -73,28 +77,40 @@ Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin
     return Issue_format::Traitee;
 }
 
+// The labels a file that gathers them holds: those that waited for the address in a file of that
+// name first, then the sending's.
+std::vector<Etiquette_lue> Etiquettes_du_fichier(const Destination_format& d, const QString& nom) {
+    std::vector<Etiquette_lue> etiquettes;
+    for (const QString& f : d.fichiers)
+        if (auto e = Lit_etiquette_envoi(d, f)) etiquettes.push_back(std::move(*e));
+    std::vector<Etiquette_lue> toutes = Etiquettes_a_joindre(d, nom, etiquettes);
+    for (Etiquette_lue& e : etiquettes) toutes.push_back(std::move(e));
+    return toutes;
+}
+
 // ALL and KELPO: the formula's record (a formulation factory's labels), then the tagged lines.
 Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) {
     auto destination = Prepare_destination(envoi, i);
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
     if (!d.nom.fixe) {
-        Avertit(QStringLiteral("Le format ") + d.format +
-                QStringLiteral(" demande un nom de fichier destination fixe (par exemple ") + d.format +
-                QStringLiteral(".TXT) : les étiquettes ne sont pas envoyées ni marquées envoyées, contrôlez les "
-                               "paramètres de l'usine !"));
+        Avertit(
+            QStringLiteral("Le format ") + d.format +
+            QStringLiteral(" demande un nom de fichier destination fixe (par exemple ") + d.format +
+            QStringLiteral(".TXT) : les étiquettes ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
+            envoi.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
         return Issue_format::Impossible;
     }
-    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension);
+    const QString nom_fichier = platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension);
+    const QString chemin = d.dossier + nom_fichier;
     formats::Fichier_formules fichier;
     std::vector<Etiquette_ecrite> ecrites;
     std::vector<Etiquette_portee> portees;
     QStringList traites;
-    for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
+    for (const Etiquette_lue& e : Etiquettes_du_fichier(d, nom_fichier)) {
+        const auto& lignes = e.lignes;
         const auto& l = lignes.front();
-        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
+        const QString& code = e.portee.code;
         QString code_formule;
         if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
             Ecrit_journal(QStringLiteral("Je tente de lire la formule : ") + l.numero_formule +
@@ -113,13 +129,14 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
         }
         const Lignes_balisees balisees = Lignes_format_balise(lignes, code_formule, format);
         fichier << balisees.lignes;
-        traites << nom;
+        // A label without tags cannot be sent in this format: said, it stays in the sending's folder.
         if (!balisees.balisee) {
             Avertit(Message_sans_balise(code));
             continue;
         }
+        if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
         ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
-        portees.push_back({code, nom});
+        portees.push_back(e.portee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, portees, traites);
     if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())
@@ -175,6 +192,12 @@ bool Destination_format::Courriel() const { return canal == QLatin1String("EMAIL
 bool Destination_format::Annonce_fin() const {
     return !Courriel() && !foundation::configuration_site.TRANSFERT_AUTOMATIQUE;
 }
+QStringList Destination_format::Lieux() const {
+    QStringList lieux{Lieu_dossier(dossier)};
+    if (Ftp()) lieux << Lieu_ftp(adresse);
+    return lieux;
+}
+QString Destination_format::Adresse_ftp() const { return Ftp() ? adresse : QString(); }
 
 std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, int i) {
     const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
@@ -193,7 +216,8 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
     if (d.dossier.isEmpty() || !QFileInfo(d.dossier).isDir()) {
         Avertit(QStringLiteral("Le dossier destination des étiquettes ") + d.dossier +
                 QStringLiteral(" n'existe pas : les étiquettes ne sont pas envoyées au format ") + format +
-                QStringLiteral(" ni marquées envoyées, contrôlez les paramètres de l'usine !"));
+                QStringLiteral(" ni marquées envoyées, elles restent dans ") + envoi.dossier +
+                QStringLiteral(", contrôlez les paramètres de l'usine !"));
         return std::nullopt;
     }
     // Files named as label files in the sending's own folder (under whatever spelling) would take
@@ -203,14 +227,14 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
         Avertit(QStringLiteral("Les étiquettes au format ") + format +
                 QStringLiteral(" ne peuvent pas être écrites en fichiers .LLB dans le dossier de travail ") +
                 envoi.dossier +
-                QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les paramètres de "
-                               "l'usine !"));
+                QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, elles y restent, contrôlez les "
+                               "paramètres de l'usine !"));
         return std::nullopt;
     }
     if (d.Ftp() && d.adresse.isEmpty()) {
-        Avertit(
-            QStringLiteral("La destination des étiquettes n'a pas d'adresse FTP : les étiquettes ne sont pas "
-                           "envoyées ni marquées envoyées, contrôlez les paramètres de l'usine !"));
+        Avertit(QStringLiteral("La destination des étiquettes n'a pas d'adresse FTP : les étiquettes ne sont pas "
+                               "envoyées ni marquées envoyées, elles restent dans ") +
+                envoi.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
         return std::nullopt;
     }
     // The files that could not be uploaded last time left at the start of the sending, their labels
@@ -227,14 +251,12 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
     return d;
 }
 
-bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes) {
-    const QString chemin = d.envoi.dossier + nom;
-    if (labels::Lit_etiquette_simplifiee(chemin, lignes) <= 0) {
-        Consomme(d, nom);
-        return false;
-    }
-    // The label reader leaves the formula number (column 15) out; the formats need it (the ALL and
-    // KELPO formula record, the DMP printer code): it is taken from the file's first line.
+namespace {
+
+// A label file's lines, with the formula number the formats need (the ALL and KELPO formula record,
+// the DMP printer code), which the label reader leaves out (column 15): taken from its first line.
+bool Lit_lignes(const QString& chemin, labels::Lignes_simplifiees& lignes) {
+    if (labels::Lit_etiquette_simplifiee(chemin, lignes) <= 0) return false;
     QString numero;
     for (const QString& ligne : platform::Lit_lignes_windows(chemin).value_or(QStringList()))
         if (!labels::Est_ligne_logo(ligne)) {
@@ -245,7 +267,44 @@ bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lign
     return true;
 }
 
-void Consomme(const Destination_format& d, const QString& nom) { Retire_fichier_etiquette(d.envoi.dossier, nom); }
+}  // namespace
+
+bool Lit_etiquette(const Destination_format& d, const QString& nom, labels::Lignes_simplifiees& lignes) {
+    if (Lit_lignes(d.envoi.dossier + nom, lignes)) return true;
+    Consomme(d, nom);
+    return false;
+}
+
+std::optional<Etiquette_lue> Lit_etiquette_envoi(const Destination_format& d, const QString& nom) {
+    Etiquette_lue e;
+    if (!Lit_etiquette(d, nom, e.lignes)) return std::nullopt;
+    e.portee = {Code_etiquette(d.envoi.dossier, nom, e.lignes), e.lignes.front().langue, d.envoi.dossier + nom};
+    e.base = nom.left(nom.size() - 4);
+    return e;
+}
+
+std::vector<Etiquette_lue> Etiquettes_a_joindre(const Destination_format& d, const QString& nom,
+                                                const std::vector<Etiquette_lue>& etiquettes) {
+    std::vector<Etiquette_lue> jointes;
+    if (!d.Ftp()) return jointes;
+    for (const Etiquette_portee& p : Etiquettes_en_attente(d.adresse, nom)) {
+        if (std::any_of(etiquettes.begin(), etiquettes.end(),
+                        [&](const Etiquette_lue& e) { return e.portee.code == p.code && e.portee.langue == p.langue; }))
+            continue;
+        Etiquette_lue e;
+        if (!Lit_lignes(p.fichier, e.lignes)) continue;
+        e.portee = p;
+        e.base = labels::Chemin_fichier_llb(QString(), p.code, p.langue).chopped(4);
+        Ecrit_journal(QStringLiteral("L'étiquette en attente ") + p.code + QStringLiteral(" rejoint le fichier ") +
+                      nom);
+        jointes.push_back(std::move(e));
+    }
+    return jointes;
+}
+
+void Consomme(const Destination_format& d, const QString& nom) {
+    static_cast<void>(Retire_fichier_etiquette(d.envoi.dossier, nom));
+}
 
 bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu) {
     if (platform::Remplace_fichier_octets(chemin, contenu)) return true;
@@ -256,23 +315,24 @@ bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu)
 }
 
 bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
-                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees) {
+                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees, const QString& nom) {
     if (gardees) *gardees = false;
     transfer::Issue_ftp issue = transfer::Issue_ftp::Envoye;
     if (d.Ftp()) {
-        std::vector<Etiquette_portee> portees;
-        for (const Etiquette_portee& e : etiquettes) portees.push_back({e.code, d.envoi.dossier + e.fichier});
-        issue = Envoie_fichier_etiquettes(chemin, d.adresse, portees);
+        issue = Envoie_fichier_etiquettes(d.envoi, chemin, d.adresse, etiquettes, nom);
         if (issue != transfer::Issue_ftp::Envoye) Avertit(message);
         if (issue == transfer::Issue_ftp::En_attente)
-            d.envoi.fichiers_en_echec << QFileInfo(chemin).fileName().section(QLatin1Char('.'), 0, 0);
+            d.envoi.fichiers_en_echec
+                << (nom.isEmpty() ? QFileInfo(chemin).fileName() : nom).section(QLatin1Char('.'), 0, 0);
         if (issue == transfer::Issue_ftp::Non_envoye) {
-            for (const Etiquette_portee& e : etiquettes) d.envoi.non_mises_en_attente << e.code;
+            for (const Etiquette_portee& e : etiquettes)
+                if (!e.en_attente) d.envoi.non_mises_en_attente << e.code;
             if (gardees) *gardees = true;
             return false;
         }
     }
-    for (const Etiquette_portee& e : etiquettes) Consomme(d, e.fichier);
+    for (const Etiquette_portee& e : etiquettes)
+        if (!e.en_attente) Retire_etiquette(d.envoi, e.fichier);
     return issue == transfer::Issue_ftp::Envoye;
 }
 
@@ -299,22 +359,21 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
     if (!destination) return Issue_format::Impossible;
     Destination_format& d = *destination;
     int ecrits = 0, livres = 0;
-    QStringList ecrits_ici;  // the files this sending wrote
     for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
+        const auto e = Lit_etiquette_envoi(d, nom);
+        if (!e) continue;
+        const auto& lignes = e->lignes;
         const auto& l = lignes.front();
-        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
-        QString chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit);
-        // Another language of the label, under the same product name, does not replace the first.
-        if (ecrits_ici.contains(chemin))
-            chemin = d.dossier + Nom_fichier_etq(l.code_produit, l.nom_produit + QLatin1Char('_') + l.langue);
-        ecrits_ici << chemin;
+        // Another label under the same name (the label's other language, a product whose code and
+        // name read the same) gets a name of its own.
+        const QString chemin =
+            d.dossier + Nom_libre(d.envoi, d.Lieux(), d.Adresse_ftp(), Nom_fichier_etq(l.code_produit, l.nom_produit),
+                                  e->portee.code, e->portee.langue);
         if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
-        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{code, nom}})) continue;
-        Livre(d, {code, lignes, Ligne_affichee(lignes)});
+        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {e->portee})) continue;
+        Livre(d, {e->portee.code, lignes, Ligne_affichee(lignes)});
         ++livres;
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);
@@ -333,19 +392,18 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
     QString nom_lim = usine.NOM_FICHIER_ETIQ_DEST[i];
     nom_lim = nom_lim.isEmpty() || nom_lim.startsWith(QLatin1Char('.')) ? QStringLiteral("LIM")
                                                                         : nom_lim.section(QLatin1Char('.'), 0, 0);
-    const QString chemin = d.dossier + platform::Nom_fichier_nettoye(nom_lim + QStringLiteral(".LIM"));
+    const QString nom_fichier = platform::Nom_fichier_nettoye(nom_lim + QStringLiteral(".LIM"));
+    const QString chemin = d.dossier + nom_fichier;
     QByteArray contenu;
     std::vector<Etiquette_ecrite> ecrites;
     std::vector<Etiquette_portee> portees;
     QStringList traites;
-    for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
-        for (const QString& ligne : Lignes_lim(code, lignes)) contenu += platform::Encode_oem(ligne) + "\r\n";
-        traites << nom;
-        ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
-        portees.push_back({code, nom});
+    for (const Etiquette_lue& e : Etiquettes_du_fichier(d, nom_fichier)) {
+        for (const QString& ligne : Lignes_lim(e.portee.code, e.lignes))
+            contenu += platform::Encode_oem(ligne) + "\r\n";
+        if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
+        ecrites.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes)});
+        portees.push_back(e.portee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, contenu, ecrites, portees, traites);
     if (d.canal == QLatin1String("TEXTE") && !ecrites.empty() && QFile::exists(chemin) &&
@@ -373,37 +431,61 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
     if (d.nom.fixe)
         static_cast<void>(
             Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {}));
-    QString dernier;
-    int ecrits = 0;
+    // Each file gathers, appended, the labels of its code (its languages): written once, then sent
+    // once.
+    QStringList noms;
+    QHash<QString, std::vector<Etiquette_lue>> par_fichier;
     for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
-        const QString code = Code_etiquette(d.envoi.dossier, nom, lignes);
-        const Lignes_balisees zeft = Lignes_zeft(lignes);
-        if (!zeft.balisee) {
-            Avertit(Message_sans_balise(code));
-            Consomme(d, nom);
+        auto e = Lit_etiquette_envoi(d, nom);
+        if (!e) continue;
+        if (!Lignes_zeft(e->lignes).balisee) {
+            // It cannot be sent in this format: said, it stays in the sending's folder.
+            Avertit(Message_sans_balise(e->portee.code));
             continue;
         }
-        const QString chemin = d.dossier + platform::Nom_fichier_nettoye(code + d.nom.extension);
+        const QString fichier = platform::Nom_fichier_nettoye(e->portee.code + d.nom.extension);
+        if (!par_fichier.contains(fichier)) noms << fichier;
+        par_fichier[fichier].push_back(std::move(*e));
+    }
+    QString dernier;
+    int ecrits = 0;
+    for (const QString& fichier : noms) {
+        const std::vector<Etiquette_lue>& etiquettes = par_fichier[fichier];
+        const QString chemin = d.dossier + fichier;
+        // The file waiting for the address under that name holds labels that never reached it: this
+        // one starts from it, so that one upload carries them all.
         const std::optional<QByteArray> existant = platform::Lit_fichier_octets(chemin);
-        const QByteArray avant = existant.value_or(QByteArray());
-        if (!Ecrit_fichier_destination(chemin, avant + platform::Octets_windows(zeft.lignes))) continue;
-        ++ecrits;
+        const std::optional<QByteArray> attente =
+            d.Ftp() ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(d.adresse) + fichier) : std::nullopt;
+        QByteArray contenu = attente ? *attente : existant.value_or(QByteArray());
+        Retient_etat_fichier(d.envoi, chemin, existant);
+        std::vector<Etiquette_portee> portees;
+        std::vector<Etiquette_ecrite> livrables;
+        for (const Etiquette_lue& e : Etiquettes_a_joindre(d, fichier, etiquettes)) {
+            portees.push_back(e.portee);
+            livrables.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes)});
+        }
+        for (const Etiquette_lue& e : etiquettes) {
+            contenu += platform::Octets_windows(Lignes_zeft(e.lignes).lignes);
+            portees.push_back(e.portee);
+            livrables.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes)});
+        }
+        if (!Ecrit_fichier_destination(chemin, contenu)) continue;
+        ecrits += int(etiquettes.size());
         dernier = chemin;
         if (!d.envoi.fichiers_joints.contains(chemin)) d.envoi.fichiers_joints << chemin;
         bool gardee = false;
-        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {{code, nom}}, &gardee)) {
-            // A label kept for a later sending is not appended twice: the file is put back.
+        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, portees, &gardee)) {
+            // Labels kept for a later sending are not appended twice: the file is put back.
             if (gardee &&
                 !(existant ? platform::Remplace_fichier_octets(chemin, *existant) : platform::Efface_fichier(chemin)))
                 Avertit(QStringLiteral("Le fichier ") + chemin +
                         QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
-                        QStringLiteral(") : il contient l'étiquette ") + code +
-                        QStringLiteral(", non envoyée, qui y sera ajoutée de nouveau au prochain envoi !"));
+                        QStringLiteral(") : il contient des étiquettes non envoyées, qui y seront ajoutées de nouveau "
+                                       "au prochain envoi !"));
             continue;
         }
-        Livre(d, {code, lignes, Ligne_affichee(lignes)});
+        for (const Etiquette_ecrite& e : livrables) Livre(d, e);
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);
     if (!dernier.isEmpty() && d.Annonce_fin()) MsgBox(QStringLiteral("Fichier ") + dernier + QStringLiteral(" créé !"));

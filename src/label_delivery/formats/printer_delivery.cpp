@@ -86,85 +86,92 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
     const QDateTime maintenant = platform::Maintenant();
     const QString site = usine.CODE_USINE_ORBEN;
 
-    const QString fixe = d.nom.fixe ? d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
-                                                      d.nom.base + d.nom.extension, QStringLiteral("_")))
-                                    : QString();
-    QByteArray contenu_fixe;
-    std::vector<Etiquette_ecrite> dans_fixe;
-    QStringList noms_fixe;
-    std::vector<std::pair<QString, Etiquette_ecrite>> ecrits;  // the per-label files and their label
-    QHash<QString, std::vector<Etiquette_portee>> portees;     // the labels each file carries
-    int nb_etiquettes = 0;
-    QString dernier;
+    const QString nom_fixe = d.nom.fixe ? platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
+                                              d.nom.base + d.nom.extension, QStringLiteral("_")))
+                                        : QString();
+    std::vector<Etiquette_lue> etiquettes;
+    for (const QString& nom : d.fichiers)
+        if (auto e = Lit_etiquette_envoi(d, nom)) etiquettes.push_back(std::move(*e));
+    // A fixed file also takes the labels that waited for the address in a file of its name.
+    if (d.nom.fixe) {
+        std::vector<Etiquette_lue> toutes = Etiquettes_a_joindre(d, nom_fixe, etiquettes);
+        for (Etiquette_lue& e : etiquettes) toutes.push_back(std::move(e));
+        etiquettes = std::move(toutes);
+    }
 
-    for (const QString& nom : d.fichiers) {
-        labels::Lignes_simplifiees lignes;
-        if (!Lit_etiquette(d, nom, lignes)) continue;
-        const auto& l = lignes.front();
-        if (l.langue.isEmpty()) lignes.front().langue = QStringLiteral("FR");
+    struct Fichier {
+        QString chemin;
+        QString nom;  // its name at the destination
+        QByteArray contenu;
+        std::vector<Etiquette_ecrite> ecrites;
+        std::vector<Etiquette_portee> portees;
+    };
+    std::vector<Fichier> fichiers;
+    int nb_etiquettes = 0;
+    for (Etiquette_lue& e : etiquettes) {
+        auto& l = e.lignes.front();
+        if (l.langue.isEmpty()) l.langue = QStringLiteral("FR");
+        // Its lines first: a label whose lines could not all be written stays, unsent, and takes no
+        // file.
+        QString erreur;
+        const std::optional<QByteArray> texte = Lignes_texte_imprimante(e.lignes, erreur);
+        if (!texte) {
+            Dit_etiquette_non_ecrite(
+                e.portee.code, platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN"),
+                erreur);
+            continue;
+        }
         // The files and their headers keep a language's suffix (E1_EN); the label sent is E1 in
         // that language.
-        const QString code = nom.left(nom.size() - 4);
-        const Etiquette_ecrite etiquette{Code_etiquette(d.envoi.dossier, nom, lignes), lignes,
+        const QString& code = e.base;
+        const Etiquette_ecrite etiquette{e.portee.code, e.lignes,
                                          QStringLiteral("Nom : ") + l.nom_produit +
                                              QStringLiteral(", Code_etiquette : ") +
                                              QString::number(l.numero_etiquette)};
-        QByteArray contenu = d.nom.fixe ? contenu_fixe : QByteArray();
+        if (!d.nom.fixe || fichiers.empty()) {
+            Fichier f;
+            if (d.nom.fixe) {
+                f.nom = nom_fixe;
+            } else {
+                // Named after the label's file, or its first line ("$NOM"): two labels whose first
+                // lines agree (a product's languages) each get a name of their own.
+                const QString base = d.nom.base == QLatin1String("$NOM") ? l.texte : code;
+                f.nom = Nom_libre(d.envoi, d.Lieux(), d.Adresse_ftp(),
+                                  platform::Nom_fichier_nettoye(
+                                      foundation::Supprime_espaces(base + d.nom.extension, QStringLiteral("_"))),
+                                  e.portee.code, e.portee.langue);
+            }
+            f.chemin = d.dossier + f.nom;
+            fichiers.push_back(std::move(f));
+        }
+        Fichier& f = fichiers.back();
         Lignes_octets entete;
         if (nc) {
-            if (contenu.isEmpty()) entete = Entete_fichier_nc(site, usine.NOM_USINE, maintenant);
+            if (f.contenu.isEmpty()) entete = Entete_fichier_nc(site, usine.NOM_USINE, maintenant);
             entete << Entete_slabel(l, code, maintenant.date());
         } else {
             entete = Entete_dmp(l, code, Code_imprimante_dmp(site, code, l), maintenant);
         }
-        QString erreur;
-        const std::optional<QByteArray> texte = Lignes_texte_imprimante(lignes, erreur);
-        if (!texte) {
-            Dit_etiquette_non_ecrite(
-                etiquette.code, platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN"),
-                erreur);
-            continue;
-        }
-        contenu += Joint_lignes_octets(entete) + *texte;
-        const Lignes_octets comptees = Decoupe_lignes_octets(contenu);
-        contenu = Joint_lignes_octets(nc ? Compte_lignes_slabel(comptees) : Compte_lignes_dmp(comptees));
-        ++nb_etiquettes;
-        if (d.nom.fixe) {
-            contenu_fixe = contenu;
-            dans_fixe.push_back(etiquette);
-            noms_fixe << nom;
-            continue;
-        }
-        const QString base = d.nom.base == QLatin1String("$NOM") ? l.texte : code;
-        const QString chemin = d.dossier + platform::Nom_fichier_nettoye(foundation::Supprime_espaces(
-                                               base + d.nom.extension, QStringLiteral("_")));
-        if (!Ecrit_fichier_destination(chemin, eti ? En_eti(contenu, chemin) : contenu)) continue;
-        // The file keeps the language's suffix; what it carries, stamped when a waiting file leaves,
-        // is the label's own code.
-        portees[chemin].push_back({etiquette.code, nom});
-        dernier = chemin;
-        ecrits.emplace_back(chemin, etiquette);
-    }
-    if (d.nom.fixe && !dans_fixe.empty() &&
-        Ecrit_fichier_destination(fixe, eti ? En_eti(contenu_fixe, fixe) : contenu_fixe)) {
-        for (size_t k = 0; k < dans_fixe.size(); ++k)
-            portees[fixe].push_back({dans_fixe[k].code, noms_fixe[qsizetype(k)]});
-        dernier = fixe;
-        for (const Etiquette_ecrite& e : dans_fixe) ecrits.emplace_back(fixe, e);
+        f.contenu += Joint_lignes_octets(entete) + *texte;
+        const Lignes_octets comptees = Decoupe_lignes_octets(f.contenu);
+        f.contenu = Joint_lignes_octets(nc ? Compte_lignes_slabel(comptees) : Compte_lignes_dmp(comptees));
+        f.ecrites.push_back(etiquette);
+        f.portees.push_back(e.portee);
+        if (!e.portee.en_attente) ++nb_etiquettes;
     }
 
-    // Each file is an attachment, and on FTP leaves for the server (it stays in the folder).
+    // Each file is written, is an attachment, and on FTP leaves for the server (it stays in the
+    // folder).
     d.envoi.nb_elements_envoyes = int16_t(nb_etiquettes);
-    QHash<QString, bool> envoyes;
-    for (const auto& [chemin, etiquette] : ecrits) {
-        if (!envoyes.contains(chemin)) {
-            d.envoi.fichiers_joints << chemin;
-            envoyes.insert(
-                chemin, Livre_fichier_ecrit(
-                            d, chemin, QFileInfo(chemin).fileName() + QStringLiteral(" : Problème de transfert FTP !"),
-                            portees.value(chemin)));
-        }
-        if (envoyes.value(chemin)) Livre(d, etiquette);
+    QString dernier;
+    for (const Fichier& f : fichiers) {
+        if (d.nom.fixe && !Prend_nom_commun(d.envoi, d.Lieux(), f.nom, f.portees)) continue;
+        if (!Ecrit_fichier_destination(f.chemin, eti ? En_eti(f.contenu, f.chemin) : f.contenu)) continue;
+        dernier = f.chemin;
+        d.envoi.fichiers_joints << f.chemin;
+        if (!Livre_fichier_ecrit(d, f.chemin, f.nom + QStringLiteral(" : Problème de transfert FTP !"), f.portees))
+            continue;
+        for (const Etiquette_ecrite& e : f.ecrites) Livre(d, e);
     }
     Annonce_fichiers_crees(d, nb_etiquettes, dernier);
     return Issue_format::Traitee;

@@ -8,6 +8,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/services/mail.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/label_formats.h"
@@ -82,6 +83,8 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.fichiers_joints.clear();
     e.livrees.clear();
     e.courriel_a_suivre = false;
+    e.a_retirer.clear();
+    e.a_remettre.clear();
     e.fichiers_listes.clear();
 }
 
@@ -112,11 +115,22 @@ void Retient_livrees(Envoi_etiquettes& e) {
         Ajoute_etiquette_envoyee(e.etiquettes_envoyees, l.code, l.langue, l.espece, l.complement);
 }
 
-// The label files of the destination under way are consumed without being delivered (a format or a
-// channel that nothing sends to): they would otherwise leave with a later sending.
-void Abandonne_fichiers(const Envoi_etiquettes& e) {
-    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes))
-        Retire_fichier_etiquette(e.dossier, nom);
+// A destination's mail that did not leave: its labels are not delivered. Their files stay in the
+// sending's folder, and the files it appended to are put back as they were, so that a later sending
+// appends them once.
+void Courriel_refuse(Envoi_etiquettes& e, const QString& destinataires) {
+    QString non_remis;
+    for (const auto& [chemin, avant] : e.a_remettre)
+        if (!(avant ? platform::Remplace_fichier_octets(chemin, *avant) : platform::Efface_fichier(chemin)))
+            non_remis += QStringLiteral(" Le fichier ") + chemin +
+                         QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
+                         QStringLiteral(") : elles y seront ajoutées de nouveau au prochain envoi.");
+    QStringList codes;
+    for (const Etiquette_envoyee& l : e.livrees) codes << l.code;
+    Avertit(QStringLiteral("Les étiquettes ") +
+            (codes.isEmpty() ? QString() : codes.join(QStringLiteral(", ")) + QLatin1Char(' ')) +
+            QStringLiteral("n'ont pas été envoyées à ") + destinataires + QStringLiteral(" : elles restent dans ") +
+            e.dossier + QStringLiteral(" et ne sont pas marquées envoyées !") + non_remis);
 }
 
 // The labels of a destination whose files could be neither uploaded nor kept for the next send.
@@ -149,6 +163,81 @@ int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
     const QString echecs = Message_echecs_tables(bilan);
     if (!echecs.isEmpty()) Avertit(echecs);
     return bilan.envoyees;
+}
+
+// What a destination delivered, for its confirmations and its message once the sending ends.
+struct Bilan_destination {
+    QString canal;
+    bool echec_llb = false;
+    QStringList codes, lignes;  // its mail items
+    std::vector<Etiquette_envoyee> livrees;
+};
+
+QString Dossier_attente() {
+    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
+}
+
+QString Affiche(const QString& cle) {
+    const QString code = cle.section(QLatin1Char('\t'), 0, 0), langue = cle.section(QLatin1Char('\t'), 1);
+    return langue.isEmpty() || langue == QLatin1String("FR") ? code
+                                                             : code + QStringLiteral(" (") + langue + QLatin1Char(')');
+}
+
+// The end of a sending: what still waits for the destinations' FTP addresses leaves; then each
+// destination's confirmations (with what left for its address) and messages; the user is told which
+// labels that waited left, and which still wait.
+void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QStringList& en_attente_avant) {
+    for (const Etiquette_partie& p : Renvoie_etiquettes_en_attente(e)) {
+        Bilan_destination& b = bilans[p.destination];
+        b.codes << p.code;
+        b.lignes << p.ligne;
+    }
+    const QStringList en_attente_apres = Etiquettes_en_attente_usine();
+    QStringList parties, attendent;
+    for (const QString& cle : en_attente_avant)
+        if (!en_attente_apres.contains(cle)) parties << Affiche(cle);
+    for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
+
+    const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
+    for (int i = 1; i <= 2; ++i) {
+        Bilan_destination& b = bilans[i];
+        if (b.codes.isEmpty()) continue;
+        if (usine.ENVOI_EMAIL_CONF_ETIQ[i]) {
+            Envoi_etiquettes confirmation;
+            confirmation.codes_elements = b.codes;
+            confirmation.lignes_elements = b.lignes;
+            confirmation.commentaire = e.commentaire;
+            for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})
+                if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
+                    Envoie_courriel(confirmation, sujet, liste, {});
+        }
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (b.canal == QLatin1String("FTP") && !adresse.isEmpty() && !b.echec_llb && !b.livrees.empty()) {
+            const QString lieu = transfer::Adresse_ftp_affichable(adresse);
+            if (b.livrees.size() == 1)
+                Annonce(QStringLiteral("Le fichier ") + b.livrees.front().code + QStringLiteral(" a été créé sous ") +
+                        lieu + QStringLiteral(" !"));
+            else
+                Annonce(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
+        }
+    }
+    if (parties.size() == 1)
+        Annonce(QStringLiteral("L'étiquette ") + parties.front() +
+                QStringLiteral(", en attente depuis un envoi précédent, est partie avec cet envoi !"));
+    else if (parties.size() > 1)
+        Annonce(QStringLiteral("Les étiquettes ") + parties.join(QStringLiteral(", ")) +
+                QStringLiteral(", en attente depuis un envoi précédent, sont parties avec cet envoi !"));
+    // Every label that waits, of this sending or of an earlier one, is named.
+    if (attendent.size() == 1)
+        Avertit(QStringLiteral("L'étiquette ") + attendent.front() + QStringLiteral(" attend son envoi FTP dans ") +
+                Dossier_attente() +
+                QStringLiteral(" : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas marquée "
+                               "envoyée !"));
+    else if (attendent.size() > 1)
+        Avertit(QStringLiteral("Les étiquettes ") + attendent.join(QStringLiteral(", ")) +
+                QStringLiteral(" attendent leur envoi FTP dans ") + Dossier_attente() +
+                QStringLiteral(" : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas marquées "
+                               "envoyées !"));
 }
 
 }  // namespace
@@ -256,9 +345,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (est_sac) sac << nom;
         if (!est_sac || sac_sur_vrac) vrac << nom;
     }
-    // What waits for the destinations' FTP addresses leaves first, whatever this sending holds for
-    // each destination.
-    Renvoie_etiquettes_en_attente(e);
+    // The labels that wait for the destinations' FTP addresses since an earlier sending: they leave
+    // with this one, joined to its files of the same names or at its end.
+    const QStringList en_attente_avant = Etiquettes_en_attente_usine();
     Ecrit_journal(vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
                                  : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(vrac.size()) +
                                        QStringLiteral(" à envoyer..."));
@@ -266,6 +355,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
     int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
     QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
+    Bilan_destination bilans[3];
+    const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant); };
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.
         if (nb_destinations == 2) {
@@ -337,9 +428,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         } else if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") ||
                    canal == QLatin1String("FTP")) {
             if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
+            e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
             if (format == QLatin1String("LLB")) {
                 delivrable = true;
-                e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
                 const qsizetype en_attente = e.fichiers_en_echec.size();
                 const qsizetype non_mises = e.non_mises_en_attente.size();
                 if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) echec_llb = true;
@@ -353,28 +444,31 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 // labels as .LLB again.
                 if (issue == Issue_format::Arret_envoi) {
                     Remet_etiquettes_sac(e.dossier);
+                    termine();
                     return e;
                 }
                 delivrable = issue == Issue_format::Traitee;
                 Dit_non_mises_en_attente(e, non_mises);
             } else {
                 Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
-                        QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, contrôlez les "
-                                       "paramètres de l'usine !"));
+                        QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
+                        e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
             }
         } else {
             Avertit(QStringLiteral("Aucun envoi d'étiquettes n'est possible vers une destination de type ") + canal +
-                    QStringLiteral(" : contrôlez les paramètres de l'usine !"));
+                    QStringLiteral(" : les étiquettes ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
+                    e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
         }
-        if (!delivrable) Abandonne_fichiers(e);
+        // A destination that took nothing (its settings give no file) leaves its labels where they
+        // are, said: they leave with a later sending, once its settings are put right.
+        if (!delivrable) Ecrit_journal(QStringLiteral("Etiquettes gardées dans ") + e.dossier);
 
         // After the destination: its mail, its confirmations, its message.
         bool parti = true;
         if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
             parti = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
             if (!parti)
-                Avertit(QStringLiteral("Les étiquettes n'ont pas été envoyées à ") + courriel +
-                        QStringLiteral(" : elles ne sont pas marquées envoyées !"));
+                Courriel_refuse(e, courriel);
             else if (e.fichiers_joints.size() == 1)
                 Annonce(QStringLiteral("1 fichier envoyé en EMAIL à ") + courriel);
             else
@@ -382,6 +476,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                         courriel);
         }
         if (!parti) continue;
+        // The label files its mail carried leave the folder now.
+        for (const QString& f : e.a_retirer) Retire_fichier_etiquette(e.dossier, f.mid(e.dossier.size()));
         Retient_livrees(e);
         // The files only listed left with the mail.
         for (const QString& f : e.fichiers_listes) Retire_fichier_etiquette(e.dossier, f);
@@ -389,21 +485,15 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             for (const Etiquette_envoyee& l : e.livrees)
                 if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;
         if (e.livrees.empty()) continue;
-        if (usine.ENVOI_EMAIL_CONF_ETIQ[i]) {
-            for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})
-                if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
-                    Envoie_courriel(e, sujet, liste, {});
-        }
-        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
-        if (canal == QLatin1String("FTP") && !adresse.isEmpty() && !echec_llb) {
-            const QString lieu = transfer::Adresse_ftp_affichable(adresse);
-            if (e.livrees.size() == 1)
-                Annonce(QStringLiteral("Le fichier ") + e.livrees.front().code + QStringLiteral(" a été créé sous ") +
-                        lieu + QStringLiteral(" !"));
-            else
-                Annonce(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
-        }
+        // Its confirmations and its message follow what waited for its address, at the end.
+        Bilan_destination& b = bilans[i];
+        b.canal = canal;
+        b.echec_llb = echec_llb;
+        b.codes = e.codes_elements;
+        b.lignes = e.lignes_elements;
+        b.livrees = e.livrees;
     }
+    termine();
     // Said once the last destination is served, and only when the tables took labels: those they
     // refused were listed.
     if (ecrites_feru > 0) Annonce(QStringLiteral("Etiquettes envoyées !"));

@@ -17,6 +17,7 @@
 // (channels "NUTRICIEL", "FERU", "QIR")
 // counts the labels its base took; those it refused are listed to the user and keep their files
 // as .err.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -58,7 +59,11 @@ struct Envoi_etiquettes {
     std::vector<Etiquette_envoyee> livrees;
     // The destination under way's mail will carry its attachments: a file that only the mail
     // carries (a copy kept in POUBELLE/, a file only listed where it is) then counts, once it left.
+    // The label files it took leave the sending's folder only then (`a_retirer`), and the files it
+    // appended to are put back as they were when the mail does not leave (`a_remettre`).
     bool courriel_a_suivre = false;
+    QStringList a_retirer;
+    std::vector<std::pair<QString, std::optional<QByteArray>>> a_remettre;
     // The label files of the sending's folder that the destination under way leaves alone: the bulk
     // labels still there while the bag destination is served.
     QStringList ecartes;
@@ -78,6 +83,13 @@ struct Envoi_etiquettes {
     // The labels whose document for the sales representatives this sending made: a label that
     // reaches two destinations is documented, and mailed, once.
     QStringList documents_commerciaux;
+    // The names this sending's files took at each place (a destination folder, an FTP address:
+    // sending/label_destination.h) with the labels each carries ("code\tlangue"): no label's file
+    // replaces another's.
+    QHash<QString, QStringList> noms_pris;
+    // The names of the files this sending uploaded or put to wait, by FTP address: what waits under
+    // another name leaves at the end of the sending, never a second file of one name.
+    QHash<QString, QStringList> noms_ftp;
 };
 
 // After a label reached a destination: its document for the sales representatives, once a sending

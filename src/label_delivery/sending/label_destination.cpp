@@ -67,46 +67,38 @@ QString Onglet_destination(int i) {
                                          : QStringLiteral("Destination étiquettes");
 }
 
-// The manifest of what a waiting file carries: one line per label, its code and its file's name
-// there.
+// The manifest of what a waiting file carries: one line per label, its code, its language and its
+// file's name there (files parked by an older version: the code and the file's name).
 const QString manifeste = QStringLiteral("ETIQUETTES.TXT");
 
-// The labels a waiting file carried, once it left: counted as sent, and documented.
-void Compte_etiquettes_parties(Envoi_etiquettes& e, const QString& adresse, const QString& nom, const QString& porte) {
-    std::vector<std::pair<QString, QString>> etiquettes;  // code, label file
-    if (transfer::Porte_un_contenu(adresse, nom)) {
-        for (const QString& ligne : platform::Lit_lignes_windows(porte + manifeste).value_or(QStringList())) {
-            const QStringList champs = ligne.split(QLatin1Char('\t'));
-            if (champs.size() == 2) etiquettes.emplace_back(champs[0], porte + champs[1]);
-        }
-    } else {
-        // A label file parked by an older version, without the list of what it carries.
-        etiquettes.emplace_back(QString(), transfer::Dossier_attente_ftp(adresse) + nom);
-    }
-    for (auto [code, fichier] : etiquettes) {
-        labels::Lignes_simplifiees lignes;
-        if (labels::Lit_etiquette_simplifiee(fichier, lignes) <= 0) continue;
-        const auto& l = lignes.front();
-        if (code.isEmpty()) code = Code_etiquette(transfer::Dossier_attente_ftp(adresse), nom, lignes);
-        Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + code);
-        Ajoute_etiquette_envoyee(e.etiquettes_envoyees, code, l.langue, l.code_espece, l.texte_complementaire);
-        Document_commerciaux(e, lignes);
-    }
+QString Cle(const QString& code, const QString& langue) { return code + QLatin1Char('\t') + langue; }
+
+// A text of the manifest on one line of its own, in one field.
+QString Champ_manifeste(QString texte) {
+    return texte.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// Gives the file its displayed version in its name (X.LLB becomes X_3.LLB); the name it has after,
-// or nothing after a message when it cannot be renamed (it is then not delivered under a name the
-// factory does not expect).
-std::optional<QString> Nom_avec_version(const QString& dossier, const QString& nom, int16_t version) {
+// The name a destination file of this sending gives, with the label's language or a number before
+// its extension (k: 0 none, 1 the language, 2 and on the language and k).
+QString Nom_variante(const QString& nom, const QString& langue, int k) {
+    if (k == 0) return nom;
+    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+    const QString base = point > 0 ? nom.left(point) : nom;
+    const QString extension = point > 0 ? nom.mid(point) : QString();
+    QString suffixe = QLatin1Char('_') + (langue.isEmpty() ? QStringLiteral("FR") : langue);
+    if (k >= 2) suffixe += QLatin1Char('_') + QString::number(k);
+    return platform::Nom_fichier_nettoye(base + suffixe + extension);
+}
+
+QString Cle_nom(const QString& lieu, const QString& nom) { return lieu + QLatin1Char('\n') + nom.toLower(); }
+
+// The name a label file is delivered under with the displayed version in it (X.LLB as X_3.LLB).
+QString Nom_avec_version(const QString& nom, int16_t version) {
     const QString suffixe = QLatin1Char('_') + QString::number(version) + QStringLiteral(".LLB");
     if (nom.endsWith(suffixe, Qt::CaseInsensitive)) return nom;
-    const QString nouveau = nom.left(nom.size() - 4) + suffixe;
-    if (platform::Renomme_fichier(dossier + nom, dossier + nouveau)) return nouveau;
-    MsgBox(QStringLiteral("L'étiquette ") + nom + QStringLiteral(" n'a pas pu être renommée ") + nouveau +
-               QStringLiteral(" (") + platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + dossier +
-               QStringLiteral(" et n'est pas envoyée ni marquée envoyée !"),
-           platform::Boutons::Ok, platform::Icone::Exclamation);
-    return std::nullopt;
+    return nom.left(nom.size() - 4) + suffixe;
 }
 
 // Copies a label file into the destination, written whole through a temporary file; the reason
@@ -187,8 +179,92 @@ void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const label
     Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
 }
 
-transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QString& adresse,
-                                              const std::vector<Etiquette_portee>& etiquettes) {
+std::vector<Etiquette_portee> Etiquettes_en_attente(const QString& adresse, const QString& nom) {
+    std::vector<Etiquette_portee> etiquettes;
+    const QString attente = transfer::Dossier_attente_ftp(adresse);
+    if (adresse.isEmpty() || !QFileInfo(attente + nom).isFile()) return etiquettes;
+    if (transfer::Porte_un_contenu(adresse, nom)) {
+        const QString porte = transfer::Dossier_contenu_attente(adresse, nom);
+        for (const QString& ligne : platform::Lit_lignes_windows(porte + manifeste).value_or(QStringList())) {
+            const QStringList champs = ligne.split(QLatin1Char('\t'));
+            labels::Lignes_simplifiees lignes;
+            if (champs.size() < 2 || labels::Lit_etiquette_simplifiee(porte + champs.back(), lignes) <= 0) continue;
+            etiquettes.push_back(
+                {champs[0], champs.size() == 3 ? champs[1] : lignes.front().langue, porte + champs.back(), true});
+        }
+    } else if (Est_llb(nom)) {
+        // A label file parked by an older version, without the list of what it carries.
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(attente + nom, lignes) > 0)
+            etiquettes.push_back({Code_etiquette(attente, nom, lignes), lignes.front().langue, attente + nom, true});
+    }
+    return etiquettes;
+}
+
+QString Lieu_dossier(const QString& dossier) {
+    const QString canonique = QFileInfo(dossier).canonicalFilePath();
+    return QStringLiteral("dossier:") + (canonique.isEmpty() ? QDir::cleanPath(dossier) : canonique);
+}
+
+QString Lieu_ftp(const QString& adresse) { return QStringLiteral("ftp:") + transfer::Dossier_attente_ftp(adresse); }
+
+QString Nom_libre(Envoi_etiquettes& e, const QStringList& lieux, const QString& adresse, const QString& nom,
+                  const QString& code, const QString& langue) {
+    const QString cle = Cle(code, langue);
+    for (int k = 0;; ++k) {
+        const QString candidat = Nom_variante(nom, langue, k);
+        bool libre = true;
+        for (const QString& lieu : lieux)
+            for (const QString& autre : e.noms_pris.value(Cle_nom(lieu, candidat)))
+                if (autre != cle) libre = false;
+        if (libre && !adresse.isEmpty())
+            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, candidat))
+                if (Cle(p.code, p.langue) != cle) libre = false;
+        if (!libre) continue;
+        for (const QString& lieu : lieux) {
+            QStringList& pris = e.noms_pris[Cle_nom(lieu, candidat)];
+            if (!pris.contains(cle)) pris << cle;
+        }
+        if (k > 0)
+            Ecrit_journal(QStringLiteral("Le nom ") + nom + QStringLiteral(" est déjà pris dans cet envoi : ") +
+                          candidat + QStringLiteral(" pour l'étiquette ") + code + QLatin1Char('/') + langue);
+        return candidat;
+    }
+}
+
+bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QString& nom,
+                      const std::vector<Etiquette_portee>& etiquettes) {
+    QStringList cles;
+    for (const Etiquette_portee& p : etiquettes) cles << Cle(p.code, p.langue);
+    for (const QString& lieu : lieux)
+        for (const QString& autre : e.noms_pris.value(Cle_nom(lieu, nom)))
+            if (!cles.contains(autre)) {
+                QStringList codes;
+                for (const Etiquette_portee& p : etiquettes)
+                    if (!p.en_attente) codes << p.code;
+                const QString texte =
+                    QStringLiteral("Le fichier ") + nom +
+                    QStringLiteral(
+                        " vient d'être écrit pour d'autres étiquettes de cet envoi, au même endroit : "
+                        "les étiquettes ") +
+                    codes.join(QStringLiteral(", ")) + QStringLiteral(" restent dans ") + e.dossier +
+                    QStringLiteral(" et ne sont pas marquées envoyées, elles partiront avec le prochain envoi !");
+                Ecrit_journal(texte);
+                MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+                return false;
+            }
+    for (const QString& lieu : lieux) {
+        QStringList& pris = e.noms_pris[Cle_nom(lieu, nom)];
+        for (const QString& cle : cles)
+            if (!pris.contains(cle)) pris << cle;
+    }
+    return true;
+}
+
+transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString& chemin, const QString& adresse,
+                                              const std::vector<Etiquette_portee>& etiquettes, const QString& nom) {
+    const QString distant = nom.isEmpty() ? QFileInfo(chemin).fileName() : nom;
+    QStringList cles;
     std::vector<std::pair<QString, QByteArray>> contenu;
     QStringList lignes;
     for (const Etiquette_portee& p : etiquettes) {
@@ -196,14 +272,36 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QStri
         // A label whose file cannot be read will not be counted when the file leaves: never counted
         // unsent.
         if (!octets) continue;
-        const QString nom = QString::number(contenu.size() + 1) + QStringLiteral(".LLB");
-        contenu.emplace_back(nom, *octets);
-        QString code = p.code;
-        code.remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        lignes << code + QLatin1Char('\t') + nom;
+        cles << Cle(p.code, p.langue);
+        const QString nom_copie = QString::number(contenu.size() + 1) + QStringLiteral(".LLB");
+        contenu.emplace_back(nom_copie, *octets);
+        lignes << Champ_manifeste(p.code) + QLatin1Char('\t') + Champ_manifeste(p.langue) + QLatin1Char('\t') +
+                      nom_copie;
     }
     if (!contenu.empty()) contenu.emplace_back(manifeste, platform::Octets_windows(lignes));
-    return transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu);
+    // What waits under that name leaves with this file, or this file does not go: a file of one name
+    // replaces the other on the server, and in the pending folder.
+    bool tout_porte = true;
+    for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, distant))
+        if (!cles.contains(Cle(p.code, p.langue))) tout_porte = false;
+    QStringList& noms = e.noms_ftp[Lieu_ftp(adresse)];
+    if (!noms.contains(distant.toLower())) noms << distant.toLower();
+    if (!tout_porte) {
+        Ecrit_journal(QStringLiteral("Le fichier ") + distant +
+                      QStringLiteral(" n'est pas envoyé : un fichier de ce nom attend avec d'autres étiquettes"));
+        return transfer::Issue_ftp::Non_envoye;
+    }
+    const transfer::Issue_ftp issue = transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu, distant);
+    // What waited under that name left with this file: it must not leave again with the next send.
+    if (issue == transfer::Issue_ftp::Envoye && !transfer::Retire_fichier_en_attente(adresse, distant)) {
+        const QString texte = QStringLiteral("Le fichier en attente ") + transfer::Dossier_attente_ftp(adresse) +
+                              distant + QStringLiteral(" vient de partir mais n'a pas pu être retiré (") +
+                              platform::Erreur_ecriture() +
+                              QStringLiteral(") : retirez-le avant le prochain envoi, qui l'enverrait de nouveau !");
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+    return issue;
 }
 
 QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier) {
@@ -216,18 +314,70 @@ QString Message_non_mis_en_attente(const QStringList& codes, const QString& doss
            dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
 }
 
-void Renvoie_etiquettes_en_attente(Envoi_etiquettes& e) {
+QStringList Etiquettes_en_attente_usine() {
+    QStringList cles, vues;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
+        vues << Lieu_ftp(adresse);
+        const QDir attente(transfer::Dossier_attente_ftp(adresse));
+        for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
+    }
+    return cles;
+}
+
+std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e) {
+    std::vector<Etiquette_partie> parties;
     QStringList vues;
     for (int i = 1; i <= 2; ++i) {
         const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
-        if (adresse.isEmpty() || vues.contains(adresse)) continue;
-        vues << adresse;
+        if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
+        vues << Lieu_ftp(adresse);
+        const QStringList deja = e.noms_ftp.value(Lieu_ftp(adresse));
+        std::vector<Etiquette_portee> portees;
         const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(
             adresse,
-            [&adresse](const QString& nom) { return Est_llb(nom) || transfer::Porte_un_contenu(adresse, nom); },
-            [&](const QString& nom, const QString& porte) { Compte_etiquettes_parties(e, adresse, nom, porte); });
+            [&](const QString& nom) {
+                if (deja.contains(nom.toLower())) return false;
+                const bool etiquettes = Est_llb(nom) || transfer::Porte_un_contenu(adresse, nom);
+                // Read before it leaves: what it carries goes with it.
+                if (etiquettes) portees = Etiquettes_en_attente(adresse, nom);
+                return etiquettes;
+            },
+            [&](const QString&, const QString&) {
+                for (const Etiquette_portee& p : portees) {
+                    labels::Lignes_simplifiees lignes;
+                    if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
+                    const auto& l = lignes.front();
+                    Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
+                    Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
+                                             l.texte_complementaire);
+                    Document_commerciaux(e, lignes);
+                    parties.push_back(
+                        {i, p.code, QString::number(l.numero_etiquette) + QLatin1Char(' ') + l.nom_produit});
+                }
+            });
         for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
     }
+    return parties;
+}
+
+bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin) {
+    if (e.courriel_a_suivre) {
+        if (!e.a_retirer.contains(chemin)) e.a_retirer << chemin;
+        return false;
+    }
+    const QFileInfo f(chemin);
+    return Retire_fichier_etiquette(f.path() + QLatin1Char('/'), f.fileName());
+}
+
+void Retient_etat_fichier(Envoi_etiquettes& e, const QString& chemin, const std::optional<QByteArray>& avant) {
+    if (!e.courriel_a_suivre) return;
+    for (const auto& [c, a] : e.a_remettre)
+        if (c == chemin) return;
+    e.a_remettre.emplace_back(chemin, avant);
 }
 
 QString Dossier_poubelle() {
@@ -288,12 +438,15 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
         Note_etiquette_livree(e, code, lignes, ligne);
         if (document) Document_commerciaux(e, lignes);
     };
-    // A label whose file was copied into the destination folder.
+    // A label whose file was copied into the destination folder; false when that copy reaches no
+    // one (the waste folder, no mail carrying it): the label file then stays where it is.
     const auto copiee = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
-        if (poubelle && !e.courriel_a_suivre)
-            en_poubelle << code;
-        else
-            livree(code, lignes, ligne);
+        if (poubelle && !e.courriel_a_suivre) {
+            if (!en_poubelle.contains(code)) en_poubelle << code;
+            return false;
+        }
+        livree(code, lignes, ligne);
+        return true;
     };
     QStringList listees;  // the labels only listed where they are, which nothing carries
     bool probleme_dit = false;
@@ -313,34 +466,36 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             Ecrit_journal(QStringLiteral("J'envoie les etiquettes en LLB..."));
             Ecrit_journal(QStringLiteral("J'ai lu les ") + QString::number(fichiers.size()) +
                           QStringLiteral(" étiquettes trouvées"));
-            for (QString nom : fichiers) {
+            for (const QString& nom : fichiers) {
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
                 const QString code = Code_etiquette(dossier, nom, lignes);
+                const QString langue = lignes.front().langue;
                 Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(") + QString::number(i) + QStringLiteral(") = ") + canal);
                 Ecrit_journal(ftp_systematique ? QStringLiteral("Envoi FTP SYSTEMATIQUE")
                                                : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
                 Ecrit_journal(QStringLiteral("FTP_FICHIER_ETIQ_DEST(") + QString::number(i) + QStringLiteral(") = ") +
                               adresse_affichee);
-                if (usine.VERSION_DANS_NOM_ETIQUETTE[i]) {
-                    const std::optional<QString> avec_version =
-                        Nom_avec_version(dossier, nom, lignes.front().version_affichee);
-                    if (!avec_version) {
-                        gardes << nom;
-                        continue;
-                    }
-                    nom = *avec_version;
-                }
+                // Delivered with its version in its name; the label file keeps its own, so that no
+                // other label's file of the folder is replaced by the new name.
+                const QString livre_sous =
+                    usine.VERSION_DANS_NOM_ETIQUETTE[i] ? Nom_avec_version(nom, lignes.front().version_affichee) : nom;
                 bool traite = true;
                 if (!par_ftp) {
-                    const QString cible = destination + foundation::Supprime_espaces(nom, QStringLiteral("_"));
+                    const QString cible =
+                        destination + Nom_libre(e, {Lieu_dossier(destination)}, QString(),
+                                                foundation::Supprime_espaces(livre_sous, QStringLiteral("_")), code,
+                                                langue);
                     Ecrit_journal(QStringLiteral("Copie de ") + dossier + nom + QStringLiteral(" vers ") + cible +
                                   QStringLiteral(" lancée..."));
                     const QString echec = Copie(dossier + nom, cible);
                     if (echec.isEmpty()) {
                         Ecrit_journal(QStringLiteral("Copie effectuée."));
                         e.fichiers_joints << cible;
-                        copiee(code, lignes, Ligne_affichee(lignes));
+                        if (!copiee(code, lignes, Ligne_affichee(lignes))) {
+                            traite = false;
+                            gardes << nom;
+                        }
                     } else {
                         // The label stays in the folder, unsent, and the user knows why.
                         traite = false;
@@ -352,8 +507,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     }
                 } else {
                     // A file that waits carries its label's code along (its name may not give it back).
+                    const QString distant = Nom_libre(e, {Lieu_ftp(adresse)}, adresse, livre_sous, code, langue);
                     const transfer::Issue_ftp envoi =
-                        Envoie_fichier_etiquettes(dossier + nom, adresse, {{code, dossier + nom}});
+                        Envoie_fichier_etiquettes(e, dossier + nom, adresse, {{code, langue, dossier + nom}}, distant);
                     if (envoi == transfer::Issue_ftp::Envoye) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else {
@@ -362,7 +518,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         probleme_dit = true;
                         if (envoi == transfer::Issue_ftp::En_attente) {
                             // It waits in the address's pending folder for the next send.
-                            e.fichiers_en_echec << Avant_point(nom);
+                            e.fichiers_en_echec << Avant_point(distant);
                         } else {
                             // Neither sent nor kept for the next send: it stays, and the user knows.
                             traite = false;
@@ -375,7 +531,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 nom_unique = code + QStringLiteral(".LLB");
                 if (!garder && traite && QFileInfo::exists(dossier + nom)) {
                     Ecrit_journal(QStringLiteral("Avant suppression ") + dossier + nom);
-                    if (Retire_fichier_etiquette(dossier, nom)) {
+                    // Kept for the destination's mail: not taken again by the next pass.
+                    if (Retire_etiquette(e, dossier + nom)) {
                         ++retires;
                         Ecrit_journal(QStringLiteral("Fichier supprimé !"));
                     } else {
@@ -391,11 +548,17 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             if (!nom.contains(QLatin1Char('.'))) nom += QStringLiteral(".LLB");
             nom_unique = nom;
             const QString cible = destination + nom;
+            const bool ftp = canal == QLatin1String("FTP") && !adresse.isEmpty();
+            // The file waiting for the address under that name holds labels that never reached it:
+            // this one starts from it, so that one upload carries them all.
             const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
-            QByteArray contenu = avant.value_or(QByteArray());
+            const std::optional<QByteArray> attente =
+                ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
+            QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
             std::vector<Etiquette_portee> portees;
+            QStringList cles;
             for (const QString& f : fichiers) {
                 // The combined file itself, when the destination is the sending's folder.
                 if (platform::Meme_fichier(dossier + f, cible)) continue;
@@ -403,14 +566,30 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 const auto octets = platform::Lit_fichier_octets(dossier + f);
                 if (!octets) continue;
-                contenu += *octets;
                 if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
+                contenu += *octets;
+                if (!contenu.endsWith('\n')) contenu += "\r\n";
                 ajoutes << f;
-                etiquettes.emplace_back(Code_etiquette(dossier, f, lignes), lignes);
-                portees.push_back({Code_etiquette(dossier, f, lignes), dossier + f});
+                const QString code = Code_etiquette(dossier, f, lignes);
+                etiquettes.emplace_back(code, lignes);
+                portees.push_back({code, lignes.front().langue, dossier + f});
+                cles << code + QLatin1Char('\t') + lignes.front().langue;
             }
             if (ajoutes.isEmpty()) break;
+            // What waited for the address since an earlier sending, read before it leaves with this file.
+            std::vector<Etiquette_portee> en_attente;
+            std::vector<labels::Lignes_simplifiees> lignes_attente;
+            if (ftp)
+                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom)) {
+                    labels::Lignes_simplifiees lignes;
+                    if (cles.contains(p.code + QLatin1Char('\t') + p.langue) ||
+                        labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0)
+                        continue;
+                    en_attente.push_back(p);
+                    lignes_attente.push_back(lignes);
+                }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
+            Retient_etat_fichier(e, cible, avant);
             if (!platform::Remplace_fichier_octets(cible, contenu)) {
                 MsgBox(QStringLiteral("Le fichier ") + cible + QStringLiteral(" n'a pas pu être écrit : ") +
                            platform::Erreur_ecriture() + QStringLiteral(" !"),
@@ -421,11 +600,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             e.fichiers_joints << cible;
             bool envoye = true;
             bool garde = false;  // neither uploaded nor kept for the next send: the labels stay
-            if (canal == QLatin1String("FTP") && !adresse.isEmpty()) {
+            if (ftp) {
                 Ecrit_journal(QStringLiteral("Avant envoi en ftp"));
-                // A failed upload waits, with the labels it adds, for the address's next send; the
-                // labels are counted when it leaves.
-                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(cible, adresse, portees);
+                // A failed upload waits, with the labels it adds to those that waited, for the
+                // address's next send; they are counted when it leaves.
+                std::vector<Etiquette_portee> toutes = en_attente;
+                toutes.insert(toutes.end(), portees.begin(), portees.end());
+                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(e, cible, adresse, toutes, nom);
                 envoye = envoi == transfer::Issue_ftp::Envoye;
                 if (!envoye) {
                     MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -453,18 +634,23 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             } else {
                 Ecrit_journal(QStringLiteral("Pas d'envoi en FTP !"));
             }
-            for (const auto& [code, lignes] : etiquettes) {
-                if (!envoye) continue;
-                if (canal == QLatin1String("FTP") && !adresse.isEmpty())
-                    livree(code, lignes, Ligne_affichee(lignes));
-                else
-                    copiee(code, lignes, Ligne_affichee(lignes));
+            bool personne = false;  // the file reached no one: its labels stay
+            if (envoye) {
+                for (size_t k = 0; k < en_attente.size(); ++k) {
+                    Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
+                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
+                }
+                for (const auto& [code, lignes] : etiquettes) {
+                    if (ftp)
+                        livree(code, lignes, Ligne_affichee(lignes));
+                    else if (!copiee(code, lignes, Ligne_affichee(lignes)))
+                        personne = true;
+                }
             }
-            if (garde) break;
-            // A label delivered whose file stays is not appended again by the next pass.
+            if (garde || personne) break;
             for (const QString& f : ajoutes) {
                 if (garder) continue;
-                if (Retire_fichier_etiquette(dossier, f))
+                if (Retire_etiquette(e, dossier + f))
                     ++retires;
                 else
                     gardes << f;
@@ -496,8 +682,10 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 ++nb_fichiers;
                 nom_unique = f;
                 const QString code = Code_etiquette(dossier, f, lignes);
+                const QString langue = lignes.front().langue;
+                const QString distant = Nom_libre(e, {Lieu_ftp(adresse)}, adresse, f, code, langue);
                 const transfer::Issue_ftp envoi =
-                    Envoie_fichier_etiquettes(dossier + f, adresse, {{code, dossier + f}});
+                    Envoie_fichier_etiquettes(e, dossier + f, adresse, {{code, langue, dossier + f}}, distant);
                 if (envoi == transfer::Issue_ftp::Envoye) {
                     e.fichiers_joints << destination + f;
                     livree(code, lignes, lignes.front().nom_produit);
@@ -510,7 +698,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         if (!garder) e.non_mises_en_attente << code;
                         continue;
                     }
-                    e.fichiers_en_echec << Avant_point(f);
+                    e.fichiers_en_echec << Avant_point(distant);
                 }
                 if (garder) continue;
                 if (Retire_fichier_etiquette(dossier, f))
@@ -527,7 +715,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     if (!en_poubelle.isEmpty())
         MsgBox(QStringLiteral("Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont "
                               "gardés dans ") +
-                   Dossier_poubelle() + QStringLiteral(" et ne sont pas comptés comme envoyés !"),
+                   Dossier_poubelle() + QStringLiteral(" et ne sont pas comptés comme envoyés ! Les étiquettes ") +
+                   en_poubelle.join(QStringLiteral(", ")) + QStringLiteral(" restent dans ") + dossier +
+                   QStringLiteral(" pour un prochain envoi."),
                platform::Boutons::Ok, platform::Icone::Exclamation);
     if (!listees.isEmpty()) {
         const QString texte = QStringLiteral("Les étiquettes ") + listees.join(QStringLiteral(", ")) +

@@ -23,9 +23,9 @@ QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStr
 // The code the label file `nom` of `dossier` (read into `lignes`) is counted and stamped under: the
 // code its road noted when it wrote it (labels/label_file/label_identity.h); never read back from
 // its name, which lost the characters no file name holds and may have a "_" of its own
-// ("E22_002.LLB" is the label E22_002, not E22). A file that has no note (put there by hand, or by
-// an older version): its first line's product code when its name was made of it, else its name
-// without ".LLB" and without its language's suffix.
+// ("E22_002.LLB" is the label E22_002, not E22). A file that has no note (a factory's label file
+// copied from its folder, one put there by hand or by an older version): its first line's product
+// code when its name was made of it, else its name without ".LLB" and without its language's suffix.
 QString Code_etiquette(const QString& dossier, const QString& nom, const labels::Lignes_simplifiees& lignes);
 
 // Why the label files of `dossier` cannot be sent now, or nothing when they can. A label leaves the
@@ -41,27 +41,73 @@ bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);
 void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
                            const QString& ligne_affichee);
 
-// A label a destination's file carries: the code it counts under and its file in the sending's
-// folder.
+// A label as a destination's file carries it: the code and language it is counted under, and its
+// label file: in the sending's folder, or the copy kept with a file that waited for its FTP address
+// since an earlier sending (`en_attente`: not the sending's to remove).
 struct Etiquette_portee {
     QString code;
+    QString langue;
     QString fichier;
+    bool en_attente = false;
 };
 
-// Uploads a destination's file to an FTP address. When the upload fails the file waits for the
-// address's next send with the label files it carries and their codes, by which its labels are
-// counted once it leaves (transfer/dispatch/pending_ftp.h).
-transfer::Issue_ftp Envoie_fichier_etiquettes(const QString& chemin, const QString& adresse,
-                                              const std::vector<Etiquette_portee>& etiquettes = {});
+// The labels the file `nom` waiting for the FTP address carries (none when nothing waits under that
+// name).
+std::vector<Etiquette_portee> Etiquettes_en_attente(const QString& adresse, const QString& nom);
+
+// The places a destination's files land in, each known whatever its spelling: a folder, and an FTP
+// address (without its password).
+QString Lieu_dossier(const QString& dossier);
+QString Lieu_ftp(const QString& adresse);
+
+// The name of one label's own file at its places (`adresse`: its FTP address, or empty): `nom` when
+// no other label of this sending took that name there, nor waits under it for that address; else
+// `nom` with "_" and the label's language before its extension, then "_2", "_3"... It is taken for
+// the label. The factories read one file per label: a second label under the same name would
+// replace the first.
+QString Nom_libre(Envoi_etiquettes& e, const QStringList& lieux, const QString& adresse, const QString& nom,
+                  const QString& code, const QString& langue);
+// Takes the name of a file that gathers labels at its places: false (said, the labels stay in the
+// sending's folder) when another destination of this sending already took it there for other
+// labels, whose file this one would replace.
+bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QString& nom,
+                      const std::vector<Etiquette_portee>& etiquettes);
+
+// Uploads a destination's file `chemin` (of destination `i`) to an FTP address under `nom` (its
+// own name when empty). The labels of what waited under that name for the address are among
+// `etiquettes`, or were: once the upload succeeds, the waiting file is superseded and goes. When it
+// fails the file waits for the address's next send with the label files it carries and their codes,
+// by which its labels are counted once it leaves (transfer/dispatch/pending_ftp.h); a file waiting
+// under that name with other labels is never replaced (the upload is then neither sent nor kept).
+transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString& chemin, const QString& adresse,
+                                              const std::vector<Etiquette_portee>& etiquettes,
+                                              const QString& nom = QString());
 
 // What the labels of files neither uploaded nor kept for the next send are told: they stay in
 // the sending's folder `dossier`, not counted as sent.
 QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);
 
-// Sends what waits for the FTP addresses of the factory's label destinations, each address once,
-// whatever this sending holds for it: the .LLB files and the files of the other formats, which
-// carry their labels. Each label that leaves joins the sent-label list.
-void Renvoie_etiquettes_en_attente(Envoi_etiquettes& envoi);
+// The labels waiting for the FTP addresses of the factory's label destinations, as "code\tlangue".
+QStringList Etiquettes_en_attente_usine();
+
+// Sends what still waits for the FTP addresses of the factory's label destinations, each address
+// once: the .LLB files and the files of the other formats, which carry their labels; never a file
+// of a name this sending already sent or put to wait at that address. Each label that leaves joins
+// the sent-label list; it is given back with its destination (the first whose address it waited
+// for) and its mail item's display line.
+struct Etiquette_partie {
+    int destination = 1;
+    QString code;
+    QString ligne;
+};
+std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& envoi);
+
+// Removes a label file of the sending's folder that the destination under way took; when its mail
+// carries its files, only once the mail left (kept until then). True when it went now.
+bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin);
+// A file the destination under way appended to, as it was before (none: it did not exist): put back
+// when its mail does not leave, so that its labels are not appended twice.
+void Retient_etat_fichier(Envoi_etiquettes& e, const QString& chemin, const std::optional<QByteArray>& avant);
 
 // The folder where the files of a destination folder that takes none are kept.
 QString Dossier_poubelle();

@@ -14,7 +14,6 @@
 #include "label_delivery/sending/label_destination.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
-#include "labels/label_file/label_identity.h"
 #include "labels/scales/label_scales.h"
 #include "labels/simplification/simplification.h"
 #include "platform/system/file_names.h"
@@ -89,8 +88,8 @@ bool Prepare_fichier_texte(const QString& stem) {
                platform::Boutons::Ok, platform::Icone::Exclamation);
         return false;
     }
-    // The label is the one the list names, whatever its file's cleaned name reads as.
-    labels::Note_code_etiquette(foundation::REP_TEMP + nom, stem);
+    // A file of the factory's folder is named after its label, with its language's suffix: its own
+    // lines say which label it holds (label_destination.h, Code_etiquette).
     return true;
 }
 

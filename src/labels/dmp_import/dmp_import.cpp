@@ -123,7 +123,8 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
         const QString chemin = Chemin_fichier_llb(dossier, platform::Nom_fichier_nettoye(p.code), {});
         if (!platform::Ecrit_fichier_windows(chemin, Lignes_fichier_llb(p.lignes, {})))
             return refuse(QStringLiteral("écriture impossible du produit ") + p.code);
-        Note_code_etiquette(chemin, p.code);
+        // Without the note (journaled), the label goes by its lines' code, which named its file.
+        static_cast<void>(Note_code_etiquette(chemin, p.code));
     }
     return true;
 }

@@ -372,7 +372,7 @@ bool Marque_etiquette_sac(const QString& chemin) {
         return false;
     }
     // The same label, marked: it keeps the code it was filed under.
-    if (code) Note_code_etiquette(chemin, *code);
+    if (code) static_cast<void>(Note_code_etiquette(chemin, *code));
     return true;
 }
 

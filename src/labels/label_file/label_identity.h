@@ -22,7 +22,7 @@ inline const QString fichier_identites = QStringLiteral(".IDENTITES.TXT");
 // Notes the code of the label file just written at `chemin` (as its content is now); the notes of
 // files no longer there are dropped. False, journaled, when the note cannot be written: the label
 // is then known by its lines.
-bool Note_code_etiquette(const QString& chemin, const QString& code);
+[[nodiscard]] bool Note_code_etiquette(const QString& chemin, const QString& code);
 
 // The code noted for the label file at `chemin`, while its content is the one noted.
 std::optional<QString> Code_etiquette_note(const QString& chemin);

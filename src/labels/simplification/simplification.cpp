@@ -309,8 +309,9 @@ int Simplifie_etiquette(Lignes_detaillees& lignes, int16_t& nb_lignes, Lignes_si
             return 0;
         }
         // The file's name may have lost characters of the code, or hold a "_" of its own: the
-        // sending stamps the label under the code it was written for.
-        Note_code_etiquette(chemin, nom_base);
+        // sending stamps the label under the code it was written for (without the note, under
+        // what its lines and its name say, journaled).
+        static_cast<void>(Note_code_etiquette(chemin, nom_base));
     }
     Ecrit_journal(QStringLiteral("Etiquette simplifiée de ") + QString::number(compte) + QStringLiteral(" lignes"));
     return compte;

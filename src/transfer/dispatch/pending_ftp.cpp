@@ -35,10 +35,10 @@ QString Dossier_pret(const QString& adresse) {
     return {};
 }
 
-bool Envoi(const QString& chemin, const QString& adresse) {
+bool Envoi(const QString& chemin, const QString& adresse, const QString& nom) {
     const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
-    return foundation::Transfert_ftp(QStringLiteral("ENVOI"), chemin, QLatin1Char('/') + QFileInfo(chemin).fileName(),
-                                     a.hote, QString(), a.utilisateur, a.mot_de_passe, false);
+    return foundation::Transfert_ftp(QStringLiteral("ENVOI"), chemin, QLatin1Char('/') + nom, a.hote, QString(),
+                                     a.utilisateur, a.mot_de_passe, false);
 }
 
 }  // namespace
@@ -61,9 +61,11 @@ bool Porte_un_contenu(const QString& adresse, const QString& nom) {
     return QFileInfo(Dossier_contenu_attente(adresse, nom)).isDir();
 }
 
-bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu) {
+bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
+                        const QString& nom_attente) {
     const QString dossier = Dossier_pret(adresse);
-    const QString nom = QFileInfo(chemin).fileName();
+    const QString nom =
+        platform::Nom_fichier_nettoye(nom_attente.isEmpty() ? QFileInfo(chemin).fileName() : nom_attente);
     const QString copie = dossier + nom;
     const auto octets = platform::Lit_fichier_octets(chemin);
     const auto echec = [&] {
@@ -71,37 +73,56 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
         return false;
     };
     if (dossier.isEmpty() || !octets) return echec();
+    // What the new file carries is written apart first, then the copy takes the old one's place,
+    // then its list: until the end, what waited under that name is whole, and a stop between two
+    // steps never leaves a list naming a label its file does not hold.
     const QString porte = Dossier_contenu_attente(adresse, nom);
-    // An older file of that name goes with what it carried: the new one supersedes both, and a
-    // waiting file is never left without what it carries.
-    QFile::remove(copie);
-    QDir(porte).removeRecursively();
+    const QString porte_neuve = porte.chopped(1) + QStringLiteral(".nouveau/");
+    const QString porte_ancienne = porte.chopped(1) + QStringLiteral(".ancien/");
+    QDir(porte_neuve).removeRecursively();
+    QDir(porte_ancienne).removeRecursively();
+    // Something else standing where its list goes: nothing is changed.
+    const QFileInfo place(porte.chopped(1));
+    if (place.exists() && !place.isDir()) return echec();
     if (!contenu.empty()) {
         QString raison;
         bool garde = platform::Prepare_dossier_prive(dossier + QStringLiteral("_contenus/"), &raison) &&
-                     platform::Prepare_dossier_prive(porte, &raison);
+                     platform::Prepare_dossier_prive(porte_neuve, &raison);
         for (const auto& [nom_porte, octets_porte] : contenu) {
             if (!garde) break;
-            garde = platform::Remplace_fichier_octets(porte + platform::Nom_fichier_nettoye(nom_porte), octets_porte);
+            garde =
+                platform::Remplace_fichier_octets(porte_neuve + platform::Nom_fichier_nettoye(nom_porte), octets_porte);
         }
         if (!garde) {
-            QDir(porte).removeRecursively();
+            QDir(porte_neuve).removeRecursively();
             return echec();
         }
     }
     // Written through a temporary file renamed in place: a link standing under that name is
     // replaced, never written through.
     if (!platform::Remplace_fichier_octets(copie, *octets)) {
-        QDir(porte).removeRecursively();
+        QDir(porte_neuve).removeRecursively();
         return echec();
     }
+    const bool avait = QFileInfo(porte).isDir();
+    if (avait && !QDir().rename(porte.chopped(1), porte_ancienne.chopped(1))) {
+        QDir(porte_neuve).removeRecursively();
+        return echec();
+    }
+    if (!contenu.empty() && !QDir().rename(porte_neuve.chopped(1), porte.chopped(1))) {
+        if (avait) QDir().rename(porte_ancienne.chopped(1), porte.chopped(1));
+        QDir(porte_neuve).removeRecursively();
+        return echec();
+    }
+    QDir(porte_ancienne).removeRecursively();
     Ecrit_journal(QStringLiteral("Fichier mis en attente d'envoi FTP : ") + copie);
     return true;
 }
 
-Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu) {
-    if (Envoi(chemin, adresse)) return Issue_ftp::Envoye;
-    return Met_en_attente_ftp(chemin, adresse, contenu) ? Issue_ftp::En_attente : Issue_ftp::Non_envoye;
+Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
+                                       const QString& nom) {
+    if (Envoi(chemin, adresse, nom.isEmpty() ? QFileInfo(chemin).fileName() : nom)) return Issue_ftp::Envoye;
+    return Met_en_attente_ftp(chemin, adresse, contenu, nom) ? Issue_ftp::En_attente : Issue_ftp::Non_envoye;
 }
 
 bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
@@ -118,7 +139,7 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
         const QString chemin = dossier.absoluteFilePath(nom);
         Ecrit_journal(QStringLiteral("Renvoi du fichier en attente ") + nom);
         // It leaves the pending folder only once the server has it.
-        if (Envoi(chemin, adresse)) {
+        if (Envoi(chemin, adresse, nom)) {
             const QString porte = Dossier_contenu_attente(adresse, nom);
             if (parti) parti(nom, porte);
             QFile::remove(chemin);
@@ -127,6 +148,12 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
         }
     }
     return envoyes;
+}
+
+bool Retire_fichier_en_attente(const QString& adresse, const QString& nom) {
+    if (!platform::Efface_fichier(Dossier_attente_ftp(adresse) + nom)) return false;
+    QDir(Dossier_contenu_attente(adresse, nom)).removeRecursively();
+    return true;
 }
 
 }  // namespace transfer

@@ -33,11 +33,14 @@ QString Dossier_contenu_attente(const QString& adresse, const QString& nom);
 // What a waiting file carries: files by name and content.
 using Contenu_attente = std::vector<std::pair<QString, QByteArray>>;
 
-// Keeps a copy of the file for the address (it replaces an older pending file of the same name,
-// which the new one supersedes, and what that one carried). `contenu`: the files it carries,
-// written beside it; the copy is kept only with all of them. False, journaled, when it cannot be
-// made: nothing of it is left in the pending folder.
-bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu = {});
+// Keeps a copy of the file for the address, under `nom` (its own name when empty): it replaces an
+// older pending file of that name, which the new one supersedes, and what that one carried (a
+// caller whose new file does not carry all of it must not call this). `contenu`: the files it
+// carries, written beside it; the copy is kept only with all of them. False, journaled, when it
+// cannot be made: nothing of it is left in the pending folder, and what waited there under that
+// name still does.
+bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu = {},
+                        const QString& nom = QString());
 
 // What became of one file sent to an address.
 enum class Issue_ftp {
@@ -47,10 +50,10 @@ enum class Issue_ftp {
                  // full disk): the file is the caller's to keep
 };
 
-// Sends one local file to the address under "/" + its name. When the send fails the file waits
-// for that address with what it carries (Met_en_attente_ftp).
+// Sends one local file to the address under "/" + `nom` (its own name when empty). When the send
+// fails the file waits for that address under that name with what it carries (Met_en_attente_ftp).
 Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse,
-                                       const Contenu_attente& contenu = {});
+                                       const Contenu_attente& contenu = {}, const QString& nom = QString());
 // The same, true only when it was sent (a caller whose file stays in its folder whatever happens).
 bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
 
@@ -64,5 +67,9 @@ QStringList Renvoie_fichiers_en_attente(
 
 // Whether a waiting file carries files of its own (a label destination's file).
 bool Porte_un_contenu(const QString& adresse, const QString& nom);
+
+// Removes the file waiting for the address under `nom`, and what it carries: a file of that name
+// that left with all it carried has superseded it. False (Erreur_ecriture() says why) when it stays.
+[[nodiscard]] bool Retire_fichier_en_attente(const QString& adresse, const QString& nom);
 
 }  // namespace transfer

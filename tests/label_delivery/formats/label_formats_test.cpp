@@ -14,6 +14,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/printer_formats.h"
+#include "label_delivery/sending/label_destination.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
@@ -77,10 +78,10 @@ protected:
         factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(format);
         factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QString::fromUtf8(nom);
     }
-    // A label file of the work folder: its product line and a guaranteed value, both tagged, then
-    // `autres` lines.
+    // A label file of the work folder: its product line (`premiere`, or the product's name and the
+    // language unless French) and a guaranteed value, both tagged, then `autres` lines.
     QString Etiquette(const QString& code, int autres = 0, bool balises = true, const QString& type = QString(),
-                      const QString& langue = QStringLiteral("FR")) {
+                      const QString& langue = QStringLiteral("FR"), const QString& premiere = QString()) {
         labels::Lignes_simplifiees lignes(size_t(2 + autres));
         int n = 0;
         for (auto& l : lignes) {
@@ -96,8 +97,9 @@ protected:
             l.texte = QStringLiteral("Ligne ") + QString::number(++n);
             l.type_etiquette = type;
         }
-        lignes[0].texte =
-            QStringLiteral("ALIMENT ") + code + (langue == QLatin1String("FR") ? QString() : " " + langue);
+        lignes[0].texte = !premiere.isEmpty() ? premiere
+                                              : QStringLiteral("ALIMENT ") + code +
+                                                    (langue == QLatin1String("FR") ? QString() : " " + langue);
         lignes[1].texte = QStringLiteral("Protéine brute 16.5 %");
         if (balises) {
             lignes[0].balise = QStringLiteral("art*");
@@ -126,6 +128,22 @@ protected:
         Messages::Reponses_en_attente().clear();
         Messages::Repondre(reponses);
         return Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    }
+    // The local FTP server and the program that speaks to it; the good address, and one it refuses.
+    void Ftp(const testsupport::Serveur_ftp& serveur) {
+        foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        factories::usine.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    }
+    // The labels waiting for destination 1's address, each as "code/language", in its file's name.
+    static QStringList En_attente(const QString& nom) {
+        QStringList l;
+        for (const auto& p : Etiquettes_en_attente(factories::usine.FTP_FICHIER_ETIQ_DEST[1], nom))
+            l << p.code + QLatin1Char('/') + p.langue;
+        l.sort();
+        return l;
     }
     QString dossier, destination;
 };
@@ -448,10 +466,11 @@ TEST_F(Formats, ReglagesEtBalisesManquants) {
     Etiquette(QStringLiteral("E22001"));
     Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
-    EXPECT_EQ(
-        Messages::Textes(),
-        QStringList{"Le format ALL demande un nom de fichier destination fixe (par exemple ALL.TXT) : les "
-                    "étiquettes ne sont pas envoyées ni marquées envoyées, contrôlez les paramètres de l'usine !"});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le format ALL demande un nom de fichier destination fixe (par exemple ALL.TXT) : les "
+                          "étiquettes ne sont pas envoyées ni marquées envoyées, elles restent dans " +
+                          foundation::REP_TEMP + ", contrôlez les paramètres de l'usine !"});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
 
     Format("ZEFT");
     Etiquette(QStringLiteral("E22001"), 0, false);
@@ -462,6 +481,9 @@ TEST_F(Formats, ReglagesEtBalisesManquants) {
               (QStringList{"ATTENTION, vous avez oublié de renseigner les tag section de l'étiquette E22001, elle ne "
                            "peut être envoyée !",
                            "Fichier " + destination + "E22002.ZEFT créé !"}));
+    // The label without tags stays, unsent, for a sending once its tags are set.
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    QFile::remove(foundation::REP_TEMP + "E22001.LLB");
 
     factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + "absent/";
     Etiquette(QStringLiteral("E22003"));
@@ -470,7 +492,9 @@ TEST_F(Formats, ReglagesEtBalisesManquants) {
     EXPECT_EQ(Messages::Textes(),
               QStringList{"Le dossier destination des étiquettes " + dossier +
                           "absent/ n'existe pas : les étiquettes ne sont pas envoyées au format ZEFT ni marquées "
-                          "envoyées, contrôlez les paramètres de l'usine !"});
+                          "envoyées, elles restent dans " +
+                          foundation::REP_TEMP + ", contrôlez les paramètres de l'usine !"});
+    EXPECT_EQ(Reste(), QStringList{"E22003.LLB"});
 }
 
 // Over FTP every format uploads its files. A document the server refuses stays in the folder and
@@ -496,7 +520,7 @@ TEST_F(Formats, EnvoisFtp) {
     u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
     Format("RTF");
     Etiquette(QStringLiteral("E22002"));
-    e = Envoie({platform::Reponse::Ok});
+    e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
     EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22002"});
     EXPECT_TRUE(QFile::exists(destination + "E22002.RTF"));
@@ -508,7 +532,9 @@ TEST_F(Formats, EnvoisFtp) {
     const QString attente = transfer::Dossier_attente_ftp(refusee);
     u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
     ASSERT_EQ(transfer::Dossier_attente_ftp(bonne), attente);
-    e = Envoie({platform::Reponse::Ok});
+    e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Messages::Textes().last(),
+              "L'étiquette E22002, en attente depuis un envoi précédent, est partie avec cet envoi !");
     EXPECT_EQ(Codes(e), (QStringList{"E22002", "E22003"}));
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22002.RTF"));
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22003.RTF"));
@@ -552,7 +578,7 @@ TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
         Format(c.format, c.nom);
         u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
         Etiquette(QStringLiteral("E22001"), 0, true, QString(), QLatin1String(c.langue));
-        Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+        Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
         Messages::Reponses_en_attente().clear();
         EXPECT_TRUE(e.etiquettes_envoyees.empty());
         EXPECT_TRUE(Reste().isEmpty());
@@ -560,7 +586,11 @@ TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
         EXPECT_TRUE(transfer::Porte_un_contenu(bonne, QLatin1String(c.fichier)));
 
         u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
-        e = Envoie();
+        e = Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{QStringLiteral("L'étiquette E22001") +
+                              (QLatin1String(c.langue) == QLatin1String("NL") ? " (NL)" : "") +
+                              ", en attente depuis un envoi précédent, est partie avec cet envoi !"});
         EXPECT_EQ(Codes(e), QStringList{"E22001"});
         ASSERT_FALSE(e.etiquettes_envoyees.empty());
         EXPECT_EQ(e.etiquettes_envoyees.front().langue, QLatin1String(c.langue));
@@ -570,6 +600,133 @@ TEST_F(Formats, FichierEnAttenteCompteASonDepart) {
         e = Envoie();
         EXPECT_TRUE(e.etiquettes_envoyees.empty());
         QFile::remove(serveur.Racine() + QLatin1String(c.fichier));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Label printers' files named from the first line ("$NOM"): the French and Dutch labels of one
+// product, and another product whose first line reads the same, each get a file of their own,
+// holding its own label, and each is counted; on FTP too, also when a file of that name waits for
+// the address with another label, which then leaves under its own name.
+TEST_F(Formats, PremiereLigneCommuneChacunSonFichier) {
+    const QString porc = QStringLiteral("ALIMENT PORC");
+    const auto ecrit = [&] {
+        Etiquette(QStringLiteral("E22001"), 0, true, QString(), QStringLiteral("FR"), porc);
+        Etiquette(QStringLiteral("E22001"), 0, true, QString(), QStringLiteral("NL"), porc);
+        Etiquette(QStringLiteral("E22002"), 0, true, QString(), QStringLiteral("FR"), porc);
+    };
+    const QStringList attendus{"E22001/FR", "E22001/NL", "E22002/FR"};
+    const auto codes = [](const Envoi_etiquettes& e) {
+        QStringList l;
+        for (const auto& x : e.etiquettes_envoyees) l << x.code + QLatin1Char('/') + x.langue;
+        l.sort();
+        return l;
+    };
+    // The label each file holds: its header names the label's file (E22001_NL for the Dutch one).
+    const auto contient = [](const QByteArray& octets, const char* code) {
+        return octets.contains(QByteArray(code) + ",") || octets.contains('"' + QByteArray(code) + '"');
+    };
+    for (const char* format : {"DMP", "ETI", "NC"}) {
+        SCOPED_TRACE(format);
+        Vide_destination();
+        Format(format, "$NOM");
+        ecrit();
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(codes(e), attendus);
+        const QString x = QStringLiteral(".") + QLatin1String(format);
+        EXPECT_EQ(Fichiers(), (QStringList{"ALIMENT_PORC" + x, "ALIMENT_PORC_FR" + x, "ALIMENT_PORC_NL" + x}));
+        EXPECT_TRUE(Reste().isEmpty());
+        if (QLatin1String(format) == QLatin1String("ETI")) continue;  // plain text: no header
+        EXPECT_TRUE(contient(testsupport::Lit_fichier(destination + "ALIMENT_PORC" + x), "E22001"));
+        EXPECT_TRUE(contient(testsupport::Lit_fichier(destination + "ALIMENT_PORC_NL" + x), "E22001_NL"));
+        EXPECT_TRUE(contient(testsupport::Lit_fichier(destination + "ALIMENT_PORC_FR" + x), "E22002"));
+    }
+
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Ftp(serveur);
+    Format("DMP", "$NOM");
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22003"), 0, true, QString(), QStringLiteral("FR"), porc);
+    Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(En_attente("ALIMENT_PORC.DMP"), QStringList{"E22003/FR"});
+    serveur.Refuse_les_envois(false);
+    ecrit();
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Messages::Textes().last(),
+              "L'étiquette E22003, en attente depuis un envoi précédent, est partie avec cet envoi !");
+    EXPECT_EQ(codes(e), (QStringList{"E22001/FR", "E22001/NL", "E22002/FR", "E22003/FR"}));
+    const QString r = serveur.Racine();
+    EXPECT_TRUE(contient(testsupport::Lit_fichier(r + "ALIMENT_PORC.DMP"), "E22003"));
+    EXPECT_TRUE(contient(testsupport::Lit_fichier(r + "ALIMENT_PORC_FR.DMP"), "E22001"));
+    EXPECT_TRUE(contient(testsupport::Lit_fichier(r + "ALIMENT_PORC_NL.DMP"), "E22001_NL"));
+    EXPECT_TRUE(contient(testsupport::Lit_fichier(r + "ALIMENT_PORC_FR_2.DMP"), "E22002"));
+    EXPECT_TRUE(En_attente("ALIMENT_PORC.DMP").isEmpty());
+}
+
+// A file that gathers labels under one name (LIM, a fixed DMP, NC or ETI name, a fixed document, a
+// combined LLB file, ALL), the server refusing two sends in a row, each with its own label: the
+// second file takes the first's label with its own, and waits carrying both. When the server
+// accepts, one upload carries them all (with a new label, or alone at the end of a send without
+// one), each is counted, and nothing waits any more.
+TEST_F(Formats, FichierEnAttenteRejointParLesEtiquettesSuivantes) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Ftp(serveur);
+    const struct {
+        const char *format, *nom, *fichier;
+        bool nouvelle;  // the accepted send brings a label of its own
+    } cas[] = {
+        {"LIM", "", "LIM.LIM", true},      {"LIM", "", "LIM.LIM", false},      {"DMP", "ETIQ.DMP", "ETIQ.DMP", true},
+        {"NC", "ETIQ", "ETIQ.NC", true},   {"ETI", "ETIQ", "ETIQ.ETI", true},  {"RTF", "TOUTES", "TOUTES.RTF", true},
+        {"LLB", "ETIQ", "ETIQ.LLB", true}, {"LLB", "ETIQ", "ETIQ.LLB", false}, {"ALL", "ETIQ", "ETIQ.ALL", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.fichier) + (c.nouvelle ? " avec une nouvelle" : " seule"));
+        QDir(foundation::REP_TEMP + "AttenteFTP").removeRecursively();
+        QFile::remove(serveur.Racine() + QLatin1String(c.fichier));
+        Vide_destination();
+        Format(c.format, c.nom);
+        const QString fichier = QLatin1String(c.fichier);
+        serveur.Refuse_les_envois(true);
+        QByteArray llb = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+        Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(En_attente(fichier), QStringList{"E22001/FR"});
+        llb += testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+        e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        EXPECT_TRUE(e.etiquettes_envoyees.empty());
+        EXPECT_EQ(En_attente(fichier), (QStringList{"E22001/FR", "E22002/FR"}));
+        const QByteArray attente = testsupport::Lit_fichier(
+            transfer::Dossier_attente_ftp(factories::usine.FTP_FICHIER_ETIQ_DEST[1]) + fichier);
+        EXPECT_TRUE(attente.contains("ALIMENT E22001") && attente.contains("ALIMENT E22002"));
+        EXPECT_EQ(Messages::Textes().last(),
+                  "Les étiquettes E22001, E22002 attendent leur envoi FTP dans " + foundation::REP_TEMP +
+                      "AttenteFTP/ : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas marquées "
+                      "envoyées !");
+        EXPECT_TRUE(Reste().isEmpty());
+
+        serveur.Refuse_les_envois(false);
+        if (c.nouvelle) llb += testsupport::Lit_fichier(Etiquette(QStringLiteral("E22003")));
+        e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(Codes(e),
+                  c.nouvelle ? (QStringList{"E22001", "E22002", "E22003"}) : (QStringList{"E22001", "E22002"}));
+        const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + fichier);
+        EXPECT_TRUE(recu.contains("ALIMENT E22001") && recu.contains("ALIMENT E22002")) << recu.toStdString();
+        EXPECT_EQ(recu.contains("ALIMENT E22003"), c.nouvelle);
+        // The combined file holds each label once.
+        if (QLatin1String(c.format) == QLatin1String("LLB")) {
+            EXPECT_EQ(recu, llb);
+        }
+        EXPECT_TRUE(Messages::Textes().contains(
+            "Les étiquettes E22001, E22002, en attente depuis un envoi précédent, sont parties avec cet envoi !"))
+            << Messages::Textes().join('\n').toStdString();
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+        EXPECT_TRUE(Reste().isEmpty());
     }
 }
 

@@ -808,7 +808,10 @@ TEST_F(Plateforme, EnvoiDeLaRechercheEnregistreCeQuiEstParti) {
     EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "G100", "FR"),
               labels::Date_envoi_sans_ligne());
 
+    Messages::Repondre(platform::Reponse::Ok);
     Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"L'étiquette G100, en attente depuis un envoi précédent, est partie avec cet envoi !"});
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "G100.LLB"));
     EXPECT_FALSE(QFile::exists(attente + "G100.LLB"));
     const QDateTime date = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "G100", "FR");

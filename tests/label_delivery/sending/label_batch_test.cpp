@@ -161,9 +161,17 @@ protected:
         testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
         return dossier + QStringLiteral("fichier/etiquettes/");
     }
-    QString Poubelle_message() const {
+    QString Poubelle_message(const QString& codes = QStringLiteral("E22001")) const {
         return "Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont gardés dans " +
-               Dossier_poubelle() + " et ne sont pas comptés comme envoyés !";
+               Dossier_poubelle() + " et ne sont pas comptés comme envoyés ! Les étiquettes " + codes +
+               " restent dans " + foundation::REP_TEMP + " pour un prochain envoi.";
+    }
+    QString Attente_message(const QString& codes) const {
+        const bool une = !codes.contains(',');
+        return (une ? "L'étiquette " : "Les étiquettes ") + codes +
+               (une ? " attend son envoi FTP dans " : " attendent leur envoi FTP dans ") + foundation::REP_TEMP +
+               "AttenteFTP/ : Pirandel essaiera de " + (une ? "l'" : "les ") + "envoyer au prochain envoi, " +
+               (une ? "elle n'est pas marquée envoyée !" : "elles ne sont pas marquées envoyées !");
     }
     QString dossier, vrac, sac;
 };
@@ -250,7 +258,8 @@ TEST_F(Envoi, VersionDansLeNomEtFichierCombine) {
     EXPECT_TRUE(Reste().isEmpty());
 }
 
-// A folder that takes no file: the labels are kept in POUBELLE/, said, and not counted as sent.
+// A folder that takes no file: the labels are copied into POUBELLE/, said, not counted as sent, and
+// stay in the work folder.
 // A copy that fails keeps its label in the work folder, unsent, and says why.
 TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     auto& u = factories::usine;
@@ -261,10 +270,10 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
     EXPECT_TRUE(QFile::exists(Dossier_poubelle() + "E22001.LLB"));
     EXPECT_EQ(u.CHEMIN_FICHIER_ETIQ_DEST[1], Dossier_poubelle());
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont gardés "
-                          "dans " +
-                          Dossier_poubelle() + " et ne sont pas comptés comme envoyés !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{Poubelle_message()});
+    // The label, not delivered, stays for a later sending.
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    QFile::remove(foundation::REP_TEMP + "E22001.LLB");
 
     // The factory's file there is marked read-only: it is never replaced.
     u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
@@ -284,29 +293,32 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
 }
 
-// A format the program does not know, and a channel nothing sends to: said, nothing
-// counted as sent, and the files do not linger for a later sending.
+// A format the program does not know, and a channel nothing sends to: said, nothing counted as
+// sent, and the labels stay in the work folder, which the message names.
 TEST_F(Envoi, FormatOuCanalSansEnvoi) {
     const struct {
         const char *canal, *format, *message;
     } cas[] = {
         {"TEXTE", "XYZ",
          "Les étiquettes ne peuvent pas être envoyées au format XYZ : elles ne sont pas envoyées ni marquées "
-         "envoyées, contrôlez les paramètres de l'usine !"},
+         "envoyées, elles restent dans <d>, contrôlez les paramètres de l'usine !"},
         {"INCONNU", "LLB",
-         "Aucun envoi d'étiquettes n'est possible vers une destination de type INCONNU : contrôlez les paramètres "
-         "de l'usine !"},
+         "Aucun envoi d'étiquettes n'est possible vers une destination de type INCONNU : les étiquettes ne sont "
+         "pas envoyées ni marquées envoyées, elles restent dans <d>, contrôlez les paramètres de l'usine !"},
     };
     for (const auto& c : cas) {
         Messages::Efface();
         factories::usine.TYPE_DEST_ETIQ[1] = QLatin1String(c.canal);
         factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(c.format);
-        Etiquette(QStringLiteral("E22001"));
+        const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
         Messages::Repondre(platform::Reponse::Ok);
         const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
         EXPECT_TRUE(e.etiquettes_envoyees.empty());
-        EXPECT_EQ(Messages::Textes(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_TRUE(Reste().isEmpty());
+        EXPECT_EQ(Messages::Textes(),
+                  QStringList{QString::fromUtf8(c.message).replace(QStringLiteral("<d>"), foundation::REP_TEMP)});
+        // The label stays where the user is told it is, for a sending once the settings are right.
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
         EXPECT_TRUE(QDir(vrac).entryList({"*.LLB"}, QDir::Files).isEmpty());
     }
 }
@@ -325,7 +337,7 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
     const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
     EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22001"});
@@ -335,20 +347,23 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     EXPECT_EQ(Messages::Textes(),
               (QStringList{"Problème de transfert FTP !",
                            "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera "
-                           "de les renvoyer automatiquement au prochain envoi."}));
+                           "de les renvoyer automatiquement au prochain envoi.",
+                           Attente_message("E22001")}));
 
-    // The server accepts: the waiting label leaves first, then the new one.
+    // The server accepts: the new label leaves, then the waiting one, and the user is told.
     Messages::Efface();
     u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
     const QByteArray e2 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
-    Messages::Repondre(platform::Reponse::Ok);
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
-    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/FR"}));
+    EXPECT_EQ(Codes(e), (QStringList{"E22002/FR", "E22001/FR"}));
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), e1);
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
     EXPECT_FALSE(QFile::exists(attente + "E22001.LLB"));
-    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier E22002 a été créé sous ftp://" + serveur.Utilisateur() + "@" +
-                                              serveur.Hote() + " !"});
+    EXPECT_EQ(
+        Messages::Textes(),
+        (QStringList{"Le fichier E22002 a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !",
+                     "L'étiquette E22001, en attente depuis un envoi précédent, est partie avec cet envoi !"}));
     EXPECT_TRUE(Reste().isEmpty());
 
     QString journal;
@@ -437,7 +452,8 @@ TEST_F(Envoi, CourrielEtConfirmations) {
     EXPECT_TRUE(recus[1].Entete("to").contains(QLatin1String("formulateur@moulin.fr")));
     EXPECT_TRUE(recus[1].pieces_jointes.isEmpty());
 
-    // No mail server: nothing leaves, nothing is counted.
+    // No mail server: nothing leaves, nothing is counted, and the label stays in the work folder,
+    // where the user is told it is.
     site.ADRESSE_SMTP.clear();
     Etiquette(QStringLiteral("E22002"));
     Messages::Efface();
@@ -445,9 +461,12 @@ TEST_F(Envoi, CourrielEtConfirmations) {
     e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     Messages::Reponses_en_attente().clear();
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
-    EXPECT_TRUE(Messages::Textes().contains(
-        "Les étiquettes n'ont pas été envoyées à etiquettes@usine.fr : elles ne sont pas marquées envoyées !"))
+    EXPECT_TRUE(
+        Messages::Textes().contains("Les étiquettes E22002 n'ont pas été envoyées à etiquettes@usine.fr : "
+                                    "elles restent dans " +
+                                    foundation::REP_TEMP + " et ne sont pas marquées envoyées !"))
         << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
 }
 
 // A send in which the bulk destination fails (its FTP server down, its mail refused, its folder
@@ -479,12 +498,14 @@ TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
          {"Problème de transfert FTP !",
           "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
           "automatiquement au prochain envoi.",
-          cree}},
+          cree, Attente_message("E22001")}},
         {"courriel refusé",
          "EMAIL",
          vrac,
          QString(),
-         {"Les étiquettes n'ont pas été envoyées à etiquettes@usine.fr : elles ne sont pas marquées envoyées !", cree}},
+         {"Les étiquettes E22001 n'ont pas été envoyées à etiquettes@usine.fr : elles restent dans " +
+              foundation::REP_TEMP + " et ne sont pas marquées envoyées !",
+          cree}},
         {"dossier impossible", "TEXTE", impossible, QString(), {Poubelle_message(), cree}},
     };
     for (const auto& c : cas) {
@@ -509,6 +530,7 @@ TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
         EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
         EXPECT_EQ(Messages::Textes(), c.messages);
         QFile::remove(foundation::REP_TEMP + "E22001.LLB");
+        QDir(foundation::REP_TEMP + "AttenteFTP").removeRecursively();
     }
 }
 
@@ -801,17 +823,20 @@ TEST_F(Envoi, EtiquetteEnAttentePartSansNouvelleEtiquetteASaDestination) {
     u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
     u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
     const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(Messages::Textes().last(), Attente_message("E22001S"));
     EXPECT_EQ(testsupport::Lit_fichier(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"), s1);
 
     u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     Etiquette(QStringLiteral("E22002"));
     Messages::Efface();
-    Messages::Repondre(platform::Reponse::Ok);
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
-    EXPECT_EQ(Codes(e), (QStringList{"E22001S/FR", "E22002/FR"}));
+    EXPECT_EQ(Codes(e), (QStringList{"E22002/FR", "E22001S/FR"}));
+    EXPECT_EQ(Messages::Textes().last(),
+              "L'étiquette E22001S, en attente depuis un envoi précédent, est partie avec cet envoi !");
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
     EXPECT_TRUE(QFile::exists(vrac + "E22002.LLB"));
     EXPECT_FALSE(QFile::exists(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"));
@@ -907,4 +932,184 @@ TEST_F(Envoi, EtiquetteCompteeSousLeCodeDeSonFichier) {
     codes.sort();
     EXPECT_EQ(codes, (QStringList{"E22/002/NL", "E22_003/FR", "E22_007/NL", "E22_008/FR", "G100+M1/FR"}));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// Labels waiting for their FTP address since earlier sends, the server having refused two sends in
+// a row: each send names every label that waits; the send that the server accepts, even without a
+// label of its own, says which of them left and mails the destination's confirmation for them, as
+// for any label delivered there.
+TEST_F(Envoi, EtiquettesEnAttentePartiesDitesEtConfirmees) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    Serveur_ftp_pret();
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    u.ENVOI_EMAIL_CONF_ETIQ[1] = true;
+    u.ADRESSE_CONF_ETIQ_1[1] = QStringLiteral("moi");
+    const QString probleme = QStringLiteral("Problème de transfert FTP !");
+    const QString promesse = QStringLiteral(
+        "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
+        "automatiquement au prochain envoi.");
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(Messages::Textes(), (QStringList{probleme, promesse, Attente_message("E22001")}));
+    Etiquette(QStringLiteral("E22002"), QString(), QStringLiteral("NL"));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(Messages::Textes(), (QStringList{probleme, promesse, Attente_message("E22001, E22002 (NL)")}));
+    EXPECT_TRUE(smtp.Messages(1, 500).isEmpty());  // nothing delivered, nothing confirmed
+
+    serveur.Refuse_les_envois(false);
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), (QStringList{"E22001/FR", "E22002/NL"}));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Les étiquettes E22001, E22002 (NL), en attente depuis un envoi précédent, sont parties "
+                          "avec cet envoi !"});
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22001.LLB"));
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22002_NL.LLB"));
+    const auto recus = smtp.Messages(1);
+    ASSERT_EQ(recus.size(), 1);
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Envoi d'étiquettes pour l'usine de L'ISLE"));
+    EXPECT_TRUE(recus[0].Entete("to").contains(QLatin1String("formulateur@moulin.fr")));
+    EXPECT_TRUE(recus[0].corps.contains(QLatin1String("E22001")) && recus[0].corps.contains(QLatin1String("E22002")))
+        << recus[0].corps.toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+}
+
+// A send in which the bulk destination fails, in every format and every way (its server refusing the
+// upload, its server out of reach with no pending folder to be had, its mail refused, its folder
+// missing), while the bag destination delivers: each label ends either in what its destination
+// received and counted, or uncounted, still in the work folder or the pending folder, and named to
+// the user (or its place said). Once the fault is mended, a send with nothing new delivers every
+// label left, each once, and leaves nothing behind.
+TEST_F(Envoi, ChaqueEtiquetteLivreeEtCompteeOuGardeeEtDite) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    Serveur_ftp_pret();
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    // A label file with tags (the ALL and ZEFT formats take only tagged lines).
+    const auto etiquette = [&](const QString& code, const QString& type, const QString& langue) {
+        labels::Lignes_simplifiees lignes(2);
+        for (auto& l : lignes) {
+            l.numero_etiquette = 500001;
+            l.nom_produit = QStringLiteral("ALIMENT ") + code;
+            l.code_produit = code;
+            l.version_affichee = 3;
+            l.police = QStringLiteral("Arial");
+            l.taille = 8;
+            l.langue = langue;
+            l.type_etiquette = type;
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT ") + code + QLatin1Char(' ') + langue;
+        lignes[0].balise = QStringLiteral("art*");
+        lignes[1].texte = QStringLiteral("Protéine brute 16 %");
+        lignes[1].balise = QStringLiteral("GAR,GAR");
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        ASSERT_TRUE(labels::Note_code_etiquette(chemin, code));
+    };
+    const QStringList vrac_attendues{"E22001/FR", "E22001/NL"};
+    const struct {
+        const char *format, *nom;
+    } formats[] = {
+        {"LLB", ""}, {"LLB", "ETIQ"},   {"ETQ", ""}, {"LIM", ""},     {"ALL", "ETIQ"}, {"ZEFT", ""},
+        {"RTF", ""}, {"RTF", "TOUTES"}, {"DMP", ""}, {"DMP", "$NOM"}, {"NC", "ETIQ"},  {"ETI", ""},
+    };
+    enum class Panne { Ftp_refuse, Ftp_injoignable, Courriel_refuse, Dossier_absent };
+    for (const auto& f : formats) {
+        for (const Panne panne :
+             {Panne::Ftp_refuse, Panne::Ftp_injoignable, Panne::Courriel_refuse, Panne::Dossier_absent}) {
+            SCOPED_TRACE(std::string(f.format) + " \"" + f.nom + "\" panne " + std::to_string(int(panne)));
+            for (const QString& d : {foundation::REP_TEMP, vrac, sac, serveur.Racine()}) {
+                QDir(d).removeRecursively();
+                QDir().mkpath(d);
+            }
+            u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+            u.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(f.format);
+            u.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(f.nom);
+            u.CHEMIN_FICHIER_ETIQ_DEST[1] = panne == Panne::Dossier_absent ? dossier + "absent/" : vrac;
+            u.TYPE_DEST_ETIQ[1] = panne == Panne::Courriel_refuse  ? QStringLiteral("EMAIL")
+                                  : panne == Panne::Dossier_absent ? QStringLiteral("TEXTE")
+                                                                   : QStringLiteral("FTP");
+            u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+            u.FTP_FICHIER_ETIQ_DEST[1] =
+                panne == Panne::Ftp_injoignable ? QStringLiteral("ftp://user:pw@127.0.0.1:1") : bonne;
+            u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
+            site.ADRESSE_SMTP = panne == Panne::Courriel_refuse ? QStringLiteral("127.0.0.1:1") : smtp.Adresse();
+            serveur.Refuse_les_envois(panne == Panne::Ftp_refuse);
+            if (panne == Panne::Ftp_injoignable)
+                testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+            etiquette(QStringLiteral("E22001"), QString(), QStringLiteral("FR"));
+            etiquette(QStringLiteral("E22001"), QString(), QStringLiteral("NL"));
+            etiquette(QStringLiteral("E22001S"), QStringLiteral("S"), QStringLiteral("FR"));
+            Messages::Efface();
+            Messages::Reponses_en_attente().clear();
+            for (int k = 0; k < 12; ++k) Messages::Repondre(platform::Reponse::Ok);
+            Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+            Messages::Reponses_en_attente().clear();
+            // The bag label reached its folder and is counted; no bulk label is.
+            EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+            EXPECT_TRUE(QFile::exists(sac + "E22001S.LLB"));
+            const QStringList attente = Etiquettes_en_attente_usine();
+            const QStringList textes = Messages::Textes();
+            for (const QString& l : vrac_attendues) {
+                const QString code = l.section('/', 0, 0), langue = l.section('/', 1);
+                const bool ici = QFile::exists(labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue));
+                const bool attend = attente.contains(code + '\t' + langue);
+                EXPECT_TRUE(ici != attend) << l.toStdString() << " ici " << ici << " en attente " << attend;
+                EXPECT_TRUE(std::any_of(textes.begin(), textes.end(), [&](const QString& t) {
+                    return t.contains(code) || t.contains("restent dans " + foundation::REP_TEMP);
+                })) << textes.join('\n').toStdString();
+            }
+
+            // The fault mended: the labels left behind leave, each once.
+            u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+            u.FTP_FICHIER_ETIQ_DEST[1] = bonne;
+            site.ADRESSE_SMTP = smtp.Adresse();
+            serveur.Refuse_les_envois(false);
+            QFile::remove(foundation::REP_TEMP + "AttenteFTP");
+            const int courriels = int(smtp.Messages(0, 0).size());
+            for (int k = 0; k < 12; ++k) Messages::Repondre(platform::Reponse::Ok);
+            e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+            Messages::Reponses_en_attente().clear();
+            QStringList codes = Codes(e);
+            codes.sort();
+            EXPECT_EQ(codes, vrac_attendues);
+            EXPECT_TRUE(QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files).isEmpty());
+            EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+            // What the destination received holds each label.
+            QByteArray recu;
+            if (panne == Panne::Courriel_refuse) {
+                const auto recus = smtp.Messages(courriels + 1);
+                for (qsizetype k = courriels; k < recus.size(); ++k)
+                    for (const auto& p : recus[k].pieces_jointes) recu += p.contenu;
+            } else {
+                const QString ou = panne == Panne::Dossier_absent ? vrac : serveur.Racine();
+                for (const QString& n : QDir(ou).entryList(QDir::Files)) recu += testsupport::Lit_fichier(ou + n);
+            }
+            EXPECT_TRUE(recu.contains("ALIMENT E22001 FR")) << recu.left(2000).toStdString();
+            EXPECT_TRUE(recu.contains("ALIMENT E22001 NL")) << recu.left(2000).toStdString();
+            EXPECT_FALSE(recu.contains("ALIMENT E22001S"));
+        }
+    }
 }

@@ -449,13 +449,22 @@ TEST_F(Envoi, MiseEnAttenteAvecSonContenuOuPasDuTout) {
     // The waiting files list holds the file alone, never what it carries.
     EXPECT_EQ(QDir(attente).entryList(QDir::Files), QStringList{"L.LIM"});
 
-    // Its contents cannot be written (a file stands where their folder goes): nothing is kept,
-    // neither the new file nor the old one it would supersede.
+    // Its contents cannot be written (a file stands where their folder goes): the new file is not
+    // kept, and the one waiting under its name still waits, with what it carries.
     testsupport::Ecrit_fichier(fichier, "lim 2\r\n");
+    const QString contenus = attente + "_contenus";
+    ASSERT_TRUE(QDir().rename(contenus, contenus + "_"));
+    testsupport::Ecrit_fichier(contenus, "bouchon");
+    EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::Non_envoye);
+    EXPECT_EQ(testsupport::Lit_fichier(attente + "L.LIM"), "lim\r\n");
+    QFile::remove(contenus);
+    ASSERT_TRUE(QDir().rename(contenus + "_", contenus));
+    EXPECT_EQ(testsupport::Lit_fichier(porte + "1.LLB"), "etiquette\r\n");
+    // A file standing where its list goes: the same.
     QDir(porte).removeRecursively();
     testsupport::Ecrit_fichier(porte.chopped(1), "bouchon");
     EXPECT_EQ(Envoie_ou_met_en_attente_ftp(fichier, en_panne, contenu), Issue_ftp::Non_envoye);
-    EXPECT_FALSE(QFile::exists(attente + "L.LIM"));
+    EXPECT_EQ(testsupport::Lit_fichier(attente + "L.LIM"), "lim\r\n");
     QFile::remove(porte.chopped(1));
 
     // Superseded by a file carrying nothing: what the old one carried goes.
