@@ -12,6 +12,7 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "production/corrections_tab/production_records.h"
+#include "production/text_files/drop_folder.h"
 #include "production/text_files/production_files.h"
 
 namespace production {
@@ -240,6 +241,9 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
             return false;
     }
     const QStringList lignes = Lignes_fichier(g, code_usine);
+    // Lines already posted from this file, changed here, would be posted again.
+    if (!Accepte_reecriture_fichier(chemin, platform::Lit_lignes_windows(chemin).value_or(QStringList()), lignes))
+        return false;
     const QString affiche = QDir::toNativeSeparators(chemin);
     const bool ecrit = lignes.isEmpty() ? (!QFile::exists(chemin) || QFile::remove(chemin))
                                         : platform::Ecrit_fichier_windows(chemin, lignes);
@@ -293,10 +297,12 @@ bool Change_dates_fichier(const QString& chemin, bool frmm) {
                 texte_nouvelle + QStringLiteral(" ?"),
             platform::Boutons::OuiNon) != platform::Reponse::Oui)
         return false;
+    const QStringList redatees = Lignes_redatees(*lignes, *nouvelle, frmm);
+    if (!Accepte_reecriture_fichier(chemin, *lignes, redatees)) return false;
     {
         foundation::Sablier sablier;
         // The new file is complete before it takes the old one's name.
-        if (!platform::Ecrit_fichier_windows(chemin, Lignes_redatees(*lignes, *nouvelle, frmm))) {
+        if (!platform::Ecrit_fichier_windows(chemin, redatees)) {
             platform::MsgBox(QStringLiteral("Impossible d'écrire le fichier ") + affiche + QStringLiteral(" !"));
             return false;
         }

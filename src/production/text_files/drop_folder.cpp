@@ -73,6 +73,21 @@ QString Genre_code() {
 using Identite = std::tuple<QString, QString, QString, int32_t, int32_t, int32_t>;
 Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.formule, l.version, l.jour, l.rang}; }
 
+// A line read, by its identity in its file: `rangs` counts the lines of each fields met so far.
+Ligne_de_fichier Ligne_identifiee(const QString& fichier, const Ligne_lue& lue,
+                                  std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t>& rangs) {
+    Ligne_de_fichier o;
+    o.fichier = fichier;
+    o.code = lue.code.trimmed();
+    o.formule = lue.formule;
+    o.version = lue.version;
+    o.jour = Jour_entier(lue.date);
+    o.rang = rangs[{o.code, o.formule, o.version, o.jour}]++;
+    o.tonnes = lue.tonnes;
+    o.numero = lue.numero;
+    return o;
+}
+
 // The byte after each line of the file's whole lines, by line number (from 1).
 std::vector<qint64> Fins_de_lignes(const QByteArray& octets, qint64 fin) {
     std::vector<qint64> fins{0};
@@ -266,7 +281,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto du_fichier = [&](const Ligne_memorisee& m) {
             return m.ligne.fichier == f.nom && (!wup || m.ligne.jour == Jour_entier(jour_wup));
         };
-        bool connu = std::any_of(memoire.begin(), memoire.end(), du_fichier);
+        // Lines of that name remembered, of any year.
+        const auto du_nom = [&](const Ligne_memorisee& m) { return m.ligne.fichier == f.nom; };
+        bool connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
         const auto ligne_fichier = std::find_if(fichiers_memorises.begin(), fichiers_memorises.end(),
                                                 [&](const Fichier_memorise& m) { return m.nom == f.nom; });
         // Dropped again: a file that begins with what a file of that name taken away held is that
@@ -295,7 +312,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 for (Ligne_memorisee& m : memoire)
                     if (m.ligne.fichier == ancien->nom) m.ligne.fichier = f.nom;
                 indexe();
-                connu = std::any_of(memoire.begin(), memoire.end(), du_fichier);
+                connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
             }
         }
         // Read before its lines were remembered one by one: the bytes then read were taken; when the
@@ -317,15 +334,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 f.garde = illisible = true;
                 continue;
             }
-            Ligne_de_fichier o;
-            o.fichier = f.nom;
-            o.code = lue.code.trimmed();
-            o.formule = lue.formule;
-            o.version = lue.version;
-            o.jour = Jour_entier(lue.date);
-            o.rang = rangs[{o.code, o.formule, o.version, o.jour}]++;
-            o.tonnes = lue.tonnes;
-            o.numero = lue.numero;
+            Ligne_de_fichier o = Ligne_identifiee(f.nom, lue, rangs);
             const auto trouvee = index.find(Identite_de(o));
             const auto m = trouvee == index.end() ? memoire.end() : memoire.begin() + qsizetype(trouvee->second);
             if (m != memoire.end()) vues[size_t(m - memoire.begin())] = true;
@@ -524,6 +533,40 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
                             QStringLiteral(") : un nouveau fichier de ce nom serait pris pour lui.");
         }
     }
+}
+
+bool Accepte_reecriture_fichier(const QString& chemin, const QStringList& avant, const QStringList& apres) {
+    if (!Usine_frmm() || !Meme_dossier(QFileInfo(chemin).absolutePath(), usine.CHEMIN_RECUP_USINE)) return true;
+    const QString nom = platform::Nom_brut_lisible(QFile::encodeName(QFileInfo(chemin).fileName()));
+    std::set<Identite> integrees;
+    try {
+        for (const Ligne_memorisee& m : Registre_fichiers().Lignes())
+            if (m.etat == Etat_ligne::Integree && m.ligne.fichier == nom) integrees.insert(Identite_de(m.ligne));
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        return true;
+    }
+    if (integrees.empty()) return true;
+    const auto identites = [&](const QStringList& lignes) {
+        std::set<Identite> ids;
+        std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t> rangs;
+        for (const Ligne_lue& lue : Lignes_frmm(lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES))
+            if (lue.probleme.isEmpty()) ids.insert(Identite_de(Ligne_identifiee(nom, lue, rangs)));
+        return ids;
+    };
+    const std::set<Identite> anciennes = identites(avant), nouvelles = identites(apres);
+    // Posted lines that go, while lines nobody posted come: what changed would be posted again.
+    int changees = 0;
+    for (const Identite& i : anciennes) changees += integrees.count(i) && !nouvelles.count(i) ? 1 : 0;
+    const bool ajoutees = std::any_of(nouvelles.begin(), nouvelles.end(),
+                                      [&](const Identite& i) { return !anciennes.count(i) && !integrees.count(i); });
+    if (changees == 0 || !ajoutees) return true;
+    return platform::MsgBox(QString::number(changees) +
+                                QStringLiteral(" ligne(s) de ce fichier déjà intégrée(s) dans ORBEN changent de code, "
+                                               "de version ou de jour : la prochaine récupération les intégrerait une "
+                                               "seconde fois (corrigez plutôt le tonnage dans ORBEN). Enregistrer "
+                                               "quand même ?"),
+                            platform::Boutons::OuiNon) == platform::Reponse::Oui;
 }
 
 }  // namespace production

@@ -61,4 +61,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
 void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne_erreur>& erreurs,
                                  QStringList& messages);
 
+// Before a file of the drop folder is written again by the program (saved from "Visualiser un
+// fichier", given new days): lines of it already posted whose code, version or day the new text
+// changes would be new lines to the next retrieval, posted a second time. Asked first ("Non": the
+// file is not written); True when nothing of the kind is at stake (another folder, another format,
+// no line posted, or the own database unable to tell, which is journaled).
+bool Accepte_reecriture_fichier(const QString& chemin, const QStringList& avant, const QStringList& apres);
+
 }  // namespace production

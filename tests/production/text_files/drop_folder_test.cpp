@@ -265,6 +265,20 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
     etat = Recupere(Issue_recuperation::Rien);
     EXPECT_TRUE(etat.messages.isEmpty());
 
+    // A posted line's version changed in the editor would be a new line, posted again: asked
+    // first, "Non" writes nothing.
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true));
+    grille.Fixe_texte(1, colonnes_fichier::version, QStringLiteral("3"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Non);
+    EXPECT_FALSE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui()));
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{"1 ligne(s) de ce fichier déjà intégrée(s) dans ORBEN changent de code, de version ou de jour "
+                    ": la prochaine récupération les intégrerait une seconde fois (corrigez plutôt le tonnage "
+                    "dans ORBEN). Enregistrer quand même ?"});
+    Recupere(Issue_recuperation::Rien);
+
     ASSERT_TRUE(platform::Ajoute_lignes_windows(depot + "FABR01.DAT", {ligne(11, 300000)}));
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-10 00:00:00|2",
@@ -502,6 +516,80 @@ TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) 
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "1234|12|35|2026-12-02 00:00:00|1",
                                        "1234|12|35|2026-12-03 00:00:00|3", "1234|12|35|2026-12-04 00:00:00|1",
                                        "1234|12|35|2026-12-04 00:00:00|2"}));
+}
+
+// The formulation system refuses the commit of a line's tonnage: whether it kept it is unknown. The
+// line is held for the user to check, the next retrievals, automatic ones included, never post it
+// again by themselves.
+TEST_F(Fichiers, UneValidationRefuseeLaisseLaLigneAVerifier) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    // The statements go through; the commit is refused (a constraint checked at the commit).
+    platform::Connexion& formulation = *foundation::OraDatabaseOrig;
+    formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    formulation.Execute(QStringLiteral("CREATE TABLE CLE_PERE (ID INTEGER PRIMARY KEY)"));
+    formulation.Execute(
+        QStringLiteral("CREATE TABLE CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
+    formulation.Execute(QStringLiteral(
+        "CREATE TRIGGER REFUS_VALIDATION AFTER INSERT ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    EXPECT_EQ(etat.messages.value(0), QStringLiteral("Intégration interrompue de la ligne 1 du fichier FABR01.DAT : "
+                                                     "vérifiez dans ORBEN si son tonnage y est avant de la valider !"));
+    formulation.Execute(QStringLiteral("DROP TRIGGER REFUS_VALIDATION"));
+    for (int fois = 0; fois < 2; ++fois) {
+        etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    }
+    EXPECT_TRUE(Tonnages().isEmpty());
+}
+
+// The own database refuses the notes of the lines (busy, or refusing them): nothing is posted of
+// them, the file stays where it is and is read again, once the base takes them, posted once.
+TEST_F(Fichiers, SansNotePossibleRienNEstIntegreNiArchive) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000), Frmm("261211", "4321", 1, 100000)});
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER REFUS BEFORE INSERT ON LIGNES_RECUP_USINE BEGIN SELECT RAISE(ABORT, 'base occupée'); END"));
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
+    EXPECT_TRUE(etat.messages.filter("La mémoire des fichiers ne peut être écrite dans la base USINES").size() > 0)
+        << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(etat.messages.filter("Les lignes retenues n'ont pu être notées dans la base USINES").size() > 0)
+        << etat.messages.join('\n').toStdString();
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS"));
+    for (int fois = 0; fois < 2; ++fois) {
+        etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"1:4321:1.000"});
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+}
+
+// A WUP name gives a day and a month: a file left in its folder keeps its year, the same name
+// written again a year later is a new file, its lines posted at their new day.
+TEST_F(Fichiers, UnNomWupQuiRevientUnAnPlusTardEstUnNouveauFichier) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QStringList lignes{QStringLiteral("F1234      12"), Wup_detail("2")};
+    const auto ecrit = [&](const QDateTime& quand) {
+        Depose(QStringLiteral("PROD1012.TXT"), lignes);
+        QFile f(depot + "PROD1012.TXT");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+    };
+    ecrit(QDateTime(QDate(2026, 12, 10), QTime(18, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    // A year on, the file still there.
+    platform::Fixe_horloge(QDateTime(QDate(2027, 12, 14), QTime(9, 30)));
+    Recupere(Issue_recuperation::Rien);
+    // Written again on the 10th of December 2027.
+    ecrit(QDateTime(QDate(2027, 12, 10), QTime(18, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|2", "1234|12|35|2027-12-10 00:00:00|2"}));
 }
 
 // When what was taken cannot be read in the own database (a damaged table), no file is read and
