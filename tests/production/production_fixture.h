@@ -131,6 +131,27 @@ protected:
             {site, lot, melange, date, code, version, code, reel, reel, drapeau});
     }
 
+    // A batch of site 35 of formula 5678, version 2, one tonne, made on 12/12, waiting to be posted,
+    // in a production base of either kind (the stand-in or MariaDB).
+    static void Lot_5678(platform::Connexion& base, const QString& lot) {
+        base.Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                                    "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
+                                    "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
+                     {lot});
+    }
+
+    // The formulation stand-in refuses to commit a transaction that made `evenement` ("INSERT",
+    // "DELETE") on ST_PFO_TON, as a constraint checked at the commit does, until the trigger
+    // REFUS_VALIDATION is dropped.
+    static void Refuse_validation(platform::Connexion& formulation, const QString& evenement) {
+        formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        formulation.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS CLE_PERE (ID INTEGER PRIMARY KEY)"));
+        formulation.Execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
+        formulation.Execute(QStringLiteral("CREATE TRIGGER REFUS_VALIDATION AFTER ") + evenement +
+                            QStringLiteral(" ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+    }
+
     QStringList Tonnages() const {
         return testsupport::Lignes(Formulation(), QStringLiteral("SELECT SP_NR, VE_NR, SY_NR, DT, TON FROM ST_PFO_TON "
                                                                  "ORDER BY SP_NR, DT, TON"));

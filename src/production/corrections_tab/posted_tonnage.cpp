@@ -297,17 +297,7 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
         }
     }
     if (!a_rendre.empty()) {
-        std::vector<Issue_drapeau> rendus(a_rendre.size());
-        try {
-            const platform::Connexion_ptr production = Connexion_production();
-            platform::Transaction transaction(*production);
-            rendus = Change_drapeaux(production, a_rendre, 0);
-            transaction.Valide();
-        } catch (const platform::Erreur_base& e) {
-            foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                                      e.description);
-            rendus.assign(a_rendre.size(), {});
-        }
+        const std::vector<Issue_drapeau> rendus = Change_drapeaux_valides(a_rendre, 0);
         for (size_t k = 0; k < rendus_cles.size(); ++k)
             (rendus[k].change ? a_oublier : restes).push_back(rendus_cles[k]);
     }

@@ -606,40 +606,24 @@ void Envoi::Reserve_groupe() {
             lots.push_back(&lot);
             cles.push_back({lot.numero, lot.melange, std::nullopt});
         }
-    if (lots.empty()) return;
-    try {
-        const platform::Connexion_ptr production = Connexion_production();
-        platform::Transaction transaction(*production);
-        const std::vector<Issue_drapeau> issues = Change_drapeaux(production, cles, drapeau_reserve);
-        transaction.Valide();
-        for (size_t k = 0; k < lots.size(); ++k) {
-            Lot_pret& lot = *lots[k];
-            if (issues[k].change) {
-                lot.reserve = drapeau_reserve;
-                continue;
-            }
-            lot.refuse = true;
-            if (!issues[k].refus.isEmpty()) {
-                // Refused by the base: held back, to be posted again when ticked.
-                const Ligne_tonnage& l = lignes[lot.lignes.front()];
-                Retient(
-                    lot, lot.lignes.front(),
+    const std::vector<Issue_drapeau> issues = Change_drapeaux_valides(cles, drapeau_reserve);
+    for (size_t k = 0; k < lots.size(); ++k) {
+        Lot_pret& lot = *lots[k];
+        if (issues[k].change) {
+            lot.reserve = drapeau_reserve;
+            continue;
+        }
+        lot.refuse = true;
+        if (!issues[k].refus.isEmpty()) {
+            // Refused by the base: held back, to be posted again when ticked.
+            const Ligne_tonnage& l = lignes[lot.lignes.front()];
+            Retient(lot, lot.lignes.front(),
                     {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + issues[k].refus});
-                continue;
-            }
-            const QString texte = Pris_ailleurs(lot.numero, lot.melange);
-            Ecrit_journal(texte);
-            Messages(lot.lignes.front(), {texte});
+            continue;
         }
-    } catch (const platform::Erreur_base& e) {
-        Journalise(e);
-        for (Lot_pret* lot : lots) {
-            lot->refuse = true;
-            const Ligne_tonnage& l = lignes[lot->lignes.front()];
-            Retient(*lot, lot->lignes.front(),
-                    {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
-                     QStringLiteral("   ") + Premiere_ligne(e.description)});
-        }
+        const QString texte = Pris_ailleurs(lot.numero, lot.melange);
+        Ecrit_journal(texte);
+        Messages(lot.lignes.front(), {texte});
     }
 }
 
@@ -650,16 +634,7 @@ void Envoi::Rend(const std::vector<Lot_pret*>& lots) {
     if (lots.empty()) return;
     std::vector<Lot_usine> cles;
     for (const Lot_pret* lot : lots) cles.push_back({lot->numero, lot->melange, lot->reserve});
-    std::vector<Issue_drapeau> rendus(lots.size());
-    try {
-        const platform::Connexion_ptr production = Connexion_production();
-        platform::Transaction transaction(*production);
-        rendus = Change_drapeaux(production, cles, 0);
-        transaction.Valide();
-    } catch (const platform::Erreur_base& e) {
-        Journalise(e);
-        rendus.assign(lots.size(), {});
-    }
+    const std::vector<Issue_drapeau> rendus = Change_drapeaux_valides(cles, 0);
     for (size_t k = 0; k < lots.size(); ++k) {
         lots[k]->reserve.reset();
         if (rendus[k].change) continue;
@@ -1138,10 +1113,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             if (it != reserves->end()) de = it->second;
         }
         const int vers = de == drapeau_reserve ? drapeau_reserve_repris : drapeau_reserve;
-        const platform::Connexion_ptr production = Connexion_production();
-        platform::Transaction transaction(*production);
-        const Issue_drapeau issue = Change_drapeaux(production, {{cle.lot, cle.melange, de}}, vers).front();
-        transaction.Valide();
+        const Issue_drapeau issue = Change_drapeaux_valides({{cle.lot, cle.melange, de}}, vers).front();
         if (!issue.refus.isEmpty()) throw platform::Erreur_base(0, issue.refus);
         if (!issue.change) return std::nullopt;
         return vers;
@@ -1149,17 +1121,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
     // A claim given back (its batch refused): its flag waits again; one that cannot be given back
     // stays, and is said so.
     const auto Rend = [&](const Cle_lot& cle, int reserve, QStringList& echecs) {
-        bool rendu = false;
-        try {
-            const platform::Connexion_ptr production = Connexion_production();
-            platform::Transaction transaction(*production);
-            rendu = Change_drapeaux(production, {{cle.lot, cle.melange, reserve}}, 0).front().change;
-            transaction.Valide();
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            rendu = false;
-        }
-        if (rendu) return;
+        if (Change_drapeaux_valides({{cle.lot, cle.melange, reserve}}, 0).front().change) return;
         Ecrit_journal(Reste_reserve(cle.lot, cle.melange));
         echecs << Reste_reserve(cle.lot, cle.melange);
     };
@@ -1413,22 +1375,17 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         // The flag, from this re-posting's claim; a line without a batch number, by its day, code
         // and quantity. A flag that changes no row is not set, and is told.
         bool marque_faite = false;
-        try {
-            if (cle) {
-                const platform::Connexion_ptr production = Connexion_production();
-                platform::Transaction transaction_flag(*production);
-                marque_faite =
-                    Change_drapeaux(production, {{cle->lot, cle->melange, reserve}}, drapeau_integre).front().change;
-                transaction_flag.Valide();
-            } else {
+        if (cle) {
+            marque_faite = Change_drapeaux_valides({{cle->lot, cle->melange, reserve}}, drapeau_integre).front().change;
+        } else {
+            try {
                 const Ligne_erreur& avant = unite.front() < controle.size() ? controle[unite.front()] : premiere;
                 marque_faite =
                     Marque_fabrication_integree(foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date(),
                                                 avant.code_usine, Valeur(premiere.tonnes)) > 0;
+            } catch (const platform::Erreur_base& e) {
+                Journalise(e);
             }
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            marque_faite = false;
         }
         if (!marque_faite) {
             const QString texte =

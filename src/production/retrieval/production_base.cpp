@@ -137,6 +137,22 @@ std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, 
     return issues;
 }
 
+std::vector<Issue_drapeau> Change_drapeaux_valides(const std::vector<Lot_usine>& lots, int vers) {
+    if (lots.empty()) return {};
+    try {
+        const platform::Connexion_ptr production = Connexion_production();
+        platform::Transaction transaction(*production);
+        std::vector<Issue_drapeau> issues = Change_drapeaux(production, lots, vers);
+        transaction.Valide();
+        return issues;
+    } catch (const platform::Erreur_base& e) {
+        foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
+                                  e.description);
+        return std::vector<Issue_drapeau>(lots.size(),
+                                          {false, e.description.section(QLatin1Char('\n'), 0, 0).trimmed()});
+    }
+}
+
 std::map<std::pair<QString, int32_t>, int> Lit_lots_reserves() {
     std::map<std::pair<QString, int32_t>, int> reserves;
     platform::Resultat_ptr r;

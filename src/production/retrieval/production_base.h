@@ -85,6 +85,10 @@ struct Issue_drapeau {
 std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
                                            int vers);
 
+// The same in a transaction of its own on the factory's production base, committed. A base that
+// refuses it (its commit included) changes none of them: each then carries the refusal.
+std::vector<Issue_drapeau> Change_drapeaux_valides(const std::vector<Lot_usine>& lots, int vers);
+
 // The batches of the current factory's site that a retrieval has claimed (flag 2 or 3), by number
 // and mix, with their flag. Throws platform::Erreur_base.
 std::map<std::pair<QString, int32_t>, int> Lit_lots_reserves();

@@ -340,12 +340,7 @@ TEST_F(Maintenance, LaPurgeNOublieLesLotsQuUneFoisValidee) {
     const QStringList b3 = {"5678|22|35|2026-12-02 00:00:00|2"};
     // The formulation system refuses the commit (a constraint checked then).
     platform::Connexion& formulation = *foundation::OraDatabaseOrig;
-    formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    formulation.Execute(QStringLiteral("CREATE TABLE CLE_PERE (ID INTEGER PRIMARY KEY)"));
-    formulation.Execute(
-        QStringLiteral("CREATE TABLE CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
-    formulation.Execute(QStringLiteral(
-        "CREATE TRIGGER REFUS_VALIDATION AFTER DELETE ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+    Refuse_validation(formulation, QStringLiteral("DELETE"));
 
     testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_FALSE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));

@@ -62,12 +62,7 @@ protected:
     void Lots(int nombre) const {
         auto p = Base();
         platform::Transaction transaction(*p);
-        for (int k = 1; k <= nombre; ++k)
-            p->Execute(
-                QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
-                               "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
-                               "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
-                {QStringLiteral("L%1").arg(k, 3, 10, QLatin1Char('0'))});
+        for (int k = 1; k <= nombre; ++k) Lot_5678(*p, QStringLiteral("L%1").arg(k, 3, 10, QLatin1Char('0')));
         transaction.Valide();
     }
     // How many batches hold each flag.

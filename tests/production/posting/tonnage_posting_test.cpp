@@ -500,12 +500,7 @@ TEST_F(Integration, UneRepriseDontLaValidationEchoueResteARevoir) {
     formula::Fixe_echec_tonnages(*foundation::OraDatabaseOrig, false);
     // The statements go through; the commit is refused (a constraint checked at the commit).
     platform::Connexion& formulation = *foundation::OraDatabaseOrig;
-    formulation.Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    formulation.Execute(QStringLiteral("CREATE TABLE CLE_PERE (ID INTEGER PRIMARY KEY)"));
-    formulation.Execute(
-        QStringLiteral("CREATE TABLE CLE_FILLE (ID INTEGER REFERENCES CLE_PERE(ID) DEFERRABLE INITIALLY DEFERRED)"));
-    formulation.Execute(QStringLiteral(
-        "CREATE TRIGGER REFUS_VALIDATION AFTER INSERT ON ST_PFO_TON BEGIN INSERT INTO CLE_FILLE VALUES (1); END"));
+    Refuse_validation(formulation, QStringLiteral("INSERT"));
 
     std::vector<Ligne_erreur> erreurs = r.erreurs;
     Coche_toutes(erreurs, true);
@@ -640,12 +635,7 @@ TEST_F(Integration, DesMilliersDeLotsParGroupes) {
     {
         auto p = Base_production();
         platform::Transaction transaction(*p);
-        for (int k = 1; k <= nombre; ++k)
-            p->Execute(
-                QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
-                               "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
-                               "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
-                {QStringLiteral("L%1").arg(k, 4, 10, QLatin1Char('0'))});
+        for (int k = 1; k <= nombre; ++k) Lot_5678(*p, QStringLiteral("L%1").arg(k, 4, 10, QLatin1Char('0')));
         // Their components came with them: none is rebuilt.
         p->Execute(
             QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
@@ -690,11 +680,7 @@ TEST_F(Integration, UneBaseMysqlRefuseUnDrapeauPuisLAccepte) {
     Prepare_base_mariadb();
     Usine_production(2, "MYSQL", "35", Regle_mariadb);
     auto p = Base_mariadb();
-    for (const char* lot : {"L1", "L2", "L3"})
-        p->Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
-                                  "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
-                                  "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
-                   {QString::fromLatin1(lot)});
+    for (const char* lot : {"L1", "L2", "L3"}) Lot_5678(*p, QString::fromLatin1(lot));
     p->Execute(
         QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
                        "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 1 THEN SIGNAL SQLSTATE '45000' SET "
@@ -768,12 +754,7 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
         auto p = Base_mariadb();
         p->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
         p->Execute(QStringLiteral("ALTER TABLE EXPORT_FABRICATION MODIFY EFAB_NLOT ") + QString::fromLatin1(c.colonne));
-        for (const QString& lot : lots)
-            p->Execute(
-                QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
-                               "EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
-                               "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
-                {lot});
+        for (const QString& lot : lots) Lot_5678(*p, lot);
         Ouvre("MYSQL");
         trois_fois([&] { return testsupport::Lignes(Base_mariadb(), compte); }, QString::fromLatin1(c.colonne));
         EXPECT_EQ(testsupport::Lignes(Base_mariadb(), QStringLiteral("SELECT EFAB_NLOT FROM EXPORT_FABRICATION "
@@ -788,9 +769,6 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
 // as posted, the user is told, and the next retrieval only flags it. On the Oracle kind and on
 // MariaDB.
 TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
-    const auto lots = [](const std::function<void(const QString&)>& insere) {
-        for (const char* lot : {"L1", "L2", "L3"}) insere(QString::fromLatin1(lot));
-    };
     const struct {
         bool mysql;
         QStringList pieges, retraits;
@@ -810,26 +788,13 @@ TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.mysql ? "MariaDB" : "QIR");
         Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
-        platform::Connexion_ptr p;
         if (c.mysql) {
             Prepare_base_mariadb();
             Usine_production(2, "MYSQL", "35", Regle_mariadb);
-            p = Base_mariadb();
-            lots([&](const QString& lot) {
-                p->Execute(
-                    QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,"
-                                   "EFAB_CFB,EFAB_IFB,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES "
-                                   "('35',?,1,'2026-12-12 08:00:00','5678',2,'5678',1000,1000,0,'OU')"),
-                    {lot});
-            });
-            Ouvre("MYSQL");
-        } else {
-            p = Base_production();
-            lots([&](const QString& lot) {
-                Lot(lot, 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
-            });
-            Ouvre("ALPHA");
         }
+        const platform::Connexion_ptr p = c.mysql ? Base_mariadb() : Base_production();
+        for (const char* lot : {"L1", "L2", "L3"}) Lot_5678(*p, QString::fromLatin1(lot));
+        Ouvre(c.mysql ? "MYSQL" : "ALPHA");
         for (const QString& piege : c.pieges) p->Execute(piege);
         const auto drapeaux = [&] {
             return testsupport::Lignes(
