@@ -731,3 +731,57 @@ TEST_F(Formats, FichierEnAttenteRejointParLesEtiquettesSuivantes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination that is the work folder under another spelling, in a format whose files the name
+// setting makes .LLB files: they would take the place of the labels they are made of. Refused, said,
+// the labels stay.
+TEST_F(Formats, FichiersLlbRefusesDansLeDossierDeTravail) {
+    ASSERT_TRUE(QFile::link(foundation::REP_TEMP.chopped(1), dossier + "lien"));
+    factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + "lien/";
+    Format("DMP", "*.LLB");
+    const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_EQ(
+        Messages::Textes(),
+        QStringList{"Les étiquettes au format DMP ne peuvent pas être écrites en fichiers .LLB dans le dossier de "
+                    "travail " +
+                    foundation::REP_TEMP +
+                    " : elles ne sont pas envoyées ni marquées envoyées, elles y restent, contrôlez les "
+                    "paramètres de l'usine !"});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
+}
+
+// The bulk and bag destinations upload a file of one fixed name to one FTP address: the bag
+// destination's would replace the bulk one's on the server. It is not sent; its labels stay, said,
+// and leave with a later send.
+TEST_F(Formats, DeuxDestinationsUnMemeFichierAUneMemeAdresse) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Ftp(serveur);
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    for (int i = 1; i <= 2; ++i) {
+        u.TYPE_DEST_ETIQ[i] = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_ETIQ_DEST[i] = QStringLiteral("LIM");
+        u.NOM_FICHIER_ETIQ_DEST[i].clear();
+        u.CHEMIN_FICHIER_ETIQ_DEST[i] = destination;
+    }
+    u.FTP_FICHIER_ETIQ_DEST[2] = u.FTP_FICHIER_ETIQ_DEST[1];
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"), 0, true, QStringLiteral("S"));
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22001"});
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "LIM.LIM");
+    EXPECT_TRUE(recu.contains("ALIMENT E22001") && !recu.contains("ALIMENT E22002"));
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    EXPECT_EQ(Messages::Textes().first(),
+              "Le fichier LIM.LIM vient d'être écrit pour d'autres étiquettes de cet envoi, au même endroit : les "
+              "étiquettes E22002 restent dans " +
+                  foundation::REP_TEMP + " et ne sont pas marquées envoyées, elles partiront avec le prochain envoi !");
+}
+
+}  // namespace
