@@ -65,17 +65,30 @@ void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {
     for (int i = de; i <= a; ++i) lignes[size_t(i)].coche = coche ? QStringLiteral("X") : QString();
 }
 
-void Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees) {
-    if (copiees.isEmpty() || lignes.empty()) return;
+int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees) {
+    if (copiees.isEmpty() || lignes.empty()) return 0;
     if (de > a) std::swap(de, a);
     de = std::max(de, 0);
     a = std::min(a, int(lignes.size()) - 1);
+    int refusees = 0;
+    // By the rule of a number typed there: as many digits as the column takes, nothing else.
+    const auto colle = [&refusees](Ligne_erreur& l, const QString& numero) {
+        const auto saisie = Saisie_erreur(colonne_formule, l.genre);
+        const QString n = numero.trimmed();
+        bool chiffres = !n.isEmpty() && saisie && n.size() <= int(saisie->taille);
+        for (const QChar c : n) chiffres = chiffres && c.isDigit();
+        if (chiffres)
+            l.formule = n;
+        else
+            ++refusees;
+    };
     if (copiees.size() == 1) {
-        for (int i = de; i <= a; ++i) lignes[size_t(i)].formule = copiees.front();
-        return;
+        for (int i = de; i <= a; ++i) colle(lignes[size_t(i)], copiees.front());
+        return refusees;
     }
     for (qsizetype k = 0; k < copiees.size() && de + k < qsizetype(lignes.size()); ++k)
-        lignes[size_t(de + k)].formule = copiees[k];
+        colle(lignes[size_t(de + k)], copiees[k]);
+    return refusees;
 }
 
 std::optional<std::pair<QString, QString>> Periode_version_saisie(const Ligne_erreur& l) {

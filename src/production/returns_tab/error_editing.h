@@ -46,7 +46,10 @@ void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche);
 
 // Ctrl+V of copied formula numbers over lines `de` to `a`: one number copied goes to every line;
 // several are written in order from the first line, as far as they go. Nothing when none was copied.
-void Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees);
+// A number goes only where it could be typed: a line whose formula number takes no typing (a line
+// without colour) keeps its own, as does any line for a number its column would refuse typed. Gives
+// how many lines kept theirs so.
+int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees);
 
 // After the version of a line was typed (its text differs from the line as retrieved): the
 // production period of that version, its start and end "dd/mm/yyyy"; nothing when the formulation

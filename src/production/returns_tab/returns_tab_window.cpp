@@ -323,7 +323,9 @@ void Onglet_retours_usine::Touche_grille(int& code) {
         return;
     }
     if (c == colonne_formule && touche == 22) {
-        Colle_formules(etat.erreurs, de - 1, a - 1, codes_copies);
+        // A key after the paste starts a new value.
+        g.Fixe_saisie_en_cours(false);
+        if (Colle_formules(etat.erreurs, de - 1, a - 1, codes_copies) > 0) QApplication::beep();
         for (int i = std::max(de, 1); i <= n; ++i) Affiche_ligne(i);
         return;
     }

@@ -57,16 +57,27 @@ TEST(EditionErreurs, CochesEtNumerosColles) {
     EXPECT_EQ(lignes[0].coche, QStringLiteral("X"));
     EXPECT_EQ(lignes[1].coche, QString());
 
-    Colle_formules(lignes, 0, 3, {});
+    for (Ligne_erreur& l : lignes) l.genre = Genre_erreur::Produit_inconnu;
+    EXPECT_EQ(Colle_formules(lignes, 0, 3, {}), 0);
     EXPECT_EQ(lignes[0].formule, QString());
-    Colle_formules(lignes, 1, 3, {QStringLiteral("1234")});
+    EXPECT_EQ(Colle_formules(lignes, 1, 3, {QStringLiteral("1234")}), 0);
     EXPECT_EQ(lignes[0].formule, QString());
     EXPECT_EQ(lignes[3].formule, QStringLiteral("1234"));
     // Several: in order from the first line, as far as they go.
-    Colle_formules(lignes, 2, 2, {QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("33")});
+    EXPECT_EQ(Colle_formules(lignes, 2, 2, {QStringLiteral("11"), QStringLiteral("22"), QStringLiteral("33")}), 0);
     EXPECT_EQ(lignes[1].formule, QStringLiteral("1234"));
     EXPECT_EQ(lignes[2].formule, QStringLiteral("11"));
     EXPECT_EQ(lignes[3].formule, QStringLiteral("22"));
+    // Only where a number could be typed: a line without colour takes nothing but its version, and
+    // a number its column would refuse typed (a letter, a ninth digit) goes nowhere.
+    lignes[2].genre = Genre_erreur::Hors_periode;
+    EXPECT_EQ(Colle_formules(lignes, 1, 3, {QStringLiteral("5678")}), 1);
+    EXPECT_EQ(lignes[1].formule, QStringLiteral("5678"));
+    EXPECT_EQ(lignes[2].formule, QStringLiteral("11"));
+    EXPECT_EQ(lignes[3].formule, QStringLiteral("5678"));
+    EXPECT_EQ(Colle_formules(lignes, 0, 1, {QStringLiteral("12A"), QStringLiteral("123456789")}), 2);
+    EXPECT_EQ(lignes[0].formule, QString());
+    EXPECT_EQ(lignes[1].formule, QStringLiteral("5678"));
 }
 
 // A version typed: the period of that version; a version without one leaves nothing to show.

@@ -593,6 +593,36 @@ TEST_F(GrilleErreurs, CopierCollerEtCoches) {
     EXPECT_FALSE(page->BUT_imprimer_erreurs->isVisible());
 }
 
+// Ctrl+V pastes a formula number only where one could be typed: a line without colour (its day
+// outside its version's period) keeps its own, and the re-posting posts it under that number.
+TEST_F(GrilleErreurs, UnCollageLaisseLeNumeroDUneLigneQuiNeLePrendPas) {
+    Lot(QStringLiteral("L4"), 1, QStringLiteral("2026-12-10 08:00:00"), QStringLiteral("1234"), 1, 2000);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    page->BUT_recup->click();
+    Messages::Efface();
+    foundation::Grille& g = Grille();
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    ASSERT_EQ(g.Texte(3, 1), QStringLiteral("1234"));
+    ASSERT_FALSE(g.Couleur_fond(3, 1).isValid());
+    Va(2, 1);
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    Va(1, 1);
+    g.Fixe_selection(3, 1);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(1, 1), QStringLiteral("5678"));
+    EXPECT_EQ(g.Texte(3, 1), QStringLiteral("1234"));
+    EXPECT_EQ(page->Etat().erreurs[2].formule, QStringLiteral("1234"));
+    // Typed there, the number is refused too.
+    Va(3, 1);
+    QTest::keyClicks(&g, QStringLiteral("5678"));
+    EXPECT_EQ(g.Texte(3, 1), QStringLiteral("1234"));
+    Va(3, colonne_coche);
+    Q_EMIT g.Click();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Tonnages().filter(QStringLiteral("1234|")), QStringList{"1234|11|35|2026-12-10 00:00:00|2"});
+}
+
 // A double click tells the version in production on the line's day; a right click shows the formula
 // (the version in production when the line's is 0); a double click on the problem list enlarges it.
 TEST_F(GrilleErreurs, VersionProbableVisuEtListeAgrandie) {
