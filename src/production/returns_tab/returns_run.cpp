@@ -171,8 +171,25 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
             cochees = cochees || !l.coche.isEmpty();
         }
         if (cochees) Reprend_lignes_cochees(etat, suivi);
+        // What the run ticked is its own doing, even when the re-posting refused the lines (a line
+        // without a formula number): only what the user does from here on waits to be posted.
+        etat.controle = etat.erreurs;
     }
     return issue;
+}
+
+bool Corrections_en_attente(const Etat_retours& etat) {
+    for (size_t i = 0; i < etat.erreurs.size(); ++i) {
+        const Ligne_erreur& l = etat.erreurs[i];
+        if (i < etat.controle.size()) {
+            if (!(l == etat.controle[i])) return true;
+            continue;
+        }
+        // A line added in the grid: one left empty holds nothing of the user's.
+        for (const QString& cellule : Cellules(l))
+            if (!cellule.trimmed().isEmpty()) return true;
+    }
+    return false;
 }
 
 QString Message_lignes_retenues(size_t lignes) {

@@ -50,6 +50,11 @@ Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
                                             Etat_retours& etat);
 
+// The error lines hold what the user did there and has not posted yet: a value typed or pasted, a
+// line ticked, a line he added and filled. A run clears the grid: the lines come back from the
+// factory, what he did there does not.
+bool Corrections_en_attente(const Etat_retours& etat);
+
 // What the user of a factory retrieved automatically is told when a run leaves `lignes` error lines
 // for him (a negative quantity, a batch whose posting was cut short, a line refused...): where they
 // are and what to do with them.

@@ -18,6 +18,7 @@
 #include "factories/record/factory_record.h"
 #include "formula/formulation/schema_lookups.h"
 #include "formula/formulation/versions.h"
+#include "foundation/startup/journal.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
@@ -537,6 +538,19 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     if (QApplication::overrideCursor()) return;
     const QDate aujourdhui = platform::Aujourdhui();
     if (!Recuperation_due(aujourdhui, factories::usine.DATE_RECUP_USINE)) return;
+    // The user corrects the lines a run held for him: a run now would clear what he typed (the
+    // lines come back from the factory, his corrections do not). It waits until he has posted them;
+    // meanwhile they show, in their tab.
+    if (usine_etat == factories::CODE_USINE && Corrections_en_attente(etat)) {
+        Montre_onglet();
+        if (!report_journalise)
+            foundation::Ecrit_journal(
+                QStringLiteral("Récupération automatique reportée : des lignes de l'onglet \"Retours Usine\" sont "
+                               "corrigées ou cochées sans avoir été validées"));
+        report_journalise = true;
+        return;
+    }
+    report_journalise = false;
     // The period follows the days while the window stays open.
     const Periode_recuperation periode = Periode_automatique(aujourdhui);
     TXT_du_au[0]->setText(periode.du.toString(QStringLiteral("dd/MM/yyyy")));
@@ -565,6 +579,14 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     }
     BUT_recup->setEnabled(true);
     en_cours = false;
+}
+
+void Onglet_retours_usine::Usine_ouverte() {
+    Oublie_autre_usine();
+    if (!factories::usine.RECUP_AUTO_USINE || (etat.erreurs.empty() && etat.messages.isEmpty())) return;
+    // The opening hid the tab and its frames: what an automatic run held today waits for the user.
+    Affiche();
+    if (!etat.erreurs.empty()) Montre_onglet();
 }
 
 void Onglet_retours_usine::Montre_onglet() {

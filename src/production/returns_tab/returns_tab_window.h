@@ -45,6 +45,9 @@ public:
     // back into its retrieval file and leave the grid, so that the next retrieval brings them back
     // once. False when the leaving must stop (the user was told, or chose to stay).
     Q_INVOKABLE bool Quitte_usine();
+    // The transfer window opened a factory: the lines an automatic run of that factory left here for
+    // the user show again, in their tab (the opening hides it for such a factory).
+    Q_INVOKABLE void Usine_ouverte();
     // A retrieval or a re-posting is running (the automatic retrieval must not start another).
     bool En_cours() const { return en_cours; }
     const Etat_retours& Etat() const { return etat; }
@@ -101,6 +104,7 @@ private:
     Etat_retours etat;
     int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
     bool en_cours = false;
+    bool report_journalise = false;                // the automatic run waits for the user's corrections: journaled once
     QStringList codes_copies;                      // the formula numbers Ctrl+C took from column 1
     int ligne_courante = 1, colonne_courante = 1;  // the cell the user is in, for the cell-leave rule
     bool liste_agrandie = false;                   // the problem list over the whole tab (double click)

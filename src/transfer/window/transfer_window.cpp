@@ -226,6 +226,9 @@ void FRM_transfert::Ouvre() {
         return;
     }
     Applique_listes(presentation);
+    // The production retrieval tab shows again what it holds for this factory.
+    if (QWidget* page = pages[7]; page && page->metaObject()->indexOfMethod("Usine_ouverte()") >= 0)
+        QMetaObject::invokeMethod(page, "Usine_ouverte", Qt::DirectConnection);
 }
 
 void FRM_transfert::Montre_onglets(const Presentation_transfert& p) {

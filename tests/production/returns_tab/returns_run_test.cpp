@@ -171,3 +171,28 @@ TEST_F(Retours, UnLotInterrompuAttendLUtilisateurMemeEnAutomatique) {
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|2"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
 }
+
+// What the automatic retrieval waits for: a line the user changed or ticked, or added and filled;
+// a line added and left empty (an Enter too many) is none.
+TEST(CorrectionsEnAttente, CeQueLUtilisateurAFaitDepuisLaDerniereIntegration) {
+    Etat_retours etat;
+    Ligne_erreur l;
+    l.genre = Genre_erreur::Quantite_negative;
+    l.code_usine = QStringLiteral("1234");
+    l.version = QStringLiteral("2");
+    etat.erreurs = {l};
+    etat.controle = etat.erreurs;
+    EXPECT_FALSE(Corrections_en_attente(etat));
+    Ligne_erreur ajoutee;
+    ajoutee.genre = Genre_erreur::Ajoutee;
+    etat.erreurs.push_back(ajoutee);
+    EXPECT_FALSE(Corrections_en_attente(etat));
+    etat.erreurs.back().formule = QStringLiteral("5678");
+    EXPECT_TRUE(Corrections_en_attente(etat));
+    etat.erreurs.pop_back();
+    etat.erreurs.front().coche = QStringLiteral("X");
+    EXPECT_TRUE(Corrections_en_attente(etat));
+    etat.erreurs.front().coche.clear();
+    etat.erreurs.front().version = QStringLiteral("1");
+    EXPECT_TRUE(Corrections_en_attente(etat));
+}

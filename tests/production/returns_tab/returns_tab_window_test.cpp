@@ -15,6 +15,8 @@
 
 #include "common/testsupport.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/widgets/grid_widget.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
@@ -845,6 +847,63 @@ TEST_F(RecuperationAutomatique, LesLignesRetenuesPourLUtilisateurSontMontrees) {
     Tic();
     EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
     EXPECT_EQ(Tonnages().size(), 3);
+}
+
+// The next day's run comes while the user corrects the line held for him: it waits, and his
+// correction stays, until he has posted it (then the run comes at the next tick). Left and opened
+// again, the factory shows the line that waits, in its tab.
+TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValidees) {
+    foundation::mode_debogage = true;
+    foundation::repertoire_journal = testsupport::Dossier_test();
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Ok});
+    Tic();
+    auto* page = fenetre->findChild<Onglet_retours_usine*>();
+    fenetre->SST_chemins->setCurrentIndex(7);
+    foundation::Grille& g = *page->GRD_erreur_version;
+    ASSERT_EQ(g.Nb_lignes(), 2);
+    ASSERT_EQ(g.Texte(1, colonne_version), QStringLiteral("2"));
+
+    // Left and opened again the same day: the line waits in its tab, which shows.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    fenetre->BUT_quitter->click();
+    Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
+    EXPECT_TRUE(fenetre->SST_chemins->isTabVisible(7));
+    fenetre->SST_chemins->setCurrentIndex(7);
+    EXPECT_TRUE(page->FRA_erreurs->isVisible());
+    ASSERT_EQ(g.Nb_lignes(), 2);
+    EXPECT_EQ(g.Texte(1, 6), QStringLiteral("-0.5"));
+
+    // The next morning, the user types another version: the day's run waits for him, and says so.
+    g.Fixe_cellule(1, colonne_version);
+    Q_EMIT g.Cellule_entree();
+    QTest::keyClicks(&g, QStringLiteral("1"));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-15 06:00:00"), QStringLiteral("1234"), 2, 1000);
+    Messages::Efface();
+    Tic();
+    Tic();
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_EQ(g.Texte(1, colonne_version), QStringLiteral("1"));
+    EXPECT_EQ(page->Etat().erreurs.front().version, QStringLiteral("1"));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|0", "L6|0"}));
+    const QString journal =
+        platform::Lit_lignes_windows(foundation::Chemin_journal()).value_or(QStringList()).join('\n');
+    EXPECT_EQ(journal.count(QStringLiteral("Récupération automatique reportée")), 1) << journal.toStdString();
+
+    // Ticked and posted as corrected: the run comes at the next tick.
+    g.Fixe_cellule(1, colonne_coche);
+    Q_EMIT g.Click();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages().filter(QStringLiteral("|-0.5")), QStringList{"1234|11|35|2026-12-13 00:00:00|-0.5"});
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Tic();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
 }
 
 // A tick that comes while a run's message waits is not a second run; the timer stops when the
