@@ -197,9 +197,7 @@ void Copie_presse_papier(const Modele_grille& grille, bool tout, bool colonnes_c
     if (!ok) platform::MsgBox(QStringLiteral("Copie impossible vers le presse papier !"));
 }
 
-std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees,
-                                       const Regle_collage& regle) {
-    // One line per break; a CR LF pair is one break, and a final break starts no line.
+QStringList Lignes_collees(const QString& texte) {
     QStringList lignes;
     QString courante;
     for (int i = 0; i < texte.size(); ++i) {
@@ -213,16 +211,23 @@ std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& tex
         }
     }
     if (!courante.isEmpty()) lignes << courante;
+    return lignes;
+}
 
+std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees,
+                                       const Regle_collage& regle) {
+    const QStringList lignes = Lignes_collees(texte);
     const int ligne_depart = grille.Ligne(), colonne_depart = grille.Colonne();
     grille.Oublie_saisie();  // a key after a paste starts a new value
+    // The rows the paste needs, added in one step (one at a time, each would redraw the grid's rows).
+    if (const int lignes_avant = grille.Nb_lignes(); ligne_depart + lignes.size() > lignes_avant) {
+        grille.Fixe_nb_lignes(ligne_depart + int(lignes.size()));
+        for (int ligne = lignes_avant; ligne < grille.Nb_lignes(); ++ligne)
+            grille.Fixe_texte(ligne, 0, QString::number(ligne));
+    }
     std::vector<Valeur_collee> collees;
     for (int i = 0; i < lignes.size(); ++i) {
         const int ligne = ligne_depart + i;
-        if (ligne >= grille.Nb_lignes()) {
-            grille.Fixe_nb_lignes(ligne + 1);
-            grille.Fixe_texte(ligne, 0, QString::number(ligne));
-        }
         const QStringList champs = lignes[i].split(QLatin1Char('\t'));
         int colonne = colonne_depart;
         for (int j = 0; j < champs.size(); ++j) {

@@ -12,6 +12,7 @@
 //                if (code == 13) { ...; return; }
 //                Saisie_cellule(GRD_x, code, "CHAINE", 10); });
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -114,6 +115,9 @@ struct Valeur_collee {
     QString texte;         // as pasted
     bool refusee = false;  // the cell's rule refused it: the cell kept its value
 };
+// The lines of a clipboard's text as a paste takes them: one per line break (a CR LF pair is one
+// break), a final break starting none.
+QStringList Lignes_collees(const QString& texte);
 // Pastes tab- and line-separated text from the current cell: each value into the cell it covers,
 // and nothing else changes; rows are added (and numbered in column 0) as needed; a tab skips hidden
 // columns unless `colonnes_cachees`; a value past the last column is dropped. With a `regle`, each

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
@@ -89,16 +90,33 @@ bool Fait_un_enregistrement(const Modele_grille& g, int r) {
     return !T(g, r, col::code).trimmed().isEmpty() || Lu_sans_code(g, r);
 }
 
+// The rows of a grid (or its snapshot) that hold records read from the base, by their key as read:
+// the first row of each key.
+using Cle_lue_texte = std::tuple<QString, QString, QString>;
+Cle_lue_texte Cle_texte(const Modele_grille& g, int r) {
+    return {T(g, r, col::site), T(g, r, col::lot_lu), T(g, r, col::melange_lu)};
+}
+class Lignes_lues {
+public:
+    explicit Lignes_lues(const Modele_grille& g) {
+        for (int k = 1; k < g.Nb_lignes(); ++k)
+            if (Lu(g, k)) rangs.try_emplace(Cle_texte(g, k), k);
+    }
+    // The row that holds the same record as row `r` of `g`; 0 when none (a row typed here).
+    int Meme_ligne(const Modele_grille& g, int r) const {
+        if (!Lu(g, r)) return 0;
+        const auto it = rangs.find(Cle_texte(g, r));
+        return it == rangs.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<Cle_lue_texte, int> rangs;
+};
+
 // The row of `autre` (the grid or its snapshot) that holds the same record as row `r` of `g`; 0
 // when none (a row typed here).
 int Meme_ligne(const Modele_grille& g, int r, const Modele_grille& autre) {
-    if (!Lu(g, r)) return 0;
-    for (int k = 1; k < autre.Nb_lignes(); ++k)
-        if (Lu(autre, k) && T(autre, k, col::site) == T(g, r, col::site) &&
-            T(autre, k, col::lot_lu) == T(g, r, col::lot_lu) &&
-            T(autre, k, col::melange_lu) == T(g, r, col::melange_lu))
-            return k;
-    return 0;
+    return Lignes_lues(autre).Meme_ligne(g, r);
 }
 
 void Vide_ligne(Modele_grille& g, int r) {
@@ -458,7 +476,27 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
     }
 }
 
+namespace {
+
+// A list of what a paste refused, at most a dozen of them and how many more.
+QString Liste_abregee(const QStringList& elements, const QString& separateur) {
+    constexpr int montres = 12;
+    QString liste = elements.mid(0, montres).join(separateur);
+    if (elements.size() > montres)
+        liste += separateur + QStringLiteral("... et ") + QString::number(elements.size() - montres) +
+                 QStringLiteral(" autres");
+    return liste;
+}
+
+}  // namespace
+
 std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const QDate& aujourdhui) {
+    if (const qsizetype n = foundation::Lignes_collees(texte).size(); n > lignes_collees_max) {
+        platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
+                         QStringLiteral(" lignes : un collage en prend ") + QString::number(lignes_collees_max) +
+                         QStringLiteral(" au plus, rien n'est collé."));
+        return {};
+    }
     // What each cell held before the paste, for the rules that compare with it.
     std::map<std::pair<int, int>, QString> anciennes;
     const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {
@@ -496,17 +534,20 @@ std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const
             default: break;
         }
     }
-    for (const auto& [r, change] : codes)
-        if (!T(g, r, col::code).trimmed().isEmpty()) Regle_code(g, r, change, aujourdhui);
-    if (!refusees.isEmpty()) {
-        constexpr int montrees = 12;
-        QString liste = refusees.mid(0, montrees).join(QLatin1Char('\n'));
-        if (refusees.size() > montrees)
-            liste +=
-                QStringLiteral("\n... et ") + QString::number(refusees.size() - montrees) + QStringLiteral(" autres");
+    if (!refusees.isEmpty())
         platform::MsgBox(QStringLiteral("Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules "
                                         "gardent leur valeur :\n") +
-                         liste);
+                         Liste_abregee(refusees, QStringLiteral("\n")));
+    // The codes pasted, each looked up as when it is typed; those no formula has told at once.
+    QStringList inconnus;
+    for (const auto& [r, change] : codes)
+        if (!T(g, r, col::code).trimmed().isEmpty()) Regle_code(g, r, change, aujourdhui, &inconnus);
+    if (!inconnus.isEmpty()) {
+        QApplication::beep();
+        platform::MsgBox((usine.SAISIE_CODE_USINE ? QStringLiteral("Code usine ou gestion inconnu")
+                                                  : QStringLiteral("Code gestion inconnu")) +
+                         (inconnus.size() == 1 ? QStringLiteral(" à la ligne ") : QStringLiteral(" aux lignes ")) +
+                         Liste_abregee(inconnus, QStringLiteral(", ")) + QStringLiteral(" !"));
     }
     return lignes;
 }
@@ -544,7 +585,7 @@ bool Entree_corrections(Modele_grille& g, Modele_grille& controle) {
     return true;
 }
 
-void Regle_code(Modele_grille& g, int r, bool change, const QDate& aujourdhui) {
+void Regle_code(Modele_grille& g, int r, bool change, const QDate& aujourdhui, QStringList* inconnus) {
     if (r < 1 || r >= g.Nb_lignes()) return;
     const QString code = T(g, r, col::code).trimmed();
     if (code.isEmpty()) return;
@@ -574,6 +615,10 @@ void Regle_code(Modele_grille& g, int r, bool change, const QDate& aujourdhui) {
         if (platform::Val(formule) != 0) g.Fixe_texte(r, col::nom, formula::Renvoie_description_formule(formule));
     }
     if (T(g, r, col::nom).isEmpty()) {
+        if (inconnus) {
+            *inconnus << QString::number(r);
+            return;
+        }
         QApplication::beep();
         platform::MsgBox(usine.SAISIE_CODE_USINE ? QStringLiteral("Code usine ou gestion inconnu !")
                                                  : QStringLiteral("Code gestion inconnu !"));
@@ -778,7 +823,10 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
     const int derniere = g.Nb_lignes() - 1;
     // The snapshot row holding the same record as each row; 0 for a row typed here.
     std::vector<int> controles(size_t(derniere + 1), 0);
-    for (int r = 1; r <= derniere; ++r) controles[size_t(r)] = Meme_ligne(g, r, controle);
+    {
+        const Lignes_lues lues(controle);
+        for (int r = 1; r <= derniere; ++r) controles[size_t(r)] = lues.Meme_ligne(g, r);
+    }
     const auto a_ecrire = [&](int r) {
         const int s = controles[size_t(r)];
         return Fait_un_enregistrement(g, r) && !(s != 0 && Meme_enregistrement(g, r, controle, s));
@@ -839,14 +887,24 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
 
     // 3. A batch number is one record of its site, whatever its mix numbers. Records of other sites
     // (shown when the factory's code is not taken into account) may carry the same numbers.
-    for (int i = 1; i <= derniere; ++i)
-        for (int k = i + 1; k <= derniere; ++k)
-            if (T(g, i, col::lot) == T(g, k, col::lot) && Site_ligne(g, i) == Site_ligne(g, k)) {
-                platform::MsgBox(QStringLiteral("Le lot ") + T(g, i, col::lot) +
-                                 QStringLiteral(" est en doublon sur les lignes ") + QString::number(i) +
-                                 QStringLiteral(" et ") + QString::number(k) + QStringLiteral(" !"));
-                return false;
-            }
+    // The first row i that another row k after it repeats, with the first such k: each batch's first
+    // two rows, found in one pass (a grid of thousands of rows compared two by two holds the window up).
+    {
+        std::map<std::pair<QString, QString>, std::pair<int, int>> rangs;
+        for (int r = 1; r <= derniere; ++r) {
+            auto [it, nouveau] = rangs.try_emplace({Site_ligne(g, r), T(g, r, col::lot)}, r, 0);
+            if (!nouveau && it->second.second == 0) it->second.second = r;
+        }
+        std::pair<int, int> doublon{0, 0};
+        for (const auto& [cle, rang] : rangs)
+            if (rang.second != 0 && (doublon.first == 0 || rang.first < doublon.first)) doublon = rang;
+        if (doublon.first != 0) {
+            platform::MsgBox(QStringLiteral("Le lot ") + T(g, doublon.first, col::lot) +
+                             QStringLiteral(" est en doublon sur les lignes ") + QString::number(doublon.first) +
+                             QStringLiteral(" et ") + QString::number(doublon.second) + QStringLiteral(" !"));
+            return false;
+        }
+    }
 
     // A batch the own database notes between its posting and its flag is known there by its number
     // and mix: under new ones, the next retrieval would take it for a batch never posted.
@@ -873,9 +931,10 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
 
     // The records the save deletes: those of rows removed, or whose code the user emptied. Asked.
     std::vector<int> suppressions;
+    const Lignes_lues lues_grille(g);
     for (int s = 1; s < controle.Nb_lignes(); ++s) {
         if (!Lu(controle, s)) continue;
-        const int r = Meme_ligne(controle, s, g);
+        const int r = lues_grille.Meme_ligne(controle, s);
         if (r == 0 || !Fait_un_enregistrement(g, r)) suppressions.push_back(s);
     }
     if (!suppressions.empty()) {

@@ -98,11 +98,15 @@ double Calcule_total(const foundation::Modele_grille& grille, int de, int a);
 // emptying the name of `ligne_memorisee`, quantities also into the hidden quantity). Gives True
 // when the total must be shown again. Column 11 is not handled here (the flag, posted_tonnage.h).
 bool Saisit_correction(foundation::Modele_grille& grille, int code, int ligne_memorisee);
+// The most lines a paste takes: more than a period's records would ever make, fewer than would hold
+// the window up (a clipboard of 40 kB of line breaks is 40 000 rows).
+inline constexpr int lignes_collees_max = 5000;
 // Ctrl+V: the clipboard's text from the current cell, each value into the cell it covers and
 // nothing else, by the rules of a value typed there (Valeur_acceptee): the real quantity follows a
 // theoretical one that equalled it, the hidden quantity the real one, a code changed empties the
 // name and takes its formula's (Regle_code). A value refused leaves its cell as it was, and the user
-// is told which. Gives the rows the values went to.
+// is told which, as he is told in one message of the codes no formula has. A text of more than
+// lignes_collees_max lines is not pasted (told). Gives the rows the values went to.
 std::vector<int> Colle_corrections(foundation::Modele_grille& grille, const QString& texte, const QDate& aujourdhui);
 
 // Enter: to the next visible column (the name skipped), then to column 3 of the next row; past the
@@ -117,7 +121,9 @@ bool Entree_corrections(foundation::Modele_grille& grille, foundation::Modele_gr
 // `change` (the code is another than the row had) the row takes the version of that formula in
 // production on its day, and the user is asked for it when there is none (the row has no day, or
 // the formula no version): cancelled, the version is emptied for the save to ask again.
-void Regle_code(foundation::Modele_grille& grille, int ligne, bool change, const QDate& aujourdhui);
+// With `inconnus`, a code no formula has is noted there (its row's number) rather than told.
+void Regle_code(foundation::Modele_grille& grille, int ligne, bool change, const QDate& aujourdhui,
+                QStringList* inconnus = nullptr);
 
 // Leaving a cell (`ligne`, `colonne`): the date rule of column 7 (False: refused with "Date
 // incorrecte à la ligne n !"; the caller beeps), the number rule of columns 2, 5, 8 and 9 (a text

@@ -328,6 +328,47 @@ TEST_F(Onglet_corrections, CtrlVDUneValeurNEcritQueSaCellule) {
               (QStringList{"L01|1|2026-12-03 06:10:00|1234|2|12500", "L02|1|2026-12-02 08:00:00|5678|2|5000"}));
 }
 
+// A clipboard of 40 kB of line breaks is not pasted: the grid keeps its rows, the window answers at
+// once, and nothing reaches the base. Codes pasted that no formula has are told in one message, not
+// one box a row.
+TEST_F(Onglet_corrections, UnGrosCollageNeBloquePasLaFenetre) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    QGuiApplication::clipboard()->setText(QString(40000, QLatin1Char('\n')));
+    Clique(g, 1, col::lot);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Le presse-papier contient 40000 lignes : un collage en prend 5000 au plus, rien n'est "
+                          "collé."});
+    EXPECT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(1, col::lot), QStringLiteral("L01"));
+    EXPECT_FALSE(page->Donnees_modifiees());
+
+    // Thirty codes no formula has, pasted under the rows: one message names their rows.
+    QString codes;
+    for (int i = 0; i < 30; ++i) codes += QStringLiteral("X%1\r\n").arg(i);
+    QGuiApplication::clipboard()->setText(codes);
+    Clique(g, 1, col::code);
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Code usine ou gestion inconnu aux lignes 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ... et 18 "
+                          "autres !"});
+    EXPECT_EQ(g.Nb_lignes(), 31);
+    EXPECT_EQ(g.Texte(30, col::code), QStringLiteral("X29"));
+    // The rows of a code alone are refused by the save; the records stay as they were.
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Vous devez indiquer la quantité à la ligne 3 !"});
+    EXPECT_EQ(Enregistrements(),
+              (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|12500", "L02|1|2026-12-02 08:00:00|5678|2|4000"}));
+}
+
 // "Date fin" filled from "Date debut" takes the date typed over it after a click.
 TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
