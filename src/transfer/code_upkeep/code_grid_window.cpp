@@ -185,12 +185,14 @@ void FRM_codes::Fin_enregistrement(int ecrites) {
     accept();
 }
 
-void FRM_codes::Quitter() {
+void FRM_codes::Quitter() { reject(); }
+
+void FRM_codes::reject() {
     if (foundation::Grille_modifiee(*grille, GRD_controle) &&
         platform::MsgBox(QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?"),
                          platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui)
         return;
-    reject();
+    QDialog::reject();
 }
 
 }  // namespace transfer

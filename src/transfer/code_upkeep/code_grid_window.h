@@ -34,6 +34,8 @@ public:
     virtual void Valider() = 0;
     // Closes the window, once the user agreed to lose what was typed when the grid was changed.
     void Quitter();
+    // Escape and the close box leave as "&Quitter" does.
+    void reject() override;
 
 protected:
     struct Grille_codes {

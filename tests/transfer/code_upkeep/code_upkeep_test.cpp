@@ -1,7 +1,9 @@
 #include "transfer/code_upkeep/code_upkeep.h"
 
 #include <gtest/gtest.h>
+
 #include <QRegularExpression>
+#include <QTest>
 
 #include "../../formula/formulation/formulation_fixture.h"
 #include "common/window_driver.h"
@@ -189,6 +191,25 @@ TEST_F(Codes_formules, Un_refus_de_la_base_n_enregistre_rien) {
     EXPECT_EQ(Messages::Textes(),
               QStringList({QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?")}));
     EXPECT_EQ(fenetre.result(), 0);
+    // Escape in the grid with nothing being typed changes nothing; the close box and Escape on the
+    // window ask as "&Quitter" does.
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    Messages::Efface();
+    QTest::keyClick(fenetre.GRD_formule, Qt::Key_Escape);
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    Messages::Repondre({Reponse::Non, Reponse::Non});
+    fenetre.close();
+    QTest::keyClick(&fenetre, Qt::Key_Escape);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList(2, QStringLiteral("Voulez-vous quitter sans enregistrer les changements effectués ?")));
+    EXPECT_TRUE(fenetre.isVisible());
+    EXPECT_EQ(fenetre.GRD_formule->Texte(2, 2), QStringLiteral("B2"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    fenetre.close();
+    EXPECT_FALSE(fenetre.isVisible());
+    EXPECT_EQ(fenetre.result(), QDialog::Rejected);
 }
 
 // With the compatibility code in SP.CODE_CONT the list shows no fourth code: saving keeps the one
