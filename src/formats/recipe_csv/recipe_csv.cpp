@@ -105,7 +105,9 @@ bool Imprime_fiche_controle(const Type_formule& f, const Recherche_interdit& int
     police.nom = QStringLiteral("Courier New");
     police.taille = 12;
     platform::Fixe_police(police);
-    for (const QString& ligne : Lignes_fiche_controle(f, interdit)) platform::Imprime(ligne);
+    // Twenty-five lines of composition and the prohibitions fill more than a page: the sheet goes on
+    // over the next ones.
+    for (const QString& ligne : Lignes_fiche_controle(f, interdit)) platform::Imprime_ligne(ligne);
     const bool imprime = platform::Fin_document();
     platform::Fixe_orientation(platform::Orientation::Portrait);
     if (imprime) return true;

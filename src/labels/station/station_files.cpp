@@ -65,7 +65,8 @@ bool Imprime_liste_etiquettes(const QStringList& entrees) {
     police.nom = QStringLiteral("Courier New");
     police.taille = 8;
     platform::Fixe_police(police);
-    for (const QString& e : entrees) platform::Imprime(e);
+    // A list of hundreds of labels goes on over as many pages as it takes.
+    for (const QString& e : entrees) platform::Imprime_ligne(e);
     if (platform::Fin_document()) return true;
     platform::MsgBox(QStringLiteral("L'impression de la liste a échoué : ") + platform::Erreur_impression(),
                      platform::Boutons::Ok, platform::Icone::Exclamation);

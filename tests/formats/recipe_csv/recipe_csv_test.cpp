@@ -125,4 +125,26 @@ TEST_F(Formats, CsvRefuseLaFormuleTropLongueEtImprimeLesFiches) {
     EXPECT_EQ(fichiers_joints, QStringList{cible});
 }
 
+// A control sheet longer than a page (25 lines of composition and prohibitions) is printed whole,
+// on as many pages as it takes.
+TEST_F(Formats, UneFicheDeControleDePlusieursPagesImprimeeEnEntier) {
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    const QString pdf = dossier + QStringLiteral("fiche_longue.pdf");
+    platform::Fixe_fichier_sortie(pdf);
+    Type_formule f = testformats::Lignes(25);
+    f.nb_nutriments = 20;
+    for (int i = 1; i <= 20; ++i) {
+        f.nutriments[i].nom_nutriment = QStringLiteral("INT%1").arg(i, 2, 10, QLatin1Char('0'));
+        f.nutriments[i].valeur = 1;
+    }
+    const auto interdit = [](const QString& code) { return QStringLiteral("NE PAS FABRIQUER POUR ") + code; };
+    ASSERT_TRUE(Imprime_fiche_controle(f, interdit));
+    const QString texte = testsupport::Texte_pdf(pdf);
+    for (int i = 1; i <= 25; ++i) EXPECT_TRUE(texte.contains(QStringLiteral("MATIERE %1 ").arg(i))) << i;
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_TRUE(texte.contains(QStringLiteral("NE PAS FABRIQUER POUR INT%1").arg(i, 2, 10, QLatin1Char('0')))) << i;
+    EXPECT_TRUE(texte.contains(QStringLiteral("VISA DE CONTROLE")));
+    EXPECT_FALSE(testsupport::Texte_pdf(pdf, 2).trimmed().isEmpty());
+}
+
 }  // namespace

@@ -425,6 +425,17 @@ TEST_F(Station, ListeEnFichierTexte) {
     EXPECT_EQ(platform::Lit_lignes_windows(fichier).value_or(QStringList()), f->Entrees());
 }
 
+// A list longer than a page is printed whole: every entry, on as many pages as it takes.
+TEST_F(Station, UneLongueListeImprimeeEnEntier) {
+    ASSERT_TRUE(platform::Choisit_imprimante(platform::nom_imprimante_pdf));
+    QStringList entrees;
+    for (int i = 1; i <= 300; ++i) entrees << QStringLiteral("E%1 ALIMENT NUMERO %1").arg(i, 4, 10, QLatin1Char('0'));
+    ASSERT_TRUE(Imprime_liste_etiquettes(entrees));
+    const QString texte = testsupport::Texte_pdf(pdf);
+    for (const QString& e : entrees) EXPECT_EQ(texte.count(e), 1) << e.toStdString();
+    EXPECT_FALSE(testsupport::Texte_pdf(pdf, 2).trimmed().isEmpty());
+}
+
 // The runs themselves: the copy counter, a long series checked after its first copy, an entry
 // without a label, and a mask's body narrower than the label widening it.
 TEST_F(Station, CopiesMasqueEtEntreesSansEtiquette) {
