@@ -125,7 +125,13 @@ void FRM_selection_ORBEN::Relie() {
     connect(Timer1, &QTimer::timeout, this, [this] { Tic_minuterie(); });
 }
 
+QString Cle_usine_station() {
+    return QString::number(factories::CODE_USINE) + QLatin1Char('\n') + factories::Formulation + QLatin1Char('\n') +
+           factories::usine.CHEMIN_FICHIER_ETIQ + QLatin1Char('\n') + configuration_etiquette.Adresse_DUMP;
+}
+
 void FRM_selection_ORBEN::Charge() {
+    usine_chargee = Cle_usine_station();
     TXT_date_edition->setText(Texte_date_edition(platform::Aujourdhui()));
     Rafraichir = true;
     CHK_tri_nom->setChecked(configuration_etiquette.TRI_ETIQUETTE_NOM);

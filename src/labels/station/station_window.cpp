@@ -241,9 +241,12 @@ void FRM_selection_ORBEN::Construit() {
 }
 
 void Ouvre_selection_ORBEN(QWidget* parent) {
-    // One station while its parent lives: closing hides it with its list and choices.
+    // One station while its parent lives and its factory is open: closing hides it with its list
+    // and choices. A station left by another factory would print, send or delete that factory's
+    // labels under this one's settings.
     static QPointer<FRM_selection_ORBEN> station;
-    if (station && station->parentWidget() != parent) delete station;
+    if (station && (station->parentWidget() != parent || station->Usine_chargee() != Cle_usine_station()))
+        delete station;
     if (!station) station = new FRM_selection_ORBEN(parent);
     station->exec();
 }

@@ -95,6 +95,9 @@ public:
     void Tic_minuterie();
 
     QStringList Entrees() const;
+    // The factory the station was loaded for: its list, its folder and its choices are that
+    // factory's (Cle_usine_station()).
+    const QString& Usine_chargee() const { return usine_chargee; }
     // The selected entries, each with its own file for the folder source (kept with its item).
     Entrees_station Entrees_selectionnees() const;
     // The source of the entries (the factory's label origin) and the folder of the folder source.
@@ -118,14 +121,19 @@ private:
     Supplementation_choisie Supplementation() const;
     int Copies() const;
 
+    QString usine_chargee;            // the factory it was loaded for
     int derniere_entree = -1;         // the entry last clicked, none after each activation
     bool etiquette_changee = false;   // another entry clicked since the last print
     bool clic_en_cours = false;       // the list writes into the search box
     bool recherche_en_cours = false;  // the search box moves the list
 };
 
+// What makes the station another factory's: the open factory, its label source and folder.
+QString Cle_usine_station();
+
 // Opens the station modally over `parent`; the same window comes back at each opening while its
-// parent lives.
+// parent lives and the same factory is open. Another factory opened in the transfer window gets a
+// station of its own, loaded afresh: the list, folder and choices of the one before are not its.
 void Ouvre_selection_ORBEN(QWidget* parent);
 
 }  // namespace labels

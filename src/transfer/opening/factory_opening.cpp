@@ -235,9 +235,11 @@ QString Message_dsn_manquant(const QString& quoi) {
     return QStringLiteral("Le DSN de ") + quoi + QStringLiteral(" est manquant\nContrôlez cette entrée !");
 }
 
+// The folder an origin's missing folder is replaced by, named as it is (the message of old named
+// the Windows one).
 QString Dossier_absent(const QString& dossier) {
     return QStringLiteral("Impossible de trouver les formules dans ") + dossier +
-           QStringLiteral(", je remplace ce répertoire par C:\\TEMP...");
+           QStringLiteral(", je remplace ce répertoire par ") + factories::dossier_temp_defaut + QStringLiteral("...");
 }
 
 bool Est_dossier(const QString& chemin) {

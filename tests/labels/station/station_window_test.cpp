@@ -556,3 +556,63 @@ TEST_F(Station, EtiquettesDeLaFormulationEtSupplementations) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(Rangees().size(), rangees);
 }
+
+// The transfer window keeps its station while it lives; another factory opened there gets the
+// station of its own labels: its folder and files, never the list or folder of the one before
+// (whose labels would be printed, or deleted, as this factory's). A factory whose labels come
+// from the formulation system, then one of label files: the station lists the files' folder.
+TEST_F(Station, UneAutreUsineOuverteSaStationASesEtiquettes) {
+    const QString autre = testsupport::Chemin(QStringLiteral("etiquettes_brest/"));
+    QDir().mkpath(autre);
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(
+        autre + QStringLiteral("C500.LLB"),
+        Lignes_fichier_llb({Ligne_llb(QStringLiteral("C500"), QStringLiteral("VEAU"), QStringLiteral("ALIMENT VEAUX"))},
+                           {})));
+    QWidget transfert;
+    // Opens the station as the transfer window does; gives its entries and folder, after printing
+    // its first entry when `imprime`.
+    const auto station = [&](bool imprime) {
+        QStringList entrees;
+        QString chemin;
+        testsupport::Sur_fenetre_modale([&](QWidget* w) {
+            auto* f = qobject_cast<FRM_selection_ORBEN*>(w);
+            ASSERT_NE(f, nullptr);
+            entrees = f->Entrees();
+            chemin = f->Source().dossier;
+            if (imprime && !entrees.isEmpty()) {
+                Choisit(*f, {0});
+                Messages::Repondre(Reponse::Ok);  // where the PDF is
+                f->But_exe->click();
+            }
+            f->But_fin->click();
+        });
+        Ouvre_selection_ORBEN(&transfert);
+        return std::pair{entrees, chemin};
+    };
+    auto [entrees, chemin] = station(false);
+    EXPECT_EQ(entrees.size(), 3);
+    EXPECT_EQ(Code_entree(entrees.value(0)), QStringLiteral("A100"));
+
+    factories::CODE_USINE = 4;
+    factories::usine.CHEMIN_FICHIER_ETIQ = autre;
+    std::tie(entrees, chemin) = station(true);
+    ASSERT_EQ(entrees.size(), 1);
+    EXPECT_EQ(Code_entree(entrees.value(0)), QStringLiteral("C500"));
+    EXPECT_EQ(platform::Avec_separateur_final(chemin), autre);
+    const QString texte = testsupport::Texte_pdf(pdf);
+    EXPECT_TRUE(texte.contains(QStringLiteral("ALIMENT VEAUX"))) << texte.toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("ALIMENT POUR PORCS")));
+    // The same factory again: the same station, its list kept.
+    std::tie(entrees, chemin) = station(false);
+    EXPECT_EQ(entrees.size(), 1);
+
+    factories::CODE_USINE = 5;
+    factories::Formulation = QStringLiteral("ORBEN");
+    station(false);
+    factories::CODE_USINE = 6;
+    factories::Formulation = QStringLiteral("TEXTE");
+    std::tie(entrees, chemin) = station(false);
+    ASSERT_EQ(entrees.size(), 1);
+    EXPECT_EQ(Code_entree(entrees.value(0)), QStringLiteral("C500"));
+    EXPECT_EQ(platform::Avec_separateur_final(chemin), autre);
+}

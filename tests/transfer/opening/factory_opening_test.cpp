@@ -221,6 +221,31 @@ TEST_F(OuvertureUsine, ArretsEtMessages) {
     }
 }
 
+// A text origin whose folder is empty or missing: its list is made from the default folder, and the
+// message names that folder, not the Windows one of old.
+TEST_F(OuvertureUsine, DossierDOrigineAbsentRemplaceParCeluiQueLeMessageNomme) {
+    Usine(1, "TEXTES", "35", [](auto& u) {
+        u.TYPE_ORIGINE = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_FORM = QStringLiteral("RJE");
+        u.CHEMIN_FICHIER_FORM = QString();
+        u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ = testsupport::Chemin("absent/etiquettes/");
+    });
+    Presentation_transfert p = Presentation_chargement();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("TEXTES"), false, p), Issue_ouverture::Ouverte);
+    const QString utilise = factories::dossier_temp_defaut;
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Impossible de trouver les formules dans , je remplace ce répertoire par " + utilise + "...",
+                           "Impossible de trouver les formules dans " + testsupport::Chemin("absent/etiquettes/") +
+                               ", je remplace ce répertoire par " + utilise + "..."}));
+    EXPECT_EQ(usine.CHEMIN_FICHIER_FORM, utilise);
+    EXPECT_EQ(usine.CHEMIN_FICHIER_ETIQ, utilise);
+    EXPECT_EQ(p.familles[famille::origine_formules].chemin, utilise);
+    EXPECT_EQ(p.familles[famille::origine_etiquettes].chemin, utilise);
+}
+
 // A factory whose management base does not open, then one that delivers to a folder.
 TEST_F(OuvertureUsine, BaseDeDestinationEnEchecPuisDossier) {
     Usine(1, "BASE", "35", [&](auto& u) {
