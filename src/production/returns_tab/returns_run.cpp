@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "factories/record/factory_fields.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
@@ -146,6 +147,23 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
 
 bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine) {
     return !date_recup_usine.isValid() || aujourdhui > date_recup_usine.date();
+}
+
+QDateTime Date_recuperation_enregistree() {
+    try {
+        const auto v = foundation::Valeur_base_usines(
+            QStringLiteral("Select DATE_RECUP_USINE from USINES where CODE_USINE = ?"), {factories::CODE_USINE});
+        if (v) {
+            if (v->isNull() || v->toString().trimmed().isEmpty()) return QDateTime();
+            if (const auto date = factories::Date_de(*v)) {
+                usine.DATE_RECUP_USINE = *date;
+                return *date;
+            }
+        }
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+    }
+    return usine.DATE_RECUP_USINE;
 }
 
 Periode_recuperation Periode_automatique(const QDate& aujourdhui) { return {aujourdhui.addDays(-35), aujourdhui}; }

@@ -43,6 +43,11 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
 // The automatic daily retrieval of a factory that has one (RECUP_AUTO_USINE): a run is due on a
 // day after the last retrieval that found lines (always, for a factory never retrieved so).
 bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine);
+// The day of the open factory's last retrieval that found lines, as the own database holds it now:
+// another machine may have stored it since the factory was opened, and a row that holds none (made
+// without it, which the factory record reads as today every day) was never retrieved so (an invalid
+// date). The record's, when the base cannot say; the record takes the day read.
+QDateTime Date_recuperation_enregistree();
 // The period it reads: the 35 days up to today, as the tab's period boxes show when a factory opens.
 Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 // One automatic run: the retrieval, then, when the first error line has a factory code, every

@@ -537,7 +537,7 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     if (QWidget* modale = QApplication::activeModalWidget(); modale && modale != window()) return;
     if (QApplication::overrideCursor()) return;
     const QDate aujourdhui = platform::Aujourdhui();
-    if (!Recuperation_due(aujourdhui, factories::usine.DATE_RECUP_USINE)) return;
+    if (!Recuperation_due(aujourdhui, Date_recuperation_enregistree())) return;
     // The user corrects the lines a run held for him: a run now would clear what he typed (the
     // lines come back from the factory, his corrections do not). It waits until he has posted them;
     // meanwhile they show, in their tab.

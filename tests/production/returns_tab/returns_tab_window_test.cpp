@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "common/testsupport.h"
+#include "foundation/databases/lookups.h"
 #include "foundation/main_window/window_registry.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -904,6 +905,33 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
     Tic();
     EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
+}
+
+// The day of the last retrieval is the one the own database holds at the tick: a factory whose row
+// holds none (made without it) is retrieved at the first tick, not never (read as today, it would
+// be so every day the factory is opened); a day another machine stored since is not run again.
+TEST_F(RecuperationAutomatique, LaDateDeRecuperationEstCelleDeLaBase) {
+    foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = NULL where CODE_USINE = 3"));
+    Messages::Repondre(Reponse::Oui);
+    fenetre->BUT_quitter->click();
+    Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
+    ASSERT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));  // Null reads as today
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
+    Tic();
+    EXPECT_TRUE(Messages::Textes().contains(QStringLiteral("Récupération terminée !")))
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
+
+    // The next day, another machine ran the day's retrieval first: this one leaves it.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Lot(QStringLiteral("L7"), 1, QStringLiteral("2026-12-15 06:00:00"), QStringLiteral("1234"), 2, 1000);
+    foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = 3"),
+                                    {QDateTime(QDate(2026, 12, 15), QTime(0, 0))});
+    Messages::Efface();
+    Tic();
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Drapeaux().value(2), QStringLiteral("L7|0"));
 }
 
 // A tick that comes while a run's message waits is not a second run; the timer stops when the
