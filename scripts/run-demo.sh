@@ -7,7 +7,11 @@
 # For as long as the program runs, the demo's mail and FTP servers listen on 127.0.0.1 (the ports
 # of the demo's PIRANDEL.INI): mails land as .eml files in build/demo/courriels/, FTP uploads under
 # build/demo/serveur_ftp/. The demo's ODBC data sources are those of build/demo/odbc.ini (ODBCINI).
-# Nothing outside the build folder is set up or changed.
+# Nothing system-wide is set up. Outside the build folder the program writes only into the user's
+# own folders, as it does on any workstation: what it prints on its PDF printer, as PDF files in
+# the user's documents folder (~/Documents, made when missing), the requests of its FTP program in
+# ~/.local/share/Ftp/, and, when the session names no runtime folder, its lock in
+# runtime-pirandel-<uid> of the temporary folder.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/install-deps.sh"
