@@ -22,6 +22,7 @@
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
 #include "transfer/lists/list_lines.h"
+#include "transfer/lists/list_queries.h"
 
 using testsupport::Messages;
 
@@ -246,4 +247,102 @@ TEST(DemonstrationFormatsEtiquettes, OrigineTexteUneEtiquetteEnDeuxLangues) {
     EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
               (QStringList{"P2101.LLB", "P2101_NL.LLB"}));
     EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty());
+}
+
+// A factory whose labels are label files of a folder: its list shows 12 characters of each file's
+// name, but each line is its own file. The Dutch file 123456789012_NL.LLB and the file
+// 1234567890123.LLB, chosen, are the ones sent, stamped and archived; the French file
+// 123456789012.LLB, which their first 12 characters name, stays where it is, unsent.
+TEST(DemonstrationFormatsEtiquettes, OrigineTexteChaqueLigneSonFichier) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    foundation::Tab_echetiq_ouvert = true;
+    const QString origine = testsupport::Chemin("origine/"), destination = testsupport::Chemin("destination/");
+    QDir().mkpath(origine);
+    QDir().mkpath(destination);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    const struct {
+        const char *code, *langue;
+    } fichiers[] = {{"123456789012", "FR"}, {"123456789012", "NL"}, {"1234567890123", "FR"}};
+    for (const auto& f : fichiers) {
+        labels::Lignes_simplifiees lignes(1);
+        lignes[0].numero_etiquette = 2101;
+        lignes[0].code_produit = QLatin1String(f.code);
+        lignes[0].nom_produit = QStringLiteral("ALIMENT ") + QLatin1String(f.code);
+        lignes[0].texte = QStringLiteral("TEXTE ") + QLatin1String(f.code) + QLatin1Char(' ') + QLatin1String(f.langue);
+        lignes[0].police = QStringLiteral("Arial");
+        lignes[0].taille = 10;
+        lignes[0].langue = QLatin1String(f.langue);
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(
+            labels::Chemin_fichier_llb(origine, QLatin1String(f.code), QLatin1String(f.langue)),
+            labels::Lignes_fichier_llb(lignes, {})));
+    }
+
+    transfer::Commande_etiquettes c;
+    c.lignes_texte = transfer::Liste_fichiers_etiquettes(origine, QStringLiteral("LLB"), &c.fichiers_texte);
+    ASSERT_EQ(c.fichiers_texte, (QStringList{"123456789012.LLB", "1234567890123.LLB", "123456789012_NL.LLB"}));
+    c.selection_texte = {false, true, true};
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    label_delivery::Transfert_etiquettes(c);
+    EXPECT_EQ(c.envoyees, (QStringList{"1234567890123", "123456789012"}));
+    EXPECT_EQ(c.langues_envoyees, (QStringList{"FR", "NL"}));
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "123456789012", "FR"),
+              labels::Date_envoi_sans_ligne());
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files, QDir::Name),
+              (QStringList{"1234567890123.LLB", "123456789012_NL.LLB"}));
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "123456789012_NL.LLB").contains("TEXTE 123456789012 NL"));
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "1234567890123.LLB").contains("TEXTE 1234567890123 FR"));
+    EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+              (QStringList{"1234567890123.LLB", "123456789012_NL.LLB"}));
+    EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList{"123456789012.LLB"});
+}
+
+// KORLU2's label-printer file of two products, its codes in the eleventh field: each product
+// reaches the destination (in a format that reads one label a file) and is stamped under its own
+// code, never under the name of a file that gathers them; the file is archived once both left.
+TEST(DemonstrationFormatsEtiquettes, OrigineDmpDeKorlu2ChaqueProduitSonEtiquette) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    foundation::Tab_echetiq_ouvert = true;
+    const QString origine = testsupport::Chemin("origine/"), destination = testsupport::Chemin("destination/");
+    QDir().mkpath(origine);
+    QDir().mkpath(destination);
+    auto& u = factories::usine;
+    u.NOM_USINE = QStringLiteral("KORLU2");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("DMP");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    QByteArray dmp;
+    for (const QByteArray& code : {QByteArray("K2101"), QByteArray("K2102")})
+        dmp += " WK  09:05\r\n DMP 14-DEC-26\r\n2101,ALIMENT " + code +
+               "\r\n2101,   0,   0,   0,2101,   0,   0,   0,   0,   0," + code + ",    \r\n   1,\r\n    9,ALIMENT " +
+               code + "\r\n";
+    testsupport::Ecrit_fichier(origine + "ETIQ.DMP", dmp);
+
+    transfer::Commande_etiquettes c;
+    c.lignes_texte = transfer::Liste_fichiers_etiquettes(origine, QStringLiteral("DMP"), &c.fichiers_texte);
+    c.selection_texte = {true};
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    label_delivery::Transfert_etiquettes(c);
+    c.envoyees.sort();
+    EXPECT_EQ(c.envoyees, (QStringList{"K2101", "K2102"}));
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "ETIQDMP", "FR"),
+              labels::Date_envoi_sans_ligne());
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files, QDir::Name), (QStringList{"K2101.DMP", "K2102.DMP"}));
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + "K2102.DMP").contains("ALIMENT K2102"));
+    EXPECT_TRUE(QFile::exists(origine + "ARCHIVES/ETIQ.DMP"));
+    EXPECT_FALSE(QFile::exists(origine + "ETIQ.DMP"));
 }

@@ -75,32 +75,44 @@ bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     return true;
 }
 
-// A label file of the factory's label folder copied into the work folder; false after a message
-// when it cannot be.
-bool Prepare_fichier_texte(const QString& stem) {
+QString Cle(const QString& code, const QString& langue) { return code + QLatin1Char('\t') + langue; }
+
+// The label a label file of the work folder holds, as the sending counts it: its code and language
+// ("code\tlangue"); empty when it reads no line.
+QString Etiquette_du_fichier(const QString& nom) {
+    labels::Lignes_simplifiees lignes;
+    if (labels::Lit_etiquette_simplifiee(foundation::REP_TEMP + nom, lignes) <= 0) return {};
+    return Cle(Code_etiquette(foundation::REP_TEMP, nom, lignes), lignes.front().langue);
+}
+
+// A label file of the factory's label folder (`source`, its own name there) copied into the work
+// folder as a .LLB file of its name; the label it holds, or nothing after a message when it cannot
+// be copied.
+std::optional<QString> Prepare_fichier_texte(const QString& source) {
+    const QString stem = source.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) ? source.chopped(4) : source;
+    if (!platform::Nom_fichier_acceptable(stem)) return std::nullopt;
     const QString nom = platform::Nom_fichier_nettoye(stem) + QStringLiteral(".LLB");
-    if (!platform::Nom_fichier_acceptable(stem)) return false;
-    const QString source = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + nom;
-    const auto contenu = platform::Lit_fichier_octets(source);
+    const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + source;
+    const auto contenu = platform::Lit_fichier_octets(chemin);
     if (!contenu || !platform::Remplace_fichier_octets(foundation::REP_TEMP + nom, *contenu)) {
-        MsgBox(QStringLiteral("Le fichier ") + source + QStringLiteral(" n'a pas pu être copié dans ") +
+        MsgBox(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être copié dans ") +
                    foundation::REP_TEMP + QStringLiteral(" !"),
                platform::Boutons::Ok, platform::Icone::Exclamation);
-        return false;
+        return std::nullopt;
     }
     // A file of the factory's folder is named after its label, with its language's suffix: its own
     // lines say which label it holds (label_destination.h, Code_etiquette).
-    return true;
+    return Etiquette_du_fichier(nom);
 }
 
-// The label files that left are moved to ARCHIVES/ of the factory's label folder.
-void Archive_fichiers_texte(const QStringList& stems) {
+// The label files that left (their names in the factory's label folder) are moved to ARCHIVES/ of
+// that folder.
+void Archive_fichiers_texte(const QStringList& noms) {
     const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ);
     const QString archives = dossier + QStringLiteral("ARCHIVES/");
     QStringList restes;
     QString raison;
-    for (const QString& stem : stems) {
-        const QString nom = platform::Nom_fichier_nettoye(stem) + QLatin1Char('.') + usine.FORMAT_FICHIER_ETIQ;
+    for (const QString& nom : noms) {
         const auto contenu = platform::Lit_fichier_octets(dossier + nom);
         // The source goes only once its copy is whole.
         if (!contenu) continue;
@@ -154,7 +166,12 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
     int k = 0;
-    QHash<QString, QString> stems;  // a text origin's label code and the file it came from
+    // A text origin's labels (code and language, as the sending counts them) and the files of the
+    // factory's label folder they came from.
+    QHash<QString, QStringList> sources;
+    const auto vient_de = [&sources](const QString& cle, const QString& source) {
+        if (!cle.isEmpty() && !sources[cle].contains(source)) sources[cle] << source;
+    };
     if (orben) {
         for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
             if (!c.selection[i]) continue;
@@ -167,28 +184,35 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     } else {
         for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
             if (!c.selection_texte[i]) continue;
+            // The line shows 12 characters of its file's name; its own file, when the list kept it.
+            const QString fichier = c.fichiers_texte.value(qsizetype(i));
             const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
             if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
+                const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
                 Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
-                if (Prepare_fichier_texte(stem)) {
-                    stems.insert(stem, stem);
+                if (const auto cle = Prepare_fichier_texte(source)) {
+                    vient_de(*cle, source);
                     ++k;
                 }
             } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
                 // A label-printer file of the factory: its products become label files.
-                const QString entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                QString entree = fichier;
+                if (entree.isEmpty()) {
+                    entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                    if (!entree.contains(QLatin1Char('.'))) entree += QStringLiteral(".DMP");
+                }
                 if (!platform::Nom_fichier_acceptable(entree)) continue;
-                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree +
-                                       (entree.contains(QLatin1Char('.')) ? QString() : QStringLiteral(".DMP"));
+                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree;
                 Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
+                // Each product its own label file, KORLU2's too: a label file is read up to its first
+                // product's end, so a file of several products (ETIQDMP.LLB) would reach a
+                // destination in its first product alone and be counted under a code no label has.
                 QStringList codes;
-                if (!labels::Convertit_dmp_en_llb(chemin,
-                                                  platform::Trim(usine.NOM_USINE) == QLatin1String("KORLU2")
-                                                      ? QStringLiteral("ETIQDMP.LLB")
-                                                      : QString(),
-                                                  &codes))
-                    continue;
-                for (const QString& code : codes) stems.insert(code, entree.section(QLatin1Char('.'), 0, 0));
+                if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
+                for (const QString& code : codes)
+                    vient_de(Etiquette_du_fichier(
+                                 labels::Chemin_fichier_llb(QString(), platform::Nom_fichier_nettoye(code), QString())),
+                             entree);
                 k += int(codes.size());
             } else {
                 MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
@@ -207,7 +231,8 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Ecrit_journal(QStringLiteral("Depuis le répertoire ") + foundation::REP_TEMP);
     const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
 
-    // Each label that reached a destination is stamped as sent.
+    // Each label that reached a destination is stamped as sent; the files it came from leave the
+    // factory's label folder.
     QStringList archivees;
     for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees) {
         if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue)) {
@@ -216,10 +241,8 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         }
         c.envoyees << e.code;
         c.langues_envoyees << e.langue;
-        // A label file of the folder is named after its code, with its language unless French.
-        const QString fichier = labels::Chemin_fichier_llb(QString(), e.code, e.langue).chopped(4);
-        const QString stem = stems.value(fichier, stems.value(e.code));
-        if (!stem.isEmpty() && !archivees.contains(stem)) archivees << stem;
+        for (const QString& source : sources.value(Cle(e.code, e.langue)))
+            if (!archivees.contains(source)) archivees << source;
     }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);

@@ -8,6 +8,7 @@
 #include "labels/print_state/print_state.h"
 #include "labels/simplification/simplification.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions.h"
@@ -53,10 +54,12 @@ Impression_etiquette Impression_papier(int no_masque) {
     return p;
 }
 
-std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine) {
+std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine,
+                                                  const QStringList& fichiers) {
     std::vector<Etiquette_liste> r;
     const bool stockees = origine == QLatin1String("ORBEN");
-    for (const QString& ligne : lignes) {
+    for (qsizetype k = 0; k < lignes.size(); ++k) {
+        const QString& ligne = lignes[k];
         Etiquette_liste e;
         e.stockee = stockees;
         if (stockees) {
@@ -67,6 +70,9 @@ std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, con
             e.formule = info.formule;
         } else {
             e.code = ligne.left(12).trimmed();
+            // The line shows 12 characters of its file's name: its own file is the one it names.
+            const QString fichier = fichiers.value(k);
+            if (fichier.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive)) e.fichier = fichier;
         }
         if (!e.code.isEmpty()) r.push_back(std::move(e));
     }
@@ -98,6 +104,8 @@ std::vector<Etiquette_liste> Etiquettes_supplementees(const Etiquette_liste& bas
 
 bool Lignes_etiquette(const Etiquette_liste& etiquette, const QString& dossier, Lignes_simplifiees& lignes) {
     if (etiquette.stockee) return Lignes_etiquette_stockee(etiquette.numero, etiquette.suppl, lignes);
+    if (!etiquette.fichier.isEmpty())
+        return Lit_etiquette_simplifiee(platform::Avec_separateur_final(dossier) + etiquette.fichier, lignes) > 0;
     return Lit_etiquette_simplifiee(Chemin_fichier_llb(dossier, etiquette.code, QString()), lignes) > 0;
 }
 

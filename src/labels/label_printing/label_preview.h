@@ -26,21 +26,23 @@ struct Etiquette_liste {
     QString code;
     int32_t numero = 0;
     bool stockee = false;  // stored in the formulation system, else a label file of a folder
+    QString fichier;       // a label file's own name in its folder, when its list line kept it
     QString formule;
     Supplementation_etiquette suppl;
     bool operator==(const Etiquette_liste&) const = default;
 };
 // The labels of the list's lines as the factory's label origin (TYPE_ORIGINE_ETIQ) lays them out:
 // "ORBEN" the stored labels of the label list, any other origin the label files of the text-file
-// list (the code in the first 12 characters).
-std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine);
+// list (the code in the first 12 characters; `fichiers`, when given, each line's own file).
+std::vector<Etiquette_liste> Etiquettes_de_lignes(const QStringList& lignes, const QString& origine,
+                                                  const QStringList& fichiers = {});
 
 // The supplemented labels of a stored label's formula ("Etiquettes suppl."): one per supplemented
 // formula whose label code is a stored label's number, in the table's order.
 std::vector<Etiquette_liste> Etiquettes_supplementees(const Etiquette_liste& base);
 
 // The lines of a label: the stored label simplified (scale 1, no file, with its supplementation),
-// or the label file `dossier` + code + ".LLB". False when it gives no line (after a message for a
+// or the label file `dossier` + its own .LLB file (else code + ".LLB"). False when it gives no line (after a message for a
 // stored label).
 bool Lignes_etiquette(const Etiquette_liste& etiquette, const QString& dossier, Lignes_simplifiees& lignes);
 

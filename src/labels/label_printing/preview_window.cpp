@@ -199,7 +199,7 @@ bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, doub
 }
 
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
-                   bool supplementees, int no_masque) {
+                   bool supplementees, int no_masque, const QStringList& fichiers) {
     FRM_apercu_KELPO fenetre(parent);
     // The opener's progress frame, found by its controls' names: the window that opens the preview
     // comes before it and is reached only through them.
@@ -212,7 +212,7 @@ int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QStri
         legende->repaint();
     };
     return Apercu_etiquettes(
-        Etiquettes_de_lignes(lignes_liste, origine), dossier, supplementees,
+        Etiquettes_de_lignes(lignes_liste, origine, fichiers), dossier, supplementees,
         [&](const Lignes_simplifiees& lignes, const Etiquette_liste& etiquette) {
             Montre_etiquette(fenetre, lignes, 0.8, no_masque, etiquette.stockee ? etiquette.numero : 0,
                              etiquette.suppl);
@@ -234,7 +234,7 @@ void Apercu_etiquettes_transfert(QWidget* parent) {
     // The preview reads the label files from the folder of the text-file list.
     Montre_apercus(parent, transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ,
                    transfer::dossier_etiquettes_a_imprimer, transfer::etiquettes_suppl_a_imprimer,
-                   factories::Renvoie_no_masque(transfer::masque_a_imprimer));
+                   factories::Renvoie_no_masque(transfer::masque_a_imprimer), transfer::fichiers_etiquettes_a_imprimer);
 }
 
 void Impression_etiquettes_transfert(QWidget*) {
@@ -243,7 +243,8 @@ void Impression_etiquettes_transfert(QWidget*) {
     {
         foundation::Sablier sablier;
         // The print reads the label files from the factory's label folder.
-        Imprime_etiquettes(Etiquettes_de_lignes(transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ),
+        Imprime_etiquettes(Etiquettes_de_lignes(transfer::etiquettes_a_imprimer, factories::usine.TYPE_ORIGINE_ETIQ,
+                                                transfer::fichiers_etiquettes_a_imprimer),
                            factories::usine.CHEMIN_FICHIER_ETIQ,
                            factories::Renvoie_no_masque(transfer::masque_a_imprimer));
     }

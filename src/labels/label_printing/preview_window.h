@@ -70,9 +70,10 @@ bool Montre_etiquette(FRM_apercu_KELPO& fenetre, Lignes_simplifiees lignes, doub
 // scale 0.8 on the mask `no_masque` of the open factory (0: none), the label files read from
 // `dossier`, each stored label followed, with `supplementees`, by its supplemented labels; the
 // progress frame of the parent's window (FRA_avance and its caption ZLB_avance, when it has them)
-// says which label of the list is shown. Gives the number shown.
+// says which label of the list is shown; `fichiers`: each line's own label file, when the list
+// kept it. Gives the number shown.
 int Montre_apercus(QWidget* parent, const QStringList& lignes_liste, const QString& origine, const QString& dossier,
-                   bool supplementees, int no_masque);
+                   bool supplementees, int no_masque, const QStringList& fichiers = {});
 
 // The transfer window's "A&percu" and "&Imprimer" of labels: the labels and the mask it handed
 // over (transfer::etiquettes_a_imprimer, masque_a_imprimer, ...), of the open factory.

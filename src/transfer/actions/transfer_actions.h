@@ -80,7 +80,8 @@ bool Formule_de_ligne_courante(const QString* ligne, Formule_supplementee& formu
 // etiquettes_a_imprimer, masque_a_imprimer, etiquettes_suppl_a_imprimer and
 // dossier_etiquettes_a_imprimer (label preview and print: the selected lines of the label list of
 // the sub-tab shown, or of the label-file list for labels that are files; the mask chosen in
-// LST_masques; "Etiquettes suppl." ticked; the folder of the label-file list).
+// LST_masques; "Etiquettes suppl." ticked; the folder of the label-file list), and
+// fichiers_etiquettes_a_imprimer (the label-file list's selected lines' own files).
 #define TRANSFER_ACTIONS(X)                             \
     X(Info_etiquette, etiquette_a_decrire, {})          \
     X(QList<QStringList>, etiquettes_a_choisir, {})     \
@@ -89,7 +90,8 @@ bool Formule_de_ligne_courante(const QString* ligne, Formule_supplementee& formu
     X(QStringList, etiquettes_a_imprimer, {})           \
     X(QString, masque_a_imprimer, {})                   \
     X(bool, etiquettes_suppl_a_imprimer, false)         \
-    X(QString, dossier_etiquettes_a_imprimer, {})
+    X(QString, dossier_etiquettes_a_imprimer, {})       \
+    X(QStringList, fichiers_etiquettes_a_imprimer, {})
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ACTIONS)
 
 }  // namespace transfer

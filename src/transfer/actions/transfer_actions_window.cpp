@@ -145,9 +145,10 @@ void Relie_actions(FRM_transfert& f) {
     // The labels ticked in the list shown (the sub-tab's, or the label files'), on the mask chosen.
     const auto etiquettes = [&f] {
         const bool stockees = usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN");
-        etiquettes_a_imprimer =
-            Selection(stockees ? f.C<QListWidget>(QStringLiteral("LST_code"), f.SST_etiq->currentIndex())
-                               : f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1));
+        const QListWidget* liste = stockees ? f.C<QListWidget>(QStringLiteral("LST_code"), f.SST_etiq->currentIndex())
+                                            : f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1);
+        etiquettes_a_imprimer = Selection(liste);
+        fichiers_etiquettes_a_imprimer = stockees ? QStringList() : Fichiers_lignes(liste, true);
         etiquettes_suppl_a_imprimer = stockees && f.C<QCheckBox>(QStringLiteral("CHK_etiq_suppl"))->isChecked();
         dossier_etiquettes_a_imprimer = f.C<QLineEdit>(QStringLiteral("DIR_texte"), 1)->text();
         const QListWidgetItem* masque = f.LST_masques->currentItem();

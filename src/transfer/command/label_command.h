@@ -21,9 +21,11 @@ struct Commande_etiquettes {
     // LST_code(onglet): its lines and which are selected.
     QStringList lignes;
     std::vector<bool> selection;
-    // LST_formules_texte(1), for a factory whose labels are files of a folder.
+    // LST_formules_texte(1), for a factory whose labels are files of a folder, and each line's own
+    // file name (empty: the file named by its first 12 characters).
     QStringList lignes_texte;
     std::vector<bool> selection_texte;
+    QStringList fichiers_texte;
     // The window's actions (each may be left empty).
     std::function<void(const QString&)> avance;       // the progress line; empty text hides the frame
     std::function<void()> rafraichit_fichiers_texte;  // the text-file lists again

@@ -140,6 +140,7 @@ Commande_etiquettes Commande_de_fenetre(FRM_transfert& f) {
     if (auto* textes = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1)) {
         c.lignes_texte = Lignes(textes);
         c.selection_texte = Selection(textes);
+        c.fichiers_texte = Fichiers_lignes(textes);
     }
     c.avance = Avance(f);
     c.rafraichit_fichiers_texte = [&f] {

@@ -351,8 +351,9 @@ QStringList Liste_fichiers_formules(const QString& dossier, const QString& exten
     return lignes;
 }
 
-QStringList Liste_fichiers_etiquettes(const QString& dossier, const QString& extension) {
+QStringList Liste_fichiers_etiquettes(const QString& dossier, const QString& extension, QStringList* fichiers) {
     QStringList lignes;
+    if (fichiers) fichiers->clear();
     for (const QFileInfo& f : Fichiers(dossier, extension)) {
         const auto contenu = platform::Lit_lignes_windows(f.filePath());
         if (!contenu || contenu->isEmpty()) continue;
@@ -366,6 +367,7 @@ QStringList Liste_fichiers_etiquettes(const QString& dossier, const QString& ext
             if (virgule >= 0) second = premiere.mid(virgule + 1);
         }
         lignes << Ligne_fichier_etiquette(Sans_extension(f.fileName(), extension), second);
+        if (fichiers) *fichiers << f.fileName();
     }
     return lignes;
 }

@@ -79,7 +79,11 @@ QString Extension_fichiers(const QString& nom, const QString& format);
 QStringList Liste_fichiers_formules(const QString& dossier, const QString& extension, const QString& nom,
                                     int& selection);
 // The label files, each with the second field of its first line (an empty file gives no line).
-QStringList Liste_fichiers_etiquettes(const QString& dossier, const QString& extension);
+// A line shows 12 characters of its file's name: `fichiers` receives each line's whole file name,
+// by which the line's label is read, sent and archived (a 13-character name, or a Dutch file
+// "123456789012_NL.LLB", is not the file of its first 12 characters).
+QStringList Liste_fichiers_etiquettes(const QString& dossier, const QString& extension,
+                                      QStringList* fichiers = nullptr);
 
 // The answer of the formula search by factory code: the message shown and the formula number
 // ("" when unknown).

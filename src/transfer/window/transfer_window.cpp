@@ -46,10 +46,11 @@ QStringList Lignes(const QListWidget* liste) {
     return l;
 }
 
-void Remplit(QListWidget* liste, const QStringList& lignes) {
+void Remplit(QListWidget* liste, const QStringList& lignes, const QStringList& fichiers = {}) {
     liste->setUpdatesEnabled(false);
     liste->clear();
     liste->addItems(lignes);
+    for (int i = 0; i < fichiers.size() && i < liste->count(); ++i) liste->item(i)->setData(Qt::UserRole, fichiers[i]);
     liste->setUpdatesEnabled(true);
 }
 
@@ -443,7 +444,9 @@ void FRM_transfert::Remplit_fichiers_texte(int indice) {
         Remplit(liste, Liste_fichiers_formules(dossier, extension, nom, selection));
         if (selection >= 0) liste->setCurrentRow(selection);
     } else {
-        Remplit(liste, Liste_fichiers_etiquettes(dossier, extension));
+        QStringList fichiers;
+        const QStringList lignes = Liste_fichiers_etiquettes(dossier, extension, &fichiers);
+        Remplit(liste, lignes, fichiers);
     }
     C<QWidget>(QStringLiteral("BUT_supprimer_texte"))->setVisible(LST_formules->count() < 2);
 }
@@ -459,9 +462,10 @@ void FRM_transfert::Format_texte_clic(int indice) {
     if (indice > 1) return;
     const QString dossier = C<QLineEdit>(QStringLiteral("DIR_texte"), indice)->text();
     int selection = -1;
-    Remplit(C<QListWidget>(QStringLiteral("LST_formules_texte"), indice),
-            indice == 0 ? Liste_fichiers_formules(dossier, format, QString(), selection)
-                        : Liste_fichiers_etiquettes(dossier, format));
+    QStringList fichiers;
+    const QStringList lignes = indice == 0 ? Liste_fichiers_formules(dossier, format, QString(), selection)
+                                           : Liste_fichiers_etiquettes(dossier, format, &fichiers);
+    Remplit(C<QListWidget>(QStringLiteral("LST_formules_texte"), indice), lignes, fichiers);
 }
 
 void FRM_transfert::Recherche(int indice) {
@@ -585,6 +589,13 @@ void FRM_transfert::closeEvent(QCloseEvent* e) {
 void Ouvre_transferts(QWidget* parent) {
     FRM_transfert fenetre(parent);
     fenetre.exec();
+}
+
+QStringList Fichiers_lignes(const QListWidget* liste, bool selectionnees) {
+    QStringList fichiers;
+    for (int i = 0; i < liste->count(); ++i)
+        if (!selectionnees || liste->item(i)->isSelected()) fichiers << liste->item(i)->data(Qt::UserRole).toString();
+    return fichiers;
 }
 
 }  // namespace transfer

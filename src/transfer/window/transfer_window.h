@@ -123,4 +123,9 @@ private:
 // Opens the window modally over `parent` (the main window's transfer menu).
 void Ouvre_transferts(QWidget* parent);
 
+// The label-file list (LST_formules_texte(1)) keeps each line's own file name with it, which its
+// 12 characters do not always give: the names of its lines (all, or the selected ones), empty for
+// a line that has none.
+QStringList Fichiers_lignes(const QListWidget* liste, bool selectionnees = false);
+
 }  // namespace transfer

@@ -376,6 +376,34 @@ TEST_F(Impression, FenetreApercuSuivantEtAbandon) {
     EXPECT_TRUE(abandon_impression);
 }
 
+// The transfer window's print of label files: each line of its label-file list shows 12
+// characters of its file's name, and prints its own file (1234567890123.LLB, not
+// 123456789012.LLB). On a mask asking a batch number, the number is asked for each label.
+TEST_F(Impression, EtiquettesDeFichiersChacuneSonFichierEtSonLot) {
+    const QString dossier = testsupport::Chemin(QStringLiteral("etiquettes/"));
+    QDir().mkpath(dossier);
+    for (const char* code : {"123456789012", "1234567890123"}) {
+        Lignes_simplifiees l = {Ligne(QStringLiteral("ETIQUETTE ") + QLatin1String(code), 12)};
+        l[0].code_produit = QLatin1String(code);
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(dossier + QLatin1String(code) + ".LLB", Lignes_fichier_llb(l, {})));
+    }
+    const QStringList lignes = {QStringLiteral("123456789012(0)"), QStringLiteral("123456789012(0)")};
+    const std::vector<Etiquette_liste> etiquettes =
+        Etiquettes_de_lignes(lignes, QStringLiteral("TEXTE"), {"1234567890123.LLB", "123456789012.LLB"});
+    ASSERT_EQ(etiquettes.size(), 2u);
+    Lignes_simplifiees lues;
+    ASSERT_TRUE(Lignes_etiquette(etiquettes[0], dossier, lues));
+    EXPECT_EQ(lues.front().texte, QStringLiteral("ETIQUETTE 1234567890123"));
+
+    Saisies::Repondre({QStringLiteral("L3"), QStringLiteral("L4")});
+    ASSERT_EQ(Imprime_etiquettes(etiquettes, dossier, 1), 2);
+    EXPECT_EQ(Saisies::Invites().size(), 2);
+    const QString deux = testsupport::Texte_pdf(pdf, 0) + testsupport::Texte_pdf(pdf, 1);
+    EXPECT_TRUE(deux.contains(QStringLiteral("ETIQUETTE 1234567890123"))) << deux.toStdString();
+    EXPECT_TRUE(deux.contains(QStringLiteral("Lot : L3")) && deux.contains(QStringLiteral("Lot : L4")))
+        << deux.toStdString();
+}
+
 TEST_F(Impression, FenetreApercuDefilement) {
     FRM_apercu_KELPO fenetre;
     Lignes_simplifiees lignes;
