@@ -175,6 +175,8 @@ void Onglet_corrections_QIR::Relie() {
     connect(CHK_code_usine, &QCheckBox::clicked, this, [this] { Code_usine_clique(); });
     connect(CHK_saisie_manuelle, &QCheckBox::toggled, this, [this](bool manuelle) {
         Fixe_saisie_manuelle(*GRD_saisie, manuelle);
+        // The cell left for one shown obeys its rules, and the one now current is remembered.
+        Cellule_entree();
         Elargit_colonnes();
     });
     connect(BUT_flagger, &QPushButton::clicked, this, [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, true); });
@@ -253,8 +255,10 @@ void Onglet_corrections_QIR::Charge() {
         GRD_saisie->Fixe_redessin(false);
         n = Charge_fabrications(*GRD_saisie, *periode, CHK_code_usine->isChecked());
         GRD_saisie->Fixe_cellule(1, col::lot);
+        Rend_colonne_visible(*GRD_saisie);
         GRD_saisie->Fixe_redessin(true);
-        ligne_memorisee = colonne_memorisee = 1;
+        ligne_memorisee = GRD_saisie->Ligne();
+        colonne_memorisee = GRD_saisie->Colonne();
         Affiche_total();
         foundation::Copie_grille_controle(*GRD_saisie, GRD_controle_saisie);
     }

@@ -172,6 +172,18 @@ void Prepare_grille_saisie(Modele_grille& g) {
 void Fixe_saisie_manuelle(Modele_grille& g, bool manuelle) {
     for (int c : {col::lot, col::melange, col::supplementation, col::theorique})
         g.Fixe_largeur_colonne(c, manuelle ? 0 : largeurs[c]);
+    Rend_colonne_visible(g);
+}
+
+void Rend_colonne_visible(Modele_grille& g) {
+    if (g.Largeur_colonne(g.Colonne()) != 0) return;
+    // What is typed next goes where the user sees it: the next column shown, else the code's.
+    for (int c = g.Colonne() + 1; c < col::nombre; ++c)
+        if (g.Largeur_colonne(c) != 0 && c != col::nom) {
+            g.Fixe_cellule(g.Ligne(), c);
+            return;
+        }
+    g.Fixe_cellule(g.Ligne(), col::code);
 }
 
 std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QString& heure_du, const QString& au,
@@ -447,6 +459,8 @@ double Calcule_total(const Modele_grille& g, int de, int a) {
 bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
     using namespace foundation;
     const int r = g.Ligne(), c = g.Colonne();
+    // A column hidden takes nothing: the user would not see what he typed there.
+    if (g.Largeur_colonne(c) == 0) return false;
     const QString avant = g.Texte_courant();
     switch (c) {
         case col::lot: g.Fixe_texte_courant(Saisie_courante(g, code, saisie_chaine, 16).toUpper()); return false;
@@ -491,6 +505,8 @@ QString Liste_abregee(const QStringList& elements, const QString& separateur) {
 }  // namespace
 
 std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const QDate& aujourdhui) {
+    // From a column hidden, nothing: the values would land where the user does not see them.
+    if (g.Largeur_colonne(g.Colonne()) == 0) return {};
     if (const qsizetype n = foundation::Lignes_collees(texte).size(); n > lignes_collees_max) {
         platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
                          QStringLiteral(" lignes : un collage en prend ") + QString::number(lignes_collees_max) +

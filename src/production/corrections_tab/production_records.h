@@ -36,8 +36,12 @@ inline constexpr int nombre_total = 21;
 // The grid's columns, headers and widths (manual mode hides batch, mix, supplementation and the
 // theoretical quantity), one empty data row numbered 1.
 void Prepare_grille_saisie(foundation::Modele_grille& grille);
-// Manual mode: the widths of columns 1, 2, 6 and 8 (0, or their normal widths); the cells stay.
+// Manual mode: the widths of columns 1, 2, 6 and 8 (0, or their normal widths); the cells stay,
+// and a current cell in a column now hidden moves to the next one shown (Rend_colonne_visible).
 void Fixe_saisie_manuelle(foundation::Modele_grille& grille, bool manuelle);
+// The current cell, in a column hidden, moves to the next column shown that takes typing (the code's
+// past the last one), so that what is typed or pasted next lands where the user sees it.
+void Rend_colonne_visible(foundation::Modele_grille& grille);
 
 // The site of a row's record: the one it was read from, the current factory's for a row typed here.
 QString Site_ligne(const foundation::Modele_grille& grille, int ligne);

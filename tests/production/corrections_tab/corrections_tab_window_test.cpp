@@ -143,6 +143,28 @@ TEST_F(Onglet_corrections, UnePeriodeSansFabricationPasseEnSaisieManuelle) {
     EXPECT_EQ(page->GRD_saisie->Largeur_colonne(col::lot), 0);
     EXPECT_TRUE(page->FRA_QIR->isVisible());
     EXPECT_TRUE(page->BUT_purger_ORBEN->isHidden());
+
+    // What is typed and pasted goes to the columns shown, never to the batch number hidden.
+    foundation::Grille& g = *page->GRD_saisie;
+    EXPECT_EQ(g.Colonne(), col::code);
+    testsupport::Messages::Efface();
+    QTest::keyClicks(&g, QStringLiteral("1234"));
+    EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("1234"));
+    EXPECT_EQ(g.Texte(1, col::lot), QString());
+    // Left, the code typed takes its formula's name, and, on a row without a day, the version
+    // asked, as anywhere else.
+    testsupport::Saisies::Repondre(QStringLiteral("2"));
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(g.Texte(1, col::nom), QStringLiteral("ALIMENT 1234"));
+    EXPECT_EQ(g.Texte(1, col::version), QStringLiteral("2"));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+    g.Fixe_cellule(1, col::lot);
+    QTest::keyClicks(&g, QStringLiteral("L9"));
+    EXPECT_EQ(g.Texte(1, col::lot), QString());
+    QGuiApplication::clipboard()->setText(QStringLiteral("L7\t4"));
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(1, col::lot), QString());
+    EXPECT_EQ(g.Texte(1, col::melange), QString());
 }
 
 namespace {
