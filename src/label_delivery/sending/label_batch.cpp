@@ -16,6 +16,7 @@
 #include "label_delivery/representatives/representative_documents.h"
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
+#include "platform/system/file_identity.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -98,15 +99,45 @@ void Dit_etiquette_sac_cachee(const QString& dossier, const QString& lls) {
 
 // The bag labels hidden as .LLS while the bulk destination is served come back as .LLB (a .LLB of
 // the same name, the bulk destination's copy not yet consumed, is the same label); also those a
-// stopped sending left hidden, which are the only copy of their label.
-void Remet_etiquettes_sac(const QString& dossier) {
+// stopped sending left hidden, which are the only copy of their label. With `dues_au_sac` (bag
+// labels that also go to the bulk destination) a .LLS alone is a bag label the bulk destination
+// already took and the bag one not: it stays hidden from the bulk destination, which would have it
+// twice, and its .LLB name is given back.
+QStringList Remet_etiquettes_sac(const QString& dossier, bool dues_au_sac = false) {
+    QStringList dues;
     for (const QString& nom : QDir(dossier).entryList({QStringLiteral("*.LLS")}, QDir::Files)) {
         const QString lls = dossier + nom;
         const QString llb = lls.left(lls.size() - 4) + QStringLiteral(".LLB");
+        if (dues_au_sac && !QFileInfo::exists(llb)) {
+            dues << QFileInfo(llb).fileName();
+            continue;
+        }
         const bool remise =
             QFileInfo::exists(llb) ? platform::Efface_fichier(lls) : platform::Renomme_fichier(lls, llb);
         if (!remise) Dit_etiquette_sac_cachee(dossier, nom);
     }
+    return dues;
+}
+
+// The bag destination is the bulk one when every setting that says where and how its files go is the
+// same (channel, format, file name, folder, FTP address, mailbox, version in the name, confirmations):
+// its labels then go with the bulk labels, once, rather than as a second file of the same name at the
+// same place, which would replace the first or be refused.
+bool Destinations_confondues() {
+    const auto& u = usine;
+    const QString canal = u.TYPE_DEST_ETIQ[2];
+    if (canal != QLatin1String("TEXTE") && canal != QLatin1String("EMAIL") && canal != QLatin1String("FTP"))
+        return false;
+    const bool meme_dossier = u.CHEMIN_FICHIER_ETIQ_DEST[1] == u.CHEMIN_FICHIER_ETIQ_DEST[2] ||
+                              platform::Meme_fichier(u.CHEMIN_FICHIER_ETIQ_DEST[1], u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    return meme_dossier && u.TYPE_DEST_ETIQ[1] == canal &&
+           u.FORMAT_FICHIER_ETIQ_DEST[1] == u.FORMAT_FICHIER_ETIQ_DEST[2] &&
+           u.NOM_FICHIER_ETIQ_DEST[1] == u.NOM_FICHIER_ETIQ_DEST[2] &&
+           u.FTP_FICHIER_ETIQ_DEST[1] == u.FTP_FICHIER_ETIQ_DEST[2] &&
+           u.EMAIL_FICHIER_ETIQ_DEST[1] == u.EMAIL_FICHIER_ETIQ_DEST[2] &&
+           u.VERSION_DANS_NOM_ETIQUETTE[1] == u.VERSION_DANS_NOM_ETIQUETTE[2] &&
+           u.ENVOI_EMAIL_CONF_ETIQ[1] == u.ENVOI_EMAIL_CONF_ETIQ[2] &&
+           u.ADRESSE_CONF_ETIQ_1[1] == u.ADRESSE_CONF_ETIQ_1[2] && u.ADRESSE_CONF_ETIQ_2[1] == u.ADRESSE_CONF_ETIQ_2[2];
 }
 
 // The labels a destination delivered join the sent-label list.
@@ -137,6 +168,20 @@ void Courriel_refuse(Envoi_etiquettes& e, const QString& destinataires) {
 void Dit_non_mises_en_attente(const Envoi_etiquettes& e, qsizetype avant) {
     if (e.non_mises_en_attente.size() > avant)
         Avertit(Message_non_mis_en_attente(e.non_mises_en_attente.mid(avant), e.dossier));
+}
+
+// The bag labels the bulk destination took that the bag destination did not: hidden again as .LLS,
+// for the bag destination alone at the next sending (the bulk one has them already).
+void Garde_dues_au_sac(const QString& dossier, const QStringList& prises_par_vrac) {
+    for (const QString& nom : prises_par_vrac) {
+        const QString llb = dossier + nom;
+        if (!QFileInfo::exists(llb)) continue;
+        if (platform::Renomme_fichier(llb, llb.left(llb.size() - 4) + QStringLiteral(".LLS"))) continue;
+        Avertit(QStringLiteral("L'étiquette sac ") + nom + QStringLiteral(", déjà envoyée à la destination vrac, ") +
+                QStringLiteral("n'a pas pu être mise de côté pour la seule destination sac (") +
+                platform::Erreur_ecriture() + QStringLiteral(") : retirez-la de ") + dossier +
+                QStringLiteral(" si elle ne doit pas repartir vers la destination vrac au prochain envoi !"));
+    }
 }
 
 bool Canal_tables(const QString& canal) {
@@ -320,7 +365,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     e.commentaire = commentaire;
     e.dossier = platform::Avec_separateur_final(dossier);
     e.mineral = mineral;
-    const bool separees = usine.DIFF_DEST_ETIQ_VRAC_SAC;
+    const bool separees = usine.DIFF_DEST_ETIQ_VRAC_SAC && !Destinations_confondues();
+    if (usine.DIFF_DEST_ETIQ_VRAC_SAC && !separees)
+        Ecrit_journal(QStringLiteral("Destinations vrac et sac identiques : une seule destination"));
     const bool sac_sur_vrac = usine.DEST_ETIQ_SAC_SUR_VRAC;
     const bool systematique = usine.ENVOI_SYSTEMATIQUE_LLB;
     const bool site_21 = usine.CODE_USINE_ORBEN.toInt() == 21;
@@ -331,10 +378,11 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         Avertit(refus);
         return e;
     }
-    Remet_etiquettes_sac(e.dossier);
+    // A bag label the bulk destination took and the bag one not waits for the bag one alone.
+    const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
 
     // The files of each destination.
-    QStringList vrac, sac;
+    QStringList vrac, sac = dues;
     for (const QString& nom : Fichiers(e.dossier, mineral)) {
         if (!separees) {
             vrac << nom;
@@ -355,6 +403,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
     int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
     QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
+    QStringList prises_par_vrac;  // bag labels the bulk destination took (or took in an earlier sending)
     Bilan_destination bilans[3];
     const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant); };
     for (int i = 1; i <= nb_destinations; ++i) {
@@ -363,6 +412,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             for (const QString& nom : sac) {
                 const QString llb = e.dossier + nom;
                 const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
+                if (i == 1 && dues.contains(nom)) continue;  // hidden since the bulk destination took it
                 if (i == 1) {
                     std::optional<QByteArray> copie;
                     const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
@@ -377,10 +427,12 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                                 platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + e.dossier +
                                 QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
                     }
-                } else if (!non_caches.contains(nom) && QFileInfo::exists(lls) &&
-                           !platform::Renomme_fichier(lls, llb)) {
-                    non_caches << nom;
-                    Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
+                } else if (!non_caches.contains(nom) && QFileInfo::exists(lls)) {
+                    if (sac_sur_vrac && !QFileInfo::exists(llb)) prises_par_vrac << nom;
+                    if (!platform::Renomme_fichier(lls, llb)) {
+                        non_caches << nom;
+                        Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
+                    }
                 }
             }
             // A bulk label the bulk destination did not take (its copy failed, it was only listed)
@@ -443,7 +495,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 // A missing document model stops the whole sending; its label files stay, the bag
                 // labels as .LLB again.
                 if (issue == Issue_format::Arret_envoi) {
-                    Remet_etiquettes_sac(e.dossier);
+                    Garde_dues_au_sac(e.dossier, prises_par_vrac);
+                    Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
                     termine();
                     return e;
                 }
@@ -493,6 +546,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         b.lignes = e.lignes_elements;
         b.livrees = e.livrees;
     }
+    Garde_dues_au_sac(e.dossier, prises_par_vrac);
     termine();
     // Said once the last destination is served, and only when the tables took labels: those they
     // refused were listed.

@@ -242,13 +242,19 @@ bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QStri
                 QStringList codes;
                 for (const Etiquette_portee& p : etiquettes)
                     if (!p.en_attente) codes << p.code;
+                // Two destinations of the factory write one file at one place: each sending with
+                // labels for both would refuse these again. Said as it is, with what to put right.
                 const QString texte =
                     QStringLiteral("Le fichier ") + nom +
                     QStringLiteral(
                         " vient d'être écrit pour d'autres étiquettes de cet envoi, au même endroit : "
                         "les étiquettes ") +
                     codes.join(QStringLiteral(", ")) + QStringLiteral(" restent dans ") + e.dossier +
-                    QStringLiteral(" et ne sont pas marquées envoyées, elles partiront avec le prochain envoi !");
+                    QStringLiteral(
+                        " et ne sont pas marquées envoyées. Les destinations vrac et sac de l'usine écrivent ce même "
+                        "fichier au même endroit : donnez-leur des noms de fichiers ou des adresses différents "
+                        "(ou les mêmes paramètres en tout), sinon ces étiquettes ne partiront qu'avec un envoi "
+                        "sans étiquette pour l'autre destination !");
                 Ecrit_journal(texte);
                 MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
                 return false;
@@ -588,6 +594,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     en_attente.push_back(p);
                     lignes_attente.push_back(lignes);
                 }
+            // The other destination of this sending uploaded a file of this name to this address:
+            // this one would replace it there.
+            if (ftp) {
+                std::vector<Etiquette_portee> toutes = en_attente;
+                toutes.insert(toutes.end(), portees.begin(), portees.end());
+                if (!Prend_nom_commun(e, {Lieu_ftp(adresse)}, nom, toutes)) break;
+            }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
             Retient_etat_fichier(e, cible, avant);
             if (!platform::Remplace_fichier_octets(cible, contenu)) {

@@ -755,9 +755,11 @@ TEST_F(Formats, FichiersLlbRefusesDansLeDossierDeTravail) {
     EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
 }
 
-// The bulk and bag destinations upload a file of one fixed name to one FTP address: the bag
-// destination's would replace the bulk one's on the server. It is not sent; its labels stay, said,
-// and leave with a later send.
+// The bulk and bag destinations upload a file of one fixed name to one FTP address. With every
+// setting the same they are one destination: one file carries both labels, once, and the next send
+// with a bulk label of its own delivers only that one. Set apart in anything else (another
+// format), the bag destination's file would replace the bulk one's on the server: it is not sent,
+// its labels stay, and the user is told which settings to put right, not promised the next send.
 TEST_F(Formats, DeuxDestinationsUnMemeFichierAUneMemeAdresse) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
@@ -773,15 +775,66 @@ TEST_F(Formats, DeuxDestinationsUnMemeFichierAUneMemeAdresse) {
     u.FTP_FICHIER_ETIQ_DEST[2] = u.FTP_FICHIER_ETIQ_DEST[1];
     Etiquette(QStringLiteral("E22001"));
     Etiquette(QStringLiteral("E22002"), 0, true, QStringLiteral("S"));
-    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_EQ(Codes(e), QStringList{"E22001"});
-    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "LIM.LIM");
-    EXPECT_TRUE(recu.contains("ALIMENT E22001") && !recu.contains("ALIMENT E22002"));
-    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), (QStringList{"E22001", "E22002"}));
+    QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "LIM.LIM");
+    EXPECT_TRUE(recu.contains("ALIMENT E22001") && recu.contains("ALIMENT E22002"));
+    EXPECT_EQ(recu.count("|1|ALIMENT E22002|"), 1);
+    EXPECT_TRUE(Reste().isEmpty());
+    Etiquette(QStringLiteral("E22003"));
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22003"});
+    recu = testsupport::Lit_fichier(serveur.Racine() + "LIM.LIM");
+    EXPECT_TRUE(recu.contains("ALIMENT E22003") && !recu.contains("ALIMENT E22002"));
+
+    // Another format for the bag labels, under the same file name.
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("DMP");
+    u.NOM_FICHIER_ETIQ_DEST[2] = QStringLiteral("LIM.LIM");
+    Etiquette(QStringLiteral("E22004"));
+    Etiquette(QStringLiteral("E22005"), 0, true, QStringLiteral("S"));
+    e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22004"});
+    recu = testsupport::Lit_fichier(serveur.Racine() + "LIM.LIM");
+    EXPECT_TRUE(recu.contains("ALIMENT E22004") && !recu.contains("ALIMENT E22005"));
+    EXPECT_EQ(Reste(), QStringList{"E22005.LLB"});
     EXPECT_EQ(Messages::Textes().first(),
               "Le fichier LIM.LIM vient d'être écrit pour d'autres étiquettes de cet envoi, au même endroit : les "
-              "étiquettes E22002 restent dans " +
-                  foundation::REP_TEMP + " et ne sont pas marquées envoyées, elles partiront avec le prochain envoi !");
+              "étiquettes E22005 restent dans " +
+                  foundation::REP_TEMP +
+                  " et ne sont pas marquées envoyées. Les destinations vrac et sac de l'usine écrivent ce même fichier "
+                  "au même endroit : donnez-leur des noms de fichiers ou des adresses différents (ou les mêmes "
+                  "paramètres en tout), sinon ces étiquettes ne partiront qu'avec un envoi sans étiquette pour "
+                  "l'autre destination !");
+    // A send without a bulk label takes it.
+    e = Envoie({platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22005"});
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
+// Two combined .LLB files of one name uploaded to one address by the bulk and the bag destination,
+// each from a folder of its own: the bag destination's would replace the bulk one's on the server.
+// It is not uploaded; its label stays.
+TEST_F(Formats, DeuxFichiersCombinesUnMemeNomAUneMemeAdresse) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Ftp(serveur);
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    for (int i = 1; i <= 2; ++i) {
+        u.TYPE_DEST_ETIQ[i] = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_ETIQ_DEST[i] = QStringLiteral("LLB");
+        u.NOM_FICHIER_ETIQ_DEST[i] = QStringLiteral("ETIQ");
+    }
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sacs/");
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    u.FTP_FICHIER_ETIQ_DEST[2] = u.FTP_FICHIER_ETIQ_DEST[1];
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"), 0, true, QStringLiteral("S"));
+    const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
+    EXPECT_EQ(Codes(e), QStringList{"E22001"});
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_TRUE(recu.contains("ALIMENT E22001") && !recu.contains("ALIMENT E22002"));
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
 }
 
 }  // namespace

@@ -1113,3 +1113,50 @@ TEST_F(Envoi, ChaqueEtiquetteLivreeEtCompteeOuGardeeEtDite) {
         }
     }
 }
+
+namespace {
+
+// Bag labels that also go to the bulk destination (DEST_ETIQ_SAC_SUR_VRAC), the bulk one a combined
+// file: a bag label the bulk destination took and the bag destination could not (its server down,
+// no pending folder) waits for the bag destination alone. The next send gives it to the bag
+// destination and the combined file holds it once, not twice.
+TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FTP_FICHIER_ETIQ_DEST[2] = QStringLiteral("ftp://user:pw@127.0.0.1:1");
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    const QByteArray vrac1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    const QByteArray sac1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ.LLB"), vrac1 + sac1);
+    EXPECT_TRUE(
+        Messages::Textes().contains("L'étiquette E22001S n'a pu être ni envoyée par FTP ni mise en attente "
+                                    "d'envoi : elle reste dans " +
+                                    foundation::REP_TEMP + " et n'est pas marquée envoyée !"))
+        << Messages::Textes().join('\n').toStdString();
+
+    // The server up: the bag label reaches its destination; the combined file gets the new label.
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    QFile::remove(foundation::REP_TEMP + "AttenteFTP");
+    u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QByteArray vrac2 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ.LLB"), vrac1 + sac1 + vrac2);
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), sac1);
+    QStringList codes = Codes(e);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"E22001S/FR", "E22002/FR"}));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+}  // namespace
