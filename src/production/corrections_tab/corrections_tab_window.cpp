@@ -367,7 +367,9 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         return;
     }
     if (g.Colonne() == col::ok) {
-        Bascule_drapeau(g, GRD_controle_saisie, g.Ligne());
+        // A key that types toggles the flag; Escape, Backspace and the control keys never do: the
+        // batch un-flagged would be posted again by the next retrieval.
+        if (touche >= foundation::touche_espace) Bascule_drapeau(g, GRD_controle_saisie, g.Ligne());
         return;
     }
     if (Saisit_correction(g, touche, ligne_memorisee)) Affiche_total();

@@ -391,6 +391,29 @@ TEST_F(Onglet_corrections, UnGrosCollageNeBloquePasLaFenetre) {
               (QStringList{"L01|1|2026-12-01 06:10:00|1234|2|12500", "L02|1|2026-12-02 08:00:00|5678|2|4000"}));
 }
 
+// In the column "Ok", Escape, Backspace and the control keys mark nothing: a batch is flagged or
+// un-flagged (and so posted again by the next retrieval) only by a key that types, or a click.
+TEST_F(Onglet_corrections, EchapDansLaColonneOkNeChangePasLeDrapeau) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    Clique(g, 1, col::reel);
+    QTest::keyClick(&g, Qt::Key_Right);
+    ASSERT_EQ(g.Colonne(), col::ok);
+    const QString drapeaux = QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM EXPORT_FABRICATION ORDER BY EFAB_NLOT");
+    const QStringList avant = testsupport::Lignes(Base_production(), drapeaux);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(g.Texte(1, col::ok), QString());
+    EXPECT_EQ(testsupport::Lignes(Base_production(), drapeaux), avant);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.Texte(1, col::ok), QStringLiteral("X"));
+    EXPECT_EQ(testsupport::Lignes(Base_production(), drapeaux), (QStringList{"L01|1", "L02|0"}));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('|').toStdString();
+}
+
 // "Date fin" filled from "Date debut" takes the date typed over it after a click.
 TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
