@@ -396,9 +396,11 @@ std::vector<Table_schema> Construit_schema() {
                  Cle({"TRACE_ERREUR_DATE", "TRACE_ERREUR_PROGRAMME"})});
     // The factory batches whose tonnage is being posted into the formulation system ("E") or is
     // posted there while their flag in the factory's production base is not yet set ("I"), by the
-    // batch's own identity; GROUPE names the posting that wrote them.
+    // batch's own identity; GROUPE names the posting that wrote them. LOT keeps the batch number
+    // with every byte but capitals, digits and "-_./" written "~" and two hexadecimal capitals, so
+    // that no collation takes two numbers for one ("L1", "L1 " and "l1").
     t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
-                 {T("SITE", 10), T("LOT", 20), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
+                 {T("SITE", 10), T("LOT", 60), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
                  Cle({"SITE", "LOT", "MELANGE"})});
     // The production files a factory dropped whose lines were taken, by name (a file taken away
     // into the archive: its name, "/" and a mark of its own): the byte after the last whole line

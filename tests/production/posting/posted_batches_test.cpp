@@ -42,7 +42,7 @@ TEST_P(Registre, DuPostingAuDrapeau) {
     registre.Note_integres(groupe, {c});
     EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:I", "A'1/2:I"}));
     registre.Efface_marques(groupe, {b});
-    EXPECT_EQ(Lignes(), (QStringList{"35|A'1|2|I"}));
+    EXPECT_EQ(Lignes(), (QStringList{"35|A~271|2|I"}));  // its quote written so
 
     // A later run: b flagged at last; a batch posted again is noted afresh.
     const QString suivant = registre.Note_en_cours({c}, true);
@@ -51,6 +51,24 @@ TEST_P(Registre, DuPostingAuDrapeau) {
     EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
     EXPECT_EQ(registre.Note_en_cours({c}, true).isEmpty(), false);
     EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
+}
+
+// Batch numbers that differ only by a trailing blank, their case or an accent are different batches,
+// whatever the data source's collation makes of their texts (MariaDB's ignore all three).
+TEST_P(Registre, UnLotEstNoteParSonNumeroExact) {
+    Registre_lots registre;
+    const QString site = QStringLiteral("35");
+    const std::vector<Cle_lot> lots{{site, QStringLiteral("L1"), 1},  {site, QStringLiteral("L1 "), 1},
+                                    {site, QStringLiteral("l1"), 1},  {site, QStringLiteral("LÉ1"), 1},
+                                    {site, QStringLiteral("LE1"), 1}, {site, QStringLiteral("L~31"), 1}};
+    const QString groupe = registre.Note_en_cours(lots);
+    EXPECT_EQ(registre.Lit(site).size(), lots.size());
+    registre.Note_integres(groupe, {lots[1], lots[3]});
+    registre.Oublie({lots[2]});
+    registre.Change_etat({lots[5]}, Etat_lot::En_cours);
+    EXPECT_EQ(Etats(registre.Lit(site)), (QStringList{"L1/1:I", "LE1/1:I", "L~31/1:E"}));
+    // The usual numbers are kept as they read.
+    EXPECT_EQ(Lignes().filter(QStringLiteral("|LE1|")), QStringList{"35|LE1|1|I"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Registre, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
