@@ -263,6 +263,31 @@ QString Interrompue_fichier(const std::vector<Ligne_de_fichier>& origines) {
            QStringLiteral(" : vérifiez dans ORBEN si son tonnage y est avant de la valider !");
 }
 
+// Asked before a line whose posting was cut short is posted again.
+QString Question_interrompue(const Ligne_erreur& l, const std::optional<Cle_lot>& cle) {
+    if (cle)
+        return QStringLiteral("Intégration interrompue du ") + Du_lot(cle->lot, cle->melange) +
+               QStringLiteral(
+                   " : ses tonnages sont-ils déjà dans ORBEN ?\n\nOui : ils y sont, le lot est seulement marqué "
+                   "intégré.\nNon : ils n'y sont pas, le lot est intégré.\nAnnuler : le lot reste dans la liste "
+                   "des erreurs.");
+    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
+           l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
+           l.date.trimmed() +
+           QStringLiteral(
+               ") : son tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée "
+               "intégrée.\nNon : il n'y est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste "
+               "des erreurs.");
+}
+
+QString Question_interrompues(int nombre) {
+    return QStringLiteral("L'intégration de ") + QString::number(nombre) +
+           QStringLiteral(
+               " lots ou lignes cochés a été interrompue : leurs tonnages sont-ils déjà dans ORBEN ?\n\nOui : "
+               "ils y sont, ils sont seulement notés intégrés.\nNon : ils n'y sont pas, ils sont intégrés.\n"
+               "Annuler : ils restent dans la liste des erreurs (cochez-les à part pour répondre de chacun).");
+}
+
 QString Prise_ailleurs(const std::vector<Ligne_de_fichier>& origines) {
     return QStringLiteral("Intégration de ") + Ligne_du_fichier(origines) +
            QStringLiteral(" laissée : une autre récupération l'a déjà prise");
@@ -1098,7 +1123,6 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                              Premiere_ligne(e.description);
         }
     }
-    std::vector<bool> prises_ailleurs(erreurs.size(), false);
     // A batch held because its posting was cut short, ticked by the user once checked: its claim, if
     // one was left, is taken over. The claims are read once, when the first such batch comes.
     std::optional<std::map<std::pair<QString, int32_t>, int>> reserves;
@@ -1126,6 +1150,27 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         echecs << Reste_reserve(cle.lot, cle.melange);
     };
 
+    // The ticked lines whose posting was cut short: whether their tonnages reached the formulation
+    // system is the user's to say, once he has looked there. Already in, they are only noted posted
+    // (their batches flagged); not in, they are posted; neither, they stay as they are, unticked.
+    const auto interrompue = [&](const std::vector<size_t>& unite) {
+        return std::any_of(unite.begin(), unite.end(),
+                           [&](size_t i) { return erreurs[i].genre == Genre_erreur::Integration_interrompue; });
+    };
+    platform::Reponse reponse_interrompues = platform::Reponse::Annuler;
+    {
+        std::vector<const std::vector<size_t>*> a_demander;
+        for (const std::vector<size_t>& unite : unites)
+            if (interrompue(unite)) a_demander.push_back(&unite);
+        if (!a_demander.empty()) {
+            const Ligne_erreur& l = erreurs[a_demander.front()->front()];
+            reponse_interrompues =
+                platform::MsgBox(a_demander.size() == 1 ? Question_interrompue(l, cle_de(l))
+                                                        : Question_interrompues(int(a_demander.size())),
+                                 platform::Boutons::OuiNonAnnuler, platform::Icone::Question);
+        }
+    }
+
     const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
     std::vector<bool> en_echec(erreurs.size(), false);
     std::vector<bool> sans_composants(erreurs.size(), false);  // posted, its components not rebuilt
@@ -1146,6 +1191,15 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                                      foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
                    << QStringLiteral("   ") + Premiere_ligne(e.description);
         };
+        const bool deja_integre = interrompue(unite) && reponse_interrompues == platform::Reponse::Oui;
+        if (interrompue(unite) && !deja_integre && reponse_interrompues != platform::Reponse::Non) {
+            traitees += int(unite.size());
+            for (size_t i : unite) {
+                en_echec[i] = true;
+                erreurs[i].coche.clear();
+            }
+            continue;
+        }
         QString marque;
         std::optional<int> reserve;  // this re-posting's claim on the batch
         bool ailleurs = false;       // claimed by another retrieval first, or flagged or removed since
@@ -1177,11 +1231,11 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                     marque_fichiers = groupe;
                     for (Ligne_de_fichier& o : origines) o.groupe = groupe;
                 } else {
-                    // Another retrieval holds it: it is no longer this list's to post.
-                    prises_ailleurs[unite.front()] = true;
-                    messages << Prise_ailleurs(origines);
-                    traitees += int(unite.size());
-                    continue;
+                    // Another retrieval holds it (posted there, or held again): not posted here, it
+                    // stays, unticked, as a batch another retrieval holds does.
+                    ailleurs = echec_lot = true;
+                    Ecrit_journal(Prise_ailleurs(origines));
+                    echecs << Prise_ailleurs(origines);
                 }
             } catch (const platform::Erreur_base& e) {
                 Echec_avant_le_lot(e);
@@ -1228,6 +1282,15 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
                 QDateTime d = jour.startOfDay();
                 c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
+            }
+            if (deja_integre) {
+                // Its tonnage is in: its components are rebuilt when they can be, and it is only noted.
+                sans_composants[i] = !Ecrit_composants_fabrication(c);
+                Ecrit_journal(QStringLiteral("Tonnage déjà dans ORBEN selon l'utilisateur, seulement noté intégré : ") +
+                              l.formule + QStringLiteral(" - ") + QString::number(c.version) + QStringLiteral(" (") +
+                              platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") + Jour(jour) +
+                              QLatin1Char(')'));
+                continue;
             }
             if (!Ecrit_composants_fabrication(c)) {
                 platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
@@ -1409,10 +1472,10 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
 
     std::vector<Ligne_erreur> restantes;
     for (size_t i = 0; i < erreurs.size(); ++i) {
-        if ((!cochee(erreurs[i]) || en_echec[i]) && !prises_ailleurs[i])
+        if (!cochee(erreurs[i]) || en_echec[i])
             restantes.push_back(std::move(erreurs[i]));
         else
-            // Posted, or another retrieval's: the problem list no longer tells of it.
+            // Posted: the problem list no longer tells of it.
             Retire_messages(messages, erreurs[i].messages);
     }
     erreurs = std::move(restantes);

@@ -1,6 +1,7 @@
 #pragma once
 // The tonnage lines of a retrieval: each batch (or group of batches) the factory produced, turned
 // into what the formulation system is told, with how a long run shows its progress.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace production {
 // program tells; once the file is archived, that name, "/" and a mark of that file's own), the
 // fields it was read with but its quantity, and its rank among the file's lines of those same
 // fields. With the mark of the retrieval or posting that last noted it in the own database ("":
-// never noted), the tonnes it holds as read, and where it stands in the file, for the messages.
+// never noted), the tonnes it holds as read, and where it stands in the file, for the messages;
+// and the archives of its file's name when it was read, by which a line new then is known to have
+// been taken meanwhile by a retrieval that archived its file (file_lines.h).
 struct Ligne_de_fichier {
     QString fichier;
     QString code;
@@ -24,6 +27,7 @@ struct Ligne_de_fichier {
     QString groupe;
     double tonnes = 0;
     int32_t numero = 0;
+    QByteArray archives;  // Empreinte_archives of its file when it was read
     bool operator==(const Ligne_de_fichier&) const = default;
     bool Meme_ligne(const Ligne_de_fichier& autre) const {
         return fichier == autre.fichier && code == autre.code && formule == autre.formule && version == autre.version &&

@@ -75,9 +75,11 @@ Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.f
 
 // A line read, by its identity in its file: `rangs` counts the lines of each fields met so far.
 Ligne_de_fichier Ligne_identifiee(const QString& fichier, const Ligne_lue& lue,
-                                  std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t>& rangs) {
+                                  std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t>& rangs,
+                                  const QByteArray& archives = {}) {
     Ligne_de_fichier o;
     o.fichier = fichier;
+    o.archives = archives;
     o.code = lue.code.trimmed();
     o.formule = lue.formule;
     o.version = lue.version;
@@ -311,10 +313,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
                 for (Ligne_memorisee& m : memoire)
                     if (m.ligne.fichier == ancien->nom) m.ligne.fichier = f.nom;
+                const QString rouvert = ancien->nom;
+                for (Fichier_memorise& m : fichiers_memorises)
+                    if (m.nom == rouvert) m.nom = f.nom;
                 indexe();
                 connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
             }
         }
+        f.archives = Empreinte_archives(fichiers_memorises, f.nom);
         // Read before its lines were remembered one by one: the bytes then read were taken; when the
         // file no longer begins with them, nobody can tell which of its lines were.
         std::optional<bool> reprise;
@@ -334,7 +340,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 f.garde = illisible = true;
                 continue;
             }
-            Ligne_de_fichier o = Ligne_identifiee(f.nom, lue, rangs);
+            Ligne_de_fichier o = Ligne_identifiee(f.nom, lue, rangs, f.archives);
             const auto trouvee = index.find(Identite_de(o));
             const auto m = trouvee == index.end() ? memoire.end() : memoire.begin() + qsizetype(trouvee->second);
             if (m != memoire.end()) vues[size_t(m - memoire.begin())] = true;
@@ -401,11 +407,17 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
             }
         }
-        // Held lines gone from their file are gone; posted ones stay remembered, so that none is
-        // posted again if it comes back (a file read while the factory rewrote it).
+        // Held lines gone from their file are gone: read again, they would be new lines, posted or
+        // held again. Posted ones stay remembered, so that none is posted again if it comes back (a
+        // file read while the factory rewrote it); so do those whose posting was cut short, held
+        // for the user until he has settled them: whether they are in is unknown.
         for (size_t k = 0; k < memoire.size(); ++k) {
             const Ligne_memorisee& m = memoire[k];
             if (vues[k] || !du_fichier(m) || m.etat == Etat_ligne::Integree) continue;
+            if (m.etat == Etat_ligne::En_cours) {
+                interrompue(m.ligne);
+                continue;
+            }
             problemes << QStringLiteral("La ligne retenue ") + Genre_code() + m.ligne.code +
                              QStringLiteral(" n'est plus dans le fichier ") + f.nom +
                              QStringLiteral(" : elle est oubliée")
@@ -483,8 +495,12 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
     const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
     const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
     std::set<Identite> en_base;
+    std::set<QString> archives_depuis;  // archived meanwhile by another retrieval, read at the same time
     try {
         for (const Ligne_memorisee& m : registre->Lignes()) en_base.insert(Identite_de(m.ligne));
+        std::map<QString, QByteArray> lus;
+        for (const Fichier_depose& f : lecture.fichiers) lus.emplace(f.nom, f.archives);
+        archives_depuis = registre->Archives_depuis(lus);
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
         return;
@@ -492,6 +508,13 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
     const QDate aujourdhui = platform::Aujourdhui();
     for (const Fichier_depose& f : lecture.fichiers) {
         if (f.garde) continue;
+        if (archives_depuis.count(f.nom)) {
+            messages << QStringLiteral("Le fichier ") + f.nom +
+                            QStringLiteral(
+                                " a été archivé par une autre récupération faite en même temps : ses lignes sont "
+                                "celles qu'elle a intégrées ou retenues");
+            continue;
+        }
         // Every line of it in the own database: posted, being posted or held.
         const bool tout_note = std::all_of(f.lignes.begin(), f.lignes.end(), [&](const Ligne_de_fichier& o) {
             return en_base.count(Identite_de(o)) > 0;
@@ -502,7 +525,13 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
             continue;
         }
         // Only as it was read: lines the factory added meanwhile stay to be read.
-        if (platform::Lit_fichier_brut(depot, f.nom_brut) != f.octets) {
+        const auto maintenant = platform::Lit_fichier_brut(depot, f.nom_brut);
+        if (!maintenant) {
+            messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" ne peut plus être lu dans ") + depot +
+                            QStringLiteral(" (retiré ou remplacé pendant la récupération) : il n'est pas archivé");
+            continue;
+        }
+        if (*maintenant != f.octets) {
             messages << QStringLiteral("Le fichier ") + f.nom +
                             QStringLiteral(" a changé pendant la récupération : il reste dans ") + depot +
                             QStringLiteral(" et ses nouvelles lignes seront lues à la prochaine récupération");

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -89,6 +90,15 @@ QByteArray Empreinte(const QByteArray& octets) {
 
 QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
+QByteArray Empreinte_archives(const std::vector<Fichier_memorise>& fichiers, const QString& nom) {
+    QStringList archives;
+    for (const Fichier_memorise& f : fichiers)
+        if (f.nom.startsWith(nom + QLatin1Char('/'))) archives << f.nom;
+    if (archives.isEmpty()) return {};
+    archives.sort();
+    return Empreinte(archives.join(QLatin1Char('\n')).toUtf8()).left(32);
+}
+
 Registre_fichiers::Registre_fichiers() : base(Base_propre()) {
     Cree_si_absente(base, table_fichiers);
     Cree_si_absente(base, table_lignes);
@@ -141,7 +151,7 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
 std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites,
                                            const QString& groupe, const std::vector<double>& facteurs) {
     std::vector<bool> prises(unites.size(), false);
-    platform::Transaction transaction(base);
+    std::optional<platform::Transaction> transaction(base);
     for (size_t u = 0; u < unites.size(); ++u) {
         const double facteur = u < facteurs.size() ? facteurs[u] : 1.0;
         platform::Point_de_sauvegarde point(base);
@@ -163,7 +173,15 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
         if (toutes) point.Valide();
         prises[u] = toutes;
     }
-    transaction.Valide();
+    transaction->Valide();
+    transaction.reset();
+    // Checked once the claims are committed: whatever archived a file before them is seen.
+    std::vector<std::vector<Notee>> notees(unites.size());
+    for (size_t u = 0; u < unites.size(); ++u)
+        if (prises[u])
+            for (const Ligne_de_fichier& l : unites[u]) notees[u].push_back({l, groupe, l.groupe});
+    const std::vector<bool> reprises = Reprend_archivees(notees);
+    for (size_t u = 0; u < unites.size(); ++u) prises[u] = prises[u] && !reprises[u];
     return prises;
 }
 
@@ -188,20 +206,24 @@ void Registre_fichiers::Relache(const QString& groupe, const std::vector<Ligne_d
 
 std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin, const QString& groupe) {
     std::vector<Ligne_de_fichier> retenues;
-    platform::Transaction transaction(base);
+    std::vector<std::vector<Notee>> inserees;  // each line new to the base, a unit of its own
+    std::optional<platform::Transaction> transaction(base);
     for (const Ligne_memorisee& m : fin.ajoutees)
-        Insere(base, m.ligne, m.etat, m.ligne.groupe, m.ligne.tonnes, m.tonnes_lues);
+        if (Insere(base, m.ligne, m.etat, m.ligne.groupe, m.ligne.tonnes, m.tonnes_lues))
+            inserees.push_back({{m.ligne, m.ligne.groupe, QString()}});
     for (const Ligne_de_fichier& l : fin.retenues) {
         bool notee = false;
-        if (l.groupe.isEmpty())
+        if (l.groupe.isEmpty()) {
             notee = Insere(base, l, Etat_ligne::Retenue, groupe, l.tonnes, l.tonnes);
-        else
+            if (notee) inserees.push_back({{l, groupe, QString()}});
+        } else {
             notee = base.Execute(QStringLiteral("Update ") + table_lignes +
                                      QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?, TONNES_LUES = ?, "
                                                     "NO_LIGNE = ?, DATE_ETAT = ?") +
                                      de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
                                  QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant()} + Cle(l)
                                      << Texte_lie(l.groupe)) == 1;
+        }
         if (!notee) {
             foundation::Ecrit_journal(QStringLiteral("Ligne ") + QString::number(l.numero) +
                                       QStringLiteral(" du fichier ") + l.fichier +
@@ -240,8 +262,78 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                                                                     : QVariant(QMetaType(QMetaType::QDateTime)))
                                        << platform::Maintenant());
     }
-    transaction.Valide();
+    transaction->Valide();
+    transaction.reset();
+    // Lines noted new whose file another retrieval archived since they were read: that retrieval
+    // holds them, under the archive's name.
+    const std::vector<bool> reprises = Reprend_archivees(inserees);
+    for (size_t k = 0; k < inserees.size(); ++k) {
+        if (!reprises[k]) continue;
+        const Ligne_de_fichier& l = inserees[k].front().ligne;
+        std::erase_if(retenues, [&](const Ligne_de_fichier& r) { return r.Meme_ligne(l); });
+    }
     return retenues;
+}
+
+std::set<QString> Registre_fichiers::Archives_depuis(const std::map<QString, QByteArray>& lus) {
+    std::set<QString> archives;
+    if (lus.empty()) return archives;
+    const std::vector<Fichier_memorise> fichiers = Fichiers();
+    for (const auto& [nom, lues] : lus)
+        if (Empreinte_archives(fichiers, nom) != lues) archives.insert(nom);
+    return archives;
+}
+
+std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::vector<Notee>>& unites) {
+    std::vector<bool> reprises(unites.size(), false);
+    std::map<QString, QByteArray> lus;
+    for (const auto& unite : unites)
+        for (const Notee& n : unite)
+            if (n.ancien.isEmpty()) lus.emplace(n.ligne.fichier, n.ligne.archives);
+    const std::set<QString> archives = Archives_depuis(lus);
+    if (archives.empty()) return reprises;
+    std::set<QString> noms;
+    platform::Transaction transaction(base);
+    for (size_t u = 0; u < unites.size(); ++u) {
+        if (std::none_of(unites[u].begin(), unites[u].end(),
+                         [&](const Notee& n) { return n.ancien.isEmpty() && archives.count(n.ligne.fichier); }))
+            continue;
+        reprises[u] = true;
+        for (const Notee& n : unites[u]) {
+            const Ligne_de_fichier& l = n.ligne;
+            if (n.ancien.isEmpty()) {
+                base.Execute(
+                    QStringLiteral("Delete from ") + table_lignes + de_la_ligne + QStringLiteral(" and GROUPE = ?"),
+                    Cle(l) << Texte_lie(n.groupe));
+                noms.insert(l.fichier);
+            } else {
+                // Held again as it was.
+                base.Execute(QStringLiteral("Update ") + table_lignes +
+                                 QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?") + de_la_ligne +
+                                 QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                             QVariantList{Texte_lie(n.ancien), l.tonnes} + Cle(l) << Texte_lie(n.groupe));
+            }
+            foundation::Ecrit_journal(QStringLiteral("Ligne ") + QString::number(l.numero) +
+                                      QStringLiteral(" du fichier ") + l.fichier +
+                                      QStringLiteral(" prise par la récupération qui a archivé son fichier : laissée"));
+        }
+    }
+    // A file's row with no line under its name would stand for a file read before lines were
+    // remembered, its lines taken as posted.
+    for (const QString& nom : noms) {
+        const QVariantList cle{factories::CODE_USINE, Texte_lie(nom)};
+        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                                  QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                              cle);
+        const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
+        r.reset();
+        if (vide)
+            base.Execute(QStringLiteral("Delete from ") + table_fichiers +
+                             QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                         cle);
+    }
+    transaction.Valide();
+    return reprises;
 }
 
 QString Registre_fichiers::Ferme(const QString& nom) {

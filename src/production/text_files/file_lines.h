@@ -15,12 +15,18 @@
 //
 // Noting a line "being posted" is its claim: a line new to the base is inserted, one noted before
 // is changed only from the state and mark it was read with; a second retrieval that meets it
-// claimed leaves it. Every method throws platform::Erreur_base when the own database refuses.
+// claimed leaves it. A line new when it was read may have been taken since by a retrieval that
+// archived its file, its rows then gone under the archive's name: a line is read with the archives
+// of its file's name (Empreinte_archives), and a line noted new whose file has been archived since
+// is taken back at once, its claim failed. Every method throws platform::Erreur_base when the own
+// database refuses.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "production/retrieval/tonnage_lines.h"
@@ -49,6 +55,9 @@ struct Fichier_memorise {
 
 // The SHA-256 of bytes, in hexadecimal.
 QByteArray Empreinte(const QByteArray& octets);
+// What the own database holds of the archives of the file `nom` (the names of its files taken away):
+// it changes when a retrieval archives a file of that name.
+QByteArray Empreinte_archives(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
 
@@ -84,6 +93,9 @@ public:
     // is left out.
     std::vector<Ligne_de_fichier> Termine(const Fin_lecture& fin, const QString& groupe);
 
+    // Of the files read (by name, with their Empreinte_archives then), those archived since.
+    std::set<QString> Archives_depuis(const std::map<QString, QByteArray>& lus);
+
     // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives.
     QString Ferme(const QString& nom);
     // A file dropped again that begins with the bytes of one taken away before: its rows come back
@@ -91,6 +103,17 @@ public:
     void Rouvre(const QString& archive, const QString& nom);
 
 private:
+    // A line as a transaction left it: noted under `groupe`, inserted (`ancien` empty) or changed
+    // from the mark `ancien`.
+    struct Notee {
+        Ligne_de_fichier ligne;
+        QString groupe, ancien;
+    };
+    // The units (each whole) with a line inserted whose file was archived since it was read: their
+    // lines taken back (removed, or held again under their old mark), and the row of a file that
+    // they alone stood for. Gives the units taken back.
+    std::vector<bool> Reprend_archivees(const std::vector<std::vector<Notee>>& unites);
+
     platform::Connexion& base;
 };
 

@@ -399,9 +399,10 @@ TEST_F(Maintenance, UnePurgeValideeMaisNonOublieeNePerdRien) {
     Coche_toutes(erreurs, true);
     QStringList messages;
     testsupport::Messages::Efface();
-    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    // Not in ORBEN, as the purge left it.
+    testsupport::Messages::Repondre({platform::Reponse::Non, platform::Reponse::Ok});
     EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
-    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(testsupport::Messages::Textes().mid(1), QStringList{"Données mise à jour !"});
     EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-03 00:00:00|2"});
     EXPECT_TRUE(Notes().isEmpty());
 }

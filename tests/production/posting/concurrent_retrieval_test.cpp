@@ -144,13 +144,18 @@ TEST_P(Deux_postes, UneRecuperationEnCoursEstLaisseeParLAutre) {
     EXPECT_EQ(Tonnages_comptes(), QStringList{"120|120"});
     EXPECT_EQ(Drapeaux_comptes(), QStringList{"1|120"});
 
+    // Asked once for all, said not in ORBEN: the claims, taken, are not taken over.
     std::vector<Ligne_erreur> erreurs = la_bas.erreurs;
     Coche_toutes(erreurs, true);
     QStringList messages;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Non, Reponse::Ok});
     autre.Fait([&] { EXPECT_EQ(Valide_lignes_cochees(erreurs, la_bas.erreurs, messages, {}), Issue_reprise::Faite); });
     EXPECT_EQ(Messages::Textes(),
-              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+              (QStringList{"L'intégration de 120 lots ou lignes cochés a été interrompue : leurs tonnages sont-ils "
+                           "déjà dans ORBEN ?\n\nOui : ils y sont, ils sont seulement notés intégrés.\nNon : ils n'y "
+                           "sont pas, ils sont intégrés.\nAnnuler : ils restent dans la liste des erreurs (cochez-les "
+                           "à part pour répondre de chacun).",
+                           "Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"}));
     EXPECT_EQ(erreurs.size(), 120u);
     EXPECT_EQ(messages.value(0), QStringLiteral("Le lot L001 (mélange 1) est en cours d'intégration sur un autre "
                                                 "poste, ou déjà intégré : il n'est pas intégré ici."));

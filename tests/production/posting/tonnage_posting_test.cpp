@@ -476,16 +476,33 @@ TEST_F(Integration, UnLotDontLIntegrationAEteInterrompueEstRetenu) {
     EXPECT_EQ(r.messages, QStringList{"Intégration interrompue du lot L1 (mélange 1) : vérifiez dans ORBEN si ses "
                                       "tonnages y sont avant de le valider !"});
 
+    // Validated, the user is asked first whether its tonnage is in: not answered, it stays, unticked.
     std::vector<Ligne_erreur> erreurs = r.erreurs;
     Coche_toutes(erreurs, true);
     QStringList messages;
-    Messages::Repondre(Reponse::Ok);
+    Messages::Repondre({Reponse::Annuler, Reponse::Ok});
     EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
-    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"Intégration interrompue du lot L1 (mélange 1) : ses tonnages sont-ils déjà dans ORBEN "
+                           "?\n\nOui : ils y sont, le lot est seulement marqué intégré.\nNon : ils n'y sont pas, le "
+                           "lot est intégré.\nAnnuler : le lot reste dans la liste des erreurs.",
+                           "Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"}));
+    ASSERT_EQ(Genres(erreurs), QStringList{"10:L1"});
+    EXPECT_TRUE(erreurs[0].coche.isEmpty());
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+    EXPECT_EQ(Notes(), QStringList{"35|L1|1|E"});
+
+    // Found in ORBEN: only flagged, its tonnage not posted a second time, its note gone.
+    Coche_toutes(erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, r.erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes().value(1), QStringLiteral("Données mise à jour !"));
     EXPECT_TRUE(erreurs.empty());
-    EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-12 00:00:00|1"});
+    EXPECT_TRUE(Tonnages().isEmpty());
     EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
     EXPECT_TRUE(Notes().isEmpty());
+    EXPECT_TRUE(Recupere().erreurs.empty());
 }
 
 // A re-posting whose commit the formulation system refuses: whether it kept the tonnage is not known.

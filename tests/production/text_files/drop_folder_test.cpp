@@ -87,6 +87,16 @@ protected:
         Messages::Reponses_en_attente().clear();
         return etat;
     }
+    // A retrieval cut short between the formulation system's commit and the note of its lines
+    // posted (the own database refusing that note, as a program stopped there): they stay noted
+    // as being posted.
+    void Recupere_coupee() {
+        foundation::base_usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT = 'I' BEGIN SELECT "
+                           "RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
+    }
     // What the own database remembers of the factory's file lines.
     static QStringList Memoire() {
         return testsupport::Lignes(foundation::base_usines,
@@ -394,15 +404,11 @@ TEST_F(Fichiers, LesLignesRetenuesSurviventAUnArret) {
 TEST_F(Fichiers, UneLigneDontLIntegrationAEteInterrompueEstRetenue) {
     Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
     Ouvre("ALPHA");
-    foundation::base_usines->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT = 'I' BEGIN SELECT RAISE(ABORT, "
-        "'arrêt'); END"));
-    Recupere(Issue_recuperation::Terminee);
+    Recupere_coupee();
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
     ASSERT_EQ(Memoire().size(), 1);
     EXPECT_TRUE(Memoire()[0].startsWith("FABR01.DAT/")) << Memoire()[0].toStdString();
     EXPECT_TRUE(Memoire()[0].endsWith("|1234|2|20261210|0|E|5")) << Memoire()[0].toStdString();
-    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
 
     for (int fois = 0; fois < 2; ++fois) {
         Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
@@ -416,7 +422,7 @@ TEST_F(Fichiers, UneLigneDontLIntegrationAEteInterrompueEstRetenue) {
             Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
             Coche_toutes(etat.erreurs, true);
             Messages::Efface();
-            Messages::Repondre({Reponse::Ok, Reponse::Non});
+            Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
             Reprend_lignes_cochees(etat, {});
             EXPECT_TRUE(etat.erreurs.empty());
         }
@@ -732,4 +738,141 @@ TEST_F(Fichiers, UnFichierWupNonEcritRemetLesAutres) {
     EXPECT_TRUE(Messages::Textes()[0].startsWith("Les lignes non intégrées n'ont pu être réécrites dans " + depot +
                                                  "PROD101226.TXT ("));
     EXPECT_EQ(testsupport::Lit_fichier(depot + "PROD091226.TXT"), platform::Octets_windows(avant));
+}
+
+// Two retrievals of one drop folder at once, the first one done, its file archived, before the
+// second posts what it read: the second posts nothing of that file again, holds none of its lines a
+// second time, and tells what became of each of its files; a file taken away meanwhile is said so.
+TEST_F(Fichiers, UnFichierArchiveParLAutreRecuperationNEstPasRepris) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000), Frmm("261211", "XYZ ", 1, 100000)});
+    Ouvre("ALPHA");
+    QStringList pa, pb;
+    const auto a = Lit_fichiers_production({}, pa);
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261212", "1234", 2, 200000)});
+    const auto b = Lit_fichiers_production({}, pb);
+    ASSERT_TRUE(a && b);
+    Resultat_envoi ra = Envoi_tonnages_ORBEN(a->lignes, {});
+    Termine_fichiers_production(*a, ra.erreurs, pa);
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR02.DAT"});
+
+    Resultat_envoi rb = Envoi_tonnages_ORBEN(b->lignes, {});
+    EXPECT_EQ(rb.integrees, 1);
+    EXPECT_EQ(rb.messages.filter("FABR01.DAT"), QStringList{"Intégration de la ligne 1 du fichier FABR01.DAT laissée : "
+                                                            "une autre récupération l'a déjà prise"});
+    // The factory takes its second file back before the end.
+    QFile::remove(depot + "FABR02.DAT");
+    Termine_fichiers_production(*b, rb.erreurs, pb);
+    EXPECT_EQ(pb, (QStringList{"Le fichier FABR01.DAT a été archivé par une autre récupération faite en même temps : "
+                               "ses lignes sont celles qu'elle a intégrées ou retenues",
+                               "Le fichier FABR02.DAT ne peut plus être lu dans " + depot +
+                                   " (retiré ou remplacé pendant la récupération) : il n'est pas archivé"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|5", "1234|12|35|2026-12-12 00:00:00|2"}));
+    QStringList memoire;
+    for (const QString& l : Memoire()) memoire << l.section('/', 0, 0).section('|', 0, 0) + '|' + l.section('|', 1);
+    EXPECT_EQ(memoire, (QStringList{"FABR01.DAT|1234|2|20261210|0|I|5", "FABR01.DAT|XYZ|1|20261211|0|R|1",
+                                    "FABR02.DAT|1234|2|20261212|0|I|2"}));
+
+    // The held line is shown once, its tonnes once, by every later retrieval.
+    for (int fois = 0; fois < 2; ++fois)
+        EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.000"});
+    EXPECT_EQ(Tonnages().size(), 2);
+}
+
+// A file read while the factory writes it again from its start (empty, then whole): a line whose
+// posting was cut short stays held for the user whatever the file shows meanwhile, and is never
+// posted again by itself when it comes back; a held line that went comes back as a new line, held
+// again, never lost nor doubled.
+TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QStringList lignes{Frmm("261210", "1234", 2, 500000), Frmm("261211", "XYZ ", 1, 100000)};
+    Depose(QStringLiteral("FABR01.DAT"), lignes);
+    Recupere_coupee();
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
+
+    Depose(QStringLiteral("FABR01.DAT"), {});
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    for (int fois = 0; fois < 2; ++fois) {
+        Depose(QStringLiteral("FABR01.DAT"), lignes);
+        etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000"}));
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
+}
+
+// A line whose posting was cut short and whose file is archived: the user, asked when he validates
+// it, says whether its tonnage is in ORBEN. Not answered, it stays; in ORBEN, it is only noted
+// posted and never shown again, its tonnage posted once.
+TEST_F(Fichiers, UneLigneInterrompueDejaDansOrbenEstSeulementNotee) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    Recupere_coupee();
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    const QString question =
+        "Intégration interrompue de la ligne 1 du fichier FABR01.DAT (1234, 5 T fabriquée le 10/12/2026) : son "
+        "tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée intégrée.\nNon : il n'y "
+        "est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste des erreurs.";
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Annuler, Reponse::Ok});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(
+        Messages::Textes(),
+        (QStringList{question, "Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"}));
+    ASSERT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
+
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes().mid(0, 2), (QStringList{question, "Données mise à jour !"}));
+    EXPECT_TRUE(etat.erreurs.empty());
+    for (int fois = 0; fois < 2; ++fois) {
+        Recupere(Issue_recuperation::Rien);
+        Recupere_auto(Issue_recuperation::Rien);
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    ASSERT_EQ(Memoire().size(), 1);
+    EXPECT_TRUE(Memoire()[0].endsWith("|1234|2|20261210|0|I|5")) << Memoire()[0].toStdString();
+}
+
+// A held line two retrievals showed (two users, or a retrieval run again on another machine): the
+// one validated from the first list, which the second has taken over, is not posted there, stays
+// in that list unticked, and the end message says that nothing was done; from the second list it
+// is posted, once.
+TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) {
+    Depose(QStringLiteral("FABR01.DAT"),
+           {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
+    Ouvre("ALPHA");
+    Etat_retours premiere = Recupere(Issue_recuperation::Terminee);
+    Etat_retours seconde = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(premiere), QStringList{"9:1234:-4.000"});
+    EXPECT_EQ(Genres(seconde), QStringList{"9:1234:-4.000"});
+
+    Coche_toutes(premiere.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(premiere, {});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+    ASSERT_EQ(Genres(premiere), QStringList{"9:1234:-4.000"});
+    EXPECT_TRUE(premiere.erreurs[0].coche.isEmpty());
+    EXPECT_TRUE(premiere.messages.contains(
+        "Intégration de la ligne 2 du fichier FABR01.DAT laissée : une autre récupération l'a déjà prise"))
+        << premiere.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+
+    Coche_toutes(seconde.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(seconde, {});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
+    Recupere(Issue_recuperation::Rien);
 }

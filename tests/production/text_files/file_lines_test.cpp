@@ -75,7 +75,13 @@ TEST_P(Memoire, DeLaPriseALArchive) {
     const QString archive = registre.Ferme(QStringLiteral("FABR'01.DAT"));
     EXPECT_TRUE(archive.startsWith(QStringLiteral("FABR'01.DAT/")));
     for (const Ligne_memorisee& m : registre.Lignes()) EXPECT_EQ(m.ligne.fichier, archive);
-    EXPECT_EQ(registre.Prend({{a}}, Nouveau_groupe()), std::vector<bool>{true});
+    // A line read before (by a retrieval running meanwhile) is the archived file's: taken back at
+    // once, nothing left under the name; a line of a new file dropped under it is new.
+    EXPECT_EQ(registre.Prend({{a}}, Nouveau_groupe()), std::vector<bool>{false});
+    EXPECT_EQ(Lignes().filter(QStringLiteral("FABR'01.DAT|")), QStringList());
+    Ligne_de_fichier nouvelle = a;
+    nouvelle.archives = Empreinte_archives(registre.Fichiers(), QStringLiteral("FABR'01.DAT"));
+    EXPECT_EQ(registre.Prend({{nouvelle}}, Nouveau_groupe()), std::vector<bool>{true});
     EXPECT_EQ(registre.Fichiers()[0].nom, archive);
     // Or it is brought back.
     base->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE WHERE NOM_FICHIER = 'FABR''01.DAT'"));
