@@ -7,6 +7,7 @@
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
@@ -37,7 +38,56 @@ QString Texte_montre(QString texte) {
     return texte.size() > 40 ? texte.left(40) + QStringLiteral("...") : texte;
 }
 
+Entete_importee Entete(const platform::Resultat& r, const QString& code) {
+    return {code, Texte(r.Valeur(QStringLiteral("IETIE_LIB"))), Entier(r, QStringLiteral("IETIE_IND")),
+            Entier(r, QStringLiteral("IETIE_VENR")), r.Valeur(QStringLiteral("IETIE_DATE"))};
+}
+
 }  // namespace
+
+std::optional<Entete_importee> Plus_recente(const std::vector<Entete_importee>& entetes, Entete_importee* illisible) {
+    std::optional<Entete_importee> retenue;
+    std::optional<QDateTime> derniere;
+    for (const Entete_importee& e : entetes) {
+        const std::optional<QDateTime> date = Date(e.date);
+        if (!date && !Texte(e.date).trimmed().isEmpty()) {
+            if (illisible) *illisible = e;
+            return std::nullopt;
+        }
+        const bool plus_recente =
+            !retenue ||
+            (date && (!derniere || *date > *derniere || (*date == *derniere && e.indice > retenue->indice))) ||
+            (!date && !derniere && e.indice > retenue->indice);
+        if (!plus_recente) continue;
+        retenue = e;
+        derniere = date;
+    }
+    return retenue;
+}
+
+QString Date_importee_montree(const Entete_importee& e) { return Texte_montre(Texte(e.date)); }
+
+Dernieres_importees Lit_dernieres_etiquettes_importees() {
+    Dernieres_importees d;
+    auto r = Lit_etiquettes(QStringLiteral("Select IETIE_CODE,IETIE_LIB,IETIE_IND,IETIE_VENR,IETIE_DATE from "
+                                           "IMPORT_ETIQ_ENT where IETIE_CUSI = ? order by IETIE_CODE"),
+                            {foundation::Texte_lie(factories::usine.CODE_USINE_ORBEN)});
+    if (!r) return d;
+    std::vector<std::pair<QString, std::vector<Entete_importee>>> produits;
+    for (; !r->Fin(); r->Suivant()) {
+        const QString code = Texte(r->Valeur(QStringLiteral("IETIE_CODE")));
+        if (produits.empty() || produits.back().first != code) produits.push_back({code, {}});
+        produits.back().second.push_back(Entete(*r, code));
+    }
+    for (const auto& [code, entetes] : produits) {
+        Entete_importee illisible;
+        if (const auto e = Plus_recente(entetes, &illisible))
+            d.etiquettes.push_back(*e);
+        else
+            d.illisibles.push_back(illisible);
+    }
+    return d;
+}
 
 int Lit_etiquette_importee(const QString& code_produit, std::vector<Type_ligne_etiquette_simplifiee>& lignes,
                            int16_t& indice) {
@@ -53,34 +103,25 @@ int Lit_etiquette_importee(const QString& code_produit, std::vector<Type_ligne_e
         if (!r || r->Fin()) return 0;
         // The latest label is the one of the latest import date, compared as dates (a text date
         // sorts as text): a date that is none would make any label the latest, so none is read.
-        std::optional<QDateTime> derniere;
-        bool retenue = false;
-        int16_t indice_retenu = 0;
-        for (; !r->Fin(); r->Suivant()) {
-            const QVariant valeur = r->Valeur(QStringLiteral("IETIE_DATE"));
-            const std::optional<QDateTime> date = Date(valeur);
-            if (!date && !Texte(valeur).trimmed().isEmpty()) {
-                foundation::Ecrit_journal(QStringLiteral("IMPORT_ETIQ_ENT : date d'import illisible pour ") +
-                                          code_produit.left(80));
-                platform::MsgBox(
-                    QStringLiteral("La date d'import \"") + Texte_montre(Texte(valeur)) +
-                        QStringLiteral("\" de l'étiquette importée ") + Texte_montre(code_produit) +
-                        QStringLiteral(" (indice ") + QString::number(Entier(*r, QStringLiteral("IETIE_IND"))) +
-                        QStringLiteral(") n'est pas une date : la dernière étiquette importée de ce produit "
-                                       "ne peut être connue, aucune n'est lue. Corrigez cette date dans "
-                                       "la table IMPORT_ETIQ_ENT de la base des étiquettes."),
-                    platform::Boutons::Ok, platform::Icone::Exclamation);
-                return 0;
-            }
-            // Without a date a label is older than any dated one; among equals the first listed.
-            if (retenue && (!date || (derniere && *date <= *derniere))) continue;
-            retenue = true;
-            derniere = date;
-            indice_retenu = Entier(*r, QStringLiteral("IETIE_IND"));
-            version = Entier(*r, QStringLiteral("IETIE_VENR"));
-            nom = Texte(r->Valeur(QStringLiteral("IETIE_LIB")));
+        std::vector<Entete_importee> entetes;
+        for (; !r->Fin(); r->Suivant()) entetes.push_back(Entete(*r, code_produit));
+        Entete_importee illisible;
+        const std::optional<Entete_importee> retenue = Plus_recente(entetes, &illisible);
+        if (!retenue) {
+            foundation::Ecrit_journal(QStringLiteral("IMPORT_ETIQ_ENT : date d'import illisible pour ") +
+                                      code_produit.left(80));
+            platform::MsgBox(QStringLiteral("La date d'import \"") + Date_importee_montree(illisible) +
+                                 QStringLiteral("\" de l'étiquette importée ") + Texte_montre(code_produit) +
+                                 QStringLiteral(" (indice ") + QString::number(illisible.indice) +
+                                 QStringLiteral(") n'est pas une date : la dernière étiquette importée de ce produit "
+                                                "ne peut être connue, aucune n'est lue. Corrigez cette date dans "
+                                                "la table IMPORT_ETIQ_ENT de la base des étiquettes."),
+                             platform::Boutons::Ok, platform::Icone::Exclamation);
+            return 0;
         }
-        indice = indice_retenu;
+        indice = retenue->indice;
+        version = retenue->version;
+        nom = retenue->nom;
     }
 
     auto r = Lit_etiquettes(QStringLiteral("Select * from IMPORT_ETIQUETTE where IETIQ_CUSI = ? and IETIQ_CODE = ? "

@@ -12,6 +12,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/formulation_query.h"
+#include "formula/labels/imported_labels.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/date_helpers.h"
@@ -106,18 +107,35 @@ QStringList Liste_orben(bool tri_code) {
 // ---------------------------------------------------------------------------------------------
 // "FERU": the latest imported labels.
 
+// The latest import of each product is the one the preview reads (formula::Plus_recente): dates
+// compared as dates, not as the texts a MAX of the base compares. A product whose import dates
+// hold one that is not a date has no latest label: it is not listed, and the user is told which.
 QStringList Liste_feru(bool tri_code) {
+    formula::Dernieres_importees d = formula::Lit_dernieres_etiquettes_importees();
+    std::stable_sort(d.etiquettes.begin(), d.etiquettes.end(),
+                     [tri_code](const formula::Entete_importee& a, const formula::Entete_importee& b) {
+                         return tri_code ? a.code < b.code : a.nom < b.nom;
+                     });
     QStringList entrees;
-    const QString site = usine.CODE_USINE_ORBEN;
-    auto r = Lit_etiquettes(
-        QStringLiteral("Select IETIE_CODE,IETIE_LIB,IETIE_IND from IMPORT_ETIQ_ENT I1 where IETIE_CUSI = ?") +
-            QStringLiteral(" and IETIE_DATE = (Select MAX(IETIE_DATE) from IMPORT_ETIQ_ENT I2 where ") +
-            QStringLiteral(" I2.IETIE_CUSI = ? and I1.IETIE_CODE = I2.IETIE_CODE) ") +
-            (tri_code ? QStringLiteral(" order by IETIE_CODE") : QStringLiteral(" order by IETIE_LIB")),
-        {foundation::Texte_lie(site), foundation::Texte_lie(site)});
-    for (; r && !r->Fin(); r->Suivant())
-        entrees << Entree_liste_feru(
-            {formula::Texte(r->Valeur(0)), formula::Texte(r->Valeur(1)), formula::Texte(r->Valeur(2)).trimmed()});
+    for (const formula::Entete_importee& e : d.etiquettes)
+        entrees << Entree_liste_feru({e.code, e.nom, QString::number(e.indice)});
+    if (!d.illisibles.empty()) {
+        QStringList produits;
+        for (const formula::Entete_importee& e : d.illisibles)
+            produits << QStringLiteral("« ") + Champ(e.code).left(40) + QStringLiteral(" » (indice ") +
+                            QString::number(e.indice) + QStringLiteral(", \"") + formula::Date_importee_montree(e) +
+                            QStringLiteral("\")");
+        Ecrit_journal(QStringLiteral("IMPORT_ETIQ_ENT : dates d'import illisibles, produits non listés : ") +
+                      produits.join(QStringLiteral(", ")));
+        Message((produits.size() == 1 ? QStringLiteral("La date d'import de l'étiquette importée ") + produits.front() +
+                                            QStringLiteral(" n'est pas une date : ce produit n'est pas listé, sa "
+                                                           "dernière étiquette ne pouvant être connue.")
+                                      : QStringLiteral("Les dates d'import des étiquettes importées ") +
+                                            produits.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" ne sont pas des dates : ces produits ne sont pas "
+                                                           "listés, leur dernière étiquette ne pouvant être connue.")) +
+                QStringLiteral(" Corrigez ces dates dans la table IMPORT_ETIQ_ENT de la base des étiquettes."));
+    }
     return entrees;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/testsupport.h"
 #include "formula/formulation/formulation_fixture.h"
+#include "formula/labels/imported_labels.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "labels/label_file/label_file.h"
@@ -197,6 +198,36 @@ TEST_F(Sources, EtiquettesImportees) {
     choix.tri_code = false;
     choix.tri_nom = true;
     EXPECT_EQ(Codes(Liste_etiquettes_station(choix)), (QStringList{"E2", "E1"}));
+
+    // Dates compared as dates, as the preview reads the latest label: 09/12/2026 is after
+    // 10/11/2026, though its text sorts before. Of two imports of one moment, the higher index.
+    Import("E4", "VEAU NOVEMBRE", 1, "10/11/2026 08:00:00");
+    Import("E4", "VEAU DECEMBRE", 2, "09/12/2026 08:00:00");
+    Import("E5", "VEAU UN", 1, "2026-12-01 10:00:00");
+    Import("E5", "VEAU DEUX", 2, "2026-12-01 10:00:00");
+    choix.tri_code = true;
+    choix.tri_nom = false;
+    QStringList entrees = Textes_entrees(Liste_etiquettes_station(choix));
+    EXPECT_EQ(entrees.mid(2), (QStringList{Entree_liste_feru({"E4", "VEAU DECEMBRE", "2"}),
+                                           Entree_liste_feru({"E5", "VEAU DEUX", "2"})}));
+    std::vector<Type_ligne_etiquette_simplifiee> lignes;
+    int16_t indice = 0;
+    Ligne("IMPORT_ETIQUETTE", "IETIQ_CUSI,IETIQ_CODE,IETIQ_IND,IETIQ_LIGNE,IETIQ_TEXTE",
+          {"35", "E4", 2, 1, "DECEMBRE"});
+    ASSERT_EQ(formula::Lit_etiquette_importee(QStringLiteral("E4"), lignes, indice), 1);
+    EXPECT_EQ(indice, 2);
+
+    // An import date that is none: the product's latest label cannot be known; it is not listed,
+    // and the user is told which and where to correct it.
+    Import("E3", "AGNEAU MAL DATE", 1, "2026-12-01 10:00:00");
+    Import("E3", "AGNEAU MAL DATE", 2, "2026-12--18 07:30:00");
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Codes(Liste_etiquettes_station(choix)), (QStringList{"E1", "E2", "E4", "E5"}));
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La date d'import de l'étiquette importée « E3 » (indice 2, \"2026-12--18 07:30:00\") "
+                          "n'est pas une date : ce produit n'est pas listé, sa dernière étiquette ne pouvant être "
+                          "connue. Corrigez ces dates dans la table IMPORT_ETIQ_ENT de la base des étiquettes."});
 }
 
 namespace {
