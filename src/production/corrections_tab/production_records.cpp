@@ -474,6 +474,8 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
         case col::date: Saisie_cellule(g, code, saisie_date, 10); return false;
         case col::theorique: {
             const QString texte = Saisie_courante(g, code, saisie_reel, 9.3);
+            // A key that changed nothing (Escape, a letter refused) touches nothing beside it.
+            if (texte == avant) return false;
             // A batch made as planned: the real quantity follows the theoretical one.
             const bool suit = avant == T(g, r, col::reel);
             for (int k : {col::theorique, col::reel, col::quantite})
@@ -482,6 +484,7 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
         }
         case col::reel: {
             const QString texte = Saisie_courante(g, code, saisie_reel, 9.3);
+            if (texte == avant) return false;
             g.Fixe_texte(r, col::reel, texte);
             g.Fixe_texte(r, col::quantite, texte);
             return true;

@@ -41,6 +41,9 @@ bool Saisit(Ligne_erreur& l, int colonne, int code, bool& en_cours) {
         foundation::Applique_saisie(avant, code, saisie->type, saisie->taille, en_cours);
     if (r.prise) en_cours = true;
     if (r.bip) return false;
+    // A key that changed nothing (Escape with nothing typed) leaves the tonnes posted as they were
+    // read, not rewritten in the quantity's display ("2.000" for "2"): the line is no correction.
+    if (r.texte == avant) return true;
     Fixe_cellule(l, colonne, r.texte);
     if (colonne == colonne_quantite) Fixe_cellule(l, colonne_tonnes, r.texte);
     return true;

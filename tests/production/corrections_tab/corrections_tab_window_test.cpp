@@ -288,6 +288,15 @@ TEST_F(Onglet_corrections, EchapRendLaValeurDAvantLaSaisie) {
     EXPECT_EQ(g.Texte(2, col::reel), QStringLiteral("4    "));
     EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("4"));
     EXPECT_EQ(page->TXT_total->text(), QStringLiteral("16.5"));
+    // Escape, and a key the column refuses, with nothing typed: nothing changes, not even the
+    // hidden quantity (the flag then stays free to click).
+    Clique(g, 2, col::reel);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    QTest::keyClicks(&g, QStringLiteral("x"));
+    Clique(g, 2, col::theorique);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("4"));
+    EXPECT_FALSE(page->Donnees_modifiees());
     // A code typed emptied the name: both come back.
     Clique(g, 1, col::code);
     QTest::keyClicks(&g, QStringLiteral("99"));

@@ -876,6 +876,11 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
     ASSERT_EQ(g.Nb_lignes(), 2);
     EXPECT_EQ(g.Texte(1, 6), QStringLiteral("-0.5"));
 
+    // Escape in the quantity with nothing typed is no correction: the run would not wait for it.
+    g.Fixe_cellule(1, colonne_quantite);
+    Q_EMIT g.Cellule_entree();
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_FALSE(Corrections_en_attente(page->Etat()));
     // The next morning, the user types another version: the day's run waits for him, and says so.
     g.Fixe_cellule(1, colonne_version);
     Q_EMIT g.Cellule_entree();
