@@ -403,7 +403,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
     int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
     QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
-    QStringList prises_par_vrac;  // bag labels the bulk destination took (or took in an earlier sending)
+    QStringList prises_par_vrac;    // bag labels the bulk destination took (or took in an earlier sending)
+    QStringList gardees_pour_vrac;  // bag labels the bulk destination did not take: kept for both
     Bilan_destination bilans[3];
     const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant); };
     for (int i = 1; i <= nb_destinations; ++i) {
@@ -428,7 +429,16 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                                 QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
                     }
                 } else if (!non_caches.contains(nom) && QFileInfo::exists(lls)) {
-                    if (sac_sur_vrac && !QFileInfo::exists(llb)) prises_par_vrac << nom;
+                    if (sac_sur_vrac && QFileInfo::exists(llb)) {
+                        // The bulk destination did not take it: served now by the bag one, it would
+                        // leave the folder and never reach the bulk one. It stays whole, for both.
+                        if (!platform::Efface_fichier(lls))
+                            Ecrit_journal(QStringLiteral("Copie non supprimée : ") + lls + QStringLiteral(" (") +
+                                          platform::Erreur_ecriture() + QLatin1Char(')'));
+                        gardees_pour_vrac << nom;
+                        continue;
+                    }
+                    if (sac_sur_vrac) prises_par_vrac << nom;
                     if (!platform::Renomme_fichier(lls, llb)) {
                         non_caches << nom;
                         Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
@@ -438,7 +448,17 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             // A bulk label the bulk destination did not take (its copy failed, it was only listed)
             // stays for the next send: the bag destination is not its destination.
             if (i == 2) {
-                e.ecartes = non_caches;
+                e.ecartes = non_caches + gardees_pour_vrac;
+                if (!gardees_pour_vrac.isEmpty())
+                    Avertit((gardees_pour_vrac.size() == 1
+                                 ? QStringLiteral("L'étiquette sac ") + gardees_pour_vrac.front() +
+                                       QStringLiteral(", que la destination vrac n'a pas prise, n'est pas envoyée à "
+                                                      "la destination sac non plus : elle reste dans ")
+                                 : QStringLiteral("Les étiquettes sac ") +
+                                       gardees_pour_vrac.join(QStringLiteral(", ")) +
+                                       QStringLiteral(", que la destination vrac n'a pas prises, ne sont pas envoyées "
+                                                      "à la destination sac non plus : elles restent dans ")) +
+                            e.dossier + QStringLiteral(" pour les deux destinations au prochain envoi."));
                 for (const QString& nom : Fichiers(e.dossier, mineral))
                     if (!sac.contains(nom)) e.ecartes << nom;
                 if (!e.ecartes.isEmpty())

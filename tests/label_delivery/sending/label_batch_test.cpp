@@ -1159,4 +1159,33 @@ TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
+// The same bag label, its bulk destination a folder that takes no file: the bag destination does
+// not take it either, or it would leave the work folder and never reach the bulk one. It stays
+// there whole, said, and the next send, the folder mended, gives it to both, once each.
+TEST_F(Envoi, EtiquetteSacQueLeVracNAPasPriseRestePourLesDeux) {
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = Dossier_impossible();
+    const QByteArray sac1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(e.etiquettes_envoyees.empty());
+    EXPECT_TRUE(QDir(sac).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Reste(), QStringList{"E22001S.LLB"});
+    EXPECT_EQ(Messages::Textes().value(1),
+              "L'étiquette sac E22001S.LLB, que la destination vrac n'a pas prise, n'est pas envoyée à la destination "
+              "sac non plus : elle reste dans " +
+                  foundation::REP_TEMP + " pour les deux destinations au prochain envoi.");
+
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+    EXPECT_EQ(testsupport::Lit_fichier(vrac + "E22001S.LLB"), sac1);
+    EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), sac1);
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 }  // namespace
