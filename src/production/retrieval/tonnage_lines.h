@@ -1,9 +1,9 @@
 #pragma once
 // The tonnage lines of a retrieval: each batch (or group of batches) the factory produced, turned
 // into what the formulation system is told, with how a long run shows its progress.
-#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,7 +27,7 @@ struct Ligne_de_fichier {
     QString groupe;
     double tonnes = 0;
     int32_t numero = 0;
-    QByteArray archives;  // Empreinte_archives of its file when it was read
+    QStringList archives;  // Archives_du_nom of its file when it was read
     bool operator==(const Ligne_de_fichier&) const = default;
     bool Meme_ligne(const Ligne_de_fichier& autre) const {
         return fichier == autre.fichier && code == autre.code && formule == autre.formule && version == autre.version &&

@@ -76,7 +76,7 @@ Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.f
 // A line read, by its identity in its file: `rangs` counts the lines of each fields met so far.
 Ligne_de_fichier Ligne_identifiee(const QString& fichier, const Ligne_lue& lue,
                                   std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t>& rangs,
-                                  const QByteArray& archives = {}) {
+                                  const QStringList& archives = {}) {
     Ligne_de_fichier o;
     o.fichier = fichier;
     o.archives = archives;
@@ -320,7 +320,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
             }
         }
-        f.archives = Empreinte_archives(fichiers_memorises, f.nom);
+        f.archives = Archives_du_nom(fichiers_memorises, f.nom);
         // Read before its lines were remembered one by one: the bytes then read were taken; when the
         // file no longer begins with them, nobody can tell which of its lines were.
         std::optional<bool> reprise;
@@ -495,10 +495,10 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
     const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
     const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
     std::set<Identite> en_base;
-    std::set<QString> archives_depuis;  // archived meanwhile by another retrieval, read at the same time
+    std::map<QString, QStringList> archives_depuis;  // archived meanwhile by another retrieval
     try {
         for (const Ligne_memorisee& m : registre->Lignes()) en_base.insert(Identite_de(m.ligne));
-        std::map<QString, QByteArray> lus;
+        std::map<QString, QStringList> lus;
         for (const Fichier_depose& f : lecture.fichiers) lus.emplace(f.nom, f.archives);
         archives_depuis = registre->Archives_depuis(lus);
     } catch (const platform::Erreur_base& e) {
@@ -511,8 +511,8 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         if (archives_depuis.count(f.nom)) {
             messages << QStringLiteral("Le fichier ") + f.nom +
                             QStringLiteral(
-                                " a été archivé par une autre récupération faite en même temps : ses lignes sont "
-                                "celles qu'elle a intégrées ou retenues");
+                                " a été archivé par une autre récupération faite en même temps : les lignes "
+                                "qu'elle en a prises ne sont pas reprises ici");
             continue;
         }
         // Every line of it in the own database: posted, being posted or held.

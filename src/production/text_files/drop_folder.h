@@ -35,7 +35,7 @@ struct Fichier_depose {
     QDateTime date;                        // its last change
     qint64 fin = 0;                        // the byte after its last whole line
     std::vector<Ligne_de_fichier> lignes;  // its lines with tonnes, by identity
-    QByteArray archives;                   // the archives of its name when it was read (Empreinte_archives)
+    QStringList archives;                  // the archives of its name when it was read (Archives_du_nom)
     bool garde = false;                    // stays in the drop folder: a line is unreadable or still being written
 };
 

@@ -90,13 +90,12 @@ QByteArray Empreinte(const QByteArray& octets) {
 
 QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
-QByteArray Empreinte_archives(const std::vector<Fichier_memorise>& fichiers, const QString& nom) {
+QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom) {
     QStringList archives;
     for (const Fichier_memorise& f : fichiers)
         if (f.nom.startsWith(nom + QLatin1Char('/'))) archives << f.nom;
-    if (archives.isEmpty()) return {};
     archives.sort();
-    return Empreinte(archives.join(QLatin1Char('\n')).toUtf8()).left(32);
+    return archives;
 }
 
 Registre_fichiers::Registre_fichiers() : base(Base_propre()) {
@@ -275,29 +274,45 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
     return retenues;
 }
 
-std::set<QString> Registre_fichiers::Archives_depuis(const std::map<QString, QByteArray>& lus) {
-    std::set<QString> archives;
+std::map<QString, QStringList> Registre_fichiers::Archives_depuis(const std::map<QString, QStringList>& lus) {
+    std::map<QString, QStringList> archives;
     if (lus.empty()) return archives;
     const std::vector<Fichier_memorise> fichiers = Fichiers();
-    for (const auto& [nom, lues] : lus)
-        if (Empreinte_archives(fichiers, nom) != lues) archives.insert(nom);
+    for (const auto& [nom, lues] : lus) {
+        QStringList nouvelles;
+        for (const QString& archive : Archives_du_nom(fichiers, nom))
+            if (!lues.contains(archive)) nouvelles << archive;
+        if (!nouvelles.isEmpty()) archives.emplace(nom, nouvelles);
+    }
     return archives;
 }
 
 std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::vector<Notee>>& unites) {
     std::vector<bool> reprises(unites.size(), false);
-    std::map<QString, QByteArray> lus;
+    std::map<QString, QStringList> lus;
     for (const auto& unite : unites)
         for (const Notee& n : unite)
             if (n.ancien.isEmpty()) lus.emplace(n.ligne.fichier, n.ligne.archives);
-    const std::set<QString> archives = Archives_depuis(lus);
+    const std::map<QString, QStringList> archives = Archives_depuis(lus);
     if (archives.empty()) return reprises;
+    // A line an archive made since holds was taken by the retrieval that made it; one it does not
+    // hold (the file replaced meanwhile by another of its name, which was archived) is this one's.
+    const auto prise = [&](const Notee& n) {
+        if (!n.ancien.isEmpty()) return false;
+        const auto a = archives.find(n.ligne.fichier);
+        if (a == archives.end()) return false;
+        for (const QString& archive : a->second) {
+            Ligne_de_fichier archivee = n.ligne;
+            archivee.fichier = archive;
+            auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes + de_la_ligne, Cle(archivee));
+            if (!r->Fin() && r->Valeur(0).toLongLong() > 0) return true;
+        }
+        return false;
+    };
     std::set<QString> noms;
     platform::Transaction transaction(base);
     for (size_t u = 0; u < unites.size(); ++u) {
-        if (std::none_of(unites[u].begin(), unites[u].end(),
-                         [&](const Notee& n) { return n.ancien.isEmpty() && archives.count(n.ligne.fichier); }))
-            continue;
+        if (std::none_of(unites[u].begin(), unites[u].end(), prise)) continue;
         reprises[u] = true;
         for (const Notee& n : unites[u]) {
             const Ligne_de_fichier& l = n.ligne;

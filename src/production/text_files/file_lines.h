@@ -17,8 +17,8 @@
 // is changed only from the state and mark it was read with; a second retrieval that meets it
 // claimed leaves it. A line new when it was read may have been taken since by a retrieval that
 // archived its file, its rows then gone under the archive's name: a line is read with the archives
-// of its file's name (Empreinte_archives), and a line noted new whose file has been archived since
-// is taken back at once, its claim failed. Every method throws platform::Erreur_base when the own
+// of its file's name (Archives_du_nom), and a line noted new that an archive made since holds is
+// taken back at once, its claim failed. Every method throws platform::Erreur_base when the own
 // database refuses.
 #include <QByteArray>
 #include <QDateTime>
@@ -55,9 +55,8 @@ struct Fichier_memorise {
 
 // The SHA-256 of bytes, in hexadecimal.
 QByteArray Empreinte(const QByteArray& octets);
-// What the own database holds of the archives of the file `nom` (the names of its files taken away):
-// it changes when a retrieval archives a file of that name.
-QByteArray Empreinte_archives(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
+// The archives of the file `nom` (the names its files taken away are remembered under), in order.
+QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
 
@@ -93,8 +92,9 @@ public:
     // is left out.
     std::vector<Ligne_de_fichier> Termine(const Fin_lecture& fin, const QString& groupe);
 
-    // Of the files read (by name, with their Empreinte_archives then), those archived since.
-    std::set<QString> Archives_depuis(const std::map<QString, QByteArray>& lus);
+    // Of the files read (by name, with their Archives_du_nom then), those archived since, with the
+    // archives made since.
+    std::map<QString, QStringList> Archives_depuis(const std::map<QString, QStringList>& lus);
 
     // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives.
     QString Ferme(const QString& nom);
@@ -109,9 +109,9 @@ private:
         Ligne_de_fichier ligne;
         QString groupe, ancien;
     };
-    // The units (each whole) with a line inserted whose file was archived since it was read: their
-    // lines taken back (removed, or held again under their old mark), and the row of a file that
-    // they alone stood for. Gives the units taken back.
+    // The units (each whole) with a line inserted that an archive of its file made since it was read
+    // holds (another retrieval took it): their lines taken back (removed, or held again under their
+    // old mark), and the row of a file that they alone stood for. Gives the units taken back.
     std::vector<bool> Reprend_archivees(const std::vector<std::vector<Notee>>& unites);
 
     platform::Connexion& base;

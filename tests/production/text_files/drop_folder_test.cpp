@@ -763,7 +763,7 @@ TEST_F(Fichiers, UnFichierArchiveParLAutreRecuperationNEstPasRepris) {
     QFile::remove(depot + "FABR02.DAT");
     Termine_fichiers_production(*b, rb.erreurs, pb);
     EXPECT_EQ(pb, (QStringList{"Le fichier FABR01.DAT a été archivé par une autre récupération faite en même temps : "
-                               "ses lignes sont celles qu'elle a intégrées ou retenues",
+                               "les lignes qu'elle en a prises ne sont pas reprises ici",
                                "Le fichier FABR02.DAT ne peut plus être lu dans " + depot +
                                    " (retiré ou remplacé pendant la récupération) : il n'est pas archivé"}));
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|5", "1234|12|35|2026-12-12 00:00:00|2"}));

@@ -79,8 +79,11 @@ TEST_P(Memoire, DeLaPriseALArchive) {
     // once, nothing left under the name; a line of a new file dropped under it is new.
     EXPECT_EQ(registre.Prend({{a}}, Nouveau_groupe()), std::vector<bool>{false});
     EXPECT_EQ(Lignes().filter(QStringLiteral("FABR'01.DAT|")), QStringList());
+    // One the archive does not hold (its file replaced meanwhile by another of its name, which the
+    // other retrieval archived) is still this one's.
+    EXPECT_EQ(registre.Prend({{Ligne("FABR'01.DAT", "9999", 0, 3)}}, Nouveau_groupe()), std::vector<bool>{true});
     Ligne_de_fichier nouvelle = a;
-    nouvelle.archives = Empreinte_archives(registre.Fichiers(), QStringLiteral("FABR'01.DAT"));
+    nouvelle.archives = Archives_du_nom(registre.Fichiers(), QStringLiteral("FABR'01.DAT"));
     EXPECT_EQ(registre.Prend({{nouvelle}}, Nouveau_groupe()), std::vector<bool>{true});
     EXPECT_EQ(registre.Fichiers()[0].nom, archive);
     // Or it is brought back.
