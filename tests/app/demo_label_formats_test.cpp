@@ -346,3 +346,43 @@ TEST(DemonstrationFormatsEtiquettes, OrigineDmpDeKorlu2ChaqueProduitSonEtiquette
     EXPECT_TRUE(QFile::exists(origine + "ARCHIVES/ETIQ.DMP"));
     EXPECT_FALSE(QFile::exists(origine + "ETIQ.DMP"));
 }
+
+// Two labels chosen together whose files would have one name (codes "E21/009" and "E21_009"): the
+// second would replace the first in the work folder, which would leave without a word. It is not
+// sent, and said; the first leaves and is stamped, alone.
+TEST(DemonstrationFormatsEtiquettes, DeuxEtiquettesDUnMemeNomDeFichier) {
+    ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
+    const auto& u = factories::usine;
+    ASSERT_TRUE(foundation::Ouverture_base_oracle(foundation::OraDatabaseOrigEtiq, u.DSN_ORIGINE_ETIQ,
+                                                  u.UID_ORIGINE_ETIQ, u.PWD_ORIGINE_ETIQ));
+    foundation::Tab_echetiq_ouvert = true;
+    const QString destination = testsupport::Chemin("destination/");
+    QDir().mkpath(destination);
+    auto& reglages = factories::usine;
+    reglages.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    reglages.NOM_FICHIER_ETIQ_DEST[1] = QString();
+    reglages.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    reglages.ENVOI_AUTO_FICHIER_DOC = false;
+    transfer::Commande_etiquettes c;
+    for (const char* code : {"E21/009", "E21_009"})
+        c.lignes << transfer::Ligne_liste_etiquettes(
+            {QLatin1String(code), QStringLiteral("PORCELET 2EME AGE SPECIAL 1"), QStringLiteral("21000001"),
+             QDateTime(QDate(2026, 11, 2), QTime(10, 0)), QStringLiteral("21500001"), QStringLiteral("11"),
+             QStringLiteral("FR")});
+    c.selection = {true, true};
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    label_delivery::Transfert_etiquettes(c);
+    EXPECT_EQ(c.envoyees, QStringList{"E21/009"});
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{"L'étiquette E21_009 (son fichier E21_009.LLB est celui de E21/009) n'est pas envoyée ni "
+                           "marquée envoyée : envoyez-la seule.",
+                           "Le fichier E21_009.LLB a été créé sous " + destination + " !"}));
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E21_009", "FR"),
+              labels::Date_envoi_sans_ligne());
+    EXPECT_TRUE(QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files), QStringList{"E21_009.LLB"});
+    labels::Lignes_simplifiees lignes;
+    ASSERT_GT(labels::Lit_etiquette_simplifiee(destination + "E21_009.LLB", lignes), 0);
+    EXPECT_EQ(lignes.front().code_produit, QStringLiteral("E21/009"));
+}

@@ -487,11 +487,14 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 const QString livre_sous =
                     usine.VERSION_DANS_NOM_ETIQUETTE[i] ? Nom_avec_version(nom, lignes.front().version_affichee) : nom;
                 bool traite = true;
+                // The name it is delivered under, for the final message.
+                nom_unique = code + QStringLiteral(".LLB");
                 if (!par_ftp) {
                     const QString cible =
                         destination + Nom_libre(e, {Lieu_dossier(destination)}, QString(),
                                                 foundation::Supprime_espaces(livre_sous, QStringLiteral("_")), code,
                                                 langue);
+                    nom_unique = QFileInfo(cible).fileName();
                     Ecrit_journal(QStringLiteral("Copie de ") + dossier + nom + QStringLiteral(" vers ") + cible +
                                   QStringLiteral(" lancée..."));
                     const QString echec = Copie(dossier + nom, cible);
@@ -534,7 +537,6 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     }
                 }
                 ++nb_fichiers;
-                nom_unique = code + QStringLiteral(".LLB");
                 if (!garder && traite && QFileInfo::exists(dossier + nom)) {
                     Ecrit_journal(QStringLiteral("Avant suppression ") + dossier + nom);
                     // Kept for the destination's mail: not taken again by the next pass.

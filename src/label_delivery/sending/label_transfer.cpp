@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/production_validation.h"
@@ -173,13 +174,36 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         if (!cle.isEmpty() && !sources[cle].contains(source)) sources[cle] << source;
     };
     if (orben) {
+        // The label file of each label chosen, by the label it holds: two labels whose file names
+        // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
+        // the second replacing the first, which would then leave with no one told.
+        QHash<QString, QString> ecrits;
+        QStringList ecartees;
         for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
             if (!c.selection[i]) continue;
             const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
-            Avance(c, QStringLiteral("Etiquette ") + l.code_produit +
-                          (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue) +
-                          QStringLiteral(" en cours de transfert..."));
-            if (Prepare_etiquette_orben(l)) ++k;
+            const QString nom =
+                l.code_produit + (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue);
+            const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, l.langue);
+            if (const auto autre = ecrits.constFind(fichier); autre != ecrits.cend() && *autre != nom) {
+                ecartees << nom + QStringLiteral(" (son fichier ") + QFileInfo(fichier).fileName() +
+                                QStringLiteral(" est celui de ") + *autre + QLatin1Char(')');
+                continue;
+            }
+            Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
+            if (!Prepare_etiquette_orben(l)) continue;
+            ecrits.insert(fichier, nom);
+            ++k;
+        }
+        if (!ecartees.isEmpty()) {
+            const QString texte =
+                (ecartees.size() == 1 ? QStringLiteral("L'étiquette ") + ecartees.front() +
+                                            QStringLiteral(" n'est pas envoyée ni marquée envoyée : envoyez-la seule.")
+                                      : QStringLiteral("Les étiquettes ") + ecartees.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" ne sont pas envoyées ni marquées envoyées : envoyez-les "
+                                                           "chacune seule."));
+            Ecrit_journal(texte);
+            MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
         }
     } else {
         for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
