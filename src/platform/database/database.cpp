@@ -440,7 +440,6 @@ public:
     }
 
     Resultat_ptr Requete(const QString& sql) override { return Requete(sql, {}); }
-    long Execute(const QString& sql) override { return Execute(sql, {}); }
 
     Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs) override {
         if (moteur == Moteur::Sqlite)
@@ -449,18 +448,26 @@ public:
         QSqlQuery q = Lance(sql, valeurs, preparee);
         return std::make_unique<Resultat_qt>(etat, std::move(q), std::move(preparee));
     }
-    long Execute(const QString& sql, const QVariantList& valeurs) override {
+    long Execute_instruction(const QString& sql, const QVariantList& valeurs) override {
+        // SQLite gives the rows of its last INSERT, UPDATE or DELETE, whatever ran since: a statement
+        // that wrote nothing (a definition, a query, a write that matched no row) counts none, told
+        // by the connection's total of changes, which it leaves as it was.
+        sqlite3* const poignee = moteur == Moteur::Sqlite ? Poignee_sqlite(etat->db) : nullptr;
+        const auto total_avant = poignee ? sqlite3_total_changes64(poignee) : 0;
+        const auto lignes_sqlite = [&]() -> long {
+            return sqlite3_total_changes64(poignee) == total_avant ? 0 : long(sqlite3_changes64(poignee));
+        };
         // A SQLite statement with values runs on the engine's own statement, as a query does: Qt's
         // binding names every placeholder afresh at each run, which costs more than a row's write.
-        if (moteur == Moteur::Sqlite && !valeurs.isEmpty())
+        if (poignee && !valeurs.isEmpty())
             if (auto r = Requete_directe(sql, valeurs)) {
-                const long n = sqlite3_changes(Poignee_sqlite(etat->db));
+                const long n = lignes_sqlite();
                 r->Ferme();
                 return n;
             }
         QString preparee;
         QSqlQuery q = Lance(sql, valeurs, preparee);
-        const long n = q.numRowsAffected();
+        const long n = poignee ? lignes_sqlite() : q.numRowsAffected();
         etat->Rend(preparee, std::move(q));
         return n < 0 ? 0 : n;
     }
@@ -527,7 +534,7 @@ public:
     // holds one would end the literal early. Their sessions read it as every other engine does.
     void Prepare_session() {
         if (!serveur_mysql) return;
-        Execute(QStringLiteral(
+        Execute_sans_compte(QStringLiteral(
             "SET SESSION sql_mode = TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"));
     }
 
@@ -1084,10 +1091,18 @@ QString Masque_mot_de_passe(const QString& chaine_connexion) {
     return s;
 }
 
+void Connexion::Execute_une_ligne(const QString& sql, const QVariantList& valeurs) {
+    const long lignes = Execute_instruction(sql, valeurs);
+    if (lignes != 1)
+        throw Erreur_base(erreurs_base::lignes_inattendues,
+                          QStringLiteral("L'instruction a écrit %1 ligne(s) au lieu de 1 : ").arg(lignes) +
+                              Requete_lisible(sql, valeurs));
+}
+
 void Fixe_ecart_horloge_substitut(Connexion& base, qint64 secondes) {
-    base.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS HORLOGE_SERVEUR(DECALAGE_SECONDES INTEGER)"));
-    base.Execute(QStringLiteral("DELETE FROM HORLOGE_SERVEUR"));
-    base.Execute(QStringLiteral("INSERT INTO HORLOGE_SERVEUR(DECALAGE_SECONDES) VALUES (?)"), {secondes});
+    base.Execute_sans_compte(QStringLiteral("CREATE TABLE IF NOT EXISTS HORLOGE_SERVEUR(DECALAGE_SECONDES INTEGER)"));
+    base.Execute_sans_compte(QStringLiteral("DELETE FROM HORLOGE_SERVEUR"));
+    base.Execute_une_ligne(QStringLiteral("INSERT INTO HORLOGE_SERVEUR(DECALAGE_SECONDES) VALUES (?)"), {secondes});
 }
 
 void Simule_moteur_sqlite_absent(bool absent) { moteur_sqlite_absent = absent; }

@@ -36,6 +36,7 @@ inline constexpr long pas_une_base = 3343;  // not a database / failed integrity
 inline constexpr long ouverture_impossible = 3044;
 inline constexpr long fichier_introuvable = 3024;  // the base file does not exist
 inline constexpr long connexion_fermee = 3704;     // a statement on a connection that is not open
+inline constexpr long lignes_inattendues = 3021;   // a write that wrote another number of rows than meant
 }  // namespace erreurs_base
 
 // A forward-only result set, as the callers walk them: while (!r->Fin()) { ...; r->Suivant(); }
@@ -93,11 +94,26 @@ public:
     // Runs a statement and gives its forward-only result set. Meant for SELECT (and SHOW, WITH ...);
     // a statement that returns no rows gives a result set with no field that is at its end.
     virtual std::unique_ptr<Resultat> Requete(const QString& sql) = 0;
-    // Any other statement; returns the number of rows affected.
-    virtual long Execute(const QString& sql) = 0;
+    // Any other statement; returns the number of rows affected, which the caller checks against
+    // what it meant to write ([[nodiscard]]: a statement that wrote no row is no success). MariaDB
+    // and MySQL count the rows an UPDATE changed: a row written again with its own values counts
+    // none there, which a caller that allows it tells from a row no longer there by looking.
+    [[nodiscard]] long Execute(const QString& sql) { return Execute_instruction(sql, {}); }
     // Statements with bound values ("?" placeholders; texts bound safely whatever the driver).
     virtual std::unique_ptr<Resultat> Requete(const QString& sql, const QVariantList& valeurs) = 0;
-    virtual long Execute(const QString& sql, const QVariantList& valeurs) = 0;
+    [[nodiscard]] long Execute(const QString& sql, const QVariantList& valeurs) {
+        return Execute_instruction(sql, valeurs);
+    }
+    // A statement whose count of rows tells its caller nothing: one that writes no row (a table's,
+    // index's or trigger's definition, a savepoint, a session setting), or a purge of whatever
+    // rows are there. Its failure throws, as any statement's.
+    void Execute_sans_compte(const QString& sql, const QVariantList& valeurs = {}) {
+        static_cast<void>(Execute_instruction(sql, valeurs));
+    }
+    // A statement that writes exactly one row (an INSERT of values, an UPDATE or DELETE by a whole
+    // key); any other count throws Erreur_base (erreurs_base::lignes_inattendues), as a failing
+    // statement does.
+    void Execute_une_ligne(const QString& sql, const QVariantList& valeurs = {});
 
     virtual void Debut_transaction() = 0;
     virtual void Valide_transaction() = 0;
@@ -135,6 +151,11 @@ public:
     // The file's schema version (SQLite's PRAGMA schema_version), which other programs' changes
     // to the schema move on; none when the engine has none.
     virtual std::optional<qint64> Version_schema() { return std::nullopt; }
+
+protected:
+    // What Execute runs. Execute itself is not virtual: the compiler holds every caller of a plain
+    // function to its [[nodiscard]] answer, not every caller of a virtual one.
+    virtual long Execute_instruction(const QString& sql, const QVariantList& valeurs) = 0;
 };
 
 using Connexion_ptr = std::shared_ptr<Connexion>;

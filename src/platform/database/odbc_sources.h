@@ -8,10 +8,10 @@ namespace platform {
 // Adds the user data source `dsn` for the driver `pilote` (a name registered in odbcinst.ini or a
 // library path) with its attributes ("SERVER=...", "DESCRIPTION=..."). An existing one of the same
 // name is replaced. False when the installer refuses; `erreur` then holds its message.
-bool Ajoute_source_odbc_utilisateur(const QString& dsn, const QString& pilote, const QStringList& attributs,
-                                    QString* erreur = nullptr);
+[[nodiscard]] bool Ajoute_source_odbc_utilisateur(const QString& dsn, const QString& pilote,
+                                                  const QStringList& attributs, QString* erreur = nullptr);
 // Removes the user data source `dsn`. False when it could not be removed.
-bool Supprime_source_odbc_utilisateur(const QString& dsn);
+[[nodiscard]] bool Supprime_source_odbc_utilisateur(const QString& dsn);
 // The attributes of a user data source ("Driver=...", "SERVER=..."); empty when it does not exist.
 QStringList Attributs_source_odbc_utilisateur(const QString& dsn);
 

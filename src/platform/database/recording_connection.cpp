@@ -62,7 +62,7 @@ std::unique_ptr<Resultat> Connexion_enregistreuse::Requete(const QString& sql, c
     return std::make_unique<Resultat_vide>();
 }
 
-long Connexion_enregistreuse::Execute(const QString& sql, const QVariantList& valeurs) {
+long Connexion_enregistreuse::Execute_instruction(const QString& sql, const QVariantList& valeurs) {
     if (Recoit(sql, valeurs)) return relais->Execute(sql, valeurs);
     return 0;
 }

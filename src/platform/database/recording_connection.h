@@ -42,9 +42,7 @@ public:
     void Refuse(const QString& debut) { refusees << debut; }
 
     std::unique_ptr<Resultat> Requete(const QString& sql) override { return Requete(sql, {}); }
-    long Execute(const QString& sql) override { return Execute(sql, {}); }
     std::unique_ptr<Resultat> Requete(const QString& sql, const QVariantList& valeurs) override;
-    long Execute(const QString& sql, const QVariantList& valeurs) override;
 
     void Debut_transaction() override;
     void Valide_transaction() override;
@@ -59,6 +57,9 @@ public:
     void Declare_proprietaire(const QString& proprietaire) override;
     QStringList Tables() override;
     QStringList Colonnes(const QString& table) override;
+
+protected:
+    long Execute_instruction(const QString& sql, const QVariantList& valeurs) override;
 
 private:
     // Records the statement; throws when the server is stopped. True when it goes to the relay.

@@ -34,13 +34,13 @@ bool Sans_liberation(const Connexion& base) {
 
 Point_de_sauvegarde::Point_de_sauvegarde(Connexion& b)
     : base(b), nom(QStringLiteral("point_%1").arg(++compteur_points)) {
-    base.Execute(QStringLiteral("SAVEPOINT ") + nom);
+    base.Execute_sans_compte(QStringLiteral("SAVEPOINT ") + nom);
 }
 
 Point_de_sauvegarde::~Point_de_sauvegarde() {
     if (valide) return;
     try {
-        base.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
+        base.Execute_sans_compte(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
         Libere();
     } catch (...) {}
 }
@@ -52,12 +52,12 @@ void Point_de_sauvegarde::Valide() {
 
 void Point_de_sauvegarde::Annule() {
     valide = true;  // tried once: the destructor does not try again
-    base.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
+    base.Execute_sans_compte(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nom);
     Libere();
 }
 
 void Point_de_sauvegarde::Libere() {
-    if (!Sans_liberation(base)) base.Execute(QStringLiteral("RELEASE SAVEPOINT ") + nom);
+    if (!Sans_liberation(base)) base.Execute_sans_compte(QStringLiteral("RELEASE SAVEPOINT ") + nom);
 }
 
 }  // namespace platform

@@ -14,6 +14,6 @@ QString Dossier_temporaire_prive(const QString& nom);
 // the user and that no one else may write in: others may have put files there. Read and search
 // rights left to others are taken away (a folder made with the usual mode by an earlier copy).
 // False with the French reason in `erreur` when the folder is refused or cannot be made.
-bool Prepare_dossier_prive(const QString& dossier, QString* erreur = nullptr);
+[[nodiscard]] bool Prepare_dossier_prive(const QString& dossier, QString* erreur = nullptr);
 
 }  // namespace platform

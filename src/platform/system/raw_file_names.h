@@ -31,6 +31,6 @@ QString Nom_brut_lisible(const QByteArray& nom);
 // A plain file of the folder, read whole; nothing when it cannot be read or is not a plain file.
 std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteArray& nom);
 // Removes that file; False when it could not be removed.
-bool Supprime_fichier_brut(const QString& dossier, const QByteArray& nom);
+[[nodiscard]] bool Supprime_fichier_brut(const QString& dossier, const QByteArray& nom);
 
 }  // namespace platform

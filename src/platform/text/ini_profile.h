@@ -20,7 +20,7 @@ public:
     bool Charge();
     // Writes the whole file through a temporary file. False when it cannot be written (a missing
     // folder, no right to write): the file on disk then keeps what it had.
-    bool Enregistre() const;
+    [[nodiscard]] bool Enregistre() const;
 
     // The value of `cle` in `section`, its surrounding blanks removed and a pair of enclosing
     // quotes dropped, cut to 254 characters; `defaut` (cut the same way) when the key is absent.
@@ -53,6 +53,7 @@ QString Lit_chaine_profil(const QString& chemin, const QString& section, const Q
 // One write, as WritePrivateProfileString: creates the file (not its folder), the section and the
 // key as needed and keeps the rest; a key that holds the value already leaves the file untouched.
 // False when the file cannot be read or written.
-bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle, const QString& valeur);
+[[nodiscard]] bool Ecrit_chaine_profil(const QString& chemin, const QString& section, const QString& cle,
+                                       const QString& valeur);
 
 }  // namespace platform

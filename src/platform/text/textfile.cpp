@@ -215,6 +215,7 @@ QString Raison_systeme(int erreur) {
         case EDQUOT: return QStringLiteral("le quota du disque est atteint");
         case EROFS: return QStringLiteral("le disque est en lecture seule");
         case EISDIR: return QStringLiteral("un dossier porte ce nom");
+        case EEXIST: return QStringLiteral("ce nom est déjà pris");
         default: return QStringLiteral("erreur système ") + QString::number(erreur);
     }
 }
@@ -449,6 +450,28 @@ bool Cree_dossier(const QString& chemin) {
     errno = 0;
     if (QDir().mkpath(chemin) && QFileInfo(chemin).isDir()) return true;
     return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("le dossier ne peut être créé"));
+}
+
+bool Efface_dossier(const QString& chemin) {
+    erreur_ecriture.clear();
+    const QFileInfo info(chemin);
+    if (!info.exists() && !info.isSymLink()) return true;
+    if (info.isSymLink() || !info.isDir()) return Efface_fichier(chemin);
+    errno = 0;
+    if (QDir(chemin).removeRecursively() && !QFileInfo::exists(chemin)) return true;
+    return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("le dossier ne peut être supprimé"));
+}
+
+bool Renomme_dossier(const QString& source, const QString& cible) {
+    erreur_ecriture.clear();
+    const QByteArray de = QFile::encodeName(source);
+    struct stat s {};
+    if (::lstat(de.constData(), &s) != 0) return Echec_systeme();
+    if (!S_ISDIR(s.st_mode)) return Echec(Raison_systeme(ENOTDIR));
+    const QByteArray vers = QFile::encodeName(cible);
+    // Never over what stands there (rename would take the place of an empty folder).
+    if (::lstat(vers.constData(), &s) == 0) return Echec(Raison_systeme(EEXIST));
+    return ::rename(de.constData(), vers.constData()) == 0 || Echec_systeme();
 }
 
 bool Dossier_inscriptible(const QString& dossier) {

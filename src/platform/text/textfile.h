@@ -75,6 +75,12 @@ bool Fichier_protege(const QString& chemin);
 [[nodiscard]] bool Renomme_fichier(const QString& source, const QString& cible);
 // Makes a folder and the folders above it that are missing; true when it is a folder afterwards.
 [[nodiscard]] bool Cree_dossier(const QString& chemin);
+// Removes a folder with everything in it: true when nothing stands under that name afterwards,
+// also when nothing stood there (a symbolic link is removed itself, never what it points at).
+[[nodiscard]] bool Efface_dossier(const QString& chemin);
+// Gives a folder another name in its file system; false when the source is no folder, or when
+// something stands under the new name, or when the system refuses.
+[[nodiscard]] bool Renomme_dossier(const QString& source, const QString& cible);
 // Whether a folder takes a new file now and gives it up again: a small file is written into it,
 // closed, then removed. False when the folder is missing, read-only, full, or the file cannot be
 // removed (Erreur_ecriture() says which).

@@ -107,7 +107,7 @@ void Dessine_en_mm(const std::function<void(QPainter&)>& dessin);
 void Nouvelle_page();
 // Sends the open document to the printer (or writes the PDF file). False when the document
 // could not be printed (Erreur_impression says why). True when no document was open.
-bool Fin_document();
+[[nodiscard]] bool Fin_document();
 // Drops the open document without printing it.
 void Abandonne_document();
 bool Document_ouvert();
