@@ -203,7 +203,8 @@ QString Pilote_par_defaut(const QString& genre) {
 
 bool Cree_DSN_temporaire(const QString& genre, const QString& serveur, const QString& dsn, QString& pilote) {
     Ecrit_journal(QStringLiteral("Création du DSN temporaire..."));
-    Supprime_DSN(genre, dsn);
+    // A source of that name left over is replaced by the one made below, which says whether it was.
+    static_cast<void>(Supprime_DSN(genre, dsn));
     if (pilote.isEmpty()) pilote = Pilote_par_defaut(genre);
     Ecrit_journal(pilote);
     const QStringList attributs = {QStringLiteral("SERVER=") + serveur, QStringLiteral("DESCRIPTION=DSN Temporaire"),

@@ -111,7 +111,8 @@ long Renvoie_ecart_horloge();
 
 // Temporary user data sources. `genre` "MYSQL" or "ORACLE" chooses the default driver
 // (PILOTE_ODBC_MYSQL, PILOTE_ODBC_ORACLE) when `pilote` is empty; `pilote` gets the driver used.
-bool Cree_DSN_temporaire(const QString& genre, const QString& serveur, const QString& dsn, QString& pilote);
-bool Supprime_DSN(const QString& genre, const QString& dsn);
+[[nodiscard]] bool Cree_DSN_temporaire(const QString& genre, const QString& serveur, const QString& dsn,
+                                       QString& pilote);
+[[nodiscard]] bool Supprime_DSN(const QString& genre, const QString& dsn);
 
 }  // namespace foundation

@@ -31,9 +31,13 @@ QString Site() {
 bool Origine_orben() { return parametres_connexion_usine.TYPE_ORIGINE == QLatin1String("ORBEN"); }
 
 // A statement for the formulation schema (runs only for a factory of origin "ORBEN"); the codes,
-// references and messages are bound to its "?".
+// references and messages are bound to its "?". A purge takes whatever rows match; a message
+// inserted is written, or the statement's failure is thrown.
 void Execute_formulation(const QString& sql, const QVariantList& valeurs) {
-    Execute_requete(sql, valeurs, nullptr, nullptr, true);
+    if (sql.startsWith(QLatin1String("Insert"), Qt::CaseInsensitive))
+        Execute_requete_lignes(sql, valeurs, nullptr, 1, true);
+    else
+        Execute_requete_sans_compte(sql, valeurs, nullptr, true);
 }
 
 // The tests read the formulation connection; with another origin there is no table to read.
@@ -104,17 +108,18 @@ bool Inscrit_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString&
     bool nouvelle = false;
     if (!r || r->Fin()) {
         if (r) r->Ferme();
-        Execute_requete(QStringLiteral("Insert into FENDRIKO(Code_usine,Appli,Reference,No_erreur,Date_erreur,Purge) "
-                                       "values(") +
-                            Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
-                            Formate_to_date(platform::Aujourdhui()) + QStringLiteral(",0)"),
-                        cle, base);
+        Execute_requete_lignes(
+            QStringLiteral("Insert into FENDRIKO(Code_usine,Appli,Reference,No_erreur,Date_erreur,Purge) values(") +
+                Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
+                Formate_to_date(platform::Aujourdhui()) + QStringLiteral(",0)"),
+            cle, base);
         if (!texte.isEmpty()) Inscrit_message_FENDRIKO(base, appli, reference, texte, no_erreur);
         nouvelle = true;
     } else {
         const bool purgee = platform::Valeur_numerique(r->Valeur(QStringLiteral("Purge"))) == 1;
         r->Ferme();
-        if (purgee) Execute_requete(QStringLiteral("Update FENDRIKO set Purge = 0 where ") + condition, cle, base);
+        if (purgee)
+            Execute_requete_lignes(QStringLiteral("Update FENDRIKO set Purge = 0 where ") + condition, cle, base);
     }
     Ecrit_journal(QStringLiteral("Message FENDRIKO inscrit..."));
     return nouvelle;
@@ -134,11 +139,11 @@ void Inscrit_message_FENDRIKO(const platform::Connexion_ptr& base, const QString
 
 void Inscrit_ligne_FENDRIKO(const platform::Connexion_ptr& base, const QString& appli, const QString& reference,
                             int no_ligne, const QString& texte, long no_erreur) {
-    Execute_requete(QStringLiteral("Insert into FENDRIKO_MESSAGE(Code_usine,Appli,Reference,No_erreur,No_ligne,Texte) "
-                                   "values(") +
-                        Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
-                        QString::number(no_ligne) + QStringLiteral(",?)"),
-                    {Texte_lie(appli), Texte_lie(reference), Texte_lie(texte)}, base);
+    Execute_requete_lignes(
+        QStringLiteral("Insert into FENDRIKO_MESSAGE(Code_usine,Appli,Reference,No_erreur,No_ligne,Texte) values(") +
+            Site() + QStringLiteral(",?,?,") + QString::number(no_erreur) + QLatin1Char(',') +
+            QString::number(no_ligne) + QStringLiteral(",?)"),
+        {Texte_lie(appli), Texte_lie(reference), Texte_lie(texte)}, base);
     // The table holds the error; the work folder's text file is its copy for the eye.
     const QString copie = platform::Avec_separateur_final(REP_TEMP) + QStringLiteral("FENDRIKO.TXT");
     if (!platform::Ajoute_lignes_windows(copie, {texte}))
@@ -151,11 +156,12 @@ void Purge_erreur_FENDRIKO(const platform::Connexion_ptr& base, const QString& a
     QString condition = QStringLiteral("Code_usine = ") + Site() + QStringLiteral(" and Appli = ? and Reference = ?");
     if (no_erreur != 0) condition += QStringLiteral(" and No_erreur = ") + QString::number(no_erreur);
     const QVariantList cle{Texte_lie(appli), Texte_lie(reference)};
+    // Whatever errors of that reference are there: none is as good as many.
     if (supprimer) {
-        Execute_requete(QStringLiteral("Delete from FENDRIKO where ") + condition, cle, base);
-        Execute_requete(QStringLiteral("Delete from FENDRIKO_MESSAGE where ") + condition, cle, base);
+        Execute_requete_sans_compte(QStringLiteral("Delete from FENDRIKO where ") + condition, cle, base);
+        Execute_requete_sans_compte(QStringLiteral("Delete from FENDRIKO_MESSAGE where ") + condition, cle, base);
     } else {
-        Execute_requete(QStringLiteral("Update FENDRIKO set purge = 1 where ") + condition, cle, base);
+        Execute_requete_sans_compte(QStringLiteral("Update FENDRIKO set purge = 1 where ") + condition, cle, base);
     }
 }
 
@@ -174,7 +180,7 @@ void Verifie_existence_tables_FENDRIKO(const platform::Connexion_ptr& base) {
           "Create unique index IDX_FENDRIKO_MESSAGE on FENDRIKO_MESSAGE (Code_usine, Appli, Reference, No_erreur, "
           "No_ligne)"}) {
         try {
-            Execute_requete(QString::fromLatin1(sql), base);
+            Execute_requete_sans_compte(QString::fromLatin1(sql), {}, base);
         } catch (const platform::Erreur_base&) {}
     }
 }

@@ -67,15 +67,14 @@ std::vector<QVariant> Valeurs_base_usines(const QString& requete, const QVariant
     return lues;
 }
 
-void Execute_base_usines(const QString& requete, const QVariantList& valeurs) {
+long Execute_base_usines(const QString& requete, const QVariantList& valeurs) {
     if (Mode_fichier()) {
         if (!base_usines)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("La base USINES n'est pas ouverte."));
-        base_usines->Execute(requete, valeurs);
-    } else {
-        Execute_requete(requete, valeurs, connexion_usines);
+        return base_usines->Execute(requete, valeurs);
     }
+    return Execute_requete(requete, valeurs, connexion_usines);
 }
 
 bool Existe_table_base_usines(const QString& table) {

@@ -21,7 +21,8 @@ std::optional<QVariant> Valeur_base_usines(const QString& requete, const QVarian
                                            platform::Connexion* autre_base = nullptr);
 // The first column of every row.
 std::vector<QVariant> Valeurs_base_usines(const QString& requete, const QVariantList& valeurs = {});
-void Execute_base_usines(const QString& requete, const QVariantList& valeurs = {});
+// A statement that writes into the own database (the file, or the data source); the rows it wrote.
+[[nodiscard]] long Execute_base_usines(const QString& requete, const QVariantList& valeurs = {});
 // While one lives, these read and write the embedded file open as base_usines whatever the mode:
 // the opening of a file checks its user in that file.
 class Base_fichier_imposee {

@@ -117,10 +117,12 @@ struct Instruction {
     QVariantList valeurs;
 };
 
-void Execute(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs = {}) {
-    Execute_requete(sql, valeurs, base);
+// A table's or index's definition, or a statement over all the rows of a table: no count to check.
+void Execute(const platform::Connexion_ptr& base, const QString& sql) { Execute_requete_sans_compte(sql, {}, base); }
+// A row copied into a maker table: written, or the copy fails.
+void Execute(const platform::Connexion_ptr& base, const Instruction& i) {
+    Execute_requete_lignes(i.sql, i.valeurs, base);
 }
-void Execute(const platform::Connexion_ptr& base, const Instruction& i) { Execute(base, i.sql, i.valeurs); }
 
 platform::Resultat_ptr Lit(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs = {}) {
     platform::Resultat_ptr r;
@@ -416,7 +418,10 @@ void Migre(const platform::Connexion_ptr& base, const platform::Connexion_ptr& l
             copiee = A_des_lignes(base, ligne.ligne_presente);
         if (copiee) {
             Ecrit_journal(QStringLiteral("Requète     : ") + ligne.suppression);
-            locale->Execute(ligne.suppression, ligne.valeurs_locales);
+            // The local row goes by its key (with its twins, if the old table had any), or the copy is
+            // undone and tried again at the next check.
+            if (const long n = locale->Execute(ligne.suppression, ligne.valeurs_locales); n < 1)
+                throw Erreur_lignes(ligne.suppression, ligne.valeurs_locales, n, 1);
         } else {
             Ecrit_journal(QStringLiteral("Ligne de ") + m.locale + QStringLiteral(" gardée : ") + m.cible +
                           QStringLiteral(" a déjà une autre ligne où ") + ligne.cle);

@@ -22,21 +22,16 @@ bool Est_requete_selection(const QString& requete) {
     return debut == QLatin1String("SELECT") || debut.left(4) == QLatin1String("SHOW");
 }
 
-bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform::Resultat_ptr* resultat,
-                     bool base_formulation) {
-    return Execute_requete(requete, QVariantList(), base, resultat, base_formulation);
-}
-
-bool Execute_requete(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
-                     platform::Resultat_ptr* resultat, bool base_formulation) {
+// The connection a statement runs on; nothing when nothing runs. Throws when the connection it
+// goes to holds nothing.
+Connexion_ptr Cible(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                    bool base_formulation) {
     // Only the debug mode keeps a journal: the statement is written out for it alone.
     if (mode_debogage) Ecrit_journal(QStringLiteral("Requète     : ") + platform::Requete_lisible(requete, valeurs));
-    if (resultat) resultat->reset();
-
     Connexion_ptr cible;
     if (base_formulation) {
         // The formulation schema exists only for the factories fed by it.
-        if (parametres_connexion_usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return true;
+        if (parametres_connexion_usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return nullptr;
         cible = base ? base : (OraDatabaseOrig ? OraDatabaseOrig : OraDatabaseOrigEtiq);
     } else if (base) {
         cible = base;
@@ -45,14 +40,63 @@ bool Execute_requete(const QString& requete, const QVariantList& valeurs, const 
     } else {
         cible = connexion_usines;
     }
+    Ouverte(cible);
+    return cible;
+}
 
-    if (Est_requete_selection(requete)) {
-        auto r = Ouverte(cible).Requete(requete, valeurs);
-        if (resultat) *resultat = std::move(r);
-    } else {
-        Ouverte(cible).Execute(requete, valeurs);
-    }
+bool Execute_requete(const QString& requete, const Connexion_ptr& base, platform::Resultat_ptr* resultat,
+                     bool base_formulation) {
+    return Execute_requete(requete, QVariantList(), base, resultat, base_formulation);
+}
+
+bool Execute_requete(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                     platform::Resultat_ptr* resultat, bool base_formulation) {
+    if (resultat) resultat->reset();
+    // A statement that writes would drop its count of rows here.
+    if (!Est_requete_selection(requete))
+        throw platform::Erreur_base(erreur_instruction_sans_compte,
+                                    QStringLiteral("Instruction d'écriture lancée comme une requête : ") + requete);
+    const Connexion_ptr cible = Cible(requete, valeurs, base, base_formulation);
+    if (!cible) return true;
+    auto r = cible->Requete(requete, valeurs);
+    if (resultat) *resultat = std::move(r);
     return true;
+}
+
+long Execute_requete(const QString& requete, const Connexion_ptr& base, bool base_formulation) {
+    return Execute_requete(requete, QVariantList(), base, base_formulation);
+}
+
+long Execute_requete(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                     bool base_formulation) {
+    const Connexion_ptr cible = Cible(requete, valeurs, base, base_formulation);
+    if (!cible) return 0;
+    return cible->Execute(requete, valeurs);
+}
+
+platform::Erreur_base Erreur_lignes(const QString& requete, const QVariantList& valeurs, long ecrites, long attendues) {
+    return platform::Erreur_base(
+        erreur_lignes_inattendues,
+        QStringLiteral("L'instruction a écrit %1 ligne(s) au lieu de %2 : ").arg(ecrites).arg(attendues) +
+            platform::Requete_lisible(requete, valeurs));
+}
+
+void Verifie_lignes(long ecrites, long attendues, const QString& requete, const QVariantList& valeurs) {
+    if (ecrites != attendues) throw Erreur_lignes(requete, valeurs, ecrites, attendues);
+}
+
+void Execute_requete_lignes(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                            long attendues, bool base_formulation) {
+    const Connexion_ptr cible = Cible(requete, valeurs, base, base_formulation);
+    if (!cible) return;
+    const long ecrites = cible->Execute(requete, valeurs);
+    if (ecrites != attendues) throw Erreur_lignes(requete, valeurs, ecrites, attendues);
+}
+
+void Execute_requete_sans_compte(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base,
+                                 bool base_formulation) {
+    if (const Connexion_ptr cible = Cible(requete, valeurs, base, base_formulation))
+        cible->Execute_sans_compte(requete, valeurs);
 }
 
 long Execute_ecriture(const QString& requete, const QVariantList& valeurs, const Connexion_ptr& base) {

@@ -11,23 +11,54 @@ namespace foundation {
 // else is executed.
 bool Est_requete_selection(const QString& requete);
 
-// Journals "Requète     : " and the statement (debug mode), then:
-//  - a query opens a forward-only result set into `*resultat` (when given) on `base`, or on
-//    connexion_usines when `base` holds nothing;
-//  - any other statement runs on `base`, or with no `base` on base_usines in the file mode and on
+// Journals "Requète     : " and the statement (debug mode), then runs it:
+//  - a query on `base`, or on connexion_usines when `base` holds nothing;
+//  - any other statement on `base`, or with no `base` on base_usines in the file mode and on
 //    connexion_usines in the SQL mode;
 //  - with `base_formulation`, only for a factory whose TYPE_ORIGINE is "ORBEN": on `base`, or on
 //    OraDatabaseOrig, or on OraDatabaseOrigEtiq when that one holds nothing; with another
-//    TYPE_ORIGINE nothing runs and `*resultat` stays empty.
-// Returns True. Nothing is caught: a failing statement throws platform::Erreur_base.
-bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base = nullptr,
-                     platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
+//    TYPE_ORIGINE nothing runs.
+// Nothing is caught: a failing statement throws platform::Erreur_base.
+//
+// A query (SELECT, SHOW) opens a forward-only result set into `*resultat` (nothing runs: it stays
+// empty). Returns True. Any other statement given here throws: it goes through the form below,
+// whose count of rows must be looked at.
+bool Execute_requete(const QString& requete, const platform::Connexion_ptr& base, platform::Resultat_ptr* resultat,
+                     bool base_formulation = false);
+// The number of that error (the one ADO gives for an operation its object does not allow).
+inline constexpr long erreur_instruction_sans_compte = 3251;
 // The same with `valeurs` bound to the statement's "?" placeholders, in order: every value that
 // comes from outside (a login, a name typed, a code, a file's or another base's content) goes so,
 // so that no text can change what the statement does. The journal shows the values in place:
 // a password is never bound through here.
-bool Execute_requete(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base = nullptr,
-                     platform::Resultat_ptr* resultat = nullptr, bool base_formulation = false);
+bool Execute_requete(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base,
+                     platform::Resultat_ptr* resultat, bool base_formulation = false);
+// Any other statement (INSERT, UPDATE, DELETE, a table's definition): the number of rows it wrote,
+// 0 when nothing ran. [[nodiscard]]: the caller checks it against what it meant to write (a row
+// to update that is no longer there, a key that matched two) and acts, or says why any count will
+// do (a table's definition, a purge of whatever is there).
+[[nodiscard]] long Execute_requete(const QString& requete, const platform::Connexion_ptr& base = nullptr,
+                                   bool base_formulation = false);
+[[nodiscard]] long Execute_requete(const QString& requete, const QVariantList& valeurs,
+                                   const platform::Connexion_ptr& base = nullptr, bool base_formulation = false);
+// A statement whose count of rows tells its caller nothing: one that writes no row (a table's
+// definition), or one over whatever rows match (a purge, a mark set on all of them)
+// (platform::Connexion::Execute_sans_compte).
+void Execute_requete_sans_compte(const QString& requete, const QVariantList& valeurs = {},
+                                 const platform::Connexion_ptr& base = nullptr, bool base_formulation = false);
+// A statement that must write exactly `attendues` rows (an INSERT of values, an UPDATE or a DELETE
+// by a whole key): any other count throws platform::Erreur_base (erreur_lignes_inattendues, the
+// counts and the statement in its description), which the caller's transaction undoes and its
+// handling of a failing statement tells. Nothing runs, and nothing is thrown, where the other
+// forms run nothing.
+void Execute_requete_lignes(const QString& requete, const QVariantList& valeurs, const platform::Connexion_ptr& base,
+                            long attendues = 1, bool base_formulation = false);
+inline constexpr long erreur_lignes_inattendues = platform::erreurs_base::lignes_inattendues;
+// The error Execute_requete_lignes throws, for a caller that counts the rows itself.
+platform::Erreur_base Erreur_lignes(const QString& requete, const QVariantList& valeurs, long ecrites, long attendues);
+// Throws that error when a statement run otherwise (on a connection of its own) wrote another
+// number of rows than it meant to.
+void Verifie_lignes(long ecrites, long attendues, const QString& requete, const QVariantList& valeurs = {});
 
 // A statement that writes (UPDATE, DELETE, INSERT), run as Execute_requete runs it, giving the
 // number of rows it changed: where a statement is meant to change a row, no row changed is a

@@ -84,13 +84,15 @@ void Controle_utilisateur() {
         const QString requete = QStringLiteral("Insert into UTILISATEUR(CODE_UTILISATEUR,LOGIN) values(?,?)");
         const QVariantList valeurs{int(CODE_UTILISATEUR), Texte_lie(login_windows)};
         Ecrit_journal(QStringLiteral("Je lance la requête : ") + platform::Requete_lisible(requete, valeurs));
-        Execute_base_usines(requete, valeurs);
+        Verifie_lignes(Execute_base_usines(requete, valeurs), 1, requete, valeurs);
         Ecrit_journal(QStringLiteral("Requête exécutée..."));
         Ecrit_journal(QStringLiteral("Je rajoute les droits utilisateur"));
-        for (const QVariant& usine : Valeurs_base_usines(QStringLiteral("Select Code_usine from USINES")))
-            Execute_base_usines(QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(") +
-                                QString::number(CODE_UTILISATEUR) + QLatin1Char(',') +
-                                QString::number(usine.toLongLong()) + QLatin1Char(')'));
+        for (const QVariant& usine : Valeurs_base_usines(QStringLiteral("Select Code_usine from USINES"))) {
+            const QString droit = QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(") +
+                                  QString::number(CODE_UTILISATEUR) + QLatin1Char(',') +
+                                  QString::number(usine.toLongLong()) + QLatin1Char(')');
+            Verifie_lignes(Execute_base_usines(droit), 1, droit);
+        }
         Ecrit_journal(QStringLiteral("Droits utilisateur ajoutés"));
     }
     droits_administrateur = Utilisateur_administrateur(CODE_UTILISATEUR) || mode_developpement;
@@ -169,7 +171,7 @@ bool Sauvegarde_trois_jours() {
     const QString mds = Chemin_fichier_base(QStringLiteral("USINES.MDS"));
     const QString mdss = Chemin_fichier_base(QStringLiteral("USINES.MDSS"));
     if (Est_fichier(mds)) {
-        if (!Copie_fichier(mds, mdss, true) || !QFile::remove(mds)) {
+        if (!Copie_fichier(mds, mdss, true) || !platform::Efface_fichier(mds)) {
             Ecrit_journal(QStringLiteral("Sauvegarde impossible : ") + mds + QStringLiteral(" n'a pas pu devenir ") +
                           mdss);
             return true;
@@ -185,8 +187,9 @@ bool Sauvegarde_trois_jours() {
     if (!copiee) return true;
     const QDate aujourdhui = platform::Aujourdhui();
     try {
-        base_usines->Execute(QStringLiteral("Update INFOS_BASE set DATE_SAUVEGARDE = ") +
-                             Date_sql(QDateTime(aujourdhui, QTime(0, 0))));
+        const QString sql =
+            QStringLiteral("Update INFOS_BASE set DATE_SAUVEGARDE = ") + Date_sql(QDateTime(aujourdhui, QTime(0, 0)));
+        Verifie_lignes(base_usines->Execute(sql), 1, sql);
         DATE_SAUVEGARDE = aujourdhui;
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Date de sauvegarde non enregistrée : ") + QString::fromUtf8(e.what()));
@@ -210,7 +213,7 @@ void Recuperation_fichier() {
     if (!Est_fichier(source)) return;
     Fermeture_base_access();
     const QString cible = Chemin_usines();
-    if (QFileInfo::exists(cible) && !QFile::remove(cible))
+    if (!platform::Efface_fichier(cible))
         throw platform::Erreur_base(3044, QStringLiteral("Impossible de supprimer ") + cible);
     if (!Copie_fichier(source, cible, true))
         throw platform::Erreur_base(3044, QStringLiteral("Impossible de copier ") + source);
@@ -428,20 +431,34 @@ Rapport_reparation Repare_et_compacte_base(const std::function<void(const QStrin
     const QString mds = Chemin_fichier_base(QStringLiteral("USINES.MDS"));
     rapport.taille_avant = QFileInfo(usines).size();
     montre(QStringLiteral("REPARATION BASE USINE\r\nVEUILLEZ PATIENTER ...\r\n"));
-    // A compaction left over from an earlier attempt would make this one fail.
-    QFile::remove(mdr);
     try {
+        // A compaction left over from an earlier attempt would make this one fail.
+        if (!platform::Efface_fichier(mdr))
+            throw platform::Erreur_base(
+                platform::erreurs_base::ouverture_impossible,
+                mdr + QStringLiteral(" ne peut être supprimé : ") + platform::Erreur_ecriture());
         // Straight on the file: the normal opening refuses the damaged files this is for.
         platform::Compacte_fichier(usines, mdr);
         rapport.compactee = true;
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Compactage impossible : ") + QString::fromUtf8(e.what()));
-        QFile::remove(mdr);
     }
+    // The repaired file takes the damaged one's place, which is kept as the backup USINES.MDS.
     if (rapport.compactee) {
-        if (Est_fichier(mds)) QFile::remove(mds);
-        if (QFile::rename(usines, mds)) {
-            if (!QFile::rename(mdr, usines)) QFile::rename(mds, usines);  // never leave the program without its file
+        QString echec;
+        if (!platform::Renomme_fichier(usines, mds)) {
+            echec = platform::Erreur_ecriture();
+        } else if (!platform::Renomme_fichier(mdr, usines)) {
+            echec = platform::Erreur_ecriture();
+            // Never leave the program without its file.
+            if (!platform::Renomme_fichier(mds, usines))
+                echec += QStringLiteral(" ; la base d'origine est gardée sous ") + mds;
+        }
+        if (!echec.isEmpty()) {
+            rapport.compactee = false;
+            platform::MsgBox(QStringLiteral("La base réparée n'a pas pu remplacer ") + usines + QStringLiteral(" (") +
+                                 echec + QStringLiteral(") : elle est gardée sous ") + mdr + QStringLiteral(" !"),
+                             platform::Boutons::Ok, platform::Icone::Exclamation);
         }
     }
     montre(QStringLiteral("REPARATION BASE USINE TERMINEE !"));

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <stdexcept>
 
+#include "foundation/databases/query_runner.h"
 #include "platform/database/database.h"
+#include "platform/text/textfile.h"
 
 namespace foundation {
 
@@ -614,26 +616,22 @@ QString Nom_vevavod(const QString& site) {
 
 bool Cree_base_vide(const QString& chemin) {
     const QString provisoire = chemin + QStringLiteral(".tmp");
-    QFile::remove(provisoire);
+    // A base made into what an earlier attempt left would not be empty.
+    if (!platform::Efface_fichier(provisoire)) return false;
     try {
         {
             auto base = platform::Connexion::Cree_fichier(provisoire);
             for (const Table_schema& t : Tables_modele()) {
-                base->Execute(Creation_table(t, Dialecte::Fichier));
-                if (!t.cle.isEmpty()) base->Execute(Creation_cle(t.nom, t.cle));
+                base->Execute_sans_compte(Creation_table(t, Dialecte::Fichier));
+                if (!t.cle.isEmpty()) base->Execute_sans_compte(Creation_cle(t.nom, t.cle));
             }
             base->Ferme();
         }
-        QFile::remove(chemin);
-        if (!QFile::rename(provisoire, chemin)) {
-            QFile::remove(provisoire);
-            return false;
-        }
-        return true;
-    } catch (const std::exception&) {
-        QFile::remove(provisoire);
-        return false;
-    }
+        if (platform::Renomme_fichier(provisoire, chemin)) return true;
+    } catch (const std::exception&) {}
+    // What was made goes; if it cannot, the next attempt refuses to start from it (above).
+    static_cast<void>(platform::Efface_fichier(provisoire));
+    return false;
 }
 
 namespace {
@@ -664,16 +662,17 @@ void Cree_schema_source(platform::Connexion& connexion) {
     const bool limite_ligne = sgbd.contains(QLatin1String("mariadb")) || sgbd.contains(QLatin1String("mysql"));
     for (const Table_schema& t : Tables_schema()) {
         if (existantes.contains(t.nom.toUpper())) continue;
-        connexion.Execute(Creation_table_source(t, limite_ligne));
-        if (!t.cle.isEmpty()) connexion.Execute(Creation_cle(t.nom, t.cle));
+        connexion.Execute_sans_compte(Creation_table_source(t, limite_ligne));
+        if (!t.cle.isEmpty()) connexion.Execute_sans_compte(Creation_cle(t.nom, t.cle));
     }
     auto r = connexion.Requete(QStringLiteral("Select count(*) from ESPECES"));
     const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
     r->Ferme();
     if (vide) {
-        for (const Espece_par_defaut& e : Especes_par_defaut())
-            connexion.Execute(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
-                              {e.code, e.nom});
+        for (const Espece_par_defaut& e : Especes_par_defaut()) {
+            const QString sql = QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)");
+            Verifie_lignes(connexion.Execute(sql, {e.code, e.nom}), 1, sql, {e.code, e.nom});
+        }
     }
 }
 

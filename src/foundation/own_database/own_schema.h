@@ -84,7 +84,7 @@ QString Nom_vevavod(const QString& site);                    // USINES_SUITE: ""
 
 // Writes the template file (an embedded database) at `chemin`, through a temporary file, so that
 // a failure never leaves a half-made template. False when it cannot be written.
-bool Cree_base_vide(const QString& chemin);
+[[nodiscard]] bool Cree_base_vide(const QString& chemin);
 
 // Creates in a data source (SQL mode) every table of the final schema that it does not have yet,
 // with its key, and puts in the default species. The program itself never calls this at start-up:

@@ -226,13 +226,15 @@ void Change_type_colonne(platform::Connexion& base, const QString& table, const 
     const QString provisoire = QStringLiteral("reconstruction_") + nom;
     // A savepoint, so that the rebuild also runs inside a transaction already open.
     platform::Point_de_sauvegarde point(base);
-    base.Execute(QStringLiteral("CREATE TABLE %1(%2)").arg(Entre_guillemets(provisoire), declarations.join(',')));
-    base.Execute(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
-                     .arg(Entre_guillemets(provisoire), noms.join(','), Entre_guillemets(nom)));
-    base.Execute(QStringLiteral("DROP TABLE ") + Entre_guillemets(nom));
-    base.Execute(
+    base.Execute_sans_compte(
+        QStringLiteral("CREATE TABLE %1(%2)").arg(Entre_guillemets(provisoire), declarations.join(',')));
+    // Every row of the table, whatever their number.
+    base.Execute_sans_compte(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
+                                 .arg(Entre_guillemets(provisoire), noms.join(','), Entre_guillemets(nom)));
+    base.Execute_sans_compte(QStringLiteral("DROP TABLE ") + Entre_guillemets(nom));
+    base.Execute_sans_compte(
         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Entre_guillemets(provisoire), Entre_guillemets(nom)));
-    for (const QString& i : index) base.Execute(i);
+    for (const QString& i : index) base.Execute_sans_compte(i);
     point.Valide();
 }
 
@@ -278,7 +280,8 @@ int16_t Type_champ_access(const QString& table, const QString& champ) {
 bool Renomme_champ_access(const QString& table, const QString& ancien, const QString& nouveau) {
     try {
         if (!Base()) return false;
-        Base()->Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, ancien, nouveau));
+        Base()->Execute_sans_compte(
+            QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, ancien, nouveau));
         return true;
     } catch (const std::exception&) {
         return false;

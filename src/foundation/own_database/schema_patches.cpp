@@ -58,12 +58,20 @@ public:
         }
     }
 
+    // A definition, or a statement over the whole of a table: no count to check.
     void Sql(const QString& sql, const QVariantList& valeurs = {}) {
-        Protege([&] { base.Execute(sql, valeurs); });
+        Protege([&] { base.Execute_sans_compte(sql, valeurs); });
+    }
+    // A row written: one, or the patch fails.
+    void Ligne(const QString& sql, const QVariantList& valeurs) {
+        Protege([&] { Verifie_lignes(base.Execute(sql, valeurs), 1, sql, valeurs); });
     }
     // The statements that go through the query runner, which journals them.
     void Runner(const QString& sql, const QVariantList& valeurs = {}) {
-        Protege([&] { Execute_requete(sql, valeurs); });
+        Protege([&] { Execute_requete_sans_compte(sql, valeurs); });
+    }
+    void Ligne_runner(const QString& sql, const QVariantList& valeurs) {
+        Protege([&] { Execute_requete_lignes(sql, valeurs, nullptr); });
     }
 
     std::vector<std::vector<QVariant>> Lignes(const QString& sql, const QVariantList& valeurs = {}) {
@@ -194,9 +202,9 @@ void Reconstruit_cle_echelle(Patcheur& p) {
                                "AND LANGUE = ?"),
                 {l[0].toLongLong(), Texte_lie(l[1].toString()), Texte_lie(langue)}) > 0)
             return;
-        p.Sql(QStringLiteral("INSERT INTO ECHELLE_ETIQUETTE(CODE_USINE,CODE_ETIQUETTE,LANGUE,ECHELLE,COULEUR,MASQUE,"
-                             "DATE_ENVOI) VALUES(?,?,?,?,?,?,?)"),
-              {l[0], l[1], langue, valeur(l[2]), valeur(l[3]), valeur(l[4]), valeur(l[5])});
+        p.Ligne(QStringLiteral("INSERT INTO ECHELLE_ETIQUETTE(CODE_USINE,CODE_ETIQUETTE,LANGUE,ECHELLE,COULEUR,MASQUE,"
+                               "DATE_ENVOI) VALUES(?,?,?,?,?,?,?)"),
+                {l[0], l[1], langue, valeur(l[2]), valeur(l[3]), valeur(l[4]), valeur(l[5])});
     };
     for (const auto& l : lignes)
         if (!l[6].toString().isEmpty()) ajoute(l, l[6].toString());
@@ -342,7 +350,7 @@ void Premiers_patches(Patcheur& p) {
                 const QString site = l[0].toString().trimmed();
                 if (site.isEmpty()) continue;
                 for (const QString& s : Sequences_quamberio_par_defaut())
-                    p.Sql(QStringLiteral("INSERT INTO SEQ_QUAMBERIO(CODE_USINE,SEQUENCE) VALUES(?,?)"), {site, s});
+                    p.Ligne(QStringLiteral("INSERT INTO SEQ_QUAMBERIO(CODE_USINE,SEQUENCE) VALUES(?,?)"), {site, s});
             }
         });
     if (p.Manque(QStringLiteral("MASQUE"), QStringLiteral("XPOURCENT")))
@@ -538,8 +546,8 @@ void Especes_par_defaut_si_vide(Patcheur& p) {
     if (p.Compte(QStringLiteral("Select count(*) from ESPECES")) == 0) {
         Ecrit_journal(QStringLiteral("Avant remplssage des espèces"));
         for (const Espece_par_defaut& e : Especes_par_defaut())
-            p.Runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
-                     {Texte_lie(e.code), Texte_lie(e.nom)});
+            p.Ligne_runner(QStringLiteral("Insert into ESPECES(CODE_ESPECE,NOM_ESPECE) values(?,?)"),
+                           {Texte_lie(e.code), Texte_lie(e.nom)});
         Ecrit_journal(QStringLiteral("Après remplissage des espèces"));
     }
 }
@@ -549,8 +557,9 @@ void Derniers_patches(Patcheur& p) {
     if (p.Manque_table(QStringLiteral("INFOS_BASE")))
         Patch(QStringLiteral("TABLE INFOS_BASE"), [&] {
             p.Cree(QStringLiteral("INFOS_BASE"));
-            p.Sql(QStringLiteral("INSERT INTO INFOS_BASE(DATE_SAUVEGARDE) VALUES(%1)")
-                      .arg(Date_sql(QDateTime(QDate(1900, 1, 1), QTime(0, 0)))));
+            p.Ligne(QStringLiteral("INSERT INTO INFOS_BASE(DATE_SAUVEGARDE) VALUES(%1)")
+                        .arg(Date_sql(QDateTime(QDate(1900, 1, 1), QTime(0, 0)))),
+                    {});
         });
     if (p.Manque(USINES, QStringLiteral("NB_DECIMALES_USINE")))
         Patch(QStringLiteral("NB_DECIMALES_USINE"), [&] {
@@ -794,8 +803,8 @@ void Derniers_patches(Patcheur& p) {
             p.Cree(QStringLiteral("USINES_SUITE"), QStringLiteral("NOM_VEVAVOD"));
             for (const auto& l : p.Lignes(QStringLiteral("Select CODE_USINE, CODE_USINE_ORBEN from USINES"))) {
                 const QString vevavod = Nom_vevavod(l[1].toString());
-                p.Sql(QStringLiteral("INSERT INTO USINES_SUITE(CODE_USINE,VEVAVOD,NOM_VEVAVOD) VALUES(?,?,?)"),
-                      {l[0], vevavod.isEmpty() ? 0 : -1, vevavod.isEmpty() ? QStringLiteral("") : vevavod});
+                p.Ligne(QStringLiteral("INSERT INTO USINES_SUITE(CODE_USINE,VEVAVOD,NOM_VEVAVOD) VALUES(?,?,?)"),
+                        {l[0], vevavod.isEmpty() ? 0 : -1, vevavod.isEmpty() ? QStringLiteral("") : vevavod});
             }
         });
     if (p.Manque(USINES, QStringLiteral("PF_DANS_SUPPL")))
@@ -845,7 +854,7 @@ void Derniers_patches(Patcheur& p) {
 // through (`garder`) and were committed, else it is closed.
 void Fin_des_patches(const QString& chemin, bool garder) {
     try {
-        if (base_usines) base_usines->Execute(QStringLiteral("COMMIT"));
+        if (base_usines) base_usines->Execute_sans_compte(QStringLiteral("COMMIT"));
     } catch (const std::exception& e) {
         Ecrit_journal(QStringLiteral("Validation des patches impossible : ") + QString::fromUtf8(e.what()));
         garder = false;
@@ -923,7 +932,7 @@ bool Applique_patches() {
     base_patchee = base_usines.get();
     bool schema_a_jour = false;
     try {
-        base_usines->Execute(QStringLiteral("BEGIN"));
+        base_usines->Execute_sans_compte(QStringLiteral("BEGIN"));
         // Every check of the schema reads the catalogue; a file this build has brought to its
         // schema, unchanged since, skips them (a start's largest share of work on the database).
         schema_a_jour = Marque_lue(*base_usines) == Marque_patches(*base_usines);
@@ -943,8 +952,8 @@ bool Applique_patches() {
             Derniers_patches(p);
             // Marked only when every statement went through: a passed error is looked at again.
             if (p.erreurs_passees == 0)
-                base_usines->Execute(QStringLiteral("PRAGMA user_version = ") +
-                                     QString::number(Marque_patches(*base_usines)));
+                base_usines->Execute_sans_compte(QStringLiteral("PRAGMA user_version = ") +
+                                                 QString::number(Marque_patches(*base_usines)));
         }
     } catch (const std::exception& e) {
         return Echec_patches(chemin, e);

@@ -1,5 +1,8 @@
 #include "foundation/services/file_helpers.h"
 
+#include "foundation/startup/journal.h"
+#include "platform/text/textfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,8 +21,9 @@ void Vers_corbeille(const QString& chemin) {
     const QFileInfo info(chemin);
     if (!info.exists() && !info.isSymLink()) return;
     if (QFile::moveToTrash(chemin)) return;
-    // No trash for that place: a file is deleted outright; a folder is left alone.
-    if (!info.isDir()) QFile::remove(chemin);
+    // No trash for that place: a file is deleted outright; a folder is left alone. Nothing is given
+    // back, as the system's trash gave nothing: the callers look for the file where it matters.
+    if (!info.isDir()) static_cast<void>(platform::Efface_fichier(chemin));
 }
 
 }  // namespace
@@ -66,22 +70,26 @@ bool Copie_fichier(const QString& source, const QString& destination, bool ecras
         }
     }
     if (!sortie.commit()) return false;
-    QFile::setPermissions(destination, info_source.permissions());
+    // The copy is whole: a date or permissions that could not follow it are only journaled (the
+    // next backup is then made a day early).
+    if (!QFile::setPermissions(destination, info_source.permissions()))
+        Ecrit_journal(QStringLiteral("Droits non recopiés sur ") + destination);
     QFile copie(destination);
-    if (copie.open(QIODevice::ReadWrite))
-        copie.setFileTime(info_source.lastModified(), QFileDevice::FileModificationTime);
+    if (!copie.open(QIODevice::ReadWrite) ||
+        !copie.setFileTime(info_source.lastModified(), QFileDevice::FileModificationTime))
+        Ecrit_journal(QStringLiteral("Date non recopiée sur ") + destination);
     return true;
 }
 
 bool Cree_repertoire(const QString& chemin) {
     if (chemin.isEmpty()) return false;
     if (QFileInfo(chemin).isDir()) return true;
-    QDir().mkpath(chemin);
-    return QFileInfo(chemin).isDir();
+    return platform::Cree_dossier(chemin);
 }
 
 void Cree_repertoire_recursif(const QString& chemin) {
-    if (!chemin.isEmpty()) QDir().mkpath(chemin);
+    // The callers look for the folder themselves where it matters.
+    if (!chemin.isEmpty()) static_cast<void>(platform::Cree_dossier(chemin));
 }
 
 void Supprime_fichier(const QString& chemin) {

@@ -26,11 +26,11 @@ bool Verifie_existence_chemin(const QString& chemin);
 // destination exists and `ecrase` is not set, or when the copy fails. The copy keeps the
 // source's modification time (the daily backup relies on it) and never leaves a half-written
 // destination in place of a good one.
-bool Copie_fichier(const QString& source, const QString& destination, bool ecrase);
+[[nodiscard]] bool Copie_fichier(const QString& source, const QString& destination, bool ecrase);
 
 // Creates the folder and every missing parent. True when the folder exists afterwards (False for
 // an empty path, or when something else stands at that path, or the folder could not be made).
-bool Cree_repertoire(const QString& chemin);
+[[nodiscard]] bool Cree_repertoire(const QString& chemin);
 // The same, for callers that look for the folder themselves: nothing is given back.
 void Cree_repertoire_recursif(const QString& chemin);
 

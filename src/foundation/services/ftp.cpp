@@ -62,8 +62,12 @@ QString Dossier_ftp() {
     return platform::Avec_separateur_final(repertoire_ftp.isEmpty() ? Repertoire_ftp_par_defaut() : repertoire_ftp);
 }
 
-void Supprime(const QString& chemin) {
-    if (QFileInfo::exists(chemin)) QFile::remove(chemin);
+// Removes a file of the transfer's folder; false, journaled, when it stays.
+bool Supprime(const QString& chemin) {
+    if (platform::Efface_fichier(chemin)) return true;
+    Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + chemin + QStringLiteral(" (") +
+                  platform::Erreur_ecriture() + QLatin1Char(')'));
+    return false;
 }
 
 // The request holds the FTP password: the folder is the user's alone from its creation on (the
@@ -72,7 +76,9 @@ void Cree_dossier_ftp() {
     const QString dossier = Dossier_ftp();
     if (QFileInfo(dossier).isDir()) return;
     Ecrit_journal(QStringLiteral("Je crée le répertoire ") + dossier);
-    platform::Prepare_dossier_prive(dossier);
+    // Each request checks the folder again before it is written, and says so when it cannot be.
+    if (QString raison; !platform::Prepare_dossier_prive(dossier, &raison))
+        Ecrit_journal(QStringLiteral("Répertoire non créé : ") + raison);
 }
 
 // Writes the request, runs the FTP transfer program and answers from how it ended and from
@@ -93,8 +99,11 @@ bool Execute_requete(const QStringList& lignes) {
     }
     const QString requete = dossier + QStringLiteral("requete.txt");
     const QString erreur = dossier + QStringLiteral("Error.txt");
-    Supprime(erreur);
-    Supprime(dossier + QStringLiteral("Dir_.txt"));
+    // An earlier request's answer that stays would be taken for this one's.
+    if (!Supprime(erreur) || !Supprime(dossier + QStringLiteral("Dir_.txt"))) {
+        Ecrit_journal(QStringLiteral("Requête FTP refusée : le résultat de la précédente ne peut être retiré"));
+        return false;
+    }
     if (!platform::Ecrit_fichier_windows_prive(requete, lignes)) {
         Ecrit_journal(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
         return false;
@@ -203,7 +212,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
     fin_voulue = fin_voulue.toUpper();
     for (const QString& ligne : *lignes)
         if (ligne.toUpper().endsWith(fin_voulue)) entrees << ligne;
-    QFile::remove(chemin_liste);
+    // The next request removes it first anyway.
+    Supprime(chemin_liste);
     return true;
 }
 

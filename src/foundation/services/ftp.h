@@ -46,8 +46,8 @@ Adresse_ftp Decoupe_adresse_ftp(const QString& adresse);
 bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
                    const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise);
 
-bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
-                          const QString& utilisateur, const QString& mot_de_passe);
+[[nodiscard]] bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
+                                        const QString& utilisateur, const QString& mot_de_passe);
 
 // Appends to `entrees` (not cleared first) the names of the remote folder that end with the mask
 // stripped of its "*" (any case; an empty mask keeps every name).
@@ -56,8 +56,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
                           const QString& mot_de_passe, bool securise);
 
 // Creates the remote folder (every missing level). The port is not part of the request.
-bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port, const QString& utilisateur,
-                         const QString& mot_de_passe, bool securise);
+[[nodiscard]] bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QString& port,
+                                       const QString& utilisateur, const QString& mot_de_passe, bool securise);
 
 // Sends "TEST_FTP.TXT" (one line "TESTOK") from REP_TEMP to the address and deletes it there;
 // the outcome goes to the journal.

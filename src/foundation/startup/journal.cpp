@@ -70,7 +70,7 @@ void Efface_journal() {
                          platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui) {
         for (int essai = 0; essai < essais_effacement_journal && QFileInfo::exists(chemin); ++essai) {
             if (essai > 0) QThread::msleep(100);
-            QFile::remove(chemin);
+            if (platform::Efface_fichier(chemin)) break;
         }
         if (QFileInfo::exists(chemin))
             platform::MsgBox(

@@ -127,7 +127,9 @@ bool Lecture_etiquett_ini() {
                         l.Lit("Polices", QStringLiteral("Gras") + n)};
     }
 
-    if (l.modifie) f.Enregistre();
+    // The missing keys written back with their defaults; they are read as such anyway.
+    if (l.modifie && !f.Enregistre())
+        Ecrit_journal(QStringLiteral("Valeurs par défaut non écrites dans ") + f.Chemin());
     if (!bon) {
         platform::MsgBox(Message(QStringLiteral("corrompu")));
         return false;
@@ -177,8 +179,14 @@ bool Ecrit_etiquett_ini() {
         platform::MsgBox(Message(QStringLiteral("manquant")));
         return false;
     }
-    platform::Ecrit_chaine_profil(Chemin_fichier_ini(), QStringLiteral("SITE"), QStringLiteral("TOLERANCE_ETIQUETTE"),
-                                  QString::number(configuration_site.TOLERANCE_ETIQUETTE));
+    if (!platform::Ecrit_chaine_profil(Chemin_fichier_ini(), QStringLiteral("SITE"),
+                                       QStringLiteral("TOLERANCE_ETIQUETTE"),
+                                       QString::number(configuration_site.TOLERANCE_ETIQUETTE))) {
+        platform::MsgBox(QStringLiteral("La tolérance des étiquettes n'a pas pu être écrite dans ") +
+                             Chemin_fichier_ini() + QStringLiteral(" !"),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
     return true;
 }
 

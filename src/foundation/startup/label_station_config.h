@@ -76,6 +76,6 @@ QString Chemin_fichier_etiquette_ini();
 bool Lecture_etiquett_ini();
 // Writes configuration_etiquette back (and TOLERANCE_ETIQUETTE into PIRANDEL.INI). False after
 // a message when the file is missing or cannot be written.
-bool Ecrit_etiquett_ini();
+[[nodiscard]] bool Ecrit_etiquett_ini();
 
 }  // namespace foundation

@@ -38,8 +38,8 @@ Issue_fichier_ini Lecture_fichier_ini();
 // whose CODE_USINE_ORBEN is given (or, without argument, answered by code_usine_orben_courant).
 // False, after a message, when the file is missing or cannot be written; the file then keeps
 // what it had and the program goes on.
-bool Ecrit_fichier_ini();
-bool Ecrit_fichier_ini(const QString& code_usine_orben);
+[[nodiscard]] bool Ecrit_fichier_ini();
+[[nodiscard]] bool Ecrit_fichier_ini(const QString& code_usine_orben);
 // The CODE_USINE_ORBEN of the factory open in the transfer window ("" when none); set by the
 // factory configuration when it reads a factory.
 #define FOUNDATION_USINE_COURANTE(X) X(std::function<QString()>, code_usine_orben_courant, {})

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/system_services.h"
 #include "platform/system/private_folder.h"
 #include "platform/ui/application.h"
@@ -23,8 +24,11 @@ QString Determine_repertoire_ftp() {
     const QString documents = Renvoie_dossier_special(5);
     const QString profil = documents.left(documents.lastIndexOf(QLatin1Char('/')) + 1);
     const QString ftp = profil + QStringLiteral(".local/share/Ftp/");
-    // It receives the requests, which hold FTP passwords: the user's alone (mode 0700).
-    platform::Prepare_dossier_prive(ftp);
+    // It receives the requests, which hold FTP passwords: the user's alone (mode 0700). Each request
+    // checks it again before it is written, and says so when it cannot be.
+    if (QString raison; !platform::Prepare_dossier_prive(ftp, &raison))
+        Ecrit_journal(QStringLiteral("Dossier FTP non préparé : ") + ftp + QStringLiteral(" (") + raison +
+                      QLatin1Char(')'));
     return ftp;
 }
 

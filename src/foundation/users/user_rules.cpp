@@ -28,7 +28,8 @@ QString Enregistre_utilisateur(Saisie_utilisateur& s) {
     if (s.login.isEmpty()) return QStringLiteral("Le login est obligatoire !");
     if (Login_utilise_par_autre(s.login, s.code))
         return QStringLiteral("Ce login existe déjà pour un autre utilisateur !");
-    Ecrit_utilisateur({s.code, s.login, s.nom, s.email});
+    if (!Ecrit_utilisateur({s.code, s.login, s.nom, s.email}))
+        return QStringLiteral("Cet utilisateur n'existe plus : il a été supprimé entre-temps !");
     return QString();
 }
 

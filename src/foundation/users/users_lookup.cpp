@@ -21,8 +21,8 @@ void Verifie_existence_table_droits() {
             // The first form of the users table: its name and e-mail come with the schema patches.
             const auto colonnes =
                 nom == QLatin1String("UTILISATEUR") ? t.Colonnes_jusqua(QStringLiteral("ADMIN")) : t.colonnes;
-            base_usines->Execute(Creation_table(t, Dialecte::Fichier, colonnes));
-            base_usines->Execute(Creation_cle(t.nom, t.cle));
+            base_usines->Execute_sans_compte(Creation_table(t, Dialecte::Fichier, colonnes));
+            base_usines->Execute_sans_compte(Creation_cle(t.nom, t.cle));
         }
     }
     Ecrit_journal(QStringLiteral("Apres Verifie_existence_table_droits"));

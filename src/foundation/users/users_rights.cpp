@@ -31,11 +31,9 @@ platform::Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs =
     return r;
 }
 
-void Execute(const QString& sql, const QVariantList& valeurs = {}) {
-    if (Base_fichier_active())
-        Base().Execute(sql, valeurs);
-    else
-        Execute_requete(sql, valeurs, connexion_usines);
+[[nodiscard]] long Execute(const QString& sql, const QVariantList& valeurs = {}) {
+    if (Base_fichier_active()) return Base().Execute(sql, valeurs);
+    return Execute_requete(sql, valeurs, connexion_usines);
 }
 
 // Runs `travail` as one transaction: a failure leaves the tables as they were.
@@ -108,16 +106,31 @@ bool Nom_utilise_par_autre(const QString& nom, int code) {
         .has_value();
 }
 
-void Met_a_jour_utilisateur(int code, const QString& nom, const QString& email) {
-    Execute(QStringLiteral("Update UTILISATEUR set NOM = ?,EMAIL = ? where CODE_UTILISATEUR = ?"),
-            {Texte_lie(nom), Texte_lie(email), code});
+namespace {
+
+// None written: the user no longer there, or (MariaDB, MySQL) written again as he was.
+bool Utilisateur_present(int code) {
+    auto r = Requete(QStringLiteral("Select CODE_UTILISATEUR from UTILISATEUR where CODE_UTILISATEUR = ") +
+                     QString::number(code));
+    return r && !r->Fin();
+}
+
+}  // namespace
+
+bool Met_a_jour_utilisateur(int code, const QString& nom, const QString& email) {
+    return Execute(QStringLiteral("Update UTILISATEUR set NOM = ?,EMAIL = ? where CODE_UTILISATEUR = ?"),
+                   {Texte_lie(nom), Texte_lie(email), code}) == 1 ||
+           Utilisateur_present(code);
 }
 
 void Supprime_utilisateurs(const std::vector<int>& codes) {
+    // A user someone else deleted meanwhile is gone as wanted: any count will do.
     En_transaction([&] {
         for (int code : codes) {
-            Execute(QStringLiteral("Delete from DROIT_UTILISATEUR where CODE_UTILISATEUR = ") + QString::number(code));
-            Execute(QStringLiteral("Delete from UTILISATEUR where CODE_UTILISATEUR = ") + QString::number(code));
+            static_cast<void>(Execute(QStringLiteral("Delete from DROIT_UTILISATEUR where CODE_UTILISATEUR = ") +
+                                      QString::number(code)));
+            static_cast<void>(
+                Execute(QStringLiteral("Delete from UTILISATEUR where CODE_UTILISATEUR = ") + QString::number(code)));
         }
     });
 }
@@ -147,10 +160,13 @@ std::vector<int> Lit_droits_utilisateur(int code_utilisateur) {
 void Ecrit_droits_utilisateur(int code_utilisateur, const std::vector<int>& usines) {
     const QString code = QString::number(code_utilisateur);
     En_transaction([&] {
-        Execute(QStringLiteral("Delete from DROIT_UTILISATEUR where CODE_UTILISATEUR = ") + code);
-        for (int usine : usines)
-            Execute(QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(") + code +
-                    QLatin1Char(',') + QString::number(usine) + QLatin1Char(')'));
+        // The user's rights, whatever they were, are replaced by these.
+        static_cast<void>(Execute(QStringLiteral("Delete from DROIT_UTILISATEUR where CODE_UTILISATEUR = ") + code));
+        for (int usine : usines) {
+            const QString sql = QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(") +
+                                code + QLatin1Char(',') + QString::number(usine) + QLatin1Char(')');
+            Verifie_lignes(Execute(sql), 1, sql);
+        }
     });
 }
 
@@ -161,9 +177,11 @@ bool Login_utilise_par_autre(const QString& login, int code) {
     return r && !r->Fin();
 }
 
-void Ecrit_utilisateur(const Utilisateur& u) {
-    Base().Execute(QStringLiteral("Update UTILISATEUR set LOGIN = ?, NOM = ?, EMAIL = ? where CODE_UTILISATEUR = ?"),
-                   {u.login, u.nom, u.email, u.code});
+bool Ecrit_utilisateur(const Utilisateur& u) {
+    return Base().Execute(
+               QStringLiteral("Update UTILISATEUR set LOGIN = ?, NOM = ?, EMAIL = ? where CODE_UTILISATEUR = ?"),
+               {u.login, u.nom, u.email, u.code}) == 1 ||
+           Utilisateur_present(u.code);
 }
 
 }  // namespace foundation

@@ -29,12 +29,14 @@ QString Entree_utilisateur(const Utilisateur& u);
 std::optional<Utilisateur> Lit_utilisateur(int code);
 // True when another user than `code` bears that name (names compared in capitals).
 bool Nom_utilise_par_autre(const QString& nom, int code);
-// Stores the name and the e-mail; the login is never written.
-void Met_a_jour_utilisateur(int code, const QString& nom, const QString& email);
+// Stores the name and the e-mail; the login is never written. False when no such user is there
+// any more.
+[[nodiscard]] bool Met_a_jour_utilisateur(int code, const QString& nom, const QString& email);
 // True when another user than `code` has that login (logins compared in capitals).
 bool Login_utilise_par_autre(const QString& login, int code);
-// Stores the user's login, name and e-mail in one statement, its values bound to it.
-void Ecrit_utilisateur(const Utilisateur& utilisateur);
+// Stores the user's login, name and e-mail in one statement, its values bound to it. False when no
+// such user is there any more (deleted meanwhile).
+[[nodiscard]] bool Ecrit_utilisateur(const Utilisateur& utilisateur);
 // Deletes each user's rights, then the user; all or nothing.
 void Supprime_utilisateurs(const std::vector<int>& codes);
 

@@ -81,7 +81,7 @@ TEST(ExecuteRequete, ChoixDeLaConnexion) {
     OraDatabaseOrig.reset();
     Execute_requete(q, nullptr, &r, true);
     EXPECT_EQ(Nom_lu(r), QStringLiteral("ETIQ"));
-    Execute_requete(QStringLiteral("update ORBEN.T set NOM = 'ETIQ2'"), nullptr, nullptr, true);
+    EXPECT_EQ(Execute_requete(QStringLiteral("update ORBEN.T set NOM = 'ETIQ2'"), nullptr, true), 1);
     Execute_requete(q, OraDatabaseOrigEtiq, &r);
     EXPECT_EQ(Nom_lu(r), QStringLiteral("ETIQ2"));
 
@@ -90,7 +90,8 @@ TEST(ExecuteRequete, ChoixDeLaConnexion) {
     r = OraDatabaseOrigEtiq->Requete(q);
     EXPECT_TRUE(Execute_requete(q, nullptr, &r, true));
     EXPECT_EQ(r, nullptr);
-    EXPECT_TRUE(Execute_requete(QStringLiteral("delete from ABSENTE"), nullptr, nullptr, true));
+    EXPECT_EQ(Execute_requete(QStringLiteral("delete from ABSENTE"), nullptr, true), 0);
+    Execute_requete_lignes(QStringLiteral("delete from ABSENTE"), {}, nullptr, 1, true);
 }
 
 TEST(ExecuteRequete, EcrituresSansConnexionSelonLeMode) {
@@ -101,19 +102,50 @@ TEST(ExecuteRequete, EcrituresSansConnexionSelonLeMode) {
     };
 
     configuration_site.base_usines_access = true;
-    Execute_requete(QStringLiteral("UPDATE T SET NOM = 'modifié'"));
+    EXPECT_EQ(Execute_requete(QStringLiteral("UPDATE T SET NOM = 'modifié'")), 1);
     EXPECT_EQ(lu(base_usines), QStringLiteral("modifié"));
     EXPECT_EQ(lu(connexion_usines), QStringLiteral("USINES"));
 
     configuration_site.base_usines_access = false;
-    Execute_requete(QStringLiteral("UPDATE T SET NOM = 'L''ISLE'"));
+    EXPECT_EQ(Execute_requete(QStringLiteral("UPDATE T SET NOM = 'L''ISLE'")), 1);
     EXPECT_EQ(lu(connexion_usines), QStringLiteral("L'ISLE"));
     EXPECT_EQ(lu(base_usines), QStringLiteral("modifié"));
 
-    // WITH and "(" are executed, not opened: no result set comes back.
+    // WITH and "(" are executed, not opened: the form that opens a result set refuses them (it
+    // would drop the count of a statement that writes), the one that executes runs them.
     Resultat_ptr r = connexion_usines->Requete(QStringLiteral("SELECT 1"));
-    Execute_requete(QStringLiteral("WITH X AS (SELECT 1) SELECT * FROM X"), connexion_usines, &r);
+    try {
+        Execute_requete(QStringLiteral("WITH X AS (SELECT 1) SELECT * FROM X"), connexion_usines, &r);
+        FAIL() << "instruction exécutée comme une requête";
+    } catch (const platform::Erreur_base& e) {
+        EXPECT_EQ(e.numero, erreur_instruction_sans_compte);
+    }
     EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(Execute_requete(QStringLiteral("WITH X AS (SELECT 1) SELECT * FROM X"), connexion_usines), 0);
+}
+
+// A write that must touch one row: another count is a failure, told as a failing statement is, and
+// undone with the transaction it runs in.
+TEST(ExecuteRequete, LignesEcritesVerifiees) {
+    connexion_usines = Base_nommee(QStringLiteral("USINES"));
+    configuration_site.base_usines_access = false;
+    Execute_requete_lignes(QStringLiteral("UPDATE T SET NOM = ? WHERE NOM = ?"),
+                           {QStringLiteral("A"), QStringLiteral("USINES")}, connexion_usines);
+    const QString absente = QStringLiteral("UPDATE T SET NOM = ? WHERE NOM = ?");
+    try {
+        Execute_requete_lignes(absente, {QStringLiteral("B"), QStringLiteral("ABSENT")}, connexion_usines);
+        FAIL() << "une écriture sans ligne passe pour faite";
+    } catch (const platform::Erreur_base& e) {
+        EXPECT_EQ(e.numero, erreur_lignes_inattendues);
+        EXPECT_EQ(e.description,
+                  QStringLiteral("L'instruction a écrit 0 ligne(s) au lieu de 1 : UPDATE T SET NOM = 'B' WHERE NOM = "
+                                 "'ABSENT'"));
+    }
+    EXPECT_THROW(connexion_usines->Execute_une_ligne(QStringLiteral("DELETE FROM T WHERE 1 = 0")),
+                 platform::Erreur_base);
+    connexion_usines->Execute_une_ligne(QStringLiteral("INSERT INTO T (NOM) VALUES ('C')"));
+    EXPECT_THROW(Verifie_lignes(2, 1, QStringLiteral("DELETE FROM T")), platform::Erreur_base);
+    Verifie_lignes(1, 1, QStringLiteral("DELETE FROM T"));
 }
 
 TEST(ExecuteRequete, JournalAvantLInstructionEtErreurAuCaller) {
