@@ -55,27 +55,30 @@ QString Enregistre_espece(Saisie_espece& s) {
     if (s.ajout) {
         if (!Nom_espece(s.liste, s.code).isEmpty()) return QStringLiteral("Ce code espèce est déjà pris !");
         if (!Code_espece(s.liste, s.nom).isEmpty()) return QStringLiteral("Ce nom espèce est déjà pris !");
-        if (orben)
-            foundation::Execute_base_usines(
-                QStringLiteral("Insert into ESPECES_ORBEN (Code_espece,Nom_espece,Code_gescom) values (?,?,?)"),
-                {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code_gescom)});
-        else
-            foundation::Execute_base_usines(QStringLiteral("Insert into ESPECES (Code_espece,Nom_espece) values (?,?)"),
-                                            {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom)});
-        return QString();
+        const long ecrites =
+            orben ? foundation::Execute_base_usines(
+                        QStringLiteral("Insert into ESPECES_ORBEN (Code_espece,Nom_espece,Code_gescom) values (?,?,?)"),
+                        {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom),
+                         foundation::Texte_lie(s.code_gescom)})
+                  : foundation::Execute_base_usines(
+                        QStringLiteral("Insert into ESPECES (Code_espece,Nom_espece) values (?,?)"),
+                        {foundation::Texte_lie(s.code), foundation::Texte_lie(s.nom)});
+        return ecrites == 1 ? QString() : QStringLiteral("L'espèce n'a pas pu être enregistrée !");
     }
     const QString autre = Code_espece(s.liste, s.nom);
     if (!autre.isEmpty() && autre != s.code)
         return QStringLiteral("Cette espèce ") + Nom_liste(s.liste) +
                QStringLiteral(" est déjà référencée avec le code ") + autre + QStringLiteral(" !");
-    if (orben)
-        foundation::Execute_base_usines(
-            QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ?, CODE_GESCOM = ? where CODE_ESPECE = ?"),
-            {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code_gescom), foundation::Texte_lie(s.code)});
-    else
-        foundation::Execute_base_usines(QStringLiteral("Update ESPECES set NOM_ESPECE = ? where CODE_ESPECE = ?"),
-                                        {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code)});
-    return QString();
+    const long ecrites =
+        orben
+            ? foundation::Execute_base_usines(
+                  QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ?, CODE_GESCOM = ? where CODE_ESPECE = ?"),
+                  {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code_gescom), foundation::Texte_lie(s.code)})
+            : foundation::Execute_base_usines(QStringLiteral("Update ESPECES set NOM_ESPECE = ? where CODE_ESPECE = ?"),
+                                              {foundation::Texte_lie(s.nom), foundation::Texte_lie(s.code)});
+    // None written: the species no longer there, or (MariaDB, MySQL) written again as it was.
+    if (ecrites >= 1 || !Nom_espece(s.liste, s.code).isEmpty()) return QString();
+    return QStringLiteral("Cette espèce n'existe plus : elle a été supprimée entre-temps !");
 }
 
 QString Verifie_espece_supprimable(const QString& code) {
@@ -105,9 +108,10 @@ QString Verifie_espece_supprimable(const QString& code) {
 }
 
 void Supprime_espece(Liste_especes liste, const QString& code) {
-    foundation::Execute_base_usines(
+    // Deleted meanwhile by someone else is gone as wanted: any count will do.
+    static_cast<void>(foundation::Execute_base_usines(
         QStringLiteral("Delete from ") + Table(liste) + QStringLiteral(" where CODE_ESPECE = ?"),
-        {foundation::Texte_lie(code)});
+        {foundation::Texte_lie(code)}));
 }
 
 bool Importe_especes_ORBEN() {
@@ -152,15 +156,15 @@ bool Importe_especes_ORBEN() {
     for (const Espece& e : especes) {
         if (platform::Val(e.code) >= 100) continue;
         const QVariantList code = {foundation::Texte_lie(e.code)};
-        if (foundation::Valeur_base_usines(
-                QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ?"), code))
-            foundation::Execute_base_usines(
-                QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ? where CODE_ESPECE = ?"),
-                {foundation::Texte_lie(e.nom), foundation::Texte_lie(e.code)});
-        else
-            foundation::Execute_base_usines(
-                QStringLiteral("Insert into ESPECES_ORBEN (CODE_ESPECE,NOM_ESPECE) values (?,?)"),
-                {foundation::Texte_lie(e.code), foundation::Texte_lie(e.nom)});
+        const bool existe = foundation::Valeur_base_usines(
+                                QStringLiteral("Select CODE_ESPECE from ESPECES_ORBEN where CODE_ESPECE = ?"), code)
+                                .has_value();
+        const QString sql = existe ? QStringLiteral("Update ESPECES_ORBEN set NOM_ESPECE = ? where CODE_ESPECE = ?")
+                                   : QStringLiteral("Insert into ESPECES_ORBEN (CODE_ESPECE,NOM_ESPECE) values (?,?)");
+        const QVariantList valeurs = existe ? QVariantList{foundation::Texte_lie(e.nom), foundation::Texte_lie(e.code)}
+                                            : QVariantList{foundation::Texte_lie(e.code), foundation::Texte_lie(e.nom)};
+        // A species left out of the import fails it, as a statement that fails does.
+        if (foundation::Execute_base_usines(sql, valeurs) < 1) throw foundation::Erreur_lignes(sql, valeurs, 0, 1);
     }
     return true;
 }

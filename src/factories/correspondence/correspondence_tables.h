@@ -74,8 +74,8 @@ Lecture_table_cor Lit_fichier_table_cor(const QString& chemin, const QString& ch
 // Writes the main file anew (the header of `genre`, one line a row) and its name file (one line a
 // row: its name; not written when `chemin_noms` is empty). False, with the French message in
 // `erreur`, when a file cannot be written; each file is replaced whole or not at all.
-bool Ecrit_fichier_table_cor(const QString& chemin, const QString& chemin_noms, Genre_table_cor genre,
-                             const std::vector<Type_ligne_cor>& lignes, QString& erreur);
+[[nodiscard]] bool Ecrit_fichier_table_cor(const QString& chemin, const QString& chemin_noms, Genre_table_cor genre,
+                                           const std::vector<Type_ligne_cor>& lignes, QString& erreur);
 
 // The path of a table file of the current factory: CHEMIN_TABLES_COR joined to the name.
 QString Chemin_table_cor(const QString& nom);

@@ -56,9 +56,10 @@ void Supprime_cote_formulation() {
     if (usine.GESTION_SUPPL_FORM) tables << table_form_suppl << table_detail_suppl << table_suppl;
     for (const QString& table : tables)
         if (!table.isEmpty())
-            foundation::Execute_requete(
-                QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ") + site, nullptr,
-                nullptr, true);
+            // Whatever rows of the site are there go.
+            foundation::Execute_requete_sans_compte(
+                QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ") + site, {}, nullptr,
+                true);
 }
 
 // The own database's rows of the factory, all or nothing.

@@ -81,11 +81,11 @@ int16_t Renvoie_no_masque_libre();
 // Writers: each replaces what is stored for the mask with the lists in memory, renumbered from 1
 // (texts whose text is blank are left out), in one transaction. False, with the rows unchanged, when
 // the database refuses.
-bool Ecrit_zone_masque(int code_usine, int no_masque);
-bool Ecrit_textes_masque(int code_usine, int no_masque);
-bool Ecrit_logos_masque(int code_usine, int no_masque);
+[[nodiscard]] bool Ecrit_zone_masque(int code_usine, int no_masque);
+[[nodiscard]] bool Ecrit_textes_masque(int code_usine, int no_masque);
+[[nodiscard]] bool Ecrit_logos_masque(int code_usine, int no_masque);
 
 // Deletes one mask of a factory with its texts and logos, in one transaction.
-bool Supprime_masque(int code_usine, int no_masque);
+[[nodiscard]] bool Supprime_masque(int code_usine, int no_masque);
 
 }  // namespace factories

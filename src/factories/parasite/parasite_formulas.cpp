@@ -65,11 +65,13 @@ std::optional<std::pair<int, int>> Cherche_doublon(const QStringList& codes) {
 
 void Ecrit_formules_parasites(const QStringList& codes) {
     platform::Transaction transaction(Base());
-    foundation::Execute_requete(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where CODE_USINE = ?"),
-                                {Site()}, foundation::OraDatabaseOrig);
+    // The factory's list, whatever it held, is replaced by these codes.
+    foundation::Execute_requete_sans_compte(
+        QStringLiteral("Delete from ") + Table() + QStringLiteral(" where CODE_USINE = ?"), {Site()},
+        foundation::OraDatabaseOrig);
     for (const QString& code : codes) {
         if (code.isEmpty()) continue;
-        foundation::Execute_requete(
+        foundation::Execute_requete_lignes(
             QStringLiteral("Insert into ") + Table() + QStringLiteral(" (Code_usine,Code_formule_usine) values (?,?)"),
             {Site(), foundation::Texte_lie(code)}, foundation::OraDatabaseOrig);
     }

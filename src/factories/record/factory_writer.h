@@ -9,12 +9,12 @@ namespace factories {
 // otherwise), then rewrites its nutrients, species logos and destination sequences whole.
 // Everything is saved in one transaction: when a statement fails, nothing of the save stays,
 // a French message says why, and the result is False.
-bool Ecrit_usine();
+[[nodiscard]] bool Ecrit_usine();
 
 // Rewrite the NUTRIMENTS_USINE / DESTINATION_SEQUENCE rows of CODE_USINE from the lists in
 // memory, in a transaction of their own (False, with a message, when it fails).
-bool Ecrit_nutriments_usine();
-bool Ecrit_destinations_sequences();
+[[nodiscard]] bool Ecrit_nutriments_usine();
+[[nodiscard]] bool Ecrit_destinations_sequences();
 
 // A Boolean as the own database stores it: -1 for true in the file mode, 1 in the SQL mode,
 // 0 for false in both.
