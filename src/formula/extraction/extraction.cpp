@@ -73,7 +73,8 @@ void Rafraichit_noms(const QString& nom_base, const QString& code_gestion_base, 
             l.Texte_de(QStringLiteral("Nom_formule_supplementee_usine")) != nom_usine) {
             const Instruction_formulation maj =
                 Mise_a_jour_noms_formule_supplementee(nom_gestion, nom_usine, code_gestion_base, code);
-            Execute_formulation(maj.sql, maj.valeurs);  // a name left as it was changes nothing else
+            // A name left as it was (the failure journaled) changes nothing else.
+            static_cast<void>(Execute_formulation(maj.sql, maj.valeurs));
         }
     }
 }
@@ -91,8 +92,8 @@ int16_t Extrait_supplementees(int32_t numero, int32_t version_interne, const QSt
                                                                       : QStringLiteral("Nom_formule_supplementee"));
         Rafraichit_noms(nom_base, code_gestion_base, code);
         Applique_identite(f, nom, l);
-        Ecrit_formule_rje(f, chemin, true, numero, version, true, false);
-        ++nb;
+        // A formula the file could not take (said by the writer) is not counted: it is not sent.
+        if (Ecrit_formule_rje(f, chemin, true, numero, version, true, false)) ++nb;
     }
     return nb;
 }
@@ -138,8 +139,8 @@ int16_t Extrait_minerales(int32_t numero, int32_t version_interne, const QString
         const QString nom = l.Texte_de(usine.NOM_USINE_BASE_SUR_ORBEN ? QStringLiteral("NOM_FORMULE_MINERALE")
                                                                       : QStringLiteral("Nom_formule_minerale"));
         Applique_identite(f, nom, l);
-        Ecrit_formule_rje(f, chemin, true, numero, version, true, false);
-        ++nb;
+        // A formula the file could not take (said by the writer) is not counted: it is not sent.
+        if (Ecrit_formule_rje(f, chemin, true, numero, version, true, false)) ++nb;
     }
     return nb;
 }
@@ -209,7 +210,9 @@ int16_t Extrait_formule_rje(int32_t numero, int32_t version_interne, const QStri
     Ecrit_journal(QString::number(numero) + QStringLiteral(" lue..."));
     if (lu != lecture_reussie) return 0;
 
-    Ecrit_formule_rje(f, chemin, ajout, numero, version, true, kaplund);
+    // The base formula the file could not take (said by the writer) is not sent, nor are its
+    // supplemented formulas.
+    if (!Ecrit_formule_rje(f, chemin, ajout, numero, version, true, kaplund)) return 0;
     int16_t nb = 1;
     const QString nom_base = f.nom;
     const QString code_usine_base = f.code_usine;

@@ -22,7 +22,7 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::C
     return Lit_formulation(requete, QVariantList{}, base);
 }
 
-bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base) {
+std::optional<long> Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base) {
     return Execute_formulation(instruction, QVariantList{}, base);
 }
 
@@ -47,19 +47,19 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantLis
     }
 }
 
-bool Execute_formulation(const QString& instruction, const QVariantList& valeurs, const platform::Connexion_ptr& base) {
+std::optional<long> Execute_formulation(const QString& instruction, const QVariantList& valeurs,
+                                        const platform::Connexion_ptr& base) {
     const platform::Connexion_ptr cible = base ? base : foundation::OraDatabaseOrig;
     if (!cible || !cible->Ouverte()) {
         foundation::Ecrit_journal(QStringLiteral("Base de formulation non ouverte : ") + instruction);
-        return false;
+        return std::nullopt;
     }
     try {
-        return valeurs.isEmpty() ? foundation::Execute_requete(instruction, cible)
-                                 : foundation::Execute_requete(instruction, valeurs, cible);
+        return foundation::Execute_requete(instruction, valeurs, cible);
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
                                   e.description);
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -25,11 +25,14 @@ platform::Resultat_ptr Lit_formulation(const QString& requete, const platform::C
 platform::Resultat_ptr Lit_formulation(const QString& requete, const QVariantList& valeurs,
                                        const platform::Connexion_ptr& base = nullptr);
 
-// Runs any other statement on `base` (OraDatabaseOrig when none is given). False when it did not run.
-bool Execute_formulation(const QString& instruction, const platform::Connexion_ptr& base = nullptr);
+// Runs any other statement on `base` (OraDatabaseOrig when none is given): the rows it wrote, which
+// the caller checks; nothing when it did not run (no connection, or the base refused it; the error
+// is journaled).
+[[nodiscard]] std::optional<long> Execute_formulation(const QString& instruction,
+                                                      const platform::Connexion_ptr& base = nullptr);
 // The same with `valeurs` bound to the statement's "?" placeholders, in order.
-bool Execute_formulation(const QString& instruction, const QVariantList& valeurs,
-                         const platform::Connexion_ptr& base = nullptr);
+[[nodiscard]] std::optional<long> Execute_formulation(const QString& instruction, const QVariantList& valeurs,
+                                                      const platform::Connexion_ptr& base = nullptr);
 
 // A value read as text joined to an empty text: a Null reads "".
 QString Texte(const QVariant& valeur);

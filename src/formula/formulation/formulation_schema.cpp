@@ -110,13 +110,14 @@ void Cree_tables(platform::Connexion& base, const std::vector<Table_formulation>
             if (c.type == Type_formulation::Texte) textes << QStringLiteral("%1 = NULLIF(%1, '')").arg(c.nom);
         }
         if (!t.cle.isEmpty()) colonnes << QStringLiteral("PRIMARY KEY (%1)").arg(t.cle.join(QLatin1Char(',')));
-        base.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nom, colonnes.join(QStringLiteral(", "))));
+        base.Execute_sans_compte(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nom, colonnes.join(QStringLiteral(", "))));
         if (textes.isEmpty() || base.Moteur_base() != platform::Moteur::Sqlite) continue;
         // Oracle stores an empty text as Null: so does the stand-in, after every insert and update.
         for (const char* quand : {"INSERT", "UPDATE"})
-            base.Execute(QStringLiteral("CREATE TRIGGER %1_VIDE_%2 AFTER %2 ON %1 BEGIN UPDATE %1 SET %3 "
-                                        "WHERE rowid = NEW.rowid; END")
-                             .arg(t.nom, QLatin1String(quand), textes.join(QStringLiteral(", "))));
+            base.Execute_sans_compte(QStringLiteral("CREATE TRIGGER %1_VIDE_%2 AFTER %2 ON %1 BEGIN UPDATE %1 SET %3 "
+                                                    "WHERE rowid = NEW.rowid; END")
+                                         .arg(t.nom, QLatin1String(quand), textes.join(QStringLiteral(", "))));
     }
 }
 
@@ -125,11 +126,12 @@ void Cree_tables(platform::Connexion& base, const std::vector<Table_formulation>
 void Cree_schema_formulation(platform::Connexion& base) { Cree_tables(base, Tables_formulation()); }
 
 void Fixe_echec_tonnages(platform::Connexion& base, bool echec, int32_t formule) {
-    base.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ECHEC_F_TON_N"));
+    base.Execute_sans_compte(QStringLiteral("DROP TRIGGER IF EXISTS ECHEC_F_TON_N"));
     if (!echec) return;
-    base.Execute(QStringLiteral("CREATE TRIGGER ECHEC_F_TON_N BEFORE INSERT ON ST_PFO_TON") +
-                 (formule != 0 ? QStringLiteral(" WHEN NEW.SP_NR = ") + QString::number(formule) : QString()) +
-                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'ORA-20001: pck_st_pfo.f_ton_n : tonnage refusé'); END"));
+    base.Execute_sans_compte(
+        QStringLiteral("CREATE TRIGGER ECHEC_F_TON_N BEFORE INSERT ON ST_PFO_TON") +
+        (formule != 0 ? QStringLiteral(" WHEN NEW.SP_NR = ") + QString::number(formule) : QString()) +
+        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'ORA-20001: pck_st_pfo.f_ton_n : tonnage refusé'); END"));
 }
 
 const std::vector<Table_formulation>& Tables_etiquettes_importees() {

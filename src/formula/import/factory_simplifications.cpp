@@ -78,15 +78,18 @@ bool Simplifie_fichier_BRAVENNE(const QString& chemin) {
         Ecrit_journal(QStringLiteral("Impossible d'écrire le fichier ") + travail);
         return false;
     }
-    Ecrit_journal(QStringLiteral("Avant d'effacer le fichier ") + chemin);
-    QFile::remove(chemin);
+    // The work file takes the file's place in one step (the file is never gone without its
+    // replacement); with nothing kept, the file goes.
     if (!gardees.isEmpty()) {
         Ecrit_journal(QStringLiteral("Avant de copier le fichier ") + travail + QStringLiteral(" vers ") + chemin);
-        QFile::copy(travail, chemin);
+        if (platform::Renomme_fichier(travail, chemin)) return true;
+    } else {
+        Ecrit_journal(QStringLiteral("Avant d'effacer le fichier ") + chemin);
+        if (platform::Efface_fichier(chemin) && platform::Efface_fichier(travail)) return true;
     }
-    Ecrit_journal(QStringLiteral("Avant d'effacer le fichier ") + travail + QStringLiteral(" ..."));
-    QFile::remove(travail);
-    return true;
+    Ecrit_journal(QStringLiteral("Impossible de remplacer le fichier ") + chemin + QStringLiteral(" : ") +
+                  platform::Erreur_ecriture());
+    return false;
 }
 
 bool Regroupe_mp_hors_liste(const QString& chemin) {
@@ -127,9 +130,19 @@ bool Regroupe_mp_hors_liste(const QString& chemin) {
         gardees.push_back(std::move(refaite));
     }
 
-    QFile::remove(chemin);
+    // Written beside the file, which it replaces only once whole: a failure leaves the file as it was.
+    const QString provisoire = chemin + QStringLiteral(".REGROUPE");
+    if (!platform::Efface_fichier(provisoire)) return false;
     for (Type_formule& f : gardees)
-        if (!Ecrit_formule_rje(f, chemin, true, 0, 0, true)) return false;
+        if (!Ecrit_formule_rje(f, provisoire, true, 0, 0, true)) {
+            static_cast<void>(platform::Efface_fichier(provisoire));  // the failure is the answer
+            return false;
+        }
+    if (gardees.empty() ? !platform::Efface_fichier(chemin) : !platform::Renomme_fichier(provisoire, chemin)) {
+        Ecrit_journal(QStringLiteral("Impossible de remplacer le fichier ") + chemin + QStringLiteral(" : ") +
+                      platform::Erreur_ecriture());
+        return false;
+    }
     Ecrit_journal(QStringLiteral("Regroupement des matières hors liste : ") + QString::number(gardees.size()) +
                   QStringLiteral(" formule(s) dans ") + chemin);
     return true;

@@ -89,8 +89,8 @@ bool Extrait_matiere_premiere_rm(int32_t numero, const QString& chemin, bool ajo
                                   platform::Erreur_ecriture());
     Type_matiere_premiere matiere;
     if (!Lit_matiere_premiere(numero, matiere)) return false;
-    Ecrit_matiere_premiere_rm(matiere, chemin, ajout, numero);
-    return true;
+    // A file that cannot be written is said by the writer; the raw material is then not sent.
+    return Ecrit_matiere_premiere_rm(matiere, chemin, ajout, numero);
 }
 
 }  // namespace formula

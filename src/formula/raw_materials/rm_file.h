@@ -28,7 +28,8 @@ QStringList Bloc_matiere_premiere_rm(const Type_matiere_premiere& matiere, int32
 
 // Writes the raw material's block: appended to the file with `ajout`, else in a new file after the
 // header. False, after a message (none in the unattended mode), when the file cannot be written.
-bool Ecrit_matiere_premiere_rm(const Type_matiere_premiere& matiere, const QString& chemin, bool ajout, int32_t numero);
+[[nodiscard]] bool Ecrit_matiere_premiere_rm(const Type_matiere_premiere& matiere, const QString& chemin, bool ajout,
+                                             int32_t numero);
 // One raw material of a send: without `ajout` (the first of the send) the error file RM.ERR of the
 // work folder is emptied first; the raw material is read and, when found, its block is written.
 // Whether it was found.

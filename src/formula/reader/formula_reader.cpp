@@ -370,10 +370,11 @@ void Deduit_supplementation(Type_formule& f, int nb_base, double s, const QStrin
     const QString table = foundation::tables_maker::deduction;
     const QVariant site = Site_lie();
     const QString base = QString::number(f.numero);
-    Execute_formulation(
+    // The shares an earlier reading recorded, whatever they were (a failure is journaled).
+    static_cast<void>(Execute_formulation(
         QStringLiteral("Delete from ") + table +
             QStringLiteral(" where Code_usine = ? and Code_orben_base = ? and Code_supplementation = ?"),
-        {site, base, foundation::Texte_lie(code)});
+        {site, base, foundation::Texte_lie(code)}));
     if (s >= 10 || usine.MODE_CALCUL_SUPPL == 1) {
         for (int i = 1; i <= nb_base; ++i) {
             Type_ligne_mp& l = f.lignes[size_t(i)];
@@ -390,12 +391,15 @@ void Deduit_supplementation(Type_formule& f, int nb_base, double s, const QStrin
         Type_ligne_mp& l = f.lignes[size_t(i)];
         const double part = s * l.pourcentage / t;
         // Every value bound: a raw-material name with an apostrophe keeps its row.
-        Execute_formulation(
-            QStringLiteral("insert into ") + table +
-                QStringLiteral("(Code_usine,Code_orben_base,Code_supplementation,Code_mp,Nom_mp,Pourcentage_mp) "
-                               "values(?,?,?,?,?,?)"),
-            {site, base, foundation::Texte_lie(code), QString::number(l.numero_mp), foundation::Texte_lie(l.nom_mp),
-             part});
+        if (Execute_formulation(
+                QStringLiteral("insert into ") + table +
+                    QStringLiteral("(Code_usine,Code_orben_base,Code_supplementation,Code_mp,Nom_mp,Pourcentage_mp) "
+                                   "values(?,?,?,?,?,?)"),
+                {site, base, foundation::Texte_lie(code), QString::number(l.numero_mp), foundation::Texte_lie(l.nom_mp),
+                 part})
+                .value_or(0) != 1)
+            Ecrit_journal(QStringLiteral("Part de la supplémentation ") + code +
+                          QStringLiteral(" non enregistrée pour ") + l.nom_mp);
         l.pourcentage -= part;
         Recalcule_quantite(f, l);
     }

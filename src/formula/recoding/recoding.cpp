@@ -36,8 +36,9 @@ bool Existe(const platform::Connexion_ptr& base, const QString& sql, const QVari
     return !Lignes(base, sql, valeurs).empty();
 }
 
+// A code changed wherever it stands: none of the rows of a table may hold it.
 void Execute(const platform::Connexion_ptr& base, const QString& sql, const QVariantList& valeurs) {
-    foundation::Execute_requete(sql, valeurs, base);
+    foundation::Execute_requete_sans_compte(sql, valeurs, base);
 }
 
 // A code while it is being changed: marked so that a chain of pairs (A to B, B to C) moves each

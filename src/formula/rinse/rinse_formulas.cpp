@@ -24,8 +24,9 @@ QString Site() { return QString::number(static_cast<qlonglong>(platform::Val(fac
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-void Ecrit(const QString& sql, const QVariantList& valeurs) {
-    foundation::Execute_requete(sql, valeurs, nullptr, nullptr, true);
+// The rows a statement wrote into the formulation schema (0 for a factory not fed by it).
+[[nodiscard]] long Ecrit(const QString& sql, const QVariantList& valeurs) {
+    return foundation::Execute_requete(sql, valeurs, nullptr, true);
 }
 QVariant Lie(const QString& texte) { return foundation::Texte_lie(texte); }
 
@@ -76,23 +77,27 @@ QString Enregistre_rincage(const Saisie_rincage& s) {
     if (s.ajout) {
         if (Lit_rincage(s.code_formule))
             return QStringLiteral("Cette formule figure déjà dans les formules avec rinçage !");
-        Ecrit(QStringLiteral("Insert into ") + Table() +
-                  QStringLiteral(" (Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage) values (") + Site() +
-                  QStringLiteral(",?,?,?,") + valeur + QLatin1Char(')'),
-              {Lie(s.code_formule), Lie(s.code_mp), Lie(s.code_subst)});
-    } else {
-        Ecrit(QStringLiteral("Update ") + Table() +
-                  QStringLiteral(" set Code_mp = ?, Code_mp_subst = ?, Pourcentage = ") + valeur +
-                  QStringLiteral(" where Code_usine = ") + Site() + QStringLiteral(" and Code_formule = ?"),
-              {Lie(s.code_mp), Lie(s.code_subst), Lie(s.code_formule)});
+        if (Ecrit(QStringLiteral("Insert into ") + Table() +
+                      QStringLiteral(" (Code_usine,Code_formule,Code_mp,Code_mp_subst,Pourcentage) values (") + Site() +
+                      QStringLiteral(",?,?,?,") + valeur + QLatin1Char(')'),
+                  {Lie(s.code_formule), Lie(s.code_mp), Lie(s.code_subst)}) != 1)
+            return QStringLiteral("La formule avec rinçage n'a pas pu être enregistrée !");
+    } else if (Ecrit(QStringLiteral("Update ") + Table() +
+                         QStringLiteral(" set Code_mp = ?, Code_mp_subst = ?, Pourcentage = ") + valeur +
+                         QStringLiteral(" where Code_usine = ") + Site() + QStringLiteral(" and Code_formule = ?"),
+                     {Lie(s.code_mp), Lie(s.code_subst), Lie(s.code_formule)}) < 1) {
+        return QStringLiteral(
+            "Cette formule ne figure plus dans les formules avec rinçage : elle a été supprimée "
+            "entre-temps !");
     }
     return QString();
 }
 
 void Supprime_rincage(const QString& code_formule) {
-    Ecrit(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where Code_usine = ") + Site() +
-              QStringLiteral(" and Code_formule = ?"),
-          {Lie(code_formule)});
+    // Deleted meanwhile by someone else is gone as wanted: any count will do.
+    static_cast<void>(Ecrit(QStringLiteral("Delete from ") + Table() + QStringLiteral(" where Code_usine = ") + Site() +
+                                QStringLiteral(" and Code_formule = ?"),
+                            {Lie(code_formule)}));
 }
 
 }  // namespace formula

@@ -69,8 +69,8 @@ QString Refus_formule_rje(const Type_formule& formule, bool format_libre);
 // Writes one formula: appended with `ajout`, else the file is made anew. The formula reaches the
 // file whole or not at all. False, after the message (none in the unattended mode), when the
 // formula is refused (Refus_formule_rje) or the file cannot be written.
-bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero = 0,
-                       int32_t version_interne = 0, bool format_libre = true, bool kaplund = false);
+[[nodiscard]] bool Ecrit_formule_rje(Type_formule& formule, const QString& chemin, bool ajout, int32_t numero = 0,
+                                     int32_t version_interne = 0, bool format_libre = true, bool kaplund = false);
 
 // The KAPLUND file writer, set by the production export; called between records 5 and 6 when a
 // formula is written with the KAPLUND flag.

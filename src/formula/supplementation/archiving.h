@@ -18,7 +18,7 @@ platform::Connexion_ptr Base_commandes();
 // there was no such formula (journaled as archived all the same); False, after a message (none in
 // the unattended mode), when the archive refused it: the formula then stays current and the
 // orders base is not told.
-bool Archive_formule_supplementee(const QString& site, const QString& code_gestion);
+[[nodiscard]] bool Archive_formule_supplementee(const QString& site, const QString& code_gestion);
 
 // The orders base's tables this program writes, made where missing (the stand-in of the tests and
 // the demo), in types every engine takes.

@@ -46,10 +46,11 @@ platform::Resultat_ptr Lit(const QString& requete, const QVariantList& valeurs, 
     return Lit_formulation(requete, valeurs, base);
 }
 
-bool Execute(const QString& instruction, const QVariantList& valeurs, const platform::Connexion_ptr& base) {
+std::optional<long> Execute(const QString& instruction, const QVariantList& valeurs,
+                            const platform::Connexion_ptr& base) {
     if (!Supplementations_actives()) {
         Ecrit_journal(QStringLiteral("Pas de supplémentation pour une usine hors formulation : ") + instruction);
-        return false;
+        return std::nullopt;
     }
     return Execute_formulation(instruction, valeurs, base);
 }

@@ -224,8 +224,10 @@ QString Cree_code_formule_minerale() {
         long courant = long(suppl::Nombre(*lu));
         if (courant >= u.PLAFOND_FM || courant < u.BASE_FM) courant = u.BASE_FM - 1;
         ++courant;
-        foundation::Execute_base_usines(QStringLiteral("Update USINES set CODE_FM_COURANT = ? where CODE_USINE = ?"),
-                                        {qlonglong(courant), int(factories::CODE_USINE)});
+        // A code handed out is one the factory's row remembers: otherwise the next one would be the same.
+        const QString sql = QStringLiteral("Update USINES set CODE_FM_COURANT = ? where CODE_USINE = ?");
+        const QVariantList valeurs{qlonglong(courant), int(factories::CODE_USINE)};
+        foundation::Verifie_lignes(foundation::Execute_base_usines(sql, valeurs), 1, sql, valeurs);
         return QString::number(courant);
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);

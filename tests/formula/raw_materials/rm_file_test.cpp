@@ -126,7 +126,8 @@ TEST_F(Fichier_rm, Emplacements_sans_nutriment_et_sans_table) {
 TEST_F(Fichier_rm, Fichier_impossible_a_creer) {
     const QString chemin = testsupport::Chemin(QStringLiteral("ABSENT/RM.TMP"));
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
-    EXPECT_TRUE(Extrait_matiere_premiere_rm(1208, chemin, false));  // found, but no block
+    // Found, but its block not written (said): the raw material is not counted as extracted.
+    EXPECT_FALSE(Extrait_matiere_premiere_rm(1208, chemin, false));
     EXPECT_EQ(Messages::Textes(),
               QStringList{"Impossible de créer le fichier '" + chemin +
                           ",\nSoit le répertoire n'existe pas, soit le fichier existe et est utilisé.\nContrôlez "
