@@ -61,7 +61,8 @@ void Valide_production(const formula::Type_formule& formule, bool journaliser);
 // (a constraint, a server that stops), rolled back whole, so that the factory keeps the version it
 // had. The failure is journaled and shown with the formula's name and the base's description
 // (password masked); False then. A connection that is not open fails the same way.
-bool Ecrit_formule_en_transaction(const platform::Connexion_ptr& base, const formula::Type_formule& formule,
-                                  const std::function<void()>& ecritures);
+[[nodiscard]] bool Ecrit_formule_en_transaction(const platform::Connexion_ptr& base,
+                                                const formula::Type_formule& formule,
+                                                const std::function<void()>& ecritures);
 
 }  // namespace formats

@@ -19,6 +19,8 @@ namespace {
 using formula::Type_formule;
 using foundation::Ecrit_journal;
 using foundation::Execute_requete;
+using foundation::Execute_requete_lignes;
+using foundation::Execute_requete_sans_compte;
 using foundation::Texte_lie;
 
 QVariant Texte_ou_null(const QString& texte) { return texte.isEmpty() ? QVariant() : Texte_lie(texte); }
@@ -33,13 +35,15 @@ void Supprime_version(const QString& prefixe, const QString& site, const Type_fo
                       const platform::Connexion_ptr& base) {
     const QString d = Debut_suppression(*base) + prefixe;
     const QVariantList cle{Texte_lie(site), Texte_lie(f.code_usine), f.indice_version};
-    Execute_requete(
+    // Whatever rows an earlier send left under that key: none is as good as many.
+    Execute_requete_sans_compte(
         d + QStringLiteral(".Import_formule_nutr where IFNUTR_CUSI = ? and IFNUTR_CODE = ? and IFNUTR_IND = ?"), cle,
         base);
-    Execute_requete(
+    Execute_requete_sans_compte(
         d + QStringLiteral(".Import_formule_comp where IFCOMP_CUSI = ? and  IFCOMP_CODE = ? and IFCOMP_IND = ?"), cle,
         base);
-    Execute_requete(d + QStringLiteral(".Import_formule where IF_CUSI = ? and  IF_CODE = ? and IF_IND = ?"), cle, base);
+    Execute_requete_sans_compte(d + QStringLiteral(".Import_formule where IF_CUSI = ? and  IF_CODE = ? and IF_IND = ?"),
+                                cle, base);
 }
 
 void Insere_nutriments(const QString& prefixe, const QString& site, const Type_formule& f,
@@ -49,12 +53,12 @@ void Insere_nutriments(const QString& prefixe, const QString& site, const Type_f
         if (journaliser)
             Ecrit_journal(QStringLiteral("Insertion du nutriment ") + QString::number(i) + QStringLiteral(" : ") +
                           n.nom_nutriment);
-        Execute_requete(QStringLiteral("insert into ") + prefixe +
-                            QStringLiteral(".Import_formule_nutr(IFNUTR_CUSI,IFNUTR_CODE,IFNUTR_IND,IFNUTR_NUT,"
-                                           "IFNUTR_LIB,IFNUTR_QTE) values(?,?,?,?,?,?)"),
-                        {Texte_lie(site), Texte_lie(f.code_usine), f.indice_version,
-                         QString::number(n.numero_nutriment), Texte_lie(n.nom_nutriment), Nombre_lie(n.valeur)},
-                        base);
+        Execute_requete_lignes(QStringLiteral("insert into ") + prefixe +
+                                   QStringLiteral(".Import_formule_nutr(IFNUTR_CUSI,IFNUTR_CODE,IFNUTR_IND,IFNUTR_NUT,"
+                                                  "IFNUTR_LIB,IFNUTR_QTE) values(?,?,?,?,?,?)"),
+                               {Texte_lie(site), Texte_lie(f.code_usine), f.indice_version,
+                                QString::number(n.numero_nutriment), Texte_lie(n.nom_nutriment), Nombre_lie(n.valeur)},
+                               base);
     }
 }
 
@@ -92,20 +96,22 @@ void Exporte_formules_AGROELEC(int16_t nb_formules, const platform::Connexion_pt
         const bool ecrite = Ecrit_formule_en_transaction(base, f, [&] {
             Supprime_version(prefixe, site, f, base);
             // The name is cut, then bound: no apostrophe can be cut in half.
-            Execute_requete(QStringLiteral("insert into ") + prefixe +
-                                QStringLiteral(".Import_formule(IF_CUSI,IF_CODE,IF_LIB,IF_IND,IF_NB_COMP,IF_ESP,"
-                                               "IF_SOCIETE)  values (?,?,?,?,?,?,?)"),
-                            {Texte_lie(site), Texte_lie(f.code_usine), Texte_lie(f.nom.left(35)), f.indice_version,
-                             f.nb_lignes, Texte_lie(f.code_compatibilite), Texte_lie(usine.CODE_REGION)},
-                            base);
+            Execute_requete_lignes(
+                QStringLiteral("insert into ") + prefixe +
+                    QStringLiteral(".Import_formule(IF_CUSI,IF_CODE,IF_LIB,IF_IND,IF_NB_COMP,IF_ESP,"
+                                   "IF_SOCIETE)  values (?,?,?,?,?,?,?)"),
+                {Texte_lie(site), Texte_lie(f.code_usine), Texte_lie(f.nom.left(35)), f.indice_version, f.nb_lignes,
+                 Texte_lie(f.code_compatibilite), Texte_lie(usine.CODE_REGION)},
+                base);
             for (int i = 1; i <= f.nb_lignes; ++i) {
                 const auto& l = f.lignes[i];
-                Execute_requete(QStringLiteral("insert into ") + prefixe +
-                                    QStringLiteral(".Import_formule_comp(IFCOMP_CUSI,IFCOMP_CODE,IFCOMP_IND,IFCOMP_CMP,"
-                                                   "IFCOMP_LMP,IFCOMP_PCT,IFCOMP_SOCIETE) values(?,?,?,?,?,?,?)"),
-                                {Texte_lie(site), Texte_lie(f.code_usine), f.indice_version, Texte_lie(l.code_usine_mp),
-                                 Texte_lie(l.nom_mp), Nombre_lie(l.pourcentage), Texte_lie(usine.CODE_REGION)},
-                                base);
+                Execute_requete_lignes(
+                    QStringLiteral("insert into ") + prefixe +
+                        QStringLiteral(".Import_formule_comp(IFCOMP_CUSI,IFCOMP_CODE,IFCOMP_IND,IFCOMP_CMP,"
+                                       "IFCOMP_LMP,IFCOMP_PCT,IFCOMP_SOCIETE) values(?,?,?,?,?,?,?)"),
+                    {Texte_lie(site), Texte_lie(f.code_usine), f.indice_version, Texte_lie(l.code_usine_mp),
+                     Texte_lie(l.nom_mp), Nombre_lie(l.pourcentage), Texte_lie(usine.CODE_REGION)},
+                    base);
             }
             Insere_nutriments(prefixe, site, f, base, false);
         });
@@ -168,13 +174,14 @@ void Exporte_formules_FERU(int16_t nb_formules, const QString& nom_base, const p
             if (!gaspel) entete << Texte_lie(usine.CODE_REGION);
             entete << Texte_ou_null(f.code_usine_base) << Texte_ou_null(f.code_supplementation)
                    << QDateTime(platform::Aujourdhui(), QTime(0, 0));
-            Execute_requete(QStringLiteral("insert into ") + prefixe +
-                                QStringLiteral(".Import_formule(IF_CODE,IF_CUSI,IF_LIB,IF_LIB_COURT,IF_IND,IF_NB_COMP,"
-                                               "IF_ESP,") +
-                                (gaspel ? QString() : QStringLiteral("IF_SOCIETE,")) +
-                                QStringLiteral("IF_CPROD,IF_CSUP,IF_DATE) values (") +
-                                QStringLiteral("?,").repeated(entete.size() - 1) + QStringLiteral("?)"),
-                            entete, base);
+            Execute_requete_lignes(
+                QStringLiteral("insert into ") + prefixe +
+                    QStringLiteral(".Import_formule(IF_CODE,IF_CUSI,IF_LIB,IF_LIB_COURT,IF_IND,IF_NB_COMP,"
+                                   "IF_ESP,") +
+                    (gaspel ? QString() : QStringLiteral("IF_SOCIETE,")) +
+                    QStringLiteral("IF_CPROD,IF_CSUP,IF_DATE) values (") +
+                    QStringLiteral("?,").repeated(entete.size() - 1) + QStringLiteral("?)"),
+                entete, base);
             for (int i = 1; i <= f.nb_lignes; ++i) {
                 const auto& l = f.lignes[i];
                 Ecrit_journal(QStringLiteral("Insertion de la MP ") + QString::number(i) + QStringLiteral(" : ") +
@@ -187,13 +194,13 @@ void Exporte_formules_FERU(int16_t nb_formules, const QString& nom_base, const p
                                      Texte_lie(l.nom_mp.isEmpty() ? QStringLiteral(" ") : l.nom_mp),
                                      Nombre_lie(l.pourcentage)};
                 if (!gaspel) valeurs << Texte_lie(usine.CODE_REGION);
-                Execute_requete(QStringLiteral("insert into ") + prefixe +
-                                    QStringLiteral(".Import_formule_comp(IFCOMP_CODE,IFCOMP_CUSI,"
-                                                   "IFCOMP_IND,IFCOMP_CMP,IFCOMP_LMP,IFCOMP_PCT") +
-                                    (gaspel ? QString() : QStringLiteral(",IFCOMP_SOCIETE")) +
-                                    QStringLiteral(") values(") + QStringLiteral("?,").repeated(valeurs.size() - 1) +
-                                    QStringLiteral("?)"),
-                                valeurs, base);
+                Execute_requete_lignes(QStringLiteral("insert into ") + prefixe +
+                                           QStringLiteral(".Import_formule_comp(IFCOMP_CODE,IFCOMP_CUSI,"
+                                                          "IFCOMP_IND,IFCOMP_CMP,IFCOMP_LMP,IFCOMP_PCT") +
+                                           (gaspel ? QString() : QStringLiteral(",IFCOMP_SOCIETE")) +
+                                           QStringLiteral(") values(") +
+                                           QStringLiteral("?,").repeated(valeurs.size() - 1) + QStringLiteral("?)"),
+                                       valeurs, base);
             }
             Insere_nutriments(prefixe, site, f, base, true);
         });

@@ -32,7 +32,8 @@ QString Refus_NUTRICIEL(const Type_formule& f) {
 
 void Ecrit_formule_NUTRICIEL(const Type_formule& f, const platform::Connexion_ptr& base) {
     using foundation::Ecrit_journal;
-    using foundation::Execute_requete;
+    using foundation::Execute_requete_lignes;
+    using foundation::Execute_requete_sans_compte;
     using foundation::Texte_lie;
     const QString version = Code_version(f.indice_version);
     const bool korlu2 = factories::usine.NOM_USINE == QLatin1String("KORLU2");
@@ -40,25 +41,27 @@ void Ecrit_formule_NUTRICIEL(const Type_formule& f, const platform::Connexion_pt
 
     // The version's earlier rows go under the key its new rows are written with.
     const QVariantList cle{Texte_lie(f.code_usine), version};
-    Execute_requete(QStringLiteral("delete movane.impform where cd_form = ? and cd_ver = ?"), cle, base);
+    // Whatever rows an earlier send left under that key: none is as good as many.
+    Execute_requete_sans_compte(QStringLiteral("delete movane.impform where cd_form = ? and cd_ver = ?"), cle, base);
     Ecrit_journal(QStringLiteral("Requete exécutée !"));
-    Execute_requete(QStringLiteral("delete movane.implig where cd_form = ? and cd_ver = ?"), cle, base);
+    Execute_requete_sans_compte(QStringLiteral("delete movane.implig where cd_form = ? and cd_ver = ?"), cle, base);
     Ecrit_journal(QStringLiteral("Requete exécutée !"));
 
     for (int i = 1; i <= f.nb_lignes; ++i) {
         const auto& l = f.lignes[i];
-        Execute_requete(QStringLiteral("insert into movane.implig(CD_FORM,CD_VER,CD_MPFOR,CD_MPUSI,CD_CEL,QT_DOSE) "
-                                       "values(?,?,?,?,null,?)"),
-                        {Texte_lie(f.code_usine), version, Texte_lie(l.code_usine_mp),
-                         Texte_lie(korlu2 ? l.code_usine_mp : l.code_gestion_mp), Nombre_lie(l.pourcentage * facteur)},
-                        base);
+        Execute_requete_lignes(
+            QStringLiteral("insert into movane.implig(CD_FORM,CD_VER,CD_MPFOR,CD_MPUSI,CD_CEL,QT_DOSE) "
+                           "values(?,?,?,?,null,?)"),
+            {Texte_lie(f.code_usine), version, Texte_lie(l.code_usine_mp),
+             Texte_lie(korlu2 ? l.code_usine_mp : l.code_gestion_mp), Nombre_lie(l.pourcentage * facteur)},
+            base);
     }
     Ecrit_journal(QStringLiteral("MP envoyées !"));
 
     // The name is cut before it is bound: an apostrophe in it is a character like any other.
-    Execute_requete(QStringLiteral("insert into movane.impform values (?,?,?,?,?)"),
-                    {Texte_lie(f.code_usine), version, Texte_lie(f.code_gestion), version, Texte_lie(f.nom.left(40))},
-                    base);
+    Execute_requete_lignes(
+        QStringLiteral("insert into movane.impform values (?,?,?,?,?)"),
+        {Texte_lie(f.code_usine), version, Texte_lie(f.code_gestion), version, Texte_lie(f.nom.left(40))}, base);
     Ecrit_journal(QStringLiteral("Requete exécutée !"));
 }
 

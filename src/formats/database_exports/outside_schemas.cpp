@@ -9,7 +9,7 @@ namespace formats {
 namespace {
 
 void Execute_tout(platform::Connexion& base, const QStringList& instructions) {
-    for (const QString& sql : instructions) base.Execute(sql);
+    for (const QString& sql : instructions) base.Execute_sans_compte(sql);
 }
 
 QString Table_copiee(const QString& table, const QString& cle) {

@@ -144,9 +144,10 @@ void Insere_copie(const QString& table, const std::vector<Colonne>& colonnes, co
         marques << QStringLiteral("?");
         valeurs << Valeur_copiee(source, nom, c.genre, s);
     }
-    Execute_requete(QStringLiteral("Insert into ") + table + QLatin1Char('(') + noms.join(QLatin1Char(',')) +
-                        QStringLiteral(") values (") + marques.join(QLatin1Char(',')) + QLatin1Char(')'),
-                    valeurs, base);
+    foundation::Execute_requete_lignes(QStringLiteral("Insert into ") + table + QLatin1Char('(') +
+                                           noms.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                           marques.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                       valeurs, base);
 }
 
 bool Existe(const QString& sql, const QVariantList& valeurs, const platform::Connexion_ptr& base) {

@@ -13,6 +13,7 @@
 #include "formula/rje/rje_file.h"
 #include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config_io.h"
 #include "platform/database/transaction.h"
@@ -30,10 +31,14 @@ using foundation::Ecrit_journal;
 
 QString Date_serveur() { return platform::Aujourdhui().toString(QStringLiteral("yyyyMMdd")); }
 
-// Statements go straight to the ZOV connection, each journaled with its values in place.
+// Statements go straight to the ZOV connection, each journaled with its values in place. A row
+// inserted is written, or the version's transaction fails; the deletes of a version's earlier
+// rows, the procedure and the update of the article take whatever rows there are.
 void Execute_ZOV(platform::Connexion& base, const QString& sql, const QVariantList& valeurs = {}) {
     Ecrit_journal(QStringLiteral("Requete : ") + platform::Requete_lisible(sql, valeurs));
-    base.Execute(sql, valeurs);
+    const long lignes = base.Execute(sql, valeurs);
+    if (sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+        foundation::Verifie_lignes(lignes, 1, sql, valeurs);
     Ecrit_journal(QStringLiteral("Requete exécutée"));
 }
 
@@ -315,7 +320,8 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
             transaction.Valide();
             Note_livree(f);
             for (const QString& a : avertissements) platform::MsgBox_silencieux(a);
-            if (kaplund) Ecrit_fichier_KAPLUND(f);
+            // A file that cannot be written is said by the writer; the rows went anyway.
+            if (kaplund) static_cast<void>(Ecrit_fichier_KAPLUND(f));
         } catch (const platform::Erreur_base& erreur_base) {
             if (n == courant) ++n;
             const QString erreur = platform::Masque_mot_de_passe(erreur_base.description);

@@ -55,7 +55,7 @@ QString Renvoie_id_nutriment_ZOV(const formula::Type_nutriment& nutriment,
 QString Dossier_KAPLUND();
 QString Nom_fichier_KAPLUND(const formula::Type_formule& formule);
 QStringList Lignes_KAPLUND(const formula::Type_formule& formule);
-bool Ecrit_fichier_KAPLUND(const formula::Type_formule& formule);
+[[nodiscard]] bool Ecrit_fichier_KAPLUND(const formula::Type_formule& formule);
 
 // The formula reference of a send: the serial number, else today as yyyymmdd.
 QString Reference_envoi();

@@ -421,7 +421,9 @@ bool Imprime_document_word(const QString& chemin_rje, const QString& type, bool 
     const QString travail = foundation::REP_TEMP + QStringLiteral("TOTO.DOC");
     QStringList ignores;
     const bool ecrit = Ecrit_document_formules(chemin_rje, travail, type, true, analyses, ignores);
-    QFile::remove(travail);
+    // The printed document's work copy: one that stays is replaced by the next print.
+    if (!platform::Efface_fichier(travail))
+        foundation::Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + travail);
     return ecrit;
 }
 

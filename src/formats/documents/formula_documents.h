@@ -76,10 +76,10 @@ QStringList Lignes_rtf(const Paragraphes& paragraphes, int police = 3);
 // Appends the sections of one formula to the RTF file at `chemin` (its header already written);
 // `dernier` closes the document with "}" whatever the kind, so the file is always whole. False when
 // the file cannot be written.
-bool Ecrit_formule_document(const formula::Type_formule& formule, const QString& chemin, const QString& type,
-                            bool dernier, bool analyses);
+[[nodiscard]] bool Ecrit_formule_document(const formula::Type_formule& formule, const QString& chemin,
+                                          const QString& type, bool dernier, bool analyses);
 // Appends the analyses section at a size (0 means 10) to the RTF file at `chemin`.
-bool Ecrit_analyses_document(const formula::Type_formule& formule, double taille, const QString& chemin);
+[[nodiscard]] bool Ecrit_analyses_document(const formula::Type_formule& formule, double taille, const QString& chemin);
 
 // The site's model: missing, an RTF document (usable), or something else (a binary Word document).
 enum class Etat_modele { Absent, Rtf, Inutilisable };
@@ -92,13 +92,14 @@ QString Message_modele_inutilisable(const QString& chemin);
 // Writes `cible` as the RTF model with the paragraphs added at its end (or at its start), in the
 // model's Courier New (added to its font table when missing). False when the model cannot be read
 // or the target written.
-bool Ecrit_document_sur_modele(const QString& modele, const QString& cible, const Paragraphes& paragraphes,
-                               bool au_debut, bool marges_mise_en_place = false);
+[[nodiscard]] bool Ecrit_document_sur_modele(const QString& modele, const QString& cible,
+                                             const Paragraphes& paragraphes, bool au_debut,
+                                             bool marges_mise_en_place = false);
 
 // The whole document of an RJE file: the target becomes the one attachment; RTF output, or the Word
 // output on the site's model (printed when asked). False when nothing could be written.
-bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, const QString& type, bool imprimer,
-                             bool analyses, QStringList& fichiers_joints);
+[[nodiscard]] bool Ecrit_document_formules(const QString& chemin_rje, const QString& cible, const QString& type,
+                                           bool imprimer, bool analyses, QStringList& fichiers_joints);
 
 // Prints the formulas of an RJE file through the site's Word model, as the word processor did: the
 // document is written as the work file REP_TEMP + "TOTO.DOC", printed, then removed. False when

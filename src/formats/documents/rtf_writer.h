@@ -36,6 +36,6 @@ QString Renvoie_paragraphe_rtf(const QString& texte, double taille = 10, int pol
 QString Paragraphe_saut_page_rtf(int police = 3);
 
 // Creates (or empties) the file and writes the header. False when it cannot be written.
-bool Ecrit_entete_rtf(const QString& chemin);
+[[nodiscard]] bool Ecrit_entete_rtf(const QString& chemin);
 
 }  // namespace formats

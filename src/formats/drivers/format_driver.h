@@ -193,9 +193,9 @@ bool Transfert_par_ecrivain(const QString& chemin_rje, const QString& cible, con
 // Writes bytes in place of a file, or after its content with `ajout`, the old file staying whole
 // until the new one is complete. False when it cannot be written: the journal and, outside the
 // unattended mode, a message say which file and why.
-bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout = false);
+[[nodiscard]] bool Ecrit_fichier_formules(const QString& cible, const QByteArray& contenu, bool ajout = false);
 // The same for lines, each written in Windows-1252 followed by CR LF.
-bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
+[[nodiscard]] bool Ecrit_fichier_formules(const QString& cible, const QStringList& lignes, bool ajout);
 
 // The file names the formulas of one send took, compared without regard to case as the factories'
 // Windows shares do (each character folded as QString's case-insensitive comparison folds it). A
@@ -219,7 +219,8 @@ QString Nom_fichier_formule(const formula::Type_formule& formule, const QString&
 
 // One writer call on its own: the formula's lines appended to the file (created when missing),
 // whole or not at all. False when the writer refuses or the file cannot be written.
-bool Ajoute_formule(formula::Type_formule& formule, const QString& chemin, const Ecrivain_formule& ecrivain);
+[[nodiscard]] bool Ajoute_formule(formula::Type_formule& formule, const QString& chemin,
+                                  const Ecrivain_formule& ecrivain);
 
 // Lines with the same factory ingredient code (compared exactly, empty codes included) become the
 // first of them, with the percentages and batch kilograms summed; the later ones are removed.

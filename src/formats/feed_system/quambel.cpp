@@ -297,12 +297,14 @@ bool Enregistre_choix_quambel(const QString& table, const QString& colonne, cons
     try {
         if (!foundation::OraDatabaseOrig) throw platform::Erreur_base(0, QStringLiteral("base de formulation fermée"));
         platform::Transaction transaction(*foundation::OraDatabaseOrig);
-        foundation::Execute_requete(QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ?"),
-                                    {Site()}, foundation::OraDatabaseOrig);
+        // The factory's choice, whatever it held, is replaced by these codes.
+        foundation::Execute_requete_sans_compte(
+            QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ?"), {Site()},
+            foundation::OraDatabaseOrig);
         for (const QString& c : codes)
-            foundation::Execute_requete(QStringLiteral("Insert into ") + table + QStringLiteral("(CODE_USINE,") +
-                                            colonne + QStringLiteral(") values (?,?)"),
-                                        {Site(), foundation::Texte_lie(c)}, foundation::OraDatabaseOrig);
+            foundation::Execute_requete_lignes(QStringLiteral("Insert into ") + table + QStringLiteral("(CODE_USINE,") +
+                                                   colonne + QStringLiteral(") values (?,?)"),
+                                               {Site(), foundation::Texte_lie(c)}, foundation::OraDatabaseOrig);
         transaction.Valide();
         return true;
     } catch (const platform::Erreur_base& e) {

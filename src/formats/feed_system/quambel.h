@@ -62,7 +62,7 @@ QStringList Lit_sequences_quambel();
 
 // Replaces the site's codes of a choice table (VESTRIM_MP_QUAMBEL, VESTRIM_FORMULE_QUAMBEL or
 // VESTRIM_NUTRIMENT_QUAMBEL) in one transaction. False, after the message, when refused.
-bool Enregistre_choix_quambel(const QString& table, const QString& colonne, const QStringList& codes);
+[[nodiscard]] bool Enregistre_choix_quambel(const QString& table, const QString& colonne, const QStringList& codes);
 
 // A formula row of the grid: number, displayed version, name.
 struct Formule_quambel {

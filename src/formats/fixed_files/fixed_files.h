@@ -12,19 +12,19 @@
 
 namespace formats {
 
-bool Ajoute_formule_FAB(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_LIM(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_DAT(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_DAT_61(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_ZEFT(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_TRUMELIS(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_FAB(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_LIM(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_DAT(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_DAT_61(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_ZEFT(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_TRUMELIS(formula::Type_formule& formule, Fichier_formules& fichier);
 
-bool Ecrit_formule_FAB(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_LIM(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_DAT(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_DAT_61(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_ZEFT(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_TRUMELIS(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_FAB(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_LIM(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_DAT(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_DAT_61(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_ZEFT(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_TRUMELIS(formula::Type_formule& formule, const QString& chemin);
 
 bool Transfert_RJE_FAB(const QString& chemin_rje, const QString& cible);
 bool Transfert_RJE_LIM(const QString& chemin_rje, const QString& cible);

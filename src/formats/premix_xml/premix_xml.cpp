@@ -40,12 +40,15 @@ int Archive_fichiers_xml(const QString& origine, const QDate& limite) {
     const QFileInfoList fichiers =
         dossier.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
     const QString archives = origine + QStringLiteral("Archives/");
-    if (!QDir(archives).exists()) QDir().mkpath(archives);
+    // A folder that cannot be made fails each copy into it, each journaled.
+    if (!platform::Cree_dossier(archives))
+        Ecrit_journal(QStringLiteral("Dossier d'archives non créé : ") + archives + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
     int deplaces = 0;
     for (const QFileInfo& f : fichiers) {
         if (f.lastModified() >= limite.startOfDay()) continue;
         if (foundation::Copie_fichier(f.absoluteFilePath(), archives + f.fileName(), true) &&
-            QFile::remove(f.absoluteFilePath()))
+            platform::Efface_fichier(f.absoluteFilePath()))
             ++deplaces;
         else
             Ecrit_journal(QStringLiteral("Archivage impossible de ") + f.absoluteFilePath());
@@ -143,8 +146,13 @@ bool Ecrit_fiche(const formula::Type_formule& formule, const QString& fiche) {
     return Ecrit_entete_rtf(fiche) && Ecrit_formule_document(formule, fiche, doc_pr, true, true);
 }
 
+// The sheets of the work folder, once mailed (or when the send stops): one that stays is said in
+// the journal, and is written again by the next send of its formula.
 void Supprime_fiches(const QStringList& fiches) {
-    for (const QString& f : fiches) QFile::remove(f);
+    for (const QString& f : fiches)
+        if (!platform::Efface_fichier(f))
+            Ecrit_journal(QStringLiteral("Fiche non supprimée : ") + f + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
     const QStringList anciens = dossier.entryList({info.fileName()}, QDir::Files);
     for (const QString& nom : anciens) {
         const QString chemin = dossier.filePath(nom);
-        if (platform::Fichier_protege(chemin) || !QFile::remove(chemin)) {
+        if (platform::Fichier_protege(chemin) || !platform::Efface_fichier(chemin)) {
             const QString texte =
                 QStringLiteral("Le fichier destination ") + cible + QStringLiteral(" est bloqué par WUP !");
             Ecrit_journal(texte);

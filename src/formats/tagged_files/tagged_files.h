@@ -12,22 +12,23 @@
 
 namespace formats {
 
-bool Ajoute_formule_ALL(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_PR(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_NC(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_ALO(formula::Type_formule& formule, Fichier_formules& fichier);
-bool Ajoute_formule_VERLAIX(formula::Type_formule& formule, Fichier_formules& fichier, bool sans_nutriments);
+[[nodiscard]] bool Ajoute_formule_ALL(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_PR(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_NC(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_ALO(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_VERLAIX(formula::Type_formule& formule, Fichier_formules& fichier,
+                                          bool sans_nutriments);
 // False, after the message, for a formula the site's layout cannot hold whole (site 40: more than
 // 30 ingredients).
-bool Ajoute_formule_WUP(formula::Type_formule& formule, Fichier_formules& fichier);
+[[nodiscard]] bool Ajoute_formule_WUP(formula::Type_formule& formule, Fichier_formules& fichier);
 
-bool Ecrit_formule_ALL(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_PR(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_ALL(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_PR(formula::Type_formule& formule, const QString& chemin);
 // Writes the file's header first when no file is there yet.
-bool Ecrit_formule_NC(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_ALO(formula::Type_formule& formule, const QString& chemin);
-bool Ecrit_formule_VERLAIX(formula::Type_formule& formule, const QString& chemin, bool sans_nutriments);
-bool Ecrit_formule_WUP(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_NC(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_ALO(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_VERLAIX(formula::Type_formule& formule, const QString& chemin, bool sans_nutriments);
+[[nodiscard]] bool Ecrit_formule_WUP(formula::Type_formule& formule, const QString& chemin);
 
 // Adds the formulas after what the file already holds.
 bool Transfert_RJE_ALL(const QString& chemin_rje, const QString& cible);

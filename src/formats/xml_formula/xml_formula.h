@@ -17,7 +17,7 @@ QByteArray Document_formule_xml(formula::Type_formule& formule);
 
 // Builds and saves one document in place of any file at that path, the old file staying whole
 // until the new one is complete. False when it cannot be saved.
-bool Ecrit_formule_XML(formula::Type_formule& formule, const QString& chemin);
+[[nodiscard]] bool Ecrit_formule_XML(formula::Type_formule& formule, const QString& chemin);
 
 // When the target is exactly the factory folder CHEMIN_FICHIER_FORM_DEST_USINE, one file per
 // formula named by its number + ".XML" (a second version of one number in the send is refused

@@ -16,7 +16,7 @@ QStringList Lit_destinataires_xml(int code_usine);
 
 // Replaces the factory's addresses with `adresses` (the empty ones left out), in one transaction:
 // a refusal keeps what was stored. False, with the engine's reason in `erreur`, when refused.
-bool Ecrit_destinataires_xml(int code_usine, const QStringList& adresses, QString& erreur);
+[[nodiscard]] bool Ecrit_destinataires_xml(int code_usine, const QStringList& adresses, QString& erreur);
 
 // Trims every address in place, from the first; stops at the first non-empty one that is not a
 // valid address and gives its number (from 1); 0 when all are valid.
