@@ -1,6 +1,7 @@
 #include "transfer/actions/transfer_actions.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "factories/record/factory_record.h"
 #include "formats/documents/formula_documents.h"
@@ -14,6 +15,7 @@
 #include "foundation/startup/label_station_config.h"
 #include "foundation/startup/site_config.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/lists/list_lines.h"
@@ -21,6 +23,7 @@
 namespace transfer {
 
 namespace {
+
 
 using factories::usine;
 using foundation::configuration_site;
@@ -31,6 +34,14 @@ bool Oui(const QString& question) { return MsgBox(question, platform::Boutons::O
 
 // A number field of a line as the text of its numeric value ("" for a blank field gives "0").
 QString Nombre(const QString& champ) { return QString::number(qint64(platform::Val(champ.trimmed()))); }
+
+// The print's work file: rewritten from its first formula by the next print, so one that stays is
+// only in the way (journaled).
+void Retire_fichier_travail(const QString& chemin) {
+    if (!platform::Efface_fichier(chemin))
+        Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + chemin + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+}
 
 }  // namespace
 
@@ -77,7 +88,7 @@ int Imprime_formules(const QStringList& formules, bool ligne_courante, const QSt
             ++ecrites;
     }
     if (comptees == 0 || ecrites == 0) {
-        QFile::remove(chemin);
+        Retire_fichier_travail(chemin);
         return 0;
     }
 
@@ -91,7 +102,7 @@ int Imprime_formules(const QStringList& formules, bool ligne_courante, const QSt
             chemin, QStringLiteral("DOC(") + usine.IMPRESSION_FORM_TYPE + QStringLiteral(")"),
             usine.IMPRESSION_FORM_ANALYSE, usine.IMPRESSION_FORM_PAYSAGE);
     // The work file holds the formulas only for the time of the print.
-    QFile::remove(chemin);
+    Retire_fichier_travail(chemin);
     return imprimees;
 }
 
@@ -133,7 +144,8 @@ bool Supprime_fichiers_formules(const QStringList& fichiers, const QString& doss
     for (const QString& ligne : fichiers) {
         const QString chemin = base + ligne.left(30).trimmed() + QStringLiteral(".") + extension;
         Ecrit_journal(QStringLiteral("Suppression du fichier ") + chemin);
-        if (!QFile::remove(chemin)) echecs << chemin;
+        // Gone already is not deleted by this command: named as a failure.
+        if (!QFileInfo::exists(chemin) || !platform::Efface_fichier(chemin)) echecs << chemin;
     }
     // A file already gone, or locked, is named; the others are deleted all the same.
     if (!echecs.isEmpty())

@@ -30,7 +30,8 @@ bool Force_formules(const QStringList& formules);
 
 // "Supprimer": deletes the selected formula files of `dossier` (name field + "." + `extension`),
 // after the two questions. True when the list must be refilled.
-bool Supprime_fichiers_formules(const QStringList& fichiers, const QString& dossier, const QString& extension);
+[[nodiscard]] bool Supprime_fichiers_formules(const QStringList& fichiers, const QString& dossier,
+                                              const QString& extension);
 
 // The label choice for the sales representatives: one row per line of "A envoyer", then one per
 // line of "Déjà envoyées": the row number from 1, the code, the name and the formula number.

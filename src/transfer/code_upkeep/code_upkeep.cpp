@@ -64,7 +64,13 @@ bool Execute_enregistrement(const std::vector<Instruction>& instructions) {
     }
     try {
         platform::Transaction transaction(*base);
-        for (const Instruction& i : instructions) foundation::Execute_requete(i.sql, i.valeurs, base);
+        // Each code goes on its row: a row no longer there undoes them all, and says so. What a
+        // delete removes, however many rows, is gone as wanted.
+        for (const Instruction& i : instructions) {
+            const long n = foundation::Execute_requete(i.sql, i.valeurs, base);
+            if (n < 1 && !i.sql.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive))
+                throw foundation::Erreur_lignes(i.sql, i.valeurs, n, 1);
+        }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
         platform::MsgBox(

@@ -84,7 +84,7 @@ std::optional<int> Enregistre_codes_formules(const std::vector<Ligne_code_formul
 // The detail window's save: the factory and management codes (each standing for the other when
 // empty), the info code, and the fourth code kept from the stored code. False after a message
 // (both codes empty, or what the base answered).
-bool Enregistre_codes_detail(const QString& numero, QString gestion, QString usine, const QString& info);
+[[nodiscard]] bool Enregistre_codes_detail(const QString& numero, QString gestion, QString usine, const QString& info);
 // The code the detail window writes: "F,G", then ",I" when the info is set, then the fourth code
 // kept.
 QString Code_detail(const QString& gestion, const QString& usine, const QString& info, const QString& quatrieme);

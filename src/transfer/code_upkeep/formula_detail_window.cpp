@@ -12,13 +12,16 @@
 #include "formula/formulation/versions.h"
 #include "formula/reader/formula_reader.h"
 #include "formula/rje/rje_file.h"
+#include "foundation/services/file_helpers.h"
 #include "foundation/services/printed_files.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/code_upkeep/code_upkeep.h"
 #include "transfer/code_upkeep/formula_detail.h"
@@ -278,14 +281,18 @@ void FRM_formule_detail::Imprimer_fiche() {
     if (origine == QStringLiteral("ORBEN")) {
         pret = formula::Ecrit_formule_rje(formule, fichier, false, TXT_spec->text().toInt(), formule.version_interne);
     } else {
-        pret = QFile::copy(factories::usine.CHEMIN_FICHIER_FORM + TXT_spec->text() + QStringLiteral(".RJE"), fichier);
+        pret = foundation::Copie_fichier(
+            factories::usine.CHEMIN_FICHIER_FORM + TXT_spec->text() + QStringLiteral(".RJE"), fichier, true);
         if (!pret)
             platform::MsgBox(QStringLiteral("Impossible de copier le fichier de la formule dans ") + fichier,
                              platform::Boutons::Ok, platform::Icone::Exclamation);
     }
     const foundation::Suivi_pdf pdf;
     if (pret) imprime_fiche_formule(fichier, this);
-    QFile::remove(fichier);
+    // The sheet's work copy is written whole again by the next print: one that stays is only in the
+    // way (journaled).
+    if (!platform::Efface_fichier(fichier))
+        foundation::Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + fichier);
     pdf.Annonce();
 }
 

@@ -9,6 +9,7 @@
 #include "formula/rje/rje_file.h"
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/command/transfer_command.h"
 
@@ -74,7 +75,14 @@ void FRM_choix_formules::Valider() {
         platform::MsgBox(QStringLiteral("Vous devez au moins choisir une formule !"));
         return;
     }
-    Reecrit_formules_choisies(chemin, choisies);
+    // A file that does not hold the choice would send other formulas: the transfer stops.
+    if (!Reecrit_formules_choisies(chemin, choisies)) {
+        platform::MsgBox(QStringLiteral("Le choix des formules n'a pas pu être enregistré dans ") + chemin +
+                             QStringLiteral(" : le transfert est abandonné !"),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        reject();
+        return;
+    }
     accept();
 }
 
@@ -82,14 +90,16 @@ void FRM_choix_formules::Abandon() {
     if (platform::MsgBox(QStringLiteral("Voulez vous vraiment abandonner ce transfert ?"), platform::Boutons::OuiNon,
                          platform::Icone::Question) != platform::Reponse::Oui)
         return;
-    QFile::remove(chemin);
+    // Abandoned, the file sends nothing whether it goes or not (the window's answer says so).
+    static_cast<void>(platform::Efface_fichier(chemin));
     reject();
 }
 
+// Only a choice made sends: the window closed otherwise (Escape too) stops the transfer, whose end
+// removes the file.
 bool Selection_dans_RJE(const QString& chemin, QWidget* parent) {
     FRM_choix_formules choix(chemin, parent);
-    choix.exec();
-    return QFile::exists(chemin);
+    return choix.exec() == QDialog::Accepted && QFile::exists(chemin);
 }
 
 FRM_etat_formules_usine::FRM_etat_formules_usine(QWidget* parent) : QDialog(parent) {

@@ -17,6 +17,7 @@
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -83,7 +84,8 @@ int Rassemble_orben(Commande_formules& c, const QString& fichier) {
     return ecrites;
 }
 
-// The gathering of a text origin: the number of files gathered.
+// The gathering of a text origin: the number of files gathered; -1 (said) when the work file could
+// not take one whole, so that no formula leaves cut.
 int Rassemble_texte(Commande_formules& c, const QString& fichier) {
     QString extension = c.format_texte;
     if (!c.nom_texte.isEmpty() && c.nom_texte.contains(QLatin1Char('.')))
@@ -100,16 +102,22 @@ int Rassemble_texte(Commande_formules& c, const QString& fichier) {
         const QString source =
             usine.CHEMIN_FICHIER_FORM + c.lignes_texte.value(int(i)).left(30).trimmed() + QLatin1Char('.') + extension;
         if (format == QLatin1String("RJE")) {
-            QFile entree(source);
-            QFile sortie(fichier);
-            if (!entree.open(QIODevice::ReadOnly) ||
-                !sortie.open(n == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
+            std::optional<QByteArray> contenu = platform::Lit_fichier_octets(source);
+            if (!contenu) {
                 Ecrit_journal(QStringLiteral("Impossible de reprendre le fichier ") + source);
                 continue;
             }
-            QByteArray contenu = entree.readAll();
-            if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
-            sortie.write(contenu);
+            if (!contenu->isEmpty() && !contenu->endsWith('\n')) *contenu += "\r\n";
+            const bool ecrit = n == 0 ? platform::Ecrit_fichier_octets(fichier, *contenu)
+                                      : platform::Ajoute_octets_entiers(fichier, *contenu);
+            if (!ecrit) {
+                formula::transfert_en_cours = false;
+                platform::MsgBox(QStringLiteral("Le fichier de travail ") + fichier +
+                                     QStringLiteral(" n'a pas pu être écrit (") + platform::Erreur_ecriture() +
+                                     QStringLiteral(") : aucune formule n'est envoyée !"),
+                                 platform::Boutons::Ok, platform::Icone::Exclamation);
+                return -1;
+            }
             ++n;
         } else if (format == QLatin1String("ALL")) {
             if (formula::Importe_fichier_formules(source, fichier, n > 0)) ++n;
@@ -169,11 +177,16 @@ void Transfert_formules(Commande_formules& c) {
         if (rassemblees < 0) return;
     } else if (usine.TYPE_ORIGINE == QLatin1String("TEXTE")) {
         rassemblees = Rassemble_texte(c, fichier);
+        if (rassemblees < 0) return;
     }
     formula::nb_elements_envoyes = int16_t(rassemblees);
+    // The work file is written again from its first formula by the next send: one that stays is
+    // only in the way (journaled).
     const auto fin = [&] {
         Avance(c, QString());
-        if (QFile::exists(fichier)) QFile::remove(fichier);
+        if (!platform::Efface_fichier(fichier))
+            Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + fichier + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
     };
     if (rassemblees == 0) {
         fin();
@@ -195,18 +208,27 @@ void Transfert_formules(Commande_formules& c) {
     // send failed stays in the list, to be sent again.
     if (usine.TYPE_ORIGINE == QLatin1String("TEXTE") && usine.SUPPRESSION_FORM_TEXTE_ORIGINE && bilan.livre) {
         const QString archives = usine.CHEMIN_FICHIER_FORM + QStringLiteral("ARCHIVES/");
-        QDir().mkpath(archives);
         QString extension = c.format_texte;
         if (!c.nom_texte.isEmpty() && c.nom_texte.contains(QLatin1Char('.')))
             extension = c.nom_texte.mid(c.nom_texte.indexOf(QLatin1Char('.')) + 1);
+        QStringList restes;
         for (size_t i = 0; i < c.selection_texte.size(); ++i) {
             if (!c.selection_texte[i]) continue;
             const QString nom = c.lignes_texte.value(int(i)).left(30).trimmed() + QLatin1Char('.') + extension;
-            QFile::remove(archives + nom);
             // The original goes only once its archived copy is there.
-            if (QFile::copy(usine.CHEMIN_FICHIER_FORM + nom, archives + nom))
-                QFile::remove(usine.CHEMIN_FICHIER_FORM + nom);
+            const auto contenu = platform::Lit_fichier_octets(usine.CHEMIN_FICHIER_FORM + nom);
+            if (!contenu || !platform::Cree_dossier(archives) ||
+                !platform::Remplace_fichier_octets(archives + nom, *contenu) ||
+                !platform::Efface_fichier(usine.CHEMIN_FICHIER_FORM + nom))
+                restes << nom;
         }
+        // Sent, but still in the list of files to send: the user knows why.
+        if (!restes.isEmpty())
+            platform::MsgBox(QStringLiteral("Les fichiers formules envoyés ") + restes.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" n'ont pas pu être archivés dans ") + archives +
+                                 QStringLiteral(" : ils restent dans ") + usine.CHEMIN_FICHIER_FORM +
+                                 QStringLiteral(" !"),
+                             platform::Boutons::Ok, platform::Icone::Exclamation);
         if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
     if (demande_etiquettes_formules) demande_etiquettes_formules(c);
@@ -221,18 +243,16 @@ bool Copie_fichier_mp(const QString& dossier) {
         return true;
     const QString nom = usine.NOM_FICHIER_MP_DEST.isEmpty() ? QStringLiteral("RM.TMP") : usine.NOM_FICHIER_MP_DEST;
     const QString cible = usine.CHEMIN_FICHIER_MP_DEST + nom;
-    QDir().mkpath(QFileInfo(cible).absolutePath());
-    const QString provisoire = cible + QStringLiteral(".part");
-    QFile::remove(provisoire);
     // The destination's file is replaced only by a complete copy.
-    if (QFile::copy(dossier + QStringLiteral("RM.TMP"), provisoire)) {
-        QFile::remove(cible);
-        if (QFile::rename(provisoire, cible)) return true;
-    }
-    QFile::remove(provisoire);
-    platform::MsgBox(
-        QStringLiteral("Impossible de copier le fichier des matières premières vers ") + cible + QStringLiteral(" !"),
-        platform::Boutons::Ok, platform::Icone::Exclamation);
+    const auto contenu = platform::Lit_fichier_octets(dossier + QStringLiteral("RM.TMP"));
+    if (contenu && platform::Cree_dossier(QFileInfo(cible).absolutePath()) &&
+        platform::Remplace_fichier_octets(cible, *contenu))
+        return true;
+    platform::MsgBox(QStringLiteral("Impossible de copier le fichier des matières premières vers ") + cible +
+                         QStringLiteral(" (") +
+                         (contenu ? platform::Erreur_ecriture() : QStringLiteral("le fichier ne peut être lu")) +
+                         QStringLiteral(") !"),
+                     platform::Boutons::Ok, platform::Icone::Exclamation);
     return false;
 }
 
@@ -278,14 +298,26 @@ QStringList Lignes_choix_formules() {
 }
 
 bool Reecrit_formules_choisies(const QString& chemin, const std::vector<int>& indices) {
-    QFile::remove(chemin);
+    // Written beside the file, which it replaces only once every chosen formula is in: a formula
+    // the file could not take is not left out without a word (its writer said so).
+    const QString provisoire = chemin + QStringLiteral(".CHOIX");
+    if (!platform::Efface_fichier(provisoire)) return false;
     bool ecrit = false;
     for (int i : indices) {
         if (i < 0 || size_t(i) >= formula::formules_lues.size()) continue;
         formula::Type_formule f = formula::formules_lues[size_t(i)];
-        ecrit = formula::Ecrit_formule_rje(f, chemin, true, 0, 0, true, false) || ecrit;
+        if (!formula::Ecrit_formule_rje(f, provisoire, true, 0, 0, true, false)) {
+            static_cast<void>(platform::Efface_fichier(provisoire));  // the failure is the answer
+            return false;
+        }
+        ecrit = true;
     }
-    return ecrit;
+    // Nothing chosen that the list holds: nothing is left to send.
+    if (!ecrit) {
+        static_cast<void>(platform::Efface_fichier(chemin));
+        return false;
+    }
+    return platform::Renomme_fichier(provisoire, chemin);
 }
 
 }  // namespace transfer

@@ -86,7 +86,8 @@ bool Copie_fichier_mp(const QString& dossier);
 QStringList Lignes_choix_formules();
 
 // Rewrites the RJE file with the formulas of formula::formules_lues at these indexes (from 0), in
-// that order. False when nothing could be written.
-bool Reecrit_formules_choisies(const QString& chemin, const std::vector<int>& indices);
+// that order, through a file renamed over it once whole. False when nothing could be written (the
+// file then holds none of them).
+[[nodiscard]] bool Reecrit_formules_choisies(const QString& chemin, const std::vector<int>& indices);
 
 }  // namespace transfer

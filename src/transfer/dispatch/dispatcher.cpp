@@ -165,8 +165,10 @@ Issue_etape Format_gestion(const QString& chemin_rje) {
     if (format.startsWith(QLatin1String("DOC("))) {
         const QString cible = dossier + usine.NOM_FICHIER_FORM_DEST;
         if (Cible_dossier(cible, usine.NOM_FICHIER_FORM_DEST, false)) return issue;
+        // A document not written is said by its writer, and delivers none of its formulas.
         Ecrit(issue, [&] {
-            formats::Ecrit_document_formules(chemin_rje, cible, format, false, true, formats::fichiers_joints);
+            static_cast<void>(
+                formats::Ecrit_document_formules(chemin_rje, cible, format, false, true, formats::fichiers_joints));
             formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
         });
         return issue;
@@ -250,8 +252,10 @@ Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
         else if (format == QLatin1String("TRUMELIS"))
             formats::Transfert_RJE_TRUMELIS(chemin_rje, cible);
         else if (format.startsWith(QLatin1String("DOC"))) {
-            formats::Ecrit_document_formules(chemin_rje, cible, format, formats::Est_site(30),
-                                             usine.IMPRESSION_FORM_ANALYSE, formats::fichiers_joints);
+            // Not written: said by its writer, and none of its formulas is delivered.
+            static_cast<void>(formats::Ecrit_document_formules(chemin_rje, cible, format, formats::Est_site(30),
+                                                               usine.IMPRESSION_FORM_ANALYSE,
+                                                               formats::fichiers_joints));
             formats::Nb_fichiers_joints = int16_t(formats::fichiers_joints.size());
         }
     });

@@ -10,6 +10,7 @@
 #include "platform/system/file_names.h"
 #include "platform/system/private_folder.h"
 #include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
 
 namespace transfer {
 
@@ -61,6 +62,18 @@ bool Porte_un_contenu(const QString& adresse, const QString& nom) {
     return QFileInfo(Dossier_contenu_attente(adresse, nom)).isDir();
 }
 
+namespace {
+
+// What a waiting file's step leaves of a list folder it gave up: removed, or journaled (the next
+// attempt of that name removes it first).
+void Abandonne(const QString& porte) {
+    if (!platform::Efface_dossier(porte))
+        Ecrit_journal(QStringLiteral("Dossier non supprimé : ") + porte + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
+}  // namespace
+
 bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
                         const QString& nom_attente) {
     const QString dossier = Dossier_pret(adresse);
@@ -79,8 +92,8 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
     const QString porte = Dossier_contenu_attente(adresse, nom);
     const QString porte_neuve = porte.chopped(1) + QStringLiteral(".nouveau/");
     const QString porte_ancienne = porte.chopped(1) + QStringLiteral(".ancien/");
-    QDir(porte_neuve).removeRecursively();
-    QDir(porte_ancienne).removeRecursively();
+    // What an earlier attempt left of both must go first, or nothing is changed.
+    if (!platform::Efface_dossier(porte_neuve) || !platform::Efface_dossier(porte_ancienne)) return echec();
     // Something else standing where its list goes: nothing is changed.
     const QFileInfo place(porte.chopped(1));
     if (place.exists() && !place.isDir()) return echec();
@@ -94,27 +107,28 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
                 platform::Remplace_fichier_octets(porte_neuve + platform::Nom_fichier_nettoye(nom_porte), octets_porte);
         }
         if (!garde) {
-            QDir(porte_neuve).removeRecursively();
+            Abandonne(porte_neuve);
             return echec();
         }
     }
     // Written through a temporary file renamed in place: a link standing under that name is
     // replaced, never written through.
     if (!platform::Remplace_fichier_octets(copie, *octets)) {
-        QDir(porte_neuve).removeRecursively();
+        Abandonne(porte_neuve);
         return echec();
     }
     const bool avait = QFileInfo(porte).isDir();
-    if (avait && !QDir().rename(porte.chopped(1), porte_ancienne.chopped(1))) {
-        QDir(porte_neuve).removeRecursively();
+    if (avait && !platform::Renomme_dossier(porte.chopped(1), porte_ancienne.chopped(1))) {
+        Abandonne(porte_neuve);
         return echec();
     }
-    if (!contenu.empty() && !QDir().rename(porte_neuve.chopped(1), porte.chopped(1))) {
-        if (avait) QDir().rename(porte_ancienne.chopped(1), porte.chopped(1));
-        QDir(porte_neuve).removeRecursively();
+    if (!contenu.empty() && !platform::Renomme_dossier(porte_neuve.chopped(1), porte.chopped(1))) {
+        if (avait && !platform::Renomme_dossier(porte_ancienne.chopped(1), porte.chopped(1)))
+            Ecrit_journal(QStringLiteral("Liste des étiquettes en attente non remise : ") + porte_ancienne);
+        Abandonne(porte_neuve);
         return echec();
     }
-    QDir(porte_ancienne).removeRecursively();
+    Abandonne(porte_ancienne);
     Ecrit_journal(QStringLiteral("Fichier mis en attente d'envoi FTP : ") + copie);
     return true;
 }
@@ -142,8 +156,17 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
         if (Envoi(chemin, adresse, nom)) {
             const QString porte = Dossier_contenu_attente(adresse, nom);
             if (parti) parti(nom, porte);
-            QFile::remove(chemin);
-            QDir(porte).removeRecursively();
+            // A file that stays would leave again with the next send, and its labels be counted
+            // again: the user is told.
+            if (!platform::Efface_fichier(chemin) || !platform::Efface_dossier(porte)) {
+                const QString texte =
+                    QStringLiteral("Le fichier en attente ") + chemin +
+                    QStringLiteral(" a été envoyé mais n'a pas pu être retiré de la file d'attente (") +
+                    platform::Erreur_ecriture() +
+                    QStringLiteral(") : retirez-le avant le prochain envoi, qui l'enverrait de nouveau !");
+                Ecrit_journal(texte);
+                platform::MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+            }
             envoyes << nom;
         }
     }
@@ -151,9 +174,8 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
 }
 
 bool Retire_fichier_en_attente(const QString& adresse, const QString& nom) {
-    if (!platform::Efface_fichier(Dossier_attente_ftp(adresse) + nom)) return false;
-    QDir(Dossier_contenu_attente(adresse, nom)).removeRecursively();
-    return true;
+    return platform::Efface_fichier(Dossier_attente_ftp(adresse) + nom) &&
+           platform::Efface_dossier(Dossier_contenu_attente(adresse, nom));
 }
 
 }  // namespace transfer

@@ -623,8 +623,7 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
         } else if (Genre_fichier(type)) {
             p.cadres.destination_usine = 1;
             const QString& dossier = usine.CHEMIN_FICHIER_FORM_DEST_USINE;
-            if (!Est_dossier(dossier)) Cree_repertoire(dossier);
-            if (!Est_dossier(dossier)) {
+            if (!Est_dossier(dossier) && !Cree_repertoire(dossier)) {
                 MsgBox(QStringLiteral("Attention, le répertoire ") + dossier +
                        QStringLiteral(" n'est plus accessible, impossible de continuer !"));
                 return Issue_ouverture::Arretee;
@@ -684,8 +683,7 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
                                           "poste de travail !"));
                     return Issue_ouverture::Fenetre_fermee;
                 }
-                if (!Est_dossier(dossier)) Cree_repertoire(dossier);
-                if (!Est_dossier(dossier)) {
+                if (!Est_dossier(dossier) && !Cree_repertoire(dossier)) {
                     MsgBox(
                         QStringLiteral("Le chemin ") + dossier +
                         QStringLiteral(" n'existe pas ou a été supprimé, contrôlez les paramètres usine ou votre poste "

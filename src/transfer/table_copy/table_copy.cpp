@@ -83,10 +83,10 @@ void Insere(const platform::Connexion_ptr& destination, const Table_copiee& tabl
         marques << marque;
         if (marque.contains(QLatin1Char('?'))) valeurs << v;
     }
-    foundation::Execute_requete(QStringLiteral("Insert into ") + table.nom + QLatin1Char('(') +
-                                    noms.join(QLatin1Char(',')) + QStringLiteral(") values (") +
-                                    marques.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                valeurs, destination);
+    foundation::Execute_requete_lignes(QStringLiteral("Insert into ") + table.nom + QLatin1Char('(') +
+                                           noms.join(QLatin1Char(',')) + QStringLiteral(") values (") +
+                                           marques.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                       valeurs, destination);
 }
 
 Bilan_table Copie_table(const platform::Connexion_ptr& source, const platform::Connexion_ptr& destination,
@@ -369,12 +369,14 @@ Bilan_correction Corrige_codes_orben_base(const platform::Connexion_ptr& destina
             }
         }
         for (const Correction& c : corrections) {
-            foundation::Execute_requete(
-                QStringLiteral("Update ") + t::form_suppl +
-                    QStringLiteral(" set CODE_ORBEN_BASE = ? where CODE_USINE = ? and CODE_GESCOM = ?"),
-                {foundation::Texte_lie(c.numero), QVariant(qint64(platform::Val(c.site))),
-                 foundation::Texte_lie(c.gescom)},
-                destination);
+            // A row no longer there is not a correction made.
+            if (foundation::Execute_requete(
+                    QStringLiteral("Update ") + t::form_suppl +
+                        QStringLiteral(" set CODE_ORBEN_BASE = ? where CODE_USINE = ? and CODE_GESCOM = ?"),
+                    {foundation::Texte_lie(c.numero), QVariant(qint64(platform::Val(c.site))),
+                     foundation::Texte_lie(c.gescom)},
+                    destination) < 1)
+                continue;
             ++bilan.corrigees;
             bilan.details << QStringLiteral("Usine ") + c.site + QStringLiteral(", ") + c.gescom.trimmed() +
                                  QStringLiteral(" : ") + (c.ancien.isEmpty() ? QStringLiteral("(vide)") : c.ancien) +

@@ -72,8 +72,8 @@ std::optional<long> Valide_versions_usine(const platform::Connexion_ptr& base,
         platform::Transaction transaction(*base);
         for (const Version_en_attente& v : versions) {
             const Instruction_validation i = Instruction_validation_usine(v, jour, mysql);
-            foundation::Execute_requete(i.sql, i.valeurs, base);
-            ++changees;
+            // A version no longer in the base is not counted as marked.
+            if (foundation::Execute_requete(i.sql, i.valeurs, base) > 0) ++changees;
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {

@@ -355,8 +355,8 @@ TEST_F(Commande, FichierDesMatieresCopieVersSaDestination) {
     u.CHEMIN_FICHIER_MP_DEST = QStringLiteral("/proc/pas-ici/");
     Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Copie_fichier_mp(foundation::REP_TEMP));
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Impossible de copier le fichier des matières premières vers /proc/pas-ici/RM.TMP !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Impossible de copier le fichier des matières premières vers "
+                                              "/proc/pas-ici/RM.TMP (le dossier n'existe pas) !"});
 }
 
 TEST_F(Commande, MatieresSansOrigineOuSansChoix) {
