@@ -268,7 +268,7 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
         if (lecture == Lecture_ligne_llb::Incomplete || lecture == Lecture_ligne_llb::Hors_limites) {
             if (texte_lu && Deselectionne_etiquette_transfert) Deselectionne_etiquette_transfert(code_produit);
             const bool copie = Dans_dossier_travail(chemin);
-            const bool supprime = copie && QFile::remove(chemin);
+            const bool supprime = copie && platform::Efface_fichier(chemin);
             Vide_etiquette_lue(lignes);
             Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" est mal formé : sa ligne ") +
                     QString::number(n + 1) +

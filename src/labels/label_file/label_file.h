@@ -148,6 +148,6 @@ QString Sans_pourcentage(const QString& texte);
 QStringList Lignes_marquees_sac(const QStringList& lignes);
 // Rewrites the file so; false after a message when it is missing or cannot be rewritten (it then
 // stays as it was).
-bool Marque_etiquette_sac(const QString& chemin);
+[[nodiscard]] bool Marque_etiquette_sac(const QString& chemin);
 
 }  // namespace labels

@@ -69,7 +69,7 @@ QString Refus_nom_masque(const QString& nom, bool nouveau, const factories::Masq
 // next free number, set in no_masque, and joins `masques`), its name set to `nom`. Texts without a
 // text and logos without a picture are dropped first. False after a message when the number cannot
 // be drawn or the database refuses a part (what was written stays, as each part is replaced whole).
-bool Enregistre_masque(int code_usine, int16_t& no_masque, const QString& nom);
+[[nodiscard]] bool Enregistre_masque(int code_usine, int16_t& no_masque, const QString& nom);
 
 // Removes an object of the mask being edited (the following ones move down one place).
 void Supprime_texte_masque(size_t indice);

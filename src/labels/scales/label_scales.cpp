@@ -90,10 +90,13 @@ Lecture Lit_colonne(const Table_echelles& t, const QString& colonne, const QStri
     }
 }
 
+// Writes the label's row; false when the statement failed (journaled) or wrote no row (the row is
+// no longer there): a date, scale or flag not stored is never taken for one stored.
 bool Execute(const QString& instruction, const QVariantList& valeurs, const platform::Connexion_ptr& base) {
     try {
-        foundation::Execute_requete(instruction, valeurs, Ouverte(base));
-        return true;
+        if (foundation::Execute_requete(instruction, valeurs, Ouverte(base)) > 0) return true;
+        Journalise_erreur(QStringLiteral("Aucune ligne écrite : ") + platform::Requete_lisible(instruction, valeurs));
+        return false;
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e.description);
         return false;

@@ -26,14 +26,16 @@ namespace labels {
 int16_t Renvoie_echelle_etiquette(int16_t usine, const QString& code, const QString& langue);
 // Stores the scale: a label without row gets one, at that scale and the colour "BLANCHE"; a label
 // with one has its scale changed, nothing else.
-bool Enregistre_echelle_etiquette(int16_t usine, const QString& code, const QString& langue, int16_t echelle);
+[[nodiscard]] bool Enregistre_echelle_etiquette(int16_t usine, const QString& code, const QString& langue,
+                                                int16_t echelle);
 
 // The label's colour name: "" when the statement failed, when the formulation schema has no row for
 // it or its row holds no colour; "0" when the own database has no row for it.
 QString Renvoie_couleur_etiquette(int16_t usine, const QString& code, const QString& langue);
 // Stores the colour: a label without row gets one, at scale 100 with that colour; a label with one
 // has its colour changed.
-bool Enregistre_couleur_etiquette(int16_t usine, const QString& code, const QString& langue, const QString& couleur);
+[[nodiscard]] bool Enregistre_couleur_etiquette(int16_t usine, const QString& code, const QString& langue,
+                                                const QString& couleur);
 
 // The name of the mask the label was last printed on: "" when it has no row, no mask number, or
 // no mask of that number in the current factory's masks.
@@ -41,7 +43,8 @@ QString Renvoie_masque_etiquette(int16_t usine, const QString& code, const QStri
 // Stores the mask by its number among the current factory's masks (0 for " AUCUN" or a name that
 // is no mask of the factory). Nothing is written when the stored name is already that one. A label
 // without row gets one, at scale 100, colour "BLANCHE".
-bool Enregistre_masque_etiquette(int16_t usine, const QString& code, const QString& langue, const QString& nom_masque);
+[[nodiscard]] bool Enregistre_masque_etiquette(int16_t usine, const QString& code, const QString& langue,
+                                               const QString& nom_masque);
 
 // The answers of Renvoie_date_envoi_etiquette that are not a send: no row (or the statement failed),
 // and a row without a send date, the first two days of the date scale (Date_zero, the day after).
@@ -53,8 +56,8 @@ QDateTime Renvoie_date_envoi_etiquette(int16_t usine, const QString& code, const
 // server's clock for the formulation schema (the workstation's when it cannot be read), the
 // workstation's for the own database. A label without row gets one, with its code, language, that
 // date and the colour given (none otherwise). False when nothing could be recorded.
-bool Enregistre_date_envoi_etiquette(int16_t usine, const QString& code, const QString& langue,
-                                     const QString& couleur = QString());
+[[nodiscard]] bool Enregistre_date_envoi_etiquette(int16_t usine, const QString& code, const QString& langue,
+                                                   const QString& couleur = QString());
 
 // Whether the label goes to the sales representatives (the formulation schema's flag, whatever the
 // label origin, on the label-origin connection). A mineral-order label (code beginning with "CM",
@@ -66,6 +69,6 @@ bool Verifie_envoi_commerciaux(const QString& code);
 // case), which never go to the representatives.
 bool Est_etiquette_commande_minerale(const QString& code);
 // Sets or clears the flag on every row (every language) of the label, on the same connection.
-bool Enregistre_envoi_commerciaux(const QString& code, bool envoi);
+[[nodiscard]] bool Enregistre_envoi_commerciaux(const QString& code, bool envoi);
 
 }  // namespace labels

@@ -45,7 +45,7 @@ QStringList Supprime_etiquettes(const Entrees_station& entrees, const QString& d
             !entree.fichier.isEmpty() && entree.fichier.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive);
         const QString chemin = fichier_etiquette ? d + entree.fichier : QString();
         if (chemin.isEmpty() || !QFileInfo(chemin).isFile() ||
-            !foundation::Copie_fichier(chemin, archives + entree.fichier, true) || !QFile::remove(chemin)) {
+            !foundation::Copie_fichier(chemin, archives + entree.fichier, true) || !platform::Efface_fichier(chemin)) {
             foundation::Ecrit_journal(QStringLiteral("Suppression impossible de l'étiquette ") + code);
             restees << code;
         }

@@ -24,7 +24,7 @@ QStringList Supprime_etiquettes(const Entrees_station& entrees, const QString& d
 
 // LST_etiq.txt of the work folder, the list one entry a line; false when it cannot be written.
 inline const QString nom_liste_etiquettes = QStringLiteral("LST_etiq.txt");
-bool Ecrit_liste_etiquettes(const QStringList& entrees, const QString& chemin);
+[[nodiscard]] bool Ecrit_liste_etiquettes(const QStringList& entrees, const QString& chemin);
 
 // Prints the list on the printer: its title with today's date, an empty line, then the entries in
 // Courier New 8, the document ended. False after a message when the printer failed.

@@ -153,9 +153,16 @@ int Imprime_entrees_station(const Impression_station& impression, const Suivi_im
         echelle_impression = impression.echelle / 100.0;
         // An entry of a stored label without a label code has no key to store anything under.
         if (seule && !entree.texte.startsWith(debut_oubli_code)) {
-            Enregistre_echelle_etiquette(int16_t(factories::CODE_USINE), code, langue, int16_t(impression.echelle));
-            Enregistre_masque_etiquette(int16_t(factories::CODE_USINE), code, langue, impression.masque);
-            foundation::Ecrit_journal(QStringLiteral("Caractéristiques d'impression de l'étiquette enregistrées !"));
+            // Remembered for the next print of the label; one not remembered is only journaled, the
+            // label printing all the same at what was chosen.
+            const bool echelle =
+                Enregistre_echelle_etiquette(int16_t(factories::CODE_USINE), code, langue, int16_t(impression.echelle));
+            const bool masque =
+                Enregistre_masque_etiquette(int16_t(factories::CODE_USINE), code, langue, impression.masque);
+            foundation::Ecrit_journal(
+                echelle && masque
+                    ? QStringLiteral("Caractéristiques d'impression de l'étiquette enregistrées !")
+                    : QStringLiteral("Caractéristiques d'impression de l'étiquette non enregistrées : ") + code);
         }
         Lignes_simplifiees lignes;
         if (!Lit_etiquette_station(entree, impression.source, echelle_impression, impression.suppl, false, lignes))

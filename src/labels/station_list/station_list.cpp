@@ -186,9 +186,8 @@ void Retire_etiquettes_minerales(std::vector<Fichier_etiquette>& fichiers, const
         const QString chemin = dossier + f.nom;
         if (QFileInfo(chemin).lastModified().date() >= limite) continue;
         const QString archives = dossier + dossier_archives_cm + QLatin1Char('/');
-        if (foundation::Cree_repertoire(archives) && foundation::Copie_fichier(chemin, archives + f.nom, true))
-            QFile::remove(chemin);
-        else
+        if (!foundation::Cree_repertoire(archives) || !foundation::Copie_fichier(chemin, archives + f.nom, true) ||
+            !platform::Efface_fichier(chemin))
             Ecrit_journal(QStringLiteral("Archivage impossible de ") + chemin);
     }
     std::erase_if(fichiers, [&](const Fichier_etiquette& f) { return retires.contains(f.code); });

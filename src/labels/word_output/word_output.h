@@ -28,6 +28,6 @@ void Ecrit_etiquette_word(Document_etiquettes& document, const Lignes_simplifiee
 // The whole RTF file of the document (Windows-1252 text, one line per entry).
 QStringList Lignes_document_rtf(const Document_etiquettes& document);
 // Writes it, replacing the file only once it is whole. False when it cannot be written.
-bool Ecrit_document_rtf(const QString& chemin, const Document_etiquettes& document);
+[[nodiscard]] bool Ecrit_document_rtf(const QString& chemin, const Document_etiquettes& document);
 
 }  // namespace labels
