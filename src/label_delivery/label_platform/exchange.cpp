@@ -358,7 +358,7 @@ QString Reponse_etrangere(const Reponse_plateforme& r, const QString& formule, c
 void Ecarte_reponse_etrangere(const QString& reponse, const QString& dossier, const QString& raison) {
     const QString rangee = dossier + QStringLiteral("refusee_") + QFileInfo(reponse).fileName();
     const bool deplacee = foundation::Cree_repertoire(dossier) && foundation::Copie_fichier(reponse, rangee, true) &&
-                          QFile::remove(reponse);
+                          platform::Efface_fichier(reponse);
     foundation::Ecrit_journal(QStringLiteral("Réponse ") + reponse + QStringLiteral(" refusée : ") + raison +
                               QStringLiteral(". Rien n'est enregistré, la demande reste en attente") +
                               (deplacee ? QStringLiteral(" ; la réponse est rangée sous ") + rangee : QString()) +
@@ -376,21 +376,26 @@ bool Existe_attente(const QString& site, const QString& code_etiquette, int32_t 
 }
 
 void Inscrit_attente(const Demande_en_attente& d) {
-    formula::Execute_formulation(
-        QStringLiteral("Insert into ") + Table_attente() +
-            QStringLiteral("(CODE_USINE,CODE_ORBEN_BASE,CODE_GESCOM_BASE,CODE_SUPPLEMENTATION,"
-                           "NOM_FORMULE_SUPPLEMENTEE,CODE_ETIQUETTE,MINERAL,CODE_COMMANDE,NO_LIGNE,DATE_DEMANDE,"
-                           "VERSION_ETIQUETTE) values(?,?,?,?,?,?,0,0,0,TO_DATE(?,'dd/mm/yyyy hh24:mi:ss'),?)"),
-        {formula::Site_lie(d.site), Texte_ou_nul(d.base), Texte_ou_nul(d.code_gestion_base),
-         Texte_ou_nul(d.supplementation), Texte_ou_nul(d.nom), d.code_etiquette,
-         platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), d.version_etiquette});
+    // Not noted, the request's answer is still read at the label's next request.
+    if (formula::Execute_formulation(
+            QStringLiteral("Insert into ") + Table_attente() +
+                QStringLiteral("(CODE_USINE,CODE_ORBEN_BASE,CODE_GESCOM_BASE,CODE_SUPPLEMENTATION,"
+                               "NOM_FORMULE_SUPPLEMENTEE,CODE_ETIQUETTE,MINERAL,CODE_COMMANDE,NO_LIGNE,DATE_DEMANDE,"
+                               "VERSION_ETIQUETTE) values(?,?,?,?,?,?,0,0,0,TO_DATE(?,'dd/mm/yyyy hh24:mi:ss'),?)"),
+            {formula::Site_lie(d.site), Texte_ou_nul(d.base), Texte_ou_nul(d.code_gestion_base),
+             Texte_ou_nul(d.supplementation), Texte_ou_nul(d.nom), d.code_etiquette,
+             platform::Maintenant().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), d.version_etiquette})
+            .value_or(0) != 1)
+        foundation::Ecrit_journal(QStringLiteral("Demande de l'étiquette ") + d.code_etiquette +
+                                  QStringLiteral(" non notée en attente"));
 }
 
 void Supprime_attente(const QString& site, const QString& code_etiquette, int32_t version_etiquette) {
-    formula::Execute_formulation(
+    // Gone either way, as wanted; a failure is journaled.
+    static_cast<void>(formula::Execute_formulation(
         QStringLiteral("Delete from ") + Table_attente() +
             QStringLiteral(" where Code_usine = ? and Code_etiquette = ? and Version_etiquette = ?"),
-        {formula::Site_lie(site), code_etiquette, version_etiquette});
+        {formula::Site_lie(site), code_etiquette, version_etiquette}));
 }
 
 }  // namespace label_delivery

@@ -101,7 +101,7 @@ QByteArray Document_demande_supplementee(const Demande_supplementee& d);
 
 // Writes the request document as the work copy (Chemin_demande_travail), replacing the previous
 // one whole. False after a message when it cannot be written.
-bool Ecrit_demande_travail(const QByteArray& document);
+[[nodiscard]] bool Ecrit_demande_travail(const QByteArray& document);
 
 enum class Depot {
     Plateforme,  // in the request folder, where the platform reads it
@@ -127,8 +127,8 @@ bool Attend_reponse(const QString& chemin, int secondes);
 // when a base name is empty or begins with "+" (its management code is unknown: nothing is
 // written), when the label has no line in the formulation system, or after the simplification's
 // message when a file cannot be written; the files before it stay written.
-bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool du_produit, QString code = {},
-                              QString nom = {}, const QString& codes_mineraux = {});
+[[nodiscard]] bool Ecrit_etiquette_calculee(int32_t numero, const QStringList& noms_base, bool du_produit,
+                                            QString code = {}, QString nom = {}, const QString& codes_mineraux = {});
 
 // ---------------------------------------------------------------------------------------------
 // An answer checked against its request. The answer file only carries the request's name: a

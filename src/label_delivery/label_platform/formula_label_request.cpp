@@ -13,6 +13,7 @@
 #include "foundation/startup/site_config.h"
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_answer.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/command/transfer_command.h"
 
@@ -52,9 +53,9 @@ bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, 
     // The label file first: an answer is set aside only once its label is written.
     const QString nom_base = formule + QLatin1Char('_') + QString::number(version);
     if (!Ecrit_etiquette_calculee(r.numero_etiquette, {nom_base}, false)) return false;
-    if (foundation::Cree_repertoire(anciennes) && foundation::Copie_fichier(reponse, anciennes + nom, true))
-        QFile::remove(reponse);
-    else
+    // An answer that stays is read again at the next request, which writes the same label again.
+    if (!foundation::Cree_repertoire(anciennes) || !foundation::Copie_fichier(reponse, anciennes + nom, true) ||
+        !platform::Efface_fichier(reponse))
         Ecrit_journal(QStringLiteral("La réponse ") + reponse + QStringLiteral(" ne peut être rangée dans ") +
                       anciennes);
     Supprime_attente(site, formule, version);

@@ -34,6 +34,13 @@
 namespace label_delivery {
 namespace {
 
+// A record of the label on the formulation side: one that wrote no row (its row is no longer there)
+// or did not run is journaled; the label's file is what the sending uses.
+void Journalise_si_non_ecrit(const std::optional<long>& lignes, const QString& quoi) {
+    if (lignes.value_or(0) < 1) foundation::Ecrit_journal(quoi + QStringLiteral(" non enregistré(e)"));
+}
+
+
 using factories::usine;
 using foundation::Ecrit_journal;
 using Etat = Reponse_plateforme::Etat;
@@ -205,9 +212,9 @@ QString Dossier_rangement(const QString& dossier_reponses) {
 void Range_reponse(const QString& reponse, const QString& dossier_reponses) {
     const QString mois = Dossier_rangement(dossier_reponses);
     const QString nom = QFileInfo(reponse).fileName();
-    if (foundation::Cree_repertoire(mois) && foundation::Copie_fichier(reponse, mois + nom, true))
-        QFile::remove(reponse);
-    else
+    // An answer that stays is read again at the next request, which writes the same label again.
+    if (!foundation::Cree_repertoire(mois) || !foundation::Copie_fichier(reponse, mois + nom, true) ||
+        !platform::Efface_fichier(reponse))
         Ecrit_journal(QStringLiteral("La réponse ") + reponse + QStringLiteral(" ne peut être rangée dans ") + mois);
 }
 
@@ -264,19 +271,27 @@ bool Consomme_etiquette(Demande_etiquette_supplementee& d, Contexte& c, const QS
     if (!Ecrit_etiquette_calculee(numero, noms, true, c.code_gestion_produit, d.nom_produit, QString::number(numero)))
         return false;
     if (!d.supplementation.isEmpty())
-        formula::suppl::Execute(
-            QStringLiteral("Update ") + factories::table_form_suppl +
-                QStringLiteral(" set Version_ORBEN = ?,Code_etiquette = ?,Version_ORBEN_etiq = ? where CODE_USINE = ? "
-                               "and CODE_ORBEN_BASE = ? and CODE_SUPPLEMENTATION = ? and NOM_FORMULE_SUPPLEMENTEE = ?"),
-            {c.version_interne, QString::number(numero), c.publication, formula::Site_lie(c.site), d.base,
-             d.supplementation, d.nom_produit});
+        Journalise_si_non_ecrit(
+            formula::suppl::Execute(
+                QStringLiteral("Update ") + factories::table_form_suppl +
+                    QStringLiteral(
+                        " set Version_ORBEN = ?,Code_etiquette = ?,Version_ORBEN_etiq = ? where CODE_USINE = "
+                        "? and CODE_ORBEN_BASE = ? and CODE_SUPPLEMENTATION = ? and "
+                        "NOM_FORMULE_SUPPLEMENTEE = ?"),
+                {c.version_interne, QString::number(numero), c.publication, formula::Site_lie(c.site), d.base,
+                 d.supplementation, d.nom_produit}),
+            QStringLiteral("Etiquette ") + QString::number(numero) + QStringLiteral(" de la formule supplémentée ") +
+                d.nom_produit);
     const QString lignes = QStringLiteral("UPDATE ") + formula::Table_orben(QStringLiteral("ST_LBL_LN")) +
                            QStringLiteral(" set TXT = ? where ST_LBL_NR = ? and LBL_SEC_TYPE_NR = ?");
     if (!d.nom_produit.isEmpty())
-        formula::Execute_formulation(lignes, {d.nom_produit, numero, formula::section_nom_produit});
+        Journalise_si_non_ecrit(
+            formula::Execute_formulation(lignes, {d.nom_produit, numero, formula::section_nom_produit}),
+            QStringLiteral("Nom de produit de l'étiquette ") + QString::number(numero));
     const QString fichier = noms.isEmpty() ? QString() : noms.last();
     if (!fichier.isEmpty() && fichier != QLatin1String("+"))
-        formula::Execute_formulation(lignes, {fichier, numero, formula::section_code_produit});
+        Journalise_si_non_ecrit(formula::Execute_formulation(lignes, {fichier, numero, formula::section_code_produit}),
+                                QStringLiteral("Code produit de l'étiquette ") + QString::number(numero));
     if (QFileInfo(reponse).isFile()) Range_reponse(reponse, c.dossiers.reponses);
     if (foundation::OraDatabaseQirGescom && foundation::OraDatabaseQirGescom->Ouverte())
         Sans_erreur([&] {
@@ -314,9 +329,11 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
     } else if (r.etat == Etat::Lue) {
         d.numero_etiquette = r.numero_etiquette;
         if (c.code_gestion_produit.startsWith(QLatin1String("CM")) && !factories::table_form_min.isEmpty())
-            formula::Execute_formulation(QStringLiteral("Update ") + factories::table_form_min +
-                                             QStringLiteral(" set CODE_ETIQUETTE = ? where CODE_GESCOM = ?"),
-                                         {d.numero_etiquette, c.code_gestion_produit});
+            Journalise_si_non_ecrit(
+                formula::Execute_formulation(QStringLiteral("Update ") + factories::table_form_min +
+                                                 QStringLiteral(" set CODE_ETIQUETTE = ? where CODE_GESCOM = ?"),
+                                             {d.numero_etiquette, c.code_gestion_produit}),
+                QStringLiteral("Etiquette de la formule minérale ") + c.code_gestion_produit);
         Supprime_attente(c.site, d.code_etiquette, d.version_etiquette);
         if (Erreur_etiquette_enregistree(d.code_etiquette))
             Sans_erreur([&] { foundation::Supprime_erreurs_commande_mineral(d.code_etiquette); });
@@ -404,7 +421,13 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
     if (!foundation::Cree_repertoire(archives) ||
         !foundation::Copie_fichier(Chemin_demande_travail(), archives + nom, true))
         Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + archives + nom);
-    QFile::remove(c.dossiers.reponses + nom);
+    // An earlier answer under this request's name would be taken for its own.
+    if (!platform::Efface_fichier(c.dossiers.reponses + nom)) {
+        Ecrit_journal(QStringLiteral("Ancienne réponse non supprimée : ") + c.dossiers.reponses + nom +
+                      QStringLiteral(" (") + platform::Erreur_ecriture() + QStringLiteral(") : demande non déposée"));
+        static_cast<void>(platform::Efface_fichier(Chemin_demande_travail()));  // journaled below if it stays
+        return Envoi::Non_livree;
+    }
 
     const QString trace =
         Nom_echange_supplementee(c.site, d.code_etiquette + QLatin1Char('_') +
@@ -412,7 +435,8 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
     const Depot depot = Depose_demande(c.dossiers.demandes, nom, trace);
     // The work copy goes once copied (deleted, not sent to the trash, which it would fill with one
     // file per request).
-    QFile::remove(Chemin_demande_travail());
+    if (!platform::Efface_fichier(Chemin_demande_travail()))
+        Ecrit_journal(QStringLiteral("Copie de travail non supprimée : ") + Chemin_demande_travail());
     if (depot != Depot::Plateforme) return Envoi::Non_livree;
     Attend_reponse(c.dossiers.reponses + nom, c.attente);
     return Envoi::Envoyee;
@@ -608,10 +632,12 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
                                      c.code_gestion_produit, d.nom_produit, QString::number(d.numero_etiquette));
         QString sans_plus = d.code_etiquette;
         sans_plus.remove(QLatin1Char('+'));
-        formula::Execute_formulation(QStringLiteral("Delete from ") + foundation::tables_maker::etiq_suppl_attente +
-                                         QStringLiteral(" where Code_usine = ? and (Code_etiquette = ? or "
-                                                        "Code_etiquette = ?) and Version_etiquette = 0"),
-                                     {formula::Site_lie(c.site), d.code_etiquette, sans_plus});
+        // Gone either way, as wanted; a failure is journaled.
+        static_cast<void>(
+            formula::Execute_formulation(QStringLiteral("Delete from ") + foundation::tables_maker::etiq_suppl_attente +
+                                             QStringLiteral(" where Code_usine = ? and (Code_etiquette = ? or "
+                                                            "Code_etiquette = ?) and Version_etiquette = 0"),
+                                         {formula::Site_lie(c.site), d.code_etiquette, sans_plus}));
         return ecrite;
     }
     if (issue == Issue::Etrangere) return false;

@@ -9,8 +9,10 @@
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/startup/journal.h"
+#include "label_delivery/sending/label_destination.h"
 #include "labels/scales/label_scales.h"
 #include "platform/database/transaction.h"
+#include "platform/text/textfile.h"
 
 namespace label_delivery {
 
@@ -26,11 +28,13 @@ bool Sites_additifs(const QString& site) {
     return s == QLatin1String("18") || s == QLatin1String("606");
 }
 
-// A label file kept beside itself as <file>.err.
-void Garde_en_erreur(const QString& chemin) {
+// A label file kept beside itself as <file>.err; false (journaled) when it could not be.
+bool Garde_en_erreur(const QString& chemin) {
     const QString erreur = chemin + QStringLiteral(".err");
-    QFile::remove(erreur);
-    if (!QFile::copy(chemin, erreur)) Ecrit_journal(QStringLiteral("Copie impossible vers ") + erreur);
+    const auto contenu = platform::Lit_fichier_octets(chemin);
+    if (contenu && platform::Remplace_fichier_octets(erreur, *contenu)) return true;
+    Ecrit_journal(QStringLiteral("Copie impossible vers ") + erreur);
+    return false;
 }
 
 // Reads each label of the file in turn, from a running line offset, until a read gives no line;
@@ -72,8 +76,9 @@ Bilan_tables Envoi_fichiers(
         bool en_erreur = false;
         Pour_chaque_etiquette(chemin,
                               [&](const Lignes_simplifiees& lignes) { return ecrit(nom, lignes, en_erreur, bilan); });
-        if (en_erreur && QFileInfo::exists(chemin)) Garde_en_erreur(chemin);
-        QFile::remove(chemin);
+        // A label refused leaves the sending's files only once kept as .err: otherwise it stays as it is.
+        if (en_erreur && QFileInfo::exists(chemin) && !Garde_en_erreur(chemin)) continue;
+        Retire_fichier_etiquette(dossier, nom);
     }
     return bilan;
 }
@@ -192,7 +197,14 @@ std::vector<Instruction_sql> Instructions_nutriciel(const Lignes_simplifiees& li
 
 void Ecrit_instructions(const platform::Connexion_ptr& base, const std::vector<Instruction_sql>& instructions) {
     platform::Transaction transaction(*base);
-    for (const Instruction_sql& i : instructions) foundation::Execute_requete(i.sql, i.valeurs, base);
+    // The label's earlier rows go, whatever they were; each of its rows is written, or the label is
+    // refused whole (the transaction undoes it).
+    for (const Instruction_sql& i : instructions) {
+        if (i.sql.startsWith(QLatin1String("delete"), Qt::CaseInsensitive))
+            foundation::Execute_requete_sans_compte(i.sql, i.valeurs, base);
+        else
+            foundation::Execute_requete_lignes(i.sql, i.valeurs, base);
+    }
     transaction.Valide();
 }
 
@@ -279,12 +291,12 @@ QString Message_echecs_tables(const Bilan_tables& bilan) {
 // Stand-ins.
 
 void Cree_tables_import_etiquettes(platform::Connexion& base) {
-    base.Execute(QStringLiteral(
+    base.Execute_sans_compte(QStringLiteral(
         "CREATE TABLE IMPORT_ETIQ_ENT (IETIE_CODE VARCHAR(30) NOT NULL, IETIE_CUSI VARCHAR(10) NOT NULL, "
         "IETIE_IND INTEGER NOT NULL, IETIE_LIB VARCHAR(80), IETIE_NB_LIGNES INTEGER, IETIE_SOCIETE VARCHAR(10), "
         "IETIE_SUPPL VARCHAR(1), IETIE_FRM VARCHAR(20), IETIE_VENR INTEGER, IETIE_IND_REV INTEGER, "
         "IETIE_ETAT INTEGER, IETIE_CODE_BASE VARCHAR(20), PRIMARY KEY (IETIE_CODE, IETIE_CUSI, IETIE_IND))"));
-    base.Execute(QStringLiteral(
+    base.Execute_sans_compte(QStringLiteral(
         "CREATE TABLE IMPORT_ETIQUETTE (IETIQ_CODE VARCHAR(30) NOT NULL, IETIQ_CUSI VARCHAR(10) NOT NULL, "
         "IETIQ_GCOM VARCHAR(20), IETIQ_IND INTEGER NOT NULL, IETIQ_LIGNE INTEGER NOT NULL, IETIQ_TEXTE VARCHAR(1000), "
         "IETIQ_POLICE VARCHAR(40), IETIQ_TAILLE DOUBLE PRECISION, IETIQ_STRIKEOUT INTEGER, IETIQ_GRAS INTEGER, "
@@ -294,7 +306,7 @@ void Cree_tables_import_etiquettes(platform::Connexion& base) {
 }
 
 void Cree_table_impetiq(platform::Connexion& base) {
-    base.Execute(
+    base.Execute_sans_compte(
         QStringLiteral("CREATE TABLE movane.impetiq (CD_FORM VARCHAR(20) NOT NULL, CD_VER VARCHAR(8) NOT NULL, "
                        "NO_LIGNE INTEGER NOT NULL, LB_LIGNE VARCHAR(1000), PRIMARY KEY (CD_FORM, CD_VER, NO_LIGNE))"));
 }

@@ -224,9 +224,10 @@ void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
         return;
     }
     Ecrit_journal(QStringLiteral("il faut envoyer l'étiquette ") + code);
+    // A document that cannot be written is said by its writer; the label itself has gone.
     try {
         if (foundation::configuration_site.WORD_PRESENT) {
-            Ecrit_document_word_commerciaux(lignes);
+            static_cast<void>(Ecrit_document_word_commerciaux(lignes));
             return;
         }
         if (foundation::configuration_site.IMPRESSION_PDF)
@@ -234,8 +235,8 @@ void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
         QStringList textes;
         for (const auto& l : lignes)
             textes << labels::Renvoie_texte_ligne_etiquette(l.texte, false, labels::Forme_document::Texte);
-        Ecrit_document_rtf_commerciaux(lignes, textes,
-                                       Route_document_rtf(formula::Renvoie_sequence_produit(lignes.front()), code));
+        static_cast<void>(Ecrit_document_rtf_commerciaux(
+            lignes, textes, Route_document_rtf(formula::Renvoie_sequence_produit(lignes.front()), code)));
     } catch (const platform::Erreur_base& e) {
         // The label itself has gone: only its document is missing.
         Ecrit_journal(QStringLiteral("Document des commerciaux de l'étiquette ") + code +

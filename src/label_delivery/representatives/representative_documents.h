@@ -48,14 +48,14 @@ Route_document Route_document_rtf(const QString& sequence, const QString& code_p
 // Writes the document at the route's path (its folder must exist) and mails it to each address
 // ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
 // written: nothing is mailed then.
-bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
-                                    const Route_document& route, double facteur = 1);
+[[nodiscard]] bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
+                                                  const Route_document& route, double facteur = 1);
 
 // The document as a word processor's: the label typed by the labels' document writer into
 // <folder of the sequence><code>.doc, then mailed as above. Only a label with a product sequence
 // whose folder is known gets one (no " TOUS" fallback); the site's model MODELE_LLB.DOC must be in
 // the model folder. False after a message when the model is missing or the file cannot be written.
-bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes);
+[[nodiscard]] bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes);
 
 // What every branch of the label sending does once a label has reached its destination: when the
 // factory sends documents to its representatives (ENVOI_AUTO_FICHIER_DOC) and the label is flagged

@@ -53,7 +53,8 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
                           QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
         if (r.reussie || r.version_sac || !sac) continue;
         const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
-        if (QFile::exists(fichier)) labels::Marque_etiquette_sac(fichier);
+        // Not marked (said by the marking): it leaves as a bulk label, which the user was told.
+        if (QFile::exists(fichier)) static_cast<void>(labels::Marque_etiquette_sac(fichier));
     }
 }
 
