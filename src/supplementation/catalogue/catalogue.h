@@ -49,7 +49,7 @@ Supplementation_catalogue Decoupe_ligne_catalogue(const QString& ligne);
 // Deletes a supplementation of the site (its composition, its species and its row) unless a
 // supplemented formula uses it, which is refused with the number of those formulas. Shows what
 // stops it; True when it was deleted.
-bool Supprime_supplementation(const QString& code);
+[[nodiscard]] bool Supprime_supplementation(const QString& code);
 
 // --- Species -------------------------------------------------------------------------------------
 

@@ -33,7 +33,7 @@ struct Especes_supplementation {
 };
 // Replaces the species rows of each supplementation given, all in one transaction; shows what the
 // base answered when it refused. True when everything was written.
-bool Enregistre_especes(const std::vector<Especes_supplementation>& lignes);
+[[nodiscard]] bool Enregistre_especes(const std::vector<Especes_supplementation>& lignes);
 
 // The mark of a species grid's cell: "X" or nothing (turned over by foundation's Bascule_marque
 // and Bascule_marques, grid.h).

@@ -79,6 +79,6 @@ QString Refus_supplementation(const Supplementation_saisie& s);
 // supplementation saves its row only. Code and name are taken as they are given (the window
 // trims them and puts them in capitals). Shows the refusal, or what the base answered; True when
 // everything was written.
-bool Enregistre_supplementation(const Supplementation_saisie& s);
+[[nodiscard]] bool Enregistre_supplementation(const Supplementation_saisie& s);
 
 }  // namespace supplementation

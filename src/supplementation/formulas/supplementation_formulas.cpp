@@ -110,10 +110,12 @@ int Enregistre_activations(const QString& code, const std::vector<Formule_de_sup
     QString refus;
     for (const Formule_de_supplementation& f : changees) {
         try {
-            foundation::Execute_requete(QStringLiteral("Update ") + table_form_suppl +
-                                            QStringLiteral(" set ACTIVE = ? where CODE_USINE = ? and CODE_GESCOM = ?"),
-                                        {f.active ? 1 : 0, Site_lie(), Texte_lie(f.code_gestion)},
-                                        foundation::OraDatabaseOrig);
+            // The formula's row, no longer there, is a refusal as a failing statement is.
+            const QString sql = QStringLiteral("Update ") + table_form_suppl +
+                                QStringLiteral(" set ACTIVE = ? where CODE_USINE = ? and CODE_GESCOM = ?");
+            const QVariantList valeurs{f.active ? 1 : 0, Site_lie(), Texte_lie(f.code_gestion)};
+            if (const long n = foundation::Execute_requete(sql, valeurs, foundation::OraDatabaseOrig); n < 1)
+                throw foundation::Erreur_lignes(sql, valeurs, n, 1);
         } catch (const platform::Erreur_base& e) {
             foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
                                       e.description);

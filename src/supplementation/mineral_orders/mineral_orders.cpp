@@ -198,17 +198,21 @@ Issue_recreation Recree_association(const Commande_minerale& c, const QDate& auj
     std::optional<platform::Transaction> suppression;
     try {
         platform::Transaction remise(*commandes);
-        foundation::Execute_requete(
+        // The order line itself, or nothing is changed; then it and its mineral lines (at least
+        // itself) go back to be processed.
+        foundation::Execute_requete_lignes(
             QStringLiteral("Update TRF_CMD set ART = ?,FRM = ?,COD_ART_USI = ?,ART_LIB = ?,QTE_CDE = ? where CDE = ? "
                            "and CDL = ?"),
             {Texte_lie(code_gestion), Texte_lie(code_usine), Texte_lie(code_usine), Texte_lie(nom), quantite, cle[0],
              cle[1]},
             commandes);
-        foundation::Execute_requete(
-            QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 0 where CDE = ? and (CDL = ? or CDL_MEL = ?)"),
-            {cle[0], cle[1], cle[1]}, commandes);
+        const QString remises =
+            QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 0 where CDE = ? and (CDL = ? or CDL_MEL = ?)");
+        if (const long n = foundation::Execute_requete(remises, {cle[0], cle[1], cle[1]}, commandes); n < 1)
+            throw foundation::Erreur_lignes(remises, {cle[0], cle[1], cle[1]}, n, 1);
         if (formulation != commandes) suppression.emplace(*formulation);
-        foundation::Execute_requete(
+        // The mineral formula of the line, whatever is left of it.
+        foundation::Execute_requete_sans_compte(
             QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_COMMANDE = ? and NO_LIGNE = ?"), cle,
             formulation);
         remise.Valide();

@@ -189,11 +189,16 @@ Issue_correction Corrige_codes_formule(const QString& commande, const QString& l
         if (!base)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("la base des commandes ne peut être ouverte"));
-        foundation::Execute_requete(
-            QStringLiteral("Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ?"),
-            {Texte_lie(frm.trimmed()), Texte_lie(cod_art_usi.trimmed()), Texte_lie(commande.trimmed()),
-             ligne.trimmed().toLongLong()},
-            base);
+        const QVariantList cle{Texte_lie(commande.trimmed()), ligne.trimmed().toLongLong()};
+        const QString sql = QStringLiteral("Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ?");
+        const QVariantList valeurs = QVariantList{Texte_lie(frm.trimmed()), Texte_lie(cod_art_usi.trimmed())} + cle;
+        // None written: the line no longer there, or (MariaDB, MySQL) written again as it was.
+        if (foundation::Execute_requete(sql, valeurs, base) < 1) {
+            platform::Resultat_ptr r;
+            foundation::Execute_requete(QStringLiteral("Select CDE from TRF_CMD where CDE = ? and CDL = ?"), cle, base,
+                                        &r);
+            if (!r || r->Fin()) throw foundation::Erreur_lignes(sql, valeurs, 0, 1);
+        }
     } catch (const platform::Erreur_base& e) {
         Signale_echec(QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : ") + e.description);
         return Issue_correction::Echec;

@@ -34,9 +34,13 @@ std::optional<QString> Verifie_calculs_suppl(Saisie_calculs_suppl& s) {
             platform::Avec_separateur_final(platform::Chemin_sans_casse(chemin, QStringLiteral("IN"))) +
             QStringLiteral("TOTO.TXT");
         const bool ecrit = platform::Ecrit_fichier_windows(temoin, {QStringLiteral("Test")});
-        QFile::remove(temoin);
         if (!ecrit)
             return QStringLiteral("Le dossier TAVLIN n'est pas accessible en écriture, impossible de l'accepter !");
+        if (!platform::Efface_fichier(temoin))
+            return QStringLiteral("Le fichier de test ") + temoin +
+                   QStringLiteral(
+                       " n'a pas pu être supprimé du dossier TAVLIN (la plateforme le lirait), impossible "
+                       "de l'accepter !");
         s.chemin_tavlin = chemin;
     }
     for (QString* t : {&s.dsn, &s.base, &s.uid, &s.pwd, &s.code_site_orig, &s.code_site_dest}) *t = Code_normalise(*t);
