@@ -151,8 +151,10 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
+        // The batch's earlier components, whatever they were.
         if (remplace)
-            foundation::Execute_requete(QStringLiteral("Delete from ") + composants_table + du_lot, cle_lot, base);
+            foundation::Execute_requete_sans_compte(QStringLiteral("Delete from ") + composants_table + du_lot, cle_lot,
+                                                    base);
         const QString du_composant = QStringLiteral(
             " where ECOMP_SOCIETE = ? and ECOMP_CUSI = ? and ECOMP_NLOT = ? and ECOMP_NMEL = ? "
             "and ECOMP_CMP = ?");
@@ -164,14 +166,14 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
                                         cle, base, &r);
             if (r && !r->Fin()) {
                 r.reset();
-                foundation::Execute_requete(QStringLiteral("Update ") + composants_table +
-                                                QStringLiteral(" set ECOMP_REEL = ECOMP_REEL + ?, ECOMP_THEO = "
-                                                               "ECOMP_THEO + ?") +
-                                                du_composant,
-                                            QVariantList{c.kilos, c.kilos} + cle, base);
+                foundation::Execute_requete_lignes(QStringLiteral("Update ") + composants_table +
+                                                       QStringLiteral(" set ECOMP_REEL = ECOMP_REEL + ?, ECOMP_THEO = "
+                                                                      "ECOMP_THEO + ?") +
+                                                       du_composant,
+                                                   QVariantList{c.kilos, c.kilos} + cle, base);
             } else {
                 r.reset();
-                foundation::Execute_requete(
+                foundation::Execute_requete_lignes(
                     QStringLiteral("insert into ") + composants_table +
                         QStringLiteral(" (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,ECOMP_CMP,ECOMP_THEO,"
                                        "ECOMP_REEL,ECOMP_FLG) values (?,?,?,?,?,?,?,-1)"),
@@ -206,9 +208,11 @@ void Maj_date_derniere_recup() {
     }
     usine.DATE_DERNIERE_RECUP = QDateTime(derniere, QTime(0, 0));
     try {
-        foundation::Execute_base_usines(
-            QStringLiteral("Update USINES set DATE_DERNIERE_RECUP = ? where CODE_USINE = ?"),
-            {usine.DATE_DERNIERE_RECUP, factories::CODE_USINE});
+        const QString sql = QStringLiteral("Update USINES set DATE_DERNIERE_RECUP = ? where CODE_USINE = ?");
+        const QVariantList valeurs{usine.DATE_DERNIERE_RECUP, factories::CODE_USINE};
+        // The open factory's own row: none counted is the day it held already (MariaDB and MySQL
+        // count the rows changed).
+        static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
     }

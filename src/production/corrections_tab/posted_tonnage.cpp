@@ -257,7 +257,8 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
     bool validation_demandee = false;
     try {
         platform::Transaction transaction(*foundation::OraDatabaseOrig);
-        foundation::Execute_requete(
+        // Every tonnage of those days, however many.
+        foundation::Execute_requete_sans_compte(
             QStringLiteral("Delete from ") + formula::Table_orben(QStringLiteral("ST_PFO_TON")) +
                 QStringLiteral(" where SY_NR = ? and DT >= ") + foundation::Formate_to_date(du) +
                 QStringLiteral(" and DT < ") + foundation::Formate_to_date(au.addDays(1)),

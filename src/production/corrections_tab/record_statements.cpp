@@ -30,9 +30,11 @@ QVariant Garde(const std::optional<QString>& garde, const QString& defaut) {
 
 void Supprime_composants_site(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
                               int32_t melange) {
-    foundation::Execute_requete(QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
-                                    QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_CUSI = ? and ECOMP_NMEL = ?"),
-                                {Texte_lie(lot), Texte_lie(site), melange}, base);
+    // The batch's components, however many.
+    foundation::Execute_requete_sans_compte(
+        QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
+            QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_CUSI = ? and ECOMP_NMEL = ?"),
+        {Texte_lie(lot), Texte_lie(site), melange}, base);
 }
 
 // Kilograms to the gram.
@@ -165,7 +167,8 @@ long Supprime_enregistrement_lu(const platform::Connexion_ptr& base, const Cle_e
 
 void Deplace_composants(const platform::Connexion_ptr& base, const Cle_enregistrement& de,
                         const Cle_enregistrement& vers) {
-    foundation::Execute_requete(
+    // The batch's components follow it, however many it has.
+    foundation::Execute_requete_sans_compte(
         QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
             QStringLiteral(" set ECOMP_NLOT = ?, ECOMP_NMEL = ? where ECOMP_CUSI = ? and "
                            "ECOMP_NLOT = ? and ECOMP_NMEL = ?"),
@@ -175,7 +178,7 @@ void Deplace_composants(const platform::Connexion_ptr& base, const Cle_enregistr
 void Insere_enregistrement(const platform::Connexion_ptr& base, const Enregistrement& e) {
     // The name is cut to its column before it is bound: no text of the user's reaches the statement.
     const QVariant valeur_libelle = Valeur_libelle(e.libelle);
-    foundation::Execute_requete(
+    foundation::Execute_requete_lignes(
         QStringLiteral("Insert into ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
             QStringLiteral("(EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,"
                            "EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,EFAB_SOCIETE) values (?,?,?,") +
@@ -196,7 +199,7 @@ void Supprime_composants(const platform::Connexion_ptr& base, const QString& sit
         sql += QStringLiteral(" and ECOMP_NMEL = ?");
         valeurs << *melange;
     }
-    foundation::Execute_requete(sql, valeurs, base);
+    foundation::Execute_requete_sans_compte(sql, valeurs, base);
 }
 
 long Fixe_drapeau(const platform::Connexion_ptr& base, const QString& site, const QString& lot,

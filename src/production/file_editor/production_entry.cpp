@@ -245,8 +245,8 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
     if (!Accepte_reecriture_fichier(chemin, platform::Lit_lignes_windows(chemin).value_or(QStringList()), lignes))
         return false;
     const QString affiche = QDir::toNativeSeparators(chemin);
-    const bool ecrit = lignes.isEmpty() ? (!QFile::exists(chemin) || QFile::remove(chemin))
-                                        : platform::Ecrit_fichier_windows(chemin, lignes);
+    const bool ecrit =
+        lignes.isEmpty() ? platform::Efface_fichier(chemin) : platform::Ecrit_fichier_windows(chemin, lignes);
     if (!ecrit) {
         platform::MsgBox(QStringLiteral("Impossible d'enregistrer le fichier ") + affiche + QStringLiteral(" !"));
         return false;

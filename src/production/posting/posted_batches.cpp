@@ -71,8 +71,8 @@ Registre_lots::Registre_lots() : base(Base_propre()) {
     if (foundation::Existe_table_base_usines(table)) return;
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
     const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
-    base.Execute(foundation::Creation_table(schema, dialecte));
-    base.Execute(foundation::Creation_cle(schema.nom, schema.cle));
+    base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));
+    base.Execute_sans_compte(foundation::Creation_cle(schema.nom, schema.cle));
 }
 
 std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
@@ -101,25 +101,31 @@ QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remp
         const size_t fin = std::min(lots.size(), debut + par_instruction);
         QVariantList valeurs;
         for (size_t k = debut; k < fin; ++k) {
-            if (remplace) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(lots[k]));
+            // What an earlier run noted of the batch, if anything.
+            if (remplace) base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(lots[k]));
             valeurs << Valeurs(lots[k]) << groupe;
         }
         if (fin - debut != par_instruction || sql.isEmpty()) {
             sql = insertion + ligne;
             for (size_t k = debut + 1; k < fin; ++k) sql += QLatin1Char(',') + ligne;
         }
-        base.Execute(sql, valeurs);
+        foundation::Verifie_lignes(base.Execute(sql, valeurs), long(fin - debut), sql, valeurs);
     }
-    base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set DATE_INTEGRATION = ? where GROUPE = ?"),
-                 {maintenant, groupe});
+    const QString date =
+        QStringLiteral("Update ") + table + QStringLiteral(" set DATE_INTEGRATION = ? where GROUPE = ?");
+    foundation::Verifie_lignes(base.Execute(date, {maintenant, groupe}), long(lots.size()), date, {maintenant, groupe});
     transaction.Valide();
     return groupe;
 }
 
 void Registre_lots::Note_integres(const QString& groupe, const std::vector<Cle_lot>& refuses) {
     platform::Transaction transaction(base);
-    for (const Cle_lot& c : refuses) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
-    base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'I' where GROUPE = ?"), {groupe});
+    // The refused batches are forgotten, whatever is left of their records; the others of the group
+    // are posted, however many there are (none when all were refused).
+    for (const Cle_lot& c : refuses)
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+    base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'I' where GROUPE = ?"),
+                             {groupe});
     transaction.Valide();
 }
 
@@ -127,11 +133,16 @@ void Registre_lots::Efface_marques(const QString& groupe, const std::vector<Cle_
                                    const std::vector<Cle_lot>& autres) {
     platform::Transaction transaction(base);
     // The batches left to flag leave the group, whose records then go at once.
+    // A batch without a record (none was noted for it) has none to take out of the group.
     for (const Cle_lot& c : non_marques)
-        base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set GROUPE = '-'") + du_lot, Valeurs(c));
+        base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set GROUPE = '-'") + du_lot,
+                                 Valeurs(c));
+    // Whatever records are left of the group and of the other batches go.
     if (!groupe.isEmpty())
-        base.Execute(QStringLiteral("Delete from ") + table + QStringLiteral(" where GROUPE = ?"), {groupe});
-    for (const Cle_lot& c : autres) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + QStringLiteral(" where GROUPE = ?"),
+                                 {groupe});
+    for (const Cle_lot& c : autres)
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
     transaction.Valide();
 }
 
@@ -139,16 +150,18 @@ void Registre_lots::Change_etat(const std::vector<Cle_lot>& lots, Etat_lot etat)
     if (lots.empty()) return;
     const QString valeur = etat == Etat_lot::Integre ? QStringLiteral("I") : QStringLiteral("E");
     platform::Transaction transaction(base);
+    // A batch without a record (posted before batches were remembered) has no state to change.
     for (const Cle_lot& c : lots)
-        base.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = ?") + du_lot,
-                     QVariantList{valeur} + Valeurs(c));
+        base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = ?") + du_lot,
+                                 QVariantList{valeur} + Valeurs(c));
     transaction.Valide();
 }
 
 void Registre_lots::Oublie(const std::vector<Cle_lot>& lots) {
     if (lots.empty()) return;
     platform::Transaction transaction(base);
-    for (const Cle_lot& c : lots) base.Execute(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+    // Forgotten, whatever is left of each record.
+    for (const Cle_lot& c : lots) base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
     transaction.Valide();
 }
 

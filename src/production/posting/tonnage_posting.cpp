@@ -193,7 +193,8 @@ bool Integre_tonnage(const Tonnage_a_integrer& t, QString& erreur, const QString
     }
     const Instruction_liee i = Bloc_tonnage(t, date_saisie);
     try {
-        foundation::Execute_requete(i.sql, i.valeurs, foundation::OraDatabaseOrig);
+        // A block calling the formulation system's posting function: it counts no row, a refusal throws.
+        foundation::Execute_requete_sans_compte(i.sql, i.valeurs, foundation::OraDatabaseOrig);
         return true;
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Erreur requète !!!"));
@@ -757,7 +758,8 @@ void Envoi::Integre_groupe() {
                 const Ligne_tonnage& l = lignes[i];
                 const Instruction_liee bloc = Bloc_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes});
                 try {
-                    foundation::Execute_requete(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
+                    // A block calling the posting function: it counts no row, a refusal throws.
+                    foundation::Execute_requete_sans_compte(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
                 } catch (const platform::Erreur_base& e) {
                     Ecrit_journal(QStringLiteral("Erreur requète !!!"));
                     Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);

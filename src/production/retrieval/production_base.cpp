@@ -44,6 +44,17 @@ void Execute_production(const QString& sql, const QVariantList& valeurs, platfor
     foundation::Execute_requete(sql, valeurs, foundation::OraDatabaseRecupUsine, resultat);
 }
 
+void Execute_production_sans_compte(const QString& sql, const QVariantList& valeurs) {
+    if (Base_mysql()) {
+        foundation::Execute_requete_recup(sql, valeurs);
+        return;
+    }
+    if (!foundation::OraDatabaseRecupUsine)
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base de production de l'usine n'est pas ouverte."));
+    foundation::Execute_requete_sans_compte(sql, valeurs, foundation::OraDatabaseRecupUsine);
+}
+
 platform::Connexion_ptr Connexion_production() {
     platform::Connexion_ptr base =
         Base_mysql() ? foundation::AdoConnectionRecupUsine : foundation::OraDatabaseRecupUsine;
@@ -177,14 +188,15 @@ long Marque_fabrication_integree(const QDate& jour, const QString& code_usine, d
 }
 
 void Cree_tables_production(platform::Connexion& base) {
-    base.Execute(QStringLiteral(
+    base.Execute_sans_compte(QStringLiteral(
         "CREATE TABLE EXPORT_FABRICATION (EFAB_CUSI VARCHAR(10) NOT NULL, EFAB_NLOT VARCHAR(20) NOT NULL, "
         "EFAB_NMEL INTEGER NOT NULL, EFAB_DATE DATETIME, EFAB_CFB VARCHAR(20), EFAB_CFS VARCHAR(10), "
         "EFAB_IFB DOUBLE, EFAB_PPF VARCHAR(10), EFAB_CPF VARCHAR(20), EFAB_THEO DOUBLE, EFAB_REEL DOUBLE, "
         "EFAB_FLG INTEGER, EFAB_LIBELLE VARCHAR(35), EFAB_SOCIETE VARCHAR(10), "
         "PRIMARY KEY (EFAB_CUSI, EFAB_NLOT, EFAB_NMEL))"));
-    base.Execute(QStringLiteral("CREATE INDEX EXPORT_FABRICATION_DATE ON EXPORT_FABRICATION (EFAB_CUSI, EFAB_DATE)"));
-    base.Execute(
+    base.Execute_sans_compte(
+        QStringLiteral("CREATE INDEX EXPORT_FABRICATION_DATE ON EXPORT_FABRICATION (EFAB_CUSI, EFAB_DATE)"));
+    base.Execute_sans_compte(
         QStringLiteral("CREATE TABLE EXPORT_COMPOSANT (ECOMP_SOCIETE VARCHAR(10), ECOMP_CUSI VARCHAR(10) NOT NULL, "
                        "ECOMP_NLOT VARCHAR(20) NOT NULL, ECOMP_NMEL INTEGER NOT NULL, ECOMP_CMP VARCHAR(20) NOT NULL, "
                        "ECOMP_THEO DOUBLE, ECOMP_REEL DOUBLE, ECOMP_FLG INTEGER, "

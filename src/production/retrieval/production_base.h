@@ -35,10 +35,15 @@ QString Table_production(const QString& table);
 QString Date_production(const QDate& jour);
 
 // Runs one statement on the factory's production base by the rule above; `resultat` (when given)
-// receives the rows of a query. Throws platform::Erreur_base when it fails, and when the factory's
-// production base is not open.
+// receives the rows of a query (any other statement given here throws: it goes through the form
+// below or through Connexion_production()). Throws platform::Erreur_base when it fails, and when the
+// factory's production base is not open.
 void Execute_production(const QString& sql, const QVariantList& valeurs = {},
                         platform::Resultat_ptr* resultat = nullptr);
+// A statement over whatever rows match (a mark set on all of them, a purge), by the same rule: its
+// count tells nothing (foundation::Execute_requete_sans_compte). A write whose rows matter runs on
+// Connexion_production() and checks them.
+void Execute_production_sans_compte(const QString& sql, const QVariantList& valeurs = {});
 
 // The connection Execute_production runs on (for writes that go together under one transaction).
 // Throws platform::Erreur_base when the factory's production base is not open.

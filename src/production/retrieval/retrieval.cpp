@@ -258,7 +258,7 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
     const QString fabrications = Table_production(QStringLiteral("EXPORT_FABRICATION"));
     const auto essaie = [](const QString& sql, const QVariantList& valeurs = {}) {
         try {
-            Execute_production(sql, valeurs);
+            Execute_production_sans_compte(sql, valeurs);
         } catch (const platform::Erreur_base& e) {
             Journalise(e);
         }

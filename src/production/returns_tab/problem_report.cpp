@@ -139,7 +139,8 @@ void Imprime_erreurs(const std::vector<Ligne_erreur>& erreurs, const QStringList
         platform::Fixe_police(p);
         platform::Imprime_ligne(QString());
         Imprime_messages(messages);
-        platform::Fin_document();
+        if (!platform::Fin_document())
+            platform::MsgBox(platform::Erreur_impression(), platform::Boutons::Ok, platform::Icone::Exclamation);
     }
     pdf.Annonce();
 }

@@ -7,6 +7,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/maker_tables.h"
+#include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -31,8 +32,11 @@ void Journalise(const platform::Erreur_base& e) {
 void Enregistre_date_recuperation() {
     const QDateTime aujourdhui(platform::Aujourdhui(), QTime(0, 0));
     try {
-        foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = ?"),
-                                        {aujourdhui, factories::CODE_USINE});
+        const QString sql = QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = ?");
+        const QVariantList valeurs{aujourdhui, factories::CODE_USINE};
+        // The open factory's own row: none counted is the day it held already (MariaDB and MySQL
+        // count the rows changed).
+        static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
     } catch (const platform::Erreur_base& e) {
         Journalise(e);
     }

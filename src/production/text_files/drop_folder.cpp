@@ -31,6 +31,15 @@ using foundation::Ecrit_journal;
 
 namespace {
 
+// The copy of a dropped file read in the work folder, read: one that stays is replaced at the
+// next reading of that file (journaled).
+void Retire_copie(const QString& copie) {
+    if (!platform::Efface_fichier(copie))
+        foundation::Ecrit_journal(QStringLiteral("Copie non supprimée : ") + copie + QStringLiteral(" (") +
+                                  platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
+
 void Journalise(const platform::Erreur_base& e) {
     Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
 }
@@ -255,7 +264,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             const QDate reference = f.date.isValid() && f.date.date() < aujourdhui ? f.date.date() : aujourdhui;
             const auto jour = Date_fichier_wup(platform::Nom_brut_decode(e.nom), reference);
             if (!jour) {
-                if (!sur_place) QFile::remove(copie);
+                if (!sur_place) Retire_copie(copie);
                 problemes << QStringLiteral("Le fichier ") + f.nom +
                                  QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
                 ++lecture.non_lus;
@@ -264,7 +273,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             jour_wup = *jour;
         }
         const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets);
-        if (!sur_place) QFile::remove(copie);
+        if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
         if (entieres.reste) {
             f.garde = true;

@@ -40,8 +40,8 @@ void Cree_si_absente(platform::Connexion& base, const QString& table) {
     if (foundation::Existe_table_base_usines(table)) return;
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
     const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
-    base.Execute(foundation::Creation_table(schema, dialecte));
-    base.Execute(foundation::Creation_cle(schema.nom, schema.cle));
+    base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));
+    base.Execute_sans_compte(foundation::Creation_cle(schema.nom, schema.cle));
 }
 
 QVariantList Cle(const Ligne_de_fichier& l) {
@@ -68,7 +68,7 @@ QString Lettre(Etat_ligne etat) {
 bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne etat, const QString& groupe, double tonnes,
             double tonnes_lues) {
     try {
-        base.Execute(
+        base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_lignes +
                 QStringLiteral(" (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
                                "TONNES_LUES,NO_LIGNE,DATE_ETAT) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -185,21 +185,25 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    // Each line still under this run's claim, or none is noted: a line claimed meanwhile by another
+    // hand is not taken for posted by this one, and the run's lines stay held for the user.
     platform::Transaction transaction(base);
     for (const Ligne_de_fichier& l : lignes)
-        base.Execute(QStringLiteral("Update ") + table_lignes + QStringLiteral(" set ETAT = 'I', DATE_ETAT = ?") +
-                         de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
-                     QVariantList{platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
+        base.Execute_une_ligne(QStringLiteral("Update ") + table_lignes +
+                                   QStringLiteral(" set ETAT = 'I', DATE_ETAT = ?") + de_la_ligne +
+                                   QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                               QVariantList{platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
     transaction.Valide();
 }
 
 void Registre_fichiers::Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    // Each line still under this run's claim, or none is given back (as in Integrees).
     platform::Transaction transaction(base);
     for (const Ligne_de_fichier& l : lignes)
-        base.Execute(QStringLiteral("Update ") + table_lignes +
-                         QStringLiteral(" set ETAT = 'R', TONNES = ?, DATE_ETAT = ?") + de_la_ligne +
-                         QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
-                     QVariantList{l.tonnes, platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
+        base.Execute_une_ligne(QStringLiteral("Update ") + table_lignes +
+                                   QStringLiteral(" set ETAT = 'R', TONNES = ?, DATE_ETAT = ?") + de_la_ligne +
+                                   QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                               QVariantList{l.tonnes, platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
     transaction.Valide();
 }
 
@@ -233,19 +237,22 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         notee_ici.groupe = groupe;
         retenues.push_back(std::move(notee_ici));
     }
+    // The lines seen again, posted ones only; the lines forgotten, and the files' rows, whatever is
+    // left of them.
     for (const Ligne_memorisee& m : fin.vues)
-        base.Execute(QStringLiteral("Update ") + table_lignes + QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?") +
-                         de_la_ligne + QStringLiteral(" and ETAT = 'I'"),
-                     QVariantList{m.tonnes_lues, m.ligne.numero} + Cle(m.ligne));
+        base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes +
+                                     QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?") + de_la_ligne +
+                                     QStringLiteral(" and ETAT = 'I'"),
+                                 QVariantList{m.tonnes_lues, m.ligne.numero} + Cle(m.ligne));
     for (const Ligne_memorisee& m : fin.oubliees)
-        base.Execute(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
-                         QStringLiteral(" and GROUPE = ? and ETAT = ?"),
-                     Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
+                                     QStringLiteral(" and GROUPE = ? and ETAT = ?"),
+                                 Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
     for (const Fichier_memorise& f : fin.fichiers) {
         QVariantList cle{factories::CODE_USINE, Texte_lie(f.nom)};
-        base.Execute(QStringLiteral("Delete from ") + table_fichiers +
-                         QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                     cle);
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
+                                     QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                 cle);
         // A file is remembered while it has lines remembered: a row without lines would stand for a
         // file read before lines were remembered, and have its lines taken as posted.
         auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
@@ -253,13 +260,14 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                               cle);
         if (r->Fin() || r->Valeur(0).toLongLong() == 0) continue;
         r.reset();
-        base.Execute(QStringLiteral("Insert into ") + table_fichiers +
-                         QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE) values "
-                                        "(?,?,?,?,?,?)"),
-                     QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
-                                       << (f.date_fichier.isValid() ? QVariant(f.date_fichier)
-                                                                    : QVariant(QMetaType(QMetaType::QDateTime)))
-                                       << platform::Maintenant());
+        base.Execute_une_ligne(
+            QStringLiteral("Insert into ") + table_fichiers +
+                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE) values "
+                               "(?,?,?,?,?,?)"),
+            QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
+                              << (f.date_fichier.isValid() ? QVariant(f.date_fichier)
+                                                           : QVariant(QMetaType(QMetaType::QDateTime)))
+                              << platform::Maintenant());
     }
     transaction->Valide();
     transaction.reset();
@@ -316,17 +324,19 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
         reprises[u] = true;
         for (const Notee& n : unites[u]) {
             const Ligne_de_fichier& l = n.ligne;
+            // Taken back: what this run noted of the line goes, whatever is left of it; a line held
+            // again that another hand took meanwhile is that hand's.
             if (n.ancien.isEmpty()) {
-                base.Execute(
+                base.Execute_sans_compte(
                     QStringLiteral("Delete from ") + table_lignes + de_la_ligne + QStringLiteral(" and GROUPE = ?"),
                     Cle(l) << Texte_lie(n.groupe));
                 noms.insert(l.fichier);
             } else {
                 // Held again as it was.
-                base.Execute(QStringLiteral("Update ") + table_lignes +
-                                 QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?") + de_la_ligne +
-                                 QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
-                             QVariantList{Texte_lie(n.ancien), l.tonnes} + Cle(l) << Texte_lie(n.groupe));
+                base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes +
+                                             QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?") + de_la_ligne +
+                                             QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                                         QVariantList{Texte_lie(n.ancien), l.tonnes} + Cle(l) << Texte_lie(n.groupe));
             }
             foundation::Ecrit_journal(QStringLiteral("Ligne ") + QString::number(l.numero) +
                                       QStringLiteral(" du fichier ") + l.fichier +
@@ -343,9 +353,9 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
         const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
         r.reset();
         if (vide)
-            base.Execute(QStringLiteral("Delete from ") + table_fichiers +
-                             QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                         cle);
+            base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
+                                         QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                     cle);
     }
     transaction.Valide();
     return reprises;
@@ -353,21 +363,23 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
 
 QString Registre_fichiers::Ferme(const QString& nom) {
     const QString archive = nom + QLatin1Char('/') + Nouveau_groupe();
+    // The file's rows in either table, however many.
     platform::Transaction transaction(base);
     for (const QString& table : {table_lignes, table_fichiers})
-        base.Execute(QStringLiteral("Update ") + table +
-                         QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                     {Texte_lie(archive), factories::CODE_USINE, Texte_lie(nom)});
+        base.Execute_sans_compte(QStringLiteral("Update ") + table +
+                                     QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                 {Texte_lie(archive), factories::CODE_USINE, Texte_lie(nom)});
     transaction.Valide();
     return archive;
 }
 
 void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
+    // The file's rows in either table, however many.
     platform::Transaction transaction(base);
     for (const QString& table : {table_lignes, table_fichiers})
-        base.Execute(QStringLiteral("Update ") + table +
-                         QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                     {Texte_lie(nom), factories::CODE_USINE, Texte_lie(archive)});
+        base.Execute_sans_compte(QStringLiteral("Update ") + table +
+                                     QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                 {Texte_lie(nom), factories::CODE_USINE, Texte_lie(archive)});
     transaction.Valide();
 }
 

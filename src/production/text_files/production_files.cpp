@@ -542,8 +542,8 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
     const auto echec = [&](const QString& chemin, const QString& raison) {
         QStringList restes;
         for (auto it = ecrits.rbegin(); it != ecrits.rend(); ++it) {
-            const bool remis =
-                it->second ? platform::Remplace_fichier_octets(it->first, *it->second) : QFile::remove(it->first);
+            const bool remis = it->second ? platform::Remplace_fichier_octets(it->first, *it->second)
+                                          : platform::Efface_fichier(it->first);
             if (!remis) restes << it->first;
         }
         QString texte = QStringLiteral("Les lignes non intégrées n'ont pu être réécrites dans ") + chemin +
