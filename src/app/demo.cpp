@@ -29,7 +29,7 @@ bool Ecrit_modeles(const QString& dossier) {
 // factory whose labels do not come from the formulation base (its first line is a heading): the
 // same sequences as the base's.
 bool Ecrit_dossier_formulation(const QString& orben) {
-    if (!QDir().mkpath(orben + QStringLiteral("VVD"))) return false;
+    if (!platform::Cree_dossier(orben + QStringLiteral("VVD"))) return false;
     return platform::Ecrit_fichier_windows(
         orben + QStringLiteral("VVD/SP_SEQ.CL"),
         {QStringLiteral("SEQUENCES"), QStringLiteral("35 Gamme standard"), QStringLiteral("36 Gamme croissance"),
@@ -41,10 +41,10 @@ bool Ecrit_dossier_formulation(const QString& orben) {
 bool Ajoute_profil_demo(const QString& chemin, QString& erreur) {
     try {
         const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
-        base->Execute(QStringLiteral("INSERT INTO GBR(CODE,GBR_OS) VALUES('DEMO',?)"),
-                      {foundation::Renvoie_utilisateur_reseau()});
-        base->Execute(QStringLiteral("INSERT INTO GBR_AUT(GBR_CODE,AUT_NR) VALUES('DEMO',1)"));
-        base->Execute(QStringLiteral("INSERT INTO AUT(NR,NU_AL_VIS) VALUES(1,1)"));
+        base->Execute_une_ligne(QStringLiteral("INSERT INTO GBR(CODE,GBR_OS) VALUES('DEMO',?)"),
+                                {foundation::Renvoie_utilisateur_reseau()});
+        base->Execute_une_ligne(QStringLiteral("INSERT INTO GBR_AUT(GBR_CODE,AUT_NR) VALUES('DEMO',1)"));
+        base->Execute_une_ligne(QStringLiteral("INSERT INTO AUT(NR,NU_AL_VIS) VALUES(1,1)"));
         base->Ferme();
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("le profil de démonstration ne peut être créé : ") + e.description;
@@ -57,7 +57,7 @@ bool Ajoute_profil_demo(const QString& chemin, QString& erreur) {
 
 bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     const QString dossier = platform::Avec_separateur_final(QDir(dossier_demande).absolutePath());
-    if (!QDir().mkpath(dossier + QStringLiteral("TEMP"))) {
+    if (!platform::Cree_dossier(dossier + QStringLiteral("TEMP"))) {
         erreur = QStringLiteral("le dossier ") + dossier + QStringLiteral(" ne peut être créé");
         return false;
     }

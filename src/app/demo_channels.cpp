@@ -34,7 +34,8 @@ void Regle_envois_demo(int16_t code_usine, const QString& sortie) {
     u.FORMAT_FICHIER_MP_DEST = QStringLiteral("RM");
     u.CHEMIN_FICHIER_MP_DEST = sortie + QStringLiteral("matieres/");
     u.NOM_FICHIER_MP_DEST = QStringLiteral("MATIERES.TXT");
-    QDir().mkpath(u.CHEMIN_FICHIER_MP_DEST);
+    // A folder that cannot be made is said by the raw materials' send, which writes into it.
+    static_cast<void>(platform::Cree_dossier(u.CHEMIN_FICHIER_MP_DEST));
 }
 
 bool Ecrit_sources_odbc_demo(const QString& dossier, QString& erreur) {

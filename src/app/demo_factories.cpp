@@ -175,7 +175,7 @@ bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
     usine.NOM_TABLE_COR_MP = QStringLiteral("MATIERES.COR");
     const QString tables = platform::Avec_separateur_final(usine.CHEMIN_TABLES_COR);
     QString erreur;
-    return QDir().mkpath(tables) &&
+    return platform::Cree_dossier(tables) &&
            factories::Ecrit_fichier_table_cor(tables + QStringLiteral("NUTRI.COR"),
                                               tables + QStringLiteral("NUTRI.AST"),
                                               factories::Genre_table_cor::Nutriments,
@@ -199,7 +199,7 @@ bool Complete_reglages_demo(const Usine_demo& d, const QString& dossier) {
 // a formula may have), the recipients of the sheets, and the nutrient sequences QUAMBEL receives.
 bool Prepare_xml_demo(const QString& sortie, QString& erreur) {
     const QString xml = sortie + QStringLiteral("xml_orben/");
-    if (!QDir().mkpath(xml) || !QDir().mkpath(sortie + QStringLiteral("premix/"))) {
+    if (!platform::Cree_dossier(xml) || !platform::Cree_dossier(sortie + QStringLiteral("premix/"))) {
         erreur = QStringLiteral("les dossiers XML de la démonstration ne peuvent être créés dans ") + sortie;
         return false;
     }
@@ -219,12 +219,12 @@ bool Prepare_xml_demo(const QString& sortie, QString& erreur) {
         }
     }
     try {
-        foundation::base_usines->Execute(
+        foundation::base_usines->Execute_une_ligne(
             QStringLiteral("Insert into DESTINATAIRE_XML(CODE_USINE,EMAIL_DESTINATAIRE) values(2,?)"),
             {QStringLiteral("premix@demo.invalid")});
-        foundation::base_usines->Execute(QStringLiteral("Delete from SEQ_QUAMBERIO where CODE_USINE = 22"));
+        foundation::base_usines->Execute_sans_compte(QStringLiteral("Delete from SEQ_QUAMBERIO where CODE_USINE = 22"));
         for (int s = 1; s <= 15; ++s)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral("Insert into SEQ_QUAMBERIO(CODE_USINE,SEQUENCE) values(22,?)"), {QString::number(s)});
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("les destinataires XML de la démonstration ne peuvent être créés : ") + e.description;
@@ -257,7 +257,7 @@ bool Ecrit_masque_demo(const QString& dossier) {
 
 // A label file as the factories receive them, for the command line's print (pirandel -E).
 bool Ecrit_etiquette_demo(const QString& dossier) {
-    QDir().mkpath(dossier + QStringLiteral("etiquettes"));
+    if (!platform::Cree_dossier(dossier + QStringLiteral("etiquettes"))) return false;
     const auto ligne = [](const char* texte, double taille, bool gras = false, int16_t alignement = 1) {
         formula::Type_ligne_etiquette_simplifiee l;
         l.numero_etiquette = 0;
@@ -296,7 +296,7 @@ bool Cree_commerciaux_demo(QString& erreur) {
         const std::tuple<int, const char*, const char*> commerciaux[] = {
             {1, "LE GALL YANN", "yann.legall@demo.invalid"}, {2, "MORVAN CLAIRE", "claire.morvan@demo.invalid"}};
         for (const auto& [code, nom, email] : commerciaux)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral("Insert into COMMERCIAL(CODE_COMMERCIAL,NOM_COMMERCIAL,EMAIL_COMMERCIAL) values(?,?,?)"),
                 {code, QString::fromUtf8(nom), QString::fromUtf8(email)});
         // (factory, sequence, representative)
@@ -304,7 +304,7 @@ bool Cree_commerciaux_demo(QString& erreur) {
                                                              {1, "35", 2}, {1, "37", 2}, {1, "38", 2},
                                                              {3, "37", 2}, {7, "36", 1}, {7, "37", 2}};
         for (const auto& [usine_suivie, sequence, code] : suivies)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral(
                     "Insert into SEQUENCE_COMMERCIAL(CODE_USINE,CODE_SEQUENCE,CODE_COMMERCIAL) values(?,?,?)"),
                 {usine_suivie, QString::fromLatin1(sequence), code});
@@ -341,7 +341,10 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
 
     const QString livraisons = dossier + QStringLiteral("TEMP/livraisons/");
     // The species logos the factory editor's file chooser offers.
-    QDir().mkpath(dossier + QStringLiteral("logos"));
+    if (!platform::Cree_dossier(dossier + QStringLiteral("logos"))) {
+        erreur = QStringLiteral("le dossier des logos ne peut être créé : ") + platform::Erreur_ecriture();
+        return false;
+    }
     for (const auto& [nom, couleur] : {std::pair{"volaille.bmp", Qt::darkYellow}, std::pair{"porc.jpg", Qt::magenta},
                                        std::pair{"bovin.bmp", Qt::darkGreen}}) {
         QImage image(48, 48, QImage::Format_RGB32);
@@ -364,7 +367,11 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
         }
         for (const QString& sous : {QStringLiteral("gestion"), QStringLiteral("usine"), QStringLiteral("etiquettes"),
                                     QStringLiteral("production"), QStringLiteral("documents")})
-            QDir().mkpath(livraisons + QString::fromUtf8(d.nom) + QLatin1Char('/') + sous);
+            if (!platform::Cree_dossier(livraisons + QString::fromUtf8(d.nom) + QLatin1Char('/') + sous)) {
+                erreur =
+                    QStringLiteral("les dossiers de livraison ne peuvent être créés : ") + platform::Erreur_ecriture();
+                return false;
+            }
         if (!factories::Ecrit_usine()) {
             erreur = QStringLiteral("l'usine ") + usine.NOM_USINE + QStringLiteral(" ne peut être enregistrée");
             return fin(false);
@@ -378,11 +385,11 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
     // menu can be tried.
     try {
         const QString login = foundation::Renvoie_utilisateur_reseau();
-        foundation::base_usines->Execute(
+        foundation::base_usines->Execute_une_ligne(
             QStringLiteral("Insert into UTILISATEUR(CODE_UTILISATEUR,LOGIN,ADMIN,NOM) values(1,?,-1,?)"),
             {login, QStringLiteral("ADMINISTRATEUR DE DEMONSTRATION")});
         for (const auto& d : usines)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral("Insert into DROIT_UTILISATEUR(CODE_UTILISATEUR,CODE_USINE) values(1,?)"), {d.code});
     } catch (const platform::Erreur_base& e) {
         erreur = QStringLiteral("l'utilisateur de démonstration ne peut être créé : ") + e.description;
@@ -396,7 +403,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             {"MEDICAMENT", "Interdit aux vaches laitières en lactation"},
             {"OGM", nullptr}};
         for (const auto& [code, texte] : interdits)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral("Insert into INTERDITS(CODE_INTERDIT,TEXTE_INTERDIT) values(?,?)"),
                 {QString::fromUtf8(code),
                  texte ? QVariant(QString::fromUtf8(texte)) : QVariant(QMetaType::fromType<QString>())});
@@ -411,7 +418,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             {10, "VOLAILLE CHAIR", "L"}, {20, "PONDEUSE", "B"},       {30, "PORC CROISSANCE", "N"},
             {40, "BOVIN VIANDE", "J"},   {50, "VACHE LAITIERE", "K"}, {60, "LAPIN", "R"}};
         for (const auto& [code, nom, gescom] : especes)
-            foundation::base_usines->Execute(
+            foundation::base_usines->Execute_une_ligne(
                 QStringLiteral("Insert into ESPECES_ORBEN(CODE_ESPECE,NOM_ESPECE,CODE_GESCOM) values(?,?,?)"),
                 {code, QString::fromUtf8(nom), QString::fromUtf8(gescom)});
         // A site's species are management species (ESPECES), those of the formulation species it feeds.
@@ -419,7 +426,7 @@ bool Cree_usines_demo(const QString& dossier, QString& erreur) {
             {"21", {"L", "B", "N"}}, {"22", {"L", "N", "J", "K"}}, {"30", {"J", "K"}}, {"27", {"L", "N"}}};
         for (const auto& [site, codes] : par_site)
             for (const char* code : codes)
-                foundation::base_usines->Execute(
+                foundation::base_usines->Execute_une_ligne(
                     QStringLiteral("Insert into ESPECE_USINE(CODE_USINE,CODE_ESPECE) values(?,?)"),
                     {QString::fromUtf8(site), QString::fromUtf8(code)});
     } catch (const platform::Erreur_base& e) {

@@ -11,6 +11,7 @@
 #include "foundation/databases/maker_tables.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/text/textfile.h"
 
 namespace app {
 namespace {
@@ -153,9 +154,9 @@ private:
     void Ligne(const char* table, const char* colonnes, const QVariantList& valeurs) {
         QStringList marques;
         for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
-        base.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(QLatin1String(table), QLatin1String(colonnes), marques.join(QLatin1Char(','))),
-                     valeurs);
+        base.Execute_une_ligne(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(QLatin1String(table), QLatin1String(colonnes), marques.join(QLatin1Char(','))),
+                               valeurs);
     }
 
     void Sites() {
@@ -459,7 +460,10 @@ Echelle_formulation Echelle_banc_essai() {
 bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& echelle, uint32_t graine,
                            QString& erreur) {
     const QString temporaire = chemin + QStringLiteral(".tmp");
-    QFile::remove(temporaire);
+    if (!platform::Efface_fichier(temporaire)) {
+        erreur = QStringLiteral("la base ") + temporaire + QStringLiteral(" ne peut être remplacée");
+        return false;
+    }
     try {
         {
             auto base = platform::Connexion::Ouvre_substitut_oracle(temporaire, QStringLiteral("ORBEN"));
@@ -471,22 +475,21 @@ bool Cree_formulation_demo(const QString& chemin, const Echelle_formulation& ech
             base->Valide_transaction();
             base->Ferme();
         }
-        QFile::remove(chemin);
-        if (!QFile::rename(temporaire, chemin)) {
+        if (!platform::Renomme_fichier(temporaire, chemin)) {
             erreur = QStringLiteral("la base ") + chemin + QStringLiteral(" ne peut être écrite");
             return false;
         }
         return true;
     } catch (const platform::Erreur_base& e) {
-        QFile::remove(temporaire);
+        static_cast<void>(platform::Efface_fichier(temporaire));  // the next attempt refuses to start from it
         erreur = QStringLiteral("la base de formulation ne peut être créée : ") + e.description;
         return false;
     }
 }
 
 bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_groupe, QString& erreur) {
-    QFile::remove(chemin_groupe);
-    if (!QFile::copy(chemin, chemin_groupe)) {
+    const auto base = platform::Lit_fichier_octets(chemin);
+    if (!base || !platform::Ecrit_fichier_octets(chemin_groupe, *base)) {
         erreur = QStringLiteral("la base ") + chemin_groupe + QStringLiteral(" ne peut être écrite");
         return false;
     }
@@ -497,7 +500,7 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
             auto groupe = platform::Connexion::Ouvre_substitut_oracle(chemin_groupe, QStringLiteral("ORBEN"));
             for (const QString& table : groupe->Tables())
                 if (table.startsWith(QStringLiteral("VESTRIM_"), Qt::CaseInsensitive))
-                    groupe->Execute(QStringLiteral("DROP TABLE ") + table);
+                    groupe->Execute_sans_compte(QStringLiteral("DROP TABLE ") + table);
             foundation::Verifie_existence_table_echelle(groupe);
             groupe->Ferme();
         }
@@ -507,8 +510,8 @@ bool Cree_tables_partagees_demo(const QString& chemin, const QString& chemin_gro
         const auto ligne = [&base](const QString& table, const QString& colonnes, const QVariantList& valeurs) {
             QStringList marques;
             for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
-            base->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')),
-                          valeurs);
+            base->Execute_une_ligne(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')), valeurs);
         };
         base->Debut_transaction();
         const struct {

@@ -14,9 +14,9 @@ namespace {
 void Ligne(platform::Connexion& base, const char* table, const char* colonnes, const QVariantList& valeurs) {
     QStringList marques;
     for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
-    base.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(QLatin1String(table), QLatin1String(colonnes), marques.join(QLatin1Char(','))),
-                 valeurs);
+    base.Execute_une_ligne(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(QLatin1String(table), QLatin1String(colonnes), marques.join(QLatin1Char(','))),
+                           valeurs);
 }
 
 // What the demo's generator stored for a formula's label: the label, its version and its identity.
@@ -157,11 +157,13 @@ void Version_article(platform::Connexion& base, const Etiquette_stockee& e, int 
     QStringList autres = base.Colonnes(QStringLiteral("ST_LBL_LN"));
     autres.removeIf([](const QString& c) { return c.compare(QLatin1String("ST_LBL_NR"), Qt::CaseInsensitive) == 0; });
     const QString colonnes = autres.join(QLatin1Char(','));
-    base.Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,%1) SELECT ?,%1 FROM ST_LBL_LN WHERE ST_LBL_NR = ?")
-                     .arg(colonnes),
-                 {numero, e.numero});
-    base.Execute(QStringLiteral("UPDATE ST_LBL_LN SET TXT = ? WHERE ST_LBL_NR = ? AND LBL_SEC_TYPE_NR = 10004"),
-                 {QString::number(article), numero});
+    base.Execute_sans_compte(
+        QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,%1) SELECT ?,%1 FROM ST_LBL_LN WHERE ST_LBL_NR = ?")
+            .arg(colonnes),
+        {numero, e.numero});
+    base.Execute_sans_compte(
+        QStringLiteral("UPDATE ST_LBL_LN SET TXT = ? WHERE ST_LBL_NR = ? AND LBL_SEC_TYPE_NR = 10004"),
+        {QString::number(article), numero});
 }
 
 // The labels a factory received in its label base's import tables: the lines of the stored label

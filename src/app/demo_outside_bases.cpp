@@ -13,6 +13,7 @@
 #include "label_delivery/outside_tables/label_rows.h"
 #include "platform/database/database.h"
 #include "platform/database/transaction.h"
+#include "platform/text/textfile.h"
 
 namespace app {
 
@@ -58,9 +59,12 @@ void Complete_usine_demo(int16_t code_usine, const QString& dossier) {
 
 bool Cree_bases_exterieures_demo(const QString& dossier, QString& erreur) {
     // The file server's share where KAPLUND picks its files up (PARTAGE_KAPLUND).
-    QDir().mkpath(dossier + QStringLiteral("TEMP/partage/programmes/kaplund"));
     const QString chemin = dossier + QStringLiteral("MOVANE.DB");
-    QFile::remove(chemin);
+    if (!platform::Cree_dossier(dossier + QStringLiteral("TEMP/partage/programmes/kaplund")) ||
+        !platform::Efface_fichier(chemin)) {
+        erreur = QStringLiteral("les bases extérieures ne peuvent être préparées : ") + platform::Erreur_ecriture();
+        return false;
+    }
     try {
         auto movane = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("movane"));
         formats::Cree_tables_movane(*movane);
@@ -104,15 +108,17 @@ bool Remplit_imports_demo(const QString& dossier, QString& erreur) {
                 {versions->Valeur(0), versions->Valeur(2)});
             int nb_composants = 0;
             for (; !composants->Fin(); composants->Suivant(), ++nb_composants)
-                movane->Execute(QStringLiteral("INSERT INTO Import_formule_comp (IFCOMP_CUSI,IFCOMP_CODE,IFCOMP_IND,"
-                                               "IFCOMP_CMP,IFCOMP_LMP,IFCOMP_PCT,IFCOMP_SOCIETE) VALUES "
-                                               "(?,?,?,?,?,?,'OU')"),
-                                {site, code, versions->Valeur(3), composants->Valeur(0).toString(),
-                                 composants->Valeur(1).toString().trimmed(), composants->Valeur(2).toDouble()});
-            movane->Execute(QStringLiteral("INSERT INTO Import_formule (IF_CUSI,IF_CODE,IF_IND,IF_LIB,IF_NB_COMP,"
-                                           "IF_SOCIETE,IF_DATE,IF_ETAT) VALUES (?,?,?,?,?,'OU',?,?)"),
-                            {site, code, versions->Valeur(3), versions->Valeur(1).toString().trimmed().left(50),
-                             nb_composants, envoi, etat});
+                movane->Execute_une_ligne(
+                    QStringLiteral("INSERT INTO Import_formule_comp (IFCOMP_CUSI,IFCOMP_CODE,IFCOMP_IND,"
+                                   "IFCOMP_CMP,IFCOMP_LMP,IFCOMP_PCT,IFCOMP_SOCIETE) VALUES "
+                                   "(?,?,?,?,?,?,'OU')"),
+                    {site, code, versions->Valeur(3), composants->Valeur(0).toString(),
+                     composants->Valeur(1).toString().trimmed(), composants->Valeur(2).toDouble()});
+            movane->Execute_une_ligne(
+                QStringLiteral("INSERT INTO Import_formule (IF_CUSI,IF_CODE,IF_IND,IF_LIB,IF_NB_COMP,"
+                               "IF_SOCIETE,IF_DATE,IF_ETAT) VALUES (?,?,?,?,?,'OU',?,?)"),
+                {site, code, versions->Valeur(3), versions->Valeur(1).toString().trimmed().left(50), nb_composants,
+                 envoi, etat});
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {

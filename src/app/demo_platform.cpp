@@ -58,19 +58,22 @@ int Calcule_etiquette(platform::Connexion& base, const QString& formule) {
     const int numero =
         std::max(premier_numero_calcule, nombre(QStringLiteral("SELECT MAX(NR) FROM ST_LBL"), {}).toInt() + 1);
     const int version = nombre(QStringLiteral("SELECT MAX(VE_NR) FROM ST_PFO WHERE SP_NR = ?"), {formule}).toInt();
-    base.Execute(QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,"
-                                "LBL_REL_NR) VALUES (?,?,1,'FR',datetime('now','localtime'),0,?,?,1)"),
-                 {numero, formule, version, version});
+    base.Execute_une_ligne(
+        QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,"
+                       "LBL_REL_NR) VALUES (?,?,1,'FR',datetime('now','localtime'),0,?,?,1)"),
+        {numero, formule, version, version});
     const QVariant courante =
         nombre(QStringLiteral("SELECT MAX(NR) FROM ST_LBL WHERE SP_NR = ? AND LA = 1 AND TAAL_CODE = 'FR'"), {formule});
     if (!courante.isNull()) {
-        base.Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,"
-                                    "FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,FT_ISUNDERLINE,FT_ISSTRIKEOUT,"
-                                    "ALN_TYPE_NR,TRIM_BLANKS,SAME_LN,COMMA,CONCAT,WIDTH_MM) "
-                                    "SELECT ?,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,FT_FACE_NM,FT_SIZE,"
-                                    "FT_ISBOLD,FT_ISITALIC,FT_ISUNDERLINE,FT_ISSTRIKEOUT,ALN_TYPE_NR,TRIM_BLANKS,"
-                                    "SAME_LN,COMMA,CONCAT,WIDTH_MM FROM ST_LBL_LN WHERE ST_LBL_NR = ?"),
-                     {numero, courante});
+        // The lines of the current label, however many.
+        base.Execute_sans_compte(
+            QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,"
+                           "FT_FACE_NM,FT_SIZE,FT_ISBOLD,FT_ISITALIC,FT_ISUNDERLINE,FT_ISSTRIKEOUT,"
+                           "ALN_TYPE_NR,TRIM_BLANKS,SAME_LN,COMMA,CONCAT,WIDTH_MM) "
+                           "SELECT ?,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,VAL,EH,FT_FACE_NM,FT_SIZE,"
+                           "FT_ISBOLD,FT_ISITALIC,FT_ISUNDERLINE,FT_ISSTRIKEOUT,ALN_TYPE_NR,TRIM_BLANKS,"
+                           "SAME_LN,COMMA,CONCAT,WIDTH_MM FROM ST_LBL_LN WHERE ST_LBL_NR = ?"),
+            {numero, courante});
         return numero;
     }
     // A formula without a label: its name, its code and its composition.
@@ -100,11 +103,12 @@ int Calcule_etiquette(platform::Connexion& base, const QString& formule) {
     int position = 0;
     for (const auto& l : lignes) {
         ++position;
-        base.Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,FT_FACE_NM,"
-                                    "FT_SIZE,FT_ISBOLD,ALN_TYPE_NR,TRIM_BLANKS,WIDTH_MM) "
-                                    "VALUES (?,?,?,?,?,'Arial',?,?,?,1,90)"),
-                     {numero, position, position, l.section, l.texte, l.section == 10001 ? 12.0 : 8.0,
-                      l.section < 20000 ? 1 : 0, l.section == 10001 ? 2 : 1});
+        base.Execute_une_ligne(
+            QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,FT_FACE_NM,"
+                           "FT_SIZE,FT_ISBOLD,ALN_TYPE_NR,TRIM_BLANKS,WIDTH_MM) "
+                           "VALUES (?,?,?,?,?,'Arial',?,?,?,1,90)"),
+            {numero, position, position, l.section, l.texte, l.section == 10001 ? 12.0 : 8.0, l.section < 20000 ? 1 : 0,
+             l.section == 10001 ? 2 : 1});
     }
     return numero;
 }
@@ -134,8 +138,9 @@ void Regle_plateforme_etiquettes_demo(factories::Type_configuration_usine& usine
                                       const QString& dossier) {
     if (code_usine != usine_plateforme) return;
     const QString tavlin = Dossier_tavlin_demo(dossier);
-    QDir().mkpath(tavlin + QStringLiteral("in"));
-    QDir().mkpath(tavlin + QStringLiteral("out"));
+    // Folders that cannot be made are said by the label requests, which write into them.
+    static_cast<void>(platform::Cree_dossier(tavlin + QStringLiteral("in")));
+    static_cast<void>(platform::Cree_dossier(tavlin + QStringLiteral("out")));
     usine.ENVOI_SIMULTANE = true;
     usine.CHEMIN_TAVLIN = tavlin;
 }

@@ -98,31 +98,35 @@ std::vector<Formule_demo> Ajoute_historiques(platform::Connexion& f, const QDate
     std::vector<Formule_demo> formules;
     for (const Historique& h : historiques) {
         const QString nom = QString::fromLatin1(h.nom);
-        f.Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,"
-                                 "BATCHQ) VALUES (?,?,?,?,?,1,?,36,1,245.5,301.2,5000)"),
-                  {h.numero, site_qir.toInt(), QString::fromLatin1(h.court),
-                   QStringLiteral("F21H%1,A%2").arg(h.numero % 1000).arg(h.numero), QStringLiteral("K%1").arg(h.numero),
-                   Iso(QDateTime(aujourdhui.addDays(-h.jours_v1 - 30), QTime(0, 0)))});
-        f.Execute(QStringLiteral("INSERT INTO SP_TAAL (SP_NR,TAAL_CODE,DESCR,NM) VALUES (?,'FR',?,?)"),
-                  {h.numero, nom, QString::fromLatin1(h.court)});
+        f.Execute_une_ligne(
+            QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,CODE_ADM,CODE_CONT,LA,DT_CRE,SEQ,TO_INT,COST_PD,VKP,"
+                           "BATCHQ) VALUES (?,?,?,?,?,1,?,36,1,245.5,301.2,5000)"),
+            {h.numero, site_qir.toInt(), QString::fromLatin1(h.court),
+             QStringLiteral("F21H%1,A%2").arg(h.numero % 1000).arg(h.numero), QStringLiteral("K%1").arg(h.numero),
+             Iso(QDateTime(aujourdhui.addDays(-h.jours_v1 - 30), QTime(0, 0)))});
+        f.Execute_une_ligne(QStringLiteral("INSERT INTO SP_TAAL (SP_NR,TAAL_CODE,DESCR,NM) VALUES (?,'FR',?,?)"),
+                            {h.numero, nom, QString::fromLatin1(h.court)});
         Formule_demo formule{h.numero, nom, {}};
         int affichee = 0;
         for (const int jours : {h.jours_v1, h.jours_v2}) {
             ++affichee;
             const int interne = 10 + affichee;
             const QDateTime production(aujourdhui.addDays(-jours), QTime(6, 0));
-            f.Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
-                                     "(?,?,?,?,?,?)"),
-                      {h.numero, interne, affichee, site_qir.toInt(), Iso(production.addDays(-2)), Iso(production)});
-            f.Execute(QStringLiteral("INSERT INTO FO (SP_NR,VE_NR,PL_NR) VALUES (?,?,1)"), {h.numero, interne});
+            f.Execute_une_ligne(
+                QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
+                               "(?,?,?,?,?,?)"),
+                {h.numero, interne, affichee, site_qir.toInt(), Iso(production.addDays(-2)), Iso(production)});
+            f.Execute_une_ligne(QStringLiteral("INSERT INTO FO (SP_NR,VE_NR,PL_NR) VALUES (?,?,1)"),
+                                {h.numero, interne});
             for (const char* table : {"ST_PFO_GS", "ST_PFO_NU"}) {
                 const QString colonnes = QLatin1String(table) == QLatin1String("ST_PFO_GS")
                                              ? QStringLiteral("GS_NR,GS_NR_BASIS,SY_NR,AANDEEL")
                                              : QStringLiteral("NU_NR,AANDEEL");
-                f.Execute(QStringLiteral("INSERT INTO %1 (SP_NR,VE_NR,%2) SELECT ?,?,%2 FROM %1 WHERE SP_NR = ? AND "
-                                         "VE_NR = (SELECT MAX(VE_NR) FROM %1 WHERE SP_NR = ?)")
-                              .arg(QLatin1String(table), colonnes),
-                          {h.numero, interne, modele, modele});
+                f.Execute_sans_compte(
+                    QStringLiteral("INSERT INTO %1 (SP_NR,VE_NR,%2) SELECT ?,?,%2 FROM %1 WHERE SP_NR = ? AND "
+                                   "VE_NR = (SELECT MAX(VE_NR) FROM %1 WHERE SP_NR = ?)")
+                        .arg(QLatin1String(table), colonnes),
+                    {h.numero, interne, modele, modele});
             }
             formule.versions.push_back({affichee, production.date()});
         }
@@ -162,17 +166,19 @@ public:
             jour.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(rang, 4, 10, QLatin1Char('0'));
         const QDateTime moment(jour, QTime(5, 10).addSecs((rang * 47 * 60) % (16 * 3600)));
         const double prevu = std::max(1000.0, std::round(kilos / 500) * 500);
-        base.Execute(QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
-                                    "EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,"
-                                    "EFAB_SOCIETE) VALUES (?,?,1,?,?,'000',?,'GRANULE',?,?,?,0,?,'OU')"),
-                     {site, lot, Iso(moment), code, version, code, prevu, kilos, libelle.left(35)});
+        base.Execute_une_ligne(
+            QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                           "EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,"
+                           "EFAB_SOCIETE) VALUES (?,?,1,?,?,'000',?,'GRANULE',?,?,?,0,?,'OU')"),
+            {site, lot, Iso(moment), code, version, code, prevu, kilos, libelle.left(35)});
         const auto composition = compositions.find({code, version});
         if (jour >= composants_jusqu_a || composition == compositions.end()) return;
         for (const auto& [matiere, pourcentage] : composition->second) {
             const double reel = std::round(kilos * pourcentage) / 100;
-            base.Execute(QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
-                                        "ECOMP_CMP,ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) VALUES ('OU',?,?,1,?,?,?,1)"),
-                         {site, lot, matiere, reel, reel});
+            base.Execute_une_ligne(
+                QStringLiteral("INSERT INTO EXPORT_COMPOSANT (ECOMP_SOCIETE,ECOMP_CUSI,ECOMP_NLOT,ECOMP_NMEL,"
+                               "ECOMP_CMP,ECOMP_THEO,ECOMP_REEL,ECOMP_FLG) VALUES ('OU',?,?,1,?,?,?,1)"),
+                {site, lot, matiere, reel, reel});
         }
     }
 
@@ -273,7 +279,7 @@ void Lots_pontivy(Lots_demo& lots, const std::vector<Formule_demo>& formules, co
 // the other, in management codes of six characters (the demo's are the formula numbers, a zero in
 // front); one product the formulation system does not know.
 bool Fichiers_frmm(const QString& depot, const std::vector<Formule_demo>& formules, const QDate& aujourdhui) {
-    if (formules.empty() || !QDir().mkpath(depot)) return formules.empty();
+    if (formules.empty() || !platform::Cree_dossier(depot)) return formules.empty();
     QRandomGenerator hasard(20261230);
     int fichiers = 0;
     for (int recul = 1; fichiers < 2 && recul < 10; ++recul) {
@@ -317,9 +323,9 @@ void Tonnages_saint_malo(platform::Connexion& f, const std::vector<Formule_demo>
                                               "order by DT_PD desc"),
                                {formule.numero, site_qir.toInt(), Iso(QDateTime(jour, QTime(23, 59, 59)))});
             if (r->Fin()) continue;
-            f.Execute(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (?,?,?,?,?)"),
-                      {formule.numero, r->Valeur(0).toInt(), site_qir.toInt(), Iso(QDateTime(jour, QTime(0, 0))),
-                       Kilos(hasard) / 1000});
+            f.Execute_une_ligne(QStringLiteral("INSERT INTO ST_PFO_TON (SP_NR,VE_NR,SY_NR,DT,TON) VALUES (?,?,?,?,?)"),
+                                {formule.numero, r->Valeur(0).toInt(), site_qir.toInt(),
+                                 Iso(QDateTime(jour, QTime(0, 0))), Kilos(hasard) / 1000});
         }
     }
 }
@@ -327,7 +333,7 @@ void Tonnages_saint_malo(platform::Connexion& f, const std::vector<Formule_demo>
 // The summary L'ISLE's system keeps of the files it dropped (SYNTHESE.TXT): a line per file of
 // the last ten weeks, its day, its name, its tonnes and its number of lines, two files some days.
 bool Synthese_frmm(const QString& depot, const QDate& aujourdhui) {
-    if (!QDir().mkpath(depot)) return false;
+    if (!platform::Cree_dossier(depot)) return false;
     QRandomGenerator hasard(20261228);
     QStringList lignes;
     for (int recul = 70; recul >= 1; --recul) {
@@ -424,14 +430,16 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         Tonnages_saint_malo(*formulation, formules_qir, aujourdhui);
         Compositions_demo compositions_qir = Compositions_du_site(*formulation, site_qir);
         foundation::Verifie_existence_table_parasite(formulation);
-        formulation->Execute(
+        formulation->Execute_une_ligne(
             QStringLiteral("INSERT INTO VESTRIM_FORMULE_PARASITE (CODE_USINE,CODE_FORMULE_USINE) VALUES (?,'RINCAGE')"),
             {site_qir.toInt()});
         formulation->Valide_transaction();
         formulation->Ferme();
 
         const QString qir = dossier + QStringLiteral("QIR.DB");
-        QFile::remove(qir);
+        if (!platform::Efface_fichier(qir))
+            throw platform::Erreur_base(platform::erreurs_base::ouverture_impossible,
+                                        qir + QStringLiteral(" ne peut être remplacée"));
         auto base_qir = platform::Connexion::Ouvre_substitut_oracle(qir, QStringLiteral("QIR"));
         production::Cree_tables_production(*base_qir);
         base_qir->Debut_transaction();
@@ -453,7 +461,9 @@ bool Cree_production_demo(const QString& dossier, const QDate& aujourdhui, QStri
         movane->Ferme();
 
         const QString zov = dossier + QStringLiteral("ZOV.DB");
-        QFile::remove(zov);
+        if (!platform::Efface_fichier(zov))
+            throw platform::Erreur_base(platform::erreurs_base::ouverture_impossible,
+                                        zov + QStringLiteral(" ne peut être remplacée"));
         auto base_zov = platform::Connexion::Ouvre_substitut_oracle(zov, QStringLiteral("ZOV"));
         production::Cree_tables_production(*base_zov);
         base_zov->Debut_transaction();

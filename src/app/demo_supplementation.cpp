@@ -6,6 +6,7 @@
 #include "formula/supplementation/archiving.h"
 #include "foundation/databases/maker_tables.h"
 #include "label_delivery/label_platform/exchange.h"
+#include "platform/text/textfile.h"
 
 namespace app {
 namespace {
@@ -19,8 +20,9 @@ QString Dossier_echange_demo(const QString& dossier) { return dossier + QStringL
 void Ligne(platform::Connexion& base, const QString& table, const QString& colonnes, const QVariantList& valeurs) {
     QStringList marques;
     for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
-    base.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(QLatin1Char(','))),
-                 valeurs);
+    base.Execute_une_ligne(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(QLatin1Char(','))),
+        valeurs);
 }
 
 QString Premier(platform::Connexion& base, const QString& sql, const QVariantList& valeurs) {
@@ -130,20 +132,22 @@ void Ajoute_supplementations_demo(const platform::Connexion_ptr& base, const QDa
 
 namespace {
 
-// A request's trace copy, or an answer, in SAINT-MALO's exchange folder, made at `moment`.
+// A request's trace copy, or an answer, in SAINT-MALO's exchange folder, made at `moment`; a file
+// that cannot be written stops the demo's making (its caller reports the error).
 void Fichier_echange(const QString& chemin, const QDateTime& moment, int32_t etiquette = -1) {
-    QDir().mkpath(QFileInfo(chemin).path());
+    const QByteArray contenu = etiquette < 0
+                                   ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LabelRequests/>\r\n")
+                                   : QStringLiteral(
+                                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Answer><LabelRequests>"
+                                         "<LabelRequest><LabelHistoryId>%1</LabelHistoryId></LabelRequest>"
+                                         "</LabelRequests></Answer>\r\n")
+                                         .arg(etiquette)
+                                         .toUtf8();
     QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(etiquette < 0 ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<LabelRequests/>\r\n")
-                          : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Answer><LabelRequests>"
-                                           "<LabelRequest><LabelHistoryId>%1</LabelHistoryId></LabelRequest>"
-                                           "</LabelRequests></Answer>\r\n")
-                                .arg(etiquette)
-                                .toUtf8());
-    // Written out first, so that closing the file does not stamp it again.
-    f.flush();
-    f.setFileTime(moment, QFileDevice::FileModificationTime);
+    if (!platform::Cree_dossier(QFileInfo(chemin).path()) || !platform::Ecrit_fichier_octets(chemin, contenu) ||
+        !f.open(QIODevice::ReadWrite) || !f.setFileTime(moment, QFileDevice::FileModificationTime))
+        throw platform::Erreur_base(platform::erreurs_base::ouverture_impossible,
+                                    chemin + QStringLiteral(" ne peut être écrit"));
 }
 
 }  // namespace
@@ -151,7 +155,9 @@ void Fichier_echange(const QString& chemin, const QDateTime& moment, int32_t eti
 bool Cree_base_commandes_demo(const QString& dossier, const QDate& jour, QString& erreur) {
     const QString chemin = dossier + QStringLiteral("COMMANDES.DB");
     try {
-        QFile::remove(chemin);
+        if (!platform::Efface_fichier(chemin))
+            throw platform::Erreur_base(platform::erreurs_base::ouverture_impossible,
+                                        chemin + QStringLiteral(" ne peut être remplacée"));
         auto base = platform::Connexion::Cree_fichier(chemin);
         formula::Cree_schema_commandes(*base);
         auto formulation = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("FORMULATION.DB"), true);
@@ -193,12 +199,13 @@ bool Cree_base_commandes_demo(const QString& dossier, const QDate& jour, QString
         };
         formulation.reset();
         for (const Ligne_cmd& l : lignes)
-            base->Execute(QStringLiteral("INSERT INTO TRF_CMD (CDE,CDL,ART,ART_LIB,QTE_CDE,DAT_CDE,USI,CDL_MEL,FRM,"
-                                         "COD_ART_USI,SPL,ETA_CDE,ETAT_TRF_ORBEN,ETIQ_ORBEN) VALUES "
-                                         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                          {QLatin1String(l.cde), l.cdl, l.art, l.lib, l.qte,
-                           l.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), site_demo, l.cdl_mel, l.frm, l.frm,
-                           l.spl, 0, l.etat, l.etiq});
+            base->Execute_une_ligne(
+                QStringLiteral("INSERT INTO TRF_CMD (CDE,CDL,ART,ART_LIB,QTE_CDE,DAT_CDE,USI,CDL_MEL,FRM,"
+                               "COD_ART_USI,SPL,ETA_CDE,ETAT_TRF_ORBEN,ETIQ_ORBEN) VALUES "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {QLatin1String(l.cde), l.cdl, l.art, l.lib, l.qte,
+                 l.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), site_demo, l.cdl_mel, l.frm, l.frm, l.spl, 0,
+                 l.etat, l.etiq});
         base->Ferme();
 
         // What the platform's exchange folder kept of their label requests.

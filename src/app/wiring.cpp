@@ -134,7 +134,10 @@ void Enregistre_fenetres() {
         if (foundation::Demande_password(parent) == foundation::Issue_mot_de_passe::Fin_programme) Termine_programme();
     });
     // Database exports: the KAPLUND file written with the RJE file, the serial number's box.
-    formula::Ecrit_fichier_KAPLUND = [](const formula::Type_formule& f) { formats::Ecrit_fichier_KAPLUND(f); };
+    // A file that cannot be written is said by its writer: that formula does not reach KAPLUND.
+    formula::Ecrit_fichier_KAPLUND = [](const formula::Type_formule& f) {
+        static_cast<void>(formats::Ecrit_fichier_KAPLUND(f));
+    };
     formats::Saisie_numero_serie = formats::Boite_numero_serie;
     foundation::Enregistre_fenetre(Fenetre_menu::Transfert,
                                    [](QWidget* parent) { transfer::Ouvre_transferts(parent); });
