@@ -5,6 +5,9 @@
   itself; src/app/ may include everything.
 - Window headers (files whose name holds "_window") are included only by window files and by src/app/.
 - Only platform reaches Qt SQL, libcurl, SQLite, ODBC, libfreexl and the operating system's headers.
+- Only platform removes, renames or copies a file or makes or removes a folder with Qt's own calls,
+  whose answer nothing holds a caller to: elsewhere these go through platform/text/textfile.h,
+  whose answers the build refuses to see dropped.
 
 Usage: check_layering.py <folder holding src/>   Prints each breach; exits 1 when there is one.
 """
@@ -18,6 +21,9 @@ SYSTEM_HEADERS = re.compile(
     r"^(QSql\w*|QtSql/.*|curl/.*|sqlite3\.h|sql\.h|sqlext\.h|odbcinst\.h|unistd\.h|sys/.*|pwd\.h|"
     r"fcntl\.h|signal\.h|dirent\.h|windows\.h|freexl\.h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+FILE_OPERATION = re.compile(
+    r"\bQFile::(remove|rename|copy|link)\s*\(|\bQDir\s*\([^;]*?\)\s*\.\s*"
+    r"(mkpath|mkdir|rmdir|remove|rename|removeRecursively)\s*\(")
 
 
 def is_window(path: str) -> bool:
@@ -35,6 +41,10 @@ def breaches(root: pathlib.Path):
             continue
         rank = ORDER.index(layer)
         for n, line in enumerate(f.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            operation = FILE_OPERATION.search(line)
+            if operation and layer != "platform" and not line.lstrip().startswith("//"):
+                yield (f"src/{rel}:{n}: {operation.group(0).strip()} goes through platform/text/textfile.h, "
+                       "whose answer must be looked at")
             m = INCLUDE.match(line)
             if not m:
                 continue

@@ -28,6 +28,8 @@ class Layering(unittest.TestCase):
             'of a later layer (factories)',
             'src/platform/text/codec.cpp:4: platform includes "foundation/startup/globals.h" of a later layer '
             '(foundation)',
+            'src/factories/record/reader.cpp:9: QFile::remove( goes through platform/text/textfile.h, whose answer '
+            'must be looked at',
         ]
         self.assertEqual(sorted(lines), sorted(expected))
 
