@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Verifie(relues.has_value(), "fichier relu");
         fuzz::Verifie(*relues == lignes, "lignes relues");
     }
-    platform::Ajoute_lignes_windows(chemin, lignes);
+    if (platform::Ajoute_lignes_windows(chemin, lignes))
+        fuzz::Verifie(platform::Lit_lignes_windows(chemin).has_value(), "fichier relu après l'ajout");
     if (platform::Ecrit_fichier_windows_prive(chemin, lignes))
         fuzz::Verifie(platform::Lit_lignes_windows(chemin) == lignes, "fichier privé relu");
     return 0;
