@@ -28,15 +28,6 @@ QVariant Garde(const std::optional<QString>& garde, const QString& defaut) {
     return Texte_lie(*garde);
 }
 
-void Supprime_composants_site(const platform::Connexion_ptr& base, const QString& site, const QString& lot,
-                              int32_t melange) {
-    // The batch's components, however many.
-    foundation::Execute_requete_sans_compte(
-        QStringLiteral("Delete from ") + Table_production(QStringLiteral("EXPORT_COMPOSANT")) +
-            QStringLiteral(" where ECOMP_NLOT = ? and ECOMP_CUSI = ? and ECOMP_NMEL = ?"),
-        {Texte_lie(lot), Texte_lie(site), melange}, base);
-}
-
 // Kilograms to the gram.
 double Kilos(double tonnes) { return std::round(tonnes * 1000 * 1000) / 1000; }
 
@@ -161,7 +152,7 @@ long Supprime_enregistrement_lu(const platform::Connexion_ptr& base, const Cle_e
             QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ? and ") +
             Condition_drapeau(drapeau, valeurs),
         valeurs, base);
-    if (n > 0 && composants) Supprime_composants_site(base, Site(cle.site), cle.lot, cle.melange);
+    if (n > 0 && composants) Supprime_composants(base, cle.site, cle.lot, cle.melange);
     return n;
 }
 
