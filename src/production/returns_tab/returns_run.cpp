@@ -1,6 +1,7 @@
 #include "production/returns_tab/returns_run.h"
 
 #include <set>
+#include <utility>
 
 #include "factories/record/factory_fields.h"
 #include "factories/record/factory_record.h"
@@ -103,8 +104,9 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
             suivi.Avance(QString());
             return Issue_recuperation::Interrompue;
         }
-        etat.tonnages = depot->lignes;
-        negatives = depot->negatives;
+        // The lines to post are the run's now; the files read and what they noted stay for the end.
+        etat.tonnages = std::move(depot->lignes);
+        negatives = std::move(depot->negatives);
     } else {
         etat.tonnages = Lit_fabrications(periode, Lit_sites(), suivi);
     }
