@@ -335,6 +335,33 @@ void Journalise(const platform::Erreur_base& e) {
     Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
 }
 
+// Why the own database cannot note the batches, or the lines of a factory's files: none of them is
+// then posted.
+QString Panne_registre(const platform::Erreur_base& e) {
+    return QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
+}
+QString Panne_fichiers(const platform::Erreur_base& e) {
+    return QStringLiteral("La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
+           Premiere_ligne(e.description);
+}
+
+// The lines of a factory's files, remembered in the own database: `panne` says why they cannot be.
+void Ouvre_registre_fichiers(std::optional<Registre_fichiers>& fichiers, QString& panne) {
+    try {
+        fichiers.emplace();
+    } catch (const platform::Erreur_base& e) {
+        Journalise(e);
+        panne = Panne_fichiers(e);
+    }
+}
+
+// A line of a factory's files whose tonnage is in, but that the own database could not note so.
+QString Integree_non_notee() {
+    return QStringLiteral(
+        "Ligne intégrée mais non notée comme telle dans la base USINES : la prochaine récupération la "
+        "présentera comme interrompue");
+}
+
 using Cle_composants = std::tuple<QString, QString, int32_t>;  // site, batch, mix
 
 // Which of these batches have their component rows already, fifty a statement; a statement that
@@ -728,8 +755,7 @@ void Envoi::Integre_groupe() {
                 const Ligne_tonnage& l = lignes[lot->lignes.front()];
                 Retient(*lot, lot->lignes.front(),
                         {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
-                         QStringLiteral("   La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
-                             Premiere_ligne(e.description)});
+                         QStringLiteral("   ") + Panne_fichiers(e)});
             }
         }
     }
@@ -842,9 +868,7 @@ void Envoi::Integre_groupe() {
                 Journalise(e);
                 for (const Lot_pret& lot : groupe)
                     if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
-                        Messages(lot.lignes.front(),
-                                 {QStringLiteral("Ligne intégrée mais non notée comme telle dans la base USINES : la "
-                                                 "prochaine récupération la présentera comme interrompue")});
+                        Messages(lot.lignes.front(), {Integree_non_notee()});
             }
         }
     }
@@ -983,23 +1007,15 @@ void Envoi::Oublie_perimees() {
 
 Resultat_envoi Envoi::Fait() {
     prises.assign(lignes.size(), false);
-    if (std::any_of(lignes.begin(), lignes.end(), [](const Ligne_tonnage& l) { return !l.origines.empty(); })) {
-        try {
-            fichiers.emplace();
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            panne_fichiers = QStringLiteral("La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
-                             Premiere_ligne(e.description);
-        }
-    }
+    if (std::any_of(lignes.begin(), lignes.end(), [](const Ligne_tonnage& l) { return !l.origines.empty(); }))
+        Ouvre_registre_fichiers(fichiers, panne_fichiers);
     if (base_usine) {
         try {
             registre.emplace();
             notes = registre->Lit(site);
         } catch (const platform::Erreur_base& e) {
             Journalise(e);
-            panne_registre =
-                QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
+            panne_registre = Panne_registre(e);
         }
         if (!notes.empty()) Oublie_perimees();
         // The batches claimed by a retrieval when this one begins: posted there, or being posted,
@@ -1106,8 +1122,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             registre.emplace();
         } catch (const platform::Erreur_base& e) {
             Journalise(e);
-            panne_registre =
-                QStringLiteral("Les lots ne peuvent être notés dans la base USINES : ") + Premiere_ligne(e.description);
+            panne_registre = Panne_registre(e);
         }
     }
 
@@ -1116,15 +1131,8 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
     std::optional<Registre_fichiers> fichiers;
     QString panne_fichiers;
     if (std::any_of(unites.begin(), unites.end(),
-                    [&](const std::vector<size_t>& u) { return !erreurs[u.front()].origines.empty(); })) {
-        try {
-            fichiers.emplace();
-        } catch (const platform::Erreur_base& e) {
-            Journalise(e);
-            panne_fichiers = QStringLiteral("La mémoire des fichiers ne peut être écrite dans la base USINES : ") +
-                             Premiere_ligne(e.description);
-        }
-    }
+                    [&](const std::vector<size_t>& u) { return !erreurs[u.front()].origines.empty(); }))
+        Ouvre_registre_fichiers(fichiers, panne_fichiers);
     // A batch held because its posting was cut short, ticked by the user once checked: its claim, if
     // one was left, is taken over. The claims are read once, when the first such batch comes.
     std::optional<std::map<std::pair<QString, int32_t>, int>> reserves;
@@ -1412,9 +1420,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                 fichiers->Integrees(marque_fichiers, origines);
             } catch (const platform::Erreur_base& e) {
                 Journalise(e);
-                messages << QStringLiteral(
-                    "Ligne intégrée mais non notée comme telle dans la base USINES : la "
-                    "prochaine récupération la présentera comme interrompue");
+                messages << Integree_non_notee();
             }
         }
         messages << faits;
