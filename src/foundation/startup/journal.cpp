@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "foundation/startup/globals.h"
+#include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_info.h"
 #include "platform/text/format.h"
@@ -17,6 +18,10 @@ namespace foundation {
 // The run time's default text of the moment: the short date and the long time of the program's
 // regional settings. The time is written even at midnight, so that every line has one.
 QString Horodatage_journal() { return platform::Texte_date_heure(platform::Maintenant()); }
+
+void Journalise_erreur(const platform::Erreur_base& e) {
+    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
+}
 
 QString Chemin_journal() {
     QString dossier = repertoire_journal.isEmpty() ? repertoire_programme : repertoire_journal;

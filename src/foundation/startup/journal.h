@@ -2,6 +2,10 @@
 // The debug journal: one dated line per call, written only in debug mode.
 #include <QString>
 
+namespace platform {
+class Erreur_base;
+}
+
 namespace foundation {
 
 // Appends "date time : texte" to the journal. Never fails towards the caller.
@@ -9,6 +13,8 @@ void Ecrit_journal(const QString& texte);
 // Same; when `chemin` is empty it receives the journal's full path, otherwise the line goes to
 // the file `chemin` names.
 void Ecrit_journal(const QString& texte, QString& chemin);
+// A base's refusal: "Erreur <number> : <description>".
+void Journalise_erreur(const platform::Erreur_base& e);
 
 // The journal's full path: "Pirandel.err" (or the sibling programs' names) in the journal folder.
 QString Chemin_journal();

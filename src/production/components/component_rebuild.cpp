@@ -20,14 +20,10 @@
 namespace production {
 
 using factories::usine;
+using foundation::Journalise_erreur;
 using foundation::Texte_lie;
 
 namespace {
-
-void Journalise(const platform::Erreur_base& e) {
-    foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                              e.description);
-}
 
 // Kilograms to the gram: the sums and their comparison stay exact.
 double Au_gramme(double kilos) { return std::round(kilos * 1000) / 1000; }
@@ -121,7 +117,7 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
             Execute_production(QStringLiteral("Select ECOMP_NLOT from ") + composants_table + du_lot, cle_lot, &r);
             if (r && !r->Fin()) return true;
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
         }
     }
     if (reconstruit) {
@@ -182,7 +178,7 @@ bool Ecrit_composants_fabrication(Composants_fabrication& b) {
         }
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return false;
     }
     return true;
@@ -198,7 +194,7 @@ void Maj_date_derniere_recup() {
                            {Texte_lie(usine.CODE_USINE_ORBEN.trimmed())}, &r);
         if (r && !r->Fin()) derniere = Date_lot(r->Valeur(0)).value_or(QDateTime()).date();
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return;
     }
     if (!derniere.isValid()) {
@@ -214,7 +210,7 @@ void Maj_date_derniere_recup() {
         // count the rows changed).
         static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
 }
 

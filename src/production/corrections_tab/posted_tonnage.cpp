@@ -272,8 +272,7 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
             try {
                 registre->Change_etat(integres, Etat_lot::Integre);
             } catch (const platform::Erreur_base& retour) {
-                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(retour.numero) +
-                                          QStringLiteral(" : ") + retour.description);
+                foundation::Journalise_erreur(retour);
             }
         } else if (!cles.empty()) {
             platform::MsgBox(QStringLiteral(
@@ -305,8 +304,7 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
     try {
         registre->Oublie(a_oublier);
     } catch (const platform::Erreur_base& e) {
-        foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                                  e.description);
+        foundation::Journalise_erreur(e);
         restes.insert(restes.end(), a_oublier.begin(), a_oublier.end());
     }
     if (!restes.empty()) {

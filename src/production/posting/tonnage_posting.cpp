@@ -27,6 +27,7 @@ namespace production {
 
 using factories::usine;
 using foundation::Ecrit_journal;
+using foundation::Journalise_erreur;
 using foundation::Texte_lie;
 
 namespace {
@@ -135,7 +136,7 @@ bool Est_parasite(const QString& code, std::map<QString, bool>& connus) {
     try {
         parasite = factories::Verifie_formule_parasite(code);
     } catch (const platform::Erreur_base& e) {
-        Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
+        Journalise_erreur(e);
     }
     return connus.emplace(code, parasite).first->second;
 }
@@ -331,10 +332,6 @@ QString Reste_reserve(const QString& lot, int32_t melange) {
            QStringLiteral(" n'a pu être rendu dans la base usine : la prochaine récupération le retiendra.");
 }
 
-void Journalise(const platform::Erreur_base& e) {
-    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-}
-
 // Why the own database cannot note the batches, or the lines of a factory's files: none of them is
 // then posted.
 QString Panne_registre(const platform::Erreur_base& e) {
@@ -350,7 +347,7 @@ void Ouvre_registre_fichiers(std::optional<Registre_fichiers>& fichiers, QString
     try {
         fichiers.emplace();
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         panne = Panne_fichiers(e);
     }
 }
@@ -387,7 +384,7 @@ std::set<Cle_composants> Composants_presents(const platform::Connexion_ptr& base
                 presents.emplace(r->Valeur(0).toString().trimmed(), r->Valeur(1).toString().trimmed(),
                                  int32_t(r->Valeur(2).toLongLong()));
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
         }
     }
     return presents;
@@ -711,7 +708,7 @@ void Envoi::Integre_groupe() {
         try {
             marque = registre->Note_en_cours(a_noter);
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             std::vector<Lot_pret*> a_rendre;
             for (Lot_pret& lot : groupe)
                 if (A_reserver(lot) && !lot.refuse) {
@@ -749,7 +746,7 @@ void Envoi::Integre_groupe() {
                 Messages(lot.lignes.front(), {Prise_ailleurs(unites[k])});
             }
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             for (Lot_pret* lot : a_prendre) {
                 lot->refuse = true;
                 const Ligne_tonnage& l = lignes[lot->lignes.front()];
@@ -807,7 +804,7 @@ void Envoi::Integre_groupe() {
         envoyes = true;
         transaction.Valide();
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         panne = Premiere_ligne(e.description);
     }
     const bool issue_inconnue = envoyes && !panne.isEmpty();
@@ -844,7 +841,7 @@ void Envoi::Integre_groupe() {
                 registre->Note_integres(marque, refuses);
             } catch (const platform::Erreur_base& e) {
                 // Left as being posted: the next retrieval holds them back for the user to check.
-                Journalise(e);
+                Journalise_erreur(e);
             }
         }
         Rend(a_rendre);
@@ -865,7 +862,7 @@ void Envoi::Integre_groupe() {
                 fichiers->Integrees(marque_fichiers, integrees_fichiers);
             } catch (const platform::Erreur_base& e) {
                 // Left as being posted: the next retrieval holds them back for the user to check.
-                Journalise(e);
+                Journalise_erreur(e);
                 for (const Lot_pret& lot : groupe)
                     if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
                         Messages(lot.lignes.front(), {Integree_non_notee()});
@@ -902,7 +899,7 @@ void Envoi::Integre_groupe() {
                 }
                 transaction.Valide();
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
                 for (Lot_pret* lot : a_marquer) lot->marque = false;
             }
         }
@@ -925,7 +922,7 @@ void Envoi::Integre_groupe() {
             try {
                 registre->Efface_marques(marque, non_marques, autres);
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
             }
         }
     }
@@ -989,7 +986,7 @@ void Envoi::Oublie_perimees() {
                 en_attente.insert({site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())});
         }
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return;
     }
     std::vector<Cle_lot> perimees;
@@ -999,7 +996,7 @@ void Envoi::Oublie_perimees() {
     try {
         registre->Oublie(perimees);
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return;
     }
     for (const Cle_lot& c : perimees) notes.erase(c);
@@ -1014,7 +1011,7 @@ Resultat_envoi Envoi::Fait() {
             registre.emplace();
             notes = registre->Lit(site);
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             panne_registre = Panne_registre(e);
         }
         if (!notes.empty()) Oublie_perimees();
@@ -1023,7 +1020,7 @@ Resultat_envoi Envoi::Fait() {
         try {
             reserves = Lit_lots_reserves();
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
         }
     }
     // The batches, in the order of their first line; a line without a batch number stands alone.
@@ -1121,7 +1118,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         try {
             registre.emplace();
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             panne_registre = Panne_registre(e);
         }
     }
@@ -1195,7 +1192,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
         // noted as posted (or forgotten and given back), the flag, forgotten (see Envoi above).
         // A failure before the batch's first line: the batch is told refused with its first line.
         const auto Echec_avant_le_lot = [&](const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             echec_lot = true;
             echecs << Maj_impossible(premiere.formule, int32_t(Valeur(premiere.version)), Valeur(premiere.tonnes),
                                      foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date())
@@ -1357,7 +1354,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 transaction->Valide();
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
                 echec_lot = true;
                 issue_inconnue = !marque.isEmpty() || !marque_fichiers.isEmpty();
                 echecs << (issue_inconnue
@@ -1375,7 +1372,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 transaction->Annule();
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
                 if ((!marque.isEmpty() || !marque_fichiers.isEmpty()) && !issue_inconnue) {
                     issue_inconnue = true;
                     echecs << (cle ? Interrompue(cle->lot, cle->melange) : Interrompue_fichier(origines))
@@ -1397,7 +1394,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                     try {
                         registre->Note_integres(marque, {*cle});
                     } catch (const platform::Erreur_base& e) {
-                        Journalise(e);
+                        Journalise_erreur(e);
                     }
                 }
                 if (reserve) Rend(*cle, *reserve, echecs);
@@ -1410,7 +1407,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                     fichiers->Relache(marque_fichiers, origines);
                 } catch (const platform::Erreur_base& e) {
                     // Left as being posted: the next retrieval holds it back for the user to check.
-                    Journalise(e);
+                    Journalise_erreur(e);
                 }
             }
             continue;
@@ -1419,7 +1416,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 fichiers->Integrees(marque_fichiers, origines);
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
                 messages << Integree_non_notee();
             }
         }
@@ -1439,7 +1436,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 registre->Note_integres(marque, {});
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
             }
         }
         if (!base_usine) continue;
@@ -1455,7 +1452,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                     Marque_fabrication_integree(foundation::Lit_date_texte(premiere.date).value_or(QDateTime()).date(),
                                                 avant.code_usine, Valeur(premiere.tonnes)) > 0;
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
             }
         }
         if (!marque_faite) {
@@ -1471,7 +1468,7 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
             try {
                 registre->Efface_marques(marque, {});
             } catch (const platform::Erreur_base& e) {
-                Journalise(e);
+                Journalise_erreur(e);
             }
         }
     }

@@ -139,8 +139,7 @@ std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, 
                 try {
                     issues[indices[k]].change = Change_drapeaux_sur(base, {&lots[indices[k]]}, attendu, vers) > 0;
                 } catch (const platform::Erreur_base& e) {
-                    foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
-                                              QStringLiteral(" : ") + e.description);
+                    foundation::Journalise_erreur(e);
                     issues[indices[k]].refus = e.description.section(QLatin1Char('\n'), 0, 0).trimmed();
                 }
             }
@@ -157,8 +156,7 @@ std::vector<Issue_drapeau> Change_drapeaux_valides(const std::vector<Lot_usine>&
         transaction.Valide();
         return issues;
     } catch (const platform::Erreur_base& e) {
-        foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
-                                  e.description);
+        foundation::Journalise_erreur(e);
         return std::vector<Issue_drapeau>(lots.size(),
                                           {false, e.description.section(QLatin1Char('\n'), 0, 0).trimmed()});
     }

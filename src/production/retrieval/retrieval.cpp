@@ -21,15 +21,11 @@
 namespace production {
 
 using factories::usine;
-using foundation::Ecrit_journal;
+using foundation::Journalise_erreur;
 
 namespace {
 
 double Valeur(const QString& texte) { return platform::Val(texte); }
-
-void Journalise(const platform::Erreur_base& e) {
-    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-}
 
 // A quantity as the base gives it; a comma read as the decimal point.
 double Nombre(const QVariant& v) {
@@ -82,7 +78,7 @@ QStringList Lit_sites() {
             if (!site.isEmpty() && !sites.contains(site)) sites << site;
         }
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
     return sites;
 }
@@ -172,7 +168,7 @@ double Correspondance_fabrications::Part_minerale(const Association& a, const Fa
             if (!composant.isEmpty() && (composant == a.mineral_1 || composant == a.mineral_2)) minerals += reel;
         }
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
     return total != 0 ? minerals / total * 100 : pourcentage;
 }
@@ -260,7 +256,7 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
         try {
             Execute_production_sans_compte(sql, valeurs);
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
         }
     };
 
@@ -313,7 +309,7 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
             lues.push_back(std::move(f));
         }
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return lignes;
     }
 

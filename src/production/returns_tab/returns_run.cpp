@@ -20,14 +20,10 @@
 namespace production {
 
 using factories::usine;
-using foundation::Ecrit_journal;
+using foundation::Journalise_erreur;
 using foundation::OraDatabaseOrig;
 
 namespace {
-
-void Journalise(const platform::Erreur_base& e) {
-    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-}
 
 // The day of this retrieval, which the automatic retrieval compares with today.
 void Enregistre_date_recuperation() {
@@ -39,7 +35,7 @@ void Enregistre_date_recuperation() {
         // count the rows changed).
         static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
     usine.DATE_RECUP_USINE = aujourdhui;
 }
@@ -79,7 +75,7 @@ bool Ouvre_formulation() {
                                               true))
             return true;
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
     platform::MsgBox(QStringLiteral("Impossible d'ouvrir la base ORBEN, cette opération est impossible !"));
     return false;
@@ -92,7 +88,7 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
     try {
         foundation::Verifie_existence_table_parasite(OraDatabaseOrig);
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
 
     std::vector<Ligne_tonnage> negatives;
@@ -167,7 +163,7 @@ QDateTime Date_recuperation_enregistree() {
             }
         }
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
     }
     return usine.DATE_RECUP_USINE;
 }

@@ -28,6 +28,7 @@ namespace production {
 
 using factories::usine;
 using foundation::Ecrit_journal;
+using foundation::Journalise_erreur;
 
 namespace {
 
@@ -39,10 +40,6 @@ void Retire_copie(const QString& copie) {
                                   platform::Erreur_ecriture() + QLatin1Char(')'));
 }
 
-
-void Journalise(const platform::Erreur_base& e) {
-    Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") + e.description);
-}
 
 QString Premiere_ligne(const QString& texte) { return texte.section(QLatin1Char('\n'), 0, 0).trimmed(); }
 
@@ -134,7 +131,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         memoire = registre->Lignes();
         fichiers_memorises = registre->Fichiers();
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         platform::MsgBox(
             QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base "
                            "USINES (") +
@@ -310,7 +307,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 try {
                     registre->Rouvre(ancien->nom, f.nom);
                 } catch (const platform::Erreur_base& erreur) {
-                    Journalise(erreur);
+                    Journalise_erreur(erreur);
                     problemes << QStringLiteral("Le fichier ") + f.nom +
                                      QStringLiteral(" a déjà été déposé ; la base USINES ne peut le noter (") +
                                      Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu");
@@ -491,7 +488,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
                                 [&](const Ligne_de_fichier& n) { return n.Meme_ligne(o); }))
                     o.groupe = groupe;
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         messages << QStringLiteral("Les lignes retenues n'ont pu être notées dans la base USINES (") +
                         Premiere_ligne(e.description) +
                         QStringLiteral(
@@ -511,7 +508,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         for (const Fichier_depose& f : lecture.fichiers) lus.emplace(f.nom, f.archives);
         archives_depuis = registre->Archives_depuis(lus);
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return;
     }
     const QDate aujourdhui = platform::Aujourdhui();
@@ -565,7 +562,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
                 for (Ligne_de_fichier& o : e.origines)
                     if (o.fichier == f.nom) o.fichier = ferme;
         } catch (const platform::Erreur_base& e) {
-            Journalise(e);
+            Journalise_erreur(e);
             messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" est archivé sous ") + archive +
                             QStringLiteral(" mais la base USINES ne peut le noter (") + Premiere_ligne(e.description) +
                             QStringLiteral(") : un nouveau fichier de ce nom serait pris pour lui.");
@@ -581,7 +578,7 @@ bool Accepte_reecriture_fichier(const QString& chemin, const QStringList& avant,
         for (const Ligne_memorisee& m : Registre_fichiers().Lignes())
             if (m.etat == Etat_ligne::Integree && m.ligne.fichier == nom) integrees.insert(Identite_de(m.ligne));
     } catch (const platform::Erreur_base& e) {
-        Journalise(e);
+        Journalise_erreur(e);
         return true;
     }
     if (integrees.empty()) return true;

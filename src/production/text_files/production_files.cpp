@@ -574,8 +574,7 @@ bool Rend_lignes_a_l_usine(const std::vector<Ligne_erreur>& erreurs, Depart_lign
             try {
                 Registre_fichiers().Ferme(platform::Nom_brut_lisible(QFile::encodeName(nom)));
             } catch (const platform::Erreur_base& e) {
-                foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) +
-                                          QStringLiteral(" : ") + e.description);
+                foundation::Journalise_erreur(e);
                 return echec(chemin, QStringLiteral("la base locale ne peut noter qu'il est à relire"));
             }
         }
