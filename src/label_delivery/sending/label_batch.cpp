@@ -140,6 +140,41 @@ bool Destinations_confondues() {
            u.ADRESSE_CONF_ETIQ_1[1] == u.ADRESSE_CONF_ETIQ_1[2] && u.ADRESSE_CONF_ETIQ_2[1] == u.ADRESSE_CONF_ETIQ_2[2];
 }
 
+QString Cle_etiquette(const QString& code, const QString& langue) { return code + QLatin1Char('\t') + langue; }
+
+// The labels of the label files the destination under way is given, as they are counted
+// ("code\tlangue").
+QStringList Etiquettes_confiees(const Envoi_etiquettes& e) {
+    QStringList cles;
+    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) {
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
+        const QString cle = Cle_etiquette(Code_etiquette(e.dossier, nom, lignes), lignes.front().langue);
+        if (!cles.contains(cle)) cles << cle;
+    }
+    return cles;
+}
+
+// The labels of a sending that some destination it was sent to did not get whole, with the
+// destinations that miss them: a label is stamped as sent only once every one holds it.
+using Manquantes = QHash<QString, QStringList>;
+
+QString Destination_nommee(int i, int nb_destinations) {
+    if (nb_destinations == 1) return QStringLiteral("la destination des étiquettes");
+    return i == 1 ? QStringLiteral("la destination vrac") : QStringLiteral("la destination sac");
+}
+
+// The labels destination i was given and did not take (`livrees`: what it delivered).
+void Note_manquantes(Manquantes& manquantes, const QStringList& confiees, const std::vector<Etiquette_envoyee>& livrees,
+                     const QString& destination) {
+    for (const QString& cle : confiees) {
+        const bool prise = std::any_of(livrees.begin(), livrees.end(), [&](const Etiquette_envoyee& l) {
+            return Cle_etiquette(l.code, l.langue) == cle;
+        });
+        if (!prise && !manquantes[cle].contains(destination)) manquantes[cle] << destination;
+    }
+}
+
 // The labels a destination delivered join the sent-label list.
 void Retient_livrees(Envoi_etiquettes& e) {
     for (const Etiquette_envoyee& l : e.livrees)
@@ -231,7 +266,8 @@ QString Affiche(const QString& cle) {
 // The end of a sending: what still waits for the destinations' FTP addresses leaves; then each
 // destination's confirmations (with what left for its address) and messages; the user is told which
 // labels that waited left, and which still wait.
-void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QStringList& en_attente_avant) {
+void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QStringList& en_attente_avant,
+                   const Manquantes& manquantes) {
     for (const Etiquette_partie& p : Renvoie_etiquettes_en_attente(e)) {
         Bilan_destination& b = bilans[p.destination];
         b.codes << p.code;
@@ -242,6 +278,27 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     for (const QString& cle : en_attente_avant)
         if (!en_attente_apres.contains(cle)) parties << Affiche(cle);
     for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
+
+    // A label one destination took and another did not (or whose upload waits) is not stamped: its
+    // stamp would take it off the labels to send while a destination still misses it. What it
+    // misses stays in the sending's folder or waits for its FTP address, as said above.
+    QStringList incompletes;
+    std::erase_if(e.etiquettes_envoyees, [&](const Etiquette_envoyee& l) {
+        const QString cle = Cle_etiquette(l.code, l.langue);
+        QStringList ou = manquantes.value(cle);
+        if (en_attente_apres.contains(cle)) ou << QStringLiteral("son envoi FTP en attente");
+        if (ou.isEmpty()) return false;
+        incompletes << Affiche(cle) + QStringLiteral(" (manque à ") + ou.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return true;
+    });
+    if (incompletes.size() == 1)
+        Avertit(QStringLiteral("L'étiquette ") + incompletes.front() +
+                QStringLiteral(" n'a pas atteint toutes ses destinations de cet envoi : elle n'est pas marquée "
+                               "envoyée !"));
+    else if (incompletes.size() > 1)
+        Avertit(QStringLiteral("Les étiquettes ") + incompletes.join(QStringLiteral(", ")) +
+                QStringLiteral(" n'ont pas atteint toutes leurs destinations de cet envoi : elles ne sont pas "
+                               "marquées envoyées !"));
 
     const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
     for (int i = 1; i <= 2; ++i) {
@@ -406,7 +463,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     QStringList prises_par_vrac;    // bag labels the bulk destination took (or took in an earlier sending)
     QStringList gardees_pour_vrac;  // bag labels the bulk destination did not take: kept for both
     Bilan_destination bilans[3];
-    const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant); };
+    Manquantes manquantes;
+    const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant, manquantes); };
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.
         if (nb_destinations == 2) {
@@ -442,6 +500,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     if (!platform::Renomme_fichier(lls, llb)) {
                         non_caches << nom;
                         Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
+                        // The bulk destination has it, the bag one will not have it from this sending.
+                        labels::Lignes_simplifiees lignes;
+                        if (sac_sur_vrac && labels::Lit_etiquette_simplifiee(lls, lignes) > 0)
+                            Note_manquantes(
+                                manquantes,
+                                {Cle_etiquette(Code_etiquette(e.dossier, nom, lignes), lignes.front().langue)}, {},
+                                Destination_nommee(2, 2));
                     }
                 }
             }
@@ -471,6 +536,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (nombre == 0) continue;
         const qsizetype en_attente_avant = e.fichiers_en_echec.size();
         Remet_elements(e);
+        const QStringList confiees = Etiquettes_confiees(e);
+        const QString destination = Destination_nommee(i, nb_destinations);
         const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
         const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
         const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
@@ -515,6 +582,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 // A missing document model stops the whole sending; its label files stay, the bag
                 // labels as .LLB again.
                 if (issue == Issue_format::Arret_envoi) {
+                    Note_manquantes(manquantes, confiees, {}, destination);
                     Garde_dues_au_sac(e.dossier, prises_par_vrac);
                     Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
                     termine();
@@ -548,6 +616,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 Annonce(QString::number(e.fichiers_joints.size()) + QStringLiteral(" fichiers envoyés en EMAIL à ") +
                         courriel);
         }
+        Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
         if (!parti) continue;
         // The label files its mail carried leave the folder now.
         for (const QString& f : e.a_retirer) Retire_fichier_etiquette(e.dossier, f.mid(e.dossier.size()));

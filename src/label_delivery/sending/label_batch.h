@@ -6,7 +6,9 @@
 // the labels that reached a destination, which the caller stamps as sent.
 //
 // A label counts as sent once its destination has it: its file copied and checked, uploaded, or
-// mailed. A label whose upload failed waits in the pending FTP folder of that address
+// mailed; when it goes to both destinations (a bag label also sent to the bulk one), only once each
+// has it, and never on its systematic .LLB copy alone: stamped, it would leave the labels to send
+// while a destination still misses it. The user is told which labels missed which destination. A label whose upload failed waits in the pending FTP folder of that address
 // (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the start of the
 // next sending, when it is counted; a label whose copy or mail failed, or whose failed upload
 // could not wait (no pending folder), stays in the folder and is said. A label copied into

@@ -1118,8 +1118,9 @@ namespace {
 
 // Bag labels that also go to the bulk destination (DEST_ETIQ_SAC_SUR_VRAC), the bulk one a combined
 // file: a bag label the bulk destination took and the bag destination could not (its server down,
-// no pending folder) waits for the bag destination alone. The next send gives it to the bag
-// destination and the combined file holds it once, not twice.
+// no pending folder) waits for the bag destination alone, and is not stamped, as its message says.
+// The next send gives it to the bag destination, which stamps it, and the combined file holds it
+// once, not twice.
 TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
     Serveur_ftp_pret();
     auto& u = factories::usine;
@@ -1135,11 +1136,15 @@ TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     Messages::Reponses_en_attente().clear();
     EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ.LLB"), vrac1 + sac1);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
     EXPECT_TRUE(
         Messages::Textes().contains("L'étiquette E22001S n'a pu être ni envoyée par FTP ni mise en attente "
                                     "d'envoi : elle reste dans " +
                                     foundation::REP_TEMP + " et n'est pas marquée envoyée !"))
         << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(Messages::Textes().last(),
+              "L'étiquette E22001S (manque à la destination sac) n'a pas atteint toutes ses destinations de cet "
+              "envoi : elle n'est pas marquée envoyée !");
 
     // The server up: the bag label reaches its destination; the combined file gets the new label.
     testsupport::Serveur_ftp serveur;
@@ -1156,6 +1161,48 @@ TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
     QStringList codes = Codes(e);
     codes.sort();
     EXPECT_EQ(codes, (QStringList{"E22001S/FR", "E22002/FR"}));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// The other way round: the bulk destination's server down, its upload of the bag label waiting in
+// the pending folder, the bag destination takes the label. It is not stamped while the bulk
+// destination misses it; the send that delivers what waited stamps it, and the bag destination does
+// not get it twice.
+TEST_F(Envoi, EtiquetteSacEnAttentePourLeVracPasMarqueeAvantSonEnvoi) {
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    const QString adresse = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    const QByteArray sac1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
+    serveur.Refuse_les_envois(true);
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok,
+                        platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(Codes(e).isEmpty()) << Codes(e).join(' ').toStdString();
+    EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), sac1);
+    EXPECT_TRUE(Messages::Textes().contains(Attente_message("E22001S"))) << Messages::Textes().join('\n').toStdString();
+    EXPECT_TRUE(Messages::Textes().contains(
+        "L'étiquette E22001S (manque à la destination vrac, son envoi FTP en attente) n'a pas atteint toutes ses "
+        "destinations de cet envoi : elle n'est pas marquée envoyée !"))
+        << Messages::Textes().join('\n').toStdString();
+
+    // The server takes files again: what waited leaves, the label is stamped; the bag folder keeps
+    // its one copy.
+    serveur.Refuse_les_envois(false);
+    QFile::remove(sac + "E22001S.LLB");
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), sac1);
+    EXPECT_FALSE(QFile::exists(sac + "E22001S.LLB"));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
