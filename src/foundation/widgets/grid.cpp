@@ -260,11 +260,8 @@ std::optional<QString> Lit_presse_papier() {
     return donnees->text();
 }
 
-std::vector<Valeur_collee> Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees,
-                                               const Regle_collage& regle) {
-    const auto texte = Lit_presse_papier();
-    if (!texte) return {};
-    return Colle_texte(grille, *texte, colonnes_cachees, regle);
+void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees) {
+    if (const auto texte = Lit_presse_papier()) Colle_texte(grille, *texte, colonnes_cachees);
 }
 
 // --- Sizing and scrolling ------------------------------------------------------------------------

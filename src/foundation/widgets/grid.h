@@ -124,8 +124,8 @@ QStringList Lignes_collees(const QString& texte);
 // value goes through it. Gives the values pasted, in order.
 std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees = false,
                                        const Regle_collage& regle = {});
-std::vector<Valeur_collee> Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false,
-                                               const Regle_collage& regle = {});
+// The same with the clipboard's text, every value taken as it is.
+void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false);
 // The clipboard's text, for a window that pastes it by rules of its own; nothing when it holds no
 // text, or (told "Copie impossible depuis le presse papier !") cannot be read.
 std::optional<QString> Lit_presse_papier();
