@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/database/odbc_sources.h"
 #include "platform/database/sqlite_oracle.h"
 #include "platform/system/deferred_library.h"
 #include "platform/system/program_state.h"
@@ -532,6 +533,9 @@ public:
 
     // MariaDB and MySQL read a backslash in a quoted text as an escape by default: a text that
     // holds one would end the literal early. Their sessions read it as every other engine does.
+    // A server of MariaDB or MySQL (the DBMS its driver names).
+    bool Serveur_mysql() const { return serveur_mysql; }
+
     void Prepare_session() {
         if (!serveur_mysql) return;
         Execute_sans_compte(QStringLiteral(
@@ -980,7 +984,103 @@ void Compacte_fichier(const QString& source, const QString& cible) {
     }
 }
 
-Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
+namespace {
+
+// MariaDB and MySQL count by default the rows an UPDATE changed, not those it matched: a row
+// written again with the values it holds (a flag set to the value it has, a cell typed back to its
+// old value) would count none, as a row no longer there does, and a check of the rows written
+// would take it for a failure. Their ODBC drivers ask the server for the rows matched with this
+// bit of their OPTION.
+constexpr qulonglong option_lignes_trouvees = 2;
+
+// The items of a connection string, cut at the ";" outside braces.
+QStringList Elements_chaine(const QString& chaine) {
+    QStringList elements;
+    QString element;
+    bool accolade = false;
+    for (qsizetype k = 0; k < chaine.size(); ++k) {
+        const QChar c = chaine[k];
+        if (accolade && c == QLatin1Char('}')) {
+            if (k + 1 < chaine.size() && chaine[k + 1] == QLatin1Char('}')) {
+                element += QLatin1String("}}");
+                ++k;
+                continue;
+            }
+            accolade = false;
+        } else if (!accolade && c == QLatin1Char('{')) {
+            accolade = true;
+        } else if (!accolade && c == QLatin1Char(';')) {
+            elements << element;
+            element.clear();
+            continue;
+        }
+        element += c;
+    }
+    if (!element.trimmed().isEmpty()) elements << element;
+    return elements;
+}
+
+// An item's name, in capitals ("" for an item without "="), and its value.
+QString Nom_element(const QString& element) {
+    const qsizetype egal = element.indexOf(QLatin1Char('='));
+    return egal <= 0 ? QString() : element.left(egal).trimmed().toUpper();
+}
+QString Valeur_element(const QString& element) {
+    QString valeur = element.mid(element.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (valeur.size() >= 2 && valeur.startsWith(QLatin1Char('{')) && valeur.endsWith(QLatin1Char('}')))
+        valeur = valeur.mid(1, valeur.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
+    return valeur;
+}
+
+bool Nom_option(const QString& nom) { return nom == QLatin1String("OPTION") || nom == QLatin1String("OPTIONS"); }
+
+// The driver a connection string names, by itself or through its data source.
+QString Pilote_chaine(const QStringList& elements) {
+    QString dsn;
+    for (const QString& e : elements) {
+        if (Nom_element(e) == QLatin1String("DRIVER")) return Valeur_element(e);
+        if (Nom_element(e) == QLatin1String("DSN")) dsn = Valeur_element(e);
+    }
+    return dsn.isEmpty() ? QString() : Attribut_source_odbc(dsn, "Driver");
+}
+
+bool Pilote_mysql(const QString& pilote) {
+    const QString p = pilote.toLower();
+    for (const char* nom : {"mariadb", "mysql", "maodbc", "myodbc"})
+        if (p.contains(QLatin1String(nom))) return true;
+    return false;
+}
+
+bool Compte_lignes_trouvees(const QStringList& elements) {
+    for (const QString& e : elements)
+        if (Nom_option(Nom_element(e)) && (Valeur_element(e).toULongLong() & option_lignes_trouvees)) return true;
+    return false;
+}
+
+// The connection string with that bit added to its OPTION, or to its data source's when it names
+// none (the string's OPTION stands in for the data source's), the other bits kept.
+QString Avec_lignes_trouvees(const QStringList& elements) {
+    QStringList avec = elements;
+    bool option = false;
+    QString dsn;
+    for (QString& e : avec) {
+        const QString nom = Nom_element(e);
+        if (nom == QLatin1String("DSN")) dsn = Valeur_element(e);
+        if (!Nom_option(nom)) continue;
+        e = e.left(e.indexOf(QLatin1Char('=')) + 1) +
+            QString::number(Valeur_element(e).toULongLong() | option_lignes_trouvees);
+        option = true;
+    }
+    if (!option) {
+        qulonglong bits = option_lignes_trouvees;
+        if (!dsn.isEmpty())
+            for (const char* cle : {"OPTION", "OPTIONS"}) bits |= Attribut_source_odbc(dsn, cle).toULongLong();
+        avec << QStringLiteral("OPTION=") + QString::number(bits);
+    }
+    return avec.join(QLatin1Char(';'));
+}
+
+std::shared_ptr<Connexion_qt> Ouvre_odbc_tel(const QString& chaine_connexion, const QString& chaine_ouverte) {
     const QString driver = QStringLiteral("QODBC");
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le pilote ODBC ne peut pas être chargé."));
@@ -991,7 +1091,7 @@ Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
         throw Erreur_base(erreurs_base::moteur_absent, QStringLiteral("Le pilote ODBC ne peut pas être chargé."));
     // Qt puts "DSN=" before a text that names neither a driver nor a server (and takes a text
     // holding ".dsn" for a file data source): give it what follows "DSN=".
-    QString pour_qt = chaine_connexion;
+    QString pour_qt = chaine_ouverte;
     if (!pour_qt.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) &&
         !pour_qt.contains(QLatin1String("SERVER="), Qt::CaseInsensitive) &&
         pour_qt.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
@@ -1001,7 +1101,22 @@ Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
     etat->db.setDatabaseName(pour_qt);
     etat->db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=20"));
     if (!etat->db.open()) throw Erreur_de(etat->db.lastError(), erreurs_base::ouverture_impossible);
-    auto connexion = std::make_shared<Connexion_qt>(std::move(etat), Moteur::Odbc, chaine_connexion, Options_fichier{});
+    return std::make_shared<Connexion_qt>(std::move(etat), Moteur::Odbc, chaine_connexion, Options_fichier{});
+}
+
+}  // namespace
+
+Connexion_ptr Connexion::Ouvre_odbc(const QString& chaine_connexion) {
+    // A driver of MariaDB or MySQL is asked at once for the rows matched; a server of theirs found
+    // behind another driver's name is opened again so.
+    const QStringList elements = Elements_chaine(chaine_connexion);
+    const bool mysql = Pilote_mysql(Pilote_chaine(elements)) && !Compte_lignes_trouvees(elements);
+    std::shared_ptr<Connexion_qt> connexion =
+        Ouvre_odbc_tel(chaine_connexion, mysql ? Avec_lignes_trouvees(elements) : chaine_connexion);
+    if (connexion->Serveur_mysql() && !mysql && !Compte_lignes_trouvees(elements)) {
+        connexion->Ferme();
+        connexion = Ouvre_odbc_tel(chaine_connexion, Avec_lignes_trouvees(elements));
+    }
     connexion->Prepare_session();
     return connexion;
 }

@@ -140,4 +140,16 @@ QString Fichier_source_sqlite(const QString& dsn) {
     return sqlite ? base : QString();
 }
 
+QString Attribut_source_odbc(const QString& dsn, const char* cle) {
+    const QString nom = dsn.trimmed();
+    if (nom.isEmpty() || nom.contains(QLatin1Char('[')) || nom.contains(QLatin1Char(']')) || !Odbcinst_chargee())
+        return QString();
+    UWORD ancien = ODBC_BOTH_DSN;
+    Odbcinst().GetConfigMode(&ancien);
+    Odbcinst().SetConfigMode(ODBC_BOTH_DSN);
+    const QString valeur = Valeur_profil(nom.toLocal8Bit(), cle, "ODBC.INI");
+    Odbcinst().SetConfigMode(ancien);
+    return valeur;
+}
+
 }  // namespace platform

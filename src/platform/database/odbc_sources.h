@@ -19,5 +19,8 @@ QStringList Attributs_source_odbc_utilisateur(const QString& dsn);
 // SQLite's ODBC driver (named by its library or by its registered name): its "Database"
 // attribute. "" for a data source of another driver, without a file, or unknown.
 QString Fichier_source_sqlite(const QString& dsn);
+// The value of the attribute `cle` of the data source `dsn` (the user's, else the system's); ""
+// when it has none or the source is unknown.
+QString Attribut_source_odbc(const QString& dsn, const char* cle);
 
 }  // namespace platform

@@ -206,9 +206,9 @@ void Maj_date_derniere_recup() {
     try {
         const QString sql = QStringLiteral("Update USINES set DATE_DERNIERE_RECUP = ? where CODE_USINE = ?");
         const QVariantList valeurs{usine.DATE_DERNIERE_RECUP, factories::CODE_USINE};
-        // The open factory's own row: none counted is the day it held already (MariaDB and MySQL
-        // count the rows changed).
-        static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
+        // The open factory's own row, counted even when it held that day already: none is the
+        // factory gone from the base.
+        foundation::Verifie_lignes(foundation::Execute_base_usines(sql, valeurs), 1, sql, valeurs);
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
     }

@@ -989,9 +989,6 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
-        // A MySQL base counts only the rows whose values change: the record, locked since it was
-        // read again, may already hold the values written.
-        const bool compte_changees = Base_mysql();
         const auto cle_nouvelle = [&g](int r) {
             return Cle_enregistrement{Site_ligne(g, r), T(g, r, col::lot),
                                       int32_t(platform::Val(T(g, r, col::melange)))};
@@ -1028,7 +1025,9 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
                 if (cle_changee) libre(nouvelle, r);
                 const long n = Met_a_jour_enregistrement(base, cle, T(g, r, col::drapeau_lu),
                                                          Changements_ligne(g, r, controle, s));
-                if (n == 0 && !compte_changees) {
+                // Every base counts the rows matched (those of the MySQL kind too, as they are
+                // opened): none is a record changed or gone since it was read again.
+                if (n == 0) {
                     perimees.push_back(r);
                     continue;
                 }

@@ -73,8 +73,7 @@ struct Changements {
     bool Vide() const;
 };
 // Writes the changes into the record of `cle` whose flag is still `drapeau` as read ("" Null), and
-// gives how many records the statement changed (a base that counts only the rows whose values
-// changed may give 0 for a record already holding them).
+// gives how many records the statement matched (one already holding the values counts).
 long Met_a_jour_enregistrement(const platform::Connexion_ptr& base, const Cle_enregistrement& cle,
                                const QString& drapeau, const Changements& changements);
 // Deletes the record of `cle` whose flag is still `drapeau`, and (with `composants`) its

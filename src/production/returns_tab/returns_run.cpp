@@ -31,9 +31,9 @@ void Enregistre_date_recuperation() {
     try {
         const QString sql = QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = ?");
         const QVariantList valeurs{aujourdhui, factories::CODE_USINE};
-        // The open factory's own row: none counted is the day it held already (MariaDB and MySQL
-        // count the rows changed).
-        static_cast<void>(foundation::Execute_base_usines(sql, valeurs));
+        // The open factory's own row, counted even when it held that day already: none is the
+        // factory gone from the base.
+        foundation::Verifie_lignes(foundation::Execute_base_usines(sql, valeurs), 1, sql, valeurs);
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
     }

@@ -297,6 +297,52 @@ TEST(BaseOdbc, MariaDB) {
     EXPECT_NE(Numero_erreur([&] { Connexion::Ouvre_odbc(mauvaise); }), 0);
 }
 
+// MariaDB counts by default the rows an UPDATE changed: a row written again with its own values
+// would count none, as a row no longer there does. Every connection to it counts the rows matched,
+// however it is named (a driver, a data source, options of its own kept).
+TEST(BaseOdbc, MariaDBCompteLesLignesTrouvees) {
+    auto& serveur = testsupport::Serveur_mariadb::Instance();
+    serveur.Cree_base(QStringLiteral("LIGNES"));
+    serveur.Sql(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, V VARCHAR(10)); INSERT INTO T VALUES (1, 'a')"),
+                QStringLiteral("LIGNES"));
+    const QString chaine = serveur.Chaine_connexion(QStringLiteral("LIGNES"));
+    const QMap<QString, QString> source{{QStringLiteral("SERVER"), QStringLiteral("127.0.0.1")},
+                                        {QStringLiteral("PORT"), QString::number(serveur.Port())},
+                                        {QStringLiteral("DATABASE"), QStringLiteral("LIGNES")}};
+    testsupport::Ajoute_source_odbc(QStringLiteral("LIGNES_DSN"), QStringLiteral("MariaDB Unicode"), source);
+    QMap<QString, QString> avec_options = source;
+    avec_options.insert(QStringLiteral("OPTION"), QStringLiteral("0"));
+    testsupport::Ajoute_source_odbc(QStringLiteral("LIGNES_DSN_OPTIONS"), QStringLiteral("MariaDB Unicode"),
+                                    avec_options);
+    // The driver under a name that does not tell what it is: known from the server it reaches.
+    const QString pilote_cache = testsupport::Chemin("libpilote.so");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so"), pilote_cache));
+    QString chaine_cachee = chaine;
+    chaine_cachee.replace(QStringLiteral("{MariaDB Unicode}"), pilote_cache);
+    ASSERT_NE(chaine_cachee, chaine);
+    const std::vector<std::function<platform::Connexion_ptr()>> ouvertures{
+        [&] { return Connexion::Ouvre_odbc(chaine); },
+        [&] { return Connexion::Ouvre_odbc(chaine_cachee); },
+        [&] { return Connexion::Ouvre_odbc(chaine + QStringLiteral(";OPTION=0")); },
+        [&] { return Connexion::Ouvre_odbc(QStringLiteral("Option=8;") + chaine); },
+        [&] {
+            return Connexion::Ouvre_source(QStringLiteral("LIGNES_DSN"), serveur.Utilisateur(), serveur.Mot_de_passe());
+        },
+        [&] {
+            return Connexion::Ouvre_source(QStringLiteral("LIGNES_DSN_OPTIONS"), serveur.Utilisateur(),
+                                           serveur.Mot_de_passe());
+        },
+    };
+    for (size_t k = 0; k < ouvertures.size(); ++k) {
+        SCOPED_TRACE(k);
+        auto c = ouvertures[k]();
+        EXPECT_EQ(c->Execute(QStringLiteral("UPDATE T SET V = ? WHERE K = 1"), {QStringLiteral("a")}), 1);
+        EXPECT_EQ(c->Execute(QStringLiteral("UPDATE T SET V = 'a' WHERE K IN (1, 2)")), 1);
+        EXPECT_EQ(c->Execute(QStringLiteral("UPDATE T SET V = 'a' WHERE K = 2")), 0);
+        EXPECT_FALSE(c->Description().contains(serveur.Mot_de_passe()));
+    }
+}
+
 // ------------------------------------------------------------------ helpers
 
 // A wide record (a factory's settings) read by name: any case, the first column of a name given

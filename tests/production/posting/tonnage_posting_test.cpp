@@ -780,27 +780,31 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
     }
 }
 
-// A production base that refuses the claim of one batch, and one that takes the flag of another
-// without changing its row (a trigger of the factory's system): the first is held back, not posted;
-// the second is posted, and since its flag changed no row it is not taken as flagged: it stays noted
-// as posted, the user is told, and the next retrieval only flags it. On the Oracle kind and on
-// MariaDB.
+// A production base that refuses the claim of one batch, and one whose flag changes no row: a
+// trigger of the factory's system that drops it (Oracle kind), or the batch's claim undone by another
+// hand before the flag (MariaDB, which counts the rows matched: a flag written as the row holds it
+// is a flag set). The first is held back, not posted; the second is posted, and since its flag
+// changed no row it is not taken as flagged: it stays noted as posted, the user is told, and the
+// next retrieval only flags it.
 TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
     const struct {
         bool mysql;
         QStringList pieges, retraits;
+        const char* l2;  // L2's flag once its flag failed
     } cas[] = {
         {false,
          {"CREATE TRIGGER REFUS_RESERVE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L1' "
           "BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END",
           "CREATE TRIGGER DRAPEAU_IGNORE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L2' "
           "AND NEW.EFAB_FLG = 1 BEGIN SELECT RAISE(IGNORE); END"},
-         {"DROP TRIGGER REFUS_RESERVE", "DROP TRIGGER DRAPEAU_IGNORE"}},
+         {"DROP TRIGGER REFUS_RESERVE", "DROP TRIGGER DRAPEAU_IGNORE"},
+         "L2|2"},
         {true,
          {"CREATE TRIGGER PIEGES BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
           "IF OLD.EFAB_NLOT = 'L1' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ressource occupée'; END IF; "
-          "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 1 THEN SET NEW.EFAB_FLG = OLD.EFAB_FLG; END IF; END"},
-         {"DROP TRIGGER PIEGES"}},
+          "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 2 THEN SET NEW.EFAB_FLG = 0; END IF; END"},
+         {"DROP TRIGGER PIEGES"},
+         "L2|0"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.mysql ? "MariaDB" : "QIR");
@@ -821,7 +825,7 @@ TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
         Resultat_envoi r = Recupere();
         EXPECT_EQ(r.integrees, 2);
         EXPECT_EQ(Tonnages().size(), 2);
-        EXPECT_EQ(drapeaux(), (QStringList{"L1|0", "L2|2", "L3|1"}));
+        EXPECT_EQ(drapeaux(), (QStringList{"L1|0", QString::fromLatin1(c.l2), "L3|1"}));
         EXPECT_EQ(Notes(), QStringList{"35|L2|1|I"});
         EXPECT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
         ASSERT_EQ(r.messages.size(), 3);
