@@ -399,17 +399,19 @@ std::vector<Table_schema> Construit_schema() {
     // The factory batches whose tonnage is being posted into the formulation system ("E") or is
     // posted there while their flag in the factory's production base is not yet set ("I"), by the
     // batch's own identity; GROUPE names the posting that wrote them. LOT keeps the batch number
-    // with every byte but capitals, digits and "-_./" written "~" and two hexadecimal capitals, so
-    // that no collation takes two numbers for one ("L1", "L1 " and "l1").
+    // as Texte_de_cle writes it, so that no collation takes two numbers for one ("L1", "L1 " and
+    // "l1").
     t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
                  {T("SITE", 10), T("LOT", 60), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
                  Cle({"SITE", "LOT", "MELANGE"})});
     // The production files a factory dropped whose lines were taken, by name (a file taken away
     // into the archive: its name, "/" and a mark of its own): the byte after the last whole line
     // read, with those bytes' SHA-256 and the file's time then. A row without lines below stands
-    // for a file read before its lines were remembered one by one.
+    // for a file read before its lines were remembered one by one. Here and below, the names and
+    // the lines' fields are kept as LOT_EN_INTEGRATION keeps its numbers (Texte_de_cle), so that
+    // no collation takes FABR01.DAT and fabr01.dat, or "1234" and "1234 ", for one.
     t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
-                 {IN("CODE_USINE"), TN("NOM_FICHIER", 255), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
+                 {IN("CODE_USINE"), TN("NOM_FICHIER", 500), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
                   D("DATE_LECTURE")},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
     // The lines of those files, each by its own identity: its file, the fields it was read with but
@@ -418,7 +420,7 @@ std::vector<Table_schema> Construit_schema() {
     // posted or held and those its file last said, its line number then.
     t.push_back(
         {QStringLiteral("LIGNES_RECUP_USINE"),
-         {IN("CODE_USINE"), TN("NOM_FICHIER", 255), TN("CODE", 50), TN("FORMULE", 20), IN("VERSION"), IN("JOUR"),
+         {IN("CODE_USINE"), TN("NOM_FICHIER", 500), TN("CODE", 150), TN("FORMULE", 60), IN("VERSION"), IN("JOUR"),
           IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"), D("DATE_ETAT")},
          Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
     return t;
@@ -675,5 +677,36 @@ void Cree_schema_source(platform::Connexion& connexion) {
         }
     }
 }
+
+QString Texte_de_cle(const QString& texte) {
+    QString stocke;
+    for (const char octet : texte.toUtf8()) {
+        const auto c = static_cast<unsigned char>(octet);
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/')
+            stocke += QLatin1Char(char(c));
+        else
+            stocke += QStringLiteral("~%1").arg(int(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return stocke;
+}
+
+QString Texte_lu_de_cle(const QString& stocke) {
+    const auto chiffre = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    QByteArray octets;
+    qsizetype debut = 0;  // of the characters kept as they are, not yet added
+    for (qsizetype k = 0; k + 2 < stocke.size(); ++k) {
+        if (stocke[k] != QLatin1Char('~') || !chiffre(stocke[k + 1]) || !chiffre(stocke[k + 2])) continue;
+        octets += stocke.mid(debut, k - debut).toUtf8();
+        octets += char(stocke.mid(k + 1, 2).toInt(nullptr, 16));
+        k += 2;
+        debut = k + 1;
+    }
+    octets += stocke.mid(debut).toUtf8();
+    return QString::fromUtf8(octets);
+}
+
+bool Forme_de_cle(const QString& stocke) { return Texte_de_cle(Texte_lu_de_cle(stocke)) == stocke; }
 
 }  // namespace foundation

@@ -91,4 +91,16 @@ QString Nom_vevavod(const QString& site);                    // USINES_SUITE: ""
 // the data source is prepared outside; this is the tool to prepare it.
 void Cree_schema_source(platform::Connexion& connexion);
 
+// A text (a batch number, a file's name, a line's code) as a key column of the own database keeps
+// it. A data source may compare texts without regard to case, accents or trailing blanks (MariaDB's
+// usual collations do), where "L1", "L1 " and "l1", or "FABR01.DAT" and "fabr01.dat", are two
+// things: capitals, digits and "-", "_", ".", "/" stand as they are, so that the usual numbers and
+// names read as they are, and every other byte of the text's UTF-8 is written "~" and two
+// hexadecimal capitals, which every collation tells apart.
+QString Texte_de_cle(const QString& texte);
+// The text a key column holds: every "~" and two hexadecimal digits read as that byte.
+QString Texte_lu_de_cle(const QString& stocke);
+// Whether a key column's text is in that form (not a text written as it was, before).
+bool Forme_de_cle(const QString& stocke);
+
 }  // namespace foundation

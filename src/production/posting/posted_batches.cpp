@@ -29,40 +29,7 @@ platform::Connexion& Base_propre() {
     return *base;
 }
 
-// A batch number as the table keeps it. A data source may compare texts without regard to case,
-// accents or trailing blanks (MariaDB's usual collations do), where "L1", "L1 " and "l1" are three
-// batches of the production base: capitals, digits and "-", "_", ".", "/" stand as they are, so
-// that the usual numbers read as they are, and every other byte of the number's UTF-8 is written
-// "~" and two hexadecimal capitals, which every collation tells apart.
-QString Lot_stocke(const QString& lot) {
-    QString stocke;
-    for (const char octet : lot.toUtf8()) {
-        const auto c = static_cast<unsigned char>(octet);
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '/')
-            stocke += QLatin1Char(char(c));
-        else
-            stocke += QStringLiteral("~%1").arg(int(c), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return stocke;
-}
-
-QString Lot_lu(const QString& stocke) {
-    QByteArray octets;
-    for (qsizetype k = 0; k < stocke.size(); ++k) {
-        bool hexa = false;
-        const int octet =
-            k + 2 < stocke.size() && stocke[k] == QLatin1Char('~') ? stocke.mid(k + 1, 2).toInt(&hexa, 16) : 0;
-        if (hexa) {
-            octets += char(octet);
-            k += 2;
-        } else {
-            octets += stocke.mid(k, 1).toUtf8();
-        }
-    }
-    return QString::fromUtf8(octets);
-}
-
-QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), Lot_stocke(c.lot), c.melange}; }
+QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), foundation::Texte_de_cle(c.lot), c.melange}; }
 
 }  // namespace
 
@@ -80,7 +47,7 @@ std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
     auto r = base.Requete(QStringLiteral("Select LOT, MELANGE, ETAT from ") + table + QStringLiteral(" where SITE = ?"),
                           {Texte_lie(site)});
     for (; !r->Fin(); r->Suivant()) {
-        const Cle_lot cle{site, Lot_lu(r->Valeur(0).toString()), r->Valeur(1).toInt()};
+        const Cle_lot cle{site, foundation::Texte_lu_de_cle(r->Valeur(0).toString()), r->Valeur(1).toInt()};
         lus[cle] = r->Valeur(2).toString() == QLatin1String("I") ? Etat_lot::Integre : Etat_lot::En_cours;
     }
     return lus;

@@ -1399,17 +1399,20 @@ Issue_reprise Valide_lignes_cochees(std::vector<Ligne_erreur>& erreurs, const st
                 }
                 if (reserve) Rend(*cle, *reserve, echecs);
             }
-            messages << echecs;
-            // The batch's lines stay: what was said of them goes with them.
-            erreurs[unite.front()].messages << echecs;
             if (!marque_fichiers.isEmpty() && !issue_inconnue) {
                 try {
                     fichiers->Relache(marque_fichiers, origines);
                 } catch (const platform::Erreur_base& e) {
                     // Left as being posted: the next retrieval holds it back for the user to check.
                     Journalise_erreur(e);
+                    echecs << QStringLiteral(
+                        "Ligne non intégrée et non notée comme retenue dans la base USINES : la prochaine "
+                        "récupération la présentera comme interrompue");
                 }
             }
+            messages << echecs;
+            // The batch's lines stay: what was said of them goes with them.
+            erreurs[unite.front()].messages << echecs;
             continue;
         }
         if (!marque_fichiers.isEmpty()) {

@@ -16,7 +16,9 @@
 
 namespace production {
 
+using foundation::Texte_de_cle;
 using foundation::Texte_lie;
+using foundation::Texte_lu_de_cle;
 
 namespace {
 
@@ -44,14 +46,64 @@ void Cree_si_absente(platform::Connexion& base, const QString& table) {
     base.Execute_sans_compte(foundation::Creation_cle(schema.nom, schema.cle));
 }
 
+// A line's identity as the table keeps it (Texte_de_cle): a data source's collation would take
+// FABR01.DAT and fabr01.dat, or fields that differ by a trailing blank, for one line.
 QVariantList Cle(const Ligne_de_fichier& l) {
     return {factories::CODE_USINE,
-            Texte_lie(l.fichier),
-            Texte_lie(l.code),
-            Texte_lie(l.formule),
+            Texte_lie(Texte_de_cle(l.fichier)),
+            Texte_lie(Texte_de_cle(l.code)),
+            Texte_lie(Texte_de_cle(l.formule)),
             l.version,
             l.jour,
             l.rang};
+}
+
+// A file's row.
+QVariantList Cle_fichier(const QString& nom) { return {factories::CODE_USINE, Texte_lie(Texte_de_cle(nom))}; }
+
+// The rows of the factory written before names and fields were kept so, written so now, in one
+// transaction: each found again by its exact key as it was read.
+void Met_cles_en_forme(platform::Connexion& base) {
+    struct Ancienne {
+        QVariantList cle;
+        QStringList textes;
+    };
+    std::vector<Ancienne> lignes, fichiers;
+    {
+        auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG from ") +
+                                  table_lignes + QStringLiteral(" where CODE_USINE = ?"),
+                              {factories::CODE_USINE});
+        for (; !r->Fin(); r->Suivant()) {
+            const QStringList textes{r->Valeur(0).toString(), r->Valeur(1).toString(), r->Valeur(2).toString()};
+            if (std::all_of(textes.begin(), textes.end(), foundation::Forme_de_cle)) continue;
+            lignes.push_back({{factories::CODE_USINE, Texte_lie(textes[0]), Texte_lie(textes[1]), Texte_lie(textes[2]),
+                               r->Valeur(3), r->Valeur(4), r->Valeur(5)},
+                              textes});
+        }
+    }
+    {
+        auto r = base.Requete(
+            QStringLiteral("Select NOM_FICHIER from ") + table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
+            {factories::CODE_USINE});
+        for (; !r->Fin(); r->Suivant()) {
+            const QString nom = r->Valeur(0).toString();
+            if (!foundation::Forme_de_cle(nom)) fichiers.push_back({{factories::CODE_USINE, Texte_lie(nom)}, {nom}});
+        }
+    }
+    if (lignes.empty() && fichiers.empty()) return;
+    platform::Transaction transaction(base);
+    for (const Ancienne& a : lignes) {
+        QVariantList valeurs;
+        for (const QString& t : a.textes) valeurs << Texte_lie(Texte_de_cle(t));
+        base.Execute_une_ligne(QStringLiteral("Update ") + table_lignes +
+                                   QStringLiteral(" set NOM_FICHIER = ?, CODE = ?, FORMULE = ?") + de_la_ligne,
+                               valeurs + a.cle);
+    }
+    for (const Ancienne& a : fichiers)
+        base.Execute_une_ligne(QStringLiteral("Update ") + table_fichiers +
+                                   QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                               QVariantList{Texte_lie(Texte_de_cle(a.textes[0]))} + a.cle);
+    transaction.Valide();
 }
 
 QString Lettre(Etat_ligne etat) {
@@ -101,6 +153,7 @@ QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const
 Registre_fichiers::Registre_fichiers() : base(Base_propre()) {
     Cree_si_absente(base, table_fichiers);
     Cree_si_absente(base, table_lignes);
+    Met_cles_en_forme(base);
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
@@ -111,9 +164,9 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
                           {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
         Ligne_memorisee m;
-        m.ligne.fichier = r->Valeur(0).toString();
-        m.ligne.code = r->Valeur(1).toString();
-        m.ligne.formule = r->Valeur(2).toString();
+        m.ligne.fichier = Texte_lu_de_cle(r->Valeur(0).toString());
+        m.ligne.code = Texte_lu_de_cle(r->Valeur(1).toString());
+        m.ligne.formule = Texte_lu_de_cle(r->Valeur(2).toString());
         m.ligne.version = int32_t(r->Valeur(3).toLongLong());
         m.ligne.jour = int32_t(r->Valeur(4).toLongLong());
         m.ligne.rang = int32_t(r->Valeur(5).toLongLong());
@@ -137,7 +190,7 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
                           {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
         Fichier_memorise f;
-        f.nom = r->Valeur(0).toString();
+        f.nom = Texte_lu_de_cle(r->Valeur(0).toString());
         f.taille = qint64(r->Valeur(1).toDouble());
         f.empreinte = r->Valeur(2).toString().trimmed().toLatin1();
         f.date_fichier = r->Valeur(3).toDateTime();
@@ -249,7 +302,7 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                                      QStringLiteral(" and GROUPE = ? and ETAT = ?"),
                                  Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
     for (const Fichier_memorise& f : fin.fichiers) {
-        QVariantList cle{factories::CODE_USINE, Texte_lie(f.nom)};
+        const QVariantList cle = Cle_fichier(f.nom);
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
                                      QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
                                  cle);
@@ -346,7 +399,7 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
     // A file's row with no line under its name would stand for a file read before lines were
     // remembered, its lines taken as posted.
     for (const QString& nom : noms) {
-        const QVariantList cle{factories::CODE_USINE, Texte_lie(nom)};
+        const QVariantList cle = Cle_fichier(nom);
         auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
                                   QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
                               cle);
@@ -368,7 +421,7 @@ QString Registre_fichiers::Ferme(const QString& nom) {
     for (const QString& table : {table_lignes, table_fichiers})
         base.Execute_sans_compte(QStringLiteral("Update ") + table +
                                      QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                                 {Texte_lie(archive), factories::CODE_USINE, Texte_lie(nom)});
+                                 QVariantList{Texte_lie(Texte_de_cle(archive))} + Cle_fichier(nom));
     transaction.Valide();
     return archive;
 }
@@ -379,7 +432,7 @@ void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
     for (const QString& table : {table_lignes, table_fichiers})
         base.Execute_sans_compte(QStringLiteral("Update ") + table +
                                      QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                                 {Texte_lie(nom), factories::CODE_USINE, Texte_lie(archive)});
+                                 QVariantList{Texte_lie(Texte_de_cle(nom))} + Cle_fichier(archive));
     transaction.Valide();
 }
 

@@ -12,6 +12,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/own_database/own_schema.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/widgets/grid_model.h"
@@ -97,11 +98,18 @@ protected:
         Recupere(Issue_recuperation::Terminee);
         foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
     }
-    // What the own database remembers of the factory's file lines.
+    // What the own database remembers of the factory's file lines, names and codes read back from
+    // their stored form.
     static QStringList Memoire() {
-        return testsupport::Lignes(foundation::base_usines,
-                                   QStringLiteral("SELECT NOM_FICHIER, CODE, VERSION, JOUR, RANG, ETAT, TONNES FROM "
-                                                  "LIGNES_RECUP_USINE ORDER BY NOM_FICHIER, JOUR, CODE, RANG"));
+        QStringList lues = testsupport::Lignes(
+            foundation::base_usines, QStringLiteral("SELECT NOM_FICHIER, CODE, VERSION, JOUR, RANG, ETAT, TONNES FROM "
+                                                    "LIGNES_RECUP_USINE ORDER BY NOM_FICHIER, JOUR, CODE, RANG"));
+        for (QString& l : lues) {
+            QStringList champs = l.split(QLatin1Char('|'));
+            for (int k : {0, 1}) champs[k] = foundation::Texte_lu_de_cle(champs[k]);
+            l = champs.join(QLatin1Char('|'));
+        }
+        return lues;
     }
     static QStringList Genres(const Etat_retours& etat) {
         QStringList g;
@@ -840,6 +848,34 @@ TEST_F(Fichiers, UneLigneInterrompueDejaDansOrbenEstSeulementNotee) {
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
     ASSERT_EQ(Memoire().size(), 1);
     EXPECT_TRUE(Memoire()[0].endsWith("|1234|2|20261210|0|I|5")) << Memoire()[0].toStdString();
+}
+
+// A held line posted from the grid that the formulation system refuses, whose hold the own
+// database then does not take back: the user is told it, and the line, left as being posted, is
+// held by the next retrieval for the user to check, never posted by itself.
+TEST_F(Fichiers, UneLigneRefuseeNonRetenueEstDite) {
+    Depose(QStringLiteral("FABR01.DAT"), {QStringLiteral("126121012340021234   999999-00400000")});
+    Ouvre("ALPHA");
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), QStringList{"9:1234:-4.000"});
+    Formulation()->Execute(QStringLiteral(
+        "CREATE TRIGGER REFUS_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_RETENUE BEFORE UPDATE ON LIGNES_RECUP_USINE "
+                       "WHEN NEW.ETAT = 'R' BEGIN SELECT RAISE(ABORT, 'occupée'); END"));
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(
+        etat.messages.contains("Ligne non intégrée et non notée comme retenue dans la base USINES : la "
+                               "prochaine récupération la présentera comme interrompue"))
+        << etat.messages.join('\n').toStdString();
+    Formulation()->Execute(QStringLiteral("DROP TRIGGER REFUS_TONNAGE"));
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_RETENUE"));
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:-4.000"});
+    EXPECT_TRUE(Tonnages().isEmpty());
 }
 
 // A held line two retrievals showed (two users, or a retrieval run again on another machine): the

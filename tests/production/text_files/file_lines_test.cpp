@@ -3,10 +3,13 @@
 // only; held, posted and closed with its file, each state is kept by the line's own identity.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/own_database/own_schema.h"
 #include "production/text_files/file_lines.h"
 
 using namespace production;
@@ -21,7 +24,17 @@ protected:
         factories::CODE_USINE = 7;
     }
     void TearDown() override { foundation::Libere_connexions(); }
+    // The lines as stored, file names and codes read back from their stored form.
     QStringList Lignes() const {
+        QStringList lues = Lignes_stockees();
+        for (QString& l : lues) {
+            QStringList champs = l.split(QLatin1Char('|'));
+            for (int k : {0, 1}) champs[k] = foundation::Texte_lu_de_cle(champs[k]);
+            l = champs.join(QLatin1Char('|'));
+        }
+        return lues;
+    }
+    QStringList Lignes_stockees() const {
         return testsupport::Lignes(base, QStringLiteral("SELECT NOM_FICHIER, CODE, RANG, ETAT, TONNES FROM "
                                                         "LIGNES_RECUP_USINE ORDER BY NOM_FICHIER, CODE, RANG"));
     }
@@ -87,10 +100,128 @@ TEST_P(Memoire, DeLaPriseALArchive) {
     EXPECT_EQ(registre.Prend({{nouvelle}}, Nouveau_groupe()), std::vector<bool>{true});
     EXPECT_EQ(registre.Fichiers()[0].nom, archive);
     // Or it is brought back.
-    base->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE WHERE NOM_FICHIER = 'FABR''01.DAT'"));
+    base->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE WHERE NOM_FICHIER = 'FABR~2701.DAT'"));
     registre.Rouvre(archive, QStringLiteral("FABR'01.DAT"));
     EXPECT_EQ(Lignes().size(), 3);
     EXPECT_EQ(registre.Fichiers()[0].nom, QStringLiteral("FABR'01.DAT"));
+}
+
+// A line noted posted or given back only while it is still under the run's claim: a line gone, taken
+// by another retrieval or given another state meanwhile fails the call, which notes none of its
+// lines, never a silent success.
+TEST_P(Memoire, UneLigneQuiNEstPlusSousLaPriseEchoue) {
+    Registre_fichiers registre;
+    const Ligne_de_fichier a = Ligne("FABR01.DAT", "1234", 0, 4), b = Ligne("FABR01.DAT", "5678", 0, 2);
+    const QString groupe = Nouveau_groupe();
+    ASSERT_EQ(registre.Prend({{a}, {b}}, groupe), (std::vector<bool>{true, true}));
+    const auto echoue = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const platform::Erreur_base& e) {
+            return e.numero == platform::erreurs_base::lignes_inattendues;
+        }
+        return false;
+    };
+    for (const char* sql : {"UPDATE LIGNES_RECUP_USINE SET GROUPE = 'autre' WHERE CODE = '5678'",
+                            "UPDATE LIGNES_RECUP_USINE SET ETAT = 'R' WHERE CODE = '5678'",
+                            "DELETE FROM LIGNES_RECUP_USINE WHERE CODE = '5678'"}) {
+        SCOPED_TRACE(sql);
+        const QStringList avant = Lignes();
+        base->Execute(QString::fromLatin1(sql));
+        const QStringList changees = Lignes();
+        EXPECT_TRUE(echoue([&] { registre.Integrees(groupe, {a, b}); }));
+        EXPECT_TRUE(echoue([&] { registre.Relache(groupe, {a, b}); }));
+        EXPECT_EQ(Lignes(), changees);  // a still being posted, neither posted nor held
+        // Put back for the next case.
+        base->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        ASSERT_EQ(registre.Prend({{a}, {b}}, groupe), (std::vector<bool>{true, true}));
+        EXPECT_EQ(Lignes(), avant);
+    }
+    // Noted twice: the second finds the line no longer being posted.
+    registre.Integrees(groupe, {a});
+    EXPECT_TRUE(echoue([&] { registre.Integrees(groupe, {a}); }));
+    EXPECT_EQ(Lignes(), (QStringList{"FABR01.DAT|1234|0|I|4", "FABR01.DAT|5678|0|E|2"}));
+}
+
+// Files and lines whose names or fields differ only by their case or a trailing blank are different
+// files and lines, whatever the data source's collation makes of their texts (MariaDB's takes them
+// for one): a line is never taken for another already posted, nor refused as a second one.
+TEST_P(Memoire, UnFichierEtSesLignesParLeurTexteExact) {
+    Registre_fichiers registre;
+    const std::vector<Ligne_de_fichier> lignes{Ligne("FABR01.DAT", "1234", 0, 1),  Ligne("fabr01.dat", "1234", 0, 2),
+                                               Ligne("FABR01.DAT ", "1234", 0, 3), Ligne("FABR01.DAT", "1234 ", 0, 4),
+                                               Ligne("FABR01.DAT", "abc", 0, 5),   Ligne("FABR01.DAT", "ABC", 0, 6),
+                                               Ligne("FABRÉ1.DAT", "1234", 0, 7),  Ligne("FABRE1.DAT", "1234", 0, 8)};
+    const QString groupe = Nouveau_groupe();
+    std::vector<std::vector<Ligne_de_fichier>> unites;
+    for (const Ligne_de_fichier& l : lignes) unites.push_back({l});
+    EXPECT_EQ(registre.Prend(unites, groupe), std::vector<bool>(lignes.size(), true));
+    registre.Integrees(groupe, {lignes[0], lignes[4]});
+    registre.Relache(groupe, {lignes[1]});
+    QStringList attendues{"FABR01.DAT|1234|0|I|1", "FABR01.DAT|1234 |0|E|4", "FABR01.DAT|ABC|0|E|6",
+                          "FABR01.DAT|abc|0|I|5",  "FABR01.DAT |1234|0|E|3", "FABRE1.DAT|1234|0|E|8",
+                          "FABRÉ1.DAT|1234|0|E|7", "fabr01.dat|1234|0|R|2"};
+    QStringList lues;
+    for (const Ligne_memorisee& m : registre.Lignes())
+        lues << m.ligne.fichier + '|' + m.ligne.code + '|' + QString::number(m.ligne.rang) + '|' +
+                    QString::fromLatin1(m.etat == Etat_ligne::Integree   ? "I"
+                                        : m.etat == Etat_ligne::En_cours ? "E"
+                                                                         : "R") +
+                    '|' + QString::number(m.ligne.tonnes);
+    lues.sort();
+    attendues.sort();
+    EXPECT_EQ(lues, attendues);
+    // The usual names and codes are stored as they read.
+    EXPECT_TRUE(Lignes_stockees().contains(QStringLiteral("FABR01.DAT|1234|0|I|1")));
+
+    // Each file's row is its own; one taken away leaves the others of its name under collation.
+    Registre_fichiers::Fin_lecture fin;
+    for (const char* nom : {"FABR01.DAT", "fabr01.dat", "FABR01.DAT "})
+        fin.fichiers.push_back({QString::fromUtf8(nom), 10, Empreinte(nom), QDateTime(), QDateTime()});
+    registre.Termine(fin, Nouveau_groupe());
+    ASSERT_EQ(registre.Fichiers().size(), 3u);
+    const QString archive = registre.Ferme(QStringLiteral("fabr01.dat"));
+    QStringList noms;
+    for (const Fichier_memorise& f : registre.Fichiers()) noms << f.nom;
+    noms.sort();
+    EXPECT_EQ(noms, (QStringList{"FABR01.DAT", "FABR01.DAT ", archive}));
+    int archivees = 0;
+    for (const Ligne_memorisee& m : registre.Lignes()) archivees += m.ligne.fichier == archive;
+    EXPECT_EQ(archivees, 1);
+}
+
+// Records written before names and fields were kept so are read as they were written and brought
+// into that form: a posted line is not posted again, a held one is claimed from its mark.
+TEST_P(Memoire, LesLignesNoteesAvantRestentValables) {
+    // As the tables held them: names and fields written as they were.
+    const QString insertion = QStringLiteral(
+        "INSERT INTO LIGNES_RECUP_USINE (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
+        "TONNES_LUES,NO_LIGNE) VALUES (7,?,?,'',2,20261210,?,?,?,?,?,1)");
+    base->Execute(insertion, {QStringLiteral("fabr 01.dat"), QStringLiteral("1234"), 0, QStringLiteral("I"),
+                              QStringLiteral("g1"), 4.0, 4.0});
+    base->Execute(insertion, {QStringLiteral("fabr 01.dat"), QStringLiteral("5678"), 0, QStringLiteral("R"),
+                              QStringLiteral("g1"), 2.0, 2.0});
+    base->Execute(insertion, {QStringLiteral("FABR02.DAT"), QStringLiteral("1234"), 0, QStringLiteral("I"),
+                              QStringLiteral("g1"), 1.0, 1.0});
+    base->Execute(
+        QStringLiteral("INSERT INTO FICHIERS_RECUP_USINE (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE) VALUES "
+                       "(7,'fabr 01.dat',10,'x')"));
+
+    Registre_fichiers registre;
+    EXPECT_EQ(Lignes_stockees(), (QStringList{"FABR02.DAT|1234|0|I|1", "~66~61~62~72~2001.~64~61~74|1234|0|I|4",
+                                              "~66~61~62~72~2001.~64~61~74|5678|0|R|2"}));
+    ASSERT_EQ(registre.Fichiers().size(), 1u);
+    EXPECT_EQ(registre.Fichiers()[0].nom, QStringLiteral("fabr 01.dat"));
+    // The posted line is found posted under its name; a new line of that name is new.
+    Ligne_de_fichier posee = Ligne("fabr 01.dat", "1234", 0, 4);
+    EXPECT_EQ(registre.Prend({{posee}}, Nouveau_groupe()), std::vector<bool>{false});
+    Ligne_de_fichier tenue = Ligne("fabr 01.dat", "5678", 0, 2);
+    tenue.groupe = QStringLiteral("g1");
+    const QString groupe = Nouveau_groupe();
+    EXPECT_EQ(registre.Prend({{tenue}, {Ligne("fabr 01.dat", "9999", 0, 1)}}, groupe), (std::vector<bool>{true, true}));
+    registre.Integrees(groupe, {tenue});
+    EXPECT_EQ(Lignes(), (QStringList{"FABR02.DAT|1234|0|I|1", "fabr 01.dat|1234|0|I|4", "fabr 01.dat|5678|0|I|2",
+                                     "fabr 01.dat|9999|0|E|1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Memoire, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
