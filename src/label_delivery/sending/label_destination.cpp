@@ -1,8 +1,10 @@
 #include "label_delivery/sending/label_destination.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/ftp.h"
@@ -12,6 +14,7 @@
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
+#include "labels/scales/label_scales.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
@@ -157,6 +160,99 @@ QString Refus_dossier_envoi(const QString& dossier, bool mineral) {
                                 : QStringLiteral("Les fichiers ") + bloques.join(QStringLiteral(", ")) +
                                       QStringLiteral(" ne peuvent pas être retirés du dossier de travail ")) +
            dossier + QStringLiteral(" (") + raison + QLatin1Char(')') + suite;
+}
+
+namespace {
+
+const QString fichier_envois = QStringLiteral(".ENVOIS.TXT");
+
+// The label's send stamp as the ledger keeps it: empty when it has none.
+QString Tampon(const QString& code, const QString& langue) {
+    const QDateTime date = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, code, langue);
+    if (!date.isValid() || date == labels::Date_envoi_sans_ligne() || date == labels::Date_envoi_vide()) return {};
+    return date.toString(Qt::ISODateWithMs);
+}
+
+QByteArray Champ_envois(const QString& texte) { return QUrl::toPercentEncoding(texte); }
+
+}  // namespace
+
+bool Note_envoi_commence(const QString& dossier, bool mineral) {
+    QByteArray texte;
+    // The notes of the other sendings' files (a mineral order's, or the others) stay while their
+    // files are there.
+    for (const QByteArray& ligne :
+         platform::Lit_fichier_octets(dossier + fichier_envois).value_or(QByteArray()).split('\n')) {
+        const QString nom = QUrl::fromPercentEncoding(ligne.split('\t').value(0));
+        if (!nom.isEmpty() && nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) != mineral &&
+            QFileInfo::exists(dossier + nom))
+            texte += ligne + '\n';
+    }
+    for (const QString& nom : Fichiers_etiquettes(dossier, mineral)) {
+        labels::Lignes_simplifiees lignes;
+        const QString identite = platform::Identite_fichier(dossier + nom);
+        if (identite.isEmpty() || labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
+        const QString code = Code_etiquette(dossier, nom, lignes), langue = lignes.front().langue;
+        texte += Champ_envois(nom) + '\t' + identite.toUtf8() + '\t' + Champ_envois(code) + '\t' +
+                 Champ_envois(langue) + '\t' + Tampon(code, langue).toUtf8() + '\n';
+    }
+    const QString chemin = dossier + fichier_envois;
+    if (texte.isEmpty() && !QFileInfo::exists(chemin)) return true;
+    if (platform::Remplace_fichier_octets(chemin, texte)) return true;
+    const QString refus = QStringLiteral("Le dossier de travail ") + dossier +
+                          QStringLiteral(" ne peut pas noter les étiquettes de cet envoi (") +
+                          platform::Erreur_ecriture() +
+                          QStringLiteral(
+                              ") : aucune étiquette n'est envoyée. Les étiquettes y restent et ne sont pas marquées "
+                              "envoyées ; rendez ce dossier accessible en écriture (ou libérez de la place) puis "
+                              "recommencez l'envoi.");
+    Ecrit_journal(refus);
+    MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+    return false;
+}
+
+bool Retire_copies_deja_envoyees(const QString& dossier, bool mineral) {
+    const auto contenu = platform::Lit_fichier_octets(dossier + fichier_envois);
+    if (!contenu) return true;
+    const QStringList fichiers = Fichiers_etiquettes(dossier, mineral);
+    QStringList retirees;
+    bool tout = true;
+    for (const QByteArray& ligne : contenu->split('\n')) {
+        const QByteArrayList champs = ligne.split('\t');
+        if (champs.size() != 5) continue;
+        const QString nom = QUrl::fromPercentEncoding(champs[0]);
+        if (!fichiers.contains(nom) || platform::Identite_fichier(dossier + nom) != QString::fromUtf8(champs[1]))
+            continue;
+        const QString code = QUrl::fromPercentEncoding(champs[2]), langue = QUrl::fromPercentEncoding(champs[3]);
+        const QString tampon = Tampon(code, langue);
+        // Stamped since: every destination it went to has it. Otherwise it is still to send.
+        if (tampon.isEmpty() || tampon == QString::fromUtf8(champs[4])) continue;
+        Ecrit_journal(QStringLiteral("Copie déjà envoyée retirée : ") + nom + QStringLiteral(" (") + code +
+                      QLatin1Char('/') + langue + QLatin1Char(')'));
+        if (Retire_fichier_etiquette(dossier, nom))
+            retirees << code + (langue.isEmpty() || langue == QLatin1String("FR")
+                                    ? QString()
+                                    : QStringLiteral(" (") + langue + QLatin1Char(')'));
+        else
+            tout = false;
+    }
+    if (!retirees.isEmpty()) {
+        const QString texte =
+            (retirees.size() == 1
+                 ? QStringLiteral("L'étiquette ") + retirees.front() +
+                       QStringLiteral(" a déjà été envoyée et marquée envoyée par un envoi précédent, qui n'avait pas "
+                                      "pu retirer son fichier de ")
+                 : QStringLiteral("Les étiquettes ") + retirees.join(QStringLiteral(", ")) +
+                       QStringLiteral(" ont déjà été envoyées et marquées envoyées par un envoi précédent, qui "
+                                      "n'avait pas pu retirer leurs fichiers de ")) +
+            dossier +
+            (retirees.size() == 1 ? QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau.")
+                                  : QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de "
+                                                   "nouveau."));
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+    return tout;
 }
 
 bool Retire_fichier_etiquette(const QString& dossier, const QString& nom) {

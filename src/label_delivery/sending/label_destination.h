@@ -33,6 +33,18 @@ QString Code_etiquette(const QString& dossier, const QString& nom, const labels:
 // send: the folder must take a file and give it up again (not read-only, not full), and each
 // label file of the send ("CM..." with `mineral`) must be one the program may remove.
 QString Refus_dossier_envoi(const QString& dossier, bool mineral);
+// The label files a sending is about to deliver, noted in the folder's hidden ".ENVOIS.TXT" before
+// anything leaves: each file's name and identity (platform/system/file_identity.h), its label, and
+// that label's send stamp as it stood then. A folder that turns read-only (or full) during the
+// sending keeps the files it delivered; the note, written while the folder could still be
+// written, lets the next sending know them (Retire_copies_deja_envoyees). False, said, when the
+// note cannot be written: then nothing may leave.
+[[nodiscard]] bool Note_envoi_commence(const QString& dossier, bool mineral);
+// The label files an earlier sending delivered but could not remove: the very copy it noted still
+// there, its label stamped as sent since that sending began (a label is stamped only once every
+// destination it went to has it). Removed, not delivered again, the user told which; false after a
+// message when one cannot be removed.
+[[nodiscard]] bool Retire_copies_deja_envoyees(const QString& dossier, bool mineral);
 // Removes a label file of the sending's folder once its label was delivered (or can give nothing);
 // false after a message naming the file and why, which stays.
 bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);

@@ -14,4 +14,16 @@ bool Meme_fichier(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+QString Identite_fichier(const QString& chemin) {
+    if (chemin.isEmpty()) return {};
+    struct stat s {};
+    if (::stat(QFile::encodeName(chemin).constData(), &s) != 0) return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(qulonglong(s.st_dev))
+        .arg(qulonglong(s.st_ino))
+        .arg(qlonglong(s.st_size))
+        .arg(qlonglong(s.st_mtim.tv_sec))
+        .arg(qlonglong(s.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
 }  // namespace platform

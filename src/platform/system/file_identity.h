@@ -11,4 +11,9 @@ namespace platform {
 // False when either cannot be reached.
 bool Meme_fichier(const QString& a, const QString& b);
 
+// What tells this very copy of a file from any other: its device, inode, size and time of last
+// change to the nanosecond ("" when it cannot be reached). A file written again, or replaced
+// through a temporary file, answers something else; one renamed keeps its answer.
+QString Identite_fichier(const QString& chemin);
+
 }  // namespace platform

@@ -10,10 +10,14 @@
 #include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "label_delivery/formats/printer_formats.h"
 #include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_transfer.h"
 #include "labels/label_file/label_file.h"
+#include "labels/scales/label_scales.h"
+#include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 
@@ -108,8 +112,9 @@ TEST_F(Envoi_mauvais_disque, DisquePresquePleinLesLignesDUneEtiquetteLongue) {
         disque->Vide();
         const QByteArray longue = Etiquette(QStringLiteral("E22001"), 150);
         Etiquette(QStringLiteral("E22002"), 2);
-        // A page of room: the lines of the long label need three.
-        disque->Remplit(4096);
+        // Two pages of room: the send's note of its labels takes one, the lines of the long label
+        // need three.
+        disque->Remplit(2 * 4096);
 
         const Envoi_etiquettes e = Envoie({platform::Reponse::Ok, platform::Reponse::Ok});
         EXPECT_EQ(Codes(e), QStringList{"E22002"});
@@ -182,6 +187,66 @@ TEST_F(Envoi_mauvais_disque, DossierDeTravailEnLectureSeuleRienNeRepartDeuxFois)
     e = Envoie({});
     EXPECT_TRUE(Codes(e).isEmpty());
     EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette);
+}
+
+// The work folder turns read-only during a send, after the write test and before the label
+// leaves it: the combined file gets the label, which is stamped, and the file stays, said. Once the
+// folder takes files again, the next send knows that copy for the one it delivered: it is removed,
+// the user told, and the factory's file holds the label once. A label written again afterwards
+// (sent anew on purpose) leaves as any other.
+TEST_F(Envoi_mauvais_disque, DossierEnLectureSeulePendantLEnvoiRienNeRepartDeuxFois) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    auto base = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin(QStringLiteral("F.DB")),
+                                                            QStringLiteral("ORBEN"));
+    base->Execute(QStringLiteral(
+        "CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
+        "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
+    foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("?");
+    std::unique_ptr<testsupport::Dossier_lecture_seule> lecture_seule;
+    // The name is asked once the send has begun: the folder turns read-only then.
+    Saisie_nom_fichier_etiquettes = [&](const QString&) -> std::optional<QString> {
+        lecture_seule = std::make_unique<testsupport::Dossier_lecture_seule>(foundation::REP_TEMP);
+        return QStringLiteral("ETIQ");
+    };
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"), 2);
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    ASSERT_TRUE(lecture_seule && lecture_seule->Erreur().isEmpty());
+    lecture_seule.reset();
+    EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette);
+    const QDateTime tampon = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR");
+    EXPECT_NE(tampon, labels::Date_envoi_sans_ligne());
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_TRUE(Messages::Textes().value(0).startsWith(
+        "Le fichier d'étiquette E22001.LLB n'a pas pu être retiré du dossier de travail " + foundation::REP_TEMP))
+        << Messages::Textes().join('\n').toStdString();
+
+    // The folder writable again: the copy left behind does not leave a second time.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 6)));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok});
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette);
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"L'étiquette E22001 a déjà été envoyée et marquée envoyée par un envoi précédent, qui "
+                          "n'avait pas pu retirer son fichier de " +
+                          foundation::REP_TEMP + " : ce fichier est retiré, elle n'est pas envoyée de nouveau."});
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"), tampon);
+
+    // Sent again on purpose: its new file leaves.
+    Etiquette(QStringLiteral("E22001"), 2);
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok});
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette + etiquette);
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
 // A bag label a stopped send left hidden under .LLS (its only copy) comes back and leaves with the
