@@ -110,9 +110,12 @@ bool Execute_requete_recup(const QString& requete, Connexion_ptr* connexion, pla
     return Execute_requete_recup(requete, QVariantList(), connexion, resultat, reconnecter);
 }
 
-bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs, Connexion_ptr* connexion,
-                           platform::Resultat_ptr* resultat, bool reconnecter) {
-    if (resultat) resultat->reset();
+namespace {
+
+// Runs `f` on the factory production base by the rule of Execute_requete_recup: reopened first with
+// `reconnecter`, three attempts, reopened after each failure but the last.
+template <typename Instruction>
+void Sur_base_recup(Connexion_ptr* connexion, bool reconnecter, Instruction&& f) {
     Connexion_ptr& cible = (connexion && *connexion) ? *connexion : AdoConnectionRecupUsine;
 
     // The production base is opened again as it was opened; one never opened takes the factory's
@@ -128,15 +131,36 @@ bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs, 
     if (reconnecter) reconnecte();
     for (int tentative = 1;; ++tentative) {
         try {
-            auto r = Ouverte(cible).Requete(requete, valeurs);
-            if (r->Nb_champs() == 0) r.reset();  // no rows: the result set stays closed
-            if (resultat) *resultat = std::move(r);
-            return true;
+            f(Ouverte(cible));
+            return;
         } catch (const platform::Erreur_base&) {
             if (tentative >= tentatives_requete_recup) throw;
             reconnecte();
         }
     }
+}
+
+}  // namespace
+
+bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs, Connexion_ptr* connexion,
+                           platform::Resultat_ptr* resultat, bool reconnecter) {
+    if (resultat) resultat->reset();
+    // A statement that writes would drop its count of rows here.
+    if (!Est_requete_selection(requete))
+        throw platform::Erreur_base(erreur_instruction_sans_compte,
+                                    QStringLiteral("Instruction d'écriture lancée comme une requête : ") + requete);
+    Sur_base_recup(connexion, reconnecter, [&](platform::Connexion& base) {
+        auto r = base.Requete(requete, valeurs);
+        if (r->Nb_champs() == 0) r.reset();  // no rows: the result set stays closed
+        if (resultat) *resultat = std::move(r);
+    });
+    return true;
+}
+
+void Execute_requete_recup_sans_compte(const QString& requete, const QVariantList& valeurs, Connexion_ptr* connexion,
+                                       bool reconnecter) {
+    Sur_base_recup(connexion, reconnecter,
+                   [&](platform::Connexion& base) { base.Execute_sans_compte(requete, valeurs); });
 }
 
 int Execute_requete_oo4o(const QString& requete, const Connexion_ptr& base, bool option) {

@@ -70,17 +70,23 @@ void Verifie_lignes(long ecrites, long attendues, const QString& requete, const 
 // A text to bind as the text it is: an empty text stays an empty text, never Null.
 QVariant Texte_lie(const QString& texte);
 
-// Runs a statement on the factory production base (`*connexion`, or AdoConnectionRecupUsine when
-// none is given or it holds nothing); `*resultat` gets the rows, or nothing for a statement that
-// returns none. With `reconnecter` the connection is opened again first. A failure reopens the
-// connection as it was opened and runs the statement again, three attempts in all; the last
-// failure reaches the caller.
+// Runs a query on the factory production base (`*connexion`, or AdoConnectionRecupUsine when none
+// is given or it holds nothing); `*resultat` gets the rows, or nothing for a query that returns
+// none. With `reconnecter` the connection is opened again first. A failure reopens the connection
+// as it was opened and runs the query again, three attempts in all; the last failure reaches the
+// caller. A statement that writes is refused, as Execute_requete refuses it, before it runs: its
+// count of rows would be lost (a write whose rows matter runs on the connection itself and checks
+// them).
 bool Execute_requete_recup(const QString& requete, platform::Connexion_ptr* connexion = nullptr,
                            platform::Resultat_ptr* resultat = nullptr, bool reconnecter = false);
 // The same with values bound to the "?" placeholders.
 bool Execute_requete_recup(const QString& requete, const QVariantList& valeurs,
                            platform::Connexion_ptr* connexion = nullptr, platform::Resultat_ptr* resultat = nullptr,
                            bool reconnecter = false);
+// A statement over whatever rows match (a mark set on all of them, a purge), on that base by that
+// rule: its count tells nothing, and running it again after a failure changes nothing more.
+void Execute_requete_recup_sans_compte(const QString& requete, const QVariantList& valeurs = {},
+                                       platform::Connexion_ptr* connexion = nullptr, bool reconnecter = false);
 inline constexpr int tentatives_requete_recup = 3;
 
 // The number of rows a statement processed, -1 when it fails (the error is not passed on).

@@ -46,7 +46,7 @@ void Execute_production(const QString& sql, const QVariantList& valeurs, platfor
 
 void Execute_production_sans_compte(const QString& sql, const QVariantList& valeurs) {
     if (Base_mysql()) {
-        foundation::Execute_requete_recup(sql, valeurs);
+        foundation::Execute_requete_recup_sans_compte(sql, valeurs);
         return;
     }
     if (!foundation::OraDatabaseRecupUsine)

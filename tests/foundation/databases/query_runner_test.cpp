@@ -206,10 +206,24 @@ TEST(ExecuteRequeteRecup, MariaDB) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Valeur(0).toString().toUpper(), QStringLiteral("EXPORT_FABRICATION"));
 
-    // A statement that returns no rows leaves the result set closed.
-    EXPECT_TRUE(Execute_requete_recup(QStringLiteral("UPDATE EXPORT_FABRICATION SET CODE = 'é€' WHERE NUMERO = 1"),
-                                      nullptr, &r));
-    EXPECT_EQ(r, nullptr);
+    // A statement that writes is refused before it runs: its count of rows would be lost. One over
+    // whatever rows match goes through the form without a count.
+    try {
+        Execute_requete_recup(QStringLiteral("UPDATE EXPORT_FABRICATION SET CODE = 'é€' WHERE NUMERO = 1"), nullptr,
+                              &r);
+        FAIL() << "l'écriture est passée";
+    } catch (const platform::Erreur_base& e) {
+        EXPECT_EQ(e.numero, erreur_instruction_sans_compte);
+    }
+    EXPECT_EQ(serveur.Sql(QStringLiteral("SELECT CODE FROM EXPORT_FABRICATION"), QStringLiteral("PROD")),
+              QStringLiteral("L'ISLE\n"));
+    Execute_requete_recup_sans_compte(QStringLiteral("UPDATE EXPORT_FABRICATION SET CODE = ? WHERE NUMERO = 1"),
+                                      {QStringLiteral("é€")});
+    // A query that finds no row gives a result set at its end.
+    EXPECT_TRUE(
+        Execute_requete_recup(QStringLiteral("SELECT 1 FROM EXPORT_FABRICATION WHERE NUMERO = 0"), nullptr, &r));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->Fin());
 
     // A lost connection is opened again as it was opened (same database), and the read succeeds.
     AdoConnectionRecupUsine->Ferme();
