@@ -38,16 +38,6 @@ QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); 
 double Valeur(const QString& texte) { return platform::Val(texte); }
 bool Site_140() { return Valeur(usine.CODE_USINE_ORBEN) == 140; }
 
-QString Genre_code() {
-    return usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ");
-}
-
-// "   (version 3, fabriquée le 12/03/2026 pour 8 tonnes)"
-QString Detail(const Ligne_tonnage& l) {
-    return QStringLiteral("   (version ") + QString::number(l.version) + QStringLiteral(", fabriquée le ") +
-           Jour(l.date) + QStringLiteral(" pour ") + platform::CStr(l.tonnes) + QStringLiteral(" tonnes)");
-}
-
 // The first line of a base's description, for the problem list.
 QString Premiere_ligne(const QString& texte) { return texte.section(QLatin1Char('\n'), 0, 0).trimmed(); }
 
@@ -513,7 +503,7 @@ Envoi::Decision Envoi::Decide(size_t i) {
         d.genre = Genre_erreur::Produit_inconnu;
         d.periode.reset();
         d.messages << QStringLiteral("Impossible de trouver la formule ORBEN de ") + Genre_code() + l.code_usine
-                   << Detail(l);
+                   << Detail_tonnage(l.version, l.date, l.tonnes);
         return d;
     };
     if (Valeur(l.formule) == 0) return inconnu();
@@ -527,7 +517,8 @@ Envoi::Decision Envoi::Decide(size_t i) {
         d.sort = Sort::Retenue;
         d.genre = *genre;
         // Every line held back says why, a date out of its version's period too.
-        d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine << Detail(l);
+        d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine
+                   << Detail_tonnage(l.version, l.date, l.tonnes);
     }
     return d;
 }

@@ -55,6 +55,11 @@ struct Ligne_tonnage {
 // The tonnes as the grids show them: three decimals, a point.
 QString Quantite_affichee(double tonnes);
 
+// The problem list's words for a tonnage line: the kind of code the factory types ("code usine ",
+// "code gestion "), and the line's detail "   (version 3, fabriquée le 12/03/2026 pour 8 tonnes)".
+QString Genre_code();
+QString Detail_tonnage(int32_t version, const QDate& jour, double tonnes);
+
 // What a long run shows while it works, and where it lets the window system process its events.
 // `avance`: the large progress caption of the transfer window ("" when the run is over); `etat`:
 // the tab's short state ("Récup 12", "Envoi 3/40"). Either may be empty (tests, benchmark).

@@ -57,11 +57,9 @@ void Retient_negative(const Ligne_tonnage& t, Etat_retours& etat) {
     l.melange = QString::number(t.melange);
     l.site = t.site;
     l.origines = t.origines;
-    l.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") +
-                      (usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ")) +
-                      l.code_usine + QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
-               << QStringLiteral("   (version ") + l.version + QStringLiteral(", fabriquée le ") + l.date +
-                      QStringLiteral(" pour ") + l.tonnes + QStringLiteral(" tonnes)");
+    l.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") + Genre_code() + l.code_usine +
+                      QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
+               << Detail_tonnage(t.version, t.date, t.tonnes);
     etat.messages << l.messages;
     etat.erreurs.push_back(std::move(l));
 }

@@ -67,12 +67,7 @@ QString Designation(const Ligne_de_fichier& l) {
 
 // "   (version 2, fabriquée le 10/12/2026 pour 3 tonnes)"
 QString Detail(int32_t version, int32_t jour, double tonnes) {
-    return QStringLiteral("   (version ") + QString::number(version) + QStringLiteral(", fabriquée le ") +
-           Jour_texte(jour) + QStringLiteral(" pour ") + platform::CStr(tonnes) + QStringLiteral(" tonnes)");
-}
-
-QString Genre_code() {
-    return usine.SAISIE_CODE_USINE ? QStringLiteral("code usine ") : QStringLiteral("code gestion ");
+    return Detail_tonnage(version, Jour_date(jour), tonnes);
 }
 
 // A line's identity, to find it among thousands remembered (a rolling file's lines stay remembered).
