@@ -709,4 +709,26 @@ QString Texte_lu_de_cle(const QString& stocke) {
 
 bool Forme_de_cle(const QString& stocke) { return Texte_de_cle(Texte_lu_de_cle(stocke)) == stocke; }
 
+void Elargit_colonnes_source(platform::Connexion& connexion, const QString& table) {
+    const QString sgbd = connexion.Nom_sgbd().toLower();
+    if (!sgbd.contains(QLatin1String("mariadb")) && !sgbd.contains(QLatin1String("mysql"))) return;
+    const Table_schema* schema = Table_du_schema(table);
+    if (!schema) return;
+    QHash<QString, qint64> tailles;
+    {
+        auto r = connexion.Requete(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM "
+                                                  "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                                  "UPPER(TABLE_NAME) = ?"),
+                                   {schema->nom.toUpper()});
+        for (; !r->Fin(); r->Suivant()) tailles.insert(r->Valeur(0).toString().toUpper(), r->Valeur(1).toLongLong());
+    }
+    for (const Colonne& c : schema->colonnes) {
+        if (c.type != Type_colonne::Text && c.type != Type_colonne::Varchar) continue;
+        const auto taille = tailles.constFind(c.nom.toUpper());
+        if (taille == tailles.constEnd() || *taille >= c.taille) continue;
+        connexion.Execute_sans_compte(QStringLiteral("ALTER TABLE ") + schema->nom + QStringLiteral(" MODIFY ") +
+                                      Declaration_colonne(c, Dialecte::Sql));
+    }
+}
+
 }  // namespace foundation

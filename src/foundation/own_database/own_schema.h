@@ -91,6 +91,12 @@ QString Nom_vevavod(const QString& site);                    // USINES_SUITE: ""
 // the data source is prepared outside; this is the tool to prepare it.
 void Cree_schema_source(platform::Connexion& connexion);
 
+// On a data source of MariaDB or MySQL, the text columns of `table` declared narrower than the
+// schema has them (a data source prepared before they were widened) are widened, keys included:
+// their engine refuses, or cuts, a text longer than its column. Nothing on other engines, which
+// keep a text whole whatever its column says.
+void Elargit_colonnes_source(platform::Connexion& connexion, const QString& table);
+
 // A text (a batch number, a file's name, a line's code) as a key column of the own database keeps
 // it. A data source may compare texts without regard to case, accents or trailing blanks (MariaDB's
 // usual collations do), where "L1", "L1 " and "l1", or "FABR01.DAT" and "fabr01.dat", are two

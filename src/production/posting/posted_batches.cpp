@@ -34,8 +34,12 @@ QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), foundation::
 }  // namespace
 
 Registre_lots::Registre_lots() : base(Base_propre()) {
-    // The file mode's patches make it; a data source is prepared outside, maybe before it existed.
-    if (foundation::Existe_table_base_usines(table)) return;
+    // The file mode's patches make it; a data source is prepared outside, maybe before it existed,
+    // or before its numbers were kept as Texte_de_cle writes them, longer.
+    if (foundation::Existe_table_base_usines(table)) {
+        if (!foundation::Base_fichier_active()) foundation::Elargit_colonnes_source(base, table);
+        return;
+    }
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
     const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
     base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));

@@ -39,7 +39,11 @@ platform::Connexion& Base_propre() {
 // The file mode's patches make the tables; a data source is prepared outside, maybe before they
 // existed.
 void Cree_si_absente(platform::Connexion& base, const QString& table) {
-    if (foundation::Existe_table_base_usines(table)) return;
+    if (foundation::Existe_table_base_usines(table)) {
+        // Its names and fields kept as Texte_de_cle writes them are longer than they were.
+        if (!foundation::Base_fichier_active()) foundation::Elargit_colonnes_source(base, table);
+        return;
+    }
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
     const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
     base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));

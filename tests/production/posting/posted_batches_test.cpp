@@ -5,6 +5,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
 #include "foundation/databases/connections.h"
+#include "foundation/own_database/own_schema.h"
 #include "production/posting/posted_batches.h"
 
 using namespace production;
@@ -69,6 +70,20 @@ TEST_P(Registre, UnLotEstNoteParSonNumeroExact) {
     EXPECT_EQ(Etats(registre.Lit(site)), (QStringList{"L1/1:I", "LE1/1:I", "L~31/1:E"}));
     // The usual numbers are kept as they read.
     EXPECT_EQ(Lignes().filter(QStringLiteral("|LE1|")), QStringList{"35|LE1|1|I"});
+}
+
+// A table prepared before numbers were kept so, narrower: it takes them still.
+TEST_P(Registre, UneTablePrepareeAvantPrendLesNumerosEntiers) {
+    foundation::Table_schema table = *foundation::Table_du_schema(QStringLiteral("LOT_EN_INTEGRATION"));
+    table.colonnes[1].taille = 20;
+    ASSERT_EQ(table.colonnes[1].nom, QStringLiteral("LOT"));
+    base->Execute(QStringLiteral("DROP TABLE LOT_EN_INTEGRATION"));
+    base->Execute(foundation::Creation_table(table, foundation::Dialecte::Sql));
+    base->Execute(foundation::Creation_cle(table.nom, table.cle));
+    Registre_lots registre;
+    const Cle_lot lot{QStringLiteral("35"), QStringLiteral("lot du 12/12 n°1"), 1};
+    registre.Note_en_cours({lot});
+    EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), QStringList{"lot du 12/12 n°1/1:E"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Registre, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),

@@ -193,6 +193,17 @@ TEST_P(Memoire, UnFichierEtSesLignesParLeurTexteExact) {
 // Records written before names and fields were kept so are read as they were written and brought
 // into that form: a posted line is not posted again, a held one is claimed from its mark.
 TEST_P(Memoire, LesLignesNoteesAvantRestentValables) {
+    // Tables prepared before: their texts as narrow as they were.
+    for (const char* nom : {"LIGNES_RECUP_USINE", "FICHIERS_RECUP_USINE"}) {
+        foundation::Table_schema table = *foundation::Table_du_schema(QString::fromLatin1(nom));
+        for (foundation::Colonne& c : table.colonnes)
+            if (c.nom == QLatin1String("NOM_FICHIER") || c.nom == QLatin1String("CODE") ||
+                c.nom == QLatin1String("FORMULE"))
+                c.taille = c.nom == QLatin1String("NOM_FICHIER") ? 255 : c.nom == QLatin1String("CODE") ? 50 : 20;
+        base->Execute(QStringLiteral("DROP TABLE ") + table.nom);
+        base->Execute(foundation::Creation_table(table, foundation::Dialecte::Sql));
+        base->Execute(foundation::Creation_cle(table.nom, table.cle));
+    }
     // As the tables held them: names and fields written as they were.
     const QString insertion = QStringLiteral(
         "INSERT INTO LIGNES_RECUP_USINE (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
@@ -203,13 +214,22 @@ TEST_P(Memoire, LesLignesNoteesAvantRestentValables) {
                               QStringLiteral("g1"), 2.0, 2.0});
     base->Execute(insertion, {QStringLiteral("FABR02.DAT"), QStringLiteral("1234"), 0, QStringLiteral("I"),
                               QStringLiteral("g1"), 1.0, 1.0});
+    // A formula whose stored form no longer fits the column it had.
+    base->Execute(
+        QStringLiteral("INSERT INTO LIGNES_RECUP_USINE (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,"
+                       "RANG,ETAT,GROUPE,TONNES,TONNES_LUES,NO_LIGNE) VALUES (7,'FABR03.DAT','1234',"
+                       "'aliment porc',2,20261210,0,'I','g1',3,3,1)"));
     base->Execute(
         QStringLiteral("INSERT INTO FICHIERS_RECUP_USINE (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE) VALUES "
                        "(7,'fabr 01.dat',10,'x')"));
 
     Registre_fichiers registre;
-    EXPECT_EQ(Lignes_stockees(), (QStringList{"FABR02.DAT|1234|0|I|1", "~66~61~62~72~2001.~64~61~74|1234|0|I|4",
-                                              "~66~61~62~72~2001.~64~61~74|5678|0|R|2"}));
+    EXPECT_EQ(Lignes_stockees(),
+              (QStringList{"FABR02.DAT|1234|0|I|1", "FABR03.DAT|1234|0|I|3", "~66~61~62~72~2001.~64~61~74|1234|0|I|4",
+                           "~66~61~62~72~2001.~64~61~74|5678|0|R|2"}));
+    EXPECT_EQ(testsupport::Lignes(base, QStringLiteral("SELECT FORMULE FROM LIGNES_RECUP_USINE WHERE NOM_FICHIER = "
+                                                       "'FABR03.DAT'")),
+              QStringList{"~61~6C~69~6D~65~6E~74~20~70~6F~72~63"});
     ASSERT_EQ(registre.Fichiers().size(), 1u);
     EXPECT_EQ(registre.Fichiers()[0].nom, QStringLiteral("fabr 01.dat"));
     // The posted line is found posted under its name; a new line of that name is new.
@@ -220,8 +240,8 @@ TEST_P(Memoire, LesLignesNoteesAvantRestentValables) {
     const QString groupe = Nouveau_groupe();
     EXPECT_EQ(registre.Prend({{tenue}, {Ligne("fabr 01.dat", "9999", 0, 1)}}, groupe), (std::vector<bool>{true, true}));
     registre.Integrees(groupe, {tenue});
-    EXPECT_EQ(Lignes(), (QStringList{"FABR02.DAT|1234|0|I|1", "fabr 01.dat|1234|0|I|4", "fabr 01.dat|5678|0|I|2",
-                                     "fabr 01.dat|9999|0|E|1"}));
+    EXPECT_EQ(Lignes(), (QStringList{"FABR02.DAT|1234|0|I|1", "FABR03.DAT|1234|0|I|3", "fabr 01.dat|1234|0|I|4",
+                                     "fabr 01.dat|5678|0|I|2", "fabr 01.dat|9999|0|E|1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Memoire, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),
