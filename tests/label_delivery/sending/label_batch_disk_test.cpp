@@ -3,17 +3,22 @@
 // counted as sent, or not counted and still in the work folder, and the user is told which.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <memory>
 
 #include "common/file_systems.h"
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 #include "label_delivery/formats/printer_formats.h"
 #include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "labels/label_file/label_file.h"
 #include "labels/scales/label_scales.h"
@@ -247,6 +252,121 @@ TEST_F(Envoi_mauvais_disque, DossierEnLectureSeulePendantLEnvoiRienNeRepartDeuxF
     Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
     EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), etiquette + etiquette);
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// The destination's folder on a full disk, or read-only, in every format family (one file per label,
+// labels gathered in one file, a fixed name) and by every channel (the folder itself, the mail that
+// carries its files, the FTP upload of what was written there): each label ends either in what its
+// destination received and counted as sent, or uncounted, still in the work folder or waiting for
+// its FTP address, and the user is told. Once the folder takes files again, a send with nothing new
+// delivers what was left, and nothing stays behind.
+TEST_F(Envoi_mauvais_disque, DestinationPleineOuEnLectureSeuleChaqueFormat) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    foundation::repertoire_programme =
+        !construction.isEmpty()
+            ? construction + QStringLiteral("/src/app")
+            : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@usine.fr");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const struct {
+        const char *format, *nom;
+    } formats[] = {
+        {"LLB", ""},       {"LLB", "ETIQ"}, {"ETQ", ""},         {"LIM", ""},    {"RTF", ""},
+        {"RTF", "TOUTES"}, {"DMP", ""},     {"DMP", "ETIQ.DMP"}, {"NC", "ETIQ"}, {"ETI", ""},
+    };
+    const QStringList codes{"E22001", "E22002"};
+    int courriels = 0;
+    for (const auto& f : formats)
+        for (const char* canal : {"TEXTE", "EMAIL", "FTP"})
+            for (const bool pleine : {true, false}) {
+                SCOPED_TRACE(std::string(f.format) + " \"" + f.nom + "\" " + canal +
+                             (pleine ? " pleine" : " lecture seule"));
+                for (const QString& d : {foundation::REP_TEMP, serveur.Racine()}) {
+                    QDir(d).removeRecursively();
+                    QDir().mkpath(d);
+                }
+                u.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(f.format);
+                u.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(f.nom);
+                u.TYPE_DEST_ETIQ[1] = QLatin1String(canal);
+                u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+                for (const QString& c : codes) Etiquette(c, 2);
+                // What the destination received, every way it can have.
+                const auto recu = [&] {
+                    QByteArray tout;
+                    for (const QString& ou : {destination, serveur.Racine()})
+                        for (const QString& n : QDir(ou).entryList(QDir::Files))
+                            tout += testsupport::Lit_fichier(ou + n);
+                    const auto mails = smtp.Messages(courriels, 200);
+                    for (qsizetype k = 0; k < mails.size(); ++k)
+                        for (const auto& p : mails[k].pieces_jointes) tout += p.contenu;
+                    return tout;
+                };
+                QStringList comptees;
+                {
+                    std::unique_ptr<testsupport::Petit_disque> disque;
+                    std::unique_ptr<testsupport::Dossier_lecture_seule> lecture_seule;
+                    QDir(destination).removeRecursively();
+                    if (pleine) {
+                        disque = std::make_unique<testsupport::Petit_disque>(destination, 64 * 1024);
+                        ASSERT_TRUE(disque->Erreur().isEmpty()) << disque->Erreur().toStdString();
+                        disque->Remplit();
+                    } else {
+                        QDir().mkpath(destination);
+                        lecture_seule = std::make_unique<testsupport::Dossier_lecture_seule>(destination);
+                        ASSERT_TRUE(lecture_seule->Erreur().isEmpty()) << lecture_seule->Erreur().toStdString();
+                    }
+                    u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+                    Messages::Efface();
+                    Messages::Reponses_en_attente().clear();
+                    for (int k = 0; k < 12; ++k) Messages::Repondre(platform::Reponse::Ok);
+                    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+                    Messages::Reponses_en_attente().clear();
+                    if (u.TYPE_DEST_ETIQ[1] == QLatin1String("EMAIL"))
+                        courriels = int(smtp.Messages(courriels + 1, 300).size());
+                    comptees = Codes(e);
+                    const QByteArray contenu = recu();
+                    const QStringList attente = Etiquettes_en_attente_usine();
+                    for (const QString& c : codes) {
+                        SCOPED_TRACE(c.toStdString());
+                        if (comptees.contains(c)) {
+                            EXPECT_TRUE(contenu.contains(("ALIMENT " + c).toLatin1()));
+                            continue;
+                        }
+                        EXPECT_TRUE(Reste().contains(c + ".LLB") || attente.contains(c + "\tFR"))
+                            << Reste().join(' ').toStdString();
+                        EXPECT_FALSE(Messages::Textes().isEmpty());
+                    }
+                }
+                // The folder mended: what was left leaves, once.
+                QDir().mkpath(destination);
+                u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+                Messages::Efface();
+                Messages::Reponses_en_attente().clear();
+                for (int k = 0; k < 12; ++k) Messages::Repondre(platform::Reponse::Ok);
+                const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+                Messages::Reponses_en_attente().clear();
+                if (u.TYPE_DEST_ETIQ[1] == QLatin1String("EMAIL"))
+                    courriels = int(smtp.Messages(courriels + 1, 300).size());
+                QStringList toutes = comptees + Codes(e);
+                toutes.sort();
+                EXPECT_EQ(toutes, codes) << Messages::Textes().join('\n').toStdString();
+                EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+                EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+                QDir(destination).removeRecursively();
+                QDir().mkpath(destination);
+            }
 }
 
 // A bag label a stopped send left hidden under .LLS (its only copy) comes back and leaves with the
