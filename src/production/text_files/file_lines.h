@@ -11,7 +11,9 @@
 // LIGNES_RECUP_USINE holds the lines; FICHIERS_RECUP_USINE one row per file: the byte after its
 // last whole line when it was last read and those bytes' SHA-256. A file taken away into the
 // archive keeps its rows under its name followed by "/" and a mark of its own, so that a new file
-// dropped under that name is a new file.
+// dropped under that name is a new file. Names and fields are kept in the tables as
+// foundation::Texte_de_cle writes them, whatever the own database's collation makes of texts; rows
+// written before in their plain form are rewritten so when the memory is opened.
 //
 // Noting a line "being posted" is its claim: a line new to the base is inserted, one noted before
 // is changed only from the state and mark it was read with; a second retrieval that meets it
@@ -75,9 +77,11 @@ public:
     // holds one of its lines). Throws when the base refuses; then nothing is claimed.
     std::vector<bool> Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites, const QString& groupe,
                             const std::vector<double>& facteurs = {});
-    // The lines claimed under `groupe` are in the formulation system.
+    // The lines claimed under `groupe` are in the formulation system. Each must still be under that
+    // claim: one that is not (gone, taken by another retrieval, its state changed) changes no row,
+    // and the call throws (platform::erreurs_base::lignes_inattendues), noting none of them.
     void Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
-    // The lines claimed under `groupe` were refused: held back again.
+    // The lines claimed under `groupe` were refused: held back again; throws as Integrees does.
     void Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
 
     // What a retrieval notes once its lines are posted, in one transaction.

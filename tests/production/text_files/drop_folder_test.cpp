@@ -406,6 +406,29 @@ TEST_F(Fichiers, LesLignesRetenuesSurviventAUnArret) {
     EXPECT_EQ(Memoire().filter(QStringLiteral("|R|")).size(), 1);
 }
 
+// A line posted whose note as posted changes no row in the own database (the row no longer under
+// this run's claim, or gone): a failure told, not a success; the line, still noted as being posted,
+// is held by the next retrieval for the user to check, never posted again by itself.
+TEST_F(Fichiers, UneNoteQuiNeChangeAucuneLigneEstDite) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000)});
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER SANS_EFFET BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT = 'I' BEGIN SELECT "
+                       "RAISE(IGNORE); END"));
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER SANS_EFFET"));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_TRUE(
+        etat.messages.contains("Ligne intégrée mais non notée comme telle dans la base USINES : la prochaine "
+                               "récupération la présentera comme interrompue"))
+        << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Memoire(), QStringList{"FABR01.DAT|1234|2|20261210|0|E|5"});
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    EXPECT_EQ(Tonnages().size(), 1);
+}
+
 // A line whose posting was cut short between the formulation system's commit and its note in the
 // own database (a crash there: the note refused) is neither posted again by the next retrieval, by
 // hand or automatic, nor lost: it is held for the user to check, and posted once he does.
