@@ -303,6 +303,7 @@ std::vector<Etiquette_lue> Etiquettes_a_joindre(const Destination_format& d, con
 }
 
 void Consomme(const Destination_format& d, const QString& nom) {
+    // A file that gives this format nothing (said) goes; one that cannot is said, and stays.
     static_cast<void>(Retire_fichier_etiquette(d.envoi.dossier, nom));
 }
 

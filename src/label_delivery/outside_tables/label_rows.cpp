@@ -78,7 +78,9 @@ Bilan_tables Envoi_fichiers(
                               [&](const Lignes_simplifiees& lignes) { return ecrit(nom, lignes, en_erreur, bilan); });
         // A label refused leaves the sending's files only once kept as .err: otherwise it stays as it is.
         if (en_erreur && QFileInfo::exists(chemin) && !Garde_en_erreur(chemin)) continue;
-        Retire_fichier_etiquette(dossier, nom);
+        // Its labels are in the tables: a file that cannot leave is said, and the next sending
+        // knows it for delivered once they are stamped.
+        static_cast<void>(Retire_fichier_etiquette(dossier, nom));
     }
     return bilan;
 }

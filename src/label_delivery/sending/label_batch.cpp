@@ -621,11 +621,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         }
         Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
         if (!parti) continue;
-        // The label files its mail carried leave the folder now.
-        for (const QString& f : e.a_retirer) Retire_fichier_etiquette(e.dossier, f.mid(e.dossier.size()));
+        // The label files its mail carried leave the folder now; one that cannot is said, and the
+        // next sending knows it for delivered.
+        for (const QString& f : e.a_retirer)
+            static_cast<void>(Retire_fichier_etiquette(e.dossier, f.mid(e.dossier.size())));
         Retient_livrees(e);
         // The files only listed left with the mail.
-        for (const QString& f : e.fichiers_listes) Retire_fichier_etiquette(e.dossier, f);
+        for (const QString& f : e.fichiers_listes) static_cast<void>(Retire_fichier_etiquette(e.dossier, f));
         if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
             for (const Etiquette_envoyee& l : e.livrees)
                 if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;

@@ -46,8 +46,9 @@ QString Refus_dossier_envoi(const QString& dossier, bool mineral);
 // message when one cannot be removed.
 [[nodiscard]] bool Retire_copies_deja_envoyees(const QString& dossier, bool mineral);
 // Removes a label file of the sending's folder once its label was delivered (or can give nothing);
-// false after a message naming the file and why, which stays.
-bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);
+// false after a message naming the file and why, which stays: the next sending knows that copy for
+// one delivered (Retire_copies_deja_envoyees).
+[[nodiscard]] bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);
 // A label delivered: its mail item (code, display line) and its place among the destination's
 // delivered labels.
 void Note_etiquette_livree(Envoi_etiquettes& e, const QString& code, const labels::Lignes_simplifiees& lignes,
