@@ -435,11 +435,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         Avertit(refus);
         return e;
     }
-    // What an earlier sending delivered and could not remove does not leave twice; what this one
-    // is about to deliver is noted first, for the next one, should this folder turn read-only.
-    if (!Retire_copies_deja_envoyees(e.dossier, mineral) || !Note_envoi_commence(e.dossier, mineral)) return e;
+    // What an earlier sending delivered and could not remove does not leave twice.
+    if (!Retire_copies_deja_envoyees(e.dossier, mineral)) return e;
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
     const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
+    // What this sending is about to deliver is noted before anything leaves, for the next one,
+    // should this folder turn read-only meanwhile.
+    if (!Note_envoi_commence(e.dossier, mineral)) return e;
 
     // The files of each destination.
     QStringList vrac, sac = dues;
