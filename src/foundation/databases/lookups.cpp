@@ -28,6 +28,14 @@ bool Mode_fichier() { return configuration_site.base_usines_access || fichier_im
 
 bool Base_fichier_active() { return Mode_fichier(); }
 
+platform::Connexion& Base_usines_active() {
+    platform::Connexion* base = Mode_fichier() ? base_usines.get() : connexion_usines.get();
+    if (!base || !base->Ouverte())
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base USINES n'est pas ouverte."));
+    return *base;
+}
+
 Base_fichier_imposee::Base_fichier_imposee() : avant(fichier_impose) { fichier_impose = true; }
 Base_fichier_imposee::~Base_fichier_imposee() { fichier_impose = avant; }
 

@@ -37,6 +37,9 @@ private:
 };
 // True when these read the embedded file (file mode, or a file's opening under way).
 bool Base_fichier_active();
+// The own database these read: the embedded file or the data source. Throws platform::Erreur_base
+// when it is not open.
+platform::Connexion& Base_usines_active();
 // The own database has that table (name compared without regard to case).
 bool Existe_table_base_usines(const QString& table);
 

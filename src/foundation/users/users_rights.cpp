@@ -12,19 +12,11 @@
 namespace foundation {
 namespace {
 
-// The own database's connection in the mode in force.
-platform::Connexion& Base() {
-    platform::Connexion* base = Base_fichier_active() ? base_usines.get() : connexion_usines.get();
-    if (!base || !base->Ouverte())
-        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                    QStringLiteral("La base USINES n'est pas ouverte."));
-    return *base;
-}
 
 platform::Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs = {}) {
     platform::Resultat_ptr r;
     if (Base_fichier_active()) {
-        r = Base().Requete(sql, valeurs);
+        r = Base_usines_active().Requete(sql, valeurs);
     } else {
         Execute_requete(sql, valeurs, connexion_usines, &r);
     }
@@ -32,13 +24,13 @@ platform::Resultat_ptr Requete(const QString& sql, const QVariantList& valeurs =
 }
 
 [[nodiscard]] long Execute(const QString& sql, const QVariantList& valeurs = {}) {
-    if (Base_fichier_active()) return Base().Execute(sql, valeurs);
+    if (Base_fichier_active()) return Base_usines_active().Execute(sql, valeurs);
     return Execute_requete(sql, valeurs, connexion_usines);
 }
 
 // Runs `travail` as one transaction: a failure leaves the tables as they were.
 void En_transaction(const std::function<void()>& travail) {
-    platform::Transaction transaction(Base());
+    platform::Transaction transaction(Base_usines_active());
     travail();
     transaction.Valide();
 }
@@ -171,14 +163,14 @@ void Ecrit_droits_utilisateur(int code_utilisateur, const std::vector<int>& usin
 }
 
 bool Login_utilise_par_autre(const QString& login, int code) {
-    auto r = Base().Requete(
+    auto r = Base_usines_active().Requete(
         QStringLiteral("Select CODE_UTILISATEUR from UTILISATEUR where Upper(LOGIN) = ? and CODE_UTILISATEUR <> ?"),
         {login.toUpper(), code});
     return r && !r->Fin();
 }
 
 bool Ecrit_utilisateur(const Utilisateur& u) {
-    return Base().Execute(
+    return Base_usines_active().Execute(
                QStringLiteral("Update UTILISATEUR set LOGIN = ?, NOM = ?, EMAIL = ? where CODE_UTILISATEUR = ?"),
                {u.login, u.nom, u.email, u.code}) == 1 ||
            Utilisateur_present(u.code);

@@ -531,11 +531,11 @@ public:
         return true;
     }
 
-    // MariaDB and MySQL read a backslash in a quoted text as an escape by default: a text that
-    // holds one would end the literal early. Their sessions read it as every other engine does.
     // A server of MariaDB or MySQL (the DBMS its driver names).
     bool Serveur_mysql() const { return serveur_mysql; }
 
+    // MariaDB and MySQL read a backslash in a quoted text as an escape by default: a text that
+    // holds one would end the literal early. Their sessions read it as every other engine does.
     void Prepare_session() {
         if (!serveur_mysql) return;
         Execute_sans_compte(QStringLiteral(

@@ -20,20 +20,12 @@ namespace {
 const QString table = QStringLiteral("LOT_EN_INTEGRATION");
 const QString du_lot = QStringLiteral(" where SITE = ? and LOT = ? and MELANGE = ?");
 
-platform::Connexion& Base_propre() {
-    platform::Connexion* base =
-        foundation::Base_fichier_active() ? foundation::base_usines.get() : foundation::connexion_usines.get();
-    if (!base || !base->Ouverte())
-        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                    QStringLiteral("La base USINES n'est pas ouverte."));
-    return *base;
-}
 
 QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), foundation::Texte_de_cle(c.lot), c.melange}; }
 
 }  // namespace
 
-Registre_lots::Registre_lots() : base(Base_propre()) {
+Registre_lots::Registre_lots() : base(foundation::Base_usines_active()) {
     // The file mode's patches make it; a data source is prepared outside, maybe before it existed,
     // or before its numbers were kept as Texte_de_cle writes them, longer.
     if (foundation::Existe_table_base_usines(table)) {

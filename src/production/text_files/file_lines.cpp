@@ -27,14 +27,6 @@ const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
 const QString de_la_ligne = QStringLiteral(
     " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
 
-platform::Connexion& Base_propre() {
-    platform::Connexion* base =
-        foundation::Base_fichier_active() ? foundation::base_usines.get() : foundation::connexion_usines.get();
-    if (!base || !base->Ouverte())
-        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                    QStringLiteral("La base USINES n'est pas ouverte."));
-    return *base;
-}
 
 // The file mode's patches make the tables; a data source is prepared outside, maybe before they
 // existed.
@@ -154,7 +146,7 @@ QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const
     return archives;
 }
 
-Registre_fichiers::Registre_fichiers() : base(Base_propre()) {
+Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) {
     Cree_si_absente(base, table_fichiers);
     Cree_si_absente(base, table_lignes);
     Met_cles_en_forme(base);
