@@ -49,10 +49,16 @@ public:
         if (!lisible_) lisible_ = fichier_.Charge();
         return *lisible_ ? fichier_.Lit(section_site, cle) : QString();
     }
-    // Written into the file at once, as Ecrit_chaine_profil, and into the copy read.
+    // Written into the file at once, as Ecrit_chaine_profil, and into the copy read. A file that
+    // refuses it (read-only, disk full) keeps the value in force for this run only: journaled, so
+    // that a question asked again at the next start has its reason.
     void Ecrit(const QString& cle, const QString& valeur) const {
-        if (platform::Ecrit_chaine_profil(fichier_.Chemin(), section_site, cle, valeur) && lisible_.value_or(false))
-            fichier_.Ecrit(section_site, cle, valeur);
+        if (!platform::Ecrit_chaine_profil(fichier_.Chemin(), section_site, cle, valeur)) {
+            Ecrit_journal(QStringLiteral("Impossible d'écrire la clé ") + cle + QStringLiteral(" dans ") +
+                          fichier_.Chemin() + QStringLiteral(" : elle ne vaut que pour cette session."));
+            return;
+        }
+        if (lisible_.value_or(false)) fichier_.Ecrit(section_site, cle, valeur);
     }
 
     // A missing or empty key: `ecrit` goes into the file and `tenu` is the value in force.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -432,4 +433,27 @@ TEST_F(ConfigurationSite, DelaiFtpHorsLimites) {
         ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu) << c.valeur;
         EXPECT_EQ(configuration_site.FTP_DELAI_MAXIMAL, c.attendu) << c.valeur;
     }
+}
+
+// A settings file that cannot be written (its folder read-only): the start goes on with the
+// values in force, and the journal says which key could not be written back, and where.
+TEST_F(ConfigurationSite, CleNonEcriteDansUnFichierEnLectureSeuleDiteAuJournal) {
+    const QString dossier = testsupport::Chemin("lecture_seule/");
+    QDir().mkpath(dossier);
+    repertoire_ini = dossier;
+    const QByteArray reglages = "[SITE]\r\nTYPE_BASE_USINES=access\r\nACTIVE_DIRECTORY=non\r\nCHEMIN_BASE_USINES=" +
+                                testsupport::Dossier_test().toUtf8() + "\r\n";
+    testsupport::Ecrit_fichier(dossier + QStringLiteral("PIRANDEL.INI"), reglages);
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    const testsupport::Dossier_lecture_seule protection(dossier);
+    if (!protection.Erreur().isEmpty()) GTEST_SKIP() << protection.Erreur().toStdString();
+
+    ASSERT_EQ(Lecture_fichier_ini(), Issue_fichier_ini::Lu);
+    EXPECT_EQ(configuration_site.ADRESSE_SMTP, QStringLiteral("localhost"));
+    EXPECT_EQ(testsupport::Lit_fichier(dossier + QStringLiteral("PIRANDEL.INI")), reglages);
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(Chemin_journal()));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Impossible d'écrire la clé ADRESSE_SMTP dans ") + dossier +
+                                 QStringLiteral("PIRANDEL.INI : elle ne vaut que pour cette session.")))
+        << journal.toStdString();
 }
