@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -529,11 +530,18 @@ TEST(DemonstrationProduction, LIsleOuvreSesFichiersEtSaSynthese) {
     double kilos = 0;
     for (int r = 1; r < saisie.GRD_saisie->Nb_lignes(); ++r)
         kilos += saisie.GRD_saisie->Texte(r, production::colonnes_fichier::quantite).toDouble();
+    // The retrieval's reading: the file's whole lines, by the factory's code mode and unit, each
+    // line read.
+    QFile fichier(premier);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const production::Lignes_entieres entieres = production::Decoupe_lignes_entieres(fichier.readAll());
+    EXPECT_FALSE(entieres.reste);
     double tonnes = 0;
-    for (const auto& l : production::Lit_frmm(platform::Lit_lignes_windows(premier).value_or(QStringList()), false,
-                                              false, QStringLiteral("FABR"))
-                             .productions)
+    for (const production::Ligne_lue& l : production::Lignes_frmm(entieres.lignes, factories::usine.SAISIE_CODE_USINE,
+                                                                  factories::usine.USINE_EN_TONNES)) {
+        EXPECT_EQ(l.probleme, QString()) << l.texte.toStdString();
         tonnes += l.tonnes;
+    }
     EXPECT_GT(kilos, 10000);
     EXPECT_NEAR(kilos / 1000, tonnes, 1e-6);
 

@@ -276,46 +276,6 @@ std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date) 
     return lues;
 }
 
-Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier) {
-    Lecture_fichier l;
-    std::optional<Production_fichier> groupe;
-    const auto ferme = [&] {
-        if (groupe && groupe->tonnes != 0) l.productions.push_back(*groupe);
-        groupe.reset();
-    };
-    for (const Ligne_lue& lue : Lignes_frmm(lignes, code_usine, en_tonnes)) {
-        if (!lue.probleme.isEmpty()) {
-            l.problemes << Probleme_ligne(nom_fichier, lue);
-            continue;
-        }
-        // A negative quantity is no production: it stands alone, to be held back, never netted
-        // against the lines around it.
-        if (lue.tonnes < 0) {
-            ferme();
-            l.productions.push_back({lue.code, QString(), lue.version, lue.date, lue.tonnes});
-            continue;
-        }
-        if (!groupe || groupe->code != lue.code || groupe->version != lue.version || groupe->date != lue.date) {
-            ferme();
-            groupe = Production_fichier{lue.code, QString(), lue.version, lue.date, 0};
-        }
-        groupe->tonnes = Tonnes_finies(Somme(groupe->tonnes, lue.tonnes));
-    }
-    ferme();
-    return l;
-}
-
-Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier) {
-    Lecture_fichier l;
-    for (const Ligne_lue& lue : Lignes_lim(lignes)) {
-        if (!lue.probleme.isEmpty())
-            l.problemes << Probleme_ligne(nom_fichier, lue);
-        else if (lue.tonnes != 0)
-            l.productions.push_back({lue.code, lue.formule, lue.version, lue.date, lue.tonnes});
-    }
-    return l;
-}
-
 std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui) {
     const QString jour = nom_fichier.mid(4, 2), mois = nom_fichier.mid(6, 2);
     if (!Chiffres(jour) || !Chiffres(mois) || jour.size() != 2 || mois.size() != 2) return std::nullopt;
@@ -323,28 +283,6 @@ std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& a
     if (!date.isValid() || date > aujourdhui) date = QDate(aujourdhui.year() - 1, mois.toInt(), jour.toInt());
     if (!date.isValid()) return std::nullopt;
     return date;
-}
-
-Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QString& nom_fichier) {
-    Lecture_fichier l;
-    std::optional<std::pair<int32_t, Production_fichier>> produit;  // by its product line
-    const auto ferme = [&] {
-        if (produit && produit->second.tonnes != 0) l.productions.push_back(produit->second);
-        produit.reset();
-    };
-    for (const Ligne_lue& lue : Lignes_wup(lignes, date)) {
-        if (!lue.probleme.isEmpty()) {
-            l.problemes << Probleme_ligne(nom_fichier, lue);
-            continue;
-        }
-        if (!produit || produit->first != lue.produit) {
-            ferme();
-            produit.emplace(lue.produit, Production_fichier{lue.code, QString(), lue.version, lue.date, 0});
-        }
-        produit->second.tonnes = Tonnes_finies(Somme(produit->second.tonnes, lue.tonnes));
-    }
-    ferme();
-    return l;
 }
 
 void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code) {

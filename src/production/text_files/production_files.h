@@ -22,22 +22,6 @@
 
 namespace production {
 
-// One production a file tells: the product's code (the factory's, or its management code for
-// FRMM in that mode), the formula number (LIM files carry it), the version, the day and the tonnes.
-struct Production_fichier {
-    QString code;
-    QString formule;
-    int32_t version = 0;
-    QDate date;
-    double tonnes = 0;
-    bool operator==(const Production_fichier&) const = default;
-};
-
-struct Lecture_fichier {
-    std::vector<Production_fichier> productions;
-    QStringList problemes;  // the lines that could not be read, for the problem list
-};
-
 // The columns of an FRMM line, numbered from 1, by the width of its codes: 4 in factory-code
 // mode, 6 in management-code mode. A line carries its code twice and its quantity twice:
 //   1 the line type ("1"), 2-7 the day "yymmdd", the code, the version (3), the code again,
@@ -93,30 +77,24 @@ struct Ligne_lue {
     int32_t produit = 0;  // WUP: the number of its product's line
     bool operator==(const Ligne_lue&) const = default;
 };
+
+// FRMM, by the layout above: the production day "yymmdd" in columns 2-7, the code (4 characters
+// in factory-code mode, else 6 whose leading zeros go), the version after it, the second quantity,
+// in hundredths: of tonnes when `en_tonnes`, else of kilograms.
 std::vector<Ligne_lue> Lignes_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes);
+// LIM: field 2 the code, to which the presentation of field 3 adds "00" (F), "10" (G, V) or "20"
+// (M); field 6 the formula number; 7 the version; 8 the day (dd?mm?...yyyy); 9 the kilograms.
 std::vector<Ligne_lue> Lignes_lim(const QStringList& lignes);
+// WUP: a line starting with "F" opens a product (code in characters 2-9, version in 10-15), each
+// other line is a line of it, its quantity in characters 44-93 taken as tonnes, at `date` (the
+// file's, Date_fichier_wup).
 std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date);
 // "Fichier FABR01.DAT, ligne 3 illisible (raison) : ..." with the line cut to what a list shows.
 QString Probleme_ligne(const QString& nom_fichier, const Ligne_lue& l);
 
-// FRMM: the production day "yymmdd" in columns 2-7, the code (4 characters in factory-code mode,
-// else 6 whose leading zeros go), the version after it, the second quantity of the layout above,
-// in hundredths: of tonnes when `en_tonnes`, else of kilograms. The lines of one code, version and
-// day that follow each other make one production; one of 0 tonnes is left out.
-Lecture_fichier Lit_frmm(const QStringList& lignes, bool code_usine, bool en_tonnes, const QString& nom_fichier);
-
-// LIM: field 2 the code, to which the presentation of field 3 adds "00" (F), "10" (G, V) or "20"
-// (M); field 6 the formula number; 7 the version; 8 the day (dd?mm?...yyyy); 9 the kilograms. A
-// line of 0 tonnes is left out.
-Lecture_fichier Lit_lim(const QStringList& lignes, const QString& nom_fichier);
-
 // WUP: the day a file's name gives (characters 5-6 the day, 7-8 the month), in the current year,
 // or the previous one when that day is still to come. Nothing when the name holds no such day.
 std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui);
-// The products of a WUP file: a line starting with "F" opens one (code in characters 2-9, version
-// in 10-15), each other line adds its quantity (characters 44-93, taken as tonnes); a product of
-// 0 is left out.
-Lecture_fichier Lit_wup(const QStringList& lignes, const QDate& date, const QString& nom_fichier);
 
 // Adds a production to the tonnage lines: into the line of the same formula, version and day
 // (FRMM, LIM: `par_code` false; lines whose formula is unknown are told apart by their code too),

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "common/testsupport.h"
 #include "common/window_driver.h"
@@ -81,11 +82,16 @@ TEST(EditeurFichier, LaRecuperationLitCeQueLEditeurEcrit) {
         g.Fixe_texte(1, col::version, QStringLiteral("3"));
         g.Fixe_texte(1, col::date, QStringLiteral("01/12/2026"));
         g.Fixe_texte(1, col::quantite, QStringLiteral("2250.5"));
-        const QStringList lignes = Lignes_fichier(g, code_usine);
-        const Lecture_fichier l = Lit_frmm(lignes, code_usine, false, QStringLiteral("SAISIE.DAT"));
-        EXPECT_TRUE(l.problemes.isEmpty()) << code_usine;
+        // Through the file's bytes, as the drop folder reads them.
+        const Lignes_entieres entieres =
+            Decoupe_lignes_entieres(platform::Octets_windows(Lignes_fichier(g, code_usine)));
+        EXPECT_FALSE(entieres.reste) << code_usine;
+        const std::vector<Ligne_lue> lues = Lignes_frmm(entieres.lignes, code_usine, false);
+        ASSERT_EQ(lues.size(), 1u) << code_usine;
+        const Ligne_lue& l = lues[0];
+        EXPECT_EQ(l.probleme, QString()) << code_usine;
         const QString code = code_usine ? QStringLiteral("0012") : QStringLiteral("12");
-        EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{code, "", 3, QDate(2026, 12, 1), 2.2505}}))
+        EXPECT_EQ((std::tuple{l.code, l.version, l.date, l.tonnes}), (std::tuple{code, 3, QDate(2026, 12, 1), 2.2505}))
             << code_usine;
     }
 }

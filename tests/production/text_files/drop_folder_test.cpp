@@ -127,7 +127,9 @@ protected:
 TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
     Depose(QStringLiteral("FABR01.DAT"),
            {Frmm("261201", "1234", 2, 400000), Frmm("261201", "1234", 2, 350000), Frmm("261210", "5678", 1, 200000)});
-    Depose(QStringLiteral("fabr02.dat"), {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)});
+    // A line of 0 tonnes: nothing produced, nothing posted or held, its file archived as any other.
+    Depose(QStringLiteral("fabr02.dat"),
+           {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000), Frmm("261203", "1234", 2, 0)});
     Depose(QStringLiteral("AUTRE.TXT"), {Frmm("261201", "1234", 2, 100000)});
     QDir().mkpath(archives);
     testsupport::Ecrit_fichier(archives + "FABR01141226.old", "une archive d'un autre jour");
@@ -139,7 +141,8 @@ TEST_F(Fichiers, LesFichiersDeposesSontArchivesLusEtIntegres) {
     EXPECT_EQ(Fichiers_de(depot), QStringList{"AUTRE.TXT"});
     EXPECT_EQ(Fichiers_de(archives), (QStringList{"FABR01141226.old", "FABR01141226_1.old", "fabr02141226.old"}));
     EXPECT_EQ(testsupport::Lit_fichier(archives + "fabr02141226.old"),
-              platform::Octets_windows({Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000)}));
+              platform::Octets_windows(
+                  {Frmm("261201", "1234", 2, 100000), Frmm("261202", "XYZ ", 1, 50000), Frmm("261203", "1234", 2, 0)}));
     EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "FABR01.DAT"));
     EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "fabr02.dat"));
     // 1234 v2 on 01/12 from both files in one line; 5678 out of its version's period; XYZ unknown.

@@ -1,6 +1,6 @@
-// The production files factories drop: the FRMM, LIM and WUP readers on lines written from their
-// layouts, the adding of productions into tonnage lines, the archive names, and a retrieval of a
-// drop folder from end to end (copies, archives, what is left when something fails).
+// The production files factories drop: the FRMM, LIM and WUP line readers on lines written from
+// their layouts, a file's whole lines, the adding of what they read into tonnage lines, the archive
+// names, and the lines of the error grid given back to a factory's files and read again.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -32,66 +32,91 @@ QString Frmm(const char* jour, const char* code, int version, qlonglong centieme
 
 QString Wup_detail(const char* quantite) { return QString(43, QLatin1Char('.')) + QLatin1String(quantite); }
 
+// A line read as the drop folder takes it: where it stands, its fields and its tonnes.
+struct Lue {
+    int32_t numero = 0;
+    QString code, formule;
+    int32_t version = 0;
+    QDate date;
+    double tonnes = 0;
+    bool operator==(const Lue&) const = default;
+};
+void PrintTo(const Lue& l, std::ostream* os) {
+    *os << "ligne " << l.numero << " : " << l.code.toStdString() << " | " << l.formule.toStdString() << " | v"
+        << l.version << " | " << l.date.toString(Qt::ISODate).toStdString() << " | " << l.tonnes << " t";
+}
+
+// A file's lines as its reader gives them: those read, and the problem list's line of each told.
+struct Lecture {
+    std::vector<Lue> lues;
+    QStringList problemes;
+};
+Lecture Lecture_de(const std::vector<Ligne_lue>& lignes, const QString& nom_fichier) {
+    Lecture l;
+    for (const Ligne_lue& lue : lignes) {
+        if (!lue.probleme.isEmpty())
+            l.problemes << Probleme_ligne(nom_fichier, lue);
+        else
+            l.lues.push_back({lue.numero, lue.code, lue.formule, lue.version, lue.date, lue.tonnes});
+    }
+    return l;
+}
+
 }  // namespace
 
-TEST(LecteurFrmm, GroupesDeLignesConsecutives) {
+// Each line on its own, by its format's layout: the day, the code, the version and the quantity of
+// its columns, in tonnes; a blank line gives nothing but keeps its place in the numbering.
+TEST(LecteurFrmm, ChaqueLigneLueDeSaDisposition) {
     struct Cas {
         const char* nom;
         QStringList lignes;
         bool code_usine, en_tonnes;
-        std::vector<Production_fichier> attendu;
+        std::vector<Lue> attendu;
     };
     const QDate d1(2026, 12, 1), d2(2026, 12, 2);
     const Cas cas[] = {
-        {"deux lignes d'un produit : 150000 + 50000 centièmes de kg",
+        {"150000 et 50000 centièmes de kg",
          {Frmm("261201", "1234", 2, 150000), Frmm("261201", "1234", 2, 50000)},
          true,
          false,
-         {{"1234", "", 2, d1, 2}}},
-        {"une seule ligne", {Frmm("261201", "1234", 2, 250000)}, true, false, {{"1234", "", 2, d1, 2.5}}},
-        {"la dernière ligne commence un groupe",
-         {Frmm("261201", "1234", 2, 100000), QString(), Frmm("261201", "1234", 2, 100000),
-          Frmm("261202", "1234", 2, 300000)},
+         {{1, "1234", "", 2, d1, 1.5}, {2, "1234", "", 2, d1, 0.5}}},
+        {"une ligne vide, puis un autre jour",
+         {Frmm("261201", "1234", 2, 100000), QString(), Frmm("261202", "1234", 2, 300000)},
          true,
          false,
-         {{"1234", "", 2, d1, 2}, {"1234", "", 2, d2, 3}}},
-        {"un autre produit entre deux lignes du même",
-         {Frmm("261201", "1234", 2, 100000), Frmm("261201", "5678", 1, 100000), Frmm("261201", "1234", 2, 100000)},
-         true,
-         false,
-         {{"1234", "", 2, d1, 1}, {"5678", "", 1, d1, 1}, {"1234", "", 2, d1, 1}}},
-        {"centièmes de tonne", {Frmm("261201", "1234", 2, 250)}, true, true, {{"1234", "", 2, d1, 2.5}}},
-        {"un groupe de 0 tonne est laissé", {Frmm("261201", "1234", 2, 0)}, true, false, {}},
+         {{1, "1234", "", 2, d1, 1}, {3, "1234", "", 2, d2, 3}}},
+        {"centièmes de tonne", {Frmm("261201", "1234", 2, 250)}, true, true, {{1, "1234", "", 2, d1, 2.5}}},
+        // Read as it stands; the drop folder leaves out a line of 0 tonnes, it holds no file back.
+        {"0 tonne", {Frmm("261201", "1234", 2, 0)}, true, false, {{1, "1234", "", 2, d1, 0}}},
         // Management-code mode: six characters whose leading zeros go; both code fields are six
         // wide, so the quantity read (the second) sits in columns 32-40.
         {"code gestion",
          {QStringLiteral("1261201001234002001234   200000   200000")},
          false,
          false,
-         {{"1234", "", 2, d1, 2}}},
+         {{1, "1234", "", 2, d1, 2}}},
         {"code usine, quantité lue en 28-36",
          {QStringLiteral("126120112340021234   999999   150000")},
          true,
          false,
-         {{"1234", "", 2, d1, 1.5}}},
-        // A negative quantity is no production: it stands alone, never netted against its group.
-        {"une quantité négative reste seule",
-         {Frmm("261201", "1234", 2, 100000), QStringLiteral("126120112340021234   999999-00400000"),
-          Frmm("261201", "1234", 2, 100000)},
+         {{1, "1234", "", 2, d1, 1.5}}},
+        {"une quantité négative",
+         {QStringLiteral("126120112340021234   999999-00400000")},
          true,
          false,
-         {{"1234", "", 2, d1, 1}, {"1234", "", 2, d1, -4}, {"1234", "", 2, d1, 1}}},
+         {{1, "1234", "", 2, d1, -4}}},
     };
     for (const Cas& c : cas) {
-        const Lecture_fichier l = Lit_frmm(c.lignes, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
-        EXPECT_EQ(l.productions, c.attendu) << c.nom;
+        const Lecture l = Lecture_de(Lignes_frmm(c.lignes, c.code_usine, c.en_tonnes), QStringLiteral("FABR.DAT"));
+        EXPECT_EQ(l.lues, c.attendu) << c.nom;
         EXPECT_TRUE(l.problemes.isEmpty()) << c.nom;
     }
     // A line that does not fit the layout is told with its reason and the others are read.
-    const Lecture_fichier l = Lit_frmm({QStringLiteral("1XXXXXX1234002"), Frmm("261301", "1234", 2, 1),
-                                        QStringLiteral("12612011234002"), Frmm("261201", "1234", 2, 100000)},
-                                       true, false, QStringLiteral("FABR.DAT"));
-    EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"1234", "", 2, d1, 1}}));
+    const Lecture l = Lecture_de(Lignes_frmm({QStringLiteral("1XXXXXX1234002"), Frmm("261301", "1234", 2, 1),
+                                              QStringLiteral("12612011234002"), Frmm("261201", "1234", 2, 100000)},
+                                             true, false),
+                                 QStringLiteral("FABR.DAT"));
+    EXPECT_EQ(l.lues, (std::vector<Lue>{{4, "1234", "", 2, d1, 1}}));
     EXPECT_EQ(
         l.problemes,
         (QStringList{"Fichier FABR.DAT, ligne 1 illisible (ligne de 14 caractères au lieu de 36) : 1XXXXXX1234002",
@@ -131,15 +156,18 @@ TEST(LecteurFrmm, UneLigneHorsDeSaDispositionEstDiteJamaisLue) {
 }
 
 TEST(LecteurLim, ChampsSepares) {
-    const Lecture_fichier l =
-        Lit_lim({QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|2500"),
-                 QStringLiteral("A|1234|F|x|y|21000101|2|01.12.2026|500|"),
-                 QStringLiteral("A|77|M||||3|02/12/2026|1250,5"), QStringLiteral("A|77|Z||||3|02/12/2026|0"),
-                 QStringLiteral("A|88|V||||1|02/12/2026"), QStringLiteral("A|88|Q||||1|2/12/26|100")},
-                QStringLiteral("LIM.TXT"));
-    EXPECT_EQ(l.productions, (std::vector<Production_fichier>{{"123410", "21000101", 2, QDate(2026, 12, 1), 2.5},
-                                                              {"123400", "21000101", 2, QDate(2026, 12, 1), 0.5},
-                                                              {"7720", "", 3, QDate(2026, 12, 2), 1.2505}}));
+    const QDate d1(2026, 12, 1), d2(2026, 12, 2);
+    const Lecture l = Lecture_de(
+        Lignes_lim({QStringLiteral("A|1234|G|x|y|21000101|2|01/12/2026|2500"),
+                    QStringLiteral("A|1234|F|x|y|21000101|2|01.12.2026|500|"),
+                    QStringLiteral("A|77|M||||3|02/12/2026|1250,5"), QStringLiteral("A|77|Z||||3|02/12/2026|0"),
+                    QStringLiteral("A|88|V||||1|02/12/2026"), QStringLiteral("A|88|Q||||1|2/12/26|100")}),
+        QStringLiteral("LIM.TXT"));
+    // Kilograms in tonnes; an unknown presentation adds nothing to the code.
+    EXPECT_EQ(l.lues, (std::vector<Lue>{{1, "123410", "21000101", 2, d1, 2.5},
+                                        {2, "123400", "21000101", 2, d1, 0.5},
+                                        {3, "7720", "", 3, d2, 1.2505},
+                                        {4, "77", "", 3, d2, 0}}));
     EXPECT_EQ(l.problemes,
               (QStringList{"Fichier LIM.TXT, ligne 5 illisible (8 champ(s) au lieu de 9) : A|88|V||||1|02/12/2026",
                            "Fichier LIM.TXT, ligne 6 illisible (date illisible) : A|88|Q||||1|2/12/26|100"}));
@@ -159,13 +187,18 @@ TEST(LecteurWup, DateDuNomEtProduits) {
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD.TXT"), le_5_janvier), std::nullopt);
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PRODAB12.TXT"), le_5_janvier), std::nullopt);
 
+    // Each detail line is a line of its product; a product without detail lines gives nothing.
     const QDate jour(2026, 12, 31);
-    const Lecture_fichier l =
-        Lit_wup({Wup_detail("9"), QStringLiteral("F1234     002"), Wup_detail("1.5"), Wup_detail("2"),
-                 QStringLiteral("F5678    001"), QStringLiteral("F9999    001"), Wup_detail("0.25")},
-                jour, QStringLiteral("PROD3112.TXT"));
-    EXPECT_EQ(l.productions,
-              (std::vector<Production_fichier>{{"1234", "", 2, jour, 3.5}, {"9999", "", 1, jour, 0.25}}));
+    const std::vector<Ligne_lue> wup =
+        Lignes_wup({Wup_detail("9"), QStringLiteral("F1234     002"), Wup_detail("1.5"), Wup_detail("2"),
+                    QStringLiteral("F5678    001"), QStringLiteral("F9999    001"), Wup_detail("0.25")},
+                   jour);
+    const Lecture l = Lecture_de(wup, QStringLiteral("PROD3112.TXT"));
+    EXPECT_EQ(l.lues, (std::vector<Lue>{
+                          {3, "1234", "", 2, jour, 1.5}, {4, "1234", "", 2, jour, 2}, {7, "9999", "", 1, jour, 0.25}}));
+    std::vector<int32_t> produits;
+    for (const Ligne_lue& lue : wup) produits.push_back(lue.produit);
+    EXPECT_EQ(produits, (std::vector<int32_t>{0, 2, 2, 6}));
     EXPECT_EQ(l.problemes,
               QStringList{"Fichier PROD3112.TXT, ligne 1 illisible (détail avant toute ligne de produit) : " +
                           Wup_detail("9")});
@@ -267,15 +300,15 @@ TEST(LignesRendues, LigneFrmmDUneLigneDErreur) {
     struct Cas {
         Ligne_erreur ligne;
         bool code_usine, en_tonnes;
-        std::optional<Production_fichier> relue;
+        std::optional<Lue> relue;
     };
     const QDate d(2026, 12, 10);
     const Cas cas[] = {
-        {erreur("5678", "1", "10/12/2026", "2"), true, false, Production_fichier{"5678", "", 1, d, 2}},
-        {erreur("XYZ", "1", "10/12/2026", "0.5"), true, false, Production_fichier{"XYZ ", "", 1, d, 0.5}},
-        {erreur("1234", "2", "10/12/2026", "-4"), true, false, Production_fichier{"1234", "", 2, d, -4}},
-        {erreur("1234", "12", "10/12/2026", "2.25"), true, true, Production_fichier{"1234", "", 12, d, 2.25}},
-        {erreur("1234", "2", "10/12/2026", "1.5"), false, false, Production_fichier{"1234", "", 2, d, 1.5}},
+        {erreur("5678", "1", "10/12/2026", "2"), true, false, Lue{1, "5678", "", 1, d, 2}},
+        {erreur("XYZ", "1", "10/12/2026", "0.5"), true, false, Lue{1, "XYZ ", "", 1, d, 0.5}},
+        {erreur("1234", "2", "10/12/2026", "-4"), true, false, Lue{1, "1234", "", 2, d, -4}},
+        {erreur("1234", "12", "10/12/2026", "2.25"), true, true, Lue{1, "1234", "", 12, d, 2.25}},
+        {erreur("1234", "2", "10/12/2026", "1.5"), false, false, Lue{1, "1234", "", 2, d, 1.5}},
         {erreur("12345", "2", "10/12/2026", "1"), true, false, std::nullopt},
         {erreur("1234", "1000", "10/12/2026", "1"), true, false, std::nullopt},
         {erreur("1234", "2", "32/12/2026", "1"), true, false, std::nullopt},
@@ -287,8 +320,8 @@ TEST(LignesRendues, LigneFrmmDUneLigneDErreur) {
         const std::string nom = Cellules(c.ligne).join('|').toStdString();
         ASSERT_EQ(ligne.has_value(), c.relue.has_value()) << nom;
         if (!ligne) continue;
-        const Lecture_fichier l = Lit_frmm({*ligne}, c.code_usine, c.en_tonnes, QStringLiteral("FABR.DAT"));
-        EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.relue}) << nom;
+        const Lecture l = Lecture_de(Lignes_frmm({*ligne}, c.code_usine, c.en_tonnes), QStringLiteral("FABR.DAT"));
+        EXPECT_EQ(l.lues, std::vector<Lue>{*c.relue}) << nom;
         EXPECT_TRUE(l.problemes.isEmpty()) << nom;
     }
     EXPECT_EQ(Nom_fichier_recuperation(QStringLiteral("FABR*.DAT"), QDate(2026, 12, 14)),
@@ -314,22 +347,19 @@ TEST(LignesRendues, LignesLimEtWupDUneLigneDErreur) {
     const QDate d(2026, 12, 10);
     struct Cas {
         Ligne_erreur ligne;
-        std::optional<Production_fichier> lim, wup;  // read back; nothing: not carried
+        std::optional<Lue> lim, wup;  // read back (WUP: the detail under its product line); nothing: not carried
     };
     const Cas cas[] = {
-        {erreur("1234", "1234", "2", "10/12/2026", "-4.000"), Production_fichier{"1234", "1234", 2, d, -4},
-         Production_fichier{"1234", "", 2, d, -4}},
+        {erreur("1234", "1234", "2", "10/12/2026", "-4.000"), Lue{1, "1234", "1234", 2, d, -4},
+         Lue{2, "1234", "", 2, d, -4}},
         // A LIM code read with its presentation's "10" stays whole; three decimals of tonnes stay.
-        {erreur("123410", "21000101", "12", "10/12/2026", "2,345"),
-         Production_fichier{"123410", "21000101", 12, d, 2.345}, Production_fichier{"123410", "", 12, d, 2.345}},
-        {erreur("ABCDEFGHI", "", "1", "10/12/2026", "1.5"), Production_fichier{"ABCDEFGHI", "", 1, d, 1.5},
-         std::nullopt},
-        {erreur("12|4", "1234", "1", "10/12/2026", "1"), std::nullopt, Production_fichier{"12|4", "", 1, d, 1}},
-        {erreur("1234", "12|34", "1", "10/12/2026", "1"), std::nullopt, Production_fichier{"1234", "", 1, d, 1}},
-        {erreur("1234", "1234", "1234567", "10/12/2026", "1"), Production_fichier{"1234", "1234", 1234567, d, 1},
-         std::nullopt},
-        {erreur("€uro", "1234", "1", "10/12/2026", "1"), Production_fichier{"€uro", "1234", 1, d, 1},
-         Production_fichier{"€uro", "", 1, d, 1}},
+        {erreur("123410", "21000101", "12", "10/12/2026", "2,345"), Lue{1, "123410", "21000101", 12, d, 2.345},
+         Lue{2, "123410", "", 12, d, 2.345}},
+        {erreur("ABCDEFGHI", "", "1", "10/12/2026", "1.5"), Lue{1, "ABCDEFGHI", "", 1, d, 1.5}, std::nullopt},
+        {erreur("12|4", "1234", "1", "10/12/2026", "1"), std::nullopt, Lue{2, "12|4", "", 1, d, 1}},
+        {erreur("1234", "12|34", "1", "10/12/2026", "1"), std::nullopt, Lue{2, "1234", "", 1, d, 1}},
+        {erreur("1234", "1234", "1234567", "10/12/2026", "1"), Lue{1, "1234", "1234", 1234567, d, 1}, std::nullopt},
+        {erreur("€uro", "1234", "1", "10/12/2026", "1"), Lue{1, "€uro", "1234", 1, d, 1}, Lue{2, "€uro", "", 1, d, 1}},
         {erreur("Ωmega", "1234", "1", "10/12/2026", "1"), std::nullopt, std::nullopt},
         {erreur("1234", "1234", "x", "10/12/2026", "1"), std::nullopt, std::nullopt},
         {erreur("1234", "1234", "1", "32/12/2026", "1"), std::nullopt, std::nullopt},
@@ -337,22 +367,24 @@ TEST(LignesRendues, LignesLimEtWupDUneLigneDErreur) {
     };
     for (const Cas& c : cas) {
         const std::string nom = Cellules(c.ligne).join('|').toStdString();
-        // Through the file's bytes, as the retrieval reads them.
+        // Through the file's bytes, as the retrieval reads them: its whole lines.
         const auto relu = [](const QStringList& lignes) {
-            return platform::Decode_windows(platform::Octets_windows(lignes)).split(QStringLiteral("\r\n"));
+            const Lignes_entieres entieres = Decoupe_lignes_entieres(platform::Octets_windows(lignes));
+            EXPECT_FALSE(entieres.reste);
+            return entieres.lignes;
         };
         const auto lim = Ligne_lim_erreur(c.ligne);
         ASSERT_EQ(lim.has_value(), c.lim.has_value()) << nom;
         if (lim) {
-            const Lecture_fichier l = Lit_lim(relu({*lim}), QStringLiteral("LIM.TXT"));
-            EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.lim}) << nom << " " << lim->toStdString();
+            const Lecture l = Lecture_de(Lignes_lim(relu({*lim})), QStringLiteral("LIM.TXT"));
+            EXPECT_EQ(l.lues, std::vector<Lue>{*c.lim}) << nom << " " << lim->toStdString();
             EXPECT_TRUE(l.problemes.isEmpty()) << nom;
         }
         const auto wup = Lignes_wup_erreur(c.ligne);
         ASSERT_EQ(wup.has_value(), c.wup.has_value()) << nom;
         if (wup) {
-            const Lecture_fichier l = Lit_wup(relu(*wup), d, QStringLiteral("PROD1012.TXT"));
-            EXPECT_EQ(l.productions, std::vector<Production_fichier>{*c.wup}) << nom;
+            const Lecture l = Lecture_de(Lignes_wup(relu(*wup), d), QStringLiteral("PROD1012.TXT"));
+            EXPECT_EQ(l.lues, std::vector<Lue>{*c.wup}) << nom;
             EXPECT_TRUE(l.problemes.isEmpty()) << nom;
         }
     }
