@@ -15,6 +15,7 @@
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/printer_formats.h"
 #include "label_delivery/sending/label_destination.h"
+#include "label_delivery/sending/send_fixture.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
@@ -58,22 +59,8 @@ TEST(FormatsEtiquettes, RegleDuNom) {
     EXPECT_EQ(Format_etiquette_de(QStringLiteral("LLB")), nullptr);  // the files as they are: not a format here
 }
 
-class Formats : public ::testing::Test {
+class Formats : public Envoi_lisle {
 protected:
-    void SetUp() override {
-        dossier = testsupport::Dossier_test();
-        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
-        QDir().mkpath(foundation::REP_TEMP);
-        destination = dossier + QStringLiteral("usine/");
-        QDir().mkpath(destination);
-        auto& u = factories::usine;
-        u.NOM_USINE = QStringLiteral("L'ISLE");
-        u.CODE_USINE_ORBEN = QStringLiteral("22");
-        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
-        u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
-        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
-    }
-    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
     void Format(const char* format, const char* nom = "") {
         factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(format);
         factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QString::fromUtf8(nom);
@@ -111,14 +98,6 @@ protected:
         EXPECT_TRUE(labels::Note_code_etiquette(chemin, code));
         return chemin;
     }
-    static QStringList Codes(const Envoi_etiquettes& e) {
-        QStringList l;
-        for (const auto& x : e.etiquettes_envoyees) l << x.code;
-        l.sort();
-        return l;
-    }
-    QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files, QDir::Name); }
-    QStringList Fichiers() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
     void Vide_destination() {
         QDir(destination).removeRecursively();
         QDir().mkpath(destination);
@@ -145,7 +124,6 @@ protected:
         l.sort();
         return l;
     }
-    QString dossier, destination;
 };
 
 // Each format writes its files into the destination folder, by the name rule; both labels are

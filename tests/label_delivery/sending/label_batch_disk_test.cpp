@@ -20,6 +20,7 @@
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
+#include "label_delivery/sending/send_fixture.h"
 #include "labels/label_file/label_file.h"
 #include "labels/scales/label_scales.h"
 #include "platform/database/database.h"
@@ -31,23 +32,8 @@ namespace {
 using namespace label_delivery;
 using testsupport::Messages;
 
-class Envoi_mauvais_disque : public ::testing::Test {
+class Envoi_mauvais_disque : public Envoi_lisle {
 protected:
-    void SetUp() override {
-        dossier = testsupport::Dossier_test();
-        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
-        QDir().mkpath(foundation::REP_TEMP);
-        destination = dossier + QStringLiteral("usine/");
-        QDir().mkpath(destination);
-        auto& u = factories::usine;
-        u.NOM_USINE = QStringLiteral("L'ISLE");
-        u.CODE_USINE_ORBEN = QStringLiteral("22");
-        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
-        u.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
-        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
-    }
-    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
-
     // The work folder on a small disk of its own; false (the test skipped) where none can be made.
     bool Petit_disque() {
         disque = std::make_unique<testsupport::Petit_disque>(foundation::REP_TEMP, 256 * 1024);
@@ -80,16 +66,7 @@ protected:
         Messages::Repondre(reponses);
         return Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     }
-    static QStringList Codes(const Envoi_etiquettes& e) {
-        QStringList l;
-        for (const auto& x : e.etiquettes_envoyees) l << x.code;
-        l.sort();
-        return l;
-    }
-    QStringList Reste() const { return QDir(foundation::REP_TEMP).entryList({"*.LLB"}, QDir::Files, QDir::Name); }
-    QStringList Fichiers() const { return QDir(destination).entryList(QDir::Files, QDir::Name); }
 
-    QString dossier, destination;
     std::unique_ptr<testsupport::Petit_disque> disque;
 };
 

@@ -22,16 +22,6 @@ using testsupport::Messages;
 
 namespace {
 
-// An FRMM line in factory-code mode: type, day yymmdd, code (4), version (3), 13 unread
-// characters, the quantity in hundredths (9).
-QString Frmm(const char* jour, const char* code, int version, qlonglong centiemes) {
-    return QStringLiteral("1") + QLatin1String(jour) + QLatin1String(code) +
-           QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
-           QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
-}
-
-QString Wup_detail(const char* quantite) { return QString(43, QLatin1Char('.')) + QLatin1String(quantite); }
-
 // A line read as the drop folder takes it: where it stands, its fields and its tonnes.
 struct Lue {
     int32_t numero = 0;
