@@ -2,9 +2,10 @@
 // Posting the tonnage lines of a retrieval into the formulation system: each line is checked (its
 // formula known, its day in the version's production period within the factory's tolerance, or no
 // older than five days where no version is checked), posted through the formulation schema's
-// package (pck_st_pfo.f_ton_n), then its batch is flagged at the factory and its component
-// consumption rebuilt; the lines held back become error lines with their messages. The error lines
-// the user ticked are posted again the same way.
+// package (pck_st_pfo.f_ton_n), then, for a factory's production base, its batch is flagged at the
+// factory and its component consumption rebuilt (batch_posting.h), or, for a factory's files, its
+// lines noted posted in the own database (file_line_posting.h); the lines held back become error
+// lines with their messages. The error lines the user ticked are posted again the same way.
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -22,7 +22,7 @@
 
 #include "production/posting/error_lines.h"
 #include "production/retrieval/tonnage_lines.h"
-#include "production/text_files/file_lines.h"
+#include "production/file_memory/remembered_lines.h"
 
 namespace production {
 

@@ -21,7 +21,7 @@
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
-#include "production/text_files/file_lines.h"
+#include "production/file_memory/remembered_lines.h"
 
 namespace production {
 

@@ -10,7 +10,7 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_schema.h"
-#include "production/text_files/file_lines.h"
+#include "production/file_memory/remembered_lines.h"
 
 using namespace production;
 using testusine::Mode;

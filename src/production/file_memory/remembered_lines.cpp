@@ -1,4 +1,4 @@
-#include "production/text_files/file_lines.h"
+#include "production/file_memory/remembered_lines.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

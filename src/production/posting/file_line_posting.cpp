@@ -1,0 +1,231 @@
+#include "production/posting/file_line_posting.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "foundation/startup/journal.h"
+#include "platform/database/database.h"
+#include "production/file_memory/remembered_lines.h"
+#include "production/posting/posting_core.h"
+
+namespace production {
+
+using foundation::Ecrit_journal;
+using foundation::Journalise_erreur;
+
+namespace {
+
+using namespace envoi;
+
+// The lines of a factory's files, remembered in the own database: `panne` says why they cannot be.
+void Ouvre_registre_fichiers(std::optional<Registre_fichiers>& fichiers, QString& panne) {
+    try {
+        fichiers.emplace();
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        panne = Panne_fichiers(e);
+    }
+}
+
+class Envoi_de_lignes : public Envoi {
+public:
+    using Envoi::Envoi;
+
+private:
+    void Prepare() override;
+    std::vector<std::vector<size_t>> Unites() override;
+    bool Unite_connue(const std::vector<size_t>&, Lot_pret&) override { return false; }
+    QString Panne(const Lot_pret& lot) const override { return lot.lignes_fichiers ? panne_fichiers : QString(); }
+    bool Garde_sans_tonnage() const override { return false; }
+    void Reserve_groupe() override;
+    bool Issue_a_verifier(const Lot_pret& lot) const override { return lot.lignes_fichiers; }
+    QString Interrompu(const Lot_pret& lot) const override {
+        return Interrompue_fichier(lignes[lot.lignes.front()].origines);
+    }
+    void Conclut_groupe(bool issue_inconnue) override;
+    void Note_erreur(size_t i, Ligne_erreur& e) override {
+        if (i < prises.size() && prises[i])
+            for (Ligne_de_fichier& o : e.origines) o.groupe = marque;
+    }
+
+    // The lines noted as being posted (their claim) before their tonnages, as posted after;
+    // `panne_fichiers` tells why they cannot be, and then none is posted.
+    std::optional<Registre_fichiers> fichiers;
+    QString panne_fichiers;
+    const QString marque = Nouveau_groupe();
+    std::vector<bool> prises;  // by line: claimed under `marque`
+};
+
+void Envoi_de_lignes::Prepare() {
+    prises.assign(lignes.size(), false);
+    if (std::any_of(lignes.begin(), lignes.end(), [](const Ligne_tonnage& l) { return !l.origines.empty(); }))
+        Ouvre_registre_fichiers(fichiers, panne_fichiers);
+}
+
+std::vector<std::vector<size_t>> Envoi_de_lignes::Unites() {
+    std::vector<std::vector<size_t>> unites;
+    for (size_t i = 0; i < lignes.size(); ++i) unites.push_back({i});
+    return unites;
+}
+
+// The lines of a factory's files, claimed: one another retrieval holds is left to it.
+void Envoi_de_lignes::Reserve_groupe() {
+    std::vector<Lot_pret*> a_prendre;
+    std::vector<std::vector<Ligne_de_fichier>> unites;
+    for (Lot_pret& lot : groupe) {
+        if (!lot.lignes_fichiers || lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
+        a_prendre.push_back(&lot);
+        unites.emplace_back();
+        for (size_t i : lot.lignes)
+            unites.back().insert(unites.back().end(), lignes[i].origines.begin(), lignes[i].origines.end());
+    }
+    if (a_prendre.empty()) return;
+    try {
+        const std::vector<bool> prises_ici = fichiers->Prend(unites, marque);
+        for (size_t k = 0; k < a_prendre.size(); ++k) {
+            Lot_pret& lot = *a_prendre[k];
+            if (prises_ici[k]) {
+                for (size_t i : lot.lignes) prises[i] = true;
+                continue;
+            }
+            lot.refuse = true;
+            Messages(lot.lignes.front(), {Prise_ailleurs(unites[k])});
+        }
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        for (Lot_pret* lot : a_prendre) {
+            lot->refuse = true;
+            const Ligne_tonnage& l = lignes[lot->lignes.front()];
+            Retient(
+                *lot, lot->lignes.front(),
+                {Maj_impossible(l.formule, l.version, l.tonnes, l.date), QStringLiteral("   ") + Panne_fichiers(e)});
+        }
+    }
+}
+
+// The lines posted noted so; those refused stay claimed until the retrieval notes them held.
+void Envoi_de_lignes::Conclut_groupe(bool issue_inconnue) {
+    if (issue_inconnue) return;
+    std::vector<Ligne_de_fichier> integrees;
+    for (const Lot_pret& lot : groupe)
+        if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
+            for (size_t i : lot.lignes)
+                if (prises[i]) integrees.insert(integrees.end(), lignes[i].origines.begin(), lignes[i].origines.end());
+    if (integrees.empty()) return;
+    try {
+        fichiers->Integrees(marque, integrees);
+    } catch (const platform::Erreur_base& e) {
+        // Left as being posted: the next retrieval holds them back for the user to check.
+        Journalise_erreur(e);
+        for (const Lot_pret& lot : groupe)
+            if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
+                Messages(lot.lignes.front(), {Integree_non_notee()});
+    }
+}
+
+class Reprise_de_lignes : public Reprise {
+public:
+    using Reprise::Reprise;
+
+private:
+    bool Verifie(const std::vector<size_t>&) override { return true; }
+    std::vector<std::vector<size_t>> Unites(const std::vector<size_t>& a_reprendre) override {
+        std::vector<std::vector<size_t>> unites;
+        for (size_t i : a_reprendre) unites.push_back({i});
+        return unites;
+    }
+    void Prepare(const std::vector<std::vector<size_t>>& unites) override;
+    QString Question(const std::vector<size_t>& unite) const override;
+    void Reserve(Unite& u) override;
+    bool Notee(const Unite&) const override { return !marque.isEmpty(); }
+    QString Interrompu(const Unite& u) const override {
+        return Interrompue_fichier(erreurs[u.lignes.front()].origines);
+    }
+    void Echec(Unite& u) override;
+    void Integree(Unite& u) override;
+    void Marque(Unite&) override {}
+
+    std::optional<Registre_fichiers> fichiers;
+    QString panne_fichiers;
+    QString marque;  // the unit under way's claim on its lines
+};
+
+// The lines of a factory's files are claimed as the first posting claims them, each before its
+// tonnage, noted posted after it, given back as held when refused.
+void Reprise_de_lignes::Prepare(const std::vector<std::vector<size_t>>& unites) {
+    if (std::any_of(unites.begin(), unites.end(),
+                    [&](const std::vector<size_t>& u) { return !erreurs[u.front()].origines.empty(); }))
+        Ouvre_registre_fichiers(fichiers, panne_fichiers);
+}
+
+QString Reprise_de_lignes::Question(const std::vector<size_t>& unite) const {
+    const Ligne_erreur& l = erreurs[unite.front()];
+    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
+           l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
+           l.date.trimmed() +
+           QStringLiteral(
+               ") : son tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée "
+               "intégrée.\nNon : il n'y est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste "
+               "des erreurs.");
+}
+
+// A line of a factory's files (alone in its unit): claimed, its lines noted with their share of the
+// tonnes posted.
+void Reprise_de_lignes::Reserve(Unite& u) {
+    marque.clear();
+    const Ligne_erreur& premiere = erreurs[u.lignes.front()];
+    std::vector<Ligne_de_fichier>& origines = erreurs[u.lignes.front()].origines;
+    if (origines.empty()) return;
+    try {
+        if (!fichiers) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_fichiers);
+        const QString groupe = Nouveau_groupe();
+        if (fichiers->Prend({origines}, groupe, {Facteur_origines(origines, Valeur(premiere.tonnes))}).front()) {
+            marque = groupe;
+            for (Ligne_de_fichier& o : origines) o.groupe = groupe;
+        } else {
+            // Another retrieval holds it (posted there, or held again): not posted here, it stays,
+            // unticked, as a batch another retrieval holds does.
+            u.ailleurs = u.echec = true;
+            Ecrit_journal(Prise_ailleurs(origines));
+            u.echecs << Prise_ailleurs(origines);
+        }
+    } catch (const platform::Erreur_base& e) {
+        Echec_avant(u, e);
+    }
+}
+
+void Reprise_de_lignes::Echec(Unite& u) {
+    if (marque.isEmpty() || u.issue_inconnue) return;
+    try {
+        fichiers->Relache(marque, erreurs[u.lignes.front()].origines);
+    } catch (const platform::Erreur_base& e) {
+        // Left as being posted: the next retrieval holds it back for the user to check.
+        Journalise_erreur(e);
+        u.echecs << QStringLiteral(
+            "Ligne non intégrée et non notée comme retenue dans la base USINES : la prochaine récupération la "
+            "présentera comme interrompue");
+    }
+}
+
+void Reprise_de_lignes::Integree(Unite& u) {
+    if (marque.isEmpty()) return;
+    try {
+        fichiers->Integrees(marque, erreurs[u.lignes.front()].origines);
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        messages << Integree_non_notee();
+    }
+}
+
+}  // namespace
+
+Resultat_envoi Envoi_lignes_fichiers(const std::vector<Ligne_tonnage>& lignes, const Suivi& suivi) {
+    return Envoi_de_lignes(lignes, suivi).Fait();
+}
+
+Issue_reprise Reprise_lignes_fichiers(std::vector<Ligne_erreur>& erreurs, const std::vector<Ligne_erreur>& controle,
+                                      QStringList& messages, const Suivi& suivi) {
+    return Reprise_de_lignes(erreurs, controle, messages, suivi).Fait();
+}
+
+}  // namespace production
