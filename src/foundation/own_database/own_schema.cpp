@@ -396,33 +396,43 @@ std::vector<Table_schema> Construit_schema() {
                   T("TRACE_ERREUR_NUMBER", 10), T("TRACE_ERREUR_SQL", 255), T("TRACE_ERREUR_PROGRAMME", 30),
                   T("TRACE_ERREUR_PARTIE", 30)},
                  Cle({"TRACE_ERREUR_DATE", "TRACE_ERREUR_PROGRAMME"})});
-    // The factory batches whose tonnage is being posted into the formulation system ("E") or is
-    // posted there while their flag in the factory's production base is not yet set ("I"), by the
-    // batch's own identity; GROUPE names the posting that wrote them. LOT keeps the batch number
-    // as Texte_de_cle writes it, so that no collation takes two numbers for one ("L1", "L1 " and
-    // "l1").
-    t.push_back({QStringLiteral("LOT_EN_INTEGRATION"),
-                 {T("SITE", 10), T("LOT", 60), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION")},
-                 Cle({"SITE", "LOT", "MELANGE"})});
-    // The production files a factory dropped whose lines were taken, by name (a file taken away
-    // into the archive: its name, "/" and a mark of its own): the byte after the last whole line
-    // read, with those bytes' SHA-256 and the file's time then. A row without lines below stands
-    // for a file read before its lines were remembered one by one. Here and below, the names and
-    // the lines' fields are kept as LOT_EN_INTEGRATION keeps its numbers (Texte_de_cle), so that
-    // no collation takes FABR01.DAT and fabr01.dat, or "1234" and "1234 ", for one.
+    // The factory batches whose tonnage is being posted into the formulation system ("E"), is
+    // posted there while their flag in the factory's production base is not yet set ("I"), or is
+    // posted and flagged ("F", kept for good: a batch the factory sets waiting again is not posted a
+    // second time in silence), by the batch's own identity; GROUPE names the posting that wrote
+    // them, TONNES what it posted. LOT keeps the batch number as Texte_de_cle writes it, so that no
+    // collation takes two numbers for one ("L1", "L1 " and "l1").
+    t.push_back(
+        {QStringLiteral("LOT_EN_INTEGRATION"),
+         {T("SITE", 10), T("LOT", 60), I("MELANGE"), T("ETAT", 1), T("GROUPE", 20), D("DATE_INTEGRATION"), R("TONNES")},
+         Cle({"SITE", "LOT", "MELANGE"})});
+    // The production files a factory dropped that were read, by name (a file taken away into the
+    // archive: its name, "/" and a mark of its own): the byte after the last whole line read, with
+    // those bytes' SHA-256 and the file's time then; the whole file then (its size and SHA-256, a
+    // last line without its line end included), its identity on its disk (device and inode), its
+    // count of whole lines and the chain of their contents' SHA-256 (each line's hashed with the
+    // chain before it), by which a file renamed, a copy or a file put back is known; and whether
+    // every line of it was read (COMPLET 1: none unreadable, none still being written). A row
+    // without lines below and without the whole file's size stands for a file read before its lines
+    // were remembered one by one. Here and below, the names and the lines' fields are kept as
+    // LOT_EN_INTEGRATION keeps its numbers (Texte_de_cle), so that no collation takes FABR01.DAT
+    // and fabr01.dat, or "1234" and "1234 ", for one.
     t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 500), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
-                  D("DATE_LECTURE")},
+                  D("DATE_LECTURE"), R("TAILLE_TOTALE"), T("EMPREINTE_TOTALE", 64), T("IDENTITE", 60), I("NB_LIGNES"),
+                  T("CHAINE", 64), I("COMPLET")},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
     // The lines of those files, each by its own identity: its file, the fields it was read with but
-    // its quantity (the day as yyyymmdd), its rank among the file's lines of those fields; its state
-    // ("E" being posted, "I" posted, "R" held back), the mark of the run that noted it, the tonnes
-    // posted or held and those its file last said, its line number then.
-    t.push_back(
-        {QStringLiteral("LIGNES_RECUP_USINE"),
-         {IN("CODE_USINE"), TN("NOM_FICHIER", 500), TN("CODE", 150), TN("FORMULE", 60), IN("VERSION"), IN("JOUR"),
-          IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"), D("DATE_ETAT")},
-         Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
+    // its quantity (the day as yyyymmdd), a rank telling apart the file's lines of those fields;
+    // its state ("E" being posted, "I" posted, "R" held back), the mark of the run that noted it,
+    // the tonnes posted or held and those its file last said, its line number then, the SHA-256 of
+    // its whole text (by which it is found again however its file moves it), and, for a line held
+    // for the user's decision, why ("C" a copy, "M" a line changed) in his words.
+    t.push_back({QStringLiteral("LIGNES_RECUP_USINE"),
+                 {IN("CODE_USINE"), TN("NOM_FICHIER", 500), TN("CODE", 150), TN("FORMULE", 60), IN("VERSION"),
+                  IN("JOUR"), IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"),
+                  D("DATE_ETAT"), T("CONTENU", 64), T("DOUTE", 1), T("RAISON", 500)},
+                 Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
     return t;
 }
 
@@ -729,6 +739,18 @@ void Elargit_colonnes_source(platform::Connexion& connexion, const QString& tabl
         connexion.Execute_sans_compte(QStringLiteral("ALTER TABLE ") + schema->nom + QStringLiteral(" MODIFY ") +
                                       Declaration_colonne(c, Dialecte::Sql));
     }
+}
+
+void Ajoute_colonnes_source(platform::Connexion& connexion, const QString& table) {
+    const Table_schema* schema = Table_du_schema(table);
+    if (!schema) return;
+    QStringList presentes;
+    for (const QString& c : connexion.Colonnes(schema->nom)) presentes << c.toUpper();
+    if (presentes.isEmpty()) return;  // no table to complete
+    for (const Colonne& c : schema->colonnes)
+        if (!presentes.contains(c.nom.toUpper()))
+            connexion.Execute_sans_compte(QStringLiteral("ALTER TABLE ") + schema->nom + QStringLiteral(" ADD ") +
+                                          Declaration_colonne(c, Dialecte::Sql));
 }
 
 }  // namespace foundation

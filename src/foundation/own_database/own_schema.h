@@ -96,6 +96,9 @@ void Cree_schema_source(platform::Connexion& connexion);
 // their engine refuses, or cuts, a text longer than its column. Nothing on other engines, which
 // keep a text whole whatever its column says.
 void Elargit_colonnes_source(platform::Connexion& connexion, const QString& table);
+// On a data source of any engine, the columns of `table` that the schema has and the table lacks (a
+// data source prepared before they existed) are added, each as the schema declares it.
+void Ajoute_colonnes_source(platform::Connexion& connexion, const QString& table);
 
 // A text (a batch number, a file's name, a line's code) as a key column of the own database keeps
 // it. A data source may compare texts without regard to case, accents or trailing blanks (MariaDB's

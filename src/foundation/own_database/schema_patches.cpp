@@ -848,6 +848,14 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE FICHIERS_RECUP_USINE"), [&] { p.Cree(QStringLiteral("FICHIERS_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("LIGNES_RECUP_USINE")))
         Patch(QStringLiteral("TABLE LIGNES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("LIGNES_RECUP_USINE")); });
+    // What tells a factory's files and lines apart beyond their names, and a batch posted for good.
+    for (const auto& [table, colonnes] :
+         {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"),
+                    QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE", "NB_LIGNES", "CHAINE", "COMPLET"}},
+          std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON"}},
+          std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}}})
+        for (const QString& colonne : colonnes)
+            if (p.Manque(table, colonne)) Patch(table + QLatin1Char('.') + colonne, [&] { p.Ajoute(table, colonne); });
 }
 
 // Commits the patches; the connection stays open for the opening that follows when they all went

@@ -82,7 +82,7 @@ QString Nom_brut_lisible(const QByteArray& nom) {
     return lisible;
 }
 
-std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteArray& nom) {
+std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteArray& nom, QString* identite) {
     const QByteArray chemin = Chemin(dossier, nom);
     const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
@@ -91,6 +91,9 @@ std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteAr
         ::close(fd);
         return std::nullopt;
     }
+    if (identite)
+        *identite =
+            QString::number(qulonglong(etat.st_dev)) + QLatin1Char(':') + QString::number(qulonglong(etat.st_ino));
     QByteArray octets;
     octets.reserve(qsizetype(etat.st_size));
     char morceau[65536];

@@ -32,8 +32,12 @@ const QString de_la_ligne = QStringLiteral(
 // existed.
 void Cree_si_absente(platform::Connexion& base, const QString& table) {
     if (foundation::Existe_table_base_usines(table)) {
-        // Its names and fields kept as Texte_de_cle writes them are longer than they were.
-        if (!foundation::Base_fichier_active()) foundation::Elargit_colonnes_source(base, table);
+        // What tells files and lines apart beyond their names came after it; its names and fields
+        // kept as Texte_de_cle writes them are longer than they were.
+        if (!foundation::Base_fichier_active()) {
+            foundation::Ajoute_colonnes_source(base, table);
+            foundation::Elargit_colonnes_source(base, table);
+        }
         return;
     }
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
@@ -111,6 +115,26 @@ QString Lettre(Etat_ligne etat) {
     return QStringLiteral("R");
 }
 
+// Why a held line waits for the user, as the table keeps it; a line that does not is Null.
+QVariant Lettre_doute(Doute doute) {
+    switch (doute) {
+        case Doute::Copie: return QStringLiteral("C");
+        case Doute::Ligne_changee: return QStringLiteral("M");
+        case Doute::Aucun:
+        case Doute::Lot_deja_integre: break;
+    }
+    return QVariant(QMetaType(QMetaType::QString));
+}
+Doute Doute_lu(const QVariant& v) {
+    const QString lettre = v.toString().trimmed();
+    return lettre == QLatin1String("C")   ? Doute::Copie
+           : lettre == QLatin1String("M") ? Doute::Ligne_changee
+                                          : Doute::Aucun;
+}
+QVariant Texte_ou_nul(const QString& t) {
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Texte_lie(t));
+}
+
 // A line into the base, in that state, under that mark; False when a line of that identity is
 // there already (another retrieval noted it).
 bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne etat, const QString& groupe, double tonnes,
@@ -119,8 +143,12 @@ bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne eta
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_lignes +
                 QStringLiteral(" (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
-                               "TONNES_LUES,NO_LIGNE,DATE_ETAT) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            Cle(l) << Lettre(etat) << Texte_lie(groupe) << tonnes << tonnes_lues << l.numero << platform::Maintenant());
+                               "TONNES_LUES,NO_LIGNE,DATE_ETAT,CONTENU,DOUTE,RAISON) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            Cle(l) << Lettre(etat) << Texte_lie(groupe) << tonnes << tonnes_lues << l.numero << platform::Maintenant()
+                   << Texte_ou_nul(QString::fromLatin1(l.contenu))
+                   << (etat == Etat_ligne::Retenue ? Lettre_doute(l.doute) : Lettre_doute(Doute::Aucun))
+                   << (etat == Etat_ligne::Retenue ? Texte_ou_nul(l.raison) : Texte_ou_nul(QString())));
         return true;
     } catch (const platform::Erreur_base&) {
         // The identity taken, or the base refusing: only the first leaves the line to its owner.
@@ -138,6 +166,16 @@ QByteArray Empreinte(const QByteArray& octets) {
 
 QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
+QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(chaine);
+    h.addData(QByteArrayView("\n"));
+    h.addData(ligne.toUtf8());
+    return h.result().toHex();
+}
+
+QByteArray Contenu_ligne(const QString& texte) { return Empreinte(texte.toUtf8()); }
+
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom) {
     QStringList archives;
     for (const Fichier_memorise& f : fichiers)
@@ -152,12 +190,22 @@ Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) 
     Met_cles_en_forme(base);
 }
 
-std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
+std::vector<Ligne_memorisee> Registre_fichiers::Lignes() { return Lit_lignes(QString(), {}); }
+
+std::vector<Ligne_memorisee> Registre_fichiers::Lignes_a_revoir() {
+    return Lit_lignes(QStringLiteral(" and ETAT <> 'I'"), {});
+}
+
+std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_fichier(const QString& nom) {
+    return Lit_lignes(QStringLiteral(" and NOM_FICHIER = ?"), {Texte_lie(Texte_de_cle(nom))});
+}
+
+std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condition, const QVariantList& valeurs) {
     std::vector<Ligne_memorisee> lues;
     auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG, ETAT, GROUPE, "
-                                         "TONNES, TONNES_LUES, NO_LIGNE from ") +
-                              table_lignes + QStringLiteral(" where CODE_USINE = ?"),
-                          {factories::CODE_USINE});
+                                         "TONNES, TONNES_LUES, NO_LIGNE, CONTENU, DOUTE, RAISON from ") +
+                              table_lignes + QStringLiteral(" where CODE_USINE = ?") + condition,
+                          QVariantList{factories::CODE_USINE} + valeurs);
     for (; !r->Fin(); r->Suivant()) {
         Ligne_memorisee m;
         m.ligne.fichier = Texte_lu_de_cle(r->Valeur(0).toString());
@@ -174,6 +222,11 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
         m.ligne.tonnes = r->Valeur(8).toDouble();
         m.tonnes_lues = r->Valeur(9).toDouble();
         m.ligne.numero = int32_t(r->Valeur(10).toLongLong());
+        m.ligne.contenu = r->Valeur(11).toString().trimmed().toLatin1();
+        if (m.etat == Etat_ligne::Retenue) {
+            m.ligne.doute = Doute_lu(r->Valeur(12));
+            if (m.ligne.doute != Doute::Aucun) m.ligne.raison = r->Valeur(13).toString();
+        }
         lues.push_back(std::move(m));
     }
     return lues;
@@ -181,9 +234,11 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes() {
 
 std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     std::vector<Fichier_memorise> lus;
-    auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE from ") +
-                              table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
-                          {factories::CODE_USINE});
+    auto r =
+        base.Requete(QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
+                                    "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET from ") +
+                         table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
+                     {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
         Fichier_memorise f;
         f.nom = Texte_lu_de_cle(r->Valeur(0).toString());
@@ -191,6 +246,14 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
         f.empreinte = r->Valeur(2).toString().trimmed().toLatin1();
         f.date_fichier = r->Valeur(3).toDateTime();
         f.date_lecture = r->Valeur(4).toDateTime();
+        if (!r->Valeur(5).isNull()) {
+            f.taille_totale = qint64(r->Valeur(5).toDouble());
+            f.empreinte_totale = r->Valeur(6).toString().trimmed().toLatin1();
+            f.identite = r->Valeur(7).toString().trimmed();
+            f.nb_lignes = r->Valeur(8).isNull() ? -1 : int32_t(r->Valeur(8).toLongLong());
+            f.chaine = r->Valeur(9).toString().trimmed().toLatin1();
+            f.complet = r->Valeur(10).toLongLong() == 1;
+        }
         lus.push_back(std::move(f));
     }
     return lus;
@@ -210,10 +273,16 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
             } else {
                 // Only from the state and mark it was read with: a line another retrieval took
                 // meanwhile has another mark.
+                // Its content and line number as read now (a held line corrected in its file); what
+                // it waited for is decided.
                 toutes = base.Execute(QStringLiteral("Update ") + table_lignes +
-                                          QStringLiteral(" set ETAT = 'E', GROUPE = ?, TONNES = ?, DATE_ETAT = ?") +
+                                          QStringLiteral(" set ETAT = 'E', GROUPE = ?, TONNES = ?, DATE_ETAT = ?, "
+                                                         "TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, DOUTE = Null, "
+                                                         "RAISON = Null") +
                                           de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
-                                      QVariantList{groupe, l.tonnes * facteur, platform::Maintenant()} + Cle(l)
+                                      QVariantList{groupe, l.tonnes * facteur, platform::Maintenant(), l.tonnes,
+                                                   l.numero, Texte_ou_nul(QString::fromLatin1(l.contenu))} +
+                                              Cle(l)
                                           << Texte_lie(l.groupe)) == 1;
             }
             if (!toutes) break;
@@ -271,9 +340,12 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         } else {
             notee = base.Execute(QStringLiteral("Update ") + table_lignes +
                                      QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?, TONNES_LUES = ?, "
-                                                    "NO_LIGNE = ?, DATE_ETAT = ?") +
+                                                    "NO_LIGNE = ?, DATE_ETAT = ?, CONTENU = ?, DOUTE = ?, RAISON = ?") +
                                      de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
-                                 QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant()} + Cle(l)
+                                 QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant(),
+                                              Texte_ou_nul(QString::fromLatin1(l.contenu)), Lettre_doute(l.doute),
+                                              Texte_ou_nul(l.raison)} +
+                                         Cle(l)
                                      << Texte_lie(l.groupe)) == 1;
         }
         if (!notee) {
@@ -289,10 +361,12 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
     // The lines seen again, posted ones only; the lines forgotten, and the files' rows, whatever is
     // left of them.
     for (const Ligne_memorisee& m : fin.vues)
-        base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes +
-                                     QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?") + de_la_ligne +
-                                     QStringLiteral(" and ETAT = 'I'"),
-                                 QVariantList{m.tonnes_lues, m.ligne.numero} + Cle(m.ligne));
+        base.Execute_sans_compte(
+            QStringLiteral("Update ") + table_lignes +
+                QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?") + de_la_ligne +
+                QStringLiteral(" and ETAT = 'I'"),
+            QVariantList{m.tonnes_lues, m.ligne.numero, Texte_ou_nul(QString::fromLatin1(m.ligne.contenu))} +
+                Cle(m.ligne));
     for (const Ligne_memorisee& m : fin.oubliees)
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
                                      QStringLiteral(" and GROUPE = ? and ETAT = ?"),
@@ -302,21 +376,33 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
                                      QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
                                  cle);
-        // A file is remembered while it has lines remembered: a row without lines would stand for a
-        // file read before lines were remembered, and have its lines taken as posted.
-        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
-                                  QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                              cle);
-        if (r->Fin() || r->Valeur(0).toLongLong() == 0) continue;
-        r.reset();
+        // A file read before its whole was kept is remembered while it has lines remembered: its row
+        // without lines would stand for a file read before lines were remembered, and have its lines
+        // taken as posted. One read now is remembered as read, lines or none (a line waiting for its
+        // line end, lines of nothing produced).
+        if (f.taille_totale < 0) {
+            auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                                      QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                  cle);
+            if (r->Fin() || r->Valeur(0).toLongLong() == 0) continue;
+        }
+        const auto nul_si = [](bool nul, const QVariant& v, QMetaType::Type type) {
+            return nul ? QVariant(QMetaType(type)) : v;
+        };
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_fichiers +
-                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE) values "
-                               "(?,?,?,?,?,?)"),
+                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
+                               "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
-                              << (f.date_fichier.isValid() ? QVariant(f.date_fichier)
-                                                           : QVariant(QMetaType(QMetaType::QDateTime)))
-                              << platform::Maintenant());
+                              << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
+                              << platform::Maintenant()
+                              << nul_si(f.taille_totale < 0, double(f.taille_totale), QMetaType::Double)
+                              << nul_si(f.taille_totale < 0, QString::fromLatin1(f.empreinte_totale),
+                                        QMetaType::QString)
+                              << nul_si(f.identite.isEmpty(), f.identite, QMetaType::QString)
+                              << nul_si(f.nb_lignes < 0, f.nb_lignes, QMetaType::Int)
+                              << nul_si(f.nb_lignes < 0, QString::fromLatin1(f.chaine), QMetaType::QString)
+                              << (f.complet ? 1 : 0));
     }
     transaction->Valide();
     transaction.reset();
@@ -422,7 +508,9 @@ QString Registre_fichiers::Ferme(const QString& nom) {
     return archive;
 }
 
-void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
+void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) { Renomme(archive, nom); }
+
+void Registre_fichiers::Renomme(const QString& archive, const QString& nom) {
     // The file's rows in either table, however many.
     platform::Transaction transaction(base);
     for (const QString& table : {table_lignes, table_fichiers})

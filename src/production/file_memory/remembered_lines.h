@@ -1,19 +1,23 @@
 #pragma once
 // What the own database remembers of a text factory's files, line by line. A file a factory keeps
-// in its folder is read again at every retrieval, rewritten in place (a quantity corrected), rolled
-// (its oldest day dropped, a new day added) or grown: what was taken from it is remembered by each
-// line's own identity (Ligne_de_fichier: the file, the fields read but the quantity, the rank
-// among the file's lines of those fields), never by the file's first bytes, with its state:
+// in its folder is read again at every retrieval, rewritten in place (a quantity corrected, a batch
+// inserted where it sorts), rolled (its oldest day dropped, a new day added), grown, renamed or
+// copied: what was taken from it is remembered by each line's own identity (Ligne_de_fichier: the
+// file, the fields read but the quantity, a rank telling apart the file's lines of those fields)
+// and by its whole content, by which line_matching.h finds it again in its file; never by the
+// file's first bytes, with its state:
 //   "E" being posted: its tonnage was on its way into the formulation system, whether it went in
 //       is unknown until the line is noted posted;
 //   "I" posted, with the tonnes posted and the tonnes its file last said;
-//   "R" held back, with its values, shown again by every retrieval until it is posted.
+//   "R" held back, with its values, shown again by every retrieval until it is posted; a line held
+//       for the user's decision (a copy, a line changed) says why, and is never posted by itself.
 // LIGNES_RECUP_USINE holds the lines; FICHIERS_RECUP_USINE one row per file: the byte after its
-// last whole line when it was last read and those bytes' SHA-256. A file taken away into the
-// archive keeps its rows under its name followed by "/" and a mark of its own, so that a new file
-// dropped under that name is a new file. Names and fields are kept in the tables as
-// foundation::Texte_de_cle writes them, whatever the own database's collation makes of texts; rows
-// written before in their plain form are rewritten so when the memory is opened.
+// last whole line when it was last read and those bytes' SHA-256, the whole file then, its identity
+// on its disk and the chain of its lines' contents. A file taken away into the archive keeps its
+// rows under its name followed by "/" and a mark of its own, so that a new file dropped under that
+// name is a new file. Names and fields are kept in the tables as foundation::Texte_de_cle writes
+// them, whatever the own database's collation makes of texts; rows written before in their plain
+// form are rewritten so when the memory is opened.
 //
 // Noting a line "being posted" is its claim: a line new to the base is inserted, one noted before
 // is changed only from the state and mark it was read with; a second retrieval that meets it
@@ -26,6 +30,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <map>
 #include <optional>
 #include <set>
@@ -52,8 +57,21 @@ struct Fichier_memorise {
     qint64 taille = 0;     // the byte after the last whole line read
     QByteArray empreinte;  // SHA-256 of those bytes, hexadecimal
     QDateTime date_fichier, date_lecture;
+    qint64 taille_totale = -1;    // the whole file when it was read (-1: read before this was kept)
+    QByteArray empreinte_totale;  // its SHA-256
+    QString identite;             // its device and inode ("" unknown)
+    int32_t nb_lignes = -1;       // its whole lines (-1: unknown)
+    QByteArray chaine;            // Chaine_lignes of those lines
+    bool complet = false;         // every line of it read: none unreadable, none still being written
     bool operator==(const Fichier_memorise&) const = default;
 };
+
+// The chain of a file's lines: each line's content hashed with the chain before it (SHA-256,
+// hexadecimal; "" before the first line). Two files whose chains at their n-th lines are equal
+// begin with the same n lines.
+QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne);
+// A line's content as remembered: the SHA-256 of its text, hexadecimal.
+QByteArray Contenu_ligne(const QString& texte);
 
 // The SHA-256 of bytes, in hexadecimal.
 QByteArray Empreinte(const QByteArray& octets);
@@ -69,6 +87,10 @@ public:
     Registre_fichiers();
 
     std::vector<Ligne_memorisee> Lignes();
+    // The lines not posted (held back, being posted), of every file.
+    std::vector<Ligne_memorisee> Lignes_a_revoir();
+    // The lines of one file, whatever their state.
+    std::vector<Ligne_memorisee> Lignes_du_fichier(const QString& nom);
     std::vector<Fichier_memorise> Fichiers();
 
     // Claims the lines of each tonnage line under `groupe`, each tonnage line whole or not at all,
@@ -88,7 +110,8 @@ public:
     struct Fin_lecture {
         std::vector<Ligne_de_fichier> retenues;  // held: noted "R" under the run's mark
         std::vector<Ligne_memorisee> ajoutees;   // first noted as they are (a file taken before)
-        std::vector<Ligne_memorisee> vues;       // posted lines whose file now says other tonnes
+        std::vector<Ligne_memorisee> vues;       // posted lines found again elsewhere in their file (or their
+                                                 // content first known): their line number and content
         std::vector<Ligne_memorisee> oubliees;   // held lines gone from their file
         std::vector<Fichier_memorise> fichiers;  // the files read, as read
     };
@@ -105,8 +128,13 @@ public:
     // A file dropped again that begins with the bytes of one taken away before: its rows come back
     // under its name.
     void Rouvre(const QString& archive, const QString& nom);
+    // A file renamed (the same file on its disk, that still begins with what was read of it): its
+    // rows go under its new name.
+    void Renomme(const QString& ancien, const QString& nom);
 
 private:
+    std::vector<Ligne_memorisee> Lit_lignes(const QString& condition, const QVariantList& valeurs);
+
     // A line as a transaction left it: noted under `groupe`, inserted (`ancien` empty) or changed
     // from the mark `ancien`.
     struct Notee {

@@ -15,6 +15,7 @@ QColor Couleur_erreur(Genre_erreur genre) {
         case Genre_erreur::Hors_periode:
         case Genre_erreur::Integration_refusee:
         case Genre_erreur::Integration_interrompue:
+        case Genre_erreur::Douteuse:
         case Genre_erreur::Attente_du_lot: break;
     }
     return QColor();

@@ -24,6 +24,8 @@ enum class Genre_erreur {
     Quantite_negative,        // a negative quantity read: held back until the user posts it knowingly
     Integration_interrompue,  // its batch's posting was cut short before the formulation system's answer
                               // was known: posted again only by the user, once checked there
+    Douteuse,                 // it may be a production posted already (its `doute`): posted, or noted
+                              // without its tonnage, only as the user decides
 };
 
 // The colour painted over the line (columns 1 to the last); none (the grid's background) for the
@@ -54,6 +56,7 @@ struct Ligne_erreur {
     QString coche;            // 13 "OK": "X" when ticked
     QStringList messages;     // what the problem list says of it (in no column): it goes when the line is posted
     std::vector<Ligne_de_fichier> origines = {};  // not shown: the factory file lines it stands for
+    Doute doute = Doute::Aucun;                   // a Douteuse line's: why it may be posted already
     bool operator==(const Ligne_erreur&) const = default;
 };
 

@@ -160,6 +160,21 @@ void Reprise_de_lignes::Prepare(const std::vector<std::vector<size_t>>& unites) 
 
 QString Reprise_de_lignes::Question(const std::vector<size_t>& unite) const {
     const Ligne_erreur& l = erreurs[unite.front()];
+    const Doute doute = Doute_de(unite);
+    if (doute != Doute::Aucun && !l.origines.empty()) {
+        QString designation = Ligne_du_fichier(l.origines);
+        designation[0] = designation[0].toUpper();
+        return designation + QStringLiteral(" (") + l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() +
+               QStringLiteral(" T fabriquée le ") + l.date.trimmed() + QStringLiteral(") ") +
+               l.origines.front().raison +
+               (doute == Doute::Copie
+                    ? QStringLiteral(" ?\n\nOui : c'est une copie, elle n'est pas intégrée et n'est plus présentée.\n"
+                                     "Non : c'est une autre fabrication, elle est intégrée.")
+                    : QStringLiteral(" ?\n\nOui : c'est une correction, elle n'est pas intégrée (corrigez si besoin "
+                                     "le tonnage intégré dans ORBEN) et n'est plus présentée.\nNon : c'est une "
+                                     "nouvelle fabrication, elle est intégrée.")) +
+               QStringLiteral("\nAnnuler : la ligne reste dans la liste des erreurs.");
+    }
     return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
            l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
            l.date.trimmed() +
@@ -179,7 +194,9 @@ void Reprise_de_lignes::Reserve(Unite& u) {
     try {
         if (!fichiers) throw platform::Erreur_base(platform::erreurs_base::connexion_fermee, panne_fichiers);
         const QString groupe = Nouveau_groupe();
-        if (fichiers->Prend({origines}, groupe, {Facteur_origines(origines, Valeur(premiere.tonnes))}).front()) {
+        // Not a production of its own, the user says: noted taken, with no tonnes posted for it.
+        const double facteur = u.sans_tonnage ? 0 : Facteur_origines(origines, Valeur(premiere.tonnes));
+        if (fichiers->Prend({origines}, groupe, {facteur}).front()) {
             marque = groupe;
             for (Ligne_de_fichier& o : origines) o.groupe = groupe;
         } else {

@@ -27,9 +27,12 @@ QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), foundation::
 
 Registre_lots::Registre_lots() : base(foundation::Base_usines_active()) {
     // The file mode's patches make it; a data source is prepared outside, maybe before it existed,
-    // or before its numbers were kept as Texte_de_cle writes them, longer.
+    // or before its numbers were kept as Texte_de_cle writes them, longer, and the tonnes posted.
     if (foundation::Existe_table_base_usines(table)) {
-        if (!foundation::Base_fichier_active()) foundation::Elargit_colonnes_source(base, table);
+        if (!foundation::Base_fichier_active()) {
+            foundation::Ajoute_colonnes_source(base, table);
+            foundation::Elargit_colonnes_source(base, table);
+        }
         return;
     }
     const foundation::Table_schema& schema = *foundation::Table_du_schema(table);

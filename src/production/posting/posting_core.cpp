@@ -34,6 +34,39 @@ QString Question_interrompues(int nombre) {
                "Annuler : ils restent dans la liste des erreurs (cochez-les à part pour répondre de chacun).");
 }
 
+// Asked once for several units that may be posted already, for the same reason.
+QString Question_douteuses(Doute doute, int nombre) {
+    const QString n = QString::number(nombre);
+    const QString annuler = QStringLiteral(
+        "\nAnnuler : ils restent dans la liste des erreurs (cochez-les à part pour "
+        "répondre de chacun).");
+    switch (doute) {
+        case Doute::Copie:
+            return n +
+                   QStringLiteral(
+                       " lignes cochées reprennent des lignes de fichiers déjà lus : copies, ou autres fabrications "
+                       "?\n\nOui : ce sont des copies, elles ne sont pas intégrées et ne sont plus présentées."
+                       "\nNon : ce sont d'autres fabrications, elles sont intégrées.") +
+                   annuler;
+        case Doute::Ligne_changee:
+            return n +
+                   QStringLiteral(
+                       " lignes cochées remplacent dans leur fichier des lignes déjà intégrées : corrections, ou "
+                       "nouvelles fabrications ?\n\nOui : ce sont des corrections, elles ne sont pas intégrées "
+                       "(corrigez si besoin les tonnages intégrés dans ORBEN) et ne sont plus présentées.\nNon : "
+                       "ce sont de nouvelles fabrications, elles sont intégrées.") +
+                   annuler;
+        case Doute::Lot_deja_integre:
+        case Doute::Aucun: break;
+    }
+    return n +
+           QStringLiteral(
+               " lots cochés ont déjà été intégrés, puis l'usine les a présentés de nouveau : mêmes lots, ou autres "
+               "fabrications ?\n\nOui : ce sont les mêmes, ils sont seulement marqués intégrés.\nNon : ce sont "
+               "d'autres fabrications, ils sont intégrés de nouveau.") +
+           annuler;
+}
+
 }  // namespace
 
 QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
@@ -431,6 +464,12 @@ bool Reprise::Interrompue(const std::vector<size_t>& unite) const {
                        [&](size_t i) { return erreurs[i].genre == Genre_erreur::Integration_interrompue; });
 }
 
+Doute Reprise::Doute_de(const std::vector<size_t>& unite) const {
+    for (size_t i : unite)
+        if (erreurs[i].genre == Genre_erreur::Douteuse && erreurs[i].doute != Doute::Aucun) return erreurs[i].doute;
+    return Doute::Aucun;
+}
+
 void Reprise::Echec_avant(Unite& u, const platform::Erreur_base& e) {
     Journalise_erreur(e);
     u.echec = true;
@@ -482,6 +521,14 @@ void Reprise::Poste(Unite& u) {
         if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
             QDateTime d = jour.startOfDay();
             c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
+        }
+        if (u.sans_tonnage) {
+            // Not a production of its own, the user says (a copy, a correction, a batch posted
+            // already): nothing posted, nothing rebuilt; it is only noted.
+            Ecrit_journal(QStringLiteral("Ligne seulement notée selon l'utilisateur, sans intégration : ") + l.formule +
+                          QStringLiteral(" - ") + l.version + QStringLiteral(" (") + platform::CStr(tonnes) +
+                          QStringLiteral(" T fabriquée le ") + Jour(jour) + QLatin1Char(')'));
+            continue;
         }
         if (u.deja_integre) {
             // Its tonnage is in: its components are rebuilt when they can be, and it is only noted.
@@ -632,16 +679,34 @@ Issue_reprise Reprise::Fait() {
 
     // The ticked units whose posting was cut short: whether their tonnages reached the formulation
     // system is the user's to say, once he has looked there. Already in, they are only noted posted;
-    // not in, they are posted; neither, they stay as they are, unticked.
-    platform::Reponse reponse_interrompues = platform::Reponse::Annuler;
-    {
+    // not in, they are posted; neither, they stay as they are, unticked. Those that may be posted
+    // already (a copy, a line changed, a batch flagged again): the user says whether they are
+    // productions of their own. Asked once for each reason.
+    enum Question_posee { Aucune = -1, Interruption, Copie, Ligne_changee, Lot_deja_integre, Nombre };
+    const auto question_de = [&](const std::vector<size_t>& unite) {
+        if (Interrompue(unite)) return Interruption;
+        switch (Doute_de(unite)) {
+            case Doute::Copie: return Copie;
+            case Doute::Ligne_changee: return Ligne_changee;
+            case Doute::Lot_deja_integre: return Lot_deja_integre;
+            case Doute::Aucun: break;
+        }
+        return Aucune;
+    };
+    platform::Reponse reponses[Nombre];
+    for (int q = 0; q < Nombre; ++q) {
+        reponses[q] = platform::Reponse::Annuler;
         std::vector<const std::vector<size_t>*> a_demander;
         for (const std::vector<size_t>& unite : unites)
-            if (Interrompue(unite)) a_demander.push_back(&unite);
-        if (!a_demander.empty())
-            reponse_interrompues = platform::MsgBox(
-                a_demander.size() == 1 ? Question(*a_demander.front()) : Question_interrompues(int(a_demander.size())),
-                platform::Boutons::OuiNonAnnuler, platform::Icone::Question);
+            if (question_de(unite) == q) a_demander.push_back(&unite);
+        if (a_demander.empty()) continue;
+        const Doute doute = q == Copie           ? Doute::Copie
+                            : q == Ligne_changee ? Doute::Ligne_changee
+                                                 : Doute::Lot_deja_integre;
+        reponses[q] = platform::MsgBox(a_demander.size() == 1 ? Question(*a_demander.front())
+                                       : q == Interruption    ? Question_interrompues(int(a_demander.size()))
+                                                              : Question_douteuses(doute, int(a_demander.size())),
+                                       platform::Boutons::OuiNonAnnuler, platform::Icone::Question);
     }
 
     en_echec.assign(erreurs.size(), false);
@@ -649,9 +714,11 @@ Issue_reprise Reprise::Fait() {
     for (const std::vector<size_t>& lignes_unite : unites) {
         Unite u;
         u.lignes = lignes_unite;
-        const bool interrompue = Interrompue(u.lignes);
-        u.deja_integre = interrompue && reponse_interrompues == platform::Reponse::Oui;
-        if (interrompue && !u.deja_integre && reponse_interrompues != platform::Reponse::Non) {
+        const int question = question_de(u.lignes);
+        const platform::Reponse reponse = question == Aucune ? platform::Reponse::Non : reponses[question];
+        u.deja_integre = question != Aucune && reponse == platform::Reponse::Oui;
+        u.sans_tonnage = u.deja_integre && question != Interruption;
+        if (question != Aucune && !u.deja_integre && reponse != platform::Reponse::Non) {
             traitees += int(u.lignes.size());
             for (size_t i : u.lignes) {
                 en_echec[i] = true;

@@ -197,7 +197,8 @@ protected:
         std::vector<size_t> lignes;
         QStringList faits, echecs;  // what the problem list is told, as the unit goes through or not
         bool echec = false;
-        bool deja_integre = false;  // cut short before, already in the formulation system: only noted
+        bool deja_integre = false;  // already in the formulation system, or not to post: only noted
+        bool sans_tonnage = false;  // not to post (a copy, a correction): noted without its tonnes
         bool ailleurs = false;      // taken by another retrieval first, or flagged or removed since
         bool issue_inconnue = false;
     };
@@ -207,7 +208,8 @@ protected:
     virtual bool Verifie(const std::vector<size_t>& a_reprendre) = 0;
     virtual std::vector<std::vector<size_t>> Unites(const std::vector<size_t>& a_reprendre) = 0;
     virtual void Prepare(const std::vector<std::vector<size_t>>& unites) = 0;
-    // The question asked before units whose posting was cut short are posted again.
+    // The question asked of one unit before it is posted again: its posting was cut short, or it may
+    // be posted already (its first doubtful line's `doute`). Oui: only noted, Non: posted.
     virtual QString Question(const std::vector<size_t>& unite) const = 0;
     // Before a unit's tonnages: claimed and noted; a failure sets `echec` (with `ailleurs` when
     // another retrieval holds it) and says why in `echecs`.
@@ -225,6 +227,8 @@ protected:
     // A failure before the unit's first line: the unit is told refused with its first line.
     void Echec_avant(Unite& u, const platform::Erreur_base& e);
     bool Interrompue(const std::vector<size_t>& unite) const;
+    // Why a unit may be posted already, if it may: a doubtful line's.
+    Doute Doute_de(const std::vector<size_t>& unite) const;
 
     std::vector<Ligne_erreur>& erreurs;
     const std::vector<Ligne_erreur>& controle;

@@ -1,6 +1,7 @@
 #pragma once
 // The tonnage lines of a retrieval: each batch (or group of batches) the factory produced, turned
 // into what the formulation system is told, with how a long run shows its progress.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -10,13 +11,25 @@
 
 namespace production {
 
+// Why a line that could be posted waits for the user's decision: nobody can tell whether it is a
+// production of its own or one already posted, and posted by itself it might be there twice.
+enum class Doute {
+    Aucun,
+    Copie,             // a line of a file whose lines repeat, from its start, those of a file already read
+    Ligne_changee,     // a line with the fields of a line posted, and another content: changed, or another batch
+    Lot_deja_integre,  // a batch posted and flagged before, waiting again without the program having un-flagged it
+};
+
 // A line of a factory's production file by its own identity: the file it is in (the name the
 // program tells; once the file is archived, that name, "/" and a mark of that file's own), the
-// fields it was read with but its quantity, and its rank among the file's lines of those same
-// fields. With the mark of the retrieval or posting that last noted it in the own database ("":
-// never noted), the tonnes it holds as read, and where it stands in the file, for the messages;
-// and the archives of its file's name when it was read, by which a line new then is known to have
-// been taken meanwhile by a retrieval that archived its file (file_lines.h).
+// fields it was read with but its quantity, and a rank that tells apart the file's lines of those
+// same fields (given when the line is first noted, and kept however the file moves it). With the
+// mark of the retrieval or posting that last noted it in the own database ("": never noted), the
+// tonnes it holds as read, where it stands in the file, for the messages, and its whole content
+// (every column, the ones no format reads too), by which it is found again in its file; the archives
+// of its file's name when it was read, by which a line new then is known to have been taken
+// meanwhile by a retrieval that archived its file (file_memory/remembered_lines.h); and why it
+// waits for the user, if it does, in the words he is told.
 struct Ligne_de_fichier {
     QString fichier;
     QString code;
@@ -28,6 +41,9 @@ struct Ligne_de_fichier {
     double tonnes = 0;
     int32_t numero = 0;
     QStringList archives;  // Archives_du_nom of its file when it was read
+    QByteArray contenu;    // the SHA-256 of its text, hexadecimal (a WUP detail: with its product's line)
+    Doute doute = Doute::Aucun;
+    QString raison;  // why it waits, with both readings
     bool operator==(const Ligne_de_fichier&) const = default;
     bool Meme_ligne(const Ligne_de_fichier& autre) const {
         return fichier == autre.fichier && code == autre.code && formule == autre.formule && version == autre.version &&

@@ -109,19 +109,26 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
         negatives.push_back(l);
         return true;
     });
-    // A file the mask matches that could not be read is never a success in silence.
-    const QString non_lus =
-        !depot || depot->non_lus == 0
-            ? QString()
-            : QString::number(depot->non_lus) +
-                  QStringLiteral(" fichier(s) de l'usine n'ont pu être lus : voyez la liste des problèmes.");
-    if (etat.tonnages.empty() && negatives.empty() && (!depot || depot->interrompues.empty())) {
+    // A file the mask matches that could not be read, or a last line left to read, is never a
+    // success in silence.
+    QString reserves;
+    if (depot && depot->non_lus > 0)
+        reserves += QString::number(depot->non_lus) +
+                    QStringLiteral(" fichier(s) de l'usine n'ont pu être lus : voyez la liste des problèmes.");
+    if (depot && depot->en_attente > 0)
+        reserves += (reserves.isEmpty() ? QStringLiteral("la") : QStringLiteral("\nLa")) +
+                    QStringLiteral(" dernière ligne de ") + QString::number(depot->en_attente) +
+                    QStringLiteral(
+                        " fichier(s) de l'usine n'est pas terminée : elle sera lue à la prochaine récupération si "
+                        "son fichier n'a pas changé d'ici là.");
+    if (etat.tonnages.empty() && negatives.empty() &&
+        (!depot || (depot->interrompues.empty() && depot->douteuses.empty()))) {
         suivi.Etat(QString());
         suivi.Avance(QString());
         if (depot) Termine_fichiers_production(*depot, etat.erreurs, etat.messages);
         if (!etat.messages.isEmpty()) Rapport_recuperation(etat.erreurs, etat.messages);
-        platform::MsgBox(non_lus.isEmpty() ? QStringLiteral("Rien à récupérer ce jour !")
-                                           : QStringLiteral("Rien n'a été récupéré : ") + non_lus);
+        platform::MsgBox(reserves.isEmpty() ? QStringLiteral("Rien à récupérer ce jour !")
+                                            : QStringLiteral("Rien n'a été récupéré : ") + reserves);
         return Issue_recuperation::Rien;
     }
     Resultat_envoi envoi = Envoi_tonnages_ORBEN(etat.tonnages, suivi);
@@ -131,6 +138,7 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
     if (depot) {
         // Held from the moment they are held: noted before anything leaves the drop folder.
         etat.erreurs.insert(etat.erreurs.end(), depot->interrompues.begin(), depot->interrompues.end());
+        etat.erreurs.insert(etat.erreurs.end(), depot->douteuses.begin(), depot->douteuses.end());
         Termine_fichiers_production(*depot, etat.erreurs, etat.messages);
     }
     suivi.Etat(QString());
@@ -139,8 +147,8 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
         etat.controle = etat.erreurs;
         Rapport_recuperation(etat.erreurs, etat.messages);
     }
-    platform::MsgBox(non_lus.isEmpty() ? QStringLiteral("Récupération terminée !")
-                                       : QStringLiteral("Récupération terminée, mais ") + non_lus);
+    platform::MsgBox(reserves.isEmpty() ? QStringLiteral("Récupération terminée !")
+                                        : QStringLiteral("Récupération terminée, mais ") + reserves);
     Enregistre_date_recuperation();
     return Issue_recuperation::Terminee;
 }
@@ -174,18 +182,20 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
         // A negative quantity waits for somebody to post it knowingly; a batch whose posting was cut
-        // short, for somebody to check whether the formulation system holds it already: posted
-        // again by the run, it could be there twice. The other lines of such a batch wait with it
-        // (a batch is posted whole).
+        // short, for somebody to check whether the formulation system holds it already; a line that
+        // may be posted already (a copy, a line changed, a batch flagged again), for somebody to
+        // decide: posted again by the run, it could be there twice. The other lines of such a batch
+        // wait with it (a batch is posted whole).
+        const auto pour_l_utilisateur = [](const Ligne_erreur& l) {
+            return l.genre == Genre_erreur::Quantite_negative || l.genre == Genre_erreur::Integration_interrompue ||
+                   l.genre == Genre_erreur::Douteuse;
+        };
         std::set<std::pair<QString, QString>> en_attente;
         for (const Ligne_erreur& l : etat.erreurs)
-            if (l.genre == Genre_erreur::Quantite_negative || l.genre == Genre_erreur::Integration_interrompue)
-                en_attente.emplace(l.lot, l.melange);
+            if (pour_l_utilisateur(l)) en_attente.emplace(l.lot, l.melange);
         bool cochees = false;
         for (Ligne_erreur& l : etat.erreurs) {
-            if (l.genre == Genre_erreur::Quantite_negative || l.genre == Genre_erreur::Integration_interrompue ||
-                (!l.lot.isEmpty() && en_attente.count({l.lot, l.melange})))
-                l.coche.clear();
+            if (pour_l_utilisateur(l) || (!l.lot.isEmpty() && en_attente.count({l.lot, l.melange}))) l.coche.clear();
             cochees = cochees || !l.coche.isEmpty();
         }
         if (cochees) Reprend_lignes_cochees(etat, suivi);

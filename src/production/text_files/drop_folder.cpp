@@ -22,6 +22,7 @@
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
+#include "production/file_memory/line_matching.h"
 #include "production/text_files/production_files.h"
 
 namespace production {
@@ -70,14 +71,13 @@ QString Detail(int32_t version, int32_t jour, double tonnes) {
     return Detail_tonnage(version, Jour_date(jour), tonnes);
 }
 
-// A line's identity, to find it among thousands remembered (a rolling file's lines stay remembered).
+// A line's identity, as the own database keeps it.
 using Identite = std::tuple<QString, QString, QString, int32_t, int32_t, int32_t>;
 Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.formule, l.version, l.jour, l.rang}; }
 
-// A line read, by its identity in its file: `rangs` counts the lines of each fields met so far.
-Ligne_de_fichier Ligne_identifiee(const QString& fichier, const Ligne_lue& lue,
-                                  std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t>& rangs,
-                                  const QStringList& archives = {}) {
+// A line read, as the memory knows lines: its file, fields and tonnes, where it stands, its content.
+Ligne_de_fichier Ligne_de(const QString& fichier, const Ligne_lue& lue, const QByteArray& contenu,
+                          const QStringList& archives = {}) {
     Ligne_de_fichier o;
     o.fichier = fichier;
     o.archives = archives;
@@ -85,9 +85,9 @@ Ligne_de_fichier Ligne_identifiee(const QString& fichier, const Ligne_lue& lue,
     o.formule = lue.formule;
     o.version = lue.version;
     o.jour = Jour_entier(lue.date);
-    o.rang = rangs[{o.code, o.formule, o.version, o.jour}]++;
     o.tonnes = lue.tonnes;
     o.numero = lue.numero;
+    o.contenu = contenu;
     return o;
 }
 
@@ -98,6 +98,12 @@ std::vector<qint64> Fins_de_lignes(const QByteArray& octets, qint64 fin) {
         if (octets[i] == '\n') fins.push_back(i + 1);
     return fins;
 }
+
+// A file's name as the user reads it: a file taken away is named as it was dropped.
+QString Nom_vu(const QString& nom) { return nom.section(QLatin1Char('/'), 0, 0); }
+
+// "tonne", "tonnes" with their figure.
+QString Tonnes_texte(double tonnes) { return platform::CStr(tonnes) + QStringLiteral(" tonnes"); }
 
 }  // namespace
 
@@ -117,13 +123,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     }
     if (depot.isEmpty()) return lecture;
 
-    // What was taken already: without it, any file could be posted a second time.
-    std::vector<Ligne_memorisee> memoire;
+    // What was taken already: without it, any file could be posted a second time. The lines of
+    // every file are read only for the files read again; those held back or cut short, of all.
+    std::vector<Ligne_memorisee> a_revoir;
     std::vector<Fichier_memorise> fichiers_memorises;
     std::optional<Registre_fichiers> registre;
     try {
         registre.emplace();
-        memoire = registre->Lignes();
+        a_revoir = registre->Lignes_a_revoir();
         fichiers_memorises = registre->Fichiers();
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
@@ -133,13 +140,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
         return std::nullopt;
     }
-
-    std::map<Identite, size_t> index;
-    const auto indexe = [&] {
-        index.clear();
-        for (size_t k = 0; k < memoire.size(); ++k) index.emplace(Identite_de(memoire[k].ligne), k);
+    const auto memorise = [&](const QString& nom) -> Fichier_memorise* {
+        for (Fichier_memorise& m : fichiers_memorises)
+            if (m.nom == nom) return &m;
+        return nullptr;
     };
-    indexe();
 
     const QDate aujourdhui = platform::Aujourdhui();
     const QString masque = usine.NOM_FICHIER_RECUP_USINE.trimmed();
@@ -207,23 +212,43 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         e.tonnes = platform::CStr(tonnes);
         e.quantite = Quantite_affichee(tonnes);
     };
+    // A line that may be a production posted already: it waits, unticked, for the user's decision.
+    const auto douteuse = [&](const Ligne_de_fichier& o) {
+        Ligne_erreur e;
+        e.genre = Genre_erreur::Douteuse;
+        e.doute = o.doute;
+        e.code_usine = o.code;
+        e.formule = lim ? o.formule : formule_de(o.code, o.version);
+        e.version = QString::number(o.version);
+        e.date = Jour_texte(o.jour);
+        e.tonnes = platform::CStr(o.tonnes);
+        e.quantite = Quantite_affichee(o.tonnes);
+        e.date_debut = e.date_fin = QStringLiteral("Inconnue");
+        e.origines = {o};
+        e.messages << Designation(o).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() + o.code +
+                          QStringLiteral(") ") + o.raison +
+                          QStringLiteral(" ? Elle attend votre décision : cochez-la puis validez les lignes cochées.")
+                   << Detail(o.version, o.jour, o.tonnes);
+        problemes << e.messages;
+        lecture.douteuses.push_back(std::move(e));
+    };
 
-    // Every file the mask matches is read, or told.
-    std::set<QString> presents;            // the names of the files found, read or not
-    std::map<QString, int32_t> jours_lus;  // the files read, with the day of a WUP file's lines
+    // Every file the mask matches is read whole, or told.
+    std::vector<Fichier_depose> candidats;
+    std::set<QString> non_lus;  // the names of the files found that could not be read
     for (const platform::Entree_brute& e : entrees) {
         Fichier_depose f;
         f.nom_brut = e.nom;
         f.nom = platform::Nom_brut_lisible(e.nom);
         f.nom_propre = platform::Nom_fichier_nettoye(platform::Nom_brut_decode(e.nom));
         f.date = e.modification;
-        presents.insert(f.nom);
         if (!e.ordinaire) {
             // A folder is no file; a link or anything else is told, never followed.
             if (!QFileInfo(QFile::decodeName(QFile::encodeName(depot) + e.nom)).isDir()) {
                 problemes << QStringLiteral("Le fichier ") + f.nom +
                                  QStringLiteral(" n'est pas un fichier ordinaire : il n'est pas lu");
                 ++lecture.non_lus;
+                non_lus.insert(f.nom);
             }
             continue;
         }
@@ -231,44 +256,122 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             problemes << QStringLiteral("Le fichier ") + f.nom.left(60) +
                              QStringLiteral("... a un nom de plus de 200 caractères : il n'est pas lu");
             ++lecture.non_lus;
+            non_lus.insert(f.nom);
             continue;
         }
-        const auto octets = platform::Lit_fichier_brut(depot, e.nom);
+        const auto octets = platform::Lit_fichier_brut(depot, e.nom, &f.identite);
         if (!octets) {
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" ne peut être lu dans ") + depot +
                              QStringLiteral(" : il n'est pas lu");
             ++lecture.non_lus;
+            non_lus.insert(f.nom);
             continue;
         }
         f.octets = *octets;
+        candidats.push_back(std::move(f));
+    }
+
+    // The day a WUP file's name gives, counted back from the day the file was written: a file left
+    // in its folder keeps its year, one dropped again a year later is a new file. Its lines carry no
+    // day of their own: the day is part of what they are.
+    const auto jour_wup = [&](const Fichier_depose& f) {
+        const QDate reference = f.date.isValid() && f.date.date() < aujourdhui ? f.date.date() : aujourdhui;
+        return Date_fichier_wup(platform::Nom_brut_decode(f.nom_brut), reference);
+    };
+    const auto graine = [&](const Fichier_depose& f) {
+        if (!wup) return QByteArray();
+        const auto jour = jour_wup(f);
+        return jour ? Empreinte(jour->toString(Qt::ISODate).toLatin1()) : QByteArray();
+    };
+    // A file's whole lines as they stand (a last line without its line end when `lire_reste`), with
+    // the chain of their contents.
+    const auto chaines_de = [&](Fichier_depose& f, const Lignes_entieres& entieres) {
+        f.chaines.clear();
+        QByteArray chaine = graine(f);
+        for (const QString& ligne : entieres.lignes) f.chaines.push_back(chaine = Chaine_suivante(chaine, ligne));
+        f.nb_lignes = int32_t(entieres.lignes.size());
+    };
+    const auto continue_de = [](const Fichier_depose& f, const Fichier_memorise& m) {
+        if (m.nb_lignes > 0 && !m.chaine.isEmpty())
+            return m.nb_lignes <= f.nb_lignes && f.chaines[size_t(m.nb_lignes - 1)] == m.chaine;
+        // Remembered before its lines' chain was: by its first bytes.
+        return m.nb_lignes < 0 && m.taille > 0 && m.taille <= f.octets.size() &&
+               Empreinte(f.octets.left(m.taille)) == m.empreinte;
+    };
+    for (Fichier_depose& f : candidats) chaines_de(f, Decoupe_lignes_entieres(f.octets, true));
+
+    // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
+    // starts) is the file read, as long as it still begins with what was read of it: its memory
+    // follows it. The new file under the old name is a new file.
+    for (Fichier_memorise& m : fichiers_memorises) {
+        if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
+        for (const Fichier_depose& f : candidats) {
+            if (f.identite != m.identite || f.nom == m.nom || memorise(f.nom) || !continue_de(f, m)) continue;
+            try {
+                registre->Renomme(m.nom, f.nom);
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+                break;
+            }
+            Ecrit_journal(QStringLiteral("Fichier ") + m.nom + QStringLiteral(" renommé ") + f.nom +
+                          QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
+            for (Ligne_memorisee& l : a_revoir)
+                if (l.ligne.fichier == m.nom) l.ligne.fichier = f.nom;
+            m.nom = f.nom;
+            break;
+        }
+    }
+
+    // The files known first, so that a copy is told against what its original holds now.
+    std::stable_partition(candidats.begin(), candidats.end(),
+                          [&](const Fichier_depose& f) { return memorise(f.nom) != nullptr; });
+    // The chains of the files read in this run, at each of their lines: a file whose lines repeat
+    // from its start those of one of them is a copy.
+    std::map<QByteArray, std::pair<QString, int32_t>> chaines_lues;
+    std::map<QString, int32_t> jours_lus;  // the files read, with the day of a WUP file's lines
+
+    for (Fichier_depose& f : candidats) {
+        Fichier_memorise* connu = memorise(f.nom);
+        // The same bytes, and, for a WUP file, of the same day: a name that comes back a year on with
+        // the same lines is another file.
+        const bool meme_octets =
+            connu && connu->taille_totale == f.octets.size() && connu->empreinte_totale == Empreinte(f.octets) &&
+            (!wup ||
+             (connu->nb_lignes == f.nb_lignes && connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
+        // As it was read, every line of it read: nothing in it is new. Its held lines are shown
+        // below with those of the files gone. Files taken away once read are read to be taken.
+        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) continue;
         // Read from its copy in the work folder, as the factories' files always were.
         const QString copie = travail + f.nom_propre;
         if (!sur_place && !platform::Ecrit_fichier_octets(copie, f.octets)) {
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" n'a pu être copié dans ") + travail +
                              QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
             ++lecture.non_lus;
+            non_lus.insert(f.nom);
             continue;
         }
-        // The day a WUP file's name gives, counted back from the day the file was written: a file
-        // left in its folder keeps its year, one dropped again a year later is a new file.
-        QDate jour_wup;
+        QDate jour;
         if (wup) {
-            const QDate reference = f.date.isValid() && f.date.date() < aujourdhui ? f.date.date() : aujourdhui;
-            const auto jour = Date_fichier_wup(platform::Nom_brut_decode(e.nom), reference);
-            if (!jour) {
+            const auto j = jour_wup(f);
+            if (!j) {
                 if (!sur_place) Retire_copie(copie);
                 problemes << QStringLiteral("Le fichier ") + f.nom +
                                  QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
                 ++lecture.non_lus;
+                non_lus.insert(f.nom);
                 continue;
             }
-            jour_wup = *jour;
+            jour = *j;
         }
-        const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets);
+        // A last line without its line end is whole once its file has not changed since the
+        // retrieval before: until then the factory may still be writing it.
+        const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets, meme_octets);
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
+        chaines_de(f, entieres);
         if (entieres.reste) {
             f.garde = true;
+            ++lecture.en_attente;
             problemes << QStringLiteral("Fichier ") + f.nom +
                              QStringLiteral(
                                  " : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), elle "
@@ -277,115 +380,144 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const std::vector<Ligne_lue> lues =
             frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
             : lim ? Lignes_lim(entieres.lignes)
-                  : Lignes_wup(entieres.lignes, jour_wup);
-        jours_lus[f.nom] = wup ? Jour_entier(jour_wup) : 0;
+                  : Lignes_wup(entieres.lignes, jour);
 
-        // Its lines as remembered (a WUP file's of this year alone: the name comes back each year).
-        const auto du_fichier = [&](const Ligne_memorisee& m) {
-            return m.ligne.fichier == f.nom && (!wup || m.ligne.jour == Jour_entier(jour_wup));
-        };
-        // Lines of that name remembered, of any year.
-        const auto du_nom = [&](const Ligne_memorisee& m) { return m.ligne.fichier == f.nom; };
-        bool connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
-        const auto ligne_fichier = std::find_if(fichiers_memorises.begin(), fichiers_memorises.end(),
-                                                [&](const Fichier_memorise& m) { return m.nom == f.nom; });
-        // Dropped again: a file that begins with what a file of that name taken away held is that
-        // file, grown or as it was; its lines are those remembered.
-        if (!connu && ligne_fichier == fichiers_memorises.end()) {
+        // Its lines as remembered (a WUP file's of its day alone: the name comes back each year).
+        std::vector<Ligne_memorisee> memoire;
+        try {
+            memoire = registre->Lignes_du_fichier(f.nom);
+        } catch (const platform::Erreur_base& erreur) {
+            Journalise_erreur(erreur);
+            problemes << QStringLiteral("Ce qui a été intégré du fichier ") + f.nom +
+                             QStringLiteral(" ne peut être lu dans la base USINES (") +
+                             Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu");
+            ++lecture.non_lus;
+            non_lus.insert(f.nom);
+            continue;
+        }
+        if (wup) std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
+        const bool lignes_connues = !memoire.empty();
+        QString copie_de;          // the file whose lines this one repeats from its start
+        int32_t copie_jusqua = 0;  // up to that line
+        if (!lignes_connues && !connu) {
+            // Dropped again: a file that begins with what a file of that name taken away held is
+            // that file, grown or as it was; its lines are those remembered.
             const Fichier_memorise* ancien = nullptr;
-            for (const Fichier_memorise& m : fichiers_memorises)
-                if (m.nom.startsWith(f.nom + QLatin1Char('/')) && m.taille > 0 && m.taille <= f.fin &&
-                    Empreinte(f.octets.left(m.taille)) == m.empreinte &&
-                    (!ancien || m.date_lecture > ancien->date_lecture))
-                    ancien = &m;
+            const Fichier_memorise* dernier = nullptr;
+            for (const Fichier_memorise& m : fichiers_memorises) {
+                if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
+                if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
+                if (continue_de(f, m) && (!ancien || m.date_lecture > ancien->date_lecture)) ancien = &m;
+            }
             if (ancien) {
                 try {
                     registre->Rouvre(ancien->nom, f.nom);
+                    memoire = registre->Lignes_du_fichier(f.nom);
                 } catch (const platform::Erreur_base& erreur) {
                     Journalise_erreur(erreur);
                     problemes << QStringLiteral("Le fichier ") + f.nom +
                                      QStringLiteral(" a déjà été déposé ; la base USINES ne peut le noter (") +
                                      Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu");
                     ++lecture.non_lus;
-                    jours_lus.erase(f.nom);
+                    non_lus.insert(f.nom);
                     continue;
                 }
+                if (wup)
+                    std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
                 Ecrit_journal(QStringLiteral("Fichier ") + f.nom +
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
-                for (Ligne_memorisee& m : memoire)
-                    if (m.ligne.fichier == ancien->nom) m.ligne.fichier = f.nom;
                 const QString rouvert = ancien->nom;
                 for (Fichier_memorise& m : fichiers_memorises)
                     if (m.nom == rouvert) m.nom = f.nom;
-                indexe();
-                connu = std::any_of(memoire.begin(), memoire.end(), du_nom);
+                for (Ligne_memorisee& m : a_revoir)
+                    if (m.ligne.fichier == rouvert) m.ligne.fichier = f.nom;
+                connu = memorise(f.nom);
+            } else if (dernier) {
+                // Put back by hand, or another export under the same name: its lines are new, which
+                // the user must know (had he put back an archive, they would be posted again).
+                problemes << QStringLiteral("Le fichier ") + f.nom +
+                                 QStringLiteral(" porte le nom d'un fichier déjà intégré et archivé le ") +
+                                 dernier->date_lecture.date().toString(QStringLiteral("dd/MM/yyyy")) +
+                                 QStringLiteral(" : ses lignes sont intégrées comme nouvelles");
+            }
+            if (!ancien) {
+                // New under its name: a file whose lines repeat from its start those of a file
+                // read (a backup copy, a file rotated by copy) holds them for the user.
+                for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
+                    const QByteArray& chaine = f.chaines[size_t(k - 1)];
+                    if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {
+                        copie_de = l->second.first;
+                        copie_jusqua = k;
+                        break;
+                    }
+                    for (const Fichier_memorise& m : fichiers_memorises)
+                        if (m.nb_lignes == k && m.chaine == chaine && Nom_vu(m.nom) != f.nom) {
+                            copie_de = Nom_vu(m.nom);
+                            copie_jusqua = k;
+                            break;
+                        }
+                }
             }
         }
         f.archives = Archives_du_nom(fichiers_memorises, f.nom);
-        // Read before its lines were remembered one by one: the bytes then read were taken; when the
-        // file no longer begins with them, nobody can tell which of its lines were.
+        jours_lus[f.nom] = wup ? Jour_entier(jour) : 0;
+        // Read before its lines were remembered one by one: the bytes then read were taken; when
+        // the file no longer begins with them, nobody can tell which of its lines were.
         std::optional<bool> reprise;
         std::vector<qint64> fins;
-        if (!connu && ligne_fichier != fichiers_memorises.end()) {
-            reprise = ligne_fichier->taille >= 0 && ligne_fichier->taille <= f.octets.size() &&
-                      Empreinte(f.octets.left(ligne_fichier->taille)) == ligne_fichier->empreinte;
+        if (!lignes_connues && connu && connu->taille_totale < 0) {
+            reprise = connu->taille >= 0 && connu->taille <= f.octets.size() &&
+                      Empreinte(f.octets.left(connu->taille)) == connu->empreinte;
             fins = Fins_de_lignes(f.octets, f.fin);
         }
 
-        std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t> rangs;
-        std::vector<bool> vues(memoire.size(), false);
+        // The lines read, matched against those remembered.
         bool illisible = false;
+        std::vector<Ligne_de_fichier> valides;
         for (const Ligne_lue& lue : lues) {
             if (!lue.probleme.isEmpty()) {
                 problemes << Probleme_ligne(f.nom, lue);
                 f.garde = illisible = true;
                 continue;
             }
-            Ligne_de_fichier o = Ligne_identifiee(f.nom, lue, rangs, f.archives);
-            const auto trouvee = index.find(Identite_de(o));
-            const auto m = trouvee == index.end() ? memoire.end() : memoire.begin() + qsizetype(trouvee->second);
-            if (m != memoire.end()) vues[size_t(m - memoire.begin())] = true;
-            if (m == memoire.end()) {
-                if (o.tonnes == 0) continue;  // nothing produced, nothing to remember
-                f.lignes.push_back(o);
-                if (!reprise) {
-                    a_integrer(o);
-                    continue;
-                }
-                const qint64 debut = size_t(o.numero) < fins.size() ? fins[size_t(o.numero) - 1] : f.fin;
-                const qint64 bout = size_t(o.numero) < fins.size() ? fins[size_t(o.numero)] : f.fin;
-                if (*reprise && debut >= ligne_fichier->taille) {
-                    a_integrer(o);
-                    continue;
-                }
-                // Taken before (posted, or held then given back), or nobody can tell (a file
-                // rewritten since, a line of which only the beginning was read): noted so.
-                const bool integree = *reprise && bout <= ligne_fichier->taille;
-                Ligne_memorisee ajoutee{o, integree ? Etat_ligne::Integree : Etat_ligne::En_cours, o.tonnes};
-                ajoutee.ligne.groupe = QStringLiteral("reprise");
-                lecture.fin.ajoutees.push_back(ajoutee);
-                if (!integree) interrompue(ajoutee.ligne);
-                continue;
-            }
-            switch (m->etat) {
-                case Etat_ligne::Integree:
+            // A WUP detail is a line of its product, of its file's day.
+            const QString texte = !wup ? lue.texte
+                                       : QString::fromLatin1(graine(f)) + QLatin1Char('\n') +
+                                             entieres.lignes.value(lue.produit - 1) + QLatin1Char('\n') + lue.texte;
+            valides.push_back(Ligne_de(f.nom, lue, Contenu_ligne(texte), f.archives));
+        }
+        const Rapprochement r = Rapproche(memoire, valides);
+        for (size_t i = 0; i < valides.size(); ++i) {
+            Ligne_de_fichier& o = valides[i];
+            const Rapprochement::Lue& rl = r.lues[i];
+            const Ligne_memorisee* m = rl.memorisee ? &memoire[*rl.memorisee] : nullptr;
+            switch (rl.rapport) {
+                case Rapport_ligne::Meme:
                     f.lignes.push_back(o);
-                    if (std::fabs(o.tonnes - m->tonnes_lues) > 1e-9) {
-                        problemes << QStringLiteral("Fichier ") + f.nom + QStringLiteral(", ligne ") +
-                                         QString::number(o.numero) + QStringLiteral(" (") + Genre_code() + o.code +
-                                         QStringLiteral(") : déjà intégrée pour ") + platform::CStr(m->ligne.tonnes) +
-                                         QStringLiteral(" tonnes, ses ") + platform::CStr(o.tonnes) +
-                                         QStringLiteral(
-                                             " tonnes ne sont pas intégrées : corrigez le tonnage dans "
-                                             "ORBEN")
-                                  << Detail(o.version, o.jour, m->ligne.tonnes);
-                        Ligne_memorisee vue = *m;
-                        vue.tonnes_lues = o.tonnes;
-                        vue.ligne.numero = o.numero;
-                        lecture.fin.vues.push_back(vue);
+                    if (m->etat == Etat_ligne::Integree) {
+                        if (m->ligne.numero != o.numero || m->ligne.contenu != o.contenu) {
+                            Ligne_memorisee vue = *m;
+                            vue.ligne.numero = o.numero;
+                            vue.ligne.contenu = o.contenu;
+                            vue.tonnes_lues = o.tonnes;
+                            lecture.fin.vues.push_back(vue);
+                        }
+                    } else if (m->etat == Etat_ligne::En_cours) {
+                        Ligne_de_fichier e = m->ligne;
+                        e.numero = o.numero;
+                        interrompue(e);
+                    } else {
+                        o.groupe = m->ligne.groupe;
+                        o.doute = m->ligne.doute;
+                        o.raison = m->ligne.raison;
+                        f.lignes.back() = o;
+                        if (o.doute != Doute::Aucun)
+                            douteuse(o);
+                        else
+                            a_integrer(o);
                     }
                     break;
-                case Etat_ligne::Retenue:
+                case Rapport_ligne::Retenue_corrigee:
                     // Held back: posted again with what its file says now; 0, nothing to post.
                     if (o.tonnes == 0) {
                         problemes << QStringLiteral("La ligne retenue ") + Genre_code() + o.code +
@@ -396,14 +528,69 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                         break;
                     }
                     o.groupe = m->ligne.groupe;
+                    o.doute = m->ligne.doute;
+                    o.raison = m->ligne.raison;
                     f.lignes.push_back(o);
-                    a_integrer(o);
+                    if (o.doute != Doute::Aucun)
+                        douteuse(o);
+                    else
+                        a_integrer(o);
                     break;
-                case Etat_ligne::En_cours: {
-                    Ligne_de_fichier e = m->ligne;
-                    e.numero = o.numero;
+                case Rapport_ligne::Douteuse: {
+                    const double avant = m->etat == Etat_ligne::Integree ? m->ligne.tonnes : m->tonnes_lues;
+                    if (o.tonnes == 0) {
+                        // Nothing produced by it now: nothing to post; what was posted may need
+                        // correcting.
+                        problemes << QStringLiteral("Fichier ") + f.nom + QStringLiteral(", ligne ") +
+                                         QString::number(o.numero) + QStringLiteral(" (") + Genre_code() + o.code +
+                                         QStringLiteral(
+                                             ") : une ligne de mêmes code, version et jour déjà intégrée "
+                                             "pour ") +
+                                         Tonnes_texte(avant) +
+                                         QStringLiteral(
+                                             " y dit maintenant 0 tonne : corrigez le tonnage dans ORBEN "
+                                             "si besoin")
+                                  << Detail(o.version, o.jour, avant);
+                        break;
+                    }
+                    o.doute = Doute::Ligne_changee;
+                    o.raison = QStringLiteral("dit ") + Tonnes_texte(o.tonnes) +
+                               QStringLiteral(" où une ligne de mêmes code, version et jour a été intégrée pour ") +
+                               Tonnes_texte(avant) + QStringLiteral(" (sa ligne ") + QString::number(m->ligne.numero) +
+                               QStringLiteral(") : correction de cette ligne, ou nouvelle fabrication");
                     f.lignes.push_back(o);
-                    interrompue(e);
+                    douteuse(o);
+                    break;
+                }
+                case Rapport_ligne::Nouvelle: {
+                    if (o.tonnes == 0) continue;  // nothing produced, nothing to remember
+                    f.lignes.push_back(o);
+                    if (o.numero <= copie_jusqua) {
+                        o.doute = Doute::Copie;
+                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
+                                   QStringLiteral(" du fichier ") + copie_de +
+                                   QStringLiteral(", déjà lu : copie de ce fichier, ou autre fabrication");
+                        f.lignes.back() = o;
+                        douteuse(o);
+                        break;
+                    }
+                    if (!reprise) {
+                        a_integrer(o);
+                        break;
+                    }
+                    const qint64 debut = size_t(o.numero) < fins.size() ? fins[size_t(o.numero) - 1] : f.fin;
+                    const qint64 bout = size_t(o.numero) < fins.size() ? fins[size_t(o.numero)] : f.fin;
+                    if (*reprise && debut >= connu->taille) {
+                        a_integrer(o);
+                        break;
+                    }
+                    // Taken before (posted, or held then given back), or nobody can tell (a file
+                    // rewritten since, a line of which only the beginning was read): noted so.
+                    const bool integree = *reprise && bout <= connu->taille;
+                    Ligne_memorisee ajoutee{o, integree ? Etat_ligne::Integree : Etat_ligne::En_cours, o.tonnes};
+                    ajoutee.ligne.groupe = QStringLiteral("reprise");
+                    lecture.fin.ajoutees.push_back(ajoutee);
+                    if (!integree) interrompue(ajoutee.ligne);
                     break;
                 }
             }
@@ -414,7 +601,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // for the user until he has settled them: whether they are in is unknown.
         for (size_t k = 0; k < memoire.size(); ++k) {
             const Ligne_memorisee& m = memoire[k];
-            if (vues[k] || !du_fichier(m) || m.etat == Etat_ligne::Integree) continue;
+            if (r.retrouvees[k] || m.etat == Etat_ligne::Integree) continue;
             if (m.etat == Etat_ligne::En_cours) {
                 interrompue(m.ligne);
                 continue;
@@ -425,26 +612,40 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                       << Detail(m.ligne.version, m.ligne.jour, m.ligne.tonnes);
             lecture.fin.oubliees.push_back(m);
         }
-        lecture.fin.fichiers.push_back({f.nom, f.fin, Empreinte(f.octets.left(f.fin)), f.date, platform::Maintenant()});
+        Fichier_memorise lu;
+        lu.nom = f.nom;
+        lu.taille = f.fin;
+        lu.empreinte = Empreinte(f.octets.left(f.fin));
+        lu.date_fichier = f.date;
+        lu.date_lecture = platform::Maintenant();
+        lu.taille_totale = f.octets.size();
+        lu.empreinte_totale = Empreinte(f.octets);
+        lu.identite = f.identite;
+        lu.nb_lignes = f.nb_lignes;
+        lu.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
+        lu.complet = !f.garde;
+        lecture.fin.fichiers.push_back(lu);
         if (illisible && usine.SUPPRESSION_FICHIERS_USINE)
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +
                              QStringLiteral(
                                  " tant que toutes ses lignes ne sont pas lisibles : corrigez-le "
                                  "(\"Visualiser un fichier\")");
+        for (int32_t k = 1; k <= f.nb_lignes; ++k) chaines_lues.emplace(f.chaines[size_t(k - 1)], std::pair{f.nom, k});
         lecture.fichiers.push_back(std::move(f));
         suivi.Etat(QStringLiteral("Récup ") + QString::number(lecture.lignes.size()));
     }
 
-    // The lines held, or cut short, whose file is gone (archived, or taken away by the factory),
-    // as remembered; those of a file found but not read wait for it.
-    for (const Ligne_memorisee& m : memoire) {
-        if (m.etat == Etat_ligne::Integree) continue;
+    // The lines held, or cut short, of a file not read again (left as it was, archived, or taken away
+    // by the factory), as remembered; those of a file found but not readable wait for it.
+    for (const Ligne_memorisee& m : a_revoir) {
         const auto lu = jours_lus.find(m.ligne.fichier);
         // A WUP name read this year: its lines of another year are those of a file gone.
         if (lu != jours_lus.end() && (!wup || lu->second == m.ligne.jour)) continue;
-        if (lu == jours_lus.end() && presents.count(m.ligne.fichier)) continue;
+        if (non_lus.count(m.ligne.fichier)) continue;
         if (m.etat == Etat_ligne::En_cours)
             interrompue(m.ligne);
+        else if (m.ligne.doute != Doute::Aucun)
+            douteuse(m.ligne);
         else
             a_integrer(m.ligne);
     }
@@ -495,10 +696,8 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
 
     const QString depot = platform::Avec_separateur_final(usine.CHEMIN_RECUP_USINE);
     const QString dossier_archive = platform::Avec_separateur_final(usine.REPERTOIRE_ARCHIVE_USINE);
-    std::set<Identite> en_base;
     std::map<QString, QStringList> archives_depuis;  // archived meanwhile by another retrieval
     try {
-        for (const Ligne_memorisee& m : registre->Lignes()) en_base.insert(Identite_de(m.ligne));
         std::map<QString, QStringList> lus;
         for (const Fichier_depose& f : lecture.fichiers) lus.emplace(f.nom, f.archives);
         archives_depuis = registre->Archives_depuis(lus);
@@ -517,6 +716,12 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
             continue;
         }
         // Every line of it in the own database: posted, being posted or held.
+        std::set<Identite> en_base;
+        try {
+            for (const Ligne_memorisee& m : registre->Lignes_du_fichier(f.nom)) en_base.insert(Identite_de(m.ligne));
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e);
+        }
         const bool tout_note = std::all_of(f.lignes.begin(), f.lignes.end(), [&](const Ligne_de_fichier& o) {
             return en_base.count(Identite_de(o)) > 0;
         });
@@ -568,29 +773,57 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
 bool Accepte_reecriture_fichier(const QString& chemin, const QStringList& avant, const QStringList& apres) {
     if (!Usine_frmm() || !Meme_dossier(QFileInfo(chemin).absolutePath(), usine.CHEMIN_RECUP_USINE)) return true;
     const QString nom = platform::Nom_brut_lisible(QFile::encodeName(QFileInfo(chemin).fileName()));
-    std::set<Identite> integrees;
+    std::multiset<QByteArray> integrees;  // the contents of the lines of it posted
     try {
-        for (const Ligne_memorisee& m : Registre_fichiers().Lignes())
-            if (m.etat == Etat_ligne::Integree && m.ligne.fichier == nom) integrees.insert(Identite_de(m.ligne));
+        for (const Ligne_memorisee& m : Registre_fichiers().Lignes_du_fichier(nom))
+            if (m.etat == Etat_ligne::Integree) integrees.insert(m.ligne.contenu);
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
         return true;
     }
     if (integrees.empty()) return true;
-    const auto identites = [&](const QStringList& lignes) {
-        std::set<Identite> ids;
-        std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t> rangs;
-        for (const Ligne_lue& lue : Lignes_frmm(lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES))
-            if (lue.probleme.isEmpty()) ids.insert(Identite_de(Ligne_identifiee(nom, lue, rangs)));
-        return ids;
+    struct Lue {
+        QByteArray contenu;
+        std::tuple<QString, int32_t, int32_t> champs;  // code, version, day
     };
-    const std::set<Identite> anciennes = identites(avant), nouvelles = identites(apres);
-    // Posted lines that go, while lines nobody posted come: what changed would be posted again.
+    const auto lues = [&](const QStringList& lignes) {
+        std::vector<Lue> l;
+        for (const Ligne_lue& lue : Lignes_frmm(lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES))
+            if (lue.probleme.isEmpty())
+                l.push_back({Contenu_ligne(lue.texte), {lue.code.trimmed(), lue.version, Jour_entier(lue.date)}});
+        return l;
+    };
+    const std::vector<Lue> anciennes = lues(avant), nouvelles = lues(apres);
+    // The lines the new text takes out, and those it brings, by content (one each).
+    std::multiset<QByteArray> reste_nouvelles;
+    for (const Lue& l : nouvelles) reste_nouvelles.insert(l.contenu);
+    std::vector<const Lue*> sorties, venues;
+    for (const Lue& l : anciennes) {
+        const auto it = reste_nouvelles.find(l.contenu);
+        if (it != reste_nouvelles.end())
+            reste_nouvelles.erase(it);
+        else
+            sorties.push_back(&l);
+    }
+    std::multiset<QByteArray> reste_anciennes;
+    for (const Lue& l : anciennes) reste_anciennes.insert(l.contenu);
+    for (const Lue& l : nouvelles) {
+        const auto it = reste_anciennes.find(l.contenu);
+        if (it != reste_anciennes.end())
+            reste_anciennes.erase(it);
+        else
+            venues.push_back(&l);
+    }
+    // A posted line that goes while a line of its code, version and day comes waits, at the next
+    // retrieval, for the user to tell a correction from another batch; one whose code, version or
+    // day changes comes back a new line, posted a second time.
     int changees = 0;
-    for (const Identite& i : anciennes) changees += integrees.count(i) && !nouvelles.count(i) ? 1 : 0;
-    const bool ajoutees = std::any_of(nouvelles.begin(), nouvelles.end(),
-                                      [&](const Identite& i) { return !anciennes.count(i) && !integrees.count(i); });
-    if (changees == 0 || !ajoutees) return true;
+    for (const Lue* s : sorties) {
+        if (!integrees.count(s->contenu)) continue;
+        if (std::none_of(venues.begin(), venues.end(), [&](const Lue* v) { return v->champs == s->champs; }))
+            ++changees;
+    }
+    if (changees == 0 || venues.empty()) return true;
     return platform::MsgBox(QString::number(changees) +
                                 QStringLiteral(" ligne(s) de ce fichier déjà intégrée(s) dans ORBEN changent de code, "
                                                "de version ou de jour : la prochaine récupération les intégrerait une "

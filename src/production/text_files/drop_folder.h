@@ -1,18 +1,28 @@
 #pragma once
 // A text factory's retrieval from its drop folder. Each file of CHEMIN_RECUP_USINE that
 // NOM_FICHIER_RECUP_USINE matches (whatever bytes its name holds) is read whole, line by line,
-// its lines matched against what the own database remembers of them (file_lines.h):
-//   - a line new to the base is posted; a line posted before is never posted again: when its file
-//     now says other tonnes, the user is told what was posted and where to correct it;
+// its lines matched against what the own database remembers of that file (file_memory/):
+//   - a file is known by what it is, not only by its name: renamed (the same file on its disk, that
+//     still begins with what was read of it), it is the file read; under a new name, a file whose
+//     lines repeat from its start those of a file read (a backup copy, a file rotated by copy) has
+//     those lines held for the user, the file they repeat named, never posted by themselves; a file
+//     dropped under the name of one read and archived that does not go on from it is a new file,
+//     and the user is told so;
+//   - within its file, a line is found again by its whole content (line_matching.h): a line posted
+//     before is never posted again; a line new to the memory is posted; a line with the fields of a
+//     line posted and another content (changed, or another batch) waits for the user's decision;
 //   - a line held back before is posted again, with what its file says now (corrected there, its
-//     new value), or as remembered when its file is gone (archived);
+//     new value), or as remembered when its file is gone (archived); one held for the user's
+//     decision waits for it;
 //   - a line whose posting was cut short before the formulation system's answer was known is
 //     held back for the user to check, never posted by itself;
 //   - a held line gone from its file is forgotten; a posted one stays remembered.
-// A line still being written (no line end yet) is left for the next retrieval; a line that does
-// not fit its format is told with its reason and its file stays where the factory dropped it, to
-// be corrected. A file is archived and removed (SUPPRESSION_FICHIERS_USINE) only once every line
-// of it is posted or noted as held, and only as it was read.
+// A last line without its line end is read once its file has not changed since the retrieval
+// before (a factory that writes none after its last line); until then it waits, and the user is
+// told. A line that does not fit its format is told with its reason and its file stays where the
+// factory dropped it, to be corrected. A file left in the folder as it was last read, all its lines
+// read, is not read again. A file is archived and removed (SUPPRESSION_FICHIERS_USINE) only once
+// every line of it is posted or noted as held, and only as it was read.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,9 +30,9 @@
 #include <optional>
 #include <vector>
 
+#include "production/file_memory/remembered_lines.h"
 #include "production/posting/error_lines.h"
 #include "production/retrieval/tonnage_lines.h"
-#include "production/file_memory/remembered_lines.h"
 
 namespace production {
 
@@ -37,15 +47,20 @@ struct Fichier_depose {
     std::vector<Ligne_de_fichier> lignes;  // its lines with tonnes, by identity
     QStringList archives;                  // the archives of its name when it was read (Archives_du_nom)
     bool garde = false;                    // stays in the drop folder: a line is unreadable or still being written
+    QString identite;                      // on its disk (platform::Lit_fichier_brut)
+    int32_t nb_lignes = 0;                 // its whole lines
+    std::vector<QByteArray> chaines;       // Chaine_suivante at each of them (from line 1)
 };
 
 struct Lecture_depot {
     std::vector<Ligne_tonnage> lignes;       // to post: new lines, and held lines posted again
     std::vector<Ligne_tonnage> negatives;    // held for the user to post knowingly, each on its own
     std::vector<Ligne_erreur> interrompues;  // posting cut short: for the user to check
+    std::vector<Ligne_erreur> douteuses;     // perhaps posted already (a copy, a line changed): for the user to decide
     std::vector<Fichier_depose> fichiers;    // the files read
     Registre_fichiers::Fin_lecture fin;      // what the end of the run notes besides the held lines
     int non_lus = 0;                         // files the mask matches that could not be read
+    int en_attente = 0;                      // last lines left to read: their files changed since the retrieval before
 };
 
 // Reads the current factory's dropped files as its FORMAT_RECUP_TEXTE_USINE says ("FRMM", "LIM",

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -97,20 +98,31 @@ QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint
            foundation::Cadre_droite(version, 3, QStringLiteral("0")) + code_cadre + quantite + quantite;
 }
 
-Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets) {
+Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets, bool lire_reste) {
     Lignes_entieres l;
+    // A byte-order mark some exporters write first: the layouts count their columns after it.
+    const qsizetype debut = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype derniere = octets.lastIndexOf('\n');
-    l.fin = derniere + 1;
+    l.fin = std::max<qsizetype>(derniere + 1, debut);
     const QByteArray apres = octets.mid(l.fin);
     for (const char c : apres)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') {
             l.reste = true;
             break;
         }
-    if (l.fin == 0) return l;
-    l.lignes = platform::Decode_windows(octets.left(l.fin - 1)).split(QLatin1Char('\n'));
+    if (l.reste && lire_reste) {
+        l.reste = false;
+        l.fin = octets.size();
+        l.lignes = platform::Decode_windows(octets.mid(debut)).split(QLatin1Char('\n'));
+    } else if (l.fin > debut) {
+        l.lignes = platform::Decode_windows(octets.mid(debut, l.fin - 1 - debut)).split(QLatin1Char('\n'));
+    } else {
+        return l;
+    }
     for (QString& ligne : l.lignes)
         if (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+    // The old end-of-file mark after a last line without its line end is no part of it.
+    while (l.lignes.last().endsWith(QChar(0x1a))) l.lignes.last().chop(1);
     return l;
 }
 

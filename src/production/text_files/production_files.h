@@ -53,13 +53,16 @@ QString Ligne_frmm(const QDate& jour, const QString& code, int32_t version, qint
 
 // A file's whole lines: those ended by their line end (LF, a CR before it dropped). What follows
 // the last line end is a line still being written: not read (`reste`), `fin` the byte after the
-// last whole line. A last line of blanks or of the old end-of-file mark (Ctrl+Z) is no line.
+// last whole line; unless `lire_reste` (its file has not changed since it was last read: a factory
+// that writes no line end after its last line), when it is a line too. A last line of blanks or of
+// the old end-of-file mark (Ctrl+Z) is no line. A UTF-8 byte-order mark at the file's start is no
+// part of its first line.
 struct Lignes_entieres {
     QStringList lignes;
     qint64 fin = 0;
     bool reste = false;
 };
-Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets);
+Lignes_entieres Decoupe_lignes_entieres(const QByteArray& octets, bool lire_reste = false);
 
 // One line of a production file as its format reads it: its number in the file (from 1), the
 // product's code, the formula number (LIM lines carry it), the version, the day and the tonnes;

@@ -48,6 +48,14 @@ protected:
         l.tonnes = tonnes;
         return l;
     }
+    // A file as a retrieval read it, before its whole was kept.
+    static Fichier_memorise Fichier(const QString& nom, qint64 taille, const QByteArray& empreinte) {
+        Fichier_memorise f;
+        f.nom = nom;
+        f.taille = taille;
+        f.empreinte = empreinte;
+        return f;
+    }
     platform::Connexion_ptr base;
 };
 
@@ -71,7 +79,7 @@ TEST_P(Memoire, DeLaPriseALArchive) {
     Ligne_de_fichier c_tenue = c;
     c_tenue.groupe = premier;
     fin.retenues = {c_tenue, b};
-    fin.fichiers = {{QStringLiteral("FABR'01.DAT"), 120, Empreinte("x"), QDateTime(), QDateTime()}};
+    fin.fichiers = {Fichier(QStringLiteral("FABR'01.DAT"), 120, Empreinte("x"))};
     const QString fin_groupe = Nouveau_groupe();
     const std::vector<Ligne_de_fichier> notees = registre.Termine(fin, fin_groupe);
     ASSERT_EQ(notees.size(), 2u);
@@ -177,7 +185,7 @@ TEST_P(Memoire, UnFichierEtSesLignesParLeurTexteExact) {
     // Each file's row is its own; one taken away leaves the others of its name under collation.
     Registre_fichiers::Fin_lecture fin;
     for (const char* nom : {"FABR01.DAT", "fabr01.dat", "FABR01.DAT "})
-        fin.fichiers.push_back({QString::fromUtf8(nom), 10, Empreinte(nom), QDateTime(), QDateTime()});
+        fin.fichiers.push_back(Fichier(QString::fromUtf8(nom), 10, Empreinte(nom)));
     registre.Termine(fin, Nouveau_groupe());
     ASSERT_EQ(registre.Fichiers().size(), 3u);
     const QString archive = registre.Ferme(QStringLiteral("fabr01.dat"));

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -241,9 +242,10 @@ TEST_F(Fichiers, UneLigneIllisibleResteDansSonFichierJusquACorrection) {
 }
 
 // A factory that keeps its file in its folder: a quantity corrected in the program's own editor
-// ("Visualiser un fichier") posts nothing again, the user being told what was posted and where to
-// correct it; a line the factory adds is posted once; a new file under the old name too. Run again
-// and again between the edits, the retrieval posts each tonnage once.
+// ("Visualiser un fichier") posts nothing by itself: the line waits for the user, both readings
+// told, until he says whether it corrects the posted line (nothing posted) or is a batch of its own;
+// a line the factory adds is posted once. Run again and again between the edits, the retrieval
+// posts each tonnage once.
 TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
     // Both quantities filled, as the editor reads and writes them.
     const auto ligne = [](int jour, qint64 centiemes) {
@@ -266,15 +268,37 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
     Messages::Repondre(Reponse::Ok);
     ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui()))
         << Messages::Textes().join('|').toStdString();
-    Etat_retours etat = Recupere(Issue_recuperation::Rien);
+    const QStringList doute{
+        "La ligne 3 du fichier FABR01.DAT (code usine 1234) dit 1.5 tonnes où une ligne de mêmes "
+        "code, version et jour a été intégrée pour 1 tonnes (sa ligne 3) : correction de cette "
+        "ligne, ou nouvelle fabrication ? Elle attend votre décision : cochez-la puis validez les "
+        "lignes cochées.",
+        "   (version 2, fabriquée le 10/12/2026 pour 1.5 tonnes)"};
+    // It waits, by hand or automatically, at every retrieval, until the user decides.
+    for (int fois = 0; fois < 2; ++fois) {
+        Etat_retours etat =
+            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Tonnages(), premiere);
+        EXPECT_EQ(etat.messages, doute);
+        EXPECT_EQ(Genres(etat), QStringList{"11:1234:1.500"});
+        EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
+    }
+    // Said to be a correction: noted, nothing posted, never shown again.
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes().value(0),
+              QStringLiteral("La ligne 3 du fichier FABR01.DAT (1234, 1.5 T fabriquée le 10/12/2026) dit 1.5 tonnes "
+                             "où une ligne de mêmes code, version et jour a été intégrée pour 1 tonnes (sa ligne 3) : "
+                             "correction de cette ligne, ou nouvelle fabrication ?\n\nOui : c'est une correction, "
+                             "elle n'est pas intégrée (corrigez si besoin le tonnage intégré dans ORBEN) et n'est plus "
+                             "présentée.\nNon : c'est une nouvelle fabrication, elle est intégrée.\nAnnuler : la "
+                             "ligne reste dans la liste des erreurs."));
+    EXPECT_TRUE(etat.erreurs.empty());
     EXPECT_EQ(Tonnages(), premiere);
-    EXPECT_EQ(etat.messages,
-              (QStringList{"Fichier FABR01.DAT, ligne 3 (code usine 1234) : déjà intégrée pour 1 "
-                           "tonnes, ses 1.5 tonnes ne sont pas intégrées : corrigez le tonnage dans ORBEN",
-                           "   (version 2, fabriquée le 10/12/2026 pour 1 tonnes)"}));
-    // Told once.
-    etat = Recupere(Issue_recuperation::Rien);
-    EXPECT_TRUE(etat.messages.isEmpty());
+    Recupere(Issue_recuperation::Rien);
 
     // A posted line's version changed in the editor would be a new line, posted again: asked
     // first, "Non" writes nothing.
@@ -529,8 +553,10 @@ TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) 
     Ajoute(nom, platform::Encode_windows(ligne(3, 300000).mid(20)) + "\r\n");
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 8);
+    // The first day's batch, posted, said other in the file: it waits for the user, and goes when the
+    // day rolls out of the file.
     Depose(nom, {ligne(1, 600000), ligne(2, 100000), ligne(3, 300000)});
-    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:6.000"});
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, -100000)});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_EQ(Genres(etat), QStringList{"9:1234:-1.000"});
@@ -927,4 +953,233 @@ TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) 
     EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
     Recupere(Issue_recuperation::Rien);
+}
+
+// A factory whose system writes no line end after its last line: that line is read once its file
+// has stayed as it was from one retrieval to the next (a line still being written changes its
+// file), by hand or automatically, a file of one line too. Until then the user is told it waits,
+// and no run says it found nothing or ended as usual.
+TEST_F(Fichiers, UneDerniereLigneSansFinDeLigneEstLueQuandSonFichierNeChangePlus) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto sans_fin = [&](const QString& nom, const QStringList& lignes) {
+        QByteArray octets = platform::Octets_windows(lignes);
+        octets.chop(2);
+        testsupport::Ecrit_fichier(depot + nom, octets);
+    };
+    const auto total = [&] {
+        double t = 0;
+        for (const QString& l : Tonnages()) t += l.section('|', 4).toDouble();
+        return t;
+    };
+    const QString attend = QStringLiteral(
+        "la dernière ligne de 1 fichier(s) de l'usine n'est pas terminée : elle sera lue à la prochaine "
+        "récupération si son fichier n'a pas changé d'ici là.");
+
+    // By hand, a file of three lines.
+    sans_fin(QStringLiteral("FABR01.DAT"),
+             {Frmm("261212", "1234", 2, 100000), Frmm("261212", "1234", 2, 300000), Frmm("261212", "1234", 2, 300000)});
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Récupération terminée, mais ") + attend);
+    EXPECT_EQ(total(), 4);
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Récupération terminée !"));
+    EXPECT_EQ(total(), 7);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(total(), 7);
+
+    // A file of one line: nothing posted at first, which is not "nothing to retrieve".
+    sans_fin(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 500000)});
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Rien n'a été récupéré : ") + attend);
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(total(), 12);
+
+    // Automatic, a new file every day: each day's last line is read the day after.
+    for (int jour = 15; jour <= 17; ++jour) {
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, jour), QTime(6, 0)));
+        const QByteArray date = QStringLiteral("2612%1").arg(jour).toLatin1();
+        sans_fin(QStringLiteral("FABR%1.DAT").arg(jour),
+                 {Frmm(date.constData(), "1234", 2, 200000), Frmm(date.constData(), "1234", 2, 100000)});
+        Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(total(), 12 + 3 * (jour - 15) + 2) << jour;
+    }
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 18), QTime(6, 0)));
+    Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(total(), 21);
+    Recupere_auto(Issue_recuperation::Rien);
+    EXPECT_EQ(total(), 21);
+}
+
+// A factory that rotates its file each day (FABR.DAT renamed FABR261212.DAT, a new FABR.DAT begun):
+// the renamed file is the file read, only what was written in it since is posted; the new file is
+// new. Nothing is posted twice, however many times the retrieval runs.
+TEST_F(Fichiers, UnFichierRenommeParSaRotationNEstPasReposte) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261212", "5678", 2, 500000)});
+    Recupere(Issue_recuperation::Terminee);
+    // Written on after the retrieval, then rotated.
+    Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Frmm("261212", "1234", 2, 300000)) + "\r\n");
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR261212.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261213", "1234", 2, 200000)});
+    Recupere(Issue_recuperation::Terminee);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|3", "1234|12|35|2026-12-12 00:00:00|4",
+                                       "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|5"}));
+}
+
+// A backup copy beside its file (FABR01_SAUV.DAT), made after the file was read or dropped with it:
+// its lines repeat those of a file read, so they wait, unticked, for the user, the file they repeat
+// named; the automatic retrieval leaves them. Said to be other productions, they are posted; said
+// to be a copy, they are never shown again.
+TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
+    Recupere(Issue_recuperation::Terminee);
+    ASSERT_TRUE(QFile::copy(depot + "FABR01.DAT", depot + "FABR01_SAUV.DAT"));
+    // Dropped together, both new: the second read is the copy.
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
+    Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat =
+            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), (QStringList{"11:1234:4.000", "11:1234:1.000"}));
+        EXPECT_EQ(etat.messages.filter("reprend").value(0),
+                  QStringLiteral("La ligne 1 du fichier FABR01_SAUV.DAT (code usine 1234) reprend la ligne 1 du "
+                                 "fichier FABR01.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle "
+                                 "attend votre décision : cochez-la puis validez les lignes cochées."));
+        for (const Ligne_erreur& e : etat.erreurs) EXPECT_TRUE(e.coche.isEmpty());
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"}));
+    }
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    etat.erreurs[0].coche = QStringLiteral("X");
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Ok});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(Messages::Textes().value(0).startsWith(
+        "La ligne 1 du fichier FABR01_SAUV.DAT (1234, 4 T fabriquée le 12/12/2026) reprend la ligne 1"));
+    etat.erreurs[0].coche = QStringLiteral("X");
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty());
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                                       "1234|12|35|2026-12-13 00:00:00|1"}));
+}
+
+// A file kept sorted: a batch written before one already posted of the same formula, version and
+// day is that batch alone, posted; nothing is said of the posted one.
+TEST_F(Fichiers, UnLotInsereAvantUnLotDejaIntegreEstSeulPoste) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261213", "1234", 2, 100000)});
+    Recupere(Issue_recuperation::Terminee);
+    Depose(QStringLiteral("FABR.DAT"),
+           {Frmm("261212", "1234", 2, 300000), Frmm("261212", "1234", 2, 400000), Frmm("261213", "1234", 2, 100000)});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(etat.erreurs.empty());
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|3", "1234|12|35|2026-12-12 00:00:00|4",
+                                       "1234|12|35|2026-12-13 00:00:00|1"}));
+}
+
+// A file written again from its start where the evening's batch of a product, version and day
+// takes the place of the morning's, posted, with another weight: in every format, nobody can tell
+// a correction from another batch; the line waits in the error lines with both weights, the
+// automatic retrieval leaving it, until the user says it is another batch (posted) or a
+// correction (noted, nothing posted).
+TEST_F(Fichiers, UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    struct Cas {
+        const char* format;
+        const char* masque;
+        const char* nom;
+        std::function<QStringList(const char*)> lignes;  // of the quantity in tonnes
+    };
+    const std::vector<Cas> cas{
+        {"FRMM", "FABR*.DAT", "FABR.DAT",
+         [](const char* t) {
+             return QStringList{Frmm("261212", "1234", 2, qlonglong(QString(t).toDouble() * 100000))};
+         }},
+        {"LIM", "FABR*.DAT", "FABR.DAT",
+         [](const char* t) {
+             return QStringList{QStringLiteral("X|1234|Z|||1234|2|12/12/2026|%1").arg(QString(t).toDouble() * 1000)};
+         }},
+        {"WUP", "PROD*.TXT", "PROD1212.TXT",
+         [](const char* t) {
+             return QStringList{QStringLiteral("F1234      12"), Wup_detail(t)};
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+        factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
+        Depose(QString::fromLatin1(c.nom), c.lignes("4"));
+        Recupere(Issue_recuperation::Terminee);
+        Depose(QString::fromLatin1(c.nom), c.lignes("3.5"));
+        Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:1234:3.500"});
+        EXPECT_TRUE(
+            etat.messages.value(0).contains("dit 3.5 tonnes où une ligne de mêmes code, version et jour a été "
+                                            "intégrée pour 4 tonnes"))
+            << etat.messages.value(0).toStdString();
+        ASSERT_EQ(Tonnages().size(), 1);
+        Coche_toutes(etat.erreurs, true);
+        Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        EXPECT_TRUE(etat.erreurs.empty());
+        Recupere(Issue_recuperation::Rien);
+        EXPECT_EQ(Tonnages().size(), 2);
+    }
+}
+
+// An archived file put back in the drop folder under its name with one line changed (5000 kg
+// become 5500): it does not go on from the file archived, so its lines are new, posted, and the
+// problem list and report say so. Put back as it was, it posts nothing.
+TEST_F(Fichiers, UnFichierArchiveRemisSousSonNomEstDit) {
+    Ouvre("ALPHA");
+    const QStringList lignes{Frmm("261212", "1234", 2, 800000), Frmm("261212", "1234", 2, 500000),
+                             Frmm("261212", "5678", 2, 500000)};
+    Depose(QStringLiteral("FABR01.DAT"), lignes);
+    Recupere(Issue_recuperation::Terminee);
+    const QByteArray archive = testsupport::Lit_fichier(archives + "FABR01141226.old");
+    ASSERT_EQ(archive, platform::Octets_windows(lignes));
+    Depose(QStringLiteral("FABR01.DAT"), {lignes[0], lignes[1], Frmm("261212", "5678", 2, 550000)});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    const QString dit = QStringLiteral(
+        "Le fichier FABR01.DAT porte le nom d'un fichier déjà intégré et archivé le 14/12/2026 : ses lignes sont "
+        "intégrées comme nouvelles");
+    EXPECT_TRUE(etat.messages.contains(dit)) << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(dit));
+    EXPECT_EQ(Tonnages().size(), 4);
+    testsupport::Ecrit_fichier(depot + "FABR01.DAT", archive);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 4);
+}
+
+// A UTF-8 byte-order mark written first by the factory's exporter is no part of the first line:
+// every layout reads its file whole.
+TEST_F(Fichiers, UneMarqueDOrdreDesOctetsNEstPasUneLigne) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    testsupport::Ecrit_fichier(depot + "FABR01.DAT",
+                               "\xEF\xBB\xBF" + platform::Octets_windows({Frmm("261212", "1234", 2, 400000),
+                                                                          Frmm("261212", "1234", 2, 300000)}));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|7"});
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    testsupport::Ecrit_fichier(
+        depot + "PROD1312.TXT",
+        "\xEF\xBB\xBF" + platform::Octets_windows({QStringLiteral("F1234      12"), Wup_detail("2"), Wup_detail("4")}));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|7", "1234|12|35|2026-12-13 00:00:00|6"}));
 }

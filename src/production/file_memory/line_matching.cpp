@@ -1,0 +1,96 @@
+#include "production/file_memory/line_matching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <tuple>
+
+namespace production {
+
+namespace {
+
+using Champs = std::tuple<QString, QString, int32_t, int32_t>;  // code, formula, version, day
+Champs Champs_de(const Ligne_de_fichier& l) { return {l.code, l.formule, l.version, l.jour}; }
+
+}  // namespace
+
+Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues) {
+    Rapprochement r;
+    r.lues.resize(lues.size());
+    r.retrouvees.assign(memoire.size(), false);
+    // The remembered lines, in the order of their lines in the file when it was last read.
+    std::vector<size_t> ordre(memoire.size());
+    for (size_t k = 0; k < ordre.size(); ++k) ordre[k] = k;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) {
+        return std::tie(memoire[a].ligne.numero, memoire[a].ligne.rang) <
+               std::tie(memoire[b].ligne.numero, memoire[b].ligne.rang);
+    });
+    const auto trouve = [&](size_t i, size_t k, Rapport_ligne rapport) {
+        r.lues[i].rapport = rapport;
+        r.lues[i].memorisee = k;
+        lues[i].rang = memoire[k].ligne.rang;
+        if (rapport != Rapport_ligne::Douteuse) r.retrouvees[k] = true;
+    };
+
+    // 1. Lines remembered without their content, by their fields and counted rank, tonnes alike.
+    std::map<std::pair<Champs, int32_t>, size_t> anciennes;
+    for (size_t k : ordre)
+        if (memoire[k].ligne.contenu.isEmpty())
+            anciennes.emplace(std::make_pair(Champs_de(memoire[k].ligne), memoire[k].ligne.rang), k);
+    if (!anciennes.empty()) {
+        std::map<Champs, int32_t> rangs;
+        for (size_t i = 0; i < lues.size(); ++i) {
+            const Champs champs = Champs_de(lues[i]);
+            const auto a = anciennes.find({champs, rangs[champs]++});
+            if (a == anciennes.end() || r.retrouvees[a->second]) continue;
+            const Ligne_memorisee& m = memoire[a->second];
+            const double tonnes = m.etat == Etat_ligne::Integree ? m.tonnes_lues : m.ligne.tonnes;
+            if (std::fabs(tonnes - lues[i].tonnes) > 1e-9) continue;
+            trouve(i, a->second, Rapport_ligne::Meme);
+        }
+    }
+
+    // 2. By content.
+    std::map<QByteArray, std::deque<size_t>> par_contenu;
+    for (size_t k : ordre)
+        if (!r.retrouvees[k] && !memoire[k].ligne.contenu.isEmpty()) par_contenu[memoire[k].ligne.contenu].push_back(k);
+    for (size_t i = 0; i < lues.size(); ++i) {
+        if (r.lues[i].memorisee) continue;
+        const auto c = par_contenu.find(lues[i].contenu);
+        if (c == par_contenu.end() || c->second.empty()) continue;
+        trouve(i, c->second.front(), Rapport_ligne::Meme);
+        c->second.pop_front();
+    }
+
+    // 3 and 4. By fields, among the lines remembered left: a held line corrected, else a doubt.
+    std::map<Champs, std::deque<size_t>> retenues, autres;
+    for (size_t k : ordre) {
+        if (r.retrouvees[k]) continue;
+        (memoire[k].etat == Etat_ligne::Retenue ? retenues : autres)[Champs_de(memoire[k].ligne)].push_back(k);
+    }
+    for (const Rapport_ligne rapport : {Rapport_ligne::Retenue_corrigee, Rapport_ligne::Douteuse}) {
+        auto& par_champs = rapport == Rapport_ligne::Retenue_corrigee ? retenues : autres;
+        for (size_t i = 0; i < lues.size(); ++i) {
+            if (r.lues[i].memorisee) continue;
+            const auto c = par_champs.find(Champs_de(lues[i]));
+            if (c == par_champs.end() || c->second.empty()) continue;
+            trouve(i, c->second.front(), rapport);
+            c->second.pop_front();
+        }
+    }
+
+    // 5. The new lines, and the doubts (another line than the one they may be), take ranks of their
+    // fields that no line of the file has.
+    std::map<Champs, int32_t> libres;
+    for (const Ligne_memorisee& m : memoire) {
+        int32_t& libre = libres[Champs_de(m.ligne)];
+        libre = std::max(libre, m.ligne.rang + 1);
+    }
+    for (size_t i = 0; i < lues.size(); ++i)
+        if (!r.lues[i].memorisee || r.lues[i].rapport == Rapport_ligne::Douteuse)
+            lues[i].rang = libres[Champs_de(lues[i])]++;
+    return r;
+}
+
+}  // namespace production
