@@ -303,26 +303,49 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    platform::Transaction transaction(base);
+    Note_integrees(groupe, lignes);
+    transaction.Valide();
+}
+
+void Registre_fichiers::Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    platform::Transaction transaction(base);
+    Note_relachees(groupe, lignes);
+    transaction.Valide();
+}
+
+std::vector<bool> Registre_fichiers::Confirme(const QString& groupe,
+                                              const std::vector<std::vector<Ligne_de_fichier>>& unites) {
+    std::vector<bool> confirmees;
+    for (const std::vector<Ligne_de_fichier>& unite : unites) {
+        bool toutes = true;
+        for (const Ligne_de_fichier& l : unite)
+            toutes =
+                toutes && base.Execute(QStringLiteral("Update ") + table_lignes + QStringLiteral(" set ETAT = 'E'") +
+                                           de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
+                                       Cle(l) << Texte_lie(groupe)) == 1;
+        confirmees.push_back(toutes);
+    }
+    return confirmees;
+}
+
+void Registre_fichiers::Note_integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
     // Each line still under this run's claim, or none is noted: a line claimed meanwhile by another
     // hand is not taken for posted by this one, and the run's lines stay held for the user.
-    platform::Transaction transaction(base);
     for (const Ligne_de_fichier& l : lignes)
         base.Execute_une_ligne(QStringLiteral("Update ") + table_lignes +
                                    QStringLiteral(" set ETAT = 'I', DATE_ETAT = ?") + de_la_ligne +
                                    QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
                                QVariantList{platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
-    transaction.Valide();
 }
 
-void Registre_fichiers::Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
-    // Each line still under this run's claim, or none is given back (as in Integrees).
-    platform::Transaction transaction(base);
+void Registre_fichiers::Note_relachees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
+    // Each line still under this run's claim, or none is given back (as in Note_integrees).
     for (const Ligne_de_fichier& l : lignes)
         base.Execute_une_ligne(QStringLiteral("Update ") + table_lignes +
                                    QStringLiteral(" set ETAT = 'R', TONNES = ?, DATE_ETAT = ?") + de_la_ligne +
                                    QStringLiteral(" and GROUPE = ? and ETAT = 'E'"),
                                QVariantList{l.tonnes, platform::Maintenant()} + Cle(l) << Texte_lie(groupe));
-    transaction.Valide();
 }
 
 std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin, const QString& groupe) {

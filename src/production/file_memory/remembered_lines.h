@@ -106,6 +106,18 @@ public:
     // The lines claimed under `groupe` were refused: held back again; throws as Integrees does.
     void Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
 
+    // The own database's connection, for a transaction that holds the three steps below together
+    // around the formulation system's commit: the claims confirmed before it, so that no other hand
+    // takes them over until the lines are noted posted (or given back) after it.
+    platform::Connexion& Base() { return base; }
+    // Inside a transaction open on Base(): the lines of each unit claimed under `groupe`, still
+    // claimed so, written again (their rows held until the transaction ends); gives, by unit,
+    // whether all its lines were.
+    std::vector<bool> Confirme(const QString& groupe, const std::vector<std::vector<Ligne_de_fichier>>& unites);
+    // Integrees and Relache inside a transaction open on Base().
+    void Note_integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
+    void Note_relachees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
+
     // What a retrieval notes once its lines are posted, in one transaction.
     struct Fin_lecture {
         std::vector<Ligne_de_fichier> retenues;  // held: noted "R" under the run's mark

@@ -10,6 +10,7 @@
 #include "foundation/services/date_helpers.h"
 #include "foundation/startup/journal.h"
 #include "platform/database/transaction.h"
+#include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
 #include "production/posting/posted_batches.h"
@@ -58,6 +59,15 @@ std::set<Cle_composants> Composants_presents(const platform::Connexion_ptr& base
     return presents;
 }
 
+// A batch whose claim was gone when its tonnages were about to be committed: taken over by another
+// machine's user, or set waiting again by the factory's side. Not posted here.
+QString Plus_reserve(const QString& lot, int32_t melange) {
+    return QStringLiteral("Le ") + Du_lot(lot, melange) +
+           QStringLiteral(
+               " n'était plus réservé à cette récupération au moment d'être intégré (repris par un autre poste, ou "
+               "remis en attente dans la base usine) : il n'est pas intégré ici.");
+}
+
 // A batch's key as the rebuild looks its components up: the line's site, else the factory's.
 Cle_composants Cle_composants_de(const Ligne_tonnage& l) {
     const QString site = l.site.trimmed().isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : l.site.trimmed();
@@ -78,6 +88,7 @@ private:
     QString Panne(const Lot_pret& lot) const override { return lot.cle ? panne_registre : QString(); }
     bool Garde_sans_tonnage() const override { return true; }
     void Reserve_groupe() override;
+    bool Confirme_groupe() override;
     bool Issue_a_verifier(const Lot_pret& lot) const override { return lot.cle.has_value(); }
     QString Interrompu(const Lot_pret& lot) const override { return Interrompue(lot.numero, lot.melange); }
     void Conclut_groupe(bool issue_inconnue) override;
@@ -85,9 +96,19 @@ private:
     void Reserve_flags();
     void Rend(const std::vector<Lot_pret*>& lots);
     void Oublie_perimees();
+    double Tonnes(const Lot_pret& lot) const {
+        double t = 0;
+        for (size_t i : lot.lignes) t += lignes[i].tonnes;
+        return t;
+    }
 
     std::optional<Registre_lots> registre;
     std::map<Cle_lot, Etat_lot> notes;
+    std::map<Cle_lot, Lot_integre> integres;  // the batches read posted and flagged before
+    // The production base's transaction that holds the group's claims from before the formulation
+    // system's commit to their flags.
+    platform::Connexion_ptr production;
+    std::optional<platform::Transaction> verrou;
     std::map<std::pair<QString, int32_t>, int> reserves;  // the batches claimed when the run began
     QString panne_registre;  // why the own database cannot note the batches: none is posted
     QString marque;          // the group's mark in the own database
@@ -102,6 +123,20 @@ void Envoi_de_lots::Prepare() {
         panne_registre = Panne_registre(e);
     }
     if (!notes.empty()) Oublie_perimees();
+    // The batches read that were posted and flagged before: none is posted again without the user.
+    if (registre) {
+        std::vector<Cle_lot> lus;
+        for (const Ligne_tonnage& l : lignes)
+            if (!l.lot.isEmpty()) lus.push_back({site, l.lot, l.melange});
+        std::sort(lus.begin(), lus.end());
+        lus.erase(std::unique(lus.begin(), lus.end()), lus.end());
+        try {
+            integres = registre->Integres(lus);
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e);
+            panne_registre = Panne_registre(e);
+        }
+    }
     // The batches claimed by a retrieval when this one begins: posted there, or being posted, or
     // cut short. A base that cannot tell leaves them to their claims, which fail.
     try {
@@ -147,7 +182,28 @@ bool Envoi_de_lots::Unite_connue(const std::vector<size_t>& unite, Lot_pret& lot
         return true;
     }
     if (reservation != reserves.end()) lot.reserve = reservation->second;
-    if (note == notes.end()) return false;
+    if (note == notes.end()) {
+        const auto integre = integres.find(*lot.cle);
+        if (integre == integres.end()) return false;
+        // Posted and flagged before, waiting again: the factory's side set it back (a correction
+        // there, a backup of its base restored). The same batch or another production, only the
+        // user can tell.
+        vues += unite.size();
+        Avance();
+        for (size_t i : unite) {
+            QStringList m;
+            if (i == unite.front())
+                m << QStringLiteral("Le ") + Du_lot(premiere.lot, premiere.melange) +
+                         QStringLiteral(" a déjà été intégré le ") + Jour(integre->second.date.date()) +
+                         QStringLiteral(" pour ") + platform::CStr(integre->second.tonnes) +
+                         QStringLiteral(
+                             " tonnes et la base usine le présente de nouveau : il attend votre décision (même "
+                             "lot, ou autre fabrication ?), cochez-le puis validez les lignes cochées.")
+                  << Detail_tonnage(lignes[i].version, lignes[i].date, lignes[i].tonnes);
+            Erreur(i, Genre_erreur::Douteuse, std::nullopt, m, Doute::Lot_deja_integre);
+        }
+        return true;
+    }
     vues += unite.size();
     Avance();
     if (note->second == Etat_lot::En_cours) {
@@ -208,7 +264,17 @@ void Envoi_de_lots::Rend(const std::vector<Lot_pret*>& lots) {
     if (lots.empty()) return;
     std::vector<Lot_usine> cles;
     for (const Lot_pret* lot : lots) cles.push_back({lot->numero, lot->melange, lot->reserve});
-    const std::vector<Issue_drapeau> rendus = Change_drapeaux_valides(cles, 0);
+    std::vector<Issue_drapeau> rendus;
+    if (verrou) {
+        try {
+            rendus = Change_drapeaux(production, cles, 0);
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e);
+            rendus.assign(cles.size(), {false, Premiere_ligne(e.description)});
+        }
+    } else {
+        rendus = Change_drapeaux_valides(cles, 0);
+    }
     for (size_t k = 0; k < lots.size(); ++k) {
         lots[k]->reserve.reset();
         if (rendus[k].change) continue;
@@ -228,8 +294,11 @@ void Envoi_de_lots::Reserve_groupe() {
         if (A_reserver(lot) && !lot.refuse) a_noter.push_back(*lot.cle);
     marque.clear();
     if (a_noter.empty()) return;
+    std::vector<double> tonnes;
+    for (const Lot_pret& lot : groupe)
+        if (A_reserver(lot) && !lot.refuse) tonnes.push_back(Tonnes(lot));
     try {
-        marque = registre->Note_en_cours(a_noter);
+        marque = registre->Note_en_cours(a_noter, false, tonnes);
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
         std::vector<Lot_pret*> a_rendre;
@@ -246,13 +315,57 @@ void Envoi_de_lots::Reserve_groupe() {
     }
 }
 
+bool Envoi_de_lots::Confirme_groupe() {
+    std::vector<Lot_pret*> lots;
+    std::vector<Lot_usine> cles;
+    for (Lot_pret& lot : groupe)
+        if (a_poster.count(&lot) && !lot.refuse && lot.cle && lot.reserve) {
+            lots.push_back(&lot);
+            cles.push_back({lot.numero, lot.melange, lot.reserve});
+        }
+    if (lots.empty()) return true;
+    production = Connexion_production();
+    verrou.emplace(*production);
+    // Each claim written again as it stands (2, or 3 for a claim taken over): its row held by this
+    // transaction from now on.
+    std::vector<Issue_drapeau> issues(cles.size());
+    for (const int claim : {drapeau_reserve, drapeau_reserve_repris}) {
+        std::vector<size_t> indices;
+        std::vector<Lot_usine> tels;
+        for (size_t k = 0; k < cles.size(); ++k)
+            if (cles[k].drapeau == claim) {
+                indices.push_back(k);
+                tels.push_back(cles[k]);
+            }
+        const std::vector<Issue_drapeau> faits = Change_drapeaux(production, tels, claim);
+        for (size_t k = 0; k < indices.size(); ++k) issues[indices[k]] = faits[k];
+    }
+    bool tous = true;
+    for (size_t k = 0; k < lots.size(); ++k) {
+        if (issues[k].change) continue;
+        if (!issues[k].refus.isEmpty()) {
+            verrou.reset();
+            throw platform::Erreur_base(0, issues[k].refus);
+        }
+        tous = false;
+        Lot_pret& lot = *lots[k];
+        lot.refuse = lot.repris = true;
+        lot.reserve.reset();
+        const QString texte = Plus_reserve(lot.numero, lot.melange);
+        Ecrit_journal(texte);
+        Messages(lot.lignes.front(), {texte});
+    }
+    if (!tous) verrou.reset();
+    return tous;
+}
+
 void Envoi_de_lots::Conclut_groupe(bool issue_inconnue) {
     // 3. The batches posted, the refused ones forgotten, then their claims given back.
     if (!issue_inconnue) {
         std::vector<Cle_lot> refuses;
         std::vector<Lot_pret*> a_rendre;
         for (Lot_pret& lot : groupe)
-            if (a_poster.count(&lot) && lot.refuse) {
+            if ((a_poster.count(&lot) || lot.repris) && lot.refuse) {
                 if (lot.cle) refuses.push_back(*lot.cle);
                 if (lot.reserve) a_rendre.push_back(&lot);
             }
@@ -273,10 +386,14 @@ void Envoi_de_lots::Conclut_groupe(bool issue_inconnue) {
     std::vector<Lot_pret*> a_marquer;
     for (Lot_pret& lot : groupe)
         if (!lot.refuse) a_marquer.push_back(&lot);
-    if (!a_marquer.empty()) {
+    if (!a_marquer.empty() || verrou) {
         try {
-            const platform::Connexion_ptr production = Connexion_production();
-            platform::Transaction transaction(*production);
+            std::optional<platform::Transaction> propre;
+            if (!verrou) {
+                production = Connexion_production();
+                propre.emplace(*production);
+            }
+            platform::Transaction& transaction = verrou ? *verrou : *propre;
             std::vector<Lot_usine> cles;
             for (const Lot_pret* lot : a_marquer) cles.push_back({lot->numero, lot->melange, lot->reserve});
             // A flag that changes no row (its key no longer as read, its claim taken over) is not
@@ -299,6 +416,7 @@ void Envoi_de_lots::Conclut_groupe(bool issue_inconnue) {
             Journalise_erreur(e);
             for (Lot_pret* lot : a_marquer) lot->marque = false;
         }
+        verrou.reset();
     }
     // 5. The flagged batches forgotten; those left to flag stay posted.
     std::vector<Cle_lot> non_marques, autres;
@@ -347,24 +465,25 @@ void Envoi_de_lots::Conclut_groupe(bool issue_inconnue) {
 }
 
 // The records that no longer stand for a batch awaiting its flag: the batch is flagged (a run whose
-// flag went through could not remove its record after it) or no longer in the production base.
-// Kept, such a record would make a batch that comes back under that key later (un-flagged to be
-// posted again, or sent again by the factory) only flagged, its tonnage never posted. The
-// formulation system cannot settle it instead: its tonnage rows hold a formula, a version, a day
-// and tonnes, nothing of the batch, and two batches alike in those are common; so a batch noted
-// "posted" and still waiting is taken at its record's word, and the records are kept true here
-// and wherever the program un-posts a batch. A production base that cannot be read leaves them.
+// flag went through could not note it after it) or no longer in the production base. Kept, such a
+// record would make a batch that comes back under that key later (un-flagged to be posted again, or
+// sent again by the factory) only flagged, its tonnage never posted. The formulation system cannot
+// settle it instead: its tonnage rows hold a formula, a version, a day and tonnes, nothing of the
+// batch, and two batches alike in those are common; so a batch noted "posted" and still waiting is
+// taken at its record's word, and the records are kept true here and wherever the program un-posts
+// a batch. A batch noted posted and found flagged is posted and flagged: noted so, for good; the
+// others are forgotten. A production base that cannot be read leaves them.
 void Envoi_de_lots::Oublie_perimees() {
     std::vector<Cle_lot> cles;
     for (const auto& [cle, etat] : notes) cles.push_back(cle);
-    std::set<Cle_lot> en_attente;
+    std::map<Cle_lot, bool> en_base;  // found, and whether flagged
     constexpr size_t par_instruction = 50;
     try {
         for (size_t debut = 0; debut < cles.size(); debut += par_instruction) {
             const size_t fin = std::min(cles.size(), debut + par_instruction);
-            QString sql = QStringLiteral("Select EFAB_NLOT, EFAB_NMEL from ") +
+            QString sql = QStringLiteral("Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from ") +
                           Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                          QStringLiteral(" where coalesce(EFAB_FLG,0) <> 1 and EFAB_CUSI = ? and (");
+                          QStringLiteral(" where EFAB_CUSI = ? and (");
             QVariantList valeurs{Texte_lie(site)};
             for (size_t k = debut; k < fin; ++k) {
                 if (k > debut) sql += QStringLiteral(" or ");
@@ -375,23 +494,29 @@ void Envoi_de_lots::Oublie_perimees() {
             platform::Resultat_ptr r;
             Execute_production(sql, valeurs, &r);
             for (; r && !r->Fin(); r->Suivant())
-                en_attente.insert({site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())});
+                en_base[{site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())}] =
+                    !r->Valeur(2).isNull() && r->Valeur(2).toLongLong() == drapeau_integre;
         }
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
         return;
     }
-    std::vector<Cle_lot> perimees;
-    for (const Cle_lot& c : cles)
-        if (!en_attente.count(c)) perimees.push_back(c);
-    if (perimees.empty()) return;
+    std::vector<Cle_lot> perimees, marques;
+    for (const Cle_lot& c : cles) {
+        const auto trouve = en_base.find(c);
+        if (trouve != en_base.end() && !trouve->second) continue;  // waiting still
+        (trouve != en_base.end() && notes[c] == Etat_lot::Integre ? marques : perimees).push_back(c);
+    }
+    if (perimees.empty() && marques.empty()) return;
     try {
+        registre->Change_etat(marques, Etat_lot::Marque);
         registre->Oublie(perimees);
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
         return;
     }
     for (const Cle_lot& c : perimees) notes.erase(c);
+    for (const Cle_lot& c : marques) notes.erase(c);
 }
 
 QString Question_interrompue(const Cle_lot& cle) {
@@ -418,6 +543,7 @@ private:
     void Prepare(const std::vector<std::vector<size_t>>& unites) override;
     QString Question(const std::vector<size_t>& unite) const override;
     void Reserve(Unite& u) override;
+    void Confirme(Unite& u) override;
     bool Notee(const Unite&) const override { return !marque.isEmpty(); }
     QString Interrompu(const Unite&) const override { return envoi::Interrompue(cle->lot, cle->melange); }
     void Echec(Unite& u) override;
@@ -426,6 +552,8 @@ private:
 
     std::optional<int> Reserve_flag(const Unite& u);
     void Rend(int reserve, QStringList& echecs);
+    // The flag of the unit under way: in the transaction that holds its claim, when there is one.
+    Issue_drapeau Change_drapeau(std::optional<int> de, int vers);
 
     const QString site = usine.CODE_USINE_ORBEN.trimmed();
     std::optional<Registre_lots> registre;
@@ -437,6 +565,10 @@ private:
     std::optional<Cle_lot> cle;
     QString marque;
     std::optional<int> reserve;
+    // The production base's transaction that holds its claim from before the formulation system's
+    // commit to its flag.
+    platform::Connexion_ptr production;
+    std::optional<platform::Transaction> verrou;
 };
 
 bool Reprise_de_lots::Verifie(const std::vector<size_t>& a_reprendre) {
@@ -486,6 +618,14 @@ void Reprise_de_lots::Prepare(const std::vector<std::vector<size_t>>& unites) {
 
 QString Reprise_de_lots::Question(const std::vector<size_t>& unite) const {
     const Ligne_erreur& l = erreurs[unite.front()];
+    if (Doute_de(unite) == Doute::Lot_deja_integre) {
+        const auto c = Cle_de(l);
+        return QStringLiteral("Le ") + Du_lot(c ? c->lot : l.lot, c ? c->melange : 0) +
+               QStringLiteral(
+                   " a déjà été intégré et marqué, puis la base usine l'a présenté de nouveau : même lot, ou autre "
+                   "fabrication ?\n\nOui : c'est le même, il est seulement marqué intégré.\nNon : c'est une autre "
+                   "fabrication, il est intégré de nouveau.\nAnnuler : le lot reste dans la liste des erreurs.");
+    }
     if (const auto c = Cle_de(l)) return Question_interrompue(*c);
     return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
            l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
@@ -523,23 +663,65 @@ void Reprise_de_lots::Reserve(Unite& u) {
             Ecrit_journal(Pris_ailleurs(cle->lot, cle->melange));
             u.echecs << Pris_ailleurs(cle->lot, cle->melange);
         } else {
-            marque = registre->Note_en_cours({*cle}, true);
+            // The tonnes it posts; said the same as a batch posted and flagged before, those
+            // posted then.
+            double tonnes = 0;
+            for (size_t i : u.lignes) tonnes += Valeur(erreurs[i].tonnes);
+            if (u.sans_tonnage) {
+                const auto avant = registre->Integres({*cle});
+                if (!avant.empty()) tonnes = avant.begin()->second.tonnes;
+            }
+            marque = registre->Note_en_cours({*cle}, true, {tonnes});
         }
     } catch (const platform::Erreur_base& e) {
         Echec_avant(u, e);
     }
 }
 
+Issue_drapeau Reprise_de_lots::Change_drapeau(std::optional<int> de, int vers) {
+    if (!verrou) return Change_drapeaux_valides({{cle->lot, cle->melange, de}}, vers).front();
+    Issue_drapeau issue;
+    try {
+        issue = Change_drapeaux(production, {{cle->lot, cle->melange, de}}, vers).front();
+        verrou->Valide();
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        issue = {false, Premiere_ligne(e.description)};
+    }
+    verrou.reset();
+    return issue;
+}
+
+void Reprise_de_lots::Confirme(Unite& u) {
+    if (!cle || !reserve) return;
+    production = Connexion_production();
+    verrou.emplace(*production);
+    // The claim written again as it stands: its row held by this transaction until the flag.
+    const Issue_drapeau issue = Change_drapeaux(production, {{cle->lot, cle->melange, reserve}}, *reserve).front();
+    if (issue.change) return;
+    verrou.reset();
+    if (!issue.refus.isEmpty()) throw platform::Erreur_base(0, issue.refus);
+    // Taken over meanwhile by another machine's user: that retrieval posts it.
+    reserve.reset();
+    u.echec = u.ailleurs = true;
+    const QString texte = Plus_reserve(cle->lot, cle->melange);
+    Ecrit_journal(texte);
+    u.echecs << texte;
+}
+
 // A claim given back (its batch refused): its flag waits again; one that cannot be given back
 // stays, and is said so.
 void Reprise_de_lots::Rend(int claim, QStringList& echecs) {
-    if (Change_drapeaux_valides({{cle->lot, cle->melange, claim}}, 0).front().change) return;
+    if (Change_drapeau(claim, 0).change) return;
     Ecrit_journal(Reste_reserve(cle->lot, cle->melange));
     echecs << Reste_reserve(cle->lot, cle->melange);
 }
 
 void Reprise_de_lots::Echec(Unite& u) {
-    if (u.issue_inconnue) return;
+    if (u.issue_inconnue) {
+        verrou.reset();
+        return;
+    }
     if (!marque.isEmpty()) {
         try {
             registre->Note_integres(marque, {*cle});
@@ -563,7 +745,7 @@ void Reprise_de_lots::Marque(Unite& u) {
     const Ligne_erreur& premiere = erreurs[u.lignes.front()];
     bool marque_faite = false;
     if (cle) {
-        marque_faite = Change_drapeaux_valides({{cle->lot, cle->melange, reserve}}, drapeau_integre).front().change;
+        marque_faite = Change_drapeau(reserve, drapeau_integre).change;
     } else {
         try {
             const Ligne_erreur& avant = u.lignes.front() < controle.size() ? controle[u.lignes.front()] : premiere;

@@ -16,14 +16,20 @@
 //   3. own database: the group's batches noted "posted" (I), those refused forgotten, then their
 //      claims given back (flag 0) in the production base;
 //   4. production base: the group's flags, from the claim to 1;
-//   5. own database: the flagged batches forgotten.
+//   5. own database: the flagged batches noted so (F), for good.
+// Between 2's statements and its commit, the claims are written again in a transaction of the
+// production base that stays open until the flags of 4 are set: another machine's user who takes
+// over a claim he took for one a stopped run left (flag 3) either does it before (this run then
+// posts the group again without that batch) or waits until the batch is flagged (his taking over
+// then fails): a batch is never posted by both.
 // Whatever commit a crash or a failure cuts the run before, the next retrieval knows what to do
 // with every batch by its flag and its record: waiting with no record, the batch was never posted;
-// flagged, it is not read again (a record left by a failure of 5 is forgotten at the next run);
-// claimed with its record I, it is posted: it is only flagged; claimed without a record, or with
-// its record E, the run stopped between 0 and 3 (or is running elsewhere) and nobody can tell
-// whether 2 went through: the batch is held back in the error lines for the user to check, never
-// posted twice nor dropped in silence.
+// flagged, it is not read again; claimed with its record I, it is posted: it is only flagged;
+// claimed without a record, or with its record E, the run stopped between 0 and 3 (or is running
+// elsewhere) and nobody can tell whether 2 went through: the batch is held back in the error lines
+// for the user to check, never posted twice nor dropped in silence. Waiting with its record F, it
+// was posted and flagged, then set waiting again by the factory's side: held for the user to say
+// whether it is the same batch (only flagged) or another production (posted).
 #include <QStringList>
 #include <vector>
 

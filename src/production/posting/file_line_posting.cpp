@@ -5,6 +5,7 @@
 
 #include "foundation/startup/journal.h"
 #include "platform/database/database.h"
+#include "platform/database/transaction.h"
 #include "production/file_memory/remembered_lines.h"
 #include "production/posting/posting_core.h"
 
@@ -38,6 +39,7 @@ private:
     QString Panne(const Lot_pret& lot) const override { return lot.lignes_fichiers ? panne_fichiers : QString(); }
     bool Garde_sans_tonnage() const override { return false; }
     void Reserve_groupe() override;
+    bool Confirme_groupe() override;
     bool Issue_a_verifier(const Lot_pret& lot) const override { return lot.lignes_fichiers; }
     QString Interrompu(const Lot_pret& lot) const override {
         return Interrompue_fichier(lignes[lot.lignes.front()].origines);
@@ -54,7 +56,41 @@ private:
     QString panne_fichiers;
     const QString marque = Nouveau_groupe();
     std::vector<bool> prises;  // by line: claimed under `marque`
+    // The own database's transaction that holds the group's claims from before the formulation
+    // system's commit to their note as posted.
+    std::optional<platform::Transaction> verrou;
 };
+
+// The lines of a unit, as the memory notes them.
+std::vector<Ligne_de_fichier> Origines(const std::vector<Ligne_tonnage>& lignes, const std::vector<size_t>& unite) {
+    std::vector<Ligne_de_fichier> origines;
+    for (size_t i : unite) origines.insert(origines.end(), lignes[i].origines.begin(), lignes[i].origines.end());
+    return origines;
+}
+
+bool Envoi_de_lignes::Confirme_groupe() {
+    std::vector<Lot_pret*> lots;
+    std::vector<std::vector<Ligne_de_fichier>> unites;
+    for (Lot_pret& lot : groupe)
+        if (a_poster.count(&lot) && !lot.refuse && lot.lignes_fichiers && prises[lot.lignes.front()]) {
+            lots.push_back(&lot);
+            unites.push_back(Origines(lignes, lot.lignes));
+        }
+    if (lots.empty()) return true;
+    verrou.emplace(fichiers->Base());
+    const std::vector<bool> confirmees = fichiers->Confirme(marque, unites);
+    bool toutes = true;
+    for (size_t k = 0; k < lots.size(); ++k) {
+        if (confirmees[k]) continue;
+        // Taken over meanwhile by another retrieval, whose user said it was not posted: it posts it.
+        toutes = false;
+        lots[k]->refuse = lots[k]->repris = true;
+        for (size_t i : lots[k]->lignes) prises[i] = false;
+        Messages(lots[k]->lignes.front(), {Prise_ailleurs(unites[k])});
+    }
+    if (!toutes) verrou.reset();
+    return toutes;
+}
 
 void Envoi_de_lignes::Prepare() {
     prises.assign(lignes.size(), false);
@@ -105,16 +141,29 @@ void Envoi_de_lignes::Reserve_groupe() {
 
 // The lines posted noted so; those refused stay claimed until the retrieval notes them held.
 void Envoi_de_lignes::Conclut_groupe(bool issue_inconnue) {
-    if (issue_inconnue) return;
+    if (issue_inconnue) {
+        verrou.reset();
+        return;
+    }
     std::vector<Ligne_de_fichier> integrees;
     for (const Lot_pret& lot : groupe)
         if (lot.lignes_fichiers && !lot.refuse && !lot.deja_integre)
             for (size_t i : lot.lignes)
                 if (prises[i]) integrees.insert(integrees.end(), lignes[i].origines.begin(), lignes[i].origines.end());
-    if (integrees.empty()) return;
+    if (integrees.empty()) {
+        verrou.reset();
+        return;
+    }
     try {
-        fichiers->Integrees(marque, integrees);
+        if (verrou) {
+            fichiers->Note_integrees(marque, integrees);
+            verrou->Valide();
+        } else {
+            fichiers->Integrees(marque, integrees);
+        }
+        verrou.reset();
     } catch (const platform::Erreur_base& e) {
+        verrou.reset();
         // Left as being posted: the next retrieval holds them back for the user to check.
         Journalise_erreur(e);
         for (const Lot_pret& lot : groupe)
@@ -137,6 +186,7 @@ private:
     void Prepare(const std::vector<std::vector<size_t>>& unites) override;
     QString Question(const std::vector<size_t>& unite) const override;
     void Reserve(Unite& u) override;
+    void Confirme(Unite& u) override;
     bool Notee(const Unite&) const override { return !marque.isEmpty(); }
     QString Interrompu(const Unite& u) const override {
         return Interrompue_fichier(erreurs[u.lignes.front()].origines);
@@ -147,8 +197,21 @@ private:
 
     std::optional<Registre_fichiers> fichiers;
     QString panne_fichiers;
-    QString marque;  // the unit under way's claim on its lines
+    QString marque;                               // the unit under way's claim on its lines
+    std::optional<platform::Transaction> verrou;  // holding that claim around the commit
 };
+
+void Reprise_de_lignes::Confirme(Unite& u) {
+    if (marque.isEmpty()) return;
+    verrou.emplace(fichiers->Base());
+    if (fichiers->Confirme(marque, {erreurs[u.lignes.front()].origines}).front()) return;
+    verrou.reset();
+    // Taken over meanwhile by another retrieval: that one posts it; this one's claim is gone.
+    marque.clear();
+    u.ailleurs = u.echec = true;
+    Ecrit_journal(Prise_ailleurs(erreurs[u.lignes.front()].origines));
+    u.echecs << Prise_ailleurs(erreurs[u.lignes.front()].origines);
+}
 
 // The lines of a factory's files are claimed as the first posting claims them, each before its
 // tonnage, noted posted after it, given back as held when refused.
@@ -212,10 +275,20 @@ void Reprise_de_lignes::Reserve(Unite& u) {
 }
 
 void Reprise_de_lignes::Echec(Unite& u) {
-    if (marque.isEmpty() || u.issue_inconnue) return;
+    if (marque.isEmpty() || u.issue_inconnue) {
+        verrou.reset();
+        return;
+    }
     try {
-        fichiers->Relache(marque, erreurs[u.lignes.front()].origines);
+        if (verrou) {
+            fichiers->Note_relachees(marque, erreurs[u.lignes.front()].origines);
+            verrou->Valide();
+        } else {
+            fichiers->Relache(marque, erreurs[u.lignes.front()].origines);
+        }
+        verrou.reset();
     } catch (const platform::Erreur_base& e) {
+        verrou.reset();
         // Left as being posted: the next retrieval holds it back for the user to check.
         Journalise_erreur(e);
         u.echecs << QStringLiteral(
@@ -227,8 +300,15 @@ void Reprise_de_lignes::Echec(Unite& u) {
 void Reprise_de_lignes::Integree(Unite& u) {
     if (marque.isEmpty()) return;
     try {
-        fichiers->Integrees(marque, erreurs[u.lignes.front()].origines);
+        if (verrou) {
+            fichiers->Note_integrees(marque, erreurs[u.lignes.front()].origines);
+            verrou->Valide();
+        } else {
+            fichiers->Integrees(marque, erreurs[u.lignes.front()].origines);
+        }
+        verrou.reset();
     } catch (const platform::Erreur_base& e) {
+        verrou.reset();
         Journalise_erreur(e);
         messages << Integree_non_notee();
     }

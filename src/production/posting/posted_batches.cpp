@@ -43,8 +43,9 @@ Registre_lots::Registre_lots() : base(foundation::Base_usines_active()) {
 
 std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
     std::map<Cle_lot, Etat_lot> lus;
-    auto r = base.Requete(QStringLiteral("Select LOT, MELANGE, ETAT from ") + table + QStringLiteral(" where SITE = ?"),
-                          {Texte_lie(site)});
+    auto r = base.Requete(
+        QStringLiteral("Select LOT, MELANGE, ETAT from ") + table + QStringLiteral(" where SITE = ? and ETAT <> 'F'"),
+        {Texte_lie(site)});
     for (; !r->Fin(); r->Suivant()) {
         const Cle_lot cle{site, foundation::Texte_lu_de_cle(r->Valeur(0).toString()), r->Valeur(1).toInt()};
         lus[cle] = r->Valeur(2).toString() == QLatin1String("I") ? Etat_lot::Integre : Etat_lot::En_cours;
@@ -52,13 +53,36 @@ std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
     return lus;
 }
 
-QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace) {
+std::map<Cle_lot, Lot_integre> Registre_lots::Integres(const std::vector<Cle_lot>& lots) {
+    std::map<Cle_lot, Lot_integre> lus;
+    // Fifty batches a statement, each by its whole key.
+    constexpr size_t par_instruction = 50;
+    for (size_t debut = 0; debut < lots.size(); debut += par_instruction) {
+        const size_t fin = std::min(lots.size(), debut + par_instruction);
+        QString sql = QStringLiteral("Select SITE, LOT, MELANGE, DATE_INTEGRATION, TONNES from ") + table +
+                      QStringLiteral(" where ETAT = 'F' and (");
+        QVariantList valeurs;
+        for (size_t k = debut; k < fin; ++k) {
+            if (k > debut) sql += QStringLiteral(" or ");
+            sql += QStringLiteral("(SITE = ? and LOT = ? and MELANGE = ?)");
+            valeurs << Valeurs(lots[k]);
+        }
+        auto r = base.Requete(sql + QLatin1Char(')'), valeurs);
+        for (; !r->Fin(); r->Suivant())
+            lus[{r->Valeur(0).toString(), foundation::Texte_lu_de_cle(r->Valeur(1).toString()), r->Valeur(2).toInt()}] =
+                {r->Valeur(3).toDateTime(), r->Valeur(4).toDouble()};
+    }
+    return lus;
+}
+
+QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace,
+                                     const std::vector<double>& tonnes) {
     // A mark no other posting has, even one of a run that ended before its records went.
     const QString groupe = QString::number(QRandomGenerator::global()->generate64(), 16);
     const QDateTime maintenant = platform::Maintenant();
     const QString insertion =
-        QStringLiteral("Insert into ") + table + QStringLiteral(" (SITE,LOT,MELANGE,ETAT,GROUPE) values ");
-    const QString ligne = QStringLiteral("(?,?,?,'E',?)");
+        QStringLiteral("Insert into ") + table + QStringLiteral(" (SITE,LOT,MELANGE,ETAT,GROUPE,TONNES) values ");
+    const QString ligne = QStringLiteral("(?,?,?,'E',?,?)");
     platform::Transaction transaction(base);
     // The embedded file takes many rows a statement; a data source, whatever its engine, one.
     const size_t par_instruction = foundation::Base_fichier_active() && !remplace ? 100 : 1;
@@ -69,7 +93,7 @@ QString Registre_lots::Note_en_cours(const std::vector<Cle_lot>& lots, bool remp
         for (size_t k = debut; k < fin; ++k) {
             // What an earlier run noted of the batch, if anything.
             if (remplace) base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(lots[k]));
-            valeurs << Valeurs(lots[k]) << groupe;
+            valeurs << Valeurs(lots[k]) << groupe << (k < tonnes.size() ? tonnes[k] : 0.0);
         }
         if (fin - debut != par_instruction || sql.isEmpty()) {
             sql = insertion + ligne;
@@ -88,8 +112,10 @@ void Registre_lots::Note_integres(const QString& groupe, const std::vector<Cle_l
     platform::Transaction transaction(base);
     // The refused batches are forgotten, whatever is left of their records; the others of the group
     // are posted, however many there are (none when all were refused).
+    // Only while still the group's: a batch taken over meanwhile by another machine is noted by it.
     for (const Cle_lot& c : refuses)
-        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot + QStringLiteral(" and GROUPE = ?"),
+                                 Valeurs(c) << groupe);
     base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'I' where GROUPE = ?"),
                              {groupe});
     transaction.Valide();
@@ -103,18 +129,22 @@ void Registre_lots::Efface_marques(const QString& groupe, const std::vector<Cle_
     for (const Cle_lot& c : non_marques)
         base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set GROUPE = '-'") + du_lot,
                                  Valeurs(c));
-    // Whatever records are left of the group and of the other batches go.
+    // Whatever records are left of the group and of the other batches are flagged, and kept: a batch
+    // the factory sets waiting again is not taken for a new one.
     if (!groupe.isEmpty())
-        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + QStringLiteral(" where GROUPE = ?"),
+        base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'F' where GROUPE = ?"),
                                  {groupe});
     for (const Cle_lot& c : autres)
-        base.Execute_sans_compte(QStringLiteral("Delete from ") + table + du_lot, Valeurs(c));
+        base.Execute_sans_compte(QStringLiteral("Update ") + table + QStringLiteral(" set ETAT = 'F'") + du_lot,
+                                 Valeurs(c));
     transaction.Valide();
 }
 
 void Registre_lots::Change_etat(const std::vector<Cle_lot>& lots, Etat_lot etat) {
     if (lots.empty()) return;
-    const QString valeur = etat == Etat_lot::Integre ? QStringLiteral("I") : QStringLiteral("E");
+    const QString valeur = etat == Etat_lot::Integre  ? QStringLiteral("I")
+                           : etat == Etat_lot::Marque ? QStringLiteral("F")
+                                                      : QStringLiteral("E");
     platform::Transaction transaction(base);
     // A batch without a record (posted before batches were remembered) has no state to change.
     for (const Cle_lot& c : lots)

@@ -1,10 +1,14 @@
 #pragma once
-// The batches between the formulation system and the factory's flag: a batch whose tonnage is
-// being posted, or is posted while its flag in the factory's production base is not yet set, is
-// noted in the own database (LOT_EN_INTEGRATION) by its own identity, the site, the factory's
-// batch number and the mix, never by its values (two batches of one formula, day and quantity
-// are common). A retrieval that meets a batch noted as posted only flags it; one that meets a
-// batch whose posting was cut short holds it back for the user to check.
+// The batches the program posts from a factory's production base: a batch whose tonnage is being
+// posted, is posted while its flag in the factory's production base is not yet set, or is posted
+// and flagged, is noted in the own database (LOT_EN_INTEGRATION) by its own identity, the site, the
+// factory's batch number and the mix, never by its values (two batches of one formula, day and
+// quantity are common). A retrieval that meets a batch noted as posted only flags it; one that meets
+// a batch whose posting was cut short holds it back for the user to check; one that meets a batch
+// posted and flagged before, waiting again without the program having un-flagged it (the factory's
+// system set it back, or restored a backup of its base), holds it for the user to decide. The
+// program's own un-flag and purge forget the batch first: it is then posted again.
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -30,6 +34,13 @@ struct Cle_lot {
 enum class Etat_lot {
     En_cours,  // "E": its tonnage was being posted; whether the formulation system kept it is unknown
     Integre,   // "I": its tonnage is in the formulation system, its flag at the factory is not set
+    Marque,    // "F": posted and flagged
+};
+
+// A batch posted and flagged: when, and its tonnes.
+struct Lot_integre {
+    QDateTime date;
+    double tonnes = 0;
 };
 
 // The own database's record of these batches. Every method throws platform::Erreur_base when the
@@ -40,15 +51,19 @@ public:
     // before it existed lacks it.
     Registre_lots();
 
-    // The batches of a site noted so far.
+    // The batches of a site between their posting and their flag.
     std::map<Cle_lot, Etat_lot> Lit(const QString& site);
-    // Notes the batches as being posted, under a new group mark that it gives. A batch already
-    // noted is noted afresh.
-    QString Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace = false);
+    // Of these batches, those posted and flagged.
+    std::map<Cle_lot, Lot_integre> Integres(const std::vector<Cle_lot>& lots);
+    // Notes the batches as being posted, with the tonnes each posts (none given: 0), under a new
+    // group mark that it gives. A batch already noted (a batch posted and flagged before among them)
+    // is noted afresh.
+    QString Note_en_cours(const std::vector<Cle_lot>& lots, bool remplace = false,
+                          const std::vector<double>& tonnes = {});
     // The group's tonnages are in the formulation system: its batches become posted, but for those
     // whose posting was refused, whose record goes.
     void Note_integres(const QString& groupe, const std::vector<Cle_lot>& refuses);
-    // The group's batches are flagged: their records go, but for the batches not flagged, which
+    // The group's batches are flagged: noted so ("F", kept), but for the batches not flagged, which
     // stay posted awaiting their flag; `autres` are batches of earlier runs now flagged.
     void Efface_marques(const QString& groupe, const std::vector<Cle_lot>& non_marques,
                         const std::vector<Cle_lot>& autres = {});

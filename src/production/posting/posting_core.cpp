@@ -288,8 +288,10 @@ Envoi::Decision Envoi::Decide(size_t i) {
     return d;
 }
 
-void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode, const QStringList& m) {
+void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode, const QStringList& m,
+                   Doute doute) {
     Ligne_erreur e = Ligne_de_tonnage(lignes[i], genre, periode);
+    e.doute = doute;
     if (genre == Genre_erreur::Produit_inconnu) e.site = lignes[i].site;
     e.messages = m;
     e.origines = lignes[i].origines;
@@ -357,6 +359,53 @@ void Envoi::Lot(const std::vector<size_t>& unite) {
     Ajoute(std::move(lot), nombre);
 }
 
+void Envoi::Poste_groupe(bool& repris, bool& envoyes) {
+    if (!foundation::OraDatabaseOrig)
+        throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                    QStringLiteral("La base ORBEN n'est pas ouverte."));
+    platform::Connexion& formulation = *foundation::OraDatabaseOrig;
+    platform::Transaction transaction(formulation);
+    int faites = 0;
+    for (Lot_pret& lot : groupe) {
+        if (!a_poster.count(&lot)) continue;
+        std::optional<platform::Point_de_sauvegarde> point;
+        if (lot.lignes.size() > 1) point.emplace(formulation);
+        for (size_t i : lot.lignes) {
+            const Ligne_tonnage& l = lignes[i];
+            const Instruction_liee bloc = Bloc_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes});
+            try {
+                // A block calling the posting function: it counts no row, a refusal throws.
+                foundation::Execute_requete_sans_compte(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
+            } catch (const platform::Erreur_base& e) {
+                Ecrit_journal(QStringLiteral("Erreur requète !!!"));
+                Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
+                lot.refuse = true;
+                // Left unflagged, its batch would come back; held here, it is posted again when ticked.
+                Retient(lot, i,
+                        {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
+                         QStringLiteral("   ") + Premiere_ligne(e.description)});
+                break;
+            }
+            if (++faites % 100 == 0) Avance();
+        }
+        if (!point) continue;
+        if (lot.refuse)
+            point->Annule();
+        else
+            point->Valide();
+    }
+    if (!Confirme_groupe()) {
+        repris = true;
+        // A rollback refused leaves the group's tonnages where something may still commit them.
+        envoyes = true;
+        transaction.Annule();
+        envoyes = false;
+        return;
+    }
+    envoyes = true;
+    transaction.Valide();
+}
+
 void Envoi::Integre_groupe() {
     if (groupe.empty()) return;
     // Claimed, and noted as being posted, as each posting does it.
@@ -366,53 +415,24 @@ void Envoi::Integre_groupe() {
     // one refused line takes its unit's others back with it. A savepoint that cannot be taken back
     // fails the group: those lines would be committed with the others while their unit is held back
     // to be posted again.
-    a_poster.clear();
-    for (const Lot_pret& lot : groupe)
-        if (!lot.refuse && !lot.deja_integre && !lot.lignes.empty()) a_poster.insert(&lot);
     bool envoyes = false;  // the commit was asked for: its outcome may be unknown
     QString panne;
-    try {
-        if (!foundation::OraDatabaseOrig)
-            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                        QStringLiteral("La base ORBEN n'est pas ouverte."));
-        platform::Connexion& formulation = *foundation::OraDatabaseOrig;
-        platform::Transaction transaction(formulation);
-        int faites = 0;
-        for (Lot_pret& lot : groupe) {
-            if (!a_poster.count(&lot)) continue;
-            std::optional<platform::Point_de_sauvegarde> point;
-            if (lot.lignes.size() > 1) point.emplace(formulation);
-            for (size_t i : lot.lignes) {
-                const Ligne_tonnage& l = lignes[i];
-                const Instruction_liee bloc = Bloc_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes});
-                try {
-                    // A block calling the posting function: it counts no row, a refusal throws.
-                    foundation::Execute_requete_sans_compte(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
-                } catch (const platform::Erreur_base& e) {
-                    Ecrit_journal(QStringLiteral("Erreur requète !!!"));
-                    Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
-                    lot.refuse = true;
-                    // Left unflagged, its batch would come back; held here, it is posted again when ticked.
-                    Retient(lot, i,
-                            {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
-                             QStringLiteral("   ") + Premiere_ligne(e.description)});
-                    break;
-                }
-                if (++faites % 100 == 0) Avance();
-            }
-            if (!point) continue;
-            if (lot.refuse)
-                point->Annule();
-            else
-                point->Valide();
+    Avance();
+    // Posted again without the units another run took over while they were being posted.
+    for (bool repris = true; repris && panne.isEmpty();) {
+        repris = false;
+        a_poster.clear();
+        for (const Lot_pret& lot : groupe)
+            if (!lot.refuse && !lot.deja_integre && !lot.lignes.empty()) a_poster.insert(&lot);
+        try {
+            Poste_groupe(repris, envoyes);
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e);
+            panne = Premiere_ligne(e.description);
         }
-        envoyes = true;
-        transaction.Valide();
-    } catch (const platform::Erreur_base& e) {
-        Journalise_erreur(e);
-        panne = Premiere_ligne(e.description);
     }
     const bool issue_inconnue = envoyes && !panne.isEmpty();
+
     if (!panne.isEmpty()) {
         // Nothing of the group is in, or (a refused commit) nobody can tell: held back either way,
         // the notes and claims of a commit whose outcome is unknown kept for the next retrieval.
@@ -585,6 +605,15 @@ void Reprise::Poste(Unite& u) {
         en_echec[i] = true;
         u.echec = true;
         break;
+    }
+    // Its claim confirmed, and held until it is noted: a unit another run took over meanwhile is left
+    // to it, its tonnages taken back here.
+    if (!u.echec) {
+        try {
+            Confirme(u);
+        } catch (const platform::Erreur_base& e) {
+            Echec_avant(u, e);
+        }
     }
     // A refused commit may have gone through all the same: a unit noted as being posted then stays
     // so, and nothing posts it again before the user has checked.

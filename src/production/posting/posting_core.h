@@ -120,6 +120,7 @@ protected:
         bool deja_integre = false;   // posted by an earlier run: only flagged
         std::optional<int> reserve;  // the claim on its flag: this run's, or an earlier run's once posted
         bool refuse = false;         // not posted (nor flagged) by this run
+        bool repris = false;         // taken over by another run while this one posted it
         bool marque = false;
         bool lignes_fichiers = false;  // lines of a factory's files, claimed before their posting
     };
@@ -136,6 +137,12 @@ protected:
     virtual bool Garde_sans_tonnage() const = 0;
     // Before the group's tonnages: its units claimed and noted (a unit not claimed is `refuse`).
     virtual void Reserve_groupe() = 0;
+    // Just before the formulation system's commit: each unit to post still this run's, held so (its
+    // claim written again, its row kept from any other hand) until Conclut_groupe has noted it. A
+    // unit another run took over meanwhile (the user having said there that it was not posted) is
+    // `refuse`, said so, and False: the group is then posted again without it, so that a batch is
+    // never posted by both. Throws platform::Erreur_base when the claims cannot be confirmed.
+    virtual bool Confirme_groupe() { return true; }
     // Whether a unit whose tonnages were sent but whose commit failed may be in the formulation
     // system after all, and what the user is told of it then.
     virtual bool Issue_a_verifier(const Lot_pret& lot) const = 0;
@@ -148,7 +155,7 @@ protected:
 
     Decision Decide(size_t i);
     void Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode,
-                const QStringList& messages = {});
+                const QStringList& messages = {}, Doute doute = Doute::Aucun);
     void Messages(size_t i, const QStringList& m) {
         if (!m.isEmpty()) messages.emplace_back(i, m);
     }
@@ -171,6 +178,10 @@ protected:
 private:
     void Lot(const std::vector<size_t>& unite);
     void Integre_groupe();
+    // The group's tonnages in one transaction of the formulation system, committed once its units
+    // are confirmed; `repris` when some were taken over (rolled back), `envoyes` once the commit is
+    // asked for. Throws platform::Erreur_base.
+    void Poste_groupe(bool& repris, bool& envoyes);
 
     const QString n;
     Periodes periodes;
@@ -214,6 +225,9 @@ protected:
     // Before a unit's tonnages: claimed and noted; a failure sets `echec` (with `ailleurs` when
     // another retrieval holds it) and says why in `echecs`.
     virtual void Reserve(Unite& u) = 0;
+    // Just before the formulation system's commit: its claim confirmed and held until it is noted
+    // (as Envoi::Confirme_groupe); taken over meanwhile, the unit fails as `ailleurs`. May throw.
+    virtual void Confirme(Unite& u) { (void)u; }
     // Whether the unit's outcome may be unknown after a refused commit (it was noted), and what the
     // user is told then.
     virtual bool Notee(const Unite& u) const = 0;

@@ -62,9 +62,12 @@ protected:
             QStringLiteral("INSERT INTO LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE) VALUES ('35',?,?,'I','-')"),
             {lot, melange});
     }
+    // The batches noted between their posting and their flag (those posted and flagged, noted for
+    // good, left out).
     static QStringList Notes() {
         return testsupport::Lignes(foundation::base_usines,
-                                   QStringLiteral("SELECT LOT, MELANGE FROM LOT_EN_INTEGRATION ORDER BY LOT, MELANGE"));
+                                   QStringLiteral("SELECT LOT, MELANGE FROM LOT_EN_INTEGRATION "
+                                                  "WHERE ETAT <> 'F' ORDER BY LOT, MELANGE"));
     }
     // A retrieval of the last five weeks, posted.
     static Resultat_envoi Recupere() {

@@ -233,8 +233,9 @@ TEST_P(Deux_postes, UnPosteArreteEnCoursDIntegrationNeDoubleNiNePerdRien) {
     }
     EXPECT_EQ(Tonnages_comptes(), QStringList{"120|120"});
     EXPECT_EQ(Drapeaux_comptes(), QStringList{"1|120"});
-    EXPECT_TRUE(
-        testsupport::Lignes(foundation::base_usines, QStringLiteral("SELECT * FROM LOT_EN_INTEGRATION")).isEmpty());
+    EXPECT_TRUE(testsupport::Lignes(foundation::base_usines,
+                                    QStringLiteral("SELECT * FROM LOT_EN_INTEGRATION WHERE ETAT <> 'F'"))
+                    .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Deux_postes, ::testing::Values("QIR", "MYSQL"),

@@ -1,5 +1,5 @@
-// The own database's record of the batches between their posting and their flag, in each mode of
-// the own database; a data source prepared before the table existed gets it.
+// The own database's record of the batches from their posting to their flag, and once flagged for
+// good, in each mode of the own database; a data source prepared before the table existed gets it.
 #include <gtest/gtest.h>
 
 #include "common/testsupport.h"
@@ -39,19 +39,28 @@ TEST_P(Registre, DuPostingAuDrapeau) {
     const QString groupe = registre.Note_en_cours({a, b, c, ailleurs});
     EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:E", "A'1/2:E", "B7/1:E"}));
 
-    // Posted but for c, refused and forgotten; then flagged but for b.
+    // Posted but for c, refused and forgotten; then flagged but for b, the others kept flagged.
     registre.Note_integres(groupe, {c});
     EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:I", "A'1/2:I"}));
     registre.Efface_marques(groupe, {b});
-    EXPECT_EQ(Lignes(), (QStringList{"35|A~271|2|I"}));  // its quote written so
+    EXPECT_EQ(Lignes(), (QStringList{"35|A~271|1|F", "35|A~271|2|I", "36|B7|1|F"}));  // its quote written so
+    EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), QStringList{"A'1/2:I"});
 
     // A later run: b flagged at last; a batch posted again is noted afresh.
-    const QString suivant = registre.Note_en_cours({c}, true);
+    const QString suivant = registre.Note_en_cours({c}, true, {2.5});
     EXPECT_NE(suivant, groupe);
     registre.Efface_marques(QString(), {}, {b});
-    EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
+    EXPECT_EQ(Lignes(), (QStringList{"35|A~271|1|F", "35|A~271|2|F", "35|B7|1|E", "36|B7|1|F"}));
     EXPECT_EQ(registre.Note_en_cours({c}, true).isEmpty(), false);
-    EXPECT_EQ(Lignes(), (QStringList{"35|B7|1|E"}));
+    EXPECT_EQ(Lignes(), (QStringList{"35|A~271|1|F", "35|A~271|2|F", "35|B7|1|E", "36|B7|1|F"}));
+
+    // Those flagged, by their exact keys; one posted again is noted afresh.
+    const auto integres = registre.Integres({a, b, c});
+    ASSERT_EQ(integres.size(), 2u);
+    EXPECT_TRUE(integres.count(a) && integres.count(b));
+    registre.Note_en_cours({a}, true);
+    EXPECT_EQ(registre.Integres({a, b}).size(), 1u);
+    EXPECT_EQ(Etats(registre.Lit(QStringLiteral("35"))), (QStringList{"A'1/1:E", "B7/1:E"}));
 }
 
 // Batch numbers that differ only by a trailing blank, their case or an accent are different batches,

@@ -17,6 +17,7 @@
 #include "production/posting/tonnage_posting.h"
 #include "production/production_fixture.h"
 #include "production/retrieval/retrieval.h"
+#include "production/returns_tab/returns_run.h"
 
 using namespace production;
 using platform::Reponse;
@@ -41,11 +42,12 @@ protected:
     static Resultat_envoi Recupere() {
         return Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}), {});
     }
-    // The batches the own database holds between their posting and their flag.
+    // The batches noted between their posting and their flag (those posted and flagged, noted for
+    // good, left out).
     static QStringList Notes() {
         return testsupport::Lignes(foundation::base_usines,
-                                   QStringLiteral("SELECT SITE, LOT, MELANGE, ETAT FROM LOT_EN_INTEGRATION ORDER BY "
-                                                  "LOT, MELANGE"));
+                                   QStringLiteral("SELECT SITE, LOT, MELANGE, ETAT FROM LOT_EN_INTEGRATION WHERE ETAT "
+                                                  "<> 'F' ORDER BY LOT, MELANGE"));
     }
     static QStringList Genres(const std::vector<Ligne_erreur>& lignes) {
         QStringList g;
@@ -428,36 +430,93 @@ TEST_F(Integration, UnLotIntegreMaisNonMarqueNEstQueMarqueEnsuite) {
     EXPECT_EQ(Tonnages().size(), 3);
 }
 
-// The own database refusing to remove the record of a batch just flagged leaves it saying "posted":
-// the next retrieval finds the batch flagged and forgets it, so that the batch, un-flagged later to
-// be posted again, is posted and not only flagged.
-TEST_F(Integration, LaNoteDUnLotMarqueEstOublieeALaRecuperationSuivante) {
+// The own database refusing to note a batch just flagged leaves it saying "posted", awaiting its
+// flag: set waiting again before the next retrieval, the batch is only flagged (its tonnage is in);
+// found flagged by the next retrieval, it is noted flagged then.
+TEST_F(Integration, LaNoteDUnLotMarqueEstRepriseALaRecuperationSuivante) {
     Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
     Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
     Ouvre("ALPHA");
     foundation::base_usines->Execute(
-        QStringLiteral("CREATE TRIGGER REFUS_OUBLI BEFORE DELETE ON LOT_EN_INTEGRATION BEGIN SELECT "
-                       "RAISE(ABORT, 'base verrouillée'); END"));
+        QStringLiteral("CREATE TRIGGER REFUS_NOTE BEFORE UPDATE OF ETAT ON LOT_EN_INTEGRATION WHEN NEW.ETAT = 'F' "
+                       "BEGIN SELECT RAISE(ABORT, 'base verrouillée'); END"));
     Resultat_envoi r = Recupere();
     EXPECT_EQ(r.integrees, 2);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1"}));
     EXPECT_EQ(Notes(), (QStringList{"35|L1|1|I", "35|L2|1|I"}));
 
-    // L2 un-flagged before any retrieval runs: still noted, only flagged (its tonnage is in).
-    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_OUBLI"));
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_NOTE"));
     Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT = 'L2'"));
     r = Recupere();
     EXPECT_EQ(r.integrees, 0);
+    EXPECT_TRUE(r.erreurs.empty());
     EXPECT_EQ(Tonnages().size(), 2);
-    EXPECT_TRUE(Notes().isEmpty());
-
-    // L1 un-flagged after it: posted again.
-    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT = 'L1'"));
-    r = Recupere();
-    EXPECT_EQ(r.integrees, 1);
-    EXPECT_EQ(Tonnages().size(), 3);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L2|1"}));
     EXPECT_TRUE(Notes().isEmpty());
+    EXPECT_EQ(testsupport::Lignes(foundation::base_usines,
+                                  QStringLiteral("SELECT LOT, ETAT FROM LOT_EN_INTEGRATION ORDER BY LOT")),
+              (QStringList{"L1|F", "L2|F"}));
+}
+
+// A batch posted and flagged that the factory's side sets waiting again (a correction there, a
+// backup of its base restored) is never posted a second time by itself, by hand or automatically:
+// it waits in the error lines for the user, who says whether it is the same batch (only flagged)
+// or another production (posted). (Un-flagged by the program itself, "Corrections QIR", it is posted
+// again: see the maintenance tab's tests.)
+TEST_F(Integration, UnLotQueLUsineRemetEnAttenteAttendLUtilisateur) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 6000);
+    Ouvre("ALPHA");
+    EXPECT_EQ(Recupere().integrees, 1);
+    const auto remet_en_attente = [&] {
+        Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0"));
+    };
+    remet_en_attente();
+    for (int fois = 0; fois < 2; ++fois) {
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
+        if (fois == 0)
+            ASSERT_EQ(Lance_recuperation(Periode_automatique(QDate(2026, 12, 14)), {}, etat),
+                      Issue_recuperation::Terminee);
+        else
+            ASSERT_EQ(Recuperation_automatique(Periode_automatique(QDate(2026, 12, 14)), {}, etat),
+                      Issue_recuperation::Terminee);
+        Messages::Reponses_en_attente().clear();
+        ASSERT_EQ(etat.erreurs.size(), 1u);
+        EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Douteuse);
+        EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
+        EXPECT_EQ(etat.messages.value(0),
+                  QStringLiteral("Le lot L1 (mélange 1) a déjà été intégré le 14/12/2026 pour 6 tonnes et la base "
+                                 "usine le présente de nouveau : il attend votre décision (même lot, ou autre "
+                                 "fabrication ?), cochez-le puis validez les lignes cochées."));
+        EXPECT_EQ(Tonnages().size(), 1);
+        EXPECT_EQ(Drapeaux(), QStringList{"L1|0"});
+    }
+    // The same batch: only flagged.
+    std::vector<Ligne_erreur> erreurs = Recupere().erreurs;
+    Coche_toutes(erreurs, true);
+    QStringList messages;
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_TRUE(erreurs.empty());
+    EXPECT_EQ(Tonnages().size(), 1);
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
+    EXPECT_EQ(Recupere().integrees, 0);
+
+    // Set waiting again: another production this time, posted.
+    remet_en_attente();
+    erreurs = Recupere().erreurs;
+    Coche_toutes(erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Ok});
+    EXPECT_EQ(Valide_lignes_cochees(erreurs, erreurs, messages, {}), Issue_reprise::Faite);
+    EXPECT_EQ(Messages::Textes().value(0),
+              QStringLiteral("Le lot L1 (mélange 1) a déjà été intégré et marqué, puis la base usine l'a présenté de "
+                             "nouveau : même lot, ou autre fabrication ?\n\nOui : c'est le même, il est seulement "
+                             "marqué intégré.\nNon : c'est une autre fabrication, il est intégré de nouveau.\n"
+                             "Annuler : le lot reste dans la liste des erreurs."));
+    EXPECT_EQ(Tonnages().size(), 2);
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
 }
 
 // A run cut short between noting a batch as being posted and knowing whether the formulation system
@@ -745,8 +804,10 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
     int code = 10;
     for (const char* genre : {"QIR", "ZOV", "MOVANE"}) {
         SCOPED_TRACE(genre);
+        // New batches under the same numbers: the memory of those posted before goes with them.
         Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
         Base_production()->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LOT_EN_INTEGRATION"));
         for (const QString& lot : lots)
             Lot(lot, 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
         Usine_production(int16_t(++code), QString::fromLatin1(genre), QStringLiteral("35"),
@@ -768,6 +829,7 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.colonne);
         Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LOT_EN_INTEGRATION"));
         auto p = Base_mariadb();
         p->Execute(QStringLiteral("DELETE FROM EXPORT_FABRICATION"));
         p->Execute(QStringLiteral("ALTER TABLE EXPORT_FABRICATION MODIFY EFAB_NLOT ") + QString::fromLatin1(c.colonne));
@@ -782,15 +844,19 @@ TEST_F(Integration, UnNumeroDeLotEstMarqueTelQuIlEstStocke) {
 
 // A production base that refuses the claim of one batch, and one whose flag changes no row: a
 // trigger of the factory's system that drops it (Oracle kind), or the batch's claim undone by another
-// hand before the flag (MariaDB, which counts the rows matched: a flag written as the row holds it
-// is a flag set). The first is held back, not posted; the second is posted, and since its flag
-// changed no row it is not taken as flagged: it stays noted as posted, the user is told, and the
-// next retrieval only flags it.
+// hand (MariaDB, which counts the rows matched: a claim written as the row holds it is a claim
+// taken). The first is held back, not posted. On the Oracle kind the second is posted, and since its
+// flag changed no row it is not taken as flagged: it stays noted as posted, the user is told, and the
+// next retrieval only flags it. On MariaDB its claim is found gone before the commit: it is not
+// posted, said so, and posted by the next retrieval that keeps its claim.
 TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
     const struct {
         bool mysql;
         QStringList pieges, retraits;
         const char* l2;  // L2's flag once its flag failed
+        int integrees;   // by the first run
+        QStringList notes;
+        const char* message;  // of L2
     } cas[] = {
         {false,
          {"CREATE TRIGGER REFUS_RESERVE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L1' "
@@ -798,17 +864,25 @@ TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
           "CREATE TRIGGER DRAPEAU_IGNORE BEFORE UPDATE OF EFAB_FLG ON EXPORT_FABRICATION WHEN OLD.EFAB_NLOT = 'L2' "
           "AND NEW.EFAB_FLG = 1 BEGIN SELECT RAISE(IGNORE); END"},
          {"DROP TRIGGER REFUS_RESERVE", "DROP TRIGGER DRAPEAU_IGNORE"},
-         "L2|2"},
+         "L2|2",
+         2,
+         {"35|L2|1|I"},
+         "Le lot L2 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"},
         {true,
          {"CREATE TRIGGER PIEGES BEFORE UPDATE ON EXPORT_FABRICATION FOR EACH ROW BEGIN "
           "IF OLD.EFAB_NLOT = 'L1' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ressource occupée'; END IF; "
           "IF OLD.EFAB_NLOT = 'L2' AND NEW.EFAB_FLG = 2 THEN SET NEW.EFAB_FLG = 0; END IF; END"},
          {"DROP TRIGGER PIEGES"},
-         "L2|0"},
+         "L2|0",
+         1,
+         {},
+         "Le lot L2 (mélange 1) n'était plus réservé à cette récupération au moment d'être intégré (repris par un "
+         "autre poste, ou remis en attente dans la base usine) : il n'est pas intégré ici."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.mysql ? "MariaDB" : "QIR");
         Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LOT_EN_INTEGRATION"));
         if (c.mysql) {
             Prepare_base_mariadb();
             Usine_production(2, "MYSQL", "35", Regle_mariadb);
@@ -823,26 +897,25 @@ TEST_F(Integration, UnDrapeauRefuseOuSansEffetNEstPasUnSucces) {
         };
 
         Resultat_envoi r = Recupere();
-        EXPECT_EQ(r.integrees, 2);
-        EXPECT_EQ(Tonnages().size(), 2);
+        EXPECT_EQ(r.integrees, c.integrees);
+        EXPECT_EQ(Tonnages().size(), c.integrees);
         EXPECT_EQ(drapeaux(), (QStringList{"L1|0", QString::fromLatin1(c.l2), "L3|1"}));
-        EXPECT_EQ(Notes(), QStringList{"35|L2|1|I"});
+        EXPECT_EQ(Notes(), c.notes);
         EXPECT_EQ(Genres(r.erreurs), QStringList{"6:L1"});
         ASSERT_EQ(r.messages.size(), 3);
         EXPECT_EQ(r.messages[0], QStringLiteral("Maj impossible : 5678 - 2 (1 T fabriquée le 12/12/2026)"));
         EXPECT_TRUE(r.messages[1].contains(QStringLiteral("ressource occupée"))) << r.messages[1].toStdString();
-        EXPECT_EQ(r.messages[2],
-                  QStringLiteral("Le lot L2 (mélange 1) est intégré mais n'a pu être marqué dans la base usine !"));
+        EXPECT_EQ(r.messages[2], QString::fromUtf8(c.message));
 
         // Still so: nothing posted again.
         r = Recupere();
         EXPECT_EQ(r.integrees, 0);
-        EXPECT_EQ(Tonnages().size(), 2);
+        EXPECT_EQ(Tonnages().size(), c.integrees);
 
-        // The base takes them: L1 posted, L2 only flagged.
+        // The base takes them: L1 posted, L2 posted or only flagged.
         for (const QString& retrait : c.retraits) p->Execute(retrait);
         r = Recupere();
-        EXPECT_EQ(r.integrees, 1);
+        EXPECT_EQ(r.integrees, 3 - c.integrees);
         EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
         EXPECT_EQ(Tonnages().size(), 3);
         EXPECT_EQ(drapeaux(), (QStringList{"L1|1", "L2|1", "L3|1"}));
