@@ -162,6 +162,48 @@ TEST_P(Deux_postes, UneRecuperationEnCoursEstLaisseeParLAutre) {
     EXPECT_EQ(Tonnages_comptes(), QStringList{"120|120"});
 }
 
+// A run slow to post the batches it claimed, taken for one that stopped by the other machine's user,
+// who says their tonnages are not in the formulation system and validates them: the other machine
+// takes the claims over and posts them; the slow run, finding its claims gone when it is about to
+// commit, takes its tonnages back. Each batch is posted once.
+TEST_P(Deux_postes, UneReservationRepriseNeDoubleJamaisUnLotEnCoursDIntegration) {
+    Lots(5);
+    Ouvre("ALPHA");
+    Autre_poste autre;
+    Resultat_envoi la_bas;
+    bool faite = false;
+    const Suivi lent{[&](const QString&) {
+                         if (faite || !Lots_reserves()) return;
+                         faite = true;
+                         autre.Fait([&] {
+                             la_bas = Envoi_tonnages_ORBEN(Lit(), {});
+                             Coche_toutes(la_bas.erreurs, true);
+                             QStringList messages;
+                             Messages::Repondre({Reponse::Non, Reponse::Ok});
+                             EXPECT_EQ(Valide_lignes_cochees(la_bas.erreurs, la_bas.erreurs, messages, {}),
+                                       Issue_reprise::Faite);
+                         });
+                     },
+                     {}};
+    const Resultat_envoi ici = Envoi_tonnages_ORBEN(Lit(), lent);
+    ASSERT_TRUE(faite);
+    EXPECT_TRUE(la_bas.erreurs.empty());
+    EXPECT_EQ(ici.integrees, 0);
+    EXPECT_TRUE(ici.erreurs.empty());
+    ASSERT_EQ(ici.messages.size(), 5);
+    EXPECT_EQ(ici.messages[0],
+              QStringLiteral("Le lot L001 (mélange 1) n'était plus réservé à cette récupération au moment d'être "
+                             "intégré (repris par un autre poste, ou remis en attente dans la base usine) : il n'est "
+                             "pas intégré ici."));
+    EXPECT_EQ(Tonnages_comptes(), QStringList{"5|5"});
+    EXPECT_EQ(Drapeaux_comptes(), QStringList{"1|5"});
+    // Nothing left noted as being posted here: the next retrieval has nothing to post nor to hold.
+    const Resultat_envoi ensuite = Envoi_tonnages_ORBEN(Lit(), {});
+    EXPECT_EQ(ensuite.integrees, 0);
+    EXPECT_TRUE(ensuite.erreurs.empty());
+    EXPECT_EQ(Tonnages_comptes(), QStringList{"5|5"});
+}
+
 // Two users validate the same error lines, the second after the first: the batch is posted once.
 TEST_P(Deux_postes, DeuxPostesValidentLesMemesLignes) {
     Lots(2);
