@@ -292,7 +292,8 @@ TEST(DemonstrationProduction, BrestMontreLesLignesQuIlRetient) {
     ASSERT_EQ(retenues.size(), 1u) << vus.join('\n').toStdString();
     EXPECT_EQ(retenues[0].genre, Genre_erreur::Quantite_negative);
     EXPECT_EQ(retenues[0].tonnes, QStringLiteral("-0.85"));
-    EXPECT_TRUE(vus.contains(production::Message_lignes_retenues(1))) << vus.join('\n').toStdString();
+    // The run's one box says where the line waits.
+    EXPECT_TRUE(vus.value(0).endsWith(production::Message_lignes_retenues(1))) << vus.join('\n').toStdString();
     EXPECT_EQ(apres_validation.last(), QStringLiteral("Données mise à jour !"));
     const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
     EXPECT_EQ(testsupport::Lignes(zov, QStringLiteral("SELECT count(*) FROM EXPORT_FABRICATION WHERE EFAB_FLG <> 1")),

@@ -58,6 +58,8 @@ std::deque<platform::Reponse>& Messages::Reponses_en_attente() { return reponses
 
 platform::Reponse Reponse_scriptee(const platform::Message& m) {
     affiches.push_back(m);
+    // A box that does not wait takes no answer.
+    if (!m.attend) return platform::Reponse::Ok;
     if (reponses.empty()) {
         ADD_FAILURE() << "Boîte de message inattendue : \"" << m.texte.toStdString() << "\"";
         return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;

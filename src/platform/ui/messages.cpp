@@ -23,6 +23,7 @@ Gestionnaire_saisies& gestionnaire_saisies() {
 }
 bool silencieux = false;
 const Reinitialisation reinitialisation([] { silencieux = false; });
+Recueil_messages* recueil_actif = nullptr;
 
 // A box is as wide as its text, which leaves a short message ("Transfert terminé !") too narrow
 // for its title bar: the title, the window manager's buttons and some air set a least width.
@@ -108,8 +109,21 @@ QWidget* Parent_des_messages() {
     return parent;
 }
 
+Recueil_messages::Recueil_messages() : precedent(recueil_actif) { recueil_actif = this; }
+Recueil_messages::~Recueil_messages() { recueil_actif = precedent; }
+
 Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString& titre) {
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
+    if (recueil_actif) {
+        recueil_actif->recus.push_back(m);
+        switch (boutons) {
+            case Boutons::Ok: return Reponse::Ok;
+            case Boutons::OuiNon: return Reponse::Non;
+            case Boutons::OkAnnuler:
+            case Boutons::OuiNonAnnuler: break;
+        }
+        return Reponse::Annuler;
+    }
     const Fleche fleche;
     if (gestionnaire()) return gestionnaire()(m);
     return Boite_reelle(m);
@@ -119,6 +133,31 @@ Reponse MsgBox_silencieux(const QString& texte, Boutons boutons, Icone icone, co
                           Reponse reponse_silencieuse) {
     if (silencieux) return reponse_silencieuse;
     return MsgBox(texte, boutons, icone, titre);
+}
+
+void Affiche_message(const QString& texte, const QString& nom, Icone icone, const QString& titre) {
+    const Message m{texte, Boutons::Ok, icone, titre.isEmpty() ? titre_par_defaut : titre, false};
+    if (gestionnaire()) {
+        gestionnaire()(m);
+        return;
+    }
+    QWidget* parent = Parent_des_messages();
+    if (parent)
+        if (auto* avant = parent->findChild<QMessageBox*>(nom, Qt::FindDirectChildrenOnly)) avant->close();
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(nom);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(m.titre);
+    box->setText(m.texte);
+    box->setIcon(icone == Icone::Exclamation ? QMessageBox::Warning
+                 : icone == Icone::Critique  ? QMessageBox::Critical
+                 : icone == Icone::Question  ? QMessageBox::Question
+                 : icone == Icone::Aucune    ? QMessageBox::NoIcon
+                                             : QMessageBox::Information);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    Fixe_largeur_minimale(*box, m.titre);
+    box->show();
 }
 
 void Fixe_messages_silencieux(bool s) { silencieux = s; }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +22,7 @@ struct Message {
     Boutons boutons = Boutons::Ok;
     Icone icone = Icone::Aucune;
     QString titre;
+    bool attend = true;  // False: a box that does not wait for its answer (Affiche_message)
 };
 
 // Shows a box and waits for the answer.
@@ -45,6 +47,32 @@ bool Messages_silencieux();
 // An empty function puts the real boxes back.
 using Gestionnaire_messages = std::function<Reponse(const Message&)>;
 void Fixe_gestionnaire_messages(Gestionnaire_messages gestionnaire);
+
+// The boxes of a run that must wait for nobody (the automatic retrieval, which a box left open over
+// a weekend would hold back day after day): while one of these lives, no box is shown; each is kept,
+// and answered at once, a plain box Ok, a question with its cautious answer (Non, or Annuler: nothing
+// is done that the user did not ask for). The run then tells the user, in one box that does not
+// wait, what it would have shown.
+class Recueil_messages {
+public:
+    Recueil_messages();
+    ~Recueil_messages();
+    const std::vector<Message>& Messages() const { return recus; }
+
+    Recueil_messages(const Recueil_messages&) = delete;
+    Recueil_messages& operator=(const Recueil_messages&) = delete;
+
+private:
+    friend Reponse MsgBox(const QString&, Boutons, Icone, const QString&);
+    std::vector<Message> recus;
+    Recueil_messages* precedent;
+};
+
+// A box that does not wait: shown over the window that raised it and left open while the program
+// goes on; shown again under the same `nom`, it takes the place of the one before. The handler of
+// Fixe_gestionnaire_messages gets it like any other (its answer is not looked at).
+void Affiche_message(const QString& texte, const QString& nom, Icone icone = Icone::Information,
+                     const QString& titre = QString());
 
 // An input box: a prompt, a caption (the program's when empty) and a default answer. It gives the
 // text typed, or std::nullopt when the user cancels.

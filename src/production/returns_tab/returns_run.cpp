@@ -176,8 +176,11 @@ QDateTime Date_recuperation_enregistree() {
 
 Periode_recuperation Periode_automatique(const QDate& aujourdhui) { return {aujourdhui.addDays(-35), aujourdhui}; }
 
-Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
-                                            Etat_retours& etat) {
+namespace {
+
+// The automatic run itself, its boxes gathered by its caller.
+Issue_recuperation Recuperation_automatique_recueillie(const Periode_recuperation& periode, const Suivi& suivi,
+                                                       Etat_retours& etat) {
     const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
@@ -204,6 +207,30 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
         etat.controle = etat.erreurs;
     }
     return issue;
+}
+
+}  // namespace
+
+Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
+                                            Etat_retours& etat) {
+    platform::Recueil_messages recueil;
+    const Issue_recuperation issue = Recuperation_automatique_recueillie(periode, suivi, etat);
+    for (const platform::Message& m : recueil.Messages()) etat.dits << m.texte;
+    return issue;
+}
+
+QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, const Etat_retours& etat,
+                          bool& a_signaler) {
+    static const QStringList ordinaires{QStringLiteral("Récupération terminée !"),
+                                        QStringLiteral("Rien à récupérer ce jour !"),
+                                        QStringLiteral("Données mise à jour !")};
+    QStringList dits = avant + etat.dits;
+    a_signaler = !etat.erreurs.empty() || !etat.messages.isEmpty() ||
+                 std::any_of(dits.begin(), dits.end(), [](const QString& d) { return !ordinaires.contains(d); });
+    if (!etat.erreurs.empty()) dits << Message_lignes_retenues(etat.erreurs.size());
+    return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
+           QStringLiteral(" à ") + quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n") +
+           dits.join(QLatin1Char('\n'));
 }
 
 bool Corrections_en_attente(const Etat_retours& etat) {

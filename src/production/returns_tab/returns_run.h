@@ -20,6 +20,7 @@ struct Etat_retours {
     std::vector<Ligne_erreur> erreurs;    // the error lines, as the error grid shows them
     std::vector<Ligne_erreur> controle;   // the error lines as the last retrieval or re-posting left them
     QStringList messages;                 // the problem list
+    QStringList dits;                     // what an automatic run would have shown in its boxes
 };
 
 enum class Issue_recuperation {
@@ -51,9 +52,17 @@ QDateTime Date_recuperation_enregistree();
 // The period it reads: the 35 days up to today, as the tab's period boxes show when a factory opens.
 Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 // One automatic run: the retrieval, then, when the first error line has a factory code, every
-// error line ticked and posted again. Its messages wait for the user as in a run by hand.
+// error line that needs no decision of the user ticked and posted again. It shows no box and waits
+// for nobody (unattended, a box would hold the runs of the days after): what it would have shown is
+// kept in `etat.dits`, a question answered with its cautious answer.
 Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
                                             Etat_retours& etat);
+
+// What the user of a factory retrieved automatically is told of a run, in one text: when it ran, and
+// everything it would have shown; with, when lines wait for him, where they are (Message_lignes_
+// retenues). `a_signaler` is False on an ordinary day (lines posted, or nothing to retrieve, and
+// nothing held, nothing to tell): the text is then only shown where it does not interrupt.
+QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, const Etat_retours& etat, bool& a_signaler);
 
 // The error lines hold what the user did there and has not posted yet: a value typed or pasted, a
 // line ticked, a line he added and filled. A run clears the grid: the lines come back from the

@@ -557,12 +557,15 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
     en_cours = true;
     BUT_recup->setEnabled(false);
-    if (!Rend_avant_recuperation()) {
-        BUT_recup->setEnabled(true);
-        en_cours = false;
-        return;
-    }
+    // Nothing of the run waits for the user: its boxes are gathered, told at its end in one.
+    QStringList avant;
+    bool rendues = false;
     {
+        platform::Recueil_messages recueil;
+        rendues = Rend_avant_recuperation();
+        for (const platform::Message& m : recueil.Messages()) avant << m.texte;
+    }
+    if (rendues) {
         Saisie_suspendue garde(window());
         foundation::Sablier sablier;
         etat = {};
@@ -572,11 +575,19 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     }
     Affiche();
     // The run holds lines for the user (it posts none of them by itself): held again every day,
-    // they would never be posted if nobody saw them. The tab shows them; he is told where.
-    if (!etat.erreurs.empty()) {
-        Montre_onglet();
-        platform::MsgBox(Message_lignes_retenues(etat.erreurs.size()));
+    // they would never be posted if nobody saw them. The tab shows them; he is told where, on the
+    // window's first page and, on a day that is not ordinary, in a box that does not wait: the runs
+    // of the days after go on whether he has read it or not.
+    if (!etat.erreurs.empty()) Montre_onglet();
+    bool a_signaler = false;
+    const QString bilan = Bilan_automatique(platform::Maintenant(), avant, etat, a_signaler);
+    a_signaler = a_signaler || !rendues;
+    if (auto* zlb = window()->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto"))) {
+        zlb->setText(bilan);
+        zlb->setVisible(true);
     }
+    foundation::Ecrit_journal(bilan);
+    if (a_signaler) platform::Affiche_message(bilan, QStringLiteral("MSG_recup_auto"));
     BUT_recup->setEnabled(true);
     en_cours = false;
 }

@@ -182,7 +182,17 @@ QWidget* FRM_transfert::Confirmation(int i) {
 
 QWidget* FRM_transfert::Construit_origine_formules() {
     auto* page = new QWidget;
-    auto* h = new QHBoxLayout(page);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    // What the last automatic retrieval of the factory did, where the user works: its page writes it
+    // here (by this name), the retrieval itself waiting for nobody.
+    auto* recup_auto = Etiquette(QString(), QStringLiteral("ZLB_recup_auto"));
+    recup_auto->setWordWrap(true);
+    recup_auto->setStyleSheet(QStringLiteral("color: red"));
+    recup_auto->hide();
+    v->addWidget(recup_auto);
+    auto* h = new QHBoxLayout;
+    v->addLayout(h, 1);
     auto* gauche = new QVBoxLayout;
 
     auto* base = Cadre(QStringLiteral("FRA_origine"), QStringLiteral("Formules de la formulation"), 0);

@@ -123,12 +123,13 @@ TEST_F(Retours, UnLotNegatifEstRetenuSansEtreMarque) {
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|0", "L2|1"}));
 
-    // The automatic retrieval, which posts every line held back, leaves it unticked in the grid.
+    // The automatic retrieval, which posts every line held back, leaves it unticked in the grid; it
+    // shows no box, what it would have shown kept to be told at once.
     Etat_retours etat;
     Messages::Efface();
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     EXPECT_EQ(Recuperation_automatique(periode, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !"}));
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_EQ(etat.dits, (QStringList{Message_pdf(), "Récupération terminée !"}));
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|1"});
@@ -153,16 +154,11 @@ TEST_F(Retours, UnLotInterrompuAttendLUtilisateurMemeEnAutomatique) {
     Ouvre("ALPHA");
     foundation::base_usines->Execute(
         QStringLiteral("INSERT INTO LOT_EN_INTEGRATION (SITE,LOT,MELANGE,ETAT,GROUPE) VALUES ('35','L1',1,'E','a1')"));
-    // Whatever boxes the run shows, none says a line was posted again.
-    QStringList vus;
-    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        vus << m.texte;
-        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
-    });
+    // Whatever the run would have shown, nothing says a line was posted again.
     Etat_retours etat;
     EXPECT_EQ(Recuperation_automatique(periode, {}, etat), Issue_recuperation::Terminee);
-    EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !")));
-    EXPECT_EQ(vus.filter(QStringLiteral("Données mise à jour")), QStringList{});
+    EXPECT_TRUE(etat.dits.contains(QStringLiteral("Récupération terminée !")));
+    EXPECT_EQ(etat.dits.filter(QStringLiteral("Données mise à jour")), QStringList{});
     ASSERT_EQ(etat.erreurs.size(), 1u);
     EXPECT_EQ(etat.erreurs[0].lot, QStringLiteral("L1"));
     EXPECT_EQ(etat.erreurs[0].genre, Genre_erreur::Integration_interrompue);

@@ -332,7 +332,9 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRetientLesLignesReten
         platform::Fixe_horloge(QDateTime(jour, QTime(8, 0)));
         vus.clear();
         QMetaObject::invokeMethod(f.Tim_recup, "timeout");
-        EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !"))) << vus.join('|').toStdString();
+        // One box that does not wait says it all.
+        ASSERT_EQ(vus.size(), 1) << vus.join('|').toStdString();
+        EXPECT_TRUE(vus[0].contains(QStringLiteral("\nRécupération terminée !\n"))) << vus[0].toStdString();
         EXPECT_EQ(Tonnages(), posee) << jour.toString().toStdString();
         ASSERT_EQ(page->Etat().erreurs.size(), 1u) << jour.toString().toStdString();
         EXPECT_EQ(page->Etat().erreurs[0].tonnes, QStringLiteral("-4"));
@@ -403,7 +405,9 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueRetientLesLignesLimEtWup) {
             platform::Fixe_horloge(QDateTime(jour, QTime(8, 0)));
             vus.clear();
             QMetaObject::invokeMethod(f.Tim_recup, "timeout");
-            EXPECT_TRUE(vus.contains(QStringLiteral("Récupération terminée !"))) << vus.join('|').toStdString();
+            // One box that does not wait says it all.
+            ASSERT_EQ(vus.size(), 1) << vus.join('|').toStdString();
+            EXPECT_TRUE(vus[0].contains(QStringLiteral("\nRécupération terminée !\n"))) << vus[0].toStdString();
             EXPECT_EQ(Tonnages(), c.posees) << jour.toString().toStdString();
             QStringList retenues;
             for (const Ligne_erreur& e : page->Etat().erreurs) retenues << Cellules(e).mid(0, 7).join('|');
@@ -765,19 +769,33 @@ protected:
     }
     // One tick of the window's timer, as 65 seconds would bring it.
     void Tic() const { QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout"); }
+    // What the last run says on the window's first page.
+    QString Bilan() const {
+        auto* zlb = fenetre->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto"));
+        return zlb && !zlb->isHidden() ? zlb->text() : QString();
+    }
+    static QString Entete(const QDateTime& quand) {
+        return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
+               QStringLiteral(" à ") + quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n");
+    }
     std::unique_ptr<transfer::FRM_transfert> fenetre;
 };
 
 }  // namespace
 
 // Once a day after the last retrieval that found lines: every error line is then ticked and posted.
+// The run waits for nobody: what it would have shown is said at its end in one box that does not
+// wait, and on the window's first page; an ordinary day's run (lines posted, nothing held, nothing
+// to tell, or nothing to retrieve) only writes there.
 TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     ASSERT_TRUE(fenetre->Tim_recup->isActive());
     EXPECT_EQ(fenetre->Tim_recup->interval(), 65000);
     EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Tic();
-    EXPECT_EQ(Messages::Textes(), (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !"}));
+    const QString premier = Entete(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) + Message_pdf() +
+                            QStringLiteral("\nRécupération terminée !\nDonnées mise à jour !");
+    EXPECT_EQ(Messages::Textes(), QStringList{premier});
+    EXPECT_EQ(Bilan(), premier);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
     EXPECT_EQ(Tonnages().size(), 2);
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));
@@ -793,18 +811,19 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
     // After midnight, with the period of the new day; nothing new: tried again at every tick.
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(0, 1)));
     Lot(QStringLiteral("L4"), 1, QStringLiteral("2026-12-15 00:00:30"), QStringLiteral("1234"), 2, 1000);
-    Messages::Repondre(Reponse::Ok);
     Tic();
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_EQ(Bilan(), Entete(QDateTime(QDate(2026, 12, 15), QTime(0, 1))) + QStringLiteral("Récupération terminée !"));
     auto* page = fenetre->findChild<Onglet_retours_usine*>();
     EXPECT_EQ(page->TXT_du_au[0]->text(), QStringLiteral("10/11/2026"));
     EXPECT_EQ(page->TXT_du_au[1]->text(), QStringLiteral("15/12/2026"));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
     Messages::Efface();
-    Messages::Repondre({Reponse::Ok, Reponse::Ok});
     Tic();
     Tic();
-    EXPECT_EQ(Messages::Textes(), (QStringList{"Rien à récupérer ce jour !", "Rien à récupérer ce jour !"}));
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_EQ(Bilan(),
+              Entete(QDateTime(QDate(2026, 12, 16), QTime(9, 0))) + QStringLiteral("Rien à récupérer ce jour !"));
     EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 15));
 }
 
@@ -814,13 +833,14 @@ TEST_F(RecuperationAutomatique, UneFoisParJourPuisLesErreursSontValidees) {
 TEST_F(RecuperationAutomatique, LesLignesRetenuesPourLUtilisateurSontMontrees) {
     Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
     fenetre->SST_chemins->setCurrentIndex(0);
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Tic();
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{Message_pdf(), "Récupération terminée !", "Données mise à jour !",
-                           "1 ligne(s) retenue(s) par la récupération automatique attendent votre décision dans "
-                           "l'onglet \"Retours Usine\" : corrigez-les si besoin, cochez-les puis cliquez sur "
-                           "\"Valider les lignes cochées\"."}));
+    const QString bilan = Entete(QDateTime(QDate(2026, 12, 14), QTime(8, 0))) + Message_pdf() +
+                          QStringLiteral(
+                              "\nRécupération terminée !\nDonnées mise à jour !\n1 ligne(s) retenue(s) par la "
+                              "récupération automatique attendent votre décision dans l'onglet \"Retours Usine\" : "
+                              "corrigez-les si besoin, cochez-les puis cliquez sur \"Valider les lignes cochées\".");
+    EXPECT_EQ(Messages::Textes(), QStringList{bilan});
+    EXPECT_EQ(Bilan(), bilan);
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|0"}));
     EXPECT_TRUE(fenetre->SST_chemins->isTabVisible(7));
     EXPECT_EQ(fenetre->SST_chemins->currentIndex(), 0);  // the user is not taken away from his work
@@ -844,9 +864,9 @@ TEST_F(RecuperationAutomatique, LesLignesRetenuesPourLUtilisateurSontMontrees) {
     // The next day finds nothing new and posts nothing twice.
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
     Tic();
-    EXPECT_EQ(Messages::Textes(), QStringList{"Rien à récupérer ce jour !"});
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_TRUE(Bilan().endsWith(QStringLiteral("Rien à récupérer ce jour !")));
     EXPECT_EQ(Tonnages().size(), 3);
 }
 
@@ -857,7 +877,6 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
     foundation::mode_debogage = true;
     foundation::repertoire_journal = testsupport::Dossier_test();
     Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Tic();
     auto* page = fenetre->findChild<Onglet_retours_usine*>();
     fenetre->SST_chemins->setCurrentIndex(7);
@@ -906,9 +925,9 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
     EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
     EXPECT_EQ(Tonnages().filter(QStringLiteral("|-0.5")), QStringList{"1234|11|35|2026-12-13 00:00:00|-0.5"});
     Messages::Efface();
-    Messages::Repondre(Reponse::Ok);
     Tic();
-    EXPECT_EQ(Messages::Textes(), QStringList{"Récupération terminée !"});
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+    EXPECT_TRUE(Bilan().endsWith(QStringLiteral("Récupération terminée !")));
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
 }
 
@@ -922,10 +941,8 @@ TEST_F(RecuperationAutomatique, LaDateDeRecuperationEstCelleDeLaBase) {
     Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
     ASSERT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));  // Null reads as today
     Messages::Efface();
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok});
     Tic();
-    EXPECT_TRUE(Messages::Textes().contains(QStringLiteral("Récupération terminée !")))
-        << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(Bilan().contains(QStringLiteral("\nRécupération terminée !\n"))) << Bilan().toStdString();
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1"}));
 
     // The next day, another machine ran the day's retrieval first: this one leaves it.
@@ -939,22 +956,28 @@ TEST_F(RecuperationAutomatique, LaDateDeRecuperationEstCelleDeLaBase) {
     EXPECT_EQ(Drapeaux().value(2), QStringLiteral("L7|0"));
 }
 
-// A tick that comes while a run's message waits is not a second run; the timer stops when the
-// factory is closed, and a tick without a factory open stops it too.
+// A tick that comes while a run is under way (its progress lets the window system work) is not a
+// second run; the timer stops when the factory is closed, and a tick without a factory open stops it
+// too. The box a run leaves open does not keep the next days' runs from coming.
 TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
-    int tics_pendant_message = 0;
+    int tics_pendant_la_recuperation = 0;
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        if (m.texte == QStringLiteral("Récupération terminée !")) {
-            ++tics_pendant_message;
+        if (m.texte.contains(QStringLiteral("Récupération terminée !"))) {
+            ++tics_pendant_la_recuperation;
             Tic();
         }
         return testsupport::Reponse_scriptee(m);
     });
-    Messages::Repondre({Reponse::Ok, Reponse::Ok, Reponse::Ok, Reponse::Non});
     Tic();
-    EXPECT_EQ(tics_pendant_message, 1);
-    EXPECT_EQ(Messages::Textes().count(QStringLiteral("Récupération terminée !")), 1);
+    EXPECT_EQ(tics_pendant_la_recuperation, 1);
+    EXPECT_EQ(Messages::Textes().size(), 1);
     EXPECT_EQ(Tonnages().size(), 2);
+
+    // The box left open, the next day's run comes all the same.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Lot(QStringLiteral("L8"), 1, QStringLiteral("2026-12-15 06:00:00"), QStringLiteral("1234"), 2, 1000);
+    Tic();
+    EXPECT_EQ(Tonnages().size(), 3);
 
     Messages::Efface();
     Messages::Repondre(Reponse::Oui);
