@@ -264,6 +264,30 @@ void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees) {
     if (const auto texte = Lit_presse_papier()) Colle_texte(grille, *texte, colonnes_cachees);
 }
 
+QString Liste_abregee(const QStringList& elements, const QString& separateur) {
+    constexpr int montres = 12;
+    QString liste = elements.mid(0, montres).join(separateur);
+    if (elements.size() > montres)
+        liste += separateur + QStringLiteral("... et ") + QString::number(elements.size() - montres) +
+                 QStringLiteral(" autres");
+    return liste;
+}
+
+int Signale_valeurs_refusees(const Modele_grille& grille, const std::vector<Valeur_collee>& collees,
+                             const QString& remarque) {
+    QStringList refusees;
+    for (const Valeur_collee& v : collees)
+        if (v.refusee)
+            refusees << QStringLiteral("ligne ") + QString::number(v.ligne) + QStringLiteral(", ") +
+                            grille.Texte(0, v.colonne) + QStringLiteral(" : ") + v.texte.left(40);
+    if (refusees.isEmpty()) return 0;
+    platform::MsgBox(QStringLiteral("Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules "
+                                    "gardent leur valeur :\n") +
+                     Liste_abregee(refusees, QStringLiteral("\n")) +
+                     (remarque.isEmpty() ? QString() : QStringLiteral("\n") + remarque));
+    return int(refusees.size());
+}
+
 // --- Sizing and scrolling ------------------------------------------------------------------------
 
 void Ajuste_largeur_grille(Modele_grille& grille, int maximum) {

@@ -126,6 +126,13 @@ std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& tex
                                        const Regle_collage& regle = {});
 // The same with the clipboard's text, every value taken as it is.
 void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false);
+// The values a paste refused, told to the user: each by its row and its column's header ("ligne 3,
+// Qté : abc", the value cut at 40 characters), a dozen at most and how many more, then `remarque`
+// when there is one; nothing shown when none was refused. Gives how many were.
+int Signale_valeurs_refusees(const Modele_grille& grille, const std::vector<Valeur_collee>& collees,
+                             const QString& remarque = QString());
+// Elements joined by `separateur`, a dozen at most, then "... et N autres".
+QString Liste_abregee(const QStringList& elements, const QString& separateur);
 // The clipboard's text, for a window that pastes it by rules of its own; nothing when it holds no
 // text, or (told "Copie impossible depuis le presse papier !") cannot be read.
 std::optional<QString> Lit_presse_papier();
