@@ -41,9 +41,10 @@ public:
     void Coche(bool toutes);
     // A tick of Tim_recup: the automatic retrieval when one is due.
     void Tim_recup_Timer();
-    // The transfer window leaves the factory: a text factory's error lines, none of them posted, go
-    // back into its retrieval file and leave the grid, so that the next retrieval brings them back
-    // once. False when the leaving must stop (the user was told, or chose to stay).
+    // The transfer window leaves the factory: corrections typed, lines added or ticked here and not
+    // posted are asked about first (No stays, on this tab); then a text factory's error lines, none
+    // of them posted, go back into its retrieval file and leave the grid, so that the next retrieval
+    // brings them back once. False when the leaving must stop (the user was told, or chose to stay).
     Q_INVOKABLE bool Quitte_usine();
     // The transfer window opened a factory: the lines an automatic run of that factory left here for
     // the user show again, in their tab (the opening hides it for such a factory).
