@@ -83,7 +83,8 @@ FRM_legende_recup::FRM_legende_recup(QWidget* parent) : QDialog(parent) {
     }
     BUT_ok = foundation::Cree_bouton(this, QStringLiteral("BUT_ok"), QStringLiteral("&OK"));
     tout->addLayout(foundation::Rangee_boutons({BUT_ok}));
-    setMinimumWidth(560);
+    // As wide as its title; each wrapped text as high as it needs at that width.
+    tout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BUT_ok, &QPushButton::clicked, this, &QDialog::accept);
     foundation::Ajoute_titre_forme(this);
     foundation::Garde_centree(this);

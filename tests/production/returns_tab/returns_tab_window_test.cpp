@@ -772,6 +772,9 @@ TEST_F(GrilleErreurs, Legende) {
             if (!cadre) break;
             auto* pastille = legende->findChild<QWidget*>(QStringLiteral("PIC_couleur_%1").arg(i));
             vues << cadre->title() + " " + pastille->palette().color(QPalette::Window).name();
+            // Each text whole, however many lines it wraps to.
+            auto* texte = legende->findChild<QLabel*>(QStringLiteral("ZLB_erreur_%1").arg(i));
+            EXPECT_GE(texte->height(), texte->heightForWidth(texte->width())) << i;
         }
         legende->BUT_ok->click();
     });
