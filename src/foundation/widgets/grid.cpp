@@ -214,6 +214,15 @@ QStringList Lignes_collees(const QString& texte) {
     return lignes;
 }
 
+bool Collage_admis(const QString& texte, int maximum) {
+    const qsizetype n = Lignes_collees(texte).size();
+    if (n <= maximum) return true;
+    platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
+                     QStringLiteral(" lignes : un collage en prend ") + QString::number(maximum) +
+                     QStringLiteral(" au plus, rien n'est collé."));
+    return false;
+}
+
 std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees,
                                        const Regle_collage& regle) {
     const QStringList lignes = Lignes_collees(texte);

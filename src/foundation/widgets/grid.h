@@ -118,6 +118,9 @@ struct Valeur_collee {
 // The lines of a clipboard's text as a paste takes them: one per line break (a CR LF pair is one
 // break), a final break starting none.
 QStringList Lignes_collees(const QString& texte);
+// Whether a paste takes a text of that many lines: at most `maximum`, or the user is told that
+// nothing is pasted.
+bool Collage_admis(const QString& texte, int maximum);
 // Pastes tab- and line-separated text from the current cell: each value into the cell it covers,
 // and nothing else changes; rows are added (and numbered in column 0) as needed; a tab skips hidden
 // columns unless `colonnes_cachees`; a value past the last column is dropped. With a `regle`, each

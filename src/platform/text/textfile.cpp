@@ -365,6 +365,26 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
     return false;
 }
 
+// What a replacement writes over: the path, or the file a symbolic link standing there finally
+// names (the link staying a link), and what stands there now, if anything.
+struct Cible_remplacee {
+    QString chemin;
+    QByteArray nom;
+    bool existe = false;
+    struct stat etat {};
+};
+
+Cible_remplacee Cible_de(const QString& chemin) {
+    Cible_remplacee c{chemin, QFile::encodeName(chemin)};
+    c.existe = ::lstat(c.nom.constData(), &c.etat) == 0;
+    if (c.existe && S_ISLNK(c.etat.st_mode)) {
+        c.chemin = Chemin_final(chemin);
+        c.nom = QFile::encodeName(c.chemin);
+        c.existe = ::stat(c.nom.constData(), &c.etat) == 0;
+    }
+    return c;
+}
+
 }  // namespace
 
 QString Erreur_ecriture() { return erreur_ecriture; }
@@ -402,15 +422,11 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     // One look at the path says what stands there (a send of one file per formula replaces
     // hundreds): a symbolic link is followed to the file it finally names, which is replaced (the
     // link staying a link).
-    QString final = chemin;
-    QByteArray cible = QFile::encodeName(chemin);
-    struct stat avant {};
-    bool existe = ::lstat(cible.constData(), &avant) == 0;
-    if (existe && S_ISLNK(avant.st_mode)) {
-        final = Chemin_final(chemin);
-        cible = QFile::encodeName(final);
-        existe = ::stat(cible.constData(), &avant) == 0;
-    }
+    const Cible_remplacee c = Cible_de(chemin);
+    const QString& final = c.chemin;
+    const QByteArray& cible = c.nom;
+    const bool existe = c.existe;
+    const struct stat& avant = c.etat;
     if (existe && S_ISDIR(avant.st_mode)) return Echec(Raison_systeme(EISDIR));
     if (existe && Mode_protege(avant.st_mode)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // As any program writing through the system: a file this user may not write is refused.
@@ -477,15 +493,11 @@ void Fixe_ecriture_pendant_remplacement(std::function<void(const QString&)> ecri
 Remplacement_garde Remplace_fichier_si_inchange(const QString& chemin, const std::optional<QByteArray>& attendu,
                                                 const std::optional<QByteArray>& contenu) {
     erreur_ecriture.clear();
-    QString final = chemin;
-    QByteArray cible = QFile::encodeName(chemin);
-    struct stat avant {};
-    bool existe = ::lstat(cible.constData(), &avant) == 0;
-    if (existe && S_ISLNK(avant.st_mode)) {
-        final = Chemin_final(chemin);
-        cible = QFile::encodeName(final);
-        existe = ::stat(cible.constData(), &avant) == 0;
-    }
+    const Cible_remplacee c = Cible_de(chemin);
+    const QString& final = c.chemin;
+    const QByteArray& cible = c.nom;
+    const bool existe = c.existe;
+    const struct stat& avant = c.etat;
     // A file there when none was read, or none where one was: not the file the program knows.
     if (existe != attendu.has_value()) return Remplacement_garde::Change;
     if (!existe) {

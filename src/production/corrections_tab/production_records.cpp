@@ -558,12 +558,7 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
 std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const QDate& aujourdhui) {
     // From a column hidden, nothing: the values would land where the user does not see them.
     if (g.Largeur_colonne(g.Colonne()) == 0) return {};
-    if (const qsizetype n = foundation::Lignes_collees(texte).size(); n > lignes_collees_max) {
-        platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
-                         QStringLiteral(" lignes : un collage en prend ") + QString::number(lignes_collees_max) +
-                         QStringLiteral(" au plus, rien n'est collé."));
-        return {};
-    }
+    if (!foundation::Collage_admis(texte, lignes_collees_max)) return {};
     // What each cell held before the paste, for the rules that compare with it.
     std::map<std::pair<int, int>, QString> anciennes;
     const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {

@@ -179,12 +179,7 @@ void Supprime_ligne_fichier(Modele_grille& g) {
 std::vector<int> Colle_fichier(Modele_grille& g, const QString& texte, bool code_usine, const QDate& aujourdhui) {
     // From a column hidden, nothing: the values would land where the user does not see them.
     if (g.Largeur_colonne(g.Colonne()) == 0) return {};
-    if (const qsizetype n = foundation::Lignes_collees(texte).size(); n > lignes_collees_max) {
-        platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
-                         QStringLiteral(" lignes : un collage en prend ") + QString::number(lignes_collees_max) +
-                         QStringLiteral(" au plus, rien n'est collé."));
-        return {};
-    }
+    if (!foundation::Collage_admis(texte, lignes_collees_max)) return {};
     const auto entier = [](const QString& t, int chiffres) -> std::optional<QString> {
         if (t.isEmpty() || t.size() > chiffres) return std::nullopt;
         for (const QChar c : t)
