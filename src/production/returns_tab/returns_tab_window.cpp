@@ -233,34 +233,37 @@ void Onglet_retours_usine::showEvent(QShowEvent* e) {
 
 bool Onglet_retours_usine::Quitte_usine() {
     if (en_cours) return false;
-    // What the user typed, added or ticked here and has not posted lives only in this grid.
-    const int perdues = usine_etat == factories::CODE_USINE
-                            ? Corrections_perdues(etat.erreurs, etat.controle, !Format_fichiers_usine().isEmpty())
-                            : 0;
-    if (perdues > 0) {
-        if (platform::MsgBox(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\" (") +
-                                 QString::number(perdues) +
-                                 (perdues == 1 ? QStringLiteral(" ligne corrigée, ajoutée ou cochée")
-                                               : QStringLiteral(" lignes corrigées, ajoutées ou cochées")) +
-                                 QStringLiteral(") n'ont pas été validées : elles seront perdues si vous quittez "
-                                                "cette usine.\n\nVoulez-vous quitter quand même ?"),
-                             platform::Boutons::OuiNon, platform::Icone::Exclamation) != platform::Reponse::Oui) {
-            // The user stays to post them: they are in front of him.
-            Montre_onglet();
-            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-                if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
-                    onglets->setCurrentWidget(this);
-                    break;
-                }
-            return false;
-        }
-    }
+    if (!Accepte_perte_corrections(QStringLiteral("si vous quittez cette usine.\n\nVoulez-vous quitter quand même ?")))
+        return false;
     if (usine_etat != factories::CODE_USINE || Format_fichiers_usine().isEmpty()) return true;
     if (!Rend_lignes_a_l_usine(etat.erreurs)) return false;
     // In the file now: kept here too, they would go back a second time at the next leaving.
     etat = {};
     Affiche();
     return true;
+}
+
+bool Onglet_retours_usine::Accepte_perte_corrections(const QString& suite) {
+    // What the user typed, added or ticked here and has not posted lives only in this grid.
+    const int perdues = usine_etat == factories::CODE_USINE
+                            ? Corrections_perdues(etat.erreurs, etat.controle, !Format_fichiers_usine().isEmpty())
+                            : 0;
+    if (perdues == 0) return true;
+    if (platform::MsgBox(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\" (") +
+                             QString::number(perdues) +
+                             (perdues == 1 ? QStringLiteral(" ligne corrigée, ajoutée ou cochée")
+                                           : QStringLiteral(" lignes corrigées, ajoutées ou cochées")) +
+                             QStringLiteral(") n'ont pas été validées : elles seront perdues ") + suite,
+                         platform::Boutons::OuiNon, platform::Icone::Exclamation) == platform::Reponse::Oui)
+        return true;
+    // The user stays to post them: they are in front of him.
+    Montre_onglet();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
+            onglets->setCurrentWidget(this);
+            break;
+        }
+    return false;
 }
 
 bool Onglet_retours_usine::Rend_avant_recuperation() {
@@ -524,6 +527,10 @@ void Onglet_retours_usine::Recupere() {
     if (en_cours) return;
     const auto periode = Verifie_periode(TXT_du_au[0]->text(), TXT_du_au[1]->text());
     if (!periode) return;
+    // The run clears the grid: the lines come back from the factory, the user's corrections do not.
+    if (!Accepte_perte_corrections(
+            QStringLiteral("si vous relancez la récupération.\n\nVoulez-vous la relancer quand même ?")))
+        return;
     en_cours = true;
     BUT_recup->setEnabled(false);
     if (!Rend_avant_recuperation()) {

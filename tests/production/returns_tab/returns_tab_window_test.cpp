@@ -722,10 +722,10 @@ TEST_F(GrilleErreurs, LaListeDesProblemesSuitLesLignesValidees) {
     EXPECT_EQ(Tonnages().size(), 2);
 }
 
-// Leaving the factory while a correction typed, a line added or a tick waits to be posted asks
-// first: No stays on the tab with the corrections as they were; a grid the user did not touch
-// asks the usual question only.
-TEST_F(GrilleErreurs, QuitterLUsineDemandeAvantDePerdreLesCorrections) {
+// Leaving the factory, or running the retrieval again, while a correction typed, a line added or a
+// tick waits to be posted asks first: No stays on the tab with the corrections as they were; a grid
+// the user did not touch asks the usual question only.
+TEST_F(GrilleErreurs, QuitterOuRecupererDemandeAvantDePerdreLesCorrections) {
     foundation::Grille& g = Grille();
     const QString sortir = QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?");
     const QString question = QStringLiteral(
@@ -739,6 +739,15 @@ TEST_F(GrilleErreurs, QuitterLUsineDemandeAvantDePerdreLesCorrections) {
     Va(2, 2);
     QTest::keyClicks(&g, QStringLiteral("2"));
     Va(2, 1);
+    // A retrieval run again would clear them too: asked the same way.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Non);
+    page->BUT_recup->click();
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Des corrections faites dans l'onglet \"Retours Usine\" (1 ligne corrigée, ajoutée ou "
+                          "cochée) n'ont pas été validées : elles seront perdues si vous relancez la "
+                          "récupération.\n\nVoulez-vous la relancer quand même ?"});
+    EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("2"));
     fenetre->SST_chemins->setCurrentIndex(0);
     Messages::Efface();
     Messages::Repondre({Reponse::Oui, Reponse::Non});
