@@ -183,7 +183,7 @@ std::vector<int> Colle_fichier(Modele_grille& g, const QString& texte, bool code
     const auto entier = [](const QString& t, int chiffres) -> std::optional<QString> {
         if (t.isEmpty() || t.size() > chiffres) return std::nullopt;
         for (const QChar c : t)
-            if (!c.isDigit()) return std::nullopt;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
         return Nombre_fichier(t);
     };
     const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {
