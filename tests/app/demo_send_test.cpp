@@ -29,6 +29,7 @@
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/opening/factory_opening.h"
 
@@ -279,23 +280,34 @@ void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const std::function<
 }  // namespace
 
 // The same send with the factory's FTP server down: the management file still leaves by e-mail,
-// the factory file waits for the next send, the user is told, and neither version goes into
-// production, since the factory did not get them.
+// the factory file waits for the next send, and neither version goes into production, since the
+// factory did not get them. The user clicks through one box that says it all: what failed, where
+// the file waits, that it leaves with the next send, and the formulas the factory did not get.
 TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
-    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) { Ftp_injoignable(smtp); });
+    QString adresse, attente;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
+        Ftp_injoignable(smtp);
+        adresse = factories::usine.FTP_FICHIER_FORM_DEST_USINE;
+        attente = transfer::Dossier_attente_ftp(adresse);
+    });
     ASSERT_EQ(e.numeros.size(), 2);
-    ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
     EXPECT_EQ(e.messages[0], question);
-    EXPECT_EQ(e.messages[1],
-              QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !"));
-    // The end message names each formula the factory did not get.
-    EXPECT_TRUE(e.messages[2].startsWith(
-        QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.\n\nEn usine :\n")))
-        << e.messages[2].toStdString();
+    EXPECT_TRUE(e.messages[1].startsWith(
+        QStringLiteral(
+            "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nProblème de transfert FTP vers ") +
+        adresse +
+        QStringLiteral(" : les fichiers FORMULES.RJE, FORMULES.TXT n'ont pas été envoyés. Ils attendent dans ") +
+        QDir::toNativeSeparators(attente) +
+        QStringLiteral(" et partiront avec le prochain envoi vers cette adresse : ils risquent de partir avec un peu "
+                       "de retard !\n\nEn usine :\n")))
+        << e.messages[1].toStdString();
     for (const QString& n : e.numeros)
-        EXPECT_TRUE(e.messages[2].contains(QStringLiteral("  ") + n + QLatin1Char('/'))) << n.toStdString();
+        EXPECT_TRUE(e.messages[1].contains(QStringLiteral("  ") + n + QLatin1Char('/'))) << n.toStdString();
+    for (const char* nom : {"FORMULES.RJE", "FORMULES.TXT"})
+        EXPECT_TRUE(QFile::exists(attente + QLatin1String(nom))) << nom;
     const auto recus = smtp.Messages(1);
     ASSERT_EQ(recus.size(), 1);
     ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
@@ -324,10 +336,10 @@ TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
     });
     EXPECT_TRUE(grise);
     ASSERT_EQ(e.numeros.size(), 2);
-    ASSERT_EQ(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
     EXPECT_EQ(e.messages[0], question);
     EXPECT_TRUE(
-        e.messages[2].startsWith(QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.")));
+        e.messages[1].startsWith(QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.")));
     EXPECT_EQ(smtp.Messages(1).size(), 1);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"0", "0"}));
     EXPECT_EQ(e.selection_apres.size(), 2);

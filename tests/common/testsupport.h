@@ -43,6 +43,9 @@ public:
     // Answers left unused at the end of a test fail it too.
     static std::deque<platform::Reponse>& Reponses_en_attente();
 };
+// The scripted answer itself (the message handler every test starts with), for a test whose
+// handler does something while a box is shown, then answers as scripted.
+platform::Reponse Reponse_scriptee(const platform::Message& m);
 
 // Scripted input boxes, as the message boxes above: each box shown is recorded and takes the next
 // queued answer (std::nullopt: the user cancels). A box with no answer queued fails the test and

@@ -214,6 +214,15 @@ QStringList Lignes_collees(const QString& texte) {
     return lignes;
 }
 
+bool Collage_admis(const QString& texte, int maximum) {
+    const qsizetype n = Lignes_collees(texte).size();
+    if (n <= maximum) return true;
+    platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
+                     QStringLiteral(" lignes : un collage en prend ") + QString::number(maximum) +
+                     QStringLiteral(" au plus, rien n'est collé."));
+    return false;
+}
+
 std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& texte, bool colonnes_cachees,
                                        const Regle_collage& regle) {
     const QStringList lignes = Lignes_collees(texte);
@@ -262,6 +271,30 @@ std::optional<QString> Lit_presse_papier() {
 
 void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees) {
     if (const auto texte = Lit_presse_papier()) Colle_texte(grille, *texte, colonnes_cachees);
+}
+
+QString Liste_abregee(const QStringList& elements, const QString& separateur) {
+    constexpr int montres = 12;
+    QString liste = elements.mid(0, montres).join(separateur);
+    if (elements.size() > montres)
+        liste += separateur + QStringLiteral("... et ") + QString::number(elements.size() - montres) +
+                 QStringLiteral(" autres");
+    return liste;
+}
+
+int Signale_valeurs_refusees(const Modele_grille& grille, const std::vector<Valeur_collee>& collees,
+                             const QString& remarque) {
+    QStringList refusees;
+    for (const Valeur_collee& v : collees)
+        if (v.refusee)
+            refusees << QStringLiteral("ligne ") + QString::number(v.ligne) + QStringLiteral(", ") +
+                            grille.Texte(0, v.colonne) + QStringLiteral(" : ") + v.texte.left(40);
+    if (refusees.isEmpty()) return 0;
+    platform::MsgBox(QStringLiteral("Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules "
+                                    "gardent leur valeur :\n") +
+                     Liste_abregee(refusees, QStringLiteral("\n")) +
+                     (remarque.isEmpty() ? QString() : QStringLiteral("\n") + remarque));
+    return int(refusees.size());
 }
 
 // --- Sizing and scrolling ------------------------------------------------------------------------

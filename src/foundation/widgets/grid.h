@@ -118,6 +118,9 @@ struct Valeur_collee {
 // The lines of a clipboard's text as a paste takes them: one per line break (a CR LF pair is one
 // break), a final break starting none.
 QStringList Lignes_collees(const QString& texte);
+// Whether a paste takes a text of that many lines: at most `maximum`, or the user is told that
+// nothing is pasted.
+bool Collage_admis(const QString& texte, int maximum);
 // Pastes tab- and line-separated text from the current cell: each value into the cell it covers,
 // and nothing else changes; rows are added (and numbered in column 0) as needed; a tab skips hidden
 // columns unless `colonnes_cachees`; a value past the last column is dropped. With a `regle`, each
@@ -126,6 +129,13 @@ std::vector<Valeur_collee> Colle_texte(Modele_grille& grille, const QString& tex
                                        const Regle_collage& regle = {});
 // The same with the clipboard's text, every value taken as it is.
 void Colle_presse_papier(Modele_grille& grille, bool colonnes_cachees = false);
+// The values a paste refused, told to the user: each by its row and its column's header ("ligne 3,
+// Qté : abc", the value cut at 40 characters), a dozen at most and how many more, then `remarque`
+// when there is one; nothing shown when none was refused. Gives how many were.
+int Signale_valeurs_refusees(const Modele_grille& grille, const std::vector<Valeur_collee>& collees,
+                             const QString& remarque = QString());
+// Elements joined by `separateur`, a dozen at most, then "... et N autres".
+QString Liste_abregee(const QStringList& elements, const QString& separateur);
 // The clipboard's text, for a window that pastes it by rules of its own; nothing when it holds no
 // text, or (told "Copie impossible depuis le presse papier !") cannot be read.
 std::optional<QString> Lit_presse_papier();

@@ -2,6 +2,8 @@
 
 #include "platform/text/windows_lines.h"
 
+#include "platform/system/program_state.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,6 +365,26 @@ bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const 
     return false;
 }
 
+// What a replacement writes over: the path, or the file a symbolic link standing there finally
+// names (the link staying a link), and what stands there now, if anything.
+struct Cible_remplacee {
+    QString chemin;
+    QByteArray nom;
+    bool existe = false;
+    struct stat etat {};
+};
+
+Cible_remplacee Cible_de(const QString& chemin) {
+    Cible_remplacee c{chemin, QFile::encodeName(chemin)};
+    c.existe = ::lstat(c.nom.constData(), &c.etat) == 0;
+    if (c.existe && S_ISLNK(c.etat.st_mode)) {
+        c.chemin = Chemin_final(chemin);
+        c.nom = QFile::encodeName(c.chemin);
+        c.existe = ::stat(c.nom.constData(), &c.etat) == 0;
+    }
+    return c;
+}
+
 }  // namespace
 
 QString Erreur_ecriture() { return erreur_ecriture; }
@@ -400,15 +422,11 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     // One look at the path says what stands there (a send of one file per formula replaces
     // hundreds): a symbolic link is followed to the file it finally names, which is replaced (the
     // link staying a link).
-    QString final = chemin;
-    QByteArray cible = QFile::encodeName(chemin);
-    struct stat avant {};
-    bool existe = ::lstat(cible.constData(), &avant) == 0;
-    if (existe && S_ISLNK(avant.st_mode)) {
-        final = Chemin_final(chemin);
-        cible = QFile::encodeName(final);
-        existe = ::stat(cible.constData(), &avant) == 0;
-    }
+    const Cible_remplacee c = Cible_de(chemin);
+    const QString& final = c.chemin;
+    const QByteArray& cible = c.nom;
+    const bool existe = c.existe;
+    const struct stat& avant = c.etat;
     if (existe && S_ISDIR(avant.st_mode)) return Echec(Raison_systeme(EISDIR));
     if (existe && Mode_protege(avant.st_mode)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // As any program writing through the system: a file this user may not write is refused.
@@ -423,6 +441,127 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     const int e = errno;
     ::unlink(nom_temporaire.constData());
     return Echec(Raison_systeme(e));
+}
+
+namespace {
+
+std::function<void(const QString&)> ecriture_pendant_remplacement;
+
+Remplacement_garde Refus(const QString& raison) {
+    erreur_ecriture = raison;
+    return Remplacement_garde::Echec;
+}
+const Reinitialisation oubli_ecriture_pendant_remplacement([] { ecriture_pendant_remplacement = {}; });
+
+// Everything the descriptor's file holds, read from its start (the file may have been renamed over
+// or removed since it was opened: it is still that very copy).
+std::optional<QByteArray> Contenu_descripteur(int fd) {
+    QByteArray octets;
+    constexpr qsizetype morceau = 1 << 16;
+    for (;;) {
+        const qsizetype lus = octets.size();
+        octets.resize(lus + morceau);
+        const ssize_t n = ::pread(fd, octets.data() + lus, size_t(morceau), off_t(lus));
+        if (n < 0 && errno == EINTR) {
+            octets.resize(lus);
+            continue;
+        }
+        if (n < 0) return std::nullopt;
+        octets.resize(lus + n);
+        if (n == 0) return octets;
+    }
+}
+
+// `contenu` under the name `cible` through a temporary file in its folder, with `mode`.
+bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode) {
+    QByteArray nom_temporaire;
+    errno = 0;
+    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu, mode, nom_temporaire))
+        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
+    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
+    const int e = errno;
+    ::unlink(nom_temporaire.constData());
+    return Echec(Raison_systeme(e));
+}
+
+}  // namespace
+
+void Fixe_ecriture_pendant_remplacement(std::function<void(const QString&)> ecriture) {
+    ecriture_pendant_remplacement = std::move(ecriture);
+}
+
+Remplacement_garde Remplace_fichier_si_inchange(const QString& chemin, const std::optional<QByteArray>& attendu,
+                                                const std::optional<QByteArray>& contenu) {
+    erreur_ecriture.clear();
+    const Cible_remplacee c = Cible_de(chemin);
+    const QString& final = c.chemin;
+    const QByteArray& cible = c.nom;
+    const bool existe = c.existe;
+    const struct stat& avant = c.etat;
+    // A file there when none was read, or none where one was: not the file the program knows.
+    if (existe != attendu.has_value()) return Remplacement_garde::Change;
+    if (!existe) {
+        if (!contenu) return Remplacement_garde::Fait;
+        // A new file, named only where no file stands: one made meanwhile is never replaced.
+        QByteArray nom_temporaire;
+        errno = 0;
+        if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, *contenu, -1, nom_temporaire))
+            return Refus(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
+        const bool lie = ::link(nom_temporaire.constData(), cible.constData()) == 0;
+        const int e = errno;
+        ::unlink(nom_temporaire.constData());
+        if (lie) return Remplacement_garde::Fait;
+        return e == EEXIST ? Remplacement_garde::Change : Refus(Raison_systeme(e));
+    }
+    if (S_ISDIR(avant.st_mode)) return Refus(Raison_systeme(EISDIR));
+    if (Mode_protege(avant.st_mode)) return Refus(QStringLiteral("le fichier est protégé en écriture"));
+    if (::access(cible.constData(), W_OK) != 0) return Refus(Raison_systeme(errno));
+    // The copy that stands there now, kept open to the end: what it holds is looked at through it,
+    // before and after it gives way.
+    const int fd = ::open(cible.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Refus(Raison_systeme(errno));
+    struct Fermeture {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat ouvert {};
+    if (::fstat(fd, &ouvert) != 0) return Refus(Raison_systeme(errno));
+    if (ouvert.st_dev != avant.st_dev || ouvert.st_ino != avant.st_ino || Contenu_descripteur(fd) != attendu)
+        return Remplacement_garde::Change;
+    const int mode = int(ouvert.st_mode & 07777);
+    QByteArray nom_temporaire;
+    if (contenu) {
+        errno = 0;
+        if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, *contenu, mode,
+                              nom_temporaire))
+            return Refus(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
+    }
+    // The last look, the new content ready: a write since is kept, nothing is replaced.
+    if (Contenu_descripteur(fd) != attendu) {
+        if (contenu) ::unlink(nom_temporaire.constData());
+        return Remplacement_garde::Change;
+    }
+    if (ecriture_pendant_remplacement) ecriture_pendant_remplacement(final);
+    const int resultat =
+        contenu ? ::rename(nom_temporaire.constData(), cible.constData()) : ::unlink(cible.constData());
+    if (resultat != 0) {
+        const int e = errno;
+        if (contenu) ::unlink(nom_temporaire.constData());
+        return Refus(Raison_systeme(e));
+    }
+    // Whoever had the file open wrote to the copy replaced until the renaming: when it grew in that
+    // instant, it takes its name back with all it holds, followed by what was written after the
+    // program's content to the new file since.
+    const std::optional<QByteArray> remplace = Contenu_descripteur(fd);
+    if (remplace == attendu) return Remplacement_garde::Fait;
+    QByteArray rendu = remplace.value_or(*attendu);
+    const std::optional<QByteArray> depuis = Lit_fichier_octets(final);
+    if (depuis && contenu && depuis->startsWith(*contenu))
+        rendu += depuis->mid(contenu->size());
+    else if (depuis && !contenu)
+        rendu += *depuis;
+    if (!Remplace_par(final, cible, rendu, mode)) return Remplacement_garde::Echec;
+    return Remplacement_garde::Change;
 }
 
 bool Efface_fichier(const QString& chemin) {
@@ -577,7 +716,11 @@ bool Ecrit_fichier_windows_prive(const QString& chemin, const QStringList& ligne
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin) {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString texte = Decode_windows(f.readAll());
+    return Lignes_windows(f.readAll());
+}
+
+QStringList Lignes_windows(const QByteArray& octets) {
+    const QString texte = Decode_windows(octets);
     // Split at LF, each line losing the CR before its LF: one pass and one copy a line, for the
     // formula files read back line by line. A CR not followed by LF stays in its line.
     QStringList l;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -58,6 +59,28 @@ bool Page_oem_disponible();
 // once complete. Refused (False, the file untouched) when the file is marked read-only (no write
 // permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
 [[nodiscard]] bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// What became of a guarded replacement (Remplace_fichier_si_inchange).
+enum class Remplacement_garde {
+    Fait,    // the file holds the new content (or is removed)
+    Change,  // someone else wrote to the file since it was read: it keeps what they wrote
+    Echec,   // the file could not be written (Erreur_ecriture() says why): it is as it was
+};
+// Replaces a file by `contenu`, or removes it when `contenu` is nothing, only while it still holds
+// exactly `attendu`, the bytes the program read from it (nothing: there was no file then). A file
+// changed since (a factory's system appending its next batch, a file removed or put in its place)
+// is left as it stands: Change. The copy replaced is looked at again, through a descriptor kept
+// open, once the new content stands under its name: bytes written to it in the instant between the
+// last look and the renaming are not lost, the file takes back what it held with them (and what was
+// written to the new file meanwhile after the program's content), and the answer is Change. A
+// symbolic link is followed, as by Remplace_fichier_octets, and a read-only file refused.
+[[nodiscard]] Remplacement_garde Remplace_fichier_si_inchange(const QString& chemin,
+                                                              const std::optional<QByteArray>& attendu,
+                                                              const std::optional<QByteArray>& contenu);
+// Tests only: what runs in that instant between the last look at a guarded file and its
+// replacement, given the file's path (where another program's write lands); nothing by default and
+// after each test.
+void Fixe_ecriture_pendant_remplacement(std::function<void(const QString& chemin)> ecriture);
+
 // Why the last write, removal or renaming of this thread failed, in French ("accès refusé", "le
 // disque est plein", "le disque est en lecture seule", "le fichier est protégé en écriture"...);
 // empty after a success.
@@ -104,6 +127,8 @@ bool Lit_fichier_octets(const QString& chemin, QByteArray& tampon);
 
 // Reads a file's lines (CR LF or LF). std::nullopt when it cannot be read.
 std::optional<QStringList> Lit_lignes_windows(const QString& chemin);
+// The lines of a file's bytes, as Lit_lignes_windows reads them.
+QStringList Lignes_windows(const QByteArray& octets);
 
 // The path of `nom` in `dossier`, matched without regard to case ("Pirandel.err" finds
 // "PIRANDEL.ERR"). When no file matches, the folder followed by the name as given.

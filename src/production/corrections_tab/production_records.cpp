@@ -18,6 +18,7 @@
 #include "foundation/services/date_helpers.h"
 #include "foundation/services/text_helpers.h"
 #include "foundation/widgets/grid.h"
+#include "foundation/widgets/keys.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -230,9 +231,18 @@ std::optional<QString> Complete_heure(const QString& texte) {
 
 std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui, const QString& ancienne) {
     QString t = texte.trimmed();
-    if (t.size() < 7) {
-        if (!t.endsWith(QLatin1Char('/'))) t += QLatin1Char('/');
-        t += QString::number(aujourdhui.year());
+    // A day and its time: the day completed as a day alone, the time as a time box's.
+    const qsizetype blanc = t.indexOf(QLatin1Char(' '));
+    QString jour = blanc < 0 ? t : t.left(blanc);
+    if (jour.size() < 7) {
+        if (!jour.endsWith(QLatin1Char('/'))) jour += QLatin1Char('/');
+        jour += QString::number(aujourdhui.year());
+    }
+    t = jour;
+    if (blanc >= 0) {
+        const auto heure = Complete_heure(texte.trimmed().mid(blanc + 1));
+        if (!heure) return std::nullopt;
+        t += QLatin1Char(' ') + *heure;
     }
     auto d = Lit_date_tapee(t);
     if (!d) return std::nullopt;
@@ -241,6 +251,46 @@ std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdh
     if (!t.contains(QLatin1Char(':')))
         if (const auto avant = foundation::Lit_date_texte(ancienne.trimmed())) d->setTime(avant->time());
     return platform::Texte_date_defaut(*d);
+}
+
+foundation::Resultat_saisie Applique_saisie_date_heure(const QString& texte, int code, bool en_cours) {
+    using foundation::touche_espace;
+    constexpr int retour = 8, chiffres_heure = 8, longueur_jour = 10;
+    // The blank after a whole day is the start of its time: only blanks before the day go.
+    qsizetype debut = 0;
+    while (debut < texte.size() && texte.at(debut).isSpace()) ++debut;
+    const QString valeur = texte.mid(debut);
+    const qsizetype blanc = valeur.indexOf(QLatin1Char(' '));
+    if (code == touche_espace) {
+        // A blank never empties the cell: it starts the time after a whole day typed, and is
+        // ignored anywhere else.
+        if (en_cours && blanc < 0 && valeur.size() == longueur_jour) return {valeur + QLatin1Char(' '), false, true};
+        return {texte, false, en_cours};
+    }
+    // The day alone, a key that starts a new value, or a control key (Ctrl+E empties the cell): the
+    // rule of any date cell.
+    if (blanc < 0 || (!en_cours && code != retour) || (code < touche_espace && code != retour))
+        return foundation::Applique_saisie(texte, code, foundation::saisie_date, longueur_jour, en_cours);
+    // The time after the day: digits, a ":" after each pair, eight characters at most.
+    const QString jour = valeur.left(blanc);
+    QString heure = valeur.mid(blanc + 1);
+    if (code == retour) {
+        heure.chop(1);
+        if (heure.endsWith(QLatin1Char(':'))) heure.chop(1);
+        return {heure.isEmpty() ? jour : jour + QLatin1Char(' ') + heure, false, true};
+    }
+    const qsizetype deux_points = heure.lastIndexOf(QLatin1Char(':'));
+    const qsizetype derniers = heure.size() - deux_points - 1;  // the digits of the last part
+    if (code == ':') {
+        if (derniers == 0 || heure.count(QLatin1Char(':')) >= 2) return {valeur, false, true};
+        if (derniers == 1) heure.insert(heure.size() - 1, QLatin1Char('0'));
+        return {jour + QLatin1Char(' ') + heure + QLatin1Char(':'), false, true};
+    }
+    if (code < '0' || code > '9') return {valeur, false, true};
+    if (heure.size() >= chiffres_heure) return {valeur, true, true};
+    if (derniers == 2) heure += QLatin1Char(':');
+    heure += QChar(code);
+    return {jour + QLatin1Char(' ') + heure, false, true};
 }
 
 std::optional<QString> Valeur_acceptee(int colonne, const QString& texte, const QString& ancienne,
@@ -282,6 +332,11 @@ std::optional<QString> Valeur_acceptee(int colonne, const QString& texte, const 
             if (n.size() > 9 || !nombre.match(n).hasMatch()) return std::nullopt;
             return n;
         }
+        case col::ok:
+            // The flag changes only through its own operations, which write it to the base at once:
+            // a different mark pasted there is refused (and named), the same one changes nothing.
+            if (t != ancienne.trimmed()) return std::nullopt;
+            return ancienne;
         default: return ancienne;
     }
 }
@@ -471,7 +526,14 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
             return false;
         case col::version: Saisie_cellule(g, code, saisie_entier, 3); return false;
         case col::supplementation: Saisie_cellule(g, code, saisie_chaine, 3); return false;
-        case col::date: Saisie_cellule(g, code, saisie_date, 10); return false;
+        case col::date: {
+            // A record's moment: its day, then its time after a blank.
+            const Resultat_saisie r = Applique_saisie_date_heure(g.Texte_courant(), code, g.Saisie_en_cours());
+            if (r.bip) QApplication::beep();
+            if (r.prise) g.Fixe_saisie_en_cours(true);
+            g.Fixe_texte_courant(r.texte);
+            return false;
+        }
         case col::theorique: {
             const QString texte = Saisie_courante(g, code, saisie_reel, 9.3);
             // A key that changed nothing (Escape, a letter refused) touches nothing beside it.
@@ -493,29 +555,10 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
     }
 }
 
-namespace {
-
-// A list of what a paste refused, at most a dozen of them and how many more.
-QString Liste_abregee(const QStringList& elements, const QString& separateur) {
-    constexpr int montres = 12;
-    QString liste = elements.mid(0, montres).join(separateur);
-    if (elements.size() > montres)
-        liste += separateur + QStringLiteral("... et ") + QString::number(elements.size() - montres) +
-                 QStringLiteral(" autres");
-    return liste;
-}
-
-}  // namespace
-
 std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const QDate& aujourdhui) {
     // From a column hidden, nothing: the values would land where the user does not see them.
     if (g.Largeur_colonne(g.Colonne()) == 0) return {};
-    if (const qsizetype n = foundation::Lignes_collees(texte).size(); n > lignes_collees_max) {
-        platform::MsgBox(QStringLiteral("Le presse-papier contient ") + QString::number(n) +
-                         QStringLiteral(" lignes : un collage en prend ") + QString::number(lignes_collees_max) +
-                         QStringLiteral(" au plus, rien n'est collé."));
-        return {};
-    }
+    if (!foundation::Collage_admis(texte, lignes_collees_max)) return {};
     // What each cell held before the paste, for the rules that compare with it.
     std::map<std::pair<int, int>, QString> anciennes;
     const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {
@@ -526,14 +569,13 @@ std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const
     const std::vector<foundation::Valeur_collee> collees = foundation::Colle_texte(g, texte, false, regle);
 
     std::vector<int> lignes;
-    QStringList refusees;
+    bool drapeau_refuse = false;
     std::vector<std::pair<int, bool>> codes;  // the rows whose code was pasted, and whether it changed
     for (const foundation::Valeur_collee& v : collees) {
         if (lignes.empty() || lignes.back() != v.ligne) lignes.push_back(v.ligne);
         const int r = v.ligne, c = v.colonne;
         if (v.refusee) {
-            refusees << QStringLiteral("ligne ") + QString::number(r) + QStringLiteral(", ") + T(g, 0, c) +
-                            QStringLiteral(" : ") + v.texte.left(40);
+            drapeau_refuse = drapeau_refuse || c == col::ok;
             continue;
         }
         const QString ancienne = anciennes[{r, c}];
@@ -553,10 +595,11 @@ std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const
             default: break;
         }
     }
-    if (!refusees.isEmpty())
-        platform::MsgBox(QStringLiteral("Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules "
-                                        "gardent leur valeur :\n") +
-                         Liste_abregee(refusees, QStringLiteral("\n")));
+    foundation::Signale_valeurs_refusees(
+        g, collees,
+        drapeau_refuse ? QStringLiteral("La colonne Ok se coche et se décoche dans sa case (clic ou touche), ou par "
+                                        "\"Tout flagger\" et \"Tout déflagger\".")
+                       : QString());
     // The codes pasted, each looked up as when it is typed; those no formula has told at once.
     QStringList inconnus;
     for (const auto& [r, change] : codes)
@@ -566,7 +609,7 @@ std::vector<int> Colle_corrections(Modele_grille& g, const QString& texte, const
         platform::MsgBox((usine.SAISIE_CODE_USINE ? QStringLiteral("Code usine ou gestion inconnu")
                                                   : QStringLiteral("Code gestion inconnu")) +
                          (inconnus.size() == 1 ? QStringLiteral(" à la ligne ") : QStringLiteral(" aux lignes ")) +
-                         Liste_abregee(inconnus, QStringLiteral(", ")) + QStringLiteral(" !"));
+                         foundation::Liste_abregee(inconnus, QStringLiteral(", ")) + QStringLiteral(" !"));
     }
     return lignes;
 }
@@ -699,7 +742,8 @@ bool Quitte_cellule_saisie(Modele_grille& g, int r, int c, const QDate& aujourdh
         if (T(g, r, c).trimmed().isEmpty()) return true;
         const auto date = Complete_date(T(g, r, c), aujourdhui, avant.value_or(QString()));
         if (!date)
-            return refuse(QStringLiteral("Date incorrecte à la ligne ") + QString::number(r) + QStringLiteral(" !"));
+            return refuse(QStringLiteral("Date incorrecte à la ligne ") + QString::number(r) + QStringLiteral(" : \"") +
+                          T(g, r, c).trimmed().left(40) + QStringLiteral("\" !"));
         g.Fixe_texte(r, c, *date);
         return true;
     }

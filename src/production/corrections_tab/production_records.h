@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_model.h"
 #include "production/batch_detail/batch_detail.h"
 
@@ -60,17 +61,25 @@ std::optional<Periode_saisie> Verifie_periode_saisie(const QString& du, const QS
 // A time box left: completed on the right with the end of "00:00:00" (08 gives 08:00:00); nothing
 // when the result is no time.
 std::optional<QString> Complete_heure(const QString& texte);
-// A date cell left: a text shorter than 7 characters takes the year of `aujourdhui` ("12/03" gives
-// "12/03/2026"), a day given without its time keeps the time of `ancienne` (the value it replaces),
-// and the date is written in the standard form (the time when it is not midnight). Nothing when it
-// is no date (foundation::Lit_date_tapee).
+// A date cell left: blanks around it ignored, a day shorter than 7 characters takes the year of
+// `aujourdhui` ("12/03" gives "12/03/2026"), a time after a blank is completed as a time box's
+// ("06:4" gives 06:40:00), a day given without its time keeps the time of `ancienne` (the value it
+// replaces), and the date is written in the standard form (the time when it is not midnight).
+// Nothing when it is no date or no time (foundation::Lit_date_tapee): "31/02/2026 06:44:00" is
+// never another day.
 std::optional<QString> Complete_date(const QString& texte, const QDate& aujourdhui,
                                      const QString& ancienne = QString());
+// One key typed in the date cell of a record, which holds a day and its time: the day as in any
+// date cell (foundation::Applique_saisie of "DATE", 10), then, after a blank typed once the day is
+// whole, the time's digits with a ":" after each pair (eight characters at most). A blank anywhere
+// else is ignored: it never empties the cell. `en_cours` as for foundation::Applique_saisie.
+foundation::Resultat_saisie Applique_saisie_date_heure(const QString& texte, int code, bool en_cours);
 
 // The rules of a value put into a column of the record grid, typed or pasted: what the column
 // takes ("" empties it), written as the cell holds it (a batch upper-cased, a date completed and in
 // the standard form, keeping the time of `ancienne`, a number with a point); nothing when the
-// column refuses it. Columns that take no typing (name, flag, the hidden ones) give `ancienne`.
+// column refuses it. The flag takes only the mark it holds (it changes through its own
+// operations); the other columns that take no typing (name, the hidden ones) give `ancienne`.
 std::optional<QString> Valeur_acceptee(int colonne, const QString& texte, const QString& ancienne,
                                        const QDate& aujourdhui);
 

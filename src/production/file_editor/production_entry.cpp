@@ -1,9 +1,10 @@
 #include "production/file_editor/production_entry.h"
 
 #include <QDir>
-#include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "foundation/services/date_helpers.h"
 #include "foundation/widgets/grid.h"
@@ -91,6 +92,7 @@ void Affiche_lignes_fichier(Modele_grille& g, const QStringList& lignes, bool co
         const Champs_frmm champs = Decoupe_ligne_frmm(ligne, code_usine);
         const auto jour = Jour_frmm(champs.jour);
         g.Fixe_texte(r, col::numero, Ligne_texte(r));
+        g.Fixe_texte(r, col::origine, Ligne_texte(r));
         g.Fixe_texte(r, col::code, Code_fichier(champs.code));
         g.Fixe_texte(r, col::version, Nombre_fichier(champs.version));
         g.Fixe_texte(r, col::date, jour ? Jour(*jour) : QString());
@@ -100,21 +102,23 @@ void Affiche_lignes_fichier(Modele_grille& g, const QStringList& lignes, bool co
     }
 }
 
-bool Affiche_fichier(Modele_grille& g, Modele_grille& controle, const QString& chemin, bool code_usine) {
+bool Affiche_fichier(Modele_grille& g, Modele_grille& controle, const QString& chemin, bool code_usine,
+                     Fichier_lu& lu) {
     Prepare_grille_fichier(g);
-    bool lu = true;
+    lu.reset();
+    bool lisible = true;
     if (!chemin.isEmpty()) {
-        const auto lignes = platform::Lit_lignes_windows(chemin);
-        if (lignes) {
-            Affiche_lignes_fichier(g, *lignes, code_usine);
+        lu = platform::Lit_fichier_octets(chemin);
+        if (lu) {
+            Affiche_lignes_fichier(g, platform::Lignes_windows(*lu), code_usine);
         } else {
             platform::MsgBox(QStringLiteral("Impossible de lire le fichier ") + QDir::toNativeSeparators(chemin) +
                              QStringLiteral(" !"));
-            lu = false;
+            lisible = false;
         }
     }
     foundation::Copie_grille_controle(g, controle);
-    return lu;
+    return lisible;
 }
 
 void Saisit_fichier(Modele_grille& g, int code, bool code_usine) {
@@ -172,6 +176,68 @@ void Supprime_ligne_fichier(Modele_grille& g) {
     g.Fixe_cellule(std::min(r, g.Derniere_ligne()), g.Colonne());
 }
 
+std::vector<int> Colle_fichier(Modele_grille& g, const QString& texte, bool code_usine, const QDate& aujourdhui) {
+    // From a column hidden, nothing: the values would land where the user does not see them.
+    if (g.Largeur_colonne(g.Colonne()) == 0) return {};
+    if (!foundation::Collage_admis(texte, lignes_collees_max)) return {};
+    const auto entier = [](const QString& t, int chiffres) -> std::optional<QString> {
+        if (t.isEmpty() || t.size() > chiffres) return std::nullopt;
+        for (const QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        return Nombre_fichier(t);
+    };
+    const auto regle = [&](int r, int c, const QString& valeur) -> std::optional<QString> {
+        const QString t = valeur.trimmed();
+        const QString ancienne = g.Texte(r, c);
+        switch (c) {
+            case col::code:
+                // A code of the factory's letters, as a file may hold, is given back as it stands.
+                if (t == ancienne.trimmed()) return ancienne;
+                return t.isEmpty() ? std::optional(t) : entier(t, code_usine ? 4 : 6);
+            case col::version: return t.isEmpty() ? std::optional(t) : entier(t, 2);
+            case col::date: {
+                if (t.isEmpty()) return t;
+                const auto complete = Complete_date(t, aujourdhui);
+                const auto jour = complete ? Jour_saisi(*complete) : std::nullopt;
+                if (!jour) return std::nullopt;
+                return Jour(*jour);
+            }
+            case col::quantite: {
+                // Eight characters at most, one decimal, as typed there.
+                static const QRegularExpression nombre(QStringLiteral("^-?([0-9]{1,6}(\\.[0-9]?)?|\\.[0-9])$"));
+                QString n = t;
+                n.replace(QLatin1Char(','), QLatin1Char('.'));
+                if (n.isEmpty()) return n;
+                if (n.size() > 8 || !nombre.match(n).hasMatch()) return std::nullopt;
+                return n;
+            }
+            default:
+                // The row number and the hidden rank are the editor's own.
+                if (t != ancienne.trimmed()) return std::nullopt;
+                return ancienne;
+        }
+    };
+    const std::vector<foundation::Valeur_collee> collees = foundation::Colle_texte(g, texte, false, regle);
+    foundation::Signale_valeurs_refusees(g, collees);
+    std::vector<int> lignes;
+    for (const foundation::Valeur_collee& v : collees)
+        if (lignes.empty() || lignes.back() != v.ligne) lignes.push_back(v.ligne);
+    return lignes;
+}
+
+int Lignes_retirees(const Modele_grille& g, const Modele_grille& controle) {
+    std::set<QString> gardees;
+    for (int r = 1; r < g.Nb_lignes(); ++r)
+        if (!g.Texte(r, col::code).trimmed().isEmpty()) gardees.insert(g.Texte(r, col::origine));
+    int retirees = 0;
+    for (int r = 1; r < controle.Nb_lignes(); ++r) {
+        const QString origine = controle.Texte(r, col::origine);
+        if (!origine.isEmpty() && !controle.Texte(r, col::code).trimmed().isEmpty() && !gardees.count(origine))
+            ++retirees;
+    }
+    return retirees;
+}
+
 bool Decale_dates_fichier(Modele_grille& g, int ligne, int jours) {
     if (ligne < 1 || ligne >= g.Nb_lignes()) {
         platform::MsgBox(QStringLiteral("Sélectionnez une ligne !"));
@@ -201,11 +267,38 @@ QStringList Lignes_fichier(const Modele_grille& g, bool code_usine) {
     return lignes;
 }
 
+namespace {
+
+// The file no longer holds what the editor read: the factory wrote to it. Nothing is written over
+// it; the user may read it again (his changes given up) or keep his grid to note them.
+void Fichier_change(Modele_grille& g, Modele_grille& controle, const QString& chemin, bool code_usine, Fichier_lu& lu) {
+    if (platform::MsgBox(QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin) +
+                             QStringLiteral(" a changé depuis son ouverture (l'usine y a sans doute écrit de "
+                                            "nouvelles fabrications) : il n'est pas enregistré, pour ne rien "
+                                            "perdre de ce qui y a été écrit.\n\nVoulez-vous le recharger ? Les "
+                                            "modifications faites ici seront abandonnées : notez-les pour les "
+                                            "refaire."),
+                         platform::Boutons::OuiNon, platform::Icone::Exclamation) == platform::Reponse::Oui)
+        Affiche_fichier(g, controle, chemin, code_usine, lu);
+}
+
+// Whether the file holds still exactly what the editor read.
+bool Fichier_inchange(const QString& chemin, const Fichier_lu& lu) {
+    return platform::Lit_fichier_octets(chemin) == lu;
+}
+
+}  // namespace
+
 bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString& chemin, bool code_usine, bool rapport,
-                        const QDate& aujourdhui) {
+                        const QDate& aujourdhui, Fichier_lu& lu) {
     if (!foundation::Grille_modifiee(g, controle)) {
         if (rapport) platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
         return true;
+    }
+    // Told before any question: nothing the user answers could be written over it.
+    if (!Fichier_inchange(chemin, lu)) {
+        Fichier_change(g, controle, chemin, code_usine, lu);
+        return false;
     }
     // Rows without a code go; one row stays.
     for (int r = g.Derniere_ligne(); r >= 1 && g.Nb_lignes() > 2; --r)
@@ -240,17 +333,28 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
                                             platform::Boutons::OuiNon) != platform::Reponse::Oui)
             return false;
     }
+    const QString affiche = QDir::toNativeSeparators(chemin);
+    // The factory's lines the save leaves out go from its file for good: asked, as many as they are.
+    if (const int retirees = Lignes_retirees(g, controle); retirees > 0) {
+        const QString question =
+            QStringLiteral("Cet enregistrement supprime ") + QString::number(retirees) +
+            (retirees == 1 ? QStringLiteral(" fabrication du fichier ") : QStringLiteral(" fabrications du fichier ")) +
+            affiche + QStringLiteral(" : voulez-vous continuer ?");
+        if (platform::MsgBox(question, platform::Boutons::OuiNon) != platform::Reponse::Oui) return false;
+    }
     const QStringList lignes = Lignes_fichier(g, code_usine);
     // Lines already posted from this file, changed here, would be posted again.
-    if (!Accepte_reecriture_fichier(chemin, platform::Lit_lignes_windows(chemin).value_or(QStringList()), lignes))
-        return false;
-    const QString affiche = QDir::toNativeSeparators(chemin);
-    const bool ecrit =
-        lignes.isEmpty() ? platform::Efface_fichier(chemin) : platform::Ecrit_fichier_windows(chemin, lignes);
-    if (!ecrit) {
-        platform::MsgBox(QStringLiteral("Impossible d'enregistrer le fichier ") + affiche + QStringLiteral(" !"));
-        return false;
+    if (!Accepte_reecriture_fichier(chemin, lu ? platform::Lignes_windows(*lu) : QStringList(), lignes)) return false;
+    const Fichier_lu ecrit = lignes.isEmpty() ? Fichier_lu() : Fichier_lu(platform::Octets_windows(lignes));
+    switch (platform::Remplace_fichier_si_inchange(chemin, lu, ecrit)) {
+        case platform::Remplacement_garde::Fait: break;
+        case platform::Remplacement_garde::Change: Fichier_change(g, controle, chemin, code_usine, lu); return false;
+        case platform::Remplacement_garde::Echec:
+            platform::MsgBox(QStringLiteral("Impossible d'enregistrer le fichier ") + affiche + QStringLiteral(" : ") +
+                             platform::Erreur_ecriture() + QStringLiteral(" !"));
+            return false;
     }
+    lu = ecrit;
     if (rapport) platform::MsgBox(QStringLiteral("Fichier ") + affiche + QStringLiteral(" enregistré !"));
     foundation::Copie_grille_controle(g, controle);
     return true;
@@ -267,7 +371,9 @@ QStringList Lignes_redatees(const QStringList& lignes, const QDate& nouvelle, bo
 }
 
 bool Change_dates_fichier(const QString& chemin, bool frmm) {
-    const auto lignes = platform::Lit_lignes_windows(chemin);
+    // What the file holds now: it is rewritten only while it still holds exactly that.
+    const Fichier_lu lu = platform::Lit_fichier_octets(chemin);
+    const auto lignes = lu ? std::optional(platform::Lignes_windows(*lu)) : std::nullopt;
     const QString affiche = QDir::toNativeSeparators(chemin);
     if (!lignes) {
         platform::MsgBox(QStringLiteral("Impossible de lire le fichier ") + affiche + QStringLiteral(" !"));
@@ -299,13 +405,25 @@ bool Change_dates_fichier(const QString& chemin, bool frmm) {
         return false;
     const QStringList redatees = Lignes_redatees(*lignes, *nouvelle, frmm);
     if (!Accepte_reecriture_fichier(chemin, *lignes, redatees)) return false;
+    platform::Remplacement_garde issue;
     {
         foundation::Sablier sablier;
         // The new file is complete before it takes the old one's name.
-        if (!platform::Ecrit_fichier_windows(chemin, redatees)) {
-            platform::MsgBox(QStringLiteral("Impossible d'écrire le fichier ") + affiche + QStringLiteral(" !"));
-            return false;
-        }
+        issue = platform::Remplace_fichier_si_inchange(chemin, lu, platform::Octets_windows(redatees));
+    }
+    if (issue == platform::Remplacement_garde::Change) {
+        platform::MsgBox(QStringLiteral("Le fichier ") + affiche +
+                             QStringLiteral(" a changé pendant le changement de date (l'usine y a sans doute écrit "
+                                            "de nouvelles fabrications) : ses dates ne sont pas changées, pour ne "
+                                            "rien perdre de ce qui y a été écrit. Recommencez le changement de date "
+                                            "sur le fichier tel qu'il est maintenant."),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
+    if (issue == platform::Remplacement_garde::Echec) {
+        platform::MsgBox(QStringLiteral("Impossible d'écrire le fichier ") + affiche + QStringLiteral(" : ") +
+                         platform::Erreur_ecriture() + QStringLiteral(" !"));
+        return false;
     }
     platform::MsgBox(QStringLiteral("Le fichier ") + affiche +
                      QStringLiteral(" a gardé son nom mais toutes les fabrications qui y figurent ont été datées au ") +

@@ -24,6 +24,8 @@ namespace {
 namespace col = colonnes_fichier;
 using foundation::Cree_bouton;
 
+constexpr int touche_ctrl_c = 3, touche_ctrl_v = 22;
+
 // The longest text each column shows, which widens it past its width in twips on this screen's font.
 const char* const textes_les_plus_longs[col::nombre] = {"0000", "000000", "", "Ver", "00/00/0000", "000000.0"};
 
@@ -40,7 +42,7 @@ FRM_saisie::FRM_saisie(const QString& chemin_, bool code_usine_, QWidget* parent
     : QDialog(parent), chemin(chemin_), code_usine(code_usine_) {
     Construit();
     // Widths first (the grid's columns), then the file.
-    Affiche_fichier(*GRD_saisie, GRD_controle, chemin, code_usine);
+    Affiche_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, lu);
     for (int c = 0; c < col::nombre; ++c) {
         const int twips = GRD_saisie->Largeur_colonne(c);
         if (twips > 0)
@@ -105,7 +107,8 @@ bool FRM_saisie::Enregistre_ecran(bool rapport) {
     if (!Quitte_cellule()) return false;
     // What is saved is done with: Escape no longer gives it up.
     GRD_saisie->Fixe_saisie_en_cours(false);
-    const bool ok = Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui());
+    const bool ok =
+        Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui(), lu);
     ligne_courante = GRD_saisie->Ligne();
     colonne_courante = GRD_saisie->Colonne();
     return ok;
@@ -129,6 +132,21 @@ void FRM_saisie::reject() {
 }
 
 void FRM_saisie::Touche(int& code) {
+    if (code == touche_ctrl_c) {
+        code = 0;
+        foundation::Copie_presse_papier(*GRD_saisie, false);
+        return;
+    }
+    if (code == touche_ctrl_v) {
+        code = 0;
+        // The cell being typed in obeys its rules first: the paste starts from a settled grid.
+        if (!Quitte_cellule()) return;
+        if (const auto texte = foundation::Lit_presse_papier())
+            Colle_fichier(*GRD_saisie, *texte, code_usine, platform::Aujourdhui());
+        ligne_courante = GRD_saisie->Ligne();
+        colonne_courante = GRD_saisie->Colonne();
+        return;
+    }
     if (code == foundation::touche_entree) {
         if (GRD_saisie->Colonne() == col::date) Quitte_cellule();
         Entree_fichier(*GRD_saisie);

@@ -7,6 +7,7 @@
 
 #include "foundation/widgets/grid_model.h"
 #include "foundation/widgets/window_helpers.h"
+#include "production/file_editor/production_entry.h"
 
 class QGroupBox;
 class QPushButton;
@@ -50,6 +51,7 @@ private:
 
     QString chemin;
     bool code_usine;
+    Fichier_lu lu;  // the file's bytes as the grid shows them
     foundation::Modele_grille GRD_controle;
     int ligne_courante = 1, colonne_courante = 1;
     bool fermeture = false;

@@ -60,6 +60,23 @@ bool Quitte_date_erreur(Ligne_erreur& l) {
     return false;
 }
 
+int Corrections_perdues(const std::vector<Ligne_erreur>& erreurs, const std::vector<Ligne_erreur>& controle,
+                        bool fichiers) {
+    int perdues = 0;
+    for (size_t i = 0; i < erreurs.size(); ++i) {
+        if (i < controle.size()) {
+            perdues += erreurs[i] == controle[i] ? 0 : 1;
+            continue;
+        }
+        if (fichiers) continue;
+        const QStringList cellules = Cellules(erreurs[i]);
+        perdues +=
+            std::any_of(cellules.begin(), cellules.end(), [](const QString& c) { return !c.trimmed().isEmpty(); }) ? 1
+                                                                                                                   : 0;
+    }
+    return perdues;
+}
+
 void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {
     if (lignes.empty()) return;
     if (de > a) std::swap(de, a);
@@ -68,29 +85,38 @@ void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {
     for (int i = de; i <= a; ++i) lignes[size_t(i)].coche = coche ? QStringLiteral("X") : QString();
 }
 
-int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees) {
+QString Message_date_erreur(int ligne, const QString& texte) {
+    const QString debut = QStringLiteral("La ligne ") + QString::number(ligne);
+    if (texte.trimmed().isEmpty()) return debut + QStringLiteral(" doit avoir sa date renseignée !");
+    return debut + QStringLiteral(" a une date incorrecte : \"") + texte.trimmed().left(40) + QStringLiteral("\" !");
+}
+
+int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees,
+                   std::vector<std::pair<int, QString>>* refusees_nommees) {
     if (copiees.isEmpty() || lignes.empty()) return 0;
     if (de > a) std::swap(de, a);
     de = std::max(de, 0);
     a = std::min(a, int(lignes.size()) - 1);
     int refusees = 0;
     // By the rule of a number typed there: as many digits as the column takes, nothing else.
-    const auto colle = [&refusees](Ligne_erreur& l, const QString& numero) {
+    const auto colle = [&](int i, const QString& numero) {
+        Ligne_erreur& l = lignes[size_t(i)];
         const auto saisie = Saisie_erreur(colonne_formule, l.genre);
         const QString n = numero.trimmed();
         bool chiffres = !n.isEmpty() && saisie && n.size() <= int(saisie->taille);
         for (const QChar c : n) chiffres = chiffres && c.isDigit();
-        if (chiffres)
+        if (chiffres) {
             l.formule = n;
-        else
-            ++refusees;
+            return;
+        }
+        ++refusees;
+        if (refusees_nommees) refusees_nommees->emplace_back(i, numero);
     };
     if (copiees.size() == 1) {
-        for (int i = de; i <= a; ++i) colle(lignes[size_t(i)], copiees.front());
+        for (int i = de; i <= a; ++i) colle(i, copiees.front());
         return refusees;
     }
-    for (qsizetype k = 0; k < copiees.size() && de + k < qsizetype(lignes.size()); ++k)
-        colle(lignes[size_t(de + k)], copiees[k]);
+    for (qsizetype k = 0; k < copiees.size() && de + k < qsizetype(lignes.size()); ++k) colle(int(de + k), copiees[k]);
     return refusees;
 }
 

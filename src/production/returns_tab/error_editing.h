@@ -36,9 +36,19 @@ bool Saisit(Ligne_erreur& l, int colonne, int code);
 
 // The day cell of a line left: a text that is no date, or whose year has fewer than four digits
 // ("30/01/0226", which the posting would take as the year 226), is emptied and False given (the
-// caller puts back the day it replaced when it knows it, and tells "La ligne n doit avoir sa date
-// renseignée !"). An empty day stays.
+// caller puts back the day it replaced when it knows it, and tells Message_date_erreur). An empty
+// day stays.
 bool Quitte_date_erreur(Ligne_erreur& l);
+// What the user is told of the day `texte` refused on line `ligne`: that it is wrong, naming it;
+// that it is missing when nothing was typed ("La ligne n doit avoir sa date renseignée !").
+QString Message_date_erreur(int ligne, const QString& texte);
+
+// How many error lines hold corrections of the user's that leaving the factory loses: a line the
+// retrieval or the last re-posting left (`controle`) whose cells or tick he changed, and a line he
+// added and filled, unless the factory's files take such lines back (`fichiers`: a text factory,
+// whose leaving writes them into its retrieval file, or asks about one it cannot).
+int Corrections_perdues(const std::vector<Ligne_erreur>& erreurs, const std::vector<Ligne_erreur>& controle,
+                        bool fichiers);
 
 // The ticks of lines `de` to `a` (indices in `lignes`, either order, clipped to the lines): all
 // "X", or all empty.
@@ -48,8 +58,10 @@ void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche);
 // several are written in order from the first line, as far as they go. Nothing when none was copied.
 // A number goes only where it could be typed: a line whose formula number takes no typing (a line
 // without colour) keeps its own, as does any line for a number its column would refuse typed. Gives
-// how many lines kept theirs so.
-int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees);
+// how many lines kept theirs so; `refusees`, when given, takes each of them (its index in `lignes`)
+// with the number it refused.
+int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees,
+                   std::vector<std::pair<int, QString>>* refusees = nullptr);
 
 // After the version of a line was typed (its text differs from the line as retrieved): the
 // production period of that version, its start and end "dd/mm/yyyy"; nothing when the formulation

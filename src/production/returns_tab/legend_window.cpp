@@ -9,6 +9,7 @@
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/window_helpers.h"
+#include "production/posting/error_lines.h"
 
 namespace production {
 
@@ -25,6 +26,10 @@ const std::vector<Entree_legende>& Entrees_legende() {
          QStringLiteral("La fabrication date de plus de 5 jours, est-ce normal ou est-ce un doublon de remontée ?")},
         {QStringLiteral("Cinquième erreur (avertissement)"), QColor(0, 192, 0),
          QStringLiteral("La version fabriquée est la même depuis plus d'un an, est-ce normal ?")},
+        // The grid's own yellow: these lines wait for the user, whatever the retrieval's mode.
+        {QStringLiteral("Sixième erreur (à valider vous-même)"), Couleur_erreur(Genre_erreur::Quantite_negative),
+         QStringLiteral("La quantité remontée par l'usine est négative (un retour, une annulation ?) : la ligne "
+                        "n'est jamais intégrée d'elle-même, cochez-la puis validez-la pour l'intégrer telle quelle")},
     };
     return entrees;
 }
@@ -46,7 +51,7 @@ FRM_legende_recup::FRM_legende_recup(QWidget* parent) : QDialog(parent) {
     titre->setAlignment(Qt::AlignCenter);
     tout->addWidget(titre);
     auto* explication = new QLabel(
-        QStringLiteral("Après la récupération des farications, un certain nombre d'erreur peuvent apparaître. Cinq "
+        QStringLiteral("Après la récupération des farications, un certain nombre d'erreur peuvent apparaître. Six "
                        "types d'erreur ont été référencés. Pour chacun, une couleur différente a été choisie. Chaque "
                        "ligne en erreur est est dans la couleur du type d'erreur."),
         this);
@@ -78,7 +83,8 @@ FRM_legende_recup::FRM_legende_recup(QWidget* parent) : QDialog(parent) {
     }
     BUT_ok = foundation::Cree_bouton(this, QStringLiteral("BUT_ok"), QStringLiteral("&OK"));
     tout->addLayout(foundation::Rangee_boutons({BUT_ok}));
-    setMinimumWidth(560);
+    // As wide as its title; each wrapped text as high as it needs at that width.
+    tout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BUT_ok, &QPushButton::clicked, this, &QDialog::accept);
     foundation::Ajoute_titre_forme(this);
     foundation::Garde_centree(this);

@@ -233,12 +233,37 @@ void Onglet_retours_usine::showEvent(QShowEvent* e) {
 
 bool Onglet_retours_usine::Quitte_usine() {
     if (en_cours) return false;
+    if (!Accepte_perte_corrections(QStringLiteral("si vous quittez cette usine.\n\nVoulez-vous quitter quand même ?")))
+        return false;
     if (usine_etat != factories::CODE_USINE || Format_fichiers_usine().isEmpty()) return true;
     if (!Rend_lignes_a_l_usine(etat.erreurs)) return false;
     // In the file now: kept here too, they would go back a second time at the next leaving.
     etat = {};
     Affiche();
     return true;
+}
+
+bool Onglet_retours_usine::Accepte_perte_corrections(const QString& suite) {
+    // What the user typed, added or ticked here and has not posted lives only in this grid.
+    const int perdues = usine_etat == factories::CODE_USINE
+                            ? Corrections_perdues(etat.erreurs, etat.controle, !Format_fichiers_usine().isEmpty())
+                            : 0;
+    if (perdues == 0) return true;
+    if (platform::MsgBox(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\" (") +
+                             QString::number(perdues) +
+                             (perdues == 1 ? QStringLiteral(" ligne corrigée, ajoutée ou cochée")
+                                           : QStringLiteral(" lignes corrigées, ajoutées ou cochées")) +
+                             QStringLiteral(") n'ont pas été validées : elles seront perdues ") + suite,
+                         platform::Boutons::OuiNon, platform::Icone::Exclamation) == platform::Reponse::Oui)
+        return true;
+    // The user stays to post them: they are in front of him.
+    Montre_onglet();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
+            onglets->setCurrentWidget(this);
+            break;
+        }
+    return false;
 }
 
 bool Onglet_retours_usine::Rend_avant_recuperation() {
@@ -326,8 +351,22 @@ void Onglet_retours_usine::Touche_grille(int& code) {
     if (c == colonne_formule && touche == 22) {
         // A key after the paste starts a new value.
         g.Fixe_saisie_en_cours(false);
-        if (Colle_formules(etat.erreurs, de - 1, a - 1, codes_copies) > 0) QApplication::beep();
+        std::vector<std::pair<int, QString>> refusees;
+        Colle_formules(etat.erreurs, de - 1, a - 1, codes_copies, &refusees);
         for (int i = std::max(de, 1); i <= n; ++i) Affiche_ligne(i);
+        if (refusees.empty()) return;
+        // Each number a line kept its own against is named, and why a line may refuse it.
+        std::vector<foundation::Valeur_collee> collees;
+        bool sans_couleur = false;
+        for (const auto& [i, numero] : refusees) {
+            collees.push_back({i + 1, colonne_formule, numero, true});
+            sans_couleur = sans_couleur || !Couleur_erreur(etat.erreurs[size_t(i)].genre).isValid();
+        }
+        QApplication::beep();
+        foundation::Signale_valeurs_refusees(
+            g, collees,
+            sans_couleur ? QStringLiteral("Une ligne sans couleur garde son code ORBEN : seule sa version se corrige.")
+                         : QString());
         return;
     }
     if (touche == foundation::touche_entree) {
@@ -383,13 +422,13 @@ bool Onglet_retours_usine::Quitte_cellule(int r, int c) {
     // While lines are posted the grid is the posting's.
     if (en_cours || r < 1 || r > int(etat.erreurs.size())) return true;
     Ligne_erreur& l = etat.erreurs[size_t(r - 1)];
+    const QString date_tapee = l.date;
     if (c == colonne_date && !Quitte_date_erreur(l)) {
         // The day typed over comes back (the cell is emptied when it is not known).
         if (GRD_erreur_version->Retablit_avant_saisie(r, c)) Relit_ligne(r);
         Affiche_ligne(r);
         QApplication::beep();
-        platform::MsgBox(QStringLiteral("La ligne ") + QString::number(r) +
-                         QStringLiteral(" doit avoir sa date renseignée !"));
+        platform::MsgBox(Message_date_erreur(r, date_tapee));
         return false;
     }
     if (c != colonne_version) return true;
@@ -488,6 +527,10 @@ void Onglet_retours_usine::Recupere() {
     if (en_cours) return;
     const auto periode = Verifie_periode(TXT_du_au[0]->text(), TXT_du_au[1]->text());
     if (!periode) return;
+    // The run clears the grid: the lines come back from the factory, the user's corrections do not.
+    if (!Accepte_perte_corrections(
+            QStringLiteral("si vous relancez la récupération.\n\nVoulez-vous la relancer quand même ?")))
+        return;
     en_cours = true;
     BUT_recup->setEnabled(false);
     if (!Rend_avant_recuperation()) {

@@ -33,7 +33,8 @@ class Onglet_retours_usine : public QWidget, public foundation::Controles_nommes
 public:
     explicit Onglet_retours_usine(QWidget* parent = nullptr);
 
-    // "Lancer la récupération des fabrications usines".
+    // "Lancer la récupération des fabrications usines"; corrections not yet posted are asked about
+    // first, since the run clears the grid.
     void Recupere();
     // "&Valider les lignes cochées".
     void Valide_cochees();
@@ -41,9 +42,10 @@ public:
     void Coche(bool toutes);
     // A tick of Tim_recup: the automatic retrieval when one is due.
     void Tim_recup_Timer();
-    // The transfer window leaves the factory: a text factory's error lines, none of them posted, go
-    // back into its retrieval file and leave the grid, so that the next retrieval brings them back
-    // once. False when the leaving must stop (the user was told, or chose to stay).
+    // The transfer window leaves the factory: corrections typed, lines added or ticked here and not
+    // posted are asked about first (No stays, on this tab); then a text factory's error lines, none
+    // of them posted, go back into its retrieval file and leave the grid, so that the next retrieval
+    // brings them back once. False when the leaving must stop (the user was told, or chose to stay).
     Q_INVOKABLE bool Quitte_usine();
     // The transfer window opened a factory: the lines an automatic run of that factory left here for
     // the user show again, in their tab (the opening hides it for such a factory).
@@ -77,6 +79,10 @@ private:
     // Before a retrieval clears the grid: a text factory's lines go back into its files. False
     // when the retrieval must not start (told, or the user kept the lines).
     bool Rend_avant_recuperation();
+    // Corrections the user made in the grid and has not posted, which leaving the factory or a
+    // retrieval would lose: asked first, "...elles seront perdues " + `suite`. False when he keeps
+    // them (the tab then shows, in front of him); True when there are none.
+    bool Accepte_perte_corrections(const QString& suite);
     // The error grid, the problem list and their frame as the state says.
     void Affiche();
     // This page shown among the transfer window's tabs (hidden for a factory retrieved

@@ -129,6 +129,7 @@ struct Issue_etape {
     std::vector<formula::Cle_formule> livrees;  // the formulas written into them, or committed
     bool envoi_reussi = true;                   // every FTP send and mail of the stage succeeded
     bool ftp_envoye = false;                    // files went to the FTP server
+    QString probleme_ftp;                       // what became of its files when their FTP send failed
 };
 
 // Runs one writer: the attachment list and the delivered formulas are this writer's alone.
@@ -278,25 +279,25 @@ void Rje_supplementaire(Issue_etape& issue, const QString& chemin_rje) {
     issue.fichiers_rje = rje.fichiers;
 }
 
-// Sends the stage's files by FTP when the stage's kind asks for it; a failed send says so once,
-// and its files wait for that address. A file that could not wait either (no pending folder, a
-// full disk) is never promised to leave later: the user is told to send its formulas again.
+// Sends the stage's files by FTP when the stage's kind asks for it; a failed send is told once, by
+// the message that ends the send, and its files wait for that address. A file that could not wait
+// either (no pending folder, a full disk) is never promised to leave later: the user is told to send
+// its formulas again.
 void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& adresse) {
     if (genre != QLatin1String("FTP") || adresse.isEmpty()) return;
-    bool en_attente = false;
-    QStringList non_gardes;
+    QStringList en_attente, non_gardes;
     for (const QString& f : issue.fichiers_rje + issue.fichiers) {
         issue.ftp_envoye = true;
         switch (Envoie_ou_met_en_attente_ftp(f, adresse)) {
             case Issue_ftp::Envoye: break;
-            case Issue_ftp::En_attente: en_attente = true; break;
+            case Issue_ftp::En_attente: en_attente << QFileInfo(f).fileName(); break;
             case Issue_ftp::Non_envoye: non_gardes << QFileInfo(f).fileName(); break;
         }
     }
-    if (!en_attente && non_gardes.isEmpty()) return;
+    if (en_attente.isEmpty() && non_gardes.isEmpty()) return;
     issue.envoi_reussi = false;
-    if (en_attente) platform::MsgBox(message_probleme_ftp, platform::Boutons::Ok);
-    if (!non_gardes.isEmpty()) platform::MsgBox(Message_ftp_sans_attente(non_gardes), platform::Boutons::Ok);
+    issue.probleme_ftp = Message_probleme_ftp(adresse, en_attente, non_gardes);
+    Ecrit_journal(issue.probleme_ftp);
 }
 
 // Mails the format's files to the destination's recipients (the extra RJE files stay in the
@@ -380,8 +381,8 @@ std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
 }
 
 // The management stage: the formulas its destination received.
-std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees,
-                                                bool& trie) {
+std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees, bool& trie,
+                                                QStringList& problemes_ftp) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST;
     if (genre == QLatin1String("FTP") && !ftp.isEmpty())
@@ -412,6 +413,7 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
         // A management document is kept in the folder: it goes neither by FTP nor by mail.
         const bool document = usine.FORMAT_FICHIER_FORM_DEST.startsWith(QLatin1String("DOC("));
         if (!document) Envoi_ftp_etape(issue, genre, ftp);
+        if (!issue.probleme_ftp.isEmpty()) problemes_ftp << issue.probleme_ftp;
         formula::Tri_formules_envoyees();
         trie = true;
         if (genre == QLatin1String("EMAIL") && issue.envoi_reussi)
@@ -443,7 +445,8 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
 // delivered, which serves a BRULVEN factory destination in mode 2.
 std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool impression, bool kaplund,
                                               bool supplementees, bool trie,
-                                              const std::vector<formula::Cle_formule>& gestion) {
+                                              const std::vector<formula::Cle_formule>& gestion,
+                                              QStringList& problemes_ftp) {
     const QString genre = Genre_envoi_destination(usine.TYPE_DEST_USINE);
     const QString ftp = usine.FTP_FICHIER_FORM_DEST_USINE;
     if (genre == QLatin1String("FTP") && !ftp.isEmpty())
@@ -486,6 +489,7 @@ std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool im
         issue = Format_usine(chemin_rje, kaplund);
         issue.fichiers_rje = rje;
         Envoi_ftp_etape(issue, genre, ftp);
+        if (!issue.probleme_ftp.isEmpty()) problemes_ftp << issue.probleme_ftp;
         if (!trie) formula::Tri_formules_envoyees();
         trie = true;
         if (genre == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_FORM_DEST_USINE.isEmpty() &&
@@ -606,16 +610,46 @@ int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version) 
     return indice_version;
 }
 
-QString Message_ftp_sans_attente(const QStringList& fichiers) {
+namespace {
+
+// The files of a failed FTP send that could not wait for the next send either.
+QString Sans_attente(const QStringList& fichiers) {
     if (fichiers.size() == 1)
-        return QStringLiteral("Problème de transfert FTP : le fichier ") + fichiers.front() +
+        return QStringLiteral("le fichier ") + fichiers.front() +
                QStringLiteral(
                    " n'a pu être ni envoyé ni mis en attente d'envoi, il ne partira pas de lui-même : "
                    "renvoyez ses formules !");
-    return QStringLiteral("Problème de transfert FTP : les fichiers ") + fichiers.join(QStringLiteral(", ")) +
+    return QStringLiteral("les fichiers ") + fichiers.join(QStringLiteral(", ")) +
            QStringLiteral(
                " n'ont pu être ni envoyés ni mis en attente d'envoi, ils ne partiront pas d'eux-mêmes : "
                "renvoyez leurs formules !");
+}
+
+}  // namespace
+
+QString Message_ftp_sans_attente(const QStringList& fichiers) {
+    return QStringLiteral("Problème de transfert FTP : ") + Sans_attente(fichiers);
+}
+
+QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes) {
+    QStringList parties;
+    if (en_attente.size() == 1)
+        parties << QStringLiteral("le fichier ") + en_attente.front() +
+                       QStringLiteral(" n'a pas été envoyé. Il attend dans ") +
+                       QDir::toNativeSeparators(Dossier_attente_ftp(adresse)) +
+                       QStringLiteral(
+                           " et partira avec le prochain envoi vers cette adresse : il risque de partir avec "
+                           "un peu de retard !");
+    else if (!en_attente.isEmpty())
+        parties << QStringLiteral("les fichiers ") + en_attente.join(QStringLiteral(", ")) +
+                       QStringLiteral(" n'ont pas été envoyés. Ils attendent dans ") +
+                       QDir::toNativeSeparators(Dossier_attente_ftp(adresse)) +
+                       QStringLiteral(
+                           " et partiront avec le prochain envoi vers cette adresse : ils risquent de "
+                           "partir avec un peu de retard !");
+    if (!non_gardes.isEmpty()) parties << Sans_attente(non_gardes);
+    return QStringLiteral("Problème de transfert FTP vers ") + Adresse_ftp_affichable(adresse) + QStringLiteral(" : ") +
+           parties.join(QStringLiteral("\n"));
 }
 
 QString Message_fin_transfert(const Bilan_envoi& bilan) {
@@ -623,6 +657,7 @@ QString Message_fin_transfert(const Bilan_envoi& bilan) {
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
         return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !");
     QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
+    for (const QString& probleme : bilan.problemes_ftp) texte += QStringLiteral("\n\n") + probleme;
     // A box fits the screen: a long list shows its first formulas and how many more there are.
     constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {
@@ -651,13 +686,13 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     bool trie = false;
     std::vector<formula::Cle_formule> gestion;
     if (usine.TYPE_TRANSFERT != 3) {
-        gestion = Etape_gestion(chemin_rje, kaplund, supplementees, trie);
+        gestion = Etape_gestion(chemin_rje, kaplund, supplementees, trie, bilan.problemes_ftp);
         bilan.non_envoyees_gestion = Non_livrees(gestion);
     }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
     if (usine.TYPE_TRANSFERT > 1 && formula::nb_elements_envoyes != 0)
-        bilan.non_envoyees_usine =
-            Non_livrees(Etape_usine(chemin_rje, impression, kaplund, supplementees, trie, gestion));
+        bilan.non_envoyees_usine = Non_livrees(
+            Etape_usine(chemin_rje, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
     bilan.livre = bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty();
     return bilan;
 }

@@ -20,8 +20,11 @@ namespace transfer {
 #define TRANSFER_ENVOI(X) X(QString, commentaire_envoi, QString())
 PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ENVOI)
 
-inline const QString message_probleme_ftp =
-    QStringLiteral("Problème de transfert FTP, les fichiers risquent de partir avec un peu de retard !");
+// What the user is told of the files of a stage whose FTP send failed (said once, in the message
+// that ends the send): the address, the files that wait for its next send and where, that they
+// leave with it and may so leave late; then the files that could not wait either (pending_ftp.h),
+// which will not leave by themselves (Message_ftp_sans_attente).
+QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes);
 
 // What the user is told of the files of a send whose FTP send failed and that could not wait for
 // the next send either (pending_ftp.h): they will not leave by themselves.
@@ -64,14 +67,16 @@ int32_t Version_affichee_a_valider(const QString& site, int32_t indice_version);
 
 // What a send delivered. A formula counts as sent to a destination once its file is written and,
 // for an FTP or e-mail destination, sent on, or once its rows are committed in the destination's
-// base; what failed was said on the spot.
+// base; what failed was said on the spot, but an FTP send, which the end of the send tells.
 struct Bilan_envoi {
     bool livre = false;                // every destination of the send received every formula
     QStringList non_envoyees_gestion;  // "number/version (name)" of each formula the management
     QStringList non_envoyees_usine;    // or the factory destination did not receive
+    QStringList problemes_ftp;         // each failed FTP stage (Message_probleme_ftp)
 };
 
-// The message that ends a send: "Transfert terminé !", or which formulas were not sent where.
+// The message that ends a send: "Transfert terminé !", or which formulas were not sent where, after
+// what became of the files of a failed FTP send: one box says it all.
 QString Message_fin_transfert(const Bilan_envoi& bilan);
 
 // Delivers the formulas of the RJE file to the open factory's destinations. `impression`: print the

@@ -207,6 +207,63 @@ TEST(FichierTexte, RemplacementGardeLesDroitsEtNeLaisseRien) {
               (QStringList{"1234.XML", "LIEN.XML"}));
 }
 
+// A file replaced only while it holds what was read from it: a factory's system that wrote to it
+// since, by appending its next batch (without a final line end, as many write), by rewriting it
+// to the same size, by removing it or by putting one where there was none, keeps what it wrote.
+TEST(FichierTexte, RemplacementGardeParCeQuiAEteLu) {
+    using platform::Remplacement_garde;
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    const QByteArray lu = "1261201001234002001234   615000   615000\r\n";
+    const QByteArray ecrit = "1261201001234002001234   620000   620000\r\n";
+    const QByteArray lot = "1261201001234002001234   250000   250000";
+    const struct {
+        const char* cas;
+        std::optional<QByteArray> sur_disque;  // what the file holds at the save (nothing: no file)
+        std::optional<QByteArray> lu;          // what was read (nothing: there was no file)
+        std::optional<QByteArray> contenu;     // what the save writes (nothing: removes it)
+        Remplacement_garde issue;
+        std::optional<QByteArray> apres;
+    } cas[] = {
+        {"inchangé", lu, lu, ecrit, Remplacement_garde::Fait, ecrit},
+        {"inchangé, retiré", lu, lu, std::nullopt, Remplacement_garde::Fait, std::nullopt},
+        {"un lot ajouté", lu + lot, lu, ecrit, Remplacement_garde::Change, lu + lot},
+        {"un lot ajouté, retiré", lu + lot, lu, std::nullopt, Remplacement_garde::Change, lu + lot},
+        {"réécrit de même taille", ecrit, lu, lu, Remplacement_garde::Change, ecrit},
+        {"retiré depuis", std::nullopt, lu, ecrit, Remplacement_garde::Change, std::nullopt},
+        {"apparu depuis", lot, std::nullopt, ecrit, Remplacement_garde::Change, lot},
+        {"nouveau", std::nullopt, std::nullopt, ecrit, Remplacement_garde::Fait, ecrit},
+    };
+    for (const auto& c : cas) {
+        QFile::remove(chemin);
+        if (c.sur_disque) testsupport::Ecrit_fichier(chemin, *c.sur_disque);
+        EXPECT_EQ(platform::Remplace_fichier_si_inchange(chemin, c.lu, c.contenu), c.issue) << c.cas;
+        EXPECT_EQ(platform::Lit_fichier_octets(chemin), c.apres) << c.cas;
+    }
+
+    // The factory writes its batch in the very instant between the last look and the renaming,
+    // to the file it holds open: the file takes back all it holds, and the save is refused.
+    for (const bool retire : {false, true}) {
+        testsupport::Ecrit_fichier(chemin, lu);
+        platform::Fixe_ecriture_pendant_remplacement([&](const QString& fichier) {
+            EXPECT_EQ(fichier, chemin);
+            EXPECT_TRUE(platform::Ajoute_octets(fichier, lot));
+        });
+        EXPECT_EQ(platform::Remplace_fichier_si_inchange(chemin, lu, retire ? std::nullopt : std::optional(ecrit)),
+                  Remplacement_garde::Change)
+            << retire;
+        EXPECT_EQ(testsupport::Lit_fichier(chemin), lu + lot) << retire;
+    }
+    platform::Fixe_ecriture_pendant_remplacement({});
+
+    // Read-only: refused and said why; nothing left beside it.
+    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(platform::Remplace_fichier_si_inchange(chemin, lu + lot, ecrit), Remplacement_garde::Echec);
+    EXPECT_EQ(platform::Erreur_ecriture(), QStringLiteral("le fichier est protégé en écriture"));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), lu + lot);
+    EXPECT_EQ(QDir(testsupport::Dossier_test()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"FABR0112.DAT"});
+}
+
 // Removing, renaming and making folders each say whether they were done, and why not.
 TEST(FichierTexte, SuppressionRenommageEtDossiers) {
     const QString a = testsupport::Chemin("A.LLB");

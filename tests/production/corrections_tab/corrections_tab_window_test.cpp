@@ -228,7 +228,7 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
         {col::theorique, "-", "Vous devez indiquer la quantité théorique à la ligne 1 !"},
         {col::version, "-", "La version de formule à la ligne 1 est manquante !"},
         {col::melange, "-", "Vous devez indiquer le mélange à la ligne 1 !"},
-        {col::date, "30010226", "Date incorrecte à la ligne 1 !"},
+        {col::date, "30010226", "Date incorrecte à la ligne 1 : \"30/01/0226\" !"},
     };
     for (const Cas& c : cas) {
         testsupport::Messages::Efface();
@@ -271,6 +271,46 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
     page->BUT_abandon_QIR->click();
     EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
     EXPECT_TRUE(page->FRA_QIR->isVisible());
+}
+
+// A record's day and time typed together, as the cell shows them: kept when they are a moment,
+// refused with the value named when not (never turned into another day); a blank before or after
+// the day is ignored, never wiping the cell.
+TEST_F(Onglet_corrections, UneDateEtSonHeureTapeesEnsemble) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    const QString charge = QStringLiteral("01/12/2026 06:10:00");
+    ASSERT_EQ(g.Texte(1, col::date), charge);
+    const struct {
+        const char* touches;
+        const char* tape;     // the cell as typed
+        const char* quittee;  // the cell once left
+        const char* message;  // told as it is left
+    } cas[] = {
+        {"05/12/2026 07:45:30", "05/12/2026 07:45:30", "05/12/2026 07:45:30", nullptr},
+        {"05122026 0745", "05/12/2026 07:45", "05/12/2026 07:45:00", nullptr},
+        {"05/12/2026 ", "05/12/2026 ", "05/12/2026 06:10:00", nullptr},
+        {" 05/12/2026", "05/12/2026", "05/12/2026 06:10:00", nullptr},
+        {"31/02/2026 06:44:00", "31/02/2026 06:44:00", "01/12/2026 06:10:00",
+         "Date incorrecte à la ligne 1 : \"31/02/2026 06:44:00\" !"},
+        {"05/12/2026 25:00", "05/12/2026 25:00", "01/12/2026 06:10:00",
+         "Date incorrecte à la ligne 1 : \"05/12/2026 25:00\" !"},
+    };
+    for (const auto& c : cas) {
+        g.Fixe_texte(1, col::date, charge);
+        testsupport::Messages::Efface();
+        if (c.message) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        Clique(g, 1, col::date);
+        QTest::keyClicks(&g, QString::fromLatin1(c.touches));
+        EXPECT_EQ(g.Texte(1, col::date), QString::fromLatin1(c.tape)) << c.touches;
+        Clique(g, 2, col::code);
+        EXPECT_EQ(g.Texte(1, col::date), QString::fromLatin1(c.quittee)) << c.touches;
+        EXPECT_EQ(testsupport::Messages::Textes(),
+                  c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
+            << c.touches;
+    }
 }
 
 // Escape while a value is typed gives it up: the cell, and the quantities and name that followed it,

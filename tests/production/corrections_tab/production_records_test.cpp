@@ -4,6 +4,8 @@
 // MySQL kind (the local MariaDB): the base holds exactly the grid afterwards, in one transaction.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QRegularExpression>
 
 #include "common/mariadb_server.h"
@@ -39,6 +41,49 @@ TEST(Lots, HeuresEtDatesCompletees) {
     EXPECT_EQ(Complete_date(QStringLiteral("30/01/0226"), jour), std::nullopt);
     EXPECT_EQ(Complete_date(QStringLiteral("30/01/226"), jour), std::nullopt);
     EXPECT_EQ(Complete_date(QStringLiteral("30/01/26"), jour), QStringLiteral("30/01/2026"));
+    // A day and its time: blanks around them ignored, the time completed, never another day.
+    EXPECT_EQ(Complete_date(QStringLiteral(" 12/03/2026 06:44:00 "), jour), QStringLiteral("12/03/2026 06:44:00"));
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03 06:4"), jour), QStringLiteral("12/03/2026 06:40:00"));
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03/2026 "), jour, QStringLiteral("01/03/2026 06:10:00")),
+              QStringLiteral("12/03/2026 06:10:00"));
+    EXPECT_EQ(Complete_date(QStringLiteral("31/02/2026 06:44:00"), jour), std::nullopt);
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03/2026 25:00"), jour), std::nullopt);
+    EXPECT_EQ(Complete_date(QStringLiteral("12/03/2026 6h"), jour), std::nullopt);
+}
+
+// The keys of a record's date cell: the day as in any date cell, its time after a blank; a blank
+// anywhere else is ignored, never emptying the cell.
+TEST(Lots, DateEtHeureTapeesDansLaCellule) {
+    const struct {
+        const char* depart;
+        bool en_cours;
+        const char* touches;  // \b backspace, \x05 Ctrl+E
+        const char* attendu;
+    } cas[] = {
+        {"", true, "05122026 0745", "05/12/2026 07:45"},
+        {"", true, "05/12/2026 07:45:30", "05/12/2026 07:45:30"},
+        {"", true, "31/02/2026 06:44:00", "31/02/2026 06:44:00"},
+        {"01/12/2026 06:10:00", false, " ", "01/12/2026 06:10:00"},
+        {"01/12/2026 06:10:00", false, " 3", "3"},
+        {"05/12", true, " ", "05/12"},
+        {"05/12/2026 ", true, " ", "05/12/2026 "},
+        {"05/12/2026 7", true, ":4", "05/12/2026 07:4"},
+        {"05/12/2026 07:45:30", true, "1:", "05/12/2026 07:45:30"},
+        {"05/12/2026 07:45", true, "\b\b", "05/12/2026 07"},
+        {"05/12/2026 07", true, "\b\b", "05/12/2026"},
+        {"01/12/2026 06:10:00", false, "\b", "01/12/2026 06:10:0"},
+        {"01/12/2026 06:10:00", false, "\x05", ""},
+    };
+    for (const auto& c : cas) {
+        QString texte = QString::fromLatin1(c.depart);
+        bool en_cours = c.en_cours;
+        for (const char touche : std::string(c.touches)) {
+            const foundation::Resultat_saisie r = Applique_saisie_date_heure(texte, touche, en_cours);
+            texte = r.texte;
+            en_cours = en_cours || r.prise;
+        }
+        EXPECT_EQ(texte, QString::fromLatin1(c.attendu)) << c.depart << " + " << c.touches;
+    }
 }
 
 namespace {
@@ -316,15 +361,33 @@ TEST_P(Saisie_fabrications, UnCollagePasseParLesReglesDeLaSaisie) {
     grille.Fixe_cellule(1, col::date);
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     Colle_corrections(grille, QStringLiteral("30/01/0226\tx\t\u0003\t\t \r\n03/12"), jour);
+    const QString remarque = QStringLiteral(
+        "La colonne Ok se coche et se décoche dans sa case (clic ou touche), ou par \"Tout flagger\" et \"Tout "
+        "déflagger\".");
     EXPECT_EQ(testsupport::Messages::Textes(),
               QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
-                          "valeur :\nligne 1, Date : 30/01/0226\nligne 1, Théo : x\nligne 1, Réel : \u0003"});
+                          "valeur :\nligne 1, Date : 30/01/0226\nligne 1, Théo : x\nligne 1, Réel : \u0003\nligne 1, "
+                          "Ok : \n" +
+                          remarque});
     testsupport::Messages::Efface();
     EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("01/12/2026 06:10:00"));
     EXPECT_EQ(grille.Texte(1, col::theorique), controle.Texte(1, col::theorique));
     EXPECT_EQ(grille.Texte(1, col::reel), controle.Texte(1, col::reel));
     EXPECT_EQ(grille.Texte(1, col::ok), QStringLiteral("X"));  // the flag takes nothing pasted
     EXPECT_EQ(grille.Texte(2, col::date), QStringLiteral("03/12/2026 23:30:00"));
+    // A mark pasted on a record not flagged is named too; the mark a record has already says nothing.
+    grille.Fixe_cellule(2, col::ok);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Colle_corrections(grille, QStringLiteral("X"), jour);
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
+                          "valeur :\nligne 2, Ok : X\n" +
+                          remarque});
+    EXPECT_EQ(grille.Texte(2, col::ok), QString());
+    testsupport::Messages::Efface();
+    grille.Fixe_cellule(1, col::ok);
+    Colle_corrections(grille, QStringLiteral("X"), jour);
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
     // A batch upper-cased, a quantity with a comma and blanks, a code changed.
     grille.Fixe_cellule(3, col::lot);
     Colle_corrections(grille, QStringLiteral("l3b\t\t1234\r\n"), jour);
@@ -809,7 +872,7 @@ TEST_P(Saisie_fabrications, UneValeurRefuseeRendLAncienneEtLHeureReste) {
     Tape(1, col::date, QStringLiteral("30010226"));
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_FALSE(Quitte_cellule_saisie(grille, 1, col::date, jour));
-    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Date incorrecte à la ligne 1 !"});
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Date incorrecte à la ligne 1 : \"30/01/0226\" !"});
     EXPECT_EQ(grille.Texte(1, col::date), QStringLiteral("03/12/2026 06:10:00"));
     testsupport::Messages::Efface();
     // The theoretical quantity typed "-" took the real one with it: both come back.

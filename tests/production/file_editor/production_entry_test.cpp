@@ -3,7 +3,9 @@
 // production days.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <tuple>
@@ -42,6 +44,18 @@ QString Fichier_de_6150_kilos() {
     return chemin;
 }
 
+// The factory's next batch, 2.5 t, appended as its system writes: Windows-1252, without a final
+// line end.
+const QByteArray lot_usine = "1261201001235001001235   250000   250000";
+
+QString Message_fichier_change(const QString& chemin) {
+    return QStringLiteral("Le fichier ") + chemin +
+           QStringLiteral(
+               " a changé depuis son ouverture (l'usine y a sans doute écrit de nouvelles fabrications) : "
+               "il n'est pas enregistré, pour ne rien perdre de ce qui y a été écrit.\n\nVoulez-vous le "
+               "recharger ? Les modifications faites ici seront abandonnées : notez-les pour les refaire.");
+}
+
 QStringList Rangee(const Modele_grille& g, int r) {
     QStringList l;
     for (int c = 0; c < col::nombre; ++c) l << g.Texte(r, c);
@@ -56,7 +70,7 @@ TEST(EditeurFichier, LignesEnKilosEtRetourALIdentique) {
         Prepare_grille_fichier(g);
         Affiche_lignes_fichier(g, {ligne, QString(), ligne}, code_usine);
         ASSERT_EQ(g.Nb_lignes(), 3) << code_usine;
-        EXPECT_EQ(Rangee(g, 1), (QStringList{"1", "1234", "", "2", "01/12/2026", "1500"})) << code_usine;
+        EXPECT_EQ(Rangee(g, 1), (QStringList{"1", "1234", "1", "2", "01/12/2026", "1500"})) << code_usine;
         EXPECT_EQ(Rangee(g, 2).value(0), QStringLiteral("2"));
         // Written back as read: the code again, 150000 in both quantities.
         EXPECT_EQ(Lignes_fichier(g, code_usine), (QStringList{ligne, ligne})) << code_usine;
@@ -154,11 +168,13 @@ TEST(EditeurFichier, EnregistrementEtSesControles) {
     const QByteArray avant = platform::Octets_windows({ligne_4, ligne_4});
     testsupport::Ecrit_fichier(chemin, avant);
     Modele_grille g, controle;
-    ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true));
+    Fichier_lu lu;
+    ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true, lu));
+    EXPECT_EQ(lu, avant);
 
     // Unchanged: said (when reporting), the file as it was.
     Messages::Repondre(Reponse::Ok);
-    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui));
+    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui, lu));
     EXPECT_EQ(Messages::Textes(), QStringList{"Aucun changement effectué !"});
     EXPECT_EQ(testsupport::Lit_fichier(chemin), avant);
     Messages::Efface();
@@ -182,7 +198,7 @@ TEST(EditeurFichier, EnregistrementEtSesControles) {
     };
     for (const Cas& c : cas) {
         Messages::Efface();
-        ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true));
+        ASSERT_TRUE(Affiche_fichier(g, controle, chemin, true, lu));
         g.Fixe_texte(2, col::quantite, QLatin1String(c.quantite));
         g.Fixe_texte(2, col::date, QLatin1String(c.date));
         if (c.reponse)
@@ -190,7 +206,7 @@ TEST(EditeurFichier, EnregistrementEtSesControles) {
         else if (c.message)
             Messages::Repondre(Reponse::Ok);
         const QByteArray fichier = testsupport::Lit_fichier(chemin);
-        EXPECT_EQ(Enregistre_fichier(g, controle, chemin, true, false, aujourdhui), c.enregistre) << c.quantite;
+        EXPECT_EQ(Enregistre_fichier(g, controle, chemin, true, false, aujourdhui, lu), c.enregistre) << c.quantite;
         EXPECT_EQ(Messages::Textes(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
             << c.quantite << " " << c.date;
         if (!c.enregistre) {
@@ -201,14 +217,53 @@ TEST(EditeurFichier, EnregistrementEtSesControles) {
               (QStringList{ligne_4, QStringLiteral("126121412340021234    50000    50000")}));
     EXPECT_FALSE(foundation::Grille_modifiee(g, controle));
 
-    // Rows without a code go; none left: the file goes.
+    // Rows without a code go; none left: the file goes, once the user agreed to lose its lines.
     Messages::Efface();
     for (int r = 1; r < g.Nb_lignes(); ++r) g.Fixe_texte(r, col::code, QString());
-    Messages::Repondre(Reponse::Ok);
-    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui));
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_TRUE(Enregistre_fichier(g, controle, chemin, true, true, aujourdhui, lu));
     EXPECT_EQ(g.Nb_lignes(), 2);
     EXPECT_FALSE(QFile::exists(chemin));
-    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+    EXPECT_EQ(lu, std::nullopt);
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Cet enregistrement supprime 2 fabrications du fichier " + chemin +
+                                                   " : voulez-vous continuer ?",
+                                               "Fichier " + chemin + " enregistré !"}));
+}
+
+// What the factory writes while the save asks its question, or in the very instant the file is
+// replaced, stays in the file: the save is refused and the user's grid kept.
+TEST(EditeurFichier, CeQueLUsineEcritPendantLEnregistrementResteDansLeFichier) {
+    platform::Fixe_horloge(QDateTime(aujourdhui, QTime(10, 0)));
+    const QString chemin = testsupport::Chemin("FABR0112.DAT");
+    const QByteArray avant =
+        platform::Octets_windows({ligne_6, QStringLiteral("1261202005678001005678    50000    50000")});
+    const QString question =
+        "Cet enregistrement supprime 1 fabrication du fichier " + chemin + " : voulez-vous continuer ?";
+    for (const bool pendant_la_question : {true, false}) {
+        testsupport::Ecrit_fichier(chemin, avant);
+        Modele_grille g, controle;
+        Fichier_lu lu;
+        ASSERT_TRUE(Affiche_fichier(g, controle, chemin, false, lu));
+        g.Fixe_cellule(2, col::code);
+        Supprime_ligne_fichier(g);
+        if (pendant_la_question)
+            platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+                if (m.texte == question) EXPECT_TRUE(platform::Ajoute_octets(chemin, lot_usine));
+                return testsupport::Reponse_scriptee(m);
+            });
+        else
+            platform::Fixe_ecriture_pendant_remplacement(
+                [](const QString& fichier) { EXPECT_TRUE(platform::Ajoute_octets(fichier, lot_usine)); });
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Non});
+        EXPECT_FALSE(Enregistre_fichier(g, controle, chemin, false, true, aujourdhui, lu)) << pendant_la_question;
+        platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        platform::Fixe_ecriture_pendant_remplacement({});
+        EXPECT_EQ(Messages::Textes(), (QStringList{question, Message_fichier_change(chemin)})) << pendant_la_question;
+        EXPECT_EQ(testsupport::Lit_fichier(chemin), avant + lot_usine) << pendant_la_question;
+        EXPECT_EQ(g.Nb_lignes(), 2) << pendant_la_question;
+        EXPECT_TRUE(foundation::Grille_modifiee(g, controle)) << pendant_la_question;
+    }
 }
 
 TEST(ChangementDeDates, ToutesLesLignesPrennentLeNouveauJour) {
@@ -244,6 +299,121 @@ TEST(ChangementDeDates, ToutesLesLignesPrennentLeNouveauJour) {
                            "Le fichier " + chemin +
                                " a gardé son nom mais toutes les fabrications qui y figurent ont été datées au "
                                "14/03/2011."}));
+
+    // The factory appends its next batch while the user answers: nothing changed, its batch kept.
+    const QByteArray avant = testsupport::Lit_fichier(chemin);
+    const QByteArray lot = "1110314009999001009999   250000   250000";
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        if (m.texte.startsWith(QStringLiteral("Etes-vous sûr"))) EXPECT_TRUE(platform::Ajoute_octets(chemin, lot));
+        return testsupport::Reponse_scriptee(m);
+    });
+    Messages::Efface();
+    Saisies::Repondre(QStringLiteral("15/03/2011"));
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    EXPECT_FALSE(Change_dates_fichier(chemin, true));
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+    EXPECT_EQ(Messages::Textes().value(1),
+              "Le fichier " + chemin +
+                  " a changé pendant le changement de date (l'usine y a sans doute écrit de nouvelles fabrications) "
+                  ": ses dates ne sont pas changées, pour ne rien perdre de ce qui y a été écrit. Recommencez le "
+                  "changement de date sur le fichier tel qu'il est maintenant.");
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), avant + lot);
+}
+
+// The user corrects a quantity while the factory appends its next batch to the file: the save is
+// refused, what the factory wrote stays; read again, the file shows both batches, and the
+// correction made again is saved with the new batch kept.
+TEST(FenetreSaisie, UnLotAjouteParLUsinePendantLaSaisieNEstJamaisPerdu) {
+    const QString chemin = Fichier_de_6150_kilos();
+    const QByteArray avant = testsupport::Lit_fichier(chemin);
+    FRM_saisie f(chemin, false);
+    f.show();
+    foundation::Grille& g = *f.GRD_saisie;
+    g.Fixe_cellule(1, col::quantite);
+    QTest::keyClicks(&g, QStringLiteral("6200"));
+    ASSERT_TRUE(platform::Ajoute_octets(chemin, lot_usine));
+
+    // Kept by the user: nothing written, his value still shown, whichever button he used.
+    for (QPushButton* bouton : {f.BUT_enregistrer, f.BUT_enregistrer_quitter}) {
+        Messages::Efface();
+        Messages::Repondre(Reponse::Non);
+        bouton->click();
+        EXPECT_EQ(Messages::Textes(), QStringList{Message_fichier_change(chemin)});
+        EXPECT_EQ(testsupport::Lit_fichier(chemin), avant + lot_usine);
+        EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("6200"));
+        EXPECT_TRUE(f.isVisible());
+    }
+    // Read again: both batches.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_enregistrer->click();
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    EXPECT_EQ(g.Texte(1, col::quantite), QStringLiteral("6150"));
+    EXPECT_EQ(g.Texte(2, col::quantite), QStringLiteral("2500"));
+    EXPECT_FALSE(foundation::Grille_modifiee(g, f.Controle()));
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), avant + lot_usine);
+
+    g.Fixe_cellule(1, col::quantite);
+    QTest::keyClicks(&g, QStringLiteral("6200"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin),
+              (QStringList{"1261201001234002001234   620000   620000", QString::fromLatin1(lot_usine)}));
+    // What it wrote is what it knows: the next save goes through.
+    g.Fixe_cellule(2, col::quantite);
+    QTest::keyClicks(&g, QStringLiteral("2600"));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+}
+
+// A row deleted is asked about before the save takes its line from the factory's file; Ctrl+C and
+// Ctrl+V copy and paste as in the other grids, each value by its column's rule, those refused named.
+TEST(FenetreSaisie, SuppressionDemandeeEtCopierColler) {
+    const QString chemin = Fichier_de_6150_kilos();
+    FRM_saisie f(chemin, false);
+    f.show();
+    foundation::Grille& g = *f.GRD_saisie;
+    g.Fixe_cellule(1, col::code);
+    g.Fixe_selection(1, col::quantite);
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1234\t2\t01/12/2026\t6150\r\n"));
+
+    // Below the file's line: a row of its own, then one whose code and day its columns refuse.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1235\t3\t02/12/2026\t2500\r\n12A\t3\t31/02/2026\t1,5\r\n"));
+    g.Fixe_cellule(1, col::quantite);
+    QTest::keyClick(&g, Qt::Key_Return);
+    ASSERT_EQ(std::pair(g.Ligne(), g.Colonne()), std::pair(2, int(col::code)));
+    Messages::Repondre(Reponse::Ok);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
+                          "valeur :\nligne 3, Code : 12A\nligne 3, Date : 31/02/2026"});
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(Rangee(g, 2), (QStringList{"2", "1235", "", "3", "02/12/2026", "2500"}));
+    EXPECT_EQ(Rangee(g, 3), (QStringList{"3", "", "", "3", "", "1.5"}));
+
+    // The file's line deleted: asked; No writes nothing and keeps the grid.
+    g.Fixe_cellule(1, col::code);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.Texte(1, col::code), QStringLiteral("1235"));
+    const QByteArray avant = testsupport::Lit_fichier(chemin);
+    const QString question =
+        "Cet enregistrement supprime 1 fabrication du fichier " + chemin + " : voulez-vous continuer ?";
+    Messages::Efface();
+    Messages::Repondre(Reponse::Non);
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{question});
+    EXPECT_EQ(testsupport::Lit_fichier(chemin), avant);
+    EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("1235"));
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUT_enregistrer->click();
+    EXPECT_EQ(Messages::Textes(), (QStringList{question, "Fichier " + chemin + " enregistré !"}));
+    EXPECT_EQ(platform::Lit_lignes_windows(chemin), QStringList{"1261202001235003001235   250000   250000"});
 }
 
 // The window driven as a user does: a quantity retyped and saved quickly, a second change given up.

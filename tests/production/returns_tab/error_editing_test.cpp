@@ -47,6 +47,41 @@ TEST(EditionErreurs, CeQueChaqueColonnePrend) {
     EXPECT_TRUE(Saisie_erreur(colonne_date, Genre_erreur::Ajoutee));
 }
 
+// A day refused as its cell is left is said wrong, naming it; a day missing, missing.
+TEST(EditionErreurs, DateRefuseeOuManquante) {
+    EXPECT_EQ(Message_date_erreur(23, QStringLiteral("30/01/0226")),
+              QStringLiteral("La ligne 23 a une date incorrecte : \"30/01/0226\" !"));
+    EXPECT_EQ(Message_date_erreur(23, QStringLiteral(" ")),
+              QStringLiteral("La ligne 23 doit avoir sa date renseignée !"));
+}
+
+// What leaving the factory would lose: each line retrieved that the user changed or ticked, and a
+// line he added and filled, unless the factory's files take it back.
+TEST(EditionErreurs, CorrectionsQueQuitterLUsinePerdrait) {
+    Ligne_erreur lue;
+    lue.genre = Genre_erreur::Produit_inconnu;
+    lue.code_usine = QStringLiteral("XYZ");
+    lue.tonnes = lue.quantite = QStringLiteral("2");
+    const std::vector<Ligne_erreur> controle = {lue, lue};
+    Ligne_erreur corrigee = lue, cochee = lue, ajoutee, vide;
+    corrigee.formule = QStringLiteral("1234");
+    cochee.coche = QStringLiteral("X");
+    ajoutee.genre = vide.genre = Genre_erreur::Ajoutee;
+    ajoutee.formule = QStringLiteral("5678");
+    const struct {
+        std::vector<Ligne_erreur> erreurs;
+        bool fichiers;
+        int perdues;
+    } cas[] = {
+        {{lue, lue}, false, 0},
+        {{corrigee, cochee}, false, 2},
+        {{corrigee, cochee}, true, 2},
+        {{lue, lue, ajoutee, vide}, false, 1},
+        {{lue, lue, ajoutee, vide}, true, 0},
+    };
+    for (const auto& c : cas) EXPECT_EQ(Corrections_perdues(c.erreurs, controle, c.fichiers), c.perdues);
+}
+
 TEST(EditionErreurs, CochesEtNumerosColles) {
     std::vector<Ligne_erreur> lignes(4);
     Fixe_coches(lignes, 2, 0, true);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -529,7 +530,7 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     QTest::keyClicks(&g, QStringLiteral("30010226"));
     EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("30/01/0226"));
     Va(2, 1);
-    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 a une date incorrecte : \"30/01/0226\" !"});
     EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("10/12/2026"));
     EXPECT_EQ(page->Etat().erreurs[1].date, QStringLiteral("10/12/2026"));
     Va(2, colonne_coche);
@@ -539,7 +540,7 @@ TEST_F(GrilleErreurs, UneValeurTapeeRemplaceCelleDeLaLigne) {
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     page->BUT_valider_cochees->click();
-    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 doit avoir sa date renseignée !"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"La ligne 2 a une date incorrecte : \"30/01/0226\" !"});
     EXPECT_EQ(g.Texte(2, colonne_date), QStringLiteral("10/12/2026"));
     EXPECT_EQ(Drapeaux(), (QStringList{"L2|0", "L3|0"}));
 }
@@ -615,7 +616,14 @@ TEST_F(GrilleErreurs, UnCollageLaisseLeNumeroDUneLigneQuiNeLePrendPas) {
     QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
     Va(1, 1);
     g.Fixe_selection(3, 1);
+    Messages::Repondre(Reponse::Ok);
     QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    // The line that keeps its own number is named, with why.
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Ces valeurs collées ne sont pas acceptées par leur colonne, les cellules gardent leur "
+                          "valeur :\nligne 3, CodeF : 5678\nUne ligne sans couleur garde son code ORBEN : seule sa "
+                          "version se corrige."});
+    Messages::Efface();
     EXPECT_EQ(g.Texte(1, 1), QStringLiteral("5678"));
     EXPECT_EQ(g.Texte(3, 1), QStringLiteral("1234"));
     EXPECT_EQ(page->Etat().erreurs[2].formule, QStringLiteral("1234"));
@@ -718,26 +726,82 @@ TEST_F(GrilleErreurs, LaListeDesProblemesSuitLesLignesValidees) {
     EXPECT_EQ(Tonnages().size(), 2);
 }
 
-// The legend's colours are its own: those of the fourth and fifth kinds are lighter than the grid's.
+// Leaving the factory, or running the retrieval again, while a correction typed, a line added or a
+// tick waits to be posted asks first: No stays on the tab with the corrections as they were; a grid
+// the user did not touch asks the usual question only.
+TEST_F(GrilleErreurs, QuitterOuRecupererDemandeAvantDePerdreLesCorrections) {
+    foundation::Grille& g = Grille();
+    const QString sortir = QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?");
+    const QString question = QStringLiteral(
+        "Des corrections faites dans l'onglet \"Retours Usine\" (1 ligne corrigée, ajoutée ou cochée) n'ont pas été "
+        "validées : elles seront perdues si vous quittez cette usine.\n\nVoulez-vous quitter quand même ?");
+    // Untouched: the usual question alone.
+    Messages::Repondre(Reponse::Non);
+    fenetre->BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{sortir});
+
+    Va(2, 2);
+    QTest::keyClicks(&g, QStringLiteral("2"));
+    Va(2, 1);
+    // A retrieval run again would clear them too: asked the same way.
+    Messages::Efface();
+    Messages::Repondre(Reponse::Non);
+    page->BUT_recup->click();
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Des corrections faites dans l'onglet \"Retours Usine\" (1 ligne corrigée, ajoutée ou "
+                          "cochée) n'ont pas été validées : elles seront perdues si vous relancez la "
+                          "récupération.\n\nVoulez-vous la relancer quand même ?"});
+    EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("2"));
+    fenetre->SST_chemins->setCurrentIndex(0);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Non});
+    fenetre->BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), (QStringList{sortir, question}));
+    EXPECT_EQ(fenetre->BUT_quitter->text(), QStringLiteral("&Sortir"));
+    EXPECT_EQ(fenetre->SST_chemins->currentIndex(), 7);
+    EXPECT_EQ(page->Etat().erreurs[1].version, QStringLiteral("2"));
+    EXPECT_EQ(g.Texte(2, 2), QStringLiteral("2"));
+
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui});
+    fenetre->BUT_quitter->click();
+    EXPECT_EQ(Messages::Textes(), (QStringList{sortir, question}));
+    // The factory is left (the window closes when it is the only one).
+    EXPECT_TRUE(!fenetre->isVisible() || fenetre->BUT_quitter->text() == QStringLiteral("&Quitter"));
+}
+
+// The legend's colours are its own: those of the fourth and fifth kinds are lighter than the grid's;
+// the sixth, a negative quantity's, is the grid's yellow.
 TEST_F(GrilleErreurs, Legende) {
     QStringList vues;
+    QString explication;
     QTimer::singleShot(0, testsupport::Contexte_test(), [&] {
         auto* legende = qobject_cast<FRM_legende_recup*>(QApplication::activeModalWidget());
         if (!legende) return;
         vues << legende->windowTitle();
-        for (int i = 0; i < 5; ++i) {
+        explication = legende->findChild<QLabel*>(QStringLiteral("ZLB_explication"))->text();
+        for (int i = 0;; ++i) {
+            auto* cadre = legende->findChild<QGroupBox*>(QStringLiteral("FRA_erreur_%1").arg(i));
+            if (!cadre) break;
             auto* pastille = legende->findChild<QWidget*>(QStringLiteral("PIC_couleur_%1").arg(i));
-            vues << legende->findChild<QGroupBox*>(QStringLiteral("FRA_erreur_%1").arg(i))->title() + " " +
-                        pastille->palette().color(QPalette::Window).name();
+            vues << cadre->title() + " " + pastille->palette().color(QPalette::Window).name();
+            // Each text whole, however many lines it wraps to.
+            auto* texte = legende->findChild<QLabel*>(QStringLiteral("ZLB_erreur_%1").arg(i));
+            EXPECT_GE(texte->height(), texte->heightForWidth(texte->width())) << i;
         }
         legende->BUT_ok->click();
     });
     page->BUT_legende->click();
-    ASSERT_EQ(vues.size(), 6);
+    ASSERT_EQ(vues.size(), 7);
     EXPECT_EQ(vues[0], QStringLiteral("Légende des erreurs"));
+    // The yellow of a negative quantity is the grid's very own.
     EXPECT_EQ(vues.mid(2),
-              (QStringList{"Deuxième erreur #ff0000", "Troisième erreur #ff8000",
-                           "Quatrième erreur (avertissement) #80ffff", "Cinquième erreur (avertissement) #00c000"}));
+              (QStringList{
+                  "Deuxième erreur #ff0000", "Troisième erreur #ff8000", "Quatrième erreur (avertissement) #80ffff",
+                  "Cinquième erreur (avertissement) #00c000",
+                  "Sixième erreur (à valider vous-même) " + Couleur_erreur(Genre_erreur::Quantite_negative).name()}));
+    EXPECT_TRUE(explication.contains(QStringLiteral(" Six types d'erreur ont été référencés.")))
+        << explication.toStdString();
     EXPECT_EQ(Couleur_erreur(Genre_erreur::Ancienne).name(), QStringLiteral("#00ffff"));
     EXPECT_EQ(Couleur_erreur(Genre_erreur::Version_perimee).name(), QStringLiteral("#00ff00"));
     EXPECT_EQ(Grille().Couleur_fond(2, 1).name(), QStringLiteral("#00ff00"));

@@ -263,10 +263,11 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
 
     // The second line of the 10th corrected in the editor, 1000 kg becoming 1500.
     foundation::Modele_grille grille, controle;
-    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true));
+    Fichier_lu lu;
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true, lu));
     grille.Fixe_texte(3, colonnes_fichier::quantite, QStringLiteral("1500"));
     Messages::Repondre(Reponse::Ok);
-    ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui()))
+    ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui(), lu))
         << Messages::Textes().join('|').toStdString();
     const QStringList doute{
         "La ligne 3 du fichier FABR01.DAT (code usine 1234) dit 1.5 tonnes où une ligne de mêmes "
@@ -302,11 +303,11 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
 
     // A posted line's version changed in the editor would be a new line, posted again: asked
     // first, "Non" writes nothing.
-    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true));
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true, lu));
     grille.Fixe_texte(1, colonnes_fichier::version, QStringLiteral("3"));
     Messages::Efface();
     Messages::Repondre(Reponse::Non);
-    EXPECT_FALSE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui()));
+    EXPECT_FALSE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui(), lu));
     EXPECT_EQ(
         Messages::Textes(),
         QStringList{"1 ligne(s) de ce fichier déjà intégrée(s) dans ORBEN changent de code, de version ou de jour "

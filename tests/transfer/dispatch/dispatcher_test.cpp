@@ -257,11 +257,17 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     testsupport::Ecrit_fichier(usine_dossier + "E2.ETQ", "num*E2\r\n");
     ASSERT_TRUE(Met_en_attente_ftp(usine_dossier + "E2.ETQ", refusee, {{"ETIQUETTES.TXT", "E2\t1.LLB\r\n"}}));
 
-    // The server refuses: the file waits, the user is told, nothing is said created, nothing goes
-    // into production.
-    Messages::Repondre(platform::Reponse::Ok);
-    Envoie_formules_usine(Rje(), false);
-    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    // The server refuses: the file waits, nothing is said created, nothing goes into production;
+    // the message that ends the send says it all, once: what failed, where the file waits, that it
+    // leaves with the next send, and the formulas the factory did not get.
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(Message_fin_transfert(bilan),
+              "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nProblème de transfert FTP vers ftp://" +
+                  serveur.Utilisateur() + "@" + serveur.Hote() +
+                  " : le fichier ENVOI1.ALL n'a pas été envoyé. Il attend dans " + attente +
+                  " et partira avec le prochain envoi vers cette adresse : il risque de partir avec un peu de retard "
+                  "!\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  35000002/1 (ALIMENT 2)");
     EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
@@ -269,8 +275,7 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     // Still refused at the next send: the waiting file stays where it is.
     Messages::Efface();
     u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI2.ALL");
-    Messages::Repondre(platform::Reponse::Ok);
-    Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
+    EXPECT_EQ(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).problemes_ftp.size(), 1);
     EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_TRUE(QFile::exists(attente + "ENVOI2.ALL"));
 
@@ -314,9 +319,12 @@ TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
     u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
     u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
     u.FTP_FICHIER_FORM_DEST = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
-    Messages::Repondre(platform::Reponse::Ok);
-    Envoie_formules_usine(Rje(), true);  // printing asked: mode 1 never prints
-    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), true);  // printing asked: mode 1 never prints
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    ASSERT_EQ(bilan.problemes_ftp.size(), 1);
+    EXPECT_TRUE(bilan.problemes_ftp[0].startsWith("Problème de transfert FTP vers ftp://" + serveur.Utilisateur() +
+                                                  "@" + serveur.Hote() + " : le fichier RJE n'a pas été envoyé."))
+        << bilan.problemes_ftp[0].toStdString();
     EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "RJE"));
     EXPECT_EQ(Dates_production(), pas_produites);  // the management stage validates nothing
 
@@ -502,11 +510,12 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
     u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI1.ALL");
     u.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://u:p@127.0.0.1:1");
     testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
-    Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Envoie_formules_usine(Rje(), false).livre);
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Problème de transfert FTP : le fichier ENVOI1.ALL n'a pu être ni envoyé ni mis en attente "
-                          "d'envoi, il ne partira pas de lui-même : renvoyez ses formules !"});
+    Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_FALSE(bilan.livre);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(bilan.problemes_ftp,
+              QStringList{"Problème de transfert FTP vers ftp://u@127.0.0.1:1 : le fichier ENVOI1.ALL n'a pu être ni "
+                          "envoyé ni mis en attente d'envoi, il ne partira pas de lui-même : renvoyez ses formules !"});
     EXPECT_TRUE(QFile::exists(usine_dossier + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
     EXPECT_EQ(Message_ftp_sans_attente({"A.ALL", "B.ALL"}),
@@ -515,9 +524,11 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
 
     Messages::Efface();
     QFile::remove(foundation::REP_TEMP + "AttenteFTP");
-    Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).livre);
-    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    bilan = Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
+    EXPECT_FALSE(bilan.livre);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(bilan.problemes_ftp,
+              QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST_USINE, {"ENVOI1.ALL"}, {})});
     EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE) + "ENVOI1.ALL"));
 }
 
@@ -540,10 +551,10 @@ TEST_F(Envoi, LesFichiersEnAttenteRestentASaDestination) {
     u.TYPE_DEST_USINE = QStringLiteral("FTP");
     u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
     u.FTP_FICHIER_FORM_DEST_USINE = "ftp://u:pu@" + usine.Hote();
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre(platform::Reponse::Ok);
     const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
-    EXPECT_EQ(Messages::Textes(),
-              QStringList({message_probleme_ftp, "Le fichier a été créé sous ftp://u@" + usine.Hote() + " !"}));
+    EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier a été créé sous ftp://u@" + usine.Hote() + " !"});
+    EXPECT_EQ(bilan.problemes_ftp, QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST, {"GESTION.RJE"}, {})});
     EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "GESTION.RJE"));
     EXPECT_EQ(QDir(usine.Racine()).entryList(QDir::Files), QStringList{"FORMULES.DAT"});
     EXPECT_EQ(Dates_production(), produites);
@@ -588,9 +599,14 @@ TEST_F(Envoi, UnFichierParFormuleChacunEnvoye) {
     Messages::Efface();
     formulation->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
     u.FTP_FICHIER_FORM_DEST_USINE = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
-    Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).livre);
-    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    const Bilan_envoi refuse = Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
+    EXPECT_FALSE(refuse.livre);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    ASSERT_EQ(refuse.problemes_ftp.size(), 1);
+    EXPECT_TRUE(refuse.problemes_ftp[0].contains(
+        " : les fichiers 35000001.XML, 35000002.XML n'ont pas été envoyés. Ils attendent dans " +
+        Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE) + " et partiront avec le prochain envoi vers cette adresse"))
+        << refuse.problemes_ftp[0].toStdString();
     EXPECT_EQ(QDir(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE)).entryList(QDir::Files, QDir::Name),
               QStringList({"35000001.XML", "35000002.XML"}));
     EXPECT_EQ(Dates_production(), pas_produites);
@@ -649,16 +665,18 @@ TEST_F(Envoi, FichierRjeSupplementaireSousSonNom) {
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"FORMULES.RJE", "FORMULES.TXT"}));
 }
 
-// The RJE format's files go through the dispatcher's FTP send: one message for the failure, and
-// every file waits for the next send.
+// The RJE format's files go through the dispatcher's FTP send: the failure told once, at the end of
+// the send, and every file waits for the next send.
 TEST_F(Envoi, FichiersRjeEnEchecFtpMisEnAttente) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
     Usine_ftp(serveur, "RJE", QStringLiteral("faux"));
     const auto& u = factories::usine;
-    Messages::Repondre(platform::Reponse::Ok);
-    EXPECT_FALSE(Envoie_formules_usine(Rje(), false).livre);
-    EXPECT_EQ(Messages::Textes(), QStringList{message_probleme_ftp});
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
+    EXPECT_FALSE(bilan.livre);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    EXPECT_EQ(bilan.problemes_ftp,
+              QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST_USINE, {"G1.RJE", "G2.RJE"}, {})});
     EXPECT_EQ(QDir(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE)).entryList(QDir::Files, QDir::Name),
               QStringList({"G1.RJE", "G2.RJE"}));
     EXPECT_EQ(Dates_production(), pas_produites);
