@@ -248,7 +248,9 @@ TEST(EditeurFichier, CeQueLUsineEcritPendantLEnregistrementResteDansLeFichier) {
         Supprime_ligne_fichier(g);
         if (pendant_la_question)
             platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-                if (m.texte == question) EXPECT_TRUE(platform::Ajoute_octets(chemin, lot_usine));
+                if (m.texte == question) {
+                    EXPECT_TRUE(platform::Ajoute_octets(chemin, lot_usine));
+                }
                 return testsupport::Reponse_scriptee(m);
             });
         else
@@ -304,7 +306,9 @@ TEST(ChangementDeDates, ToutesLesLignesPrennentLeNouveauJour) {
     const QByteArray avant = testsupport::Lit_fichier(chemin);
     const QByteArray lot = "1110314009999001009999   250000   250000";
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        if (m.texte.startsWith(QStringLiteral("Etes-vous sûr"))) EXPECT_TRUE(platform::Ajoute_octets(chemin, lot));
+        if (m.texte.startsWith(QStringLiteral("Etes-vous sûr"))) {
+            EXPECT_TRUE(platform::Ajoute_octets(chemin, lot));
+        }
         return testsupport::Reponse_scriptee(m);
     });
     Messages::Efface();
