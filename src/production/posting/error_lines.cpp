@@ -80,4 +80,10 @@ void Retire_messages(QStringList& liste, const QStringList& messages) {
         }
 }
 
+QString Message_date_erreur(int ligne, const QString& texte) {
+    const QString debut = QStringLiteral("La ligne ") + QString::number(ligne);
+    if (texte.trimmed().isEmpty()) return debut + QStringLiteral(" doit avoir sa date renseignée !");
+    return debut + QStringLiteral(" a une date incorrecte : \"") + texte.trimmed().left(40) + QStringLiteral("\" !");
+}
+
 }  // namespace production

@@ -72,6 +72,10 @@ void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules);
 // "X" in every line (`coche`) or in none.
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche);
 
+// What the user is told of the day `texte` refused on line `ligne` (from 1): that it is wrong, naming
+// it; that it is missing when nothing was typed ("La ligne n doit avoir sa date renseignée !").
+QString Message_date_erreur(int ligne, const QString& texte);
+
 // Takes a posted line's messages out of the problem list: the first run of the list that holds them,
 // in their order (a twin line's own stay).
 void Retire_messages(QStringList& liste, const QStringList& messages);

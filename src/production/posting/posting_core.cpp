@@ -686,11 +686,13 @@ Issue_reprise Reprise::Fait() {
         // The rule of a day typed, again: a year of 226 is no day to post.
         const auto date = foundation::Lit_date_tapee(l.date);
         QString faute;
-        if (Valeur(l.formule) == 0)
+        if (Valeur(l.formule) == 0) {
             faute = QStringLiteral(" doit avoir son code ORBEN renseigné !");
-        else if (!date)
-            faute = QStringLiteral(" doit avoir sa date renseignée !");
-        else if (date->date() > aujourdhui)
+        } else if (!date) {
+            // A day typed that is none is said wrong, not missing.
+            platform::MsgBox(Message_date_erreur(int(i + 1), l.date));
+            return Issue_reprise::Refusee;
+        } else if (date->date() > aujourdhui)
             faute = QStringLiteral(" ne peut avoir une date dans le futur !");
         else if (Valeur(l.tonnes) == 0)
             faute = QStringLiteral(" doit avoir une quantité renseignée !");

@@ -85,11 +85,6 @@ void Fixe_coches(std::vector<Ligne_erreur>& lignes, int de, int a, bool coche) {
     for (int i = de; i <= a; ++i) lignes[size_t(i)].coche = coche ? QStringLiteral("X") : QString();
 }
 
-QString Message_date_erreur(int ligne, const QString& texte) {
-    const QString debut = QStringLiteral("La ligne ") + QString::number(ligne);
-    if (texte.trimmed().isEmpty()) return debut + QStringLiteral(" doit avoir sa date renseignée !");
-    return debut + QStringLiteral(" a une date incorrecte : \"") + texte.trimmed().left(40) + QStringLiteral("\" !");
-}
 
 int Colle_formules(std::vector<Ligne_erreur>& lignes, int de, int a, const QStringList& copiees,
                    std::vector<std::pair<int, QString>>* refusees_nommees) {

@@ -39,9 +39,7 @@ bool Saisit(Ligne_erreur& l, int colonne, int code);
 // caller puts back the day it replaced when it knows it, and tells Message_date_erreur). An empty
 // day stays.
 bool Quitte_date_erreur(Ligne_erreur& l);
-// What the user is told of the day `texte` refused on line `ligne`: that it is wrong, naming it;
-// that it is missing when nothing was typed ("La ligne n doit avoir sa date renseignée !").
-QString Message_date_erreur(int ligne, const QString& texte);
+
 
 // How many error lines hold corrections of the user's that leaving the factory loses: a line the
 // retrieval or the last re-posting left (`controle`) whose cells or tick he changed, and a line he

@@ -259,7 +259,7 @@ TEST_F(Integration, RepriseRefuseeALaPremiereLigneIncomplete) {
         const char* message;
     } cas[] = {{1, "", "La ligne 2 doit avoir son code ORBEN renseigné !"},
                {1, "0", "La ligne 2 doit avoir son code ORBEN renseigné !"},
-               {4, "32/12/2026", "La ligne 2 doit avoir sa date renseignée !"},
+               {4, "32/12/2026", "La ligne 2 a une date incorrecte : \"32/12/2026\" !"},
                {4, "15/12/2026", "La ligne 2 ne peut avoir une date dans le futur !"},
                {6, "", "La ligne 2 doit avoir une quantité renseignée !"}};
     for (const auto& c : cas) {
