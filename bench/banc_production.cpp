@@ -5,7 +5,7 @@
 // period, the batches claimed by another retrieval, the parasite codes, the versions and their
 // production periods, each asked once), and the same rows written, one transaction per base: as
 // many batches claimed in the production base before their posting, tonnage rows as the project
-// posted, batches noted in the own database between their posting and their flag, flagged from
+// posted, batches noted in the own database from their posting to their flag and after, flagged from
 // their claim, and their components looked up (the factory sent them: none is rebuilt).
 // Prints both, their split, and their ratio (target: at most 3).
 //
@@ -214,7 +214,7 @@ void Ecriture_plancher(Base_plancher& usines, Base_plancher& qir, Base_plancher&
         usines.Pas(note);
     }
     usines.Execute("Update LOT_EN_INTEGRATION set ETAT = 'I' where GROUPE = '1'");
-    usines.Execute("Delete from LOT_EN_INTEGRATION where GROUPE = '1'");
+    usines.Execute("Update LOT_EN_INTEGRATION set ETAT = 'F' where GROUPE = '1'");
     usines.Execute("COMMIT");
 
     formulation.Execute("BEGIN");
@@ -279,8 +279,9 @@ int main(int argc, char** argv) {
         banc::Ecrit(QStringLiteral("Impossible de créer les bases : ") + erreur);
         return 1;
     }
-    // The floor works on copies of the bases as they are before the run.
-    for (const char* base : {"QIR.DB", "FORMULATION.DB"})
+    // The floor works on copies of the bases as they are before the run (the run notes its batches
+    // in the own database for good once flagged).
+    for (const char* base : {"QIR.DB", "FORMULATION.DB", "USINES.MDB"})
         QFile::copy(dossier + QLatin1String(base), dossier + QStringLiteral("PLANCHER_") + QLatin1String(base));
 
     auto& site = foundation::configuration_site;
@@ -304,8 +305,6 @@ int main(int argc, char** argv) {
     });
     const banc::Temps integration = banc::Chronometre([&] { envoi = production::Envoi_tonnages_ORBEN(lignes, suivi); });
     foundation::Libere_toutes_connexions();
-    // The own database as the run left it (its batches forgotten once flagged), for the floor.
-    QFile::copy(dossier + QStringLiteral("USINES.MDB"), dossier + QStringLiteral("PLANCHER_USINES.MDB"));
 
     // The floor, on the copies.
     Base_plancher qir(dossier + QStringLiteral("PLANCHER_QIR.DB")),

@@ -65,6 +65,17 @@ if [[ ! -x "$programme_production" ]]; then
   cmake --build "$build" -j4 --target banc_production
 fi
 "$programme_production" --lots "$(( ${1:-1000} * 50 ))"
+# A text factory's drop folder that keeps its files: a year of daily files of 200 lines at the full
+# scale (and a quarter, to see the growth), all posted; a retrieval that finds nothing new against
+# the folder read and hashed (target: under 500 ms for a year, and the same ratio for a quarter),
+# and what a new day's file adds, per line (the same for both: linear in what is new).
+programme_fichiers="$build/bench/banc_fichiers_usine"
+if [[ ! -x "$programme_fichiers" ]]; then
+  cmake --build "$build" -j4 --target banc_fichiers_usine
+fi
+annee=$(( ${1:-1000} * 365 / 1000 ))
+"$programme_fichiers" --jours "$(( annee > 0 ? annee : 1 ))"
+if [[ "${1:-1000}" -ge 1000 ]]; then "$programme_fichiers" --jours 90; fi
 # The start of the program on the demo's folder up to the first frame of its main window, against
 # an empty Qt main window timed to the same point (target: at most 1.5). Under a real X server:
 # Xvfb when it is installed (the set-up installs it), else the offscreen platform. The program gets

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <set>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -13,6 +14,7 @@
 #include "platform/database/database.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
+#include "platform/system/program_state.h"
 
 namespace production {
 
@@ -184,10 +186,23 @@ QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const
     return archives;
 }
 
+namespace {
+
+// The own databases (and factories) whose tables were looked at in this session: a retrieval opens
+// the memory several times, and the rows of a year of lines are not read again each time to find
+// none written in an old form (this program writes them in their key form only).
+std::set<QString> preparees;
+const platform::Reinitialisation oubli_preparees([] { preparees.clear(); });
+
+}  // namespace
+
 Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) {
+    const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
+    if (preparees.count(cle)) return;
     Cree_si_absente(base, table_fichiers);
     Cree_si_absente(base, table_lignes);
     Met_cles_en_forme(base);
+    preparees.insert(cle);
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes() { return Lit_lignes(QString(), {}); }

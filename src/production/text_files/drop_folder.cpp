@@ -181,6 +181,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         return formules.emplace(cle, formule).first->second;
     };
+    Index_productions index_lignes;
     const auto a_integrer = [&](const Ligne_de_fichier& o) {
         Ligne_tonnage l;
         l.code_usine = o.code;
@@ -192,7 +193,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (l.tonnes < 0)
             lecture.negatives.push_back(l);
         else
-            Ajoute_production(lecture.lignes, l, wup);
+            Ajoute_production(lecture.lignes, l, wup, &index_lignes);
     };
     // Lines whose posting was cut short, by the posting that claimed them: one tonnage each.
     std::map<std::tuple<QString, QString, QString, int32_t, int32_t>, Ligne_erreur> interrompues;
@@ -298,15 +299,22 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return m.nb_lignes < 0 && m.taille > 0 && m.taille <= f.octets.size() &&
                Empreinte(f.octets.left(m.taille)) == m.empreinte;
     };
-    for (Fichier_depose& f : candidats) chaines_de(f, Decoupe_lignes_entieres(f.octets, true));
+    // Before a file is read, its chain is needed only to know it renamed, or a WUP file of the same
+    // day: taken then, on all its lines, a last one without its line end included.
+    std::set<const Fichier_depose*> chaines_prises;
+    const auto avec_chaines = [&](Fichier_depose& f) -> Fichier_depose& {
+        if (chaines_prises.insert(&f).second) chaines_de(f, Decoupe_lignes_entieres(f.octets, true));
+        return f;
+    };
 
     // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
     // starts) is the file read, as long as it still begins with what was read of it: its memory
     // follows it. The new file under the old name is a new file.
     for (Fichier_memorise& m : fichiers_memorises) {
         if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
-        for (const Fichier_depose& f : candidats) {
-            if (f.identite != m.identite || f.nom == m.nom || memorise(f.nom) || !continue_de(f, m)) continue;
+        for (Fichier_depose& f : candidats) {
+            if (f.identite != m.identite || f.nom == m.nom || memorise(f.nom) || !continue_de(avec_chaines(f), m))
+                continue;
             try {
                 registre->Renomme(m.nom, f.nom);
             } catch (const platform::Erreur_base& erreur) {
@@ -334,10 +342,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Fichier_memorise* connu = memorise(f.nom);
         // The same bytes, and, for a WUP file, of the same day: a name that comes back a year on with
         // the same lines is another file.
-        const bool meme_octets =
-            connu && connu->taille_totale == f.octets.size() && connu->empreinte_totale == Empreinte(f.octets) &&
-            (!wup ||
-             (connu->nb_lignes == f.nb_lignes && connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
+        const bool meme_octets = connu && connu->taille_totale == f.octets.size() &&
+                                 connu->empreinte_totale == Empreinte(f.octets) &&
+                                 (!wup || (connu->nb_lignes == avec_chaines(f).nb_lignes &&
+                                           connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
         if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) continue;
