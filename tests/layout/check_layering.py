@@ -3,6 +3,9 @@
 
 - A subsystem includes only platform and the subsystems built before it; platform includes only
   itself; src/app/ may include everything.
+- Inside a subsystem whose folders have an order (FOLDER_ORDER), a folder includes only itself and
+  the folders before it: no include runs back up from a lower folder to a higher one. Every folder
+  of such a subsystem is in its order.
 - Window headers (files whose name holds "_window") are included only by window files and by src/app/.
 - Only platform reaches Qt SQL, libcurl, SQLite, ODBC, libfreexl and the operating system's headers.
 - Only platform removes, renames or copies a file or makes or removes a folder with Qt's own calls,
@@ -17,6 +20,13 @@ import sys
 
 ORDER = ["platform", "foundation", "factories", "formula", "formats", "transfer", "labels",
          "label_delivery", "supplementation", "production", "app"]
+# The production subsystem's folders, lowest first: its base's records and the tonnage lines, the
+# components, the memory of the factories' files, the posting, the files' reading, then the tabs and
+# windows over them.
+FOLDER_ORDER = {
+    "production": ["retrieval", "components", "file_memory", "posting", "text_files", "summary", "consumption",
+                   "batch_detail", "corrections_tab", "formula_check", "file_editor", "returns_tab", "listing_tab"],
+}
 SYSTEM_HEADERS = re.compile(
     r"^(QSql\w*|QtSql/.*|curl/.*|sqlite3\.h|sql\.h|sqlext\.h|odbcinst\.h|unistd\.h|sys/.*|pwd\.h|"
     r"fcntl\.h|signal\.h|dirent\.h|windows\.h|freexl\.h)$")
@@ -40,6 +50,10 @@ def breaches(root: pathlib.Path):
         if layer not in ORDER:
             continue
         rank = ORDER.index(layer)
+        folder = rel.split("/")[1] if rel.count("/") >= 2 else None
+        folders = FOLDER_ORDER.get(layer)
+        if folders is not None and folder is not None and folder not in folders:
+            yield f"src/{rel}: the folder {layer}/{folder} has no place in the order of {layer}'s folders"
         for n, line in enumerate(f.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             operation = FILE_OPERATION.search(line)
             if operation and layer != "platform" and not line.lstrip().startswith("//"):
@@ -59,6 +73,11 @@ def breaches(root: pathlib.Path):
                 continue
             if ORDER.index(other) > rank:
                 yield f"{where}: {layer} includes \"{target}\" of a later layer ({other})"
+            if other == layer and folders is not None and folder in folders:
+                target_folder = target.split("/")[1] if target.count("/") >= 2 else None
+                if target_folder in folders and folders.index(target_folder) > folders.index(folder):
+                    yield (f"{where}: {layer}/{folder} includes \"{target}\" of a higher folder "
+                           f"({layer}/{target_folder})")
             if is_window(target) and not is_window(rel) and layer != "app":
                 yield f"{where}: \"{target}\" is a window header, included outside a window or src/app/"
 

@@ -30,6 +30,10 @@ class Layering(unittest.TestCase):
             '(foundation)',
             'src/factories/record/reader.cpp:9: QFile::remove( goes through platform/text/textfile.h, whose answer '
             'must be looked at',
+            'src/production/posting/upward.cpp:2: production/posting includes "production/returns_tab/returns_run.h" '
+            'of a higher folder (production/returns_tab)',
+            'src/production/misc/stray.cpp: the folder production/misc has no place in the order of production\'s '
+            'folders',
         ]
         self.assertEqual(sorted(lines), sorted(expected))
 

@@ -15,9 +15,8 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
-#include "production/corrections_tab/posted_tonnage.h"
-#include "production/corrections_tab/record_statements.h"
 #include "production/retrieval/production_base.h"
+#include "production/retrieval/record_statements.h"
 #include "supplementation/consumption/consumption.h"
 
 namespace production {

@@ -16,7 +16,7 @@
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
-#include "production/corrections_tab/corrections_tab_window.h"
+#include "production/components/recalculation_code_window.h"
 
 namespace production {
 

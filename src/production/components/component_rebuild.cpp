@@ -214,4 +214,6 @@ void Maj_date_derniere_recup() {
     }
 }
 
+bool Code_recalcul_accepte(const QString& code_saisi) { return code_saisi == QStringLiteral("TOLVEK"); }
+
 }  // namespace production

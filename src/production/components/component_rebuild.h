@@ -62,4 +62,8 @@ bool Ecrit_composants_fabrication(Composants_fabrication& batch);
 // A base that cannot be read leaves it as it was.
 void Maj_date_derniere_recup();
 
+// The access code of the two "Recalcul magique" operations (the records tab's, a batch's detail):
+// whether the one typed is it.
+bool Code_recalcul_accepte(const QString& code_saisi);
+
 }  // namespace production

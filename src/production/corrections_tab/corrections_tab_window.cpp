@@ -23,6 +23,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/batch_detail/batch_detail_window.h"
+#include "production/components/recalculation_code_window.h"
 #include "production/corrections_tab/posted_tonnage.h"
 #include "production/corrections_tab/production_records.h"
 
@@ -461,18 +462,6 @@ void Onglet_corrections_QIR::Purge() {
     if (du && au) Purge_ORBEN(du->date(), au->date());
 }
 
-std::optional<QString> Demande_code_magique(QWidget* parent) {
-    QInputDialog boite(parent);
-    boite.setObjectName(QStringLiteral("FRM_code_magique"));
-    boite.setWindowTitle(platform::titre_par_defaut);
-    boite.setInputMode(QInputDialog::TextInput);
-    boite.setTextEchoMode(QLineEdit::Password);
-    boite.setLabelText(QStringLiteral("Entrez le code magique pour faire cette opération :"));
-    boite.setOkButtonText(QStringLiteral("OK"));
-    boite.setCancelButtonText(QStringLiteral("Annuler"));
-    if (boite.exec() != QDialog::Accepted) return std::nullopt;
-    return boite.textValue();
-}
 
 void Onglet_corrections_QIR::Recalcule() {
     const auto code = Demande_code_magique(window());

@@ -25,9 +25,6 @@ class Zone_saisie;
 
 namespace production {
 
-// The access code of a "Recalcul magique", typed masked in FRM_code_magique; nothing when the
-// user cancels. The code goes nowhere but to the comparison.
-std::optional<QString> Demande_code_magique(QWidget* parent);
 
 class Onglet_corrections_QIR : public QWidget, public foundation::Controles_nommes<Onglet_corrections_QIR> {
     Q_OBJECT

@@ -20,9 +20,9 @@
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
 #include "production/corrections_tab/production_records.h"
-#include "production/corrections_tab/record_statements.h"
 #include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
+#include "production/retrieval/record_statements.h"
 
 namespace production {
 
@@ -32,7 +32,6 @@ namespace col = colonnes_saisie;
 
 namespace {
 
-const QString code_recalcul = QStringLiteral("TOLVEK");
 
 bool Modifiee(const Modele_grille& g, const Modele_grille& c, const QString& message) {
     if (!foundation::Grille_modifiee(g, c)) return false;
@@ -319,8 +318,6 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
                                : QStringLiteral("Purge terminée, il faudra réentrer cette journée !"));
     return true;
 }
-
-bool Code_recalcul_accepte(const QString& code_saisi) { return code_saisi == code_recalcul; }
 
 bool Recalcule_composants(const Modele_grille& g, const Modele_grille& c, const QString& code_saisi,
                           const std::function<void(bool)>& avance) {

@@ -38,9 +38,6 @@ std::optional<QString> Libelle_purge(const QString& du, const QString& heure_du,
 // to `au` (whole days), once the user confirms. The production base and its flags stay.
 bool Purge_ORBEN(const QDate& du, const QDate& au);
 
-// The access code of the two "Recalcul magique" operations.
-bool Code_recalcul_accepte(const QString& code_saisi);
-
 // "Recalcul magique": with the access code typed, and a grid equal to its snapshot, the components
 // of every dated row with a mix are deleted and rebuilt, each under its record's site; `avance` shows (True) and hides the
 // progress frame. A wrong code ends it without a word.

@@ -24,9 +24,9 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
-#include "production/corrections_tab/record_statements.h"
 #include "production/posting/posted_batches.h"
 #include "production/retrieval/production_base.h"
+#include "production/retrieval/record_statements.h"
 
 namespace production {
 

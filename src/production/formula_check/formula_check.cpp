@@ -6,8 +6,8 @@
 #include "foundation/services/text_helpers.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
-#include "production/corrections_tab/record_statements.h"
 #include "production/retrieval/production_base.h"
+#include "production/retrieval/record_statements.h"
 
 namespace production {
 

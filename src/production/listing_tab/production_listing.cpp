@@ -15,7 +15,7 @@
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
-#include "production/corrections_tab/record_statements.h"
+#include "production/retrieval/record_statements.h"
 #include "production/returns_tab/returns_run.h"
 
 namespace production {

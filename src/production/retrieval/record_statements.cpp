@@ -1,4 +1,4 @@
-#include "production/corrections_tab/record_statements.h"
+#include "production/retrieval/record_statements.h"
 
 #include <cmath>
 
