@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -218,6 +219,40 @@ TEST_F(Ftp, Mauvais_mot_de_passe) {
     EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(), "",
                               serveur.Utilisateur(), serveur.Mot_de_passe(), false));
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "F.RJE"), QByteArray("x"));
+}
+
+// An upload counts only once the server gives, for the file it now holds, the size of every byte
+// sent: a server that answers "226 Transfer complete" and keeps the first 40 bytes of 166, or one
+// that will not say the size, has not taken the file, and the request says so. Put right, the same
+// upload succeeds.
+TEST_F(Ftp, Envoi_confirme_par_la_taille_gardee) {
+    const QByteArray contenu = QByteArray("0123456789ABCDEF").repeated(10) + "FIN!\r\n";
+    ASSERT_EQ(contenu.size(), 166);
+    testsupport::Ecrit_fichier(testsupport::Chemin("E22001.LLB"), contenu);
+    const struct {
+        const char* panne;
+        std::function<void()> fait;
+        const char* erreur;
+    } cas[] = {
+        {"40 octets gardés", [&] { serveur.Tronque_les_envois(40); },
+         "Le serveur n'a gardé que 40 octets des 166 du fichier envoyé sur ftp://"},
+        {"rien de gardé", [&] { serveur.Tronque_les_envois(0); },
+         "Le serveur n'a gardé que 0 octets des 166 du fichier envoyé sur ftp://"},
+        {"taille tue", [&] { serveur.Sans_taille(); }, "Le serveur ne dit pas la taille du fichier reçu"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.panne);
+        c.fait();
+        EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
+                                   serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+        const QString erreur = platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt"));
+        EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c.erreur))) << erreur.toStdString();
+        EXPECT_FALSE(erreur.contains(serveur.Mot_de_passe()));
+    }
+    serveur.Retablit();
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), contenu);
 }
 
 TEST_F(Ftp, Liste_avec_masque_suppression_et_creation_de_dossier) {
