@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "common/ftp_server.h"
@@ -150,13 +150,14 @@ TEST(Ftp_requete, Programme_absent_ou_trop_long) {
     EXPECT_TRUE(Journal().contains(QStringLiteral("Programme de transfert FTP introuvable : ") +
                                    testsupport::Chemin("vide/ftp_transfert")));
 
-    // A run longer than FTP_DELAI_MAXIMAL is stopped and reported failed.
-    Programme_factice("exec sleep 30\n");
+    // A run longer than FTP_DELAI_MAXIMAL is stopped and reported failed: the program that never
+    // ends is no longer there once the request's answer is given.
+    Programme_factice("echo $$ > \"$PIRANDEL_REPERTOIRE_FTP/pid\"\nexec sleep 3600\n");
     configuration_site.FTP_DELAI_MAXIMAL = 1;
-    QElapsedTimer chrono;
-    chrono.start();
     EXPECT_FALSE(Transfert_ftp("ENVOI", "/l", "/r", "h", "", "u", "secret-1", false));
-    EXPECT_LT(chrono.elapsed(), 10000);
+    const pid_t lance = pid_t(testsupport::Lit_fichier(Dossier_ftp() + "pid").trimmed().toLongLong());
+    ASSERT_GT(lance, 0);
+    EXPECT_NE(::kill(lance, 0), 0);
     EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
     const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QStringLiteral("ne s'est pas terminé dans le délai de 1 s : il a été arrêté.")));
