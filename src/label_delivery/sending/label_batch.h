@@ -24,9 +24,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "label_delivery/sending/delivery_journal.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/program_state.h"
 
@@ -92,6 +94,30 @@ struct Envoi_etiquettes {
     // The names of the files this sending uploaded or put to wait, by FTP address: what waits under
     // another name leaves at the end of the sending, never a second file of one name.
     QHash<QString, QStringList> noms_ftp;
+
+    // The folder's delivery journal (delivery_journal.h), and the label files this sending took:
+    // each file's name (its .LLB name) and the copy it was then. A file not taken, or written anew
+    // since, is not this sending's to deliver or to remove.
+    std::shared_ptr<Journal_livraisons> journal;
+    QHash<QString, QString> copies;
+    // The destination under way as the journal names it ("1", "2", "1 LLB"...), and the
+    // deliveries its mail will make: noted once the mail left.
+    QString destination_journal;
+    struct Note_differee {
+        QString copie, destination;
+        bool en_attente = false;
+    };
+    std::vector<Note_differee> a_noter;
+    // The labels ("code\tlangue") this sending stamped as sent, and those whose stamp could not be
+    // recorded (the next sending records it).
+    QStringList marquees;
+    QStringList non_marquees;
+    // The labels that waited for an FTP address since an earlier sending and were withdrawn, a newer
+    // copy of theirs having reached that address or waiting for it: never an older text after a
+    // newer one. Each with the waiting file it left.
+    QStringList remplacees;
+    // The journal could not take a note: said once.
+    bool journal_en_defaut = false;
 };
 
 // After a label reached a destination: its document for the sales representatives, once a sending
@@ -123,7 +149,9 @@ PIRANDEL_VARIABLES_PROGRAMME(LABEL_DELIVERY_BATCH)
 void Demande_nom_fichier_destination(int i);
 
 // Sends the label files of `dossier` ("CM*.LLB" with `mineral`, the others without) to the open
-// factory's label destinations.
+// factory's label destinations. Each label is stamped as sent as soon as every destination the
+// sending gave it has it (`marquees`); the deliveries are noted in the folder's journal as they
+// happen (delivery_journal.h).
 Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire = QString());
 
 }  // namespace label_delivery
