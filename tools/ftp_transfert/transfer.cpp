@@ -49,6 +49,8 @@ size_t Ecrit_fichier(char* donnees, size_t taille, size_t nombre, void* fichier)
     return std::fwrite(donnees, taille, nombre, static_cast<FILE*>(fichier));
 }
 
+size_t Ignore(char*, size_t taille, size_t nombre, void*) { return taille * nombre; }
+
 size_t Ajoute_texte(char* donnees, size_t taille, size_t nombre, void* texte) {
     static_cast<std::string*>(texte)->append(donnees, taille * nombre);
     return taille * nombre;
@@ -120,6 +122,9 @@ bool Envoie(const Requete& r, Session& s, std::string& erreur) {
     curl_easy_setopt(*s, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
     curl_easy_setopt(*s, CURLOPT_NOBODY, 1L);
+    // The size comes back as a header line, also given as the body: no one is to see it.
+    curl_easy_setopt(*s, CURLOPT_HEADERFUNCTION, Ignore);
+    curl_easy_setopt(*s, CURLOPT_WRITEFUNCTION, Ignore);
     if (!s.Lance(url, erreur)) {
         erreur = "Le serveur ne dit pas la taille du fichier reçu, l'envoi n'est pas confirmé : " + erreur;
         return false;
