@@ -17,6 +17,7 @@
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/file_identity.h"
+#include "platform/system/folder_lock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -441,6 +442,16 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     // again with every later sending. Refused before anything leaves.
     if (const QString refus = Refus_dossier_envoi(e.dossier, mineral); !refus.isEmpty()) {
         Avertit(refus);
+        return e;
+    }
+    // Two sendings from one work folder at once (two workstations sharing it) would each take the
+    // same label files and deliver them both, before either could note it: one at a time.
+    const platform::Verrou_dossier verrou(e.dossier);
+    if (!verrou.Acquis()) {
+        Avertit(QStringLiteral("Un autre envoi d'étiquettes se fait en ce moment depuis le dossier de travail ") +
+                e.dossier +
+                QStringLiteral(" (sur un autre poste ?) : aucune étiquette n'est envoyée. Les étiquettes y restent et "
+                               "ne sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."));
         return e;
     }
     // What the earlier sendings delivered, as the folder's journal keeps it.

@@ -82,6 +82,9 @@ void Regle(const QString& reglage) {
         u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
         u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
         u.ENVOI_SYSTEMATIQUE_LLB = true;
+    } else if (reglage == QLatin1String("ftp")) {
+        // One file per label, uploaded.
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
     } else if (reglage == QLatin1String("attente")) {
         // ETIQ.LLB in the factory's folder, a confirmation mail, and what waits for its address.
         u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
@@ -453,6 +456,34 @@ TEST_F(Envoi_ftp, ServeurQuiGardeUnePartieDuFichier) {
     }
 }
 
+
+// Two workstations send from one shared work folder at once: while the first one's upload runs
+// (it hangs, its label not yet delivered), the second send is refused, said, and delivers nothing;
+// once the first is stopped, the next send delivers the label, once.
+TEST_F(Envoi_interrompu, DeuxPostesEnvoientDuMemeDossier) {
+    Regle(QStringLiteral("ftp"));
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("ftp"), Adresse_ftp(), smtp.Adresse(), QString(), marque,
+                                    Ftp_qui_se_bloque(QStringLiteral("E22001"), marque)});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        Envoie();
+        EXPECT_EQ(vus, QStringList{"Un autre envoi d'étiquettes se fait en ce moment depuis le dossier de travail " +
+                                   foundation::REP_TEMP +
+                                   " (sur un autre poste ?) : aucune étiquette n'est envoyée. Les étiquettes y restent "
+                                   "et ne sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."});
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
+        EXPECT_FALSE(Marquee("E22001"));
+        enfant.Tue(marque);
+    }
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
+}
 
 // The delivery journal after a send stopped once its mail had left (its label file still in the work
 // folder): as it was, its last line cut by the stop, a line garbled, deleted, made read-only, a
