@@ -62,7 +62,7 @@ Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
     QList<QByteArray> lignes = contenu.split('\n');
     // What follows the last line end is a line a stop cut short: the step it noted is not known to
     // have been taken, and nothing else is wrong.
-    lignes.removeLast();
+    j.fin_coupee = !lignes.takeLast().isEmpty();
     for (const QByteArray& ligne : lignes) {
         const qsizetype tab = ligne.lastIndexOf('\t');
         const QByteArray texte = tab > 0 ? ligne.left(tab) : QByteArray();
@@ -136,6 +136,8 @@ bool Journal_livraisons::Ouvre() {
 }
 
 bool Journal_livraisons::Ajoute(const QStringList& champs) {
+    // A line a stop cut short goes first (written again without it): the note must not be glued to it.
+    if (fin_coupee && !Reecrit_copies(copies)) return false;
     if ((!notes && !Ouvre()) || !notes->Ajoute(Ligne(champs))) return false;
     Applique(champs);
     return true;
@@ -202,6 +204,7 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
         lignes_illisibles.clear();
     }
     if (!platform::Remplace_fichier_octets(Chemin(), texte)) return false;
+    fin_coupee = false;
     copies = std::move(gardees);
     // The notes that follow go to the journal as it now is.
     return Ouvre();

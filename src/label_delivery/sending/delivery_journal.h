@@ -119,6 +119,8 @@ private:
     QString dossier;
     std::shared_ptr<platform::Fichier_notes> notes;
     std::map<QString, Copie_notee> copies;
+    // The journal ends with a line a stop cut short: it goes before the next note.
+    bool fin_coupee = false;
     int illisibles = 0;
     QByteArray lignes_illisibles;
 };

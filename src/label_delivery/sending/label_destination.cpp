@@ -633,21 +633,40 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
         if (remplacees.empty()) continue;
         QStringList anciennes, remises;
         for (const Etiquette_portee& p : remplacees) anciennes << Affiche_etiquette(p.code, p.langue);
+        // Its other labels go back to the work folder, unless a newer text of theirs is there
+        // already. Another label's file of one of their names would be lost under it: the waiting
+        // file then stays as it is.
+        std::vector<std::pair<QString, const Etiquette_portee*>> a_remettre;
         bool remis = true;
         for (const Etiquette_portee& p : autres) {
             const QString cible = labels::Chemin_fichier_llb(e.dossier, p.code, p.langue);
-            if (QFileInfo::exists(cible)) continue;
-            const auto octets = platform::Lit_fichier_octets(p.fichier);
-            if (!octets || !platform::Remplace_fichier_octets(cible, *octets)) {
-                remis = false;
-                break;
+            if (!QFileInfo::exists(cible)) {
+                a_remettre.emplace_back(cible, &p);
+                continue;
             }
-            // Without its note, the label is known by its lines.
-            if (!labels::Note_code_etiquette(cible, p.code))
-                Ecrit_journal(QStringLiteral("Code non noté pour ") + cible);
-            remises << Affiche_etiquette(p.code, p.langue);
+            labels::Lignes_simplifiees lignes;
+            remis = remis && labels::Lit_etiquette_simplifiee(cible, lignes) > 0 &&
+                    Code_etiquette(e.dossier, QFileInfo(cible).fileName(), lignes) == p.code &&
+                    lignes.front().langue == p.langue;
         }
-        if (!remis || !transfer::Retire_fichier_en_attente(adresse, nom)) {
+        QStringList ecrits;
+        for (const auto& [cible, p] : a_remettre) {
+            if (!remis) break;
+            const auto octets = platform::Lit_fichier_octets(p->fichier);
+            remis = octets && platform::Remplace_fichier_octets(cible, *octets);
+            if (!remis) break;
+            ecrits << cible;
+            // Without its note, the label is known by its lines.
+            if (!labels::Note_code_etiquette(cible, p->code))
+                Ecrit_journal(QStringLiteral("Code non noté pour ") + cible);
+            remises << Affiche_etiquette(p->code, p->langue);
+        }
+        // Put back only with the waiting file gone: else they would leave twice.
+        if (remis && !transfer::Retire_fichier_en_attente(adresse, nom)) remis = false;
+        if (!remis)
+            for (const QString& cible : ecrits)
+                if (!platform::Efface_fichier(cible)) Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + cible);
+        if (!remis) {
             Avertit(QStringLiteral("Le fichier en attente ") + attente + nom +
                     QStringLiteral(" porte un texte plus ancien de ") + anciennes.join(QStringLiteral(", ")) +
                     QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente, et n'a pas pu "

@@ -89,9 +89,8 @@ TEST_F(Journal, NotesRelues) {
     EXPECT_TRUE(r.marquee);
 }
 
-// A line cut short by a stop is no record and nothing is wrong; a line with one byte changed, or
-// lines that are no journal's, are no record and are counted, and set aside when the journal is
-// written again.
+// A line cut short by a stop is no record and nothing is wrong (it goes before the next note); a line with one byte changed, or lines that are
+// no journal's, are no record and are counted, and set aside when the journal is written again.
 TEST_F(Journal, LignesCoupeesOuIllisibles) {
     QString id;
     {
@@ -111,6 +110,11 @@ TEST_F(Journal, LignesCoupeesOuIllisibles) {
     EXPECT_EQ(coupe.Lignes_illisibles(), 0);
     ASSERT_TRUE(coupe.Copie(id));
     EXPECT_TRUE(coupe.Copie(id)->livree.isEmpty());
+    // The cut line goes before the next note, never glued to it.
+    EXPECT_TRUE(coupe.Note_livree(id, QStringLiteral("2")));
+    Journal_livraisons suite = Journal_livraisons::Lit(dossier);
+    EXPECT_EQ(suite.Lignes_illisibles(), 0);
+    EXPECT_EQ(suite.Copie(id)->livree, QStringList{"2"});
 
     QByteArray change = entier;
     change[derniere + 3] = change[derniere + 3] == 'x' ? 'y' : 'x';

@@ -416,6 +416,45 @@ TEST_F(Envoi_ftp, VersionEnAttenteRemplaceeParLaNouvelle) {
     }
 }
 
+// A file waiting for the address carries two labels (ETIQ.LLB, the destination's name then); the
+// name has since been cleared (one file per label) and one label is sent anew: the waiting file,
+// which would give the factory the older text after the newer one, is withdrawn; the other label
+// it carried goes back into the work folder, said, and leaves with the next send. Each label
+// reaches the server once, in its latest text.
+TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB"));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), (QStringList{"E22001\tFR", "E22002\tFR"}));
+
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1].clear();
+    serveur.Retablit();
+    const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    Envoie();
+    EXPECT_TRUE(
+        vus.contains("L'étiquette E22001, en attente d'envoi FTP depuis un envoi précédent dans le fichier "
+                     "ETIQ.LLB, est remplacée par son texte de cet envoi : ce fichier est retiré de la file "
+                     "d'attente et ne partira pas. Les étiquettes E22002 qu'il portait aussi sont remises dans " +
+                     foundation::REP_TEMP + " et partiront au prochain envoi."))
+        << vus.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "ETIQ.LLB"));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v4);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_FALSE(Marquee("E22002"));
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
+    EXPECT_TRUE(Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
+}
+
 // A server that answers "226 Transfer complete" and keeps only the first 40 bytes of a label file,
 // uploaded at once or from the queue: the label is not stamped, the user is told the upload failed
 // and that it waits, never that the file was created; the file waits whole for the next send, and
