@@ -136,6 +136,10 @@ bool Journal_livraisons::Ouvre() {
 }
 
 bool Journal_livraisons::Ajoute(const QStringList& champs) {
+    if (rassemblees) {
+        Applique(champs);
+        return true;
+    }
     // A line a stop cut short goes first (written again without it): the note must not be glued to it.
     if (fin_coupee && !Reecrit_copies(copies)) return false;
     if ((!notes && !Ouvre()) || !notes->Ajoute(Ligne(champs))) return false;
@@ -205,9 +209,10 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
     }
     if (!platform::Remplace_fichier_octets(Chemin(), texte)) return false;
     fin_coupee = false;
+    rassemblees = false;
     copies = std::move(gardees);
-    // The notes that follow go to the journal as it now is.
-    return Ouvre();
+    // The notes that follow go to the journal as it now is, which is on the disk first.
+    return Ouvre() && notes->Synchronise();
 }
 
 }  // namespace label_delivery

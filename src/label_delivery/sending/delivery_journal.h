@@ -93,16 +93,19 @@ public:
     // destinations now these, or a new one. Nothing when the note cannot be written.
     Copie_notee* Inscrit(const QString& nom, const Empreinte_fichier& f, const QString& code, const QString& langue,
                          const QStringList& destinations);
-    // Each note below is on the disk when it answers true.
+    // The notes that follow are gathered until the journal is written again (Reecrit), on the disk
+    // at once: the many notes a send takes before anything leaves cost one wait for the disk.
+    void Rassemble_notes() { rassemblees = true; }
+    // Each note below is on the disk when it answers true, unless notes are gathered.
     [[nodiscard]] bool Note_autre_fichier(const QString& id, const QString& identite);
     [[nodiscard]] bool Note_livree(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_en_attente(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_retiree(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_marquee(const QString& id);
 
-    // Writes the journal again with only the copies `garde` keeps (a copy done with is forgotten),
-    // and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it cannot be
-    // written.
+    // Writes the journal again, on the disk, with only the copies `garde` keeps (a copy done with is
+    // forgotten), and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it
+    // cannot be written. The notes are no longer gathered.
     template <typename Garde>
     [[nodiscard]] bool Reecrit(Garde garde) {
         std::map<QString, Copie_notee> gardees;
@@ -121,6 +124,7 @@ private:
     std::map<QString, Copie_notee> copies;
     // The journal ends with a line a stop cut short: it goes before the next note.
     bool fin_coupee = false;
+    bool rassemblees = false;
     int illisibles = 0;
     QByteArray lignes_illisibles;
 };

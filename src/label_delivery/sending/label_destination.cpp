@@ -285,6 +285,8 @@ bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
 
 bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations) {
     Journal_livraisons& journal = *e.journal;
+    // On the disk at once when the journal is written again below, before anything leaves.
+    journal.Rassemble_notes();
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.

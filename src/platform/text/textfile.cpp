@@ -277,7 +277,7 @@ bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     return true;
 }
 
-Fichier_notes::Fichier_notes(const QString& chemin) {
+Fichier_notes::Fichier_notes(const QString& chemin_notes) : chemin(chemin_notes) {
     erreur_ecriture.clear();
     const QByteArray nom = QFile::encodeName(chemin);
     const bool existait = ::access(nom.constData(), F_OK) == 0;
@@ -316,6 +316,17 @@ bool Fichier_notes::Ajoute(const QByteArray& octets) {
     return Echec(Raison_systeme(erreur));
 }
 
+bool Fichier_notes::Synchronise() {
+    erreur_ecriture.clear();
+    if (fd < 0) return Echec(QStringLiteral("le fichier n'est pas ouvert"));
+    if (::fdatasync(fd) != 0) return Echec_systeme();
+    const int dossier =
+        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synchronise = dossier >= 0 && ::fsync(dossier) == 0;
+    const int erreur = errno;
+    if (dossier >= 0) ::close(dossier);
+    return synchronise || Echec(Raison_systeme(erreur));
+}
 
 namespace {
 

@@ -60,8 +60,12 @@ public:
     bool Ouvert() const { return fd >= 0; }
     // Appends the note whole; false (nothing of it left, Erreur_ecriture() says why) when it cannot.
     [[nodiscard]] bool Ajoute(const QByteArray& octets);
+    // Puts on the disk what the file holds and its folder's entry (a file just put in place of
+    // another by a rename); false when it cannot.
+    [[nodiscard]] bool Synchronise();
 
 private:
+    QString chemin;
     int fd = -1;
 };
 
