@@ -93,7 +93,8 @@ void Regle(const QString& reglage) {
     }
 }
 
-// A piece of a test run apart: L'ISLE's send, set by its second argument, every message answered,
+// A piece of a test run apart: L'ISLE's send (as the label search's "Envoyer" makes it), set by its
+// second argument, every message answered,
 // until the message beginning with its fifth argument (if any), where it makes the mark of its
 // sixth and waits to be killed.
 const testsupport::Enregistre_piece_enfant piece_envoi("envoi_lisle", [](const QStringList& a) {
@@ -109,7 +110,7 @@ const testsupport::Enregistre_piece_enfant piece_envoi("envoi_lisle", [](const Q
         }
         return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Oui : platform::Reponse::Ok;
     });
-    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
 });
 
 class Envoi_interrompu : public ::testing::Test {
@@ -159,9 +160,10 @@ protected:
     QStringList Reste() const {
         return QDir(foundation::REP_TEMP).entryList({"*.LLB", "*.LLS"}, QDir::Files, QDir::Name);
     }
-    Envoi_etiquettes Envoie() {
+    // A send as the label search's "Envoyer" makes it: the folder's labels sent, and stamped.
+    void Envoie() {
         vus.clear();
-        return Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
     }
     // A stand-in of the FTP transfer program: the real one, except for a request naming `motif`, on
     // which it makes the mark (its process number) and hangs, as an upload to a server that stops
@@ -311,7 +313,7 @@ TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
         const QByteArray ancien = Etiquette(QStringLiteral("E22001"));
         Ecrit_pendant_l_envoi(distant, QStringLiteral("E22001.LLB"), nouveau);
 
-        const Envoi_etiquettes e = Envoie();
+        Envoie();
         EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
         EXPECT_TRUE(Marquee("E22001"));
         EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
@@ -328,7 +330,6 @@ TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
         EXPECT_TRUE(recu.endsWith(nouveau)) << recu.toStdString();
         EXPECT_EQ(recu, *nom ? ancien + nouveau : nouveau);
         EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
-        static_cast<void>(e);
     }
 }
 
