@@ -290,14 +290,17 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.
-    QStringList marquees_avant, marquees_maintenant, livrees, attendent;
+    QStringList marquees_avant, marquees_maintenant, livrees, attendent, illisibles;
     for (const QString& nom : noms) {
         // A bag label the bulk destination took waits hidden under its .LLS name.
         QString fichier = nom;
         if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
         const auto f = Empreinte(e.dossier + fichier);
-        // A file that cannot be read now is not taken: it stays for a later sending.
-        if (!f) continue;
+        // A file that cannot be read now is not taken: it stays for a later sending, said.
+        if (!f) {
+            illisibles << fichier;
+            continue;
+        }
         labels::Lignes_simplifiees lignes;
         const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
         const QString code = Code_etiquette(e.dossier, nom, lignes);
@@ -368,6 +371,16 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
             QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
         QStringLiteral(" ont déjà été envoyées par un envoi précédent, qui n'avait pas pu retirer leurs fichiers de ") +
             d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
+    if (!illisibles.isEmpty())
+        Avertit((illisibles.size() == 1
+                     ? QStringLiteral("Le fichier d'étiquette ") + illisibles.front() +
+                           QStringLiteral(" ne peut pas être lu : ")
+                     : QStringLiteral("Les fichiers d'étiquettes ") + illisibles.join(QStringLiteral(", ")) +
+                           QStringLiteral(" ne peuvent pas être lus : ")) +
+                (illisibles.size() == 1 ? QStringLiteral("il n'est pas envoyé et reste dans ") + d +
+                                              QStringLiteral(", rendez-le lisible puis recommencez l'envoi.")
+                                        : QStringLiteral("ils ne sont pas envoyés et restent dans ") + d +
+                                              QStringLiteral(", rendez-les lisibles puis recommencez l'envoi.")));
     dit(attendent,
         QStringLiteral(" attend déjà son envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer son fichier "
                        "de ") +

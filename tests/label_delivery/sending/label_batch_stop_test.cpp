@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 #include <algorithm>
 #include <memory>
 
@@ -618,6 +620,27 @@ TEST_F(Envoi_interrompu, JournalDesLivraisonsUnMauvaisJour) {
         }
         QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// A label file this workstation may not read (another user's, on a shared work folder) is neither
+// sent nor removed as one that gives nothing: it stays, said, and leaves once it can be read.
+TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
+    if (::geteuid() == 0) GTEST_SKIP() << "l'administrateur lit tout fichier";
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETQ");
+    Etiquette(QStringLiteral("E22001"));
+    const QString chemin = foundation::REP_TEMP + "E22001.LLB";
+    ASSERT_TRUE(QFile::setPermissions(chemin, QFileDevice::WriteOwner));
+    Envoie();
+    EXPECT_EQ(vus, QStringList{"Le fichier d'étiquette E22001.LLB ne peut pas être lu : il n'est pas envoyé et reste "
+                               "dans " +
+                               foundation::REP_TEMP + ", rendez-le lisible puis recommencez l'envoi."});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    ASSERT_TRUE(QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Envoie();
+    const QStringList fichiers = QDir(destination).entryList(QDir::Files);
+    ASSERT_EQ(fichiers.size(), 1);
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + fichiers[0]).contains("num*E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
 }
 
 // Two sends of a label within one second, the second one's work folder turning read-only while it
