@@ -2,15 +2,18 @@
 // The label sending batch: every simplified label file (.LLB) of a folder delivered to the open
 // factory's label destinations, the bulk one (index 1) and, when the factory sends its bag labels
 // elsewhere (DIFF_DEST_ETIQ_VRAC_SAC), the bag one (index 2); each by its channel (a folder, a
-// mail or an FTP server) and its file format; then the confirmation mails. It leaves the list of
-// the labels that reached a destination, which the caller stamps as sent.
+// mail or an FTP server) and its file format; then the confirmation mails. Each delivery is written
+// down in the folder's delivery journal as it happens (delivery_journal.h), and each label is
+// stamped as sent as soon as every destination of the sending has it; the sending leaves the list
+// of the labels that reached their destinations and of those it stamped.
 //
 // A label counts as sent once its destination has it: its file copied and checked, uploaded, or
 // mailed; when it goes to both destinations (a bag label also sent to the bulk one), only once each
 // has it, and never on its systematic .LLB copy alone: stamped, it would leave the labels to send
-// while a destination still misses it. The user is told which labels missed which destination. A label whose upload failed waits in the pending FTP folder of that address
-// (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the start of the
-// next sending, when it is counted; a label whose copy or mail failed, or whose failed upload
+// while a destination still misses it. The user is told which labels missed which destination. A
+// label whose upload failed waits in the pending FTP folder of that address
+// (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the end of the next
+// sending, when it is counted; a label whose copy or mail failed, or whose failed upload
 // could not wait (no pending folder), stays in the folder and is said. A label copied into
 // POUBELLE/ of the work folder (its destination folder takes no file) or only listed where it is
 // counts only when the destination's mail carried it. A destination whose format is not built
