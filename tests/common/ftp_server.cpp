@@ -39,4 +39,10 @@ void Serveur_ftp::Refuse_les_envois(bool refuse) const {
         QFile::remove(interrupteur);
 }
 
+void Serveur_ftp::Tronque_les_envois(int octets) const {
+    Ecrit_fichier(interrupteur, "tronque " + QByteArray::number(octets));
+}
+
+void Serveur_ftp::Sans_taille() const { Ecrit_fichier(interrupteur, "sans-taille"); }
+
 }  // namespace testsupport

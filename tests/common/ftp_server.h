@@ -1,7 +1,8 @@
 #pragma once
 // A real FTP server for tests (Debian's pyftpdlib) on a root folder of the current test, with one
 // user "user" allowed to write, whose password holds an "@" as some sites' do. A plain server can
-// be made to refuse every upload, then to accept them again, while it runs.
+// be made to misbehave (refuse every upload, keep part of each, answer no SIZE), then to behave
+// again, while it runs.
 #include <QString>
 
 #include "common/local_server.h"
@@ -23,6 +24,12 @@ public:
     QString Mot_de_passe() const { return mot_de_passe; }
     // A plain server refuses every upload after login (552), or takes them again.
     void Refuse_les_envois(bool refuse) const;
+    // A plain server answers every upload "226 Transfer complete" and keeps only its first
+    // `octets` bytes; Retablit() puts it right.
+    void Tronque_les_envois(int octets) const;
+    // A plain server answers no SIZE command (502).
+    void Sans_taille() const;
+    void Retablit() const { Refuse_les_envois(false); }
 
 private:
     void Demarre_simple();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "common/child_program.h"
 #include "common/odbc_sources.h"
 #include "common/testsupport.h"
 #include "platform/system/clock.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     }
     testsupport::Prepare_sources_odbc();
     QApplication app(argc, argv);
+    // Started again by a test to run one piece of it in a program of its own (common/child_program.h).
+    if (int code = 0; testsupport::Execute_piece_enfant(code)) return code;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Environnement_par_test);
     return RUN_ALL_TESTS();

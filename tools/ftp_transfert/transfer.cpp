@@ -49,6 +49,8 @@ size_t Ecrit_fichier(char* donnees, size_t taille, size_t nombre, void* fichier)
     return std::fwrite(donnees, taille, nombre, static_cast<FILE*>(fichier));
 }
 
+size_t Ignore(char*, size_t taille, size_t nombre, void*) { return taille * nombre; }
+
 size_t Ajoute_texte(char* donnees, size_t taille, size_t nombre, void* texte) {
     static_cast<std::string*>(texte)->append(donnees, taille * nombre);
     return taille * nombre;
@@ -108,7 +110,43 @@ bool Envoie(const Requete& r, Session& s, std::string& erreur) {
     curl_easy_setopt(*s, CURLOPT_READDATA, f.get());
     curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(taille));
     curl_easy_setopt(*s, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    return s.Lance(Url(r, r.adresse.chemin), erreur);
+    const std::string url = Url(r, r.adresse.chemin);
+    if (!s.Lance(url, erreur)) return false;
+    curl_off_t envoyes = -1;
+    curl_easy_getinfo(*s, CURLINFO_SIZE_UPLOAD_T, &envoyes);
+    f.reset();
+    // A server can answer "226 Transfer complete" and keep only part of the file (its disk or the
+    // user's quota full, a data connection cut and taken for the file's end): the size it gives for
+    // the file it now holds must be every byte sent, or the file is not delivered.
+    curl_easy_setopt(*s, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(*s, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(*s, CURLOPT_NOBODY, 1L);
+    // The size comes back as a header line, also given as the body: no one is to see it.
+    curl_easy_setopt(*s, CURLOPT_HEADERFUNCTION, Ignore);
+    curl_easy_setopt(*s, CURLOPT_WRITEFUNCTION, Ignore);
+    if (!s.Lance(url, erreur)) {
+        erreur = "Le serveur ne dit pas la taille du fichier reçu, l'envoi n'est pas confirmé : " + erreur;
+        return false;
+    }
+    curl_off_t garde = -1;
+    curl_easy_getinfo(*s, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &garde);
+    if (garde < 0) {
+        erreur = "Le serveur ne dit pas la taille du fichier reçu sur " + url + ", l'envoi n'est pas confirmé.";
+        return false;
+    }
+    if (envoyes < 0 || static_cast<uintmax_t>(envoyes) != taille) {
+        erreur = "Le fichier local " + r.fichier_local + " a changé pendant son envoi sur " + url +
+                 " : l'envoi est tenu pour échoué.";
+        return false;
+    }
+    if (garde != envoyes) {
+        erreur = "Le serveur n'a gardé que " + std::to_string(static_cast<long long>(garde)) + " octets des " +
+                 std::to_string(static_cast<unsigned long long>(taille)) + " du fichier envoyé sur " + url +
+                 " : l'envoi est tenu pour échoué.";
+        return false;
+    }
+    return true;
 }
 
 bool Recupere(const Requete& r, Session& s, std::string& erreur) {

@@ -212,7 +212,7 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
         platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ_DEST[i]),
         usine.FTP_FICHIER_ETIQ_DEST[i],
         Regle_nom_destination(usine.NOM_FICHIER_ETIQ_DEST[i], format, foundation::configuration_site.WORD_PRESENT),
-        Fichiers_etiquettes(envoi.dossier, envoi.mineral, envoi.ecartes)};
+        Fichiers_envoi(envoi)};
     if (d.dossier.isEmpty() || !QFileInfo(d.dossier).isDir()) {
         Avertit(QStringLiteral("Le dossier destination des étiquettes ") + d.dossier +
                 QStringLiteral(" n'existe pas : les étiquettes ne sont pas envoyées au format ") + format +
@@ -332,6 +332,11 @@ bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QSt
             return false;
         }
     }
+    // In its folder, or in the mail to follow: noted before its label file goes (an upload noted
+    // itself).
+    if (!d.Ftp())
+        for (const Etiquette_portee& e : etiquettes)
+            if (!e.en_attente) Note_livraison(d.envoi, e.fichier);
     for (const Etiquette_portee& e : etiquettes)
         if (!e.en_attente) Retire_etiquette(d.envoi, e.fichier);
     return issue == transfer::Issue_ftp::Envoye;

@@ -69,7 +69,8 @@ bool Ecrit_etiquette(const platform::Connexion_ptr& base, const std::vector<Inst
 // when one of its labels could not be written.
 Bilan_tables Envoi_fichiers(
     const QString& dossier, const QStringList& fichiers,
-    const std::function<bool(const QString& nom, const Lignes_simplifiees&, bool& en_erreur, Bilan_tables&)>& ecrit) {
+    const std::function<bool(const QString& nom, const Lignes_simplifiees&, bool& en_erreur, Bilan_tables&)>& ecrit,
+    const Retire_fichier_livre& retire) {
     Bilan_tables bilan;
     for (const QString& nom : fichiers) {
         const QString chemin = dossier + nom;
@@ -79,8 +80,11 @@ Bilan_tables Envoi_fichiers(
         // A label refused leaves the sending's files only once kept as .err: otherwise it stays as it is.
         if (en_erreur && QFileInfo::exists(chemin) && !Garde_en_erreur(chemin)) continue;
         // Its labels are in the tables: a file that cannot leave is said, and the next sending
-        // knows it for delivered once they are stamped.
-        static_cast<void>(Retire_fichier_etiquette(dossier, nom));
+        // knows it for delivered.
+        if (retire)
+            static_cast<void>(retire(nom));
+        else
+            static_cast<void>(Retire_fichier_etiquette(dossier, nom));
     }
     return bilan;
 }
@@ -211,7 +215,8 @@ void Ecrit_instructions(const platform::Connexion_ptr& base, const std::vector<I
 }
 
 Bilan_tables Envoi_etiquettes_feru(const QString& dossier, const QStringList& fichiers, const QString& site_envoi,
-                                   const platform::Connexion_ptr& base, const Apres_etiquette& apres) {
+                                   const platform::Connexion_ptr& base, const Apres_etiquette& apres,
+                                   const Retire_fichier_livre& retire) {
     const QString site = Site_tables_feru(site_envoi);
     return Envoi_fichiers(
         dossier, fichiers,
@@ -253,11 +258,13 @@ Bilan_tables Envoi_etiquettes_feru(const QString& dossier, const QStringList& fi
             ++bilan.envoyees;
             if (apres) apres(lignes, code_envoye);
             return true;
-        });
+        },
+        retire);
 }
 
 Bilan_tables Envoi_etiquettes_nutriciel(const QString& dossier, const QStringList& fichiers, const QString& site,
-                                        const platform::Connexion_ptr& base, const Apres_etiquette& apres) {
+                                        const platform::Connexion_ptr& base, const Apres_etiquette& apres,
+                                        const Retire_fichier_livre& retire) {
     return Envoi_fichiers(
         dossier, fichiers,
         [&](const QString& nom, const Lignes_simplifiees& lignes, bool& en_erreur, Bilan_tables& bilan) {
@@ -278,7 +285,8 @@ Bilan_tables Envoi_etiquettes_nutriciel(const QString& dossier, const QStringLis
             ++bilan.envoyees;
             if (apres) apres(lignes, code);
             return true;
-        });
+        },
+        retire);
 }
 
 QString Message_echecs_tables(const Bilan_tables& bilan) {

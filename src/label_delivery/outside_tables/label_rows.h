@@ -76,6 +76,10 @@ void Ecrit_instructions(const platform::Connexion_ptr& base, const std::vector<I
 // sending's bookkeeping and the documents for the sales representatives.
 using Apres_etiquette = std::function<void(const Lignes_simplifiees& lignes, const QString& code)>;
 
+// Called once every label of a file is in the tables, in place of the file's plain removal: the
+// delivery noted, then the file removed while it is still the copy read; answers whether it went.
+using Retire_fichier_livre = std::function<bool(const QString& nom)>;
+
 struct Bilan_tables {
     int envoyees = 0;    // labels written
     QStringList echecs;  // "code : the base's answer", for each label not written
@@ -87,10 +91,12 @@ struct Bilan_tables {
 // its product code as the base code. A label without base code ends its file, which is kept as
 // <file>.err; so is a file with a label the base refused. Each file is deleted once read.
 Bilan_tables Envoi_etiquettes_feru(const QString& dossier, const QStringList& fichiers, const QString& site,
-                                   const platform::Connexion_ptr& base, const Apres_etiquette& apres = {});
+                                   const platform::Connexion_ptr& base, const Apres_etiquette& apres = {},
+                                   const Retire_fichier_livre& retire = {});
 // The same into movane.impetiq of `base`, with the size classes of the factory's `site`.
 Bilan_tables Envoi_etiquettes_nutriciel(const QString& dossier, const QStringList& fichiers, const QString& site,
-                                        const platform::Connexion_ptr& base, const Apres_etiquette& apres = {});
+                                        const platform::Connexion_ptr& base, const Apres_etiquette& apres = {},
+                                        const Retire_fichier_livre& retire = {});
 // The message for the labels not written, empty when there is none.
 QString Message_echecs_tables(const Bilan_tables& bilan);
 

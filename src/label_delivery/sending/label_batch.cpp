@@ -17,6 +17,7 @@
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/file_identity.h"
+#include "platform/system/folder_lock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -87,6 +88,7 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.a_retirer.clear();
     e.a_remettre.clear();
     e.fichiers_listes.clear();
+    e.a_noter.clear();
 }
 
 // A bag label hidden as .LLS that could not take its name back: it stays under that name, unsent,
@@ -146,7 +148,7 @@ QString Cle_etiquette(const QString& code, const QString& langue) { return code 
 // ("code\tlangue").
 QStringList Etiquettes_confiees(const Envoi_etiquettes& e) {
     QStringList cles;
-    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) {
+    for (const QString& nom : Fichiers_envoi(e)) {
         labels::Lignes_simplifiees lignes;
         if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
         const QString cle = Cle_etiquette(Code_etiquette(e.dossier, nom, lignes), lignes.front().langue);
@@ -233,12 +235,18 @@ int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
         Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
         Document_commerciaux(e, lignes);
     };
-    const QStringList fichiers = Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes);
+    // A file whose labels are all in the tables: noted delivered, then removed while it is still the
+    // copy read.
+    const auto retire = [&e](const QString& nom) {
+        Note_livraison(e, e.dossier + nom);
+        return Retire_copie_livree(e, nom);
+    };
+    const QStringList fichiers = Fichiers_envoi(e);
     const platform::Connexion_ptr& base = foundation::OraDatabaseDestEtiq[size_t(i)];
     const Bilan_tables bilan =
         canal == QLatin1String("NUTRICIEL")
-            ? Envoi_etiquettes_nutriciel(e.dossier, fichiers, usine.CODE_USINE_ORBEN, base, apres)
-            : Envoi_etiquettes_feru(e.dossier, fichiers, Code_site_etiquette(), base, apres);
+            ? Envoi_etiquettes_nutriciel(e.dossier, fichiers, usine.CODE_USINE_ORBEN, base, apres, retire)
+            : Envoi_etiquettes_feru(e.dossier, fichiers, Code_site_etiquette(), base, apres, retire);
     e.nb_elements_envoyes = int16_t(bilan.envoyees);
     const QString echecs = Message_echecs_tables(bilan);
     if (!echecs.isEmpty()) Avertit(echecs);
@@ -275,8 +283,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     const QStringList en_attente_apres = Etiquettes_en_attente_usine();
     QStringList parties, attendent;
+    // A label withdrawn from the queue for a newer text of it did not leave: said when it was.
     for (const QString& cle : en_attente_avant)
-        if (!en_attente_apres.contains(cle)) parties << Affiche(cle);
+        if (!en_attente_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
     for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
 
     // A label one destination took and another did not (or whose upload waits) is not stamped: its
@@ -435,13 +444,20 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         Avertit(refus);
         return e;
     }
-    // What an earlier sending delivered and could not remove does not leave twice.
-    if (!Retire_copies_deja_envoyees(e.dossier, mineral)) return e;
+    // Two sendings from one work folder at once (two workstations sharing it) would each take the
+    // same label files and deliver them both, before either could note it: one at a time.
+    const platform::Verrou_dossier verrou(e.dossier);
+    if (!verrou.Acquis()) {
+        Avertit(QStringLiteral("Un autre envoi d'étiquettes se fait en ce moment depuis le dossier de travail ") +
+                e.dossier +
+                QStringLiteral(" (sur un autre poste ?) : aucune étiquette n'est envoyée. Les étiquettes y restent et "
+                               "ne sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."));
+        return e;
+    }
+    // What the earlier sendings delivered, as the folder's journal keeps it.
+    if (!Ouvre_journal_livraisons(e)) return e;
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
     const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
-    // What this sending is about to deliver is noted before anything leaves, for the next one,
-    // should this folder turn read-only meanwhile.
-    if (!Note_envoi_commence(e.dossier, mineral)) return e;
 
     // The files of each destination.
     QStringList vrac, sac = dues;
@@ -454,6 +470,17 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
         if (est_sac) sac << nom;
         if (!est_sac || sac_sur_vrac) vrac << nom;
+    }
+    // Each file's copy is noted with its destinations before anything leaves; what an earlier
+    // sending already delivered to all of them is not sent again.
+    {
+        QHash<QString, QStringList> destinations;
+        for (const QString& nom : vrac) destinations[nom] << Destination_journal(1);
+        for (const QString& nom : sac) destinations[nom] << Destination_journal(separees ? 2 : 1);
+        if (!Prend_fichiers_envoi(e, destinations)) return e;
+        const auto non_pris = [&e](const QString& nom) { return !e.copies.contains(nom); };
+        vrac.removeIf(non_pris);
+        sac.removeIf(non_pris);
     }
     // The labels that wait for the destinations' FTP addresses since an earlier sending: they leave
     // with this one, joined to its files of the same names or at its end.
@@ -469,7 +496,10 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     QStringList gardees_pour_vrac;  // bag labels the bulk destination did not take: kept for both
     Bilan_destination bilans[3];
     Manquantes manquantes;
-    const auto termine = [&] { Termine_envoi(e, bilans, en_attente_avant, manquantes); };
+    const auto termine = [&] {
+        Termine_envoi(e, bilans, en_attente_avant, manquantes);
+        Marque_restantes(e);
+    };
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.
         if (nb_destinations == 2) {
@@ -477,11 +507,16 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 const QString llb = e.dossier + nom;
                 const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
                 if (i == 1 && dues.contains(nom)) continue;  // hidden since the bulk destination took it
+                // The bulk destination has it since a sending stopped before its end: it stays for the
+                // bag one alone (the bulk one leaves it, by the journal).
+                if (i == 1 && Tenue_par(e, nom, Destination_journal(1))) continue;
                 if (i == 1) {
                     std::optional<QByteArray> copie;
                     const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
                                                            platform::Remplace_fichier_octets(lls, *copie)
                                                      : platform::Renomme_fichier(llb, lls);
+                    // The hidden copy is the same copy of the label, in another file.
+                    if (cachee && sac_sur_vrac) Note_autre_fichier(e, nom, lls);
                     if (!cachee) {
                         // Served by neither destination rather than by the wrong one, or by one only.
                         non_caches << nom;
@@ -541,6 +576,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (nombre == 0) continue;
         const qsizetype en_attente_avant = e.fichiers_en_echec.size();
         Remet_elements(e);
+        e.destination_journal = Destination_journal(i);
         const QStringList confiees = Etiquettes_confiees(e);
         const QString destination = Destination_nommee(i, nb_destinations);
         const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
@@ -550,6 +586,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (systematique && (i == 1 || !sac_sur_vrac)) {
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
             e.courriel_a_suivre = !courriel.isEmpty();
+            e.destination_journal = Destination_journal(i, true);
             Envoi_fichiers_LLB_destination(e, i, true, true);
             // Promised only for what waits in a pending folder (the files stay here whatever happens).
             if (e.fichiers_en_echec.size() > en_attente_avant) Avertit(message_llb_non_envoyes);
@@ -557,9 +594,13 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             if (!courriel.isEmpty())
                 parti = Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
                                         courriel, e.fichiers_joints);
-            if (parti) Retient_livrees(e);
+            if (parti) {
+                Note_livraisons_differees(e);
+                Retient_livrees(e);
+            }
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
             Remet_elements(e);
+            e.destination_journal = Destination_journal(i);
         }
 
         QString canal = usine.TYPE_DEST_ETIQ[i];
@@ -613,6 +654,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         bool parti = true;
         if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
             parti = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
+            // What it carried is noted before anything else.
+            if (parti) Note_livraisons_differees(e);
             if (!parti)
                 Courriel_refuse(e, courriel);
             else if (e.fichiers_joints.size() == 1)
@@ -622,14 +665,17 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                         courriel);
         }
         Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
-        if (!parti) continue;
-        // The label files its mail carried leave the folder now; one that cannot is said, and the
-        // next sending knows it for delivered.
-        for (const QString& f : e.a_retirer)
-            static_cast<void>(Retire_fichier_etiquette(e.dossier, f.mid(e.dossier.size())));
+        if (!parti) {
+            e.a_noter.clear();
+            continue;
+        }
+        Note_livraisons_differees(e);
+        // The label files its mail carried leave the folder now, each while it is still the copy the
+        // mail carried; one that cannot is said, and the journal tells the next sending.
+        for (const QString& f : e.a_retirer) static_cast<void>(Retire_copie_livree(e, f.mid(e.dossier.size())));
         Retient_livrees(e);
         // The files only listed left with the mail.
-        for (const QString& f : e.fichiers_listes) static_cast<void>(Retire_fichier_etiquette(e.dossier, f));
+        for (const QString& f : e.fichiers_listes) static_cast<void>(Retire_copie_livree(e, f));
         if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
             for (const Etiquette_envoyee& l : e.livrees)
                 if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;

@@ -2,15 +2,18 @@
 // The label sending batch: every simplified label file (.LLB) of a folder delivered to the open
 // factory's label destinations, the bulk one (index 1) and, when the factory sends its bag labels
 // elsewhere (DIFF_DEST_ETIQ_VRAC_SAC), the bag one (index 2); each by its channel (a folder, a
-// mail or an FTP server) and its file format; then the confirmation mails. It leaves the list of
-// the labels that reached a destination, which the caller stamps as sent.
+// mail or an FTP server) and its file format; then the confirmation mails. Each delivery is written
+// down in the folder's delivery journal as it happens (delivery_journal.h), and each label is
+// stamped as sent as soon as every destination of the sending has it; the sending leaves the list
+// of the labels that reached their destinations and of those it stamped.
 //
 // A label counts as sent once its destination has it: its file copied and checked, uploaded, or
 // mailed; when it goes to both destinations (a bag label also sent to the bulk one), only once each
 // has it, and never on its systematic .LLB copy alone: stamped, it would leave the labels to send
-// while a destination still misses it. The user is told which labels missed which destination. A label whose upload failed waits in the pending FTP folder of that address
-// (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the start of the
-// next sending, when it is counted; a label whose copy or mail failed, or whose failed upload
+// while a destination still misses it. The user is told which labels missed which destination. A
+// label whose upload failed waits in the pending FTP folder of that address
+// (transfer/dispatch/pending_ftp.h), whatever its file's format, and leaves at the end of the next
+// sending, when it is counted; a label whose copy or mail failed, or whose failed upload
 // could not wait (no pending folder), stays in the folder and is said. A label copied into
 // POUBELLE/ of the work folder (its destination folder takes no file) or only listed where it is
 // counts only when the destination's mail carried it. A destination whose format is not built
@@ -24,9 +27,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "label_delivery/sending/delivery_journal.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/program_state.h"
 
@@ -92,6 +97,30 @@ struct Envoi_etiquettes {
     // The names of the files this sending uploaded or put to wait, by FTP address: what waits under
     // another name leaves at the end of the sending, never a second file of one name.
     QHash<QString, QStringList> noms_ftp;
+
+    // The folder's delivery journal (delivery_journal.h), and the label files this sending took:
+    // each file's name (its .LLB name) and the copy it was then. A file not taken, or written anew
+    // since, is not this sending's to deliver or to remove.
+    std::shared_ptr<Journal_livraisons> journal;
+    QHash<QString, QString> copies;
+    // The destination under way as the journal names it ("1", "2", "1 LLB"...), and the
+    // deliveries its mail will make: noted once the mail left.
+    QString destination_journal;
+    struct Note_differee {
+        QString copie, destination;
+        bool en_attente = false;
+    };
+    std::vector<Note_differee> a_noter;
+    // The labels ("code\tlangue") this sending stamped as sent, and those whose stamp could not be
+    // recorded (the next sending records it).
+    QStringList marquees;
+    QStringList non_marquees;
+    // The labels that waited for an FTP address since an earlier sending and were withdrawn, a newer
+    // copy of theirs having reached that address or waiting for it: never an older text after a
+    // newer one. Each with the waiting file it left.
+    QStringList remplacees;
+    // The journal could not take a note: said once.
+    bool journal_en_defaut = false;
 };
 
 // After a label reached a destination: its document for the sales representatives, once a sending
@@ -123,7 +152,9 @@ PIRANDEL_VARIABLES_PROGRAMME(LABEL_DELIVERY_BATCH)
 void Demande_nom_fichier_destination(int i);
 
 // Sends the label files of `dossier` ("CM*.LLB" with `mineral`, the others without) to the open
-// factory's label destinations.
+// factory's label destinations. Each label is stamped as sent as soon as every destination the
+// sending gave it has it (`marquees`); the deliveries are noted in the folder's journal as they
+// happen (delivery_journal.h).
 Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire = QString());
 
 }  // namespace label_delivery

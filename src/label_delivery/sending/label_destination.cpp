@@ -76,13 +76,6 @@ const QString manifeste = QStringLiteral("ETIQUETTES.TXT");
 
 QString Cle(const QString& code, const QString& langue) { return code + QLatin1Char('\t') + langue; }
 
-// A text of the manifest on one line of its own, in one field.
-QString Champ_manifeste(QString texte) {
-    return texte.replace(QLatin1Char('\t'), QLatin1Char(' '))
-        .replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 // The name a destination file of this sending gives, with the label's language or a number before
 // its extension (k: 0 none, 1 the language, 2 and on the language and k).
 QString Nom_variante(const QString& nom, const QString& langue, int k) {
@@ -164,95 +157,351 @@ QString Refus_dossier_envoi(const QString& dossier, bool mineral) {
 
 namespace {
 
-const QString fichier_envois = QStringLiteral(".ENVOIS.TXT");
+// What an older version noted of its sendings in place of the journal: nothing reads it any more.
+const QString ancien_fichier_envois = QStringLiteral(".ENVOIS.TXT");
 
-// The label's send stamp as the ledger keeps it: empty when it has none.
-QString Tampon(const QString& code, const QString& langue) {
-    const QDateTime date = labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, code, langue);
-    if (!date.isValid() || date == labels::Date_envoi_sans_ligne() || date == labels::Date_envoi_vide()) return {};
-    return date.toString(Qt::ISODateWithMs);
+void Avertit(const QString& texte) {
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
-QByteArray Champ_envois(const QString& texte) { return QUrl::toPercentEncoding(texte); }
+QString Affiche_etiquette(const QString& code, const QString& langue) {
+    return langue.isEmpty() || langue == QLatin1String("FR") ? code
+                                                             : code + QStringLiteral(" (") + langue + QLatin1Char(')');
+}
+
+// The journal could not take a note: the send goes on (what it delivered is known here until its
+// end), and the user knows what a stop would cost.
+void Journal_en_defaut(Envoi_etiquettes& e) {
+    Ecrit_journal(QStringLiteral("Note non écrite dans ") + e.journal->Chemin() + QStringLiteral(" (") +
+                  platform::Erreur_ecriture() + QLatin1Char(')'));
+    if (e.journal_en_defaut) return;
+    e.journal_en_defaut = true;
+    Avertit(QStringLiteral("Le journal des livraisons ") + e.journal->Chemin() +
+            QStringLiteral(" ne peut plus être écrit (") + platform::Erreur_ecriture() +
+            QStringLiteral(") : l'envoi continue, mais s'il s'arrête avant sa fin, une étiquette déjà livrée pourrait "
+                           "l'être de nouveau par le prochain envoi."));
+}
+
+// The label of a copy every destination of its sending has: stamped as sent, and the stamp noted.
+// Where the factory keeps no send dates there is nothing to record, and nothing left to do.
+void Marque_copie(Envoi_etiquettes& e, const QString& id) {
+    const Copie_notee* c = e.journal->Copie(id);
+    if (!c) return;
+    const QString cle = Cle(c->code, c->langue);
+    const bool tenues = labels::Dates_envoi_tenues();
+    // Stamped already (by the sending that delivered it): it counts among the labels stamped.
+    if (c->marquee) {
+        if (tenues && !e.marquees.contains(cle)) e.marquees << cle;
+        return;
+    }
+    if (tenues && !labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, c->code, c->langue)) {
+        Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + c->code);
+        if (!e.non_marquees.contains(cle)) e.non_marquees << cle;
+        return;
+    }
+    if (tenues) {
+        if (!e.marquees.contains(cle)) e.marquees << cle;
+        e.non_marquees.removeAll(cle);
+    }
+    if (!e.journal->Note_marquee(id)) Journal_en_defaut(e);
+}
+
+void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente);
+
+// A delivery the destination's mail has nothing to do with (an upload): noted at once.
+void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie = {},
+                    const QString& destination = {}) {
+    if (!e.journal) return;
+    const QString id = Copie_portee(e, fichier, copie);
+    if (!id.isEmpty()) Note(e, id, destination.isEmpty() ? e.destination_journal : destination, en_attente);
+}
+
+void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente) {
+    if (!e.journal->Copie(id)) return;
+    if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination))) {
+        Journal_en_defaut(e);
+        return;
+    }
+    const Copie_notee* c = e.journal->Copie(id);
+    if (!en_attente && c->Livree_partout()) Marque_copie(e, id);
+}
+
+// The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.
+QStringList Fichiers_du_dossier(const QString& dossier) {
+    return QDir(dossier).entryList({QStringLiteral("*.LLB"), QStringLiteral("*.LLS")}, QDir::Files | QDir::NoSymLinks,
+                                   QDir::Name);
+}
+
+// The copies that wait in the pending folders of the factory's label destinations.
+QStringList Copies_en_file() {
+    QStringList ids;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty()) continue;
+        const QDir attente(transfer::Dossier_attente_ftp(adresse));
+        for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks))
+            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                if (!p.copie.isEmpty() && !ids.contains(p.copie)) ids << p.copie;
+    }
+    return ids;
+}
+
+QString Refus_journal(const QString& dossier, const QString& raison) {
+    return QStringLiteral("Le journal des livraisons ") + dossier + fichier_livraisons +
+           QStringLiteral(" ne peut pas être écrit (") + raison +
+           QStringLiteral(
+               ") : aucune étiquette n'est envoyée. Les étiquettes restent dans le dossier de travail et ne sont pas "
+               "marquées envoyées ; rendez ce fichier accessible en écriture (ou libérez de la place) puis "
+               "recommencez l'envoi.");
+}
 
 }  // namespace
 
-bool Note_envoi_commence(const QString& dossier, bool mineral) {
-    QByteArray texte;
-    // The notes of the other sendings' files (a mineral order's, or the others) stay while their
-    // files are there.
-    for (const QByteArray& ligne :
-         platform::Lit_fichier_octets(dossier + fichier_envois).value_or(QByteArray()).split('\n')) {
-        const QString nom = QUrl::fromPercentEncoding(ligne.split('\t').value(0));
-        if (!nom.isEmpty() && nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive) != mineral &&
-            QFileInfo::exists(dossier + nom))
-            texte += ligne + '\n';
+bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
+    const QString chemin = e.dossier + fichier_livraisons;
+    const QFileInfo info(chemin);
+    // Something other than the journal in its place, or a journal that takes no note.
+    if (info.isSymLink() || (info.exists() && (!info.isFile() || platform::Fichier_protege(chemin)))) {
+        const QString texte =
+            Refus_journal(e.dossier, QStringLiteral("ce n'est pas un fichier que Pirandel peut écrire"));
+        Avertit(texte);
+        return false;
     }
-    for (const QString& nom : Fichiers_etiquettes(dossier, mineral)) {
-        labels::Lignes_simplifiees lignes;
-        const QString identite = platform::Identite_fichier(dossier + nom);
-        if (identite.isEmpty() || labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
-        const QString code = Code_etiquette(dossier, nom, lignes), langue = lignes.front().langue;
-        texte += Champ_envois(nom) + '\t' + identite.toUtf8() + '\t' + Champ_envois(code) + '\t' +
-                 Champ_envois(langue) + '\t' + Tampon(code, langue).toUtf8() + '\n';
+    e.journal = std::make_shared<Journal_livraisons>(Journal_livraisons::Lit(e.dossier));
+    if (e.journal->Lignes_illisibles() > 0) {
+        const QString texte =
+            QStringLiteral("Le journal des livraisons ") + e.journal->Chemin() + QStringLiteral(" a ") +
+            QString::number(e.journal->Lignes_illisibles()) +
+            QStringLiteral(" ligne(s) illisible(s), mises de côté dans ") + e.journal->Chemin() +
+            QStringLiteral(
+                ".illisible : une étiquette qu'un envoi arrêté avant sa fin a déjà livrée pourrait être livrée "
+                "de nouveau. Voulez-vous continuer l'envoi ? (Non : aucune étiquette n'est envoyée.)");
+        Ecrit_journal(texte);
+        if (MsgBox(texte, platform::Boutons::OuiNon, platform::Icone::Question) != platform::Reponse::Oui) return false;
     }
-    const QString chemin = dossier + fichier_envois;
-    if (texte.isEmpty() && !QFileInfo::exists(chemin)) return true;
-    if (platform::Remplace_fichier_octets(chemin, texte)) return true;
-    const QString refus = QStringLiteral("Le dossier de travail ") + dossier +
-                          QStringLiteral(" ne peut pas noter les étiquettes de cet envoi (") +
-                          platform::Erreur_ecriture() +
-                          QStringLiteral(
-                              ") : aucune étiquette n'est envoyée. Les étiquettes y restent et ne sont pas marquées "
-                              "envoyées ; rendez ce dossier accessible en écriture (ou libérez de la place) puis "
-                              "recommencez l'envoi.");
-    Ecrit_journal(refus);
-    MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
-    return false;
+    return true;
 }
 
-bool Retire_copies_deja_envoyees(const QString& dossier, bool mineral) {
-    const auto contenu = platform::Lit_fichier_octets(dossier + fichier_envois);
-    if (!contenu) return true;
-    const QStringList fichiers = Fichiers_etiquettes(dossier, mineral);
-    QStringList retirees;
-    bool tout = true;
-    for (const QByteArray& ligne : contenu->split('\n')) {
-        const QByteArrayList champs = ligne.split('\t');
-        if (champs.size() != 5) continue;
-        const QString nom = QUrl::fromPercentEncoding(champs[0]);
-        if (!fichiers.contains(nom) || platform::Identite_fichier(dossier + nom) != QString::fromUtf8(champs[1]))
+bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations) {
+    Journal_livraisons& journal = *e.journal;
+    // On the disk at once when the journal is written again below, before anything leaves.
+    journal.Rassemble_notes();
+    QStringList noms = destinations.keys();
+    noms.sort();
+    // The copies already done with: said by what became of them.
+    QStringList marquees_avant, marquees_maintenant, livrees, attendent, illisibles;
+    for (const QString& nom : noms) {
+        // A bag label the bulk destination took waits hidden under its .LLS name.
+        QString fichier = nom;
+        if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
+        const auto f = Empreinte(e.dossier + fichier);
+        // A file that cannot be read now is not taken: it stays for a later sending, said.
+        if (!f) {
+            illisibles << fichier;
             continue;
-        const QString code = QUrl::fromPercentEncoding(champs[2]), langue = QUrl::fromPercentEncoding(champs[3]);
-        const QString tampon = Tampon(code, langue);
-        // Stamped since: every destination it went to has it. Otherwise it is still to send.
-        if (tampon.isEmpty() || tampon == QString::fromUtf8(champs[4])) continue;
-        Ecrit_journal(QStringLiteral("Copie déjà envoyée retirée : ") + nom + QStringLiteral(" (") + code +
-                      QLatin1Char('/') + langue + QLatin1Char(')'));
-        if (Retire_fichier_etiquette(dossier, nom))
-            retirees << code + (langue.isEmpty() || langue == QLatin1String("FR")
-                                    ? QString()
-                                    : QStringLiteral(" (") + langue + QLatin1Char(')'));
+        }
+        labels::Lignes_simplifiees lignes;
+        const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
+        const QString code = Code_etiquette(e.dossier, nom, lignes);
+        const QString langue = lue ? lignes.front().langue : QString();
+        const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom));
+        if (!c) {
+            Avertit(Refus_journal(e.dossier, platform::Erreur_ecriture()));
+            return false;
+        }
+        if (!c->Partie_partout()) {
+            e.copies.insert(nom, c->id);
+            continue;
+        }
+        // Every destination it has now has it (or waits for it): it is not delivered again.
+        const bool marquee = c->marquee;
+        if (c->Livree_partout()) Marque_copie(e, c->id);
+        c = journal.Copie(c->id);
+        const QString affiche = Affiche_etiquette(c->code, c->langue);
+        Ecrit_journal(QStringLiteral("Copie déjà livrée retirée : ") + fichier + QStringLiteral(" (") + c->code +
+                      QLatin1Char('/') + c->langue + QLatin1Char(')'));
+        if (!Retire_fichier_etiquette(e.dossier, fichier)) continue;
+        if (!c->Livree_partout())
+            attendent << affiche;
+        else if (marquee)
+            marquees_avant << affiche;
+        else if (e.marquees.contains(Cle(c->code, c->langue)))
+            marquees_maintenant << affiche;
         else
-            tout = false;
+            livrees << affiche;
+        if (c->Livree_partout()) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
     }
-    if (!retirees.isEmpty()) {
-        const QString texte =
-            (retirees.size() == 1
-                 ? QStringLiteral("L'étiquette ") + retirees.front() +
-                       QStringLiteral(" a déjà été envoyée et marquée envoyée par un envoi précédent, qui n'avait pas "
-                                      "pu retirer son fichier de ")
-                 : QStringLiteral("Les étiquettes ") + retirees.join(QStringLiteral(", ")) +
-                       QStringLiteral(" ont déjà été envoyées et marquées envoyées par un envoi précédent, qui "
-                                      "n'avait pas pu retirer leurs fichiers de ")) +
-            dossier +
-            (retirees.size() == 1 ? QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau.")
-                                  : QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de "
-                                                   "nouveau."));
-        Ecrit_journal(texte);
-        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    // The stamps a sending could not record (the base unreachable then) are recorded now.
+    QStringList a_marquer;
+    for (const auto& [id, c] : journal.Copies())
+        if (c.Livree_partout() && !c.marquee) a_marquer << id;
+    for (const QString& id : a_marquer) {
+        Marque_copie(e, id);
+        const Copie_notee* c = journal.Copie(id);
+        if (c->marquee) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
     }
-    return tout;
+
+    const auto dit = [&](const QStringList& etiquettes, const QString& une, const QString& plusieurs) {
+        if (etiquettes.isEmpty()) return;
+        Avertit(etiquettes.size() == 1
+                    ? QStringLiteral("L'étiquette ") + etiquettes.front() + une
+                    : QStringLiteral("Les étiquettes ") + etiquettes.join(QStringLiteral(", ")) + plusieurs);
+    };
+    const QString d = e.dossier;
+    dit(marquees_avant,
+        QStringLiteral(" a déjà été envoyée et marquée envoyée par un envoi précédent, qui n'avait pas pu retirer son "
+                       "fichier de ") +
+            d + QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+        QStringLiteral(" ont déjà été envoyées et marquées envoyées par un envoi précédent, qui n'avait pas pu retirer "
+                       "leurs fichiers de ") +
+            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
+    dit(marquees_maintenant,
+        QStringLiteral(" a déjà été envoyée par un envoi précédent, arrêté avant de la marquer envoyée et de retirer "
+                       "son fichier de ") +
+            d +
+            QStringLiteral(" : elle est marquée envoyée, ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+        QStringLiteral(" ont déjà été envoyées par un envoi précédent, arrêté avant de les marquer envoyées et de "
+                       "retirer leurs fichiers de ") +
+            d +
+            QStringLiteral(
+                " : elles sont marquées envoyées, ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
+    dit(livrees,
+        QStringLiteral(" a déjà été envoyée par un envoi précédent, qui n'avait pas pu retirer son fichier de ") + d +
+            QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+        QStringLiteral(" ont déjà été envoyées par un envoi précédent, qui n'avait pas pu retirer leurs fichiers de ") +
+            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
+    if (!illisibles.isEmpty())
+        Avertit((illisibles.size() == 1
+                     ? QStringLiteral("Le fichier d'étiquette ") + illisibles.front() +
+                           QStringLiteral(" ne peut pas être lu : ")
+                     : QStringLiteral("Les fichiers d'étiquettes ") + illisibles.join(QStringLiteral(", ")) +
+                           QStringLiteral(" ne peuvent pas être lus : ")) +
+                (illisibles.size() == 1 ? QStringLiteral("il n'est pas envoyé et reste dans ") + d +
+                                              QStringLiteral(", rendez-le lisible puis recommencez l'envoi.")
+                                        : QStringLiteral("ils ne sont pas envoyés et restent dans ") + d +
+                                              QStringLiteral(", rendez-les lisibles puis recommencez l'envoi.")));
+    dit(attendent,
+        QStringLiteral(" attend déjà son envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer son fichier "
+                       "de ") +
+            d + QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+        QStringLiteral(" attendent déjà leur envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer leurs "
+                       "fichiers de ") +
+            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
+
+    // The journal keeps only what is still to follow: a copy in the folder (this sending's, the
+    // other one's: a mineral order's, or the others), one waiting for an FTP address, one whose
+    // stamp is still to record.
+    std::vector<Empreinte_fichier> presentes;
+    for (const QString& nom : Fichiers_du_dossier(e.dossier))
+        if (const auto f = Empreinte(e.dossier + nom)) presentes.push_back(*f);
+    const QStringList en_file = Copies_en_file();
+    if (!journal.Reecrit([&](const Copie_notee& c) {
+            return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) ||
+                   std::any_of(presentes.begin(), presentes.end(),
+                               [&](const Empreinte_fichier& f) { return c.Est(f); });
+        })) {
+        Avertit(Refus_journal(e.dossier, platform::Erreur_ecriture()));
+        return false;
+    }
+    if (QFileInfo::exists(d + ancien_fichier_envois) && !platform::Efface_fichier(d + ancien_fichier_envois))
+        Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + d + ancien_fichier_envois);
+    return true;
+}
+
+QStringList Fichiers_envoi(const Envoi_etiquettes& e) {
+    QStringList retenus;
+    for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) {
+        const QString id = e.copies.value(nom);
+        const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+        // Not taken by this sending (put there since it began), or no longer the copy it took.
+        if (!c) continue;
+        if (c->Tenue_par(e.destination_journal)) continue;
+        const auto f = Empreinte(e.dossier + nom);
+        if (!f || !c->Est(*f)) continue;
+        retenus << nom;
+    }
+    return retenus;
+}
+
+bool Est_copie_prise(const Envoi_etiquettes& e, const QString& nom, const QByteArray& octets) {
+    const QString id = e.copies.value(nom);
+    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    return c && c->empreinte == Empreinte_octets(octets);
+}
+
+QString Copie_portee(const Envoi_etiquettes& e, const QString& fichier, const QString& copie) {
+    if (!copie.isEmpty()) return copie;
+    const QFileInfo f(fichier);
+    if (!platform::Meme_fichier(f.path() + QLatin1Char('/'), e.dossier)) return {};
+    QString nom = f.fileName();
+    if (nom.endsWith(QLatin1String(".LLS"))) nom = nom.chopped(4) + QStringLiteral(".LLB");
+    return e.copies.value(nom);
+}
+
+void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie,
+                    const QString& destination) {
+    if (!e.journal) return;
+    const QString id = Copie_portee(e, fichier, copie);
+    if (id.isEmpty()) return;
+    const QString d = destination.isEmpty() ? e.destination_journal : destination;
+    if (e.courriel_a_suivre) {
+        e.a_noter.push_back({id, d, en_attente});
+        return;
+    }
+    Note(e, id, d, en_attente);
+}
+
+bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination) {
+    const QString id = e.copies.value(nom);
+    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    return c && c->Tenue_par(destination);
+}
+
+void Note_autre_fichier(Envoi_etiquettes& e, const QString& nom, const QString& chemin) {
+    const QString id = e.copies.value(nom);
+    const QString identite = platform::Identite_fichier(chemin);
+    if (id.isEmpty() || !e.journal || identite.isEmpty()) return;
+    if (!e.journal->Note_autre_fichier(id, identite)) Journal_en_defaut(e);
+}
+
+void Marque_restantes(Envoi_etiquettes& e) {
+    const bool tenues = labels::Dates_envoi_tenues();
+    for (const Etiquette_envoyee& l : e.etiquettes_envoyees) {
+        const QString cle = Cle(l.code, l.langue);
+        // Stamped when its copy reached its last destination (or tried): nothing left to do.
+        if (e.marquees.contains(cle) || e.non_marquees.contains(cle) || !tenues) continue;
+        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, l.code, l.langue)) {
+            e.marquees << cle;
+        } else {
+            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + l.code);
+            e.non_marquees << cle;
+        }
+    }
+}
+
+void Note_livraisons_differees(Envoi_etiquettes& e) {
+    const auto notes = std::move(e.a_noter);
+    e.a_noter.clear();
+    for (const auto& n : notes) Note(e, n.copie, n.destination, n.en_attente);
+}
+
+bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {
+    const QString id = e.copies.value(nom);
+    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    if (c) {
+        const auto f = Empreinte(e.dossier + nom);
+        if (!f && !QFileInfo::exists(e.dossier + nom)) return true;
+        if (!f || !c->Est(*f)) {
+            Avertit(
+                QStringLiteral("L'étiquette ") + Affiche_etiquette(c->code, c->langue) +
+                QStringLiteral(" a été écrite de nouveau dans ") + e.dossier + nom +
+                QStringLiteral(" pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau reste dans ") +
+                e.dossier + QStringLiteral(" et partira au prochain envoi."));
+            return false;
+        }
+    }
+    return Retire_fichier_etiquette(e.dossier, nom);
 }
 
 bool Retire_fichier_etiquette(const QString& dossier, const QString& nom) {
@@ -282,11 +531,17 @@ std::vector<Etiquette_portee> Etiquettes_en_attente(const QString& adresse, cons
     if (transfer::Porte_un_contenu(adresse, nom)) {
         const QString porte = transfer::Dossier_contenu_attente(adresse, nom);
         for (const QString& ligne : platform::Lit_lignes_windows(porte + manifeste).value_or(QStringList())) {
-            const QStringList champs = ligne.split(QLatin1Char('\t'));
+            QStringList champs = ligne.split(QLatin1Char('\t'));
+            // Since the journal: every field percent-encoded, then the copy and its destination.
+            if (champs.size() == 5)
+                for (QString& champ : champs) champ = QUrl::fromPercentEncoding(champ.toLatin1());
+            const QString fichier = champs.size() >= 3 ? champs[2] : champs.value(1);
             labels::Lignes_simplifiees lignes;
-            if (champs.size() < 2 || labels::Lit_etiquette_simplifiee(porte + champs.back(), lignes) <= 0) continue;
-            etiquettes.push_back(
-                {champs[0], champs.size() == 3 ? champs[1] : lignes.front().langue, porte + champs.back(), true});
+            if (champs.size() < 2 || fichier.isEmpty() || fichier.contains(QLatin1Char('/')) ||
+                labels::Lit_etiquette_simplifiee(porte + fichier, lignes) <= 0)
+                continue;
+            etiquettes.push_back({champs[0], champs.size() >= 3 ? champs[1] : lignes.front().langue, porte + fichier,
+                                  true, champs.value(3), champs.value(4)});
         }
     } else if (Est_llb(nom)) {
         // A label file parked by an older version, without the list of what it carries.
@@ -363,6 +618,107 @@ bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QStri
     return true;
 }
 
+namespace {
+
+// The files waiting for the address under another name than `distant` that carry an older text of a
+// label `etiquettes` brings from the sending's folder (its code and language, other bytes): an older
+// text must never reach the factory after a newer one. Each is withdrawn from the queue; the labels
+// it carries besides are put back into the work folder, to leave with the next send (unless a newer
+// text of theirs is there already). The user is told.
+void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const QString& distant,
+                             const std::vector<Etiquette_portee>& etiquettes) {
+    QHash<QString, QString> nouvelles;  // "code\tlangue" -> the digest of the text this file brings
+    for (const Etiquette_portee& p : etiquettes)
+        if (!p.en_attente)
+            if (const auto octets = platform::Lit_fichier_octets(p.fichier))
+                nouvelles.insert(Cle(p.code, p.langue), Empreinte_octets(*octets));
+    if (nouvelles.isEmpty() || adresse.isEmpty()) return;
+    const QString attente = transfer::Dossier_attente_ftp(adresse);
+    const QString ce_fichier = platform::Nom_fichier_nettoye(distant);
+    for (const QString& nom : QDir(attente).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+        if (nom == ce_fichier) continue;
+        std::vector<Etiquette_portee> remplacees, autres;
+        for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom)) {
+            const auto octets = platform::Lit_fichier_octets(p.fichier);
+            const QString cle = Cle(p.code, p.langue);
+            (nouvelles.contains(cle) && (!octets || Empreinte_octets(*octets) != nouvelles.value(cle)) ? remplacees
+                                                                                                       : autres)
+                .push_back(p);
+        }
+        if (remplacees.empty()) continue;
+        QStringList anciennes, remises;
+        for (const Etiquette_portee& p : remplacees) anciennes << Affiche_etiquette(p.code, p.langue);
+        // Its other labels go back to the work folder, unless a newer text of theirs is there
+        // already. Another label's file of one of their names would be lost under it: the waiting
+        // file then stays as it is.
+        std::vector<std::pair<QString, const Etiquette_portee*>> a_remettre;
+        bool remis = true;
+        for (const Etiquette_portee& p : autres) {
+            const QString cible = labels::Chemin_fichier_llb(e.dossier, p.code, p.langue);
+            if (!QFileInfo::exists(cible)) {
+                a_remettre.emplace_back(cible, &p);
+                continue;
+            }
+            labels::Lignes_simplifiees lignes;
+            remis = remis && labels::Lit_etiquette_simplifiee(cible, lignes) > 0 &&
+                    Code_etiquette(e.dossier, QFileInfo(cible).fileName(), lignes) == p.code &&
+                    lignes.front().langue == p.langue;
+        }
+        QStringList ecrits;
+        for (const auto& [cible, p] : a_remettre) {
+            if (!remis) break;
+            const auto octets = platform::Lit_fichier_octets(p->fichier);
+            remis = octets && platform::Remplace_fichier_octets(cible, *octets);
+            if (!remis) break;
+            ecrits << cible;
+            // Without its note, the label is known by its lines.
+            if (!labels::Note_code_etiquette(cible, p->code))
+                Ecrit_journal(QStringLiteral("Code non noté pour ") + cible);
+            remises << Affiche_etiquette(p->code, p->langue);
+        }
+        // Put back only with the waiting file gone: else they would leave twice.
+        if (remis && !transfer::Retire_fichier_en_attente(adresse, nom)) remis = false;
+        if (!remis)
+            for (const QString& cible : ecrits)
+                if (!platform::Efface_fichier(cible)) Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + cible);
+        if (!remis) {
+            Avertit(QStringLiteral("Le fichier en attente ") + attente + nom +
+                    QStringLiteral(" porte un texte plus ancien de ") + anciennes.join(QStringLiteral(", ")) +
+                    QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente, et n'a pas pu "
+                                   "être retiré de la file d'attente (") +
+                    platform::Erreur_ecriture() +
+                    QStringLiteral(") : retirez-le avant le prochain envoi, qui l'enverrait après le nouveau !"));
+            continue;
+        }
+        for (const std::vector<Etiquette_portee>* liste : {&remplacees, &autres})
+            for (const Etiquette_portee& p : *liste)
+                if (!p.copie.isEmpty() && e.journal && e.journal->Copie(p.copie) &&
+                    !e.journal->Note_retiree(p.copie, p.destination))
+                    Journal_en_defaut(e);
+        for (const Etiquette_portee& p : remplacees) {
+            const QString cle = Cle(p.code, p.langue);
+            if (!e.remplacees.contains(cle)) e.remplacees << cle;
+        }
+        Avertit((anciennes.size() == 1
+                     ? QStringLiteral("L'étiquette ") + anciennes.front() +
+                           QStringLiteral(", en attente d'envoi FTP depuis un envoi précédent dans le fichier ")
+                     : QStringLiteral("Les étiquettes ") + anciennes.join(QStringLiteral(", ")) +
+                           QStringLiteral(", en attente d'envoi FTP depuis un envoi précédent dans le fichier ")) +
+                nom +
+                (anciennes.size() == 1
+                     ? QStringLiteral(", est remplacée par son texte de cet envoi : ce fichier est "
+                                      "retiré de la file d'attente et ne partira pas.")
+                     : QStringLiteral(", sont remplacées par leur texte de cet envoi : ce fichier est "
+                                      "retiré de la file d'attente et ne partira pas.")) +
+                (remises.isEmpty() ? QString()
+                                   : QStringLiteral(" Les étiquettes ") + remises.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" qu'il portait aussi sont remises dans ") + e.dossier +
+                                         QStringLiteral(" et partiront au prochain envoi.")));
+    }
+}
+
+}  // namespace
+
 transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString& chemin, const QString& adresse,
                                               const std::vector<Etiquette_portee>& etiquettes, const QString& nom) {
     const QString distant = nom.isEmpty() ? QFileInfo(chemin).fileName() : nom;
@@ -377,8 +733,12 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
         cles << Cle(p.code, p.langue);
         const QString nom_copie = QString::number(contenu.size() + 1) + QStringLiteral(".LLB");
         contenu.emplace_back(nom_copie, *octets);
-        lignes << Champ_manifeste(p.code) + QLatin1Char('\t') + Champ_manifeste(p.langue) + QLatin1Char('\t') +
-                      nom_copie;
+        // The copy and the destination it waits for, by which its delivery is noted when it leaves.
+        const QString copie = p.en_attente ? p.copie : Copie_portee(e, p.fichier);
+        const QString destination = p.en_attente ? p.destination : e.destination_journal;
+        QStringList champs{p.code, p.langue, nom_copie, copie, destination};
+        for (QString& champ : champs) champ = QString::fromLatin1(QUrl::toPercentEncoding(champ));
+        lignes << champs.join(QLatin1Char('\t'));
     }
     if (!contenu.empty()) contenu.emplace_back(manifeste, platform::Octets_windows(lignes));
     // What waits under that name leaves with this file, or this file does not go: a file of one name
@@ -394,6 +754,17 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
         return transfer::Issue_ftp::Non_envoye;
     }
     const transfer::Issue_ftp issue = transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu, distant);
+    // Noted at once, whatever follows (a mail that carries the files or not).
+    if (issue != transfer::Issue_ftp::Non_envoye)
+        for (const Etiquette_portee& p : etiquettes) {
+            if (p.en_attente && issue == transfer::Issue_ftp::Envoye)
+                Note_immediate(e, p.fichier, false, p.copie, p.destination);
+            else if (!p.en_attente)
+                Note_immediate(e, p.fichier, issue == transfer::Issue_ftp::En_attente);
+        }
+    // An older text of these labels waiting for the address under another name must not reach the
+    // factory after this one.
+    if (issue != transfer::Issue_ftp::Non_envoye) Retire_textes_remplaces(e, adresse, distant, etiquettes);
     // What waited under that name left with this file: it must not leave again with the next send.
     if (issue == transfer::Issue_ftp::Envoye && !transfer::Retire_fichier_en_attente(adresse, distant)) {
         const QString texte = QStringLiteral("Le fichier en attente ") + transfer::Dossier_attente_ftp(adresse) +
@@ -450,6 +821,8 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
             },
             [&](const QString&, const QString&) {
                 for (const Etiquette_portee& p : portees) {
+                    // Noted before anything else: the address has it.
+                    if (!p.copie.isEmpty()) Note_immediate(e, p.fichier, false, p.copie, p.destination);
                     labels::Lignes_simplifiees lignes;
                     if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     const auto& l = lignes.front();
@@ -472,6 +845,7 @@ bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin) {
         return false;
     }
     const QFileInfo f(chemin);
+    if (platform::Meme_fichier(f.path() + QLatin1Char('/'), e.dossier)) return Retire_copie_livree(e, f.fileName());
     return Retire_fichier_etiquette(f.path() + QLatin1Char('/'), f.fileName());
 }
 
@@ -559,7 +933,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
     // 3. Passes, while label files remain and a pass moves one.
     QStringList gardes;  // the files whose copy failed: they stay, and are not tried again
     for (;;) {
-        QStringList fichiers = Fichiers_etiquettes(dossier, e.mineral, e.ecartes);
+        QStringList fichiers = Fichiers_envoi(e);
         for (const QString& f : gardes) fichiers.removeAll(f);
         if (fichiers.isEmpty()) break;
         int retires = 0;
@@ -597,7 +971,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     if (echec.isEmpty()) {
                         Ecrit_journal(QStringLiteral("Copie effectuée."));
                         e.fichiers_joints << cible;
-                        if (!copiee(code, lignes, Ligne_affichee(lignes))) {
+                        if (copiee(code, lignes, Ligne_affichee(lignes))) {
+                            Note_livraison(e, dossier + nom);
+                        } else {
                             traite = false;
                             gardes << nom;
                         }
@@ -669,7 +1045,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 labels::Lignes_simplifiees lignes;
                 if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
                 const auto octets = platform::Lit_fichier_octets(dossier + f);
-                if (!octets) continue;
+                // Written anew since the sending took it: the next sending's.
+                if (!octets || !Est_copie_prise(e, f, *octets)) continue;
                 if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
                 contenu += *octets;
                 if (!contenu.endsWith('\n')) contenu += "\r\n";
@@ -751,11 +1128,15 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
                     livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
                 }
-                for (const auto& [code, lignes] : etiquettes) {
-                    if (ftp)
+                for (size_t k = 0; k < etiquettes.size(); ++k) {
+                    const auto& [code, lignes] = etiquettes[k];
+                    if (ftp) {
                         livree(code, lignes, Ligne_affichee(lignes));
-                    else if (!copiee(code, lignes, Ligne_affichee(lignes)))
+                    } else if (copiee(code, lignes, Ligne_affichee(lignes))) {
+                        Note_livraison(e, portees[k].fichier);
+                    } else {
                         personne = true;
+                    }
                 }
             }
             if (garde || personne) break;
@@ -778,6 +1159,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 const QString code = Code_etiquette(dossier, f, lignes);
                 if (e.courriel_a_suivre) {
                     livree(code, lignes, Ligne_affichee(lignes), false);
+                    Note_livraison(e, dossier + f);
                     e.fichiers_listes << f;
                 } else {
                     listees << code;
@@ -812,7 +1194,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     e.fichiers_en_echec << Avant_point(distant);
                 }
                 if (garder) continue;
-                if (Retire_fichier_etiquette(dossier, f))
+                if (Retire_copie_livree(e, f))
                     ++retires;
                 else
                     gardes << f;

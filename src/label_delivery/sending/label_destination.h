@@ -33,21 +33,54 @@ QString Code_etiquette(const QString& dossier, const QString& nom, const labels:
 // send: the folder must take a file and give it up again (not read-only, not full), and each
 // label file of the send ("CM..." with `mineral`) must be one the program may remove.
 QString Refus_dossier_envoi(const QString& dossier, bool mineral);
-// The label files a sending is about to deliver, noted in the folder's hidden ".ENVOIS.TXT" before
-// anything leaves: each file's name and identity (platform/system/file_identity.h), its label, and
-// that label's send stamp as it stood then. A folder that turns read-only (or full) during the
-// sending keeps the files it delivered; the note, written while the folder could still be
-// written, lets the next sending know them (Retire_copies_deja_envoyees). False, said, when the
-// note cannot be written: then nothing may leave.
-[[nodiscard]] bool Note_envoi_commence(const QString& dossier, bool mineral);
-// The label files an earlier sending delivered but could not remove: the very copy it noted still
-// there, its label stamped as sent since that sending began (a label is stamped only once every
-// destination it went to has it). Removed, not delivered again, the user told which; false after a
-// message when one cannot be removed.
-[[nodiscard]] bool Retire_copies_deja_envoyees(const QString& dossier, bool mineral);
-// Removes a label file of the sending's folder once its label was delivered (or can give nothing);
-// false after a message naming the file and why, which stays: the next sending knows that copy for
-// one delivered (Retire_copies_deja_envoyees).
+// Opens the folder's delivery journal for the sending (delivery_journal.h); false, said, when it
+// cannot be kept (nothing may leave then). A journal with lines no one can read is said, and the
+// sending goes on only when the user wants it to.
+[[nodiscard]] bool Ouvre_journal_livraisons(Envoi_etiquettes& e);
+// Takes the label files `destinations` gives (name -> the journal's destinations of this sending):
+// each file's copy noted in the journal before anything leaves. A copy an earlier sending already
+// delivered to every destination it has now (a sending stopped before its end, a folder that turned
+// read-only) is not sent again: its label is stamped when it was not, its file goes, and the user
+// is told, and it joins the sent-label list. Those that remain are taken (`e.copies`); the stamps an
+// earlier sending could not record are recorded. False, said, when the journal cannot take the
+// notes: nothing may leave.
+[[nodiscard]] bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations);
+// The label files of the sending the destination under way takes: those the sending took, still
+// the very copies it took, not set aside (`e.ecartes`), and not already delivered to that destination
+// by an earlier sending (or waiting for its address).
+QStringList Fichiers_envoi(const Envoi_etiquettes& e);
+// Whether `octets`, just read from the sending's file `nom`, are the copy the sending took: a file
+// written anew since is the next sending's.
+bool Est_copie_prise(const Envoi_etiquettes& e, const QString& nom, const QByteArray& octets);
+// The journal's key of the label copy a file of this sending, or a copy that waited for an FTP
+// address, is.
+QString Copie_portee(const Envoi_etiquettes& e, const QString& fichier, const QString& copie = QString());
+// Notes, right after it happened, that the destination under way has the label file's copy
+// (`fichier`: the sending's file, or a copy that waited for the FTP address, then `copie` and the
+// destination it waited for); with `en_attente`, that it waits for the destination's FTP address.
+// A copy every destination of its sending has is stamped as sent at once. With the destination's
+// mail to follow, the notes wait for it to leave (Note_livraisons_differees).
+void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente = false, const QString& copie = {},
+                    const QString& destination = {});
+// Whether the destination (as the journal names it) has the copy the sending took under `nom`, or
+// that copy waits for its FTP address.
+bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination);
+// The file `chemin` now holds the copy the sending took under `nom` as well (a bag label's hidden
+// twin): noted, so that it is known for that copy.
+void Note_autre_fichier(Envoi_etiquettes& e, const QString& nom, const QString& chemin);
+// Stamps as sent, at the end of the sending, each label of the sent-label list that no delivery of
+// its copy stamped (one whose note the journal could not take, or that waited in a file parked by
+// an older version).
+void Marque_restantes(Envoi_etiquettes& e);
+// Once the destination's mail left: the deliveries it made.
+void Note_livraisons_differees(Envoi_etiquettes& e);
+// Removes a label file of the sending's folder once its copy was delivered: only while it is still
+// that very copy. One written anew meanwhile stays, to leave with the next sending, and the user is
+// told; one that cannot be removed is said (Retire_fichier_etiquette). True when it went.
+[[nodiscard]] bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom);
+// Removes a label file of the sending's folder that can give nothing (or that its delivery noted);
+// false after a message naming the file and why, which stays: the journal tells the next sending
+// what became of its copy.
 [[nodiscard]] bool Retire_fichier_etiquette(const QString& dossier, const QString& nom);
 // A label delivered: its mail item (code, display line) and its place among the destination's
 // delivered labels.
@@ -62,6 +95,10 @@ struct Etiquette_portee {
     QString langue;
     QString fichier;
     bool en_attente = false;
+    // A copy that waited: the journal's key of the copy, and the destination it waited for (empty for
+    // one parked by an older version).
+    QString copie = {};
+    QString destination = {};
 };
 
 // The labels the file `nom` waiting for the FTP address carries (none when nothing waits under that

@@ -256,14 +256,11 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Ecrit_journal(QStringLiteral("Depuis le répertoire ") + foundation::REP_TEMP);
     const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
 
-    // Each label that reached a destination is stamped as sent; the files it came from leave the
-    // factory's label folder.
+    // Each label that reached its destinations was stamped as sent as soon as they had it; those
+    // stamped move to the labels sent, and the files they came from leave the factory's label folder.
     QStringList archivees;
     for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees) {
-        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue)) {
-            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + e.code);
-            continue;
-        }
+        if (!envoi.marquees.contains(Cle(e.code, e.langue))) continue;
         c.envoyees << e.code;
         c.langues_envoyees << e.langue;
         for (const QString& source : sources.value(Cle(e.code, e.langue)))
@@ -300,10 +297,8 @@ std::vector<Version_formule> Versions_mises_en_production(const QStringList& cod
 }
 
 void Envoie_etiquettes_dossier(const QString& dossier, bool mineral) {
-    const Envoi_etiquettes envoi = Envoi_fichiers_LLB(dossier, mineral);
-    for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees)
-        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue))
-            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + e.code);
+    // Each label is stamped as sent by the sending, as soon as its destinations have it.
+    static_cast<void>(Envoi_fichiers_LLB(dossier, mineral));
 }
 
 void Force_etiquettes(transfer::Commande_etiquettes& c) {

@@ -222,6 +222,11 @@ bool Enregistre_masque_etiquette(int16_t numero_usine, const QString& code, cons
 QDateTime Date_envoi_sans_ligne() { return QDateTime(platform::Date_zero(), QTime(0, 0)); }
 QDateTime Date_envoi_vide() { return QDateTime(platform::Date_zero().addDays(1), QTime(0, 0)); }
 
+bool Dates_envoi_tenues() {
+    const auto t = Table(factories::CODE_USINE);
+    return t && t->base;
+}
+
 QDateTime Renvoie_date_envoi_etiquette(int16_t numero_usine, const QString& code, const QString& langue) {
     const auto t = Table(numero_usine);
     if (!t) return Date_envoi_sans_ligne();

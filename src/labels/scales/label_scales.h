@@ -50,6 +50,10 @@ QString Renvoie_masque_etiquette(int16_t usine, const QString& code, const QStri
 // and a row without a send date, the first two days of the date scale (Date_zero, the day after).
 QDateTime Date_envoi_sans_ligne();
 QDateTime Date_envoi_vide();
+// Whether the open factory keeps its labels' send dates: its label origin's table can be reached
+// (the formulation schema's through its connection, or the own database's when it has one). Without
+// it no stamp is recorded, and none is missing.
+bool Dates_envoi_tenues();
 // The date and time the label was last sent to the factory.
 QDateTime Renvoie_date_envoi_etiquette(int16_t usine, const QString& code, const QString& langue);
 // Records now as the label's send date (and its colour, when one is given): the formulation

@@ -279,6 +279,57 @@ bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     return true;
 }
 
+Fichier_notes::Fichier_notes(const QString& chemin_notes) : chemin(chemin_notes) {
+    erreur_ecriture.clear();
+    const QByteArray nom = QFile::encodeName(chemin);
+    const bool existait = ::access(nom.constData(), F_OK) == 0;
+    fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Echec_systeme();
+        return;
+    }
+    // A file just made is reached only once its folder's entry is on the disk too.
+    if (existait) return;
+    const int dossier =
+        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier >= 0 && ::fsync(dossier) == 0) {
+        ::close(dossier);
+        return;
+    }
+    Echec_systeme();
+    if (dossier >= 0) ::close(dossier);
+    ::close(fd);
+    fd = -1;
+}
+
+Fichier_notes::~Fichier_notes() {
+    if (fd >= 0) ::close(fd);
+}
+
+bool Fichier_notes::Ajoute(const QByteArray& octets) {
+    erreur_ecriture.clear();
+    if (fd < 0) return Echec(QStringLiteral("le fichier n'est pas ouvert"));
+    const off_t avant = ::lseek(fd, 0, SEEK_END);
+    if (avant >= 0 && Ecrit_tout(fd, octets) && ::fdatasync(fd) == 0) return true;
+    const int erreur = errno;
+    if (avant >= 0 && ::ftruncate(fd, avant) != 0) {
+        // Nothing more can be done: the note's failure is the answer.
+    }
+    return Echec(Raison_systeme(erreur));
+}
+
+bool Fichier_notes::Synchronise() {
+    erreur_ecriture.clear();
+    if (fd < 0) return Echec(QStringLiteral("le fichier n'est pas ouvert"));
+    if (::fdatasync(fd) != 0) return Echec_systeme();
+    const int dossier =
+        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synchronise = dossier >= 0 && ::fsync(dossier) == 0;
+    const int erreur = errno;
+    if (dossier >= 0) ::close(dossier);
+    return synchronise || Echec(Raison_systeme(erreur));
+}
+
 namespace {
 
 // Protected, as a file's mode says it: anything but a plain file, or a file no one may write. The

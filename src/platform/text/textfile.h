@@ -46,6 +46,30 @@ bool Page_oem_disponible();
 // The same for bytes already encoded.
 [[nodiscard]] bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets);
 
+// A file of notes kept open for appending, each note whole and on the disk before its answer (the
+// data synced, and the folder's entry once when the file is new): a note of a step that cannot be
+// undone survives the program stopped, the workstation shut down or the power cut right after it.
+// Opened once, it still takes notes when its path no longer could (the folder made read-only under
+// a mount of its own, its rights taken away). A symbolic link in its place is refused.
+class Fichier_notes {
+public:
+    explicit Fichier_notes(const QString& chemin);
+    ~Fichier_notes();
+    Fichier_notes(const Fichier_notes&) = delete;
+    Fichier_notes& operator=(const Fichier_notes&) = delete;
+    // False when it could not be opened (Erreur_ecriture() said why then).
+    bool Ouvert() const { return fd >= 0; }
+    // Appends the note whole; false (nothing of it left, Erreur_ecriture() says why) when it cannot.
+    [[nodiscard]] bool Ajoute(const QByteArray& octets);
+    // Puts on the disk what the file holds and its folder's entry (a file just put in place of
+    // another by a rename); false when it cannot.
+    [[nodiscard]] bool Synchronise();
+
+private:
+    QString chemin;
+    int fd = -1;
+};
+
 // Writes a whole file through a temporary file renamed over the target, so that a failure never
 // leaves a half-written file in place of a good one. The path itself is replaced: a symbolic link
 // standing there is not followed (the work files of a folder someone else could write in).

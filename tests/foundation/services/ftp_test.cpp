@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "common/ftp_server.h"
@@ -149,13 +150,14 @@ TEST(Ftp_requete, Programme_absent_ou_trop_long) {
     EXPECT_TRUE(Journal().contains(QStringLiteral("Programme de transfert FTP introuvable : ") +
                                    testsupport::Chemin("vide/ftp_transfert")));
 
-    // A run longer than FTP_DELAI_MAXIMAL is stopped and reported failed.
-    Programme_factice("exec sleep 30\n");
+    // A run longer than FTP_DELAI_MAXIMAL is stopped and reported failed: the program that never
+    // ends is no longer there once the request's answer is given.
+    Programme_factice("echo $$ > \"$PIRANDEL_REPERTOIRE_FTP/pid\"\nexec sleep 3600\n");
     configuration_site.FTP_DELAI_MAXIMAL = 1;
-    QElapsedTimer chrono;
-    chrono.start();
     EXPECT_FALSE(Transfert_ftp("ENVOI", "/l", "/r", "h", "", "u", "secret-1", false));
-    EXPECT_LT(chrono.elapsed(), 10000);
+    const pid_t lance = pid_t(testsupport::Lit_fichier(Dossier_ftp() + "pid").trimmed().toLongLong());
+    ASSERT_GT(lance, 0);
+    EXPECT_NE(::kill(lance, 0), 0);
     EXPECT_FALSE(QFile::exists(Dossier_ftp() + "requete.txt"));
     const QString journal = Journal();
     EXPECT_TRUE(journal.contains(QStringLiteral("ne s'est pas terminé dans le délai de 1 s : il a été arrêté.")));
@@ -218,6 +220,40 @@ TEST_F(Ftp, Mauvais_mot_de_passe) {
     EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(), "",
                               serveur.Utilisateur(), serveur.Mot_de_passe(), false));
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "F.RJE"), QByteArray("x"));
+}
+
+// An upload counts only once the server gives, for the file it now holds, the size of every byte
+// sent: a server that answers "226 Transfer complete" and keeps the first 40 bytes of 166, or one
+// that will not say the size, has not taken the file, and the request says so. Put right, the same
+// upload succeeds.
+TEST_F(Ftp, Envoi_confirme_par_la_taille_gardee) {
+    const QByteArray contenu = QByteArray("0123456789ABCDEF").repeated(10) + "FIN!\r\n";
+    ASSERT_EQ(contenu.size(), 166);
+    testsupport::Ecrit_fichier(testsupport::Chemin("E22001.LLB"), contenu);
+    const struct {
+        const char* panne;
+        std::function<void()> fait;
+        const char* erreur;
+    } cas[] = {
+        {"40 octets gardés", [&] { serveur.Tronque_les_envois(40); },
+         "Le serveur n'a gardé que 40 octets des 166 du fichier envoyé sur ftp://"},
+        {"rien de gardé", [&] { serveur.Tronque_les_envois(0); },
+         "Le serveur n'a gardé que 0 octets des 166 du fichier envoyé sur ftp://"},
+        {"taille tue", [&] { serveur.Sans_taille(); }, "Le serveur ne dit pas la taille du fichier reçu"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.panne);
+        c.fait();
+        EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
+                                   serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+        const QString erreur = platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt"));
+        EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c.erreur))) << erreur.toStdString();
+        EXPECT_FALSE(erreur.contains(serveur.Mot_de_passe()));
+    }
+    serveur.Retablit();
+    EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
+                              serveur.Utilisateur(), serveur.Mot_de_passe(), false));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), contenu);
 }
 
 TEST_F(Ftp, Liste_avec_masque_suppression_et_creation_de_dossier) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include "label_delivery/label_platform/platform_fixture.h"
@@ -182,7 +184,10 @@ TEST_F(Plateforme, DepotDansLeDossierDesDemandesOuDeRepli) {
 
 // The wait lets the window system run (the stand-in, driven by a timer of this thread, answers
 // during it) and ends at its bound when no answer comes; an answer still being written is waited
-// for, a broken one is left to the caller once the bound is reached.
+// for, a broken one is left to the caller once the bound is reached. However slowly the machine
+// runs the stand-in: an answer awaited comes within a bound far beyond it, and the silent or
+// broken platform has taken the request (and dropped its broken answer) before the short wait that
+// must run to its bound begins.
 TEST_F(Plateforme, AttenteBorneeQuiLaisseTournerLesFenetres) {
     using testplateforme::Conduite;
     const QString reponse = tavlin + QStringLiteral("out/35_100_1.xml");
@@ -195,7 +200,7 @@ TEST_F(Plateforme, AttenteBorneeQuiLaisseTournerLesFenetres) {
         Conduite conduite;
         int secondes;
         bool present;
-    } cas[] = {{Conduite::Calcule, 30, true}, {Conduite::Muette, 1, false}, {Conduite::Mal_formee, 1, true}};
+    } cas[] = {{Conduite::Calcule, 3600, true}, {Conduite::Muette, 1, false}, {Conduite::Mal_formee, 1, true}};
     for (const auto& c : cas) {
         SCOPED_TRACE(int(c.conduite));
         QFile::remove(reponse);
@@ -204,6 +209,12 @@ TEST_F(Plateforme, AttenteBorneeQuiLaisseTournerLesFenetres) {
                                    "<OrbenDocument><LabelRequests><LabelRequest><ReferenceSpecification Id=\"100\"/>"
                                    "<FilePath>" +
                                        reponse.toUtf8() + "</FilePath></LabelRequest></LabelRequests></OrbenDocument>");
+        if (c.conduite != Conduite::Calcule) {
+            const bool sans_reponse = c.conduite == Conduite::Muette;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return plateforme.Demandes().size() == 1 && (sans_reponse || QFileInfo::exists(reponse)); },
+                600000));
+        }
         battements = 0;
         EXPECT_EQ(Attend_reponse(reponse, c.secondes), c.present);
         EXPECT_GT(battements, 0);

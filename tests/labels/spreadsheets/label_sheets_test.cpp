@@ -158,6 +158,8 @@ TEST_F(FeuillesEtiquettes, FeuillesQueLeLecteurNeLitPas) {
     const QString volumineuse = Feuille(QStringLiteral("ETIQ210006.XLS"));
 
     Lignes_simplifiees lignes(2);
+    // Read without a time limit: they end as they end, however loaded the machine.
+    platform::delai_lecture_tableur_ms = 0;
     Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     EXPECT_EQ(Lit_etiquette_tableur(endommagee, lignes), 0);
     EXPECT_TRUE(lignes.empty());

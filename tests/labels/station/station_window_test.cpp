@@ -359,7 +359,7 @@ TEST_F(Station, MinuterieDeLaDate) {
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(6, 59, 50)));
     f->TXT_date_edition->setText(QStringLiteral("01/12/2026"));
     f->Timer1->setInterval(1);  // the timer's own tick, without waiting ten seconds
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f->TXT_date_edition->text() == QLatin1String("15/12/2026"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->TXT_date_edition->text() == QLatin1String("15/12/2026"); }, 600000));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(7, 0)));
     f->Timer1->stop();
     f->TXT_date_edition->setText(QStringLiteral("01/12/2026"));

@@ -163,27 +163,33 @@ TEST(Tableur, LecteurLanceAPart) {
 // A reading that dies, overruns its time, answers nothing sensible or too much refuses the
 // workbook, each for its reason, and this process goes on: stand-in readers, then the real one on
 // a workbook with four bytes changed, on a damaged workbook the fuzz target found, and on a sheet
-// whose cells repeat one long text, whose answer would be far beyond a label sheet's.
+// whose cells repeat one long text, whose answer would be far beyond a label sheet's. No outcome
+// hangs on how fast the machine runs the reader: a reader that never ends is stopped by its time
+// whenever that comes; every other one is read without a time limit (its processor time alone
+// bounded, far beyond what it needs), so it ends as it ends however loaded the machine is.
 TEST(Tableur, LectureInterrompue) {
     const QString chemin = Feuille(QStringLiteral("CELLULES.XLS"));
-    platform::delai_lecture_tableur_ms = 500;
+    constexpr int sans_delai = 0, delai_court = 500;
     const struct {
         const char* nom;
         QByteArray script;
+        int delai_ms;
         Ouverture attendu;
     } cas[] = {
-        {"plantage", "kill -SEGV $$\n", Ouverture::Interrompue},
-        {"sortie en échec", "exit 5\n", Ouverture::Interrompue},
-        {"sans fin", "while :; do :; done\n", Ouverture::Delai_depasse},
-        {"sortie fermée, sans fin", "exec >&-\nwhile :; do :; done\n", Ouverture::Delai_depasse},
-        {"réponse coupée", "printf 'PIRANDEL-TABLEUR 1\\n0\\n1 1\\n1 1 T 3\\nabc\\nFI'\n", Ouverture::Interrompue},
-        {"réponse sans fin", "l='0123456789abcdef'; while :; do printf '%s%s%s%s' $l $l $l $l; done\n",
-         Ouverture::Trop_volumineux},
-        {"mémoire épuisée", "exit 3\n", Ouverture::Trop_volumineux},
-        {"lecteur qui ne se lance pas", "exit 127\n", Ouverture::Sans_lecteur},
+        {"plantage", "kill -SEGV $$\n", sans_delai, Ouverture::Interrompue},
+        {"sortie en échec", "exit 5\n", sans_delai, Ouverture::Interrompue},
+        {"sans fin", "while :; do :; done\n", delai_court, Ouverture::Delai_depasse},
+        {"sortie fermée, sans fin", "exec >&-\nwhile :; do :; done\n", delai_court, Ouverture::Delai_depasse},
+        {"réponse coupée", "printf 'PIRANDEL-TABLEUR 1\\n0\\n1 1\\n1 1 T 3\\nabc\\nFI'\n", sans_delai,
+         Ouverture::Interrompue},
+        // Writes without end: its answer goes beyond the size read back, whatever time that takes.
+        {"réponse sans fin", "exec cat /dev/zero\n", sans_delai, Ouverture::Trop_volumineux},
+        {"mémoire épuisée", "exit 3\n", sans_delai, Ouverture::Trop_volumineux},
+        {"lecteur qui ne se lance pas", "exit 127\n", sans_delai, Ouverture::Sans_lecteur},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
+        platform::delai_lecture_tableur_ms = c.delai_ms;
         const QString lecteur = testsupport::Programme_factice(platform::nom_lecteur_tableur, c.script);
         Ouverture etat = Ouverture::Ouvert;
         EXPECT_FALSE(Ouvre(chemin, &etat, lecteur));
@@ -197,7 +203,7 @@ TEST(Tableur, LectureInterrompue) {
     EXPECT_FALSE(Ouvre(chemin, &etat, non_executable));
     EXPECT_EQ(etat, Ouverture::Sans_lecteur);
 
-    platform::delai_lecture_tableur_ms = 10000;
+    platform::delai_lecture_tableur_ms = sans_delai;
     const struct {
         QString classeur;
         Ouverture attendu;

@@ -1,0 +1,218 @@
+#include "label_delivery/sending/delivery_journal.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+
+#include "platform/system/clock.h"
+#include "platform/system/file_identity.h"
+#include "platform/text/textfile.h"
+
+namespace label_delivery {
+
+namespace {
+
+QByteArray Controle(const QByteArray& texte) {
+    return QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+QString Heure() { return platform::Maintenant().toString(Qt::ISODate); }
+
+void Ajoute_unique(QStringList& liste, const QString& valeur) {
+    if (!liste.contains(valeur)) liste << valeur;
+}
+
+}  // namespace
+
+std::optional<Empreinte_fichier> Empreinte(const QString& chemin) {
+    const QString identite = platform::Identite_fichier(chemin);
+    if (identite.isEmpty()) return std::nullopt;
+    const auto octets = platform::Lit_fichier_octets(chemin);
+    if (!octets) return std::nullopt;
+    // Read again after its bytes: a file written while it was read is not taken for the copy read.
+    if (platform::Identite_fichier(chemin) != identite) return std::nullopt;
+    return Empreinte_fichier{identite, Empreinte_octets(*octets)};
+}
+
+QString Empreinte_octets(const QByteArray& octets) {
+    return QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
+}
+
+bool Copie_notee::Livree_partout() const {
+    if (destinations.isEmpty()) return false;
+    for (const QString& d : destinations)
+        if (!livree.contains(d)) return false;
+    return true;
+}
+
+bool Copie_notee::Partie_partout() const {
+    if (destinations.isEmpty()) return false;
+    for (const QString& d : destinations)
+        if (!Tenue_par(d)) return false;
+    return true;
+}
+
+QString Destination_journal(int i, bool systematique) {
+    return QString::number(i) + (systematique ? QStringLiteral(" LLB") : QString());
+}
+
+Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
+    Journal_livraisons j;
+    j.dossier = dossier;
+    const QByteArray contenu = platform::Lit_fichier_octets(j.Chemin()).value_or(QByteArray());
+    QList<QByteArray> lignes = contenu.split('\n');
+    // What follows the last line end is a line a stop cut short: the step it noted is not known to
+    // have been taken, and nothing else is wrong.
+    j.fin_coupee = !lignes.takeLast().isEmpty();
+    for (const QByteArray& ligne : lignes) {
+        const qsizetype tab = ligne.lastIndexOf('\t');
+        const QByteArray texte = tab > 0 ? ligne.left(tab) : QByteArray();
+        if (tab <= 0 || ligne.mid(tab + 1) != Controle(texte)) {
+            if (!ligne.isEmpty()) {
+                ++j.illisibles;
+                j.lignes_illisibles += ligne + '\n';
+            }
+            continue;
+        }
+        QStringList champs;
+        for (const QByteArray& champ : texte.split('\t')) champs << QUrl::fromPercentEncoding(champ);
+        j.Applique(champs);
+    }
+    return j;
+}
+
+void Journal_livraisons::Applique(const QStringList& champs) {
+    const QString genre = champs.value(0);
+    const QString id = champs.value(1);
+    if (genre == QLatin1String("C") && champs.size() == 8) {
+        Copie_notee& c = copies[id];
+        c.id = id;
+        c.empreinte = champs[2];
+        Ajoute_unique(c.identites, champs[3]);
+        c.nom = champs[4];
+        c.code = champs[5];
+        c.langue = champs[6];
+        c.destinations = champs[7].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return;
+    }
+    const auto c = copies.find(id);
+    if (c == copies.end()) return;
+    if (genre == QLatin1String("A") && champs.size() == 3)
+        Ajoute_unique(c->second.identites, champs[2]);
+    else if (genre == QLatin1String("L") && champs.size() == 4)
+        Ajoute_unique(c->second.livree, champs[2]);
+    else if (genre == QLatin1String("P") && champs.size() == 4)
+        Ajoute_unique(c->second.en_attente, champs[2]);
+    else if (genre == QLatin1String("R") && champs.size() == 4)
+        c->second.en_attente.removeAll(champs[2]);
+    else if (genre == QLatin1String("T") && champs.size() == 3)
+        c->second.marquee = true;
+}
+
+namespace {
+
+QByteArray Ligne(const QStringList& champs) {
+    QByteArrayList codes;
+    for (const QString& champ : champs) codes << QUrl::toPercentEncoding(champ);
+    const QByteArray texte = codes.join('\t');
+    return texte + '\t' + Controle(texte) + '\n';
+}
+
+QStringList Champs_copie(const Copie_notee& c, const QString& identite) {
+    return {QStringLiteral("C"),
+            c.id,
+            c.empreinte,
+            identite,
+            c.nom,
+            c.code,
+            c.langue,
+            c.destinations.join(QLatin1Char(','))};
+}
+
+}  // namespace
+
+bool Journal_livraisons::Ouvre() {
+    notes = std::make_shared<platform::Fichier_notes>(Chemin());
+    return notes->Ouvert();
+}
+
+bool Journal_livraisons::Ajoute(const QStringList& champs) {
+    if (rassemblees) {
+        Applique(champs);
+        return true;
+    }
+    // A line a stop cut short goes first (written again without it): the note must not be glued to it.
+    if (fin_coupee && !Reecrit_copies(copies)) return false;
+    if ((!notes && !Ouvre()) || !notes->Ajoute(Ligne(champs))) return false;
+    Applique(champs);
+    return true;
+}
+
+Copie_notee* Journal_livraisons::Copie_du_fichier(const Empreinte_fichier& f) {
+    for (auto& [id, c] : copies)
+        if (c.Est(f)) return &c;
+    return nullptr;
+}
+
+Copie_notee* Journal_livraisons::Copie(const QString& id) {
+    const auto c = copies.find(id);
+    return c == copies.end() ? nullptr : &c->second;
+}
+
+Copie_notee* Journal_livraisons::Inscrit(const QString& nom, const Empreinte_fichier& f, const QString& code,
+                                         const QString& langue, const QStringList& destinations) {
+    Copie_notee c;
+    if (const Copie_notee* connue = Copie_du_fichier(f))
+        c = *connue;
+    else
+        c.id = Empreinte_octets((f.empreinte + QLatin1Char('\n') + f.identite).toUtf8()).left(32);
+    c.empreinte = f.empreinte;
+    c.nom = nom;
+    c.code = code;
+    c.langue = langue;
+    c.destinations = destinations;
+    if (!Ajoute(Champs_copie(c, f.identite))) return nullptr;
+    return Copie(c.id);
+}
+
+bool Journal_livraisons::Note_autre_fichier(const QString& id, const QString& identite) {
+    return Ajoute({QStringLiteral("A"), id, identite});
+}
+
+bool Journal_livraisons::Note_livree(const QString& id, const QString& destination) {
+    return Ajoute({QStringLiteral("L"), id, destination, Heure()});
+}
+
+bool Journal_livraisons::Note_en_attente(const QString& id, const QString& destination) {
+    return Ajoute({QStringLiteral("P"), id, destination, Heure()});
+}
+
+bool Journal_livraisons::Note_retiree(const QString& id, const QString& destination) {
+    return Ajoute({QStringLiteral("R"), id, destination, Heure()});
+}
+
+bool Journal_livraisons::Note_marquee(const QString& id) { return Ajoute({QStringLiteral("T"), id, Heure()}); }
+
+bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) {
+    QByteArray texte;
+    const QString heure = Heure();
+    for (const auto& [id, c] : gardees) {
+        texte += Ligne(Champs_copie(c, c.identites.value(0)));
+        for (qsizetype k = 1; k < c.identites.size(); ++k) texte += Ligne({QStringLiteral("A"), id, c.identites[k]});
+        for (const QString& d : c.livree) texte += Ligne({QStringLiteral("L"), id, d, heure});
+        for (const QString& d : c.en_attente) texte += Ligne({QStringLiteral("P"), id, d, heure});
+        if (c.marquee) texte += Ligne({QStringLiteral("T"), id, heure});
+    }
+    // The lines no one can read are kept aside, for whoever wants to look at them.
+    if (!lignes_illisibles.isEmpty()) {
+        if (!platform::Ajoute_octets_entiers(Chemin() + QStringLiteral(".illisible"), lignes_illisibles)) return false;
+        lignes_illisibles.clear();
+    }
+    if (!platform::Remplace_fichier_octets(Chemin(), texte)) return false;
+    fin_coupee = false;
+    rassemblees = false;
+    copies = std::move(gardees);
+    // The notes that follow go to the journal as it now is, which is on the disk first.
+    return Ouvre() && notes->Synchronise();
+}
+
+}  // namespace label_delivery

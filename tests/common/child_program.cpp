@@ -1,0 +1,88 @@
+#include "common/child_program.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "common/testsupport.h"
+
+namespace testsupport {
+namespace {
+
+constexpr char variable_piece[] = "PIRANDEL_PIECE_ENFANT";
+constexpr char variable_arguments[] = "PIRANDEL_PIECE_ARGUMENTS";
+
+QMap<QString, Piece_enfant>& Pieces() {
+    static QMap<QString, Piece_enfant> pieces;
+    return pieces;
+}
+
+}  // namespace
+
+Enregistre_piece_enfant::Enregistre_piece_enfant(const char* nom, Piece_enfant piece) {
+    Pieces().insert(QString::fromUtf8(nom), std::move(piece));
+}
+
+bool Execute_piece_enfant(int& code_sortie) {
+    const QString nom = qEnvironmentVariable(variable_piece);
+    if (nom.isEmpty()) return false;
+    const auto piece = Pieces().constFind(nom);
+    if (piece == Pieces().cend()) {
+        code_sortie = 3;
+        return true;
+    }
+    (*piece)(qEnvironmentVariable(variable_arguments).split(QLatin1Char('\n')));
+    code_sortie = 0;
+    return true;
+}
+
+void Attend_sans_fin() {
+    for (;;) ::pause();
+}
+
+Enfant::Enfant(const QString& nom, const QStringList& arguments) {
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QString::fromLatin1(variable_piece), nom);
+    environnement.insert(QString::fromLatin1(variable_arguments), arguments.join(QLatin1Char('\n')));
+    processus.setProcessEnvironment(environnement);
+    processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.start(QCoreApplication::applicationFilePath(), {});
+}
+
+Enfant::~Enfant() { Tue(); }
+
+bool Enfant::Attend(const QString& marque) {
+    // The mark is what ends the wait; the bound is only there so that a piece gone wrong does not
+    // hold the test forever.
+    QElapsedTimer garde;
+    garde.start();
+    while (garde.elapsed() < 30 * 60 * 1000) {
+        if (QFileInfo::exists(marque) && !Lit_fichier(marque).isEmpty()) return true;
+        if (processus.state() == QProcess::NotRunning) return false;
+        if (processus.waitForReadyRead(20)) sortie += processus.readAll();
+    }
+    return false;
+}
+
+void Enfant::Tue(const QString& marque) {
+    if (processus.state() != QProcess::NotRunning) {
+        processus.kill();
+        processus.waitForFinished(-1);
+    }
+    if (marque.isEmpty()) return;
+    const pid_t autre = pid_t(Lit_fichier(marque).trimmed().toLongLong());
+    if (autre > 0 && autre != ::getpid()) ::kill(autre, SIGKILL);
+}
+
+QString Enfant::Sortie() {
+    sortie += processus.readAll();
+    return QString::fromUtf8(sortie);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,692 @@
+// The label sending on the days it does not run to its end: the program stopped in the middle of a
+// send (in a program of its own, killed at a known point), a label file written anew while its
+// upload runs, a copy left in a workstation's folder while another sent the label, a label waiting
+// for its FTP address while a newer text of it is sent, a server that keeps part of a file. Each
+// label stamped is whole at each of its destinations, has reached each once, in its latest text, and
+// no label text leaves the work folder unsent.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+#include <algorithm>
+#include <memory>
+
+#include "common/child_program.h"
+#include "common/file_systems.h"
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/sending/delivery_journal.h"
+#include "label_delivery/sending/label_batch.h"
+#include "label_delivery/sending/label_destination.h"
+#include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
+#include "labels/scales/label_scales.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "transfer/dispatch/pending_ftp.h"
+
+namespace {
+
+using namespace label_delivery;
+
+// L'ISLE (site 22) sends from `dossier`TEMP22/ to its destination 1, the folder `dossier`usine/,
+// its labels stamped in the formulation stand-in `dossier`F.DB, its mail through `smtp`, its FTP
+// address `ftp` (the server's host, or empty). The same in the test and in a piece of it run apart.
+void Prepare_lisle(const QString& dossier, const QString& ftp, const QString& smtp) {
+    foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
+    QDir().mkpath(foundation::REP_TEMP);
+    QDir().mkpath(dossier + QStringLiteral("usine/"));
+    auto base = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("F.DB"), QStringLiteral("ORBEN"));
+    if (testsupport::Lignes(base, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'VESTRIM_ECHELLE_ETIQ'"))
+            .isEmpty())
+        base->Execute(QStringLiteral(
+            "CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
+            "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
+    foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;
+    auto& u = factories::usine;
+    u.NOM_USINE = QStringLiteral("L'ISLE");
+    u.CODE_USINE_ORBEN = QStringLiteral("22");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + QStringLiteral("usine/");
+    u.FTP_FICHIER_ETIQ_DEST[1] = ftp;
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr");
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp;
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+}
+
+// The ways a send is set for the stopped sends below, by name (a piece run apart sets its own).
+void Regle(const QString& reglage) {
+    auto& u = factories::usine;
+    if (reglage == QLatin1String("courriel")) {
+        // Its labels gathered in ETIQ.LLB, which its mail carries.
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    } else if (reglage == QLatin1String("systematique")) {
+        // A DMP file uploaded, after the labels' systematic .LLB copy gathered in ETIQ.LLB.
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+        u.ENVOI_SYSTEMATIQUE_LLB = true;
+    } else if (reglage == QLatin1String("ftp")) {
+        // One file per label, uploaded.
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    } else if (reglage == QLatin1String("attente")) {
+        // ETIQ.LLB in the factory's folder, a confirmation mail, and what waits for its address.
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+        u.ENVOI_EMAIL_CONF_ETIQ[1] = true;
+        u.ADRESSE_CONF_ETIQ_1[1] = QStringLiteral("moi");
+    }
+}
+
+// A piece of a test run apart: L'ISLE's send (as the label search's "Envoyer" makes it), set by its
+// second argument, every message answered,
+// until the message beginning with its fifth argument (if any), where it makes the mark of its
+// sixth and waits to be killed.
+const testsupport::Enregistre_piece_enfant piece_envoi("envoi_lisle", [](const QStringList& a) {
+    const QString dossier = a.value(0), reglage = a.value(1), ftp = a.value(2), smtp = a.value(3), arret = a.value(4),
+                  marque = a.value(5);
+    Prepare_lisle(dossier, ftp, smtp);
+    Regle(reglage);
+    if (!a.value(6).isEmpty()) foundation::repertoire_programme = a.value(6);
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        if (!arret.isEmpty() && m.texte.startsWith(arret)) {
+            testsupport::Ecrit_fichier(marque, "message");
+            testsupport::Attend_sans_fin();
+        }
+        return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Oui : platform::Reponse::Ok;
+    });
+    Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+});
+
+class Envoi_interrompu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        ASSERT_TRUE(serveur.Demarre());
+        ASSERT_TRUE(smtp.Demarre());
+        Prepare_lisle(dossier, Adresse_ftp(), smtp.Adresse());
+        destination = dossier + QStringLiteral("usine/");
+        platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+            vus << m.texte;
+            return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Oui : platform::Reponse::Ok;
+        });
+    }
+    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
+
+    QString Adresse_ftp() const {
+        return "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    }
+    // A label file of the work folder, as the transfer window writes it: its product line and its
+    // text, in the version given.
+    QByteArray Etiquette(const QString& code, const QString& texte = QStringLiteral("Protéine brute 16 %"),
+                         int version = 3, const QString& langue = QStringLiteral("FR")) {
+        labels::Lignes_simplifiees lignes(2);
+        for (auto& l : lignes) {
+            l.numero_etiquette = 500000 + code.size();
+            l.nom_produit = QStringLiteral("ALIMENT ") + code;
+            l.code_produit = code;
+            l.version_affichee = int16_t(version);
+            l.police = QStringLiteral("Arial");
+            l.taille = 8;
+            l.langue = langue;
+            l.code_espece = QStringLiteral("10");
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT ") + code;
+        lignes[1].texte = texte;
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
+        EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        EXPECT_TRUE(labels::Note_code_etiquette(chemin, code));
+        return testsupport::Lit_fichier(chemin);
+    }
+    bool Marquee(const QString& code, const QString& langue = QStringLiteral("FR")) const {
+        return labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, code, langue) !=
+               labels::Date_envoi_sans_ligne();
+    }
+    QStringList Reste() const {
+        return QDir(foundation::REP_TEMP).entryList({"*.LLB", "*.LLS"}, QDir::Files, QDir::Name);
+    }
+    // A send as the label search's "Envoyer" makes it: the folder's labels sent, and stamped.
+    void Envoie() {
+        vus.clear();
+        Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
+    }
+    // A stand-in of the FTP transfer program: the real one, except for a request naming `motif`, on
+    // which it makes the mark (its process number) and hangs, as an upload to a server that stops
+    // answering does. Its folder.
+    QString Ftp_qui_se_bloque(const QString& motif, const QString& marque) const {
+        testsupport::Programme_factice(
+            foundation::nom_programme_ftp,
+            "if grep -q '" + motif.toUtf8() + "' \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then\n  echo $$ > '" +
+                marque.toUtf8() + "'\n  exec sleep 3600\nfi\nexec '" +
+                (testsupport::Dossier_programmes() + QStringLiteral("/ftp_transfert")).toUtf8() + "'\n");
+        return testsupport::Chemin(QStringLiteral("faux"));
+    }
+    // How many times `texte` is in `octets`.
+    static int Fois(const QByteArray& octets, const QByteArray& texte) { return int(octets.count(texte)); }
+
+    testsupport::Serveur_ftp serveur;
+    testsupport::Serveur_smtp smtp;
+    QString dossier, destination;
+    QStringList vus;
+};
+
+// A send stopped as a workstation stops (the program killed) after its labels reached their
+// destination and before the send's end: while its mail's message waits on the screen, while the
+// upload of its DMP file (after the labels' systematic .LLB copy went) hangs, while the upload of
+// a file that waited for the address hangs. The labels the destination has are stamped already;
+// the next send delivers none of them again (the factory's ETIQ.LLB holds each once, one mail
+// carried them) and leaves nothing behind; what the stopped send had not done, it does.
+TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
+    const struct {
+        const char* reglage;
+        const char* arret;  // the message it is stopped on; else the upload naming `bloque` hangs
+        const char* bloque;
+        bool livrees;  // whether the labels reached their destination before the stop
+    } cas[] = {
+        {"courriel", "1 fichier envoyé en EMAIL à", "", true},
+        {"systematique", "", "ETIQ.DMP", false},
+        {"attente", "", "AttenteFTP", true},
+    };
+    int courriels = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.reglage);
+        for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        auto& u = factories::usine;
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+        u.NOM_FICHIER_ETIQ_DEST[1].clear();
+        u.ENVOI_SYSTEMATIQUE_LLB = u.ENVOI_EMAIL_CONF_ETIQ[1] = false;
+        const QByteArray e1 = Etiquette(QStringLiteral("E22001")), e2 = Etiquette(QStringLiteral("E22002"));
+        if (QLatin1String(c.reglage) == QLatin1String("attente")) {
+            // A label an earlier send could not upload waits for the address.
+            u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+            const QString garde = foundation::REP_TEMP + "garde/";
+            QDir().mkpath(garde);
+            for (const char* f : {"E22001.LLB", "E22002.LLB"}) QFile::rename(foundation::REP_TEMP + f, garde + f);
+            Etiquette(QStringLiteral("E22009"));
+            serveur.Refuse_les_envois(true);
+            Envoie();
+            serveur.Retablit();
+            ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
+            u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+            for (const char* f : {"E22001.LLB", "E22002.LLB"}) QFile::rename(garde + f, foundation::REP_TEMP + f);
+            QDir(garde).removeRecursively();
+        }
+        const QString marque = dossier + QStringLiteral("arret_") + QLatin1String(c.reglage);
+        const QString programmes =
+            *c.bloque ? Ftp_qui_se_bloque(QLatin1String(c.bloque), marque) : testsupport::Dossier_programmes();
+        {
+            testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                       {dossier, QLatin1String(c.reglage), Adresse_ftp(), smtp.Adresse(),
+                                        QString::fromUtf8(c.arret), marque, programmes});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        // Stamped as soon as the destination had them, not at the end of the send.
+        EXPECT_EQ(Marquee("E22001"), c.livrees);
+        EXPECT_EQ(Marquee("E22002"), c.livrees);
+
+        // Started again: the next send.
+        Regle(QLatin1String(c.reglage));
+        Envoie();
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+        QByteArray recu;
+        if (QLatin1String(c.reglage) == QLatin1String("courriel")) {
+            const auto mails = smtp.Messages(courriels + 2, 0);
+            ASSERT_EQ(mails.size(), courriels + 1) << vus.join('\n').toStdString();
+            for (const auto& p : mails.last().pieces_jointes) recu += p.contenu;
+            courriels = int(mails.size());
+        } else if (QLatin1String(c.reglage) == QLatin1String("systematique")) {
+            recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+            const QByteArray dmp = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.DMP");
+            EXPECT_TRUE(dmp.contains("ALIMENT E22001") && dmp.contains("ALIMENT E22002")) << dmp.toStdString();
+        } else {
+            recu = testsupport::Lit_fichier(destination + "ETIQ.LLB");
+            EXPECT_TRUE(Marquee("E22009"));
+            EXPECT_TRUE(QFile::exists(serveur.Racine() + "E22009.LLB"));
+            courriels = int(smtp.Messages(courriels + 2, 0).size());
+        }
+        EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
+        EXPECT_EQ(Fois(recu, e2), 1) << recu.toStdString();
+    }
+}
+
+class Envoi_ftp : public Envoi_interrompu {
+protected:
+    void SetUp() override {
+        Envoi_interrompu::SetUp();
+        factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    }
+    // A stand-in of the FTP transfer program that does the real upload, then, on the first request
+    // naming `motif`, writes `nouveau` over the work folder's label file `fichier`: a second
+    // workstation on a shared work folder, or a transfer of the same label, while the upload runs.
+    void Ecrit_pendant_l_envoi(const QString& motif, const QString& fichier, const QByteArray& nouveau) {
+        const QString texte = testsupport::Chemin(QStringLiteral("nouveau.LLB"));
+        testsupport::Ecrit_fichier(texte, nouveau);
+        const QByteArray drapeau = testsupport::Chemin(QStringLiteral("deja_ecrit")).toUtf8();
+        testsupport::Programme_factice(
+            foundation::nom_programme_ftp,
+            "if [ ! -e '" + drapeau + "' ] && grep -q '" + motif.toUtf8() +
+                "' \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then ecrit=1; fi\n'" +
+                (testsupport::Dossier_programmes() + QStringLiteral("/ftp_transfert")).toUtf8() +
+                "'\ncode=$?\nif [ -n \"$ecrit\" ]; then\n  : > '" + drapeau + "'\n  cat '" + texte.toUtf8() + "' > '" +
+                (foundation::REP_TEMP + fichier).toUtf8() + "'\nfi\nexit $code\n");
+        foundation::repertoire_programme = testsupport::Chemin(QStringLiteral("faux"));
+    }
+};
+
+// A label file written anew in the work folder while its upload runs, one file per label and the
+// labels gathered in ETIQ.LLB alike: the factory has the text that left, the label is stamped, and
+// the new text stays in the work folder, said, to leave with the next send, which gives the factory
+// the new text last. No text is removed unsent.
+TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
+    for (const char* nom : {"", "ETIQ"}) {
+        SCOPED_TRACE(nom);
+        for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine(), testsupport::Chemin("faux")})
+            QDir(d).removeRecursively();
+        QFile::remove(testsupport::Chemin(QStringLiteral("deja_ecrit")));
+        for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) QDir().mkpath(d);
+        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(nom);
+        const QString distant = *nom ? QStringLiteral("ETIQ.LLB") : QStringLiteral("E22001.LLB");
+        const QByteArray nouveau = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+        const QByteArray ancien = Etiquette(QStringLiteral("E22001"));
+        Ecrit_pendant_l_envoi(distant, QStringLiteral("E22001.LLB"), nouveau);
+
+        Envoie();
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), nouveau);
+        EXPECT_TRUE(vus.contains("L'étiquette E22001 a été écrite de nouveau dans " + foundation::REP_TEMP +
+                                 "E22001.LLB pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau "
+                                 "reste dans " +
+                                 foundation::REP_TEMP + " et partira au prochain envoi."))
+            << vus.join('\n').toStdString();
+
+        foundation::repertoire_programme = testsupport::Dossier_programmes();
+        Envoie();
+        const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + distant);
+        EXPECT_TRUE(recu.endsWith(nouveau)) << recu.toStdString();
+        EXPECT_EQ(recu, *nom ? ancien + nouveau : nouveau);
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    }
+}
+
+// A copy whose send failed stays in this workstation's work folder while another workstation sends
+// the same label and stamps it (the stamps are one table for all): the next send here delivers the
+// copy it never delivered, never takes it for one already sent, and says nothing of the kind.
+TEST_F(Envoi_interrompu, CopieNonLivreeIciEtiquetteMarqueeAilleurs) {
+    testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
+    factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + QStringLiteral("fichier/etiquettes/");
+    const QByteArray ici = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 18 %"));
+    Envoie();
+    EXPECT_FALSE(Marquee("E22001"));
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+
+    // The other workstation sends the label, a minute later.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 6)));
+    ASSERT_TRUE(labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"));
+
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 7)));
+    factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = destination;
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(destination + "E22001.LLB"), ici);
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_TRUE(vus.filter(QStringLiteral("déjà été envoyée")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"),
+              QDateTime(QDate(2026, 12, 14), QTime(9, 7)));
+}
+
+// A factory whose label file names carry the version, its FTP server refusing: version 3 waits as
+// E22001_3.LLB. The label is corrected to version 4 and sent once the server takes files again, or
+// while it still refuses them: version 3 is withdrawn from the queue when version 4 reaches the
+// server or waits for it, the user told, and never reaches the factory after it; the label is
+// stamped by version 4's delivery and no message says the waiting label left. A code holding
+// blanks, a slash, dots and an accent goes the same way.
+TEST_F(Envoi_ftp, VersionEnAttenteRemplaceeParLaNouvelle) {
+    factories::usine.VERSION_DANS_NOM_ETIQUETTE[1] = true;
+    const struct {
+        const char* code;
+        const char* fichier;  // its file's name at the server, without its version
+        bool serveur_revenu;
+    } cas[] = {
+        {"E22001", "E22001", true},
+        {"E22001", "E22001", false},
+        {"E 22/0.1é", "E 22_0.1é", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.code) + (c.serveur_revenu ? " serveur revenu" : " serveur toujours en panne"));
+        for (const QString& d : {foundation::REP_TEMP, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        const QString code = QString::fromUtf8(c.code), fichier = QString::fromUtf8(c.fichier);
+        const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+        serveur.Refuse_les_envois(true);
+        const QByteArray v3 = Etiquette(code);
+        Envoie();
+        ASSERT_TRUE(QFile::exists(attente + fichier + "_3.LLB")) << vus.join('\n').toStdString();
+        EXPECT_FALSE(Marquee(code));
+
+        const QByteArray v4 = Etiquette(code, QStringLiteral("Protéine brute 17 %"), 4);
+        if (c.serveur_revenu) serveur.Retablit();
+        Envoie();
+        const QString retrait = "L'étiquette " + code +
+                                ", en attente d'envoi FTP depuis un envoi précédent dans le fichier " + fichier +
+                                "_3.LLB, est remplacée par son texte de cet envoi : ce fichier est retiré de la file "
+                                "d'attente et ne partira pas.";
+        EXPECT_TRUE(vus.contains(retrait)) << vus.join('\n').toStdString();
+        EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(attente + fichier + "_3.LLB"));
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + fichier + "_3.LLB"));
+        if (!c.serveur_revenu) {
+            EXPECT_FALSE(Marquee(code));
+            EXPECT_TRUE(QFile::exists(attente + fichier + "_4.LLB"));
+            serveur.Retablit();
+            Envoie();
+        }
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + fichier + "_4.LLB"), v4);
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + fichier + "_3.LLB"));
+        EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), QStringList{fichier + "_4.LLB"});
+        EXPECT_TRUE(Marquee(code));
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+        EXPECT_TRUE(Reste().isEmpty());
+        static_cast<void>(v3);
+    }
+}
+
+// A file waiting for the address carries two labels (ETIQ.LLB, the destination's name then); the
+// name has since been cleared (one file per label) and one label is sent anew: the waiting file,
+// which would give the factory the older text after the newer one, is withdrawn; the other label
+// it carried goes back into the work folder, said, and leaves with the next send. Each label
+// reaches the server once, in its latest text.
+TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB"));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), (QStringList{"E22001\tFR", "E22002\tFR"}));
+
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1].clear();
+    serveur.Retablit();
+    const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    Envoie();
+    EXPECT_TRUE(
+        vus.contains("L'étiquette E22001, en attente d'envoi FTP depuis un envoi précédent dans le fichier "
+                     "ETIQ.LLB, est remplacée par son texte de cet envoi : ce fichier est retiré de la file "
+                     "d'attente et ne partira pas. Les étiquettes E22002 qu'il portait aussi sont remises dans " +
+                     foundation::REP_TEMP + " et partiront au prochain envoi."))
+        << vus.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "ETIQ.LLB"));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v4);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_FALSE(Marquee("E22002"));
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
+    EXPECT_TRUE(Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
+}
+
+// A server that answers "226 Transfer complete" and keeps only the first 40 bytes of a label file,
+// uploaded at once or from the queue: the label is not stamped, the user is told the upload failed
+// and that it waits, never that the file was created; the file waits whole for the next send, and
+// once the server keeps what it is sent, the factory has the label whole, stamped.
+TEST_F(Envoi_ftp, ServeurQuiGardeUnePartieDuFichier) {
+    for (const bool depuis_l_attente : {false, true}) {
+        SCOPED_TRACE(depuis_l_attente ? "depuis la file d'attente" : "envoi direct");
+        for (const QString& d : {foundation::REP_TEMP, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+        ASSERT_GT(etiquette.size(), 40);
+        if (depuis_l_attente) {
+            serveur.Refuse_les_envois(true);
+            Envoie();
+            ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+        }
+        serveur.Tronque_les_envois(40);
+        Envoie();
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette.left(40));
+        EXPECT_FALSE(Marquee("E22001"));
+        EXPECT_TRUE(vus.filter(QStringLiteral("a été créé")).isEmpty()) << vus.join('\n').toStdString();
+        EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
+        EXPECT_TRUE(vus.contains("L'étiquette E22001 attend son envoi FTP dans " + foundation::REP_TEMP +
+                                 "AttenteFTP/ : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas "
+                                 "marquée envoyée !"))
+            << vus.join('\n').toStdString();
+        EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+
+        serveur.Retablit();
+        Envoie();
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette);
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+        EXPECT_TRUE(Reste().isEmpty());
+    }
+}
+
+
+// Two workstations send from one shared work folder at once: while the first one's upload runs
+// (it hangs, its label not yet delivered), the second send is refused, said, and delivers nothing;
+// once the first is stopped, the next send delivers the label, once.
+TEST_F(Envoi_interrompu, DeuxPostesEnvoientDuMemeDossier) {
+    Regle(QStringLiteral("ftp"));
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("ftp"), Adresse_ftp(), smtp.Adresse(), QString(), marque,
+                                    Ftp_qui_se_bloque(QStringLiteral("E22001"), marque)});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        Envoie();
+        EXPECT_EQ(vus, QStringList{"Un autre envoi d'étiquettes se fait en ce moment depuis le dossier de travail " +
+                                   foundation::REP_TEMP +
+                                   " (sur un autre poste ?) : aucune étiquette n'est envoyée. Les étiquettes y restent "
+                                   "et ne sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."});
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
+        EXPECT_FALSE(Marquee("E22001"));
+        enfant.Tue(marque);
+    }
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
+// The delivery journal after a send stopped once its mail had left (its label file still in the work
+// folder): as it was, its last line cut by the stop, a line garbled, deleted, made read-only, a
+// folder in its place. The next send never removes the label file unsent and never mails it again
+// while the journal says it left; when the journal cannot tell, the user decides (garbled) or
+// nothing leaves until it can be written (read-only, a folder), and when it was deleted the label
+// goes again rather than being lost.
+TEST_F(Envoi_interrompu, JournalDesLivraisonsUnMauvaisJour) {
+    enum class Suite { Retiree, Gardee, Renvoyee };
+    const struct {
+        const char* journal;
+        platform::Reponse reponse;  // to the question on a garbled journal
+        Suite suite;
+        const char* message;  // the beginning of the message said
+    } cas[] = {
+        {"intact", platform::Reponse::Ok, Suite::Retiree,
+         "L'étiquette E22001 a déjà été envoyée et marquée envoyée par un envoi précédent"},
+        {"dernière ligne coupée", platform::Reponse::Ok, Suite::Retiree, "L'étiquette E22001 a déjà été envoyée"},
+        {"ligne illisible, Non", platform::Reponse::Non, Suite::Gardee, "Le journal des livraisons "},
+        {"ligne illisible, Oui", platform::Reponse::Oui, Suite::Renvoyee, "Le journal des livraisons "},
+        {"supprimé", platform::Reponse::Ok, Suite::Renvoyee, ""},
+        {"en lecture seule", platform::Reponse::Ok, Suite::Gardee, "Le journal des livraisons "},
+        {"un dossier à sa place", platform::Reponse::Ok, Suite::Gardee, "Le journal des livraisons "},
+    };
+    int courriels = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.journal);
+        QDir(foundation::REP_TEMP).removeRecursively();
+        QDir().mkpath(foundation::REP_TEMP);
+        Regle(QStringLiteral("courriel"));
+        const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+        const QString marque = dossier + QStringLiteral("arret");
+        QFile::remove(marque);
+        {
+            testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                       {dossier, QStringLiteral("courriel"), Adresse_ftp(), smtp.Adresse(),
+                                        QStringLiteral("1 fichier envoyé en EMAIL à"), marque});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        courriels = int(smtp.Messages(courriels + 1).size());
+        ASSERT_EQ(Reste(), QStringList{"E22001.LLB"});
+
+        const QString journal = foundation::REP_TEMP + fichier_livraisons;
+        QByteArray lignes = testsupport::Lit_fichier(journal);
+        const QString j = QString::fromUtf8(c.journal);
+        if (j == QStringLiteral("dernière ligne coupée")) {
+            lignes.chop(1 + (lignes.size() - 1 - lignes.lastIndexOf('\n', lignes.size() - 2)) / 2);
+            testsupport::Ecrit_fichier(journal, lignes);
+        } else if (j.startsWith(QStringLiteral("ligne illisible"))) {
+            lignes[lignes.indexOf("\nL\t") + 4] = '#';
+            testsupport::Ecrit_fichier(journal, lignes);
+        } else if (j == QStringLiteral("supprimé")) {
+            QFile::remove(journal);
+        } else if (j == QStringLiteral("en lecture seule")) {
+            QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        } else if (j == QStringLiteral("un dossier à sa place")) {
+            QFile::remove(journal);
+            QDir().mkpath(journal);
+        }
+        platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+            vus << m.texte;
+            return m.boutons == platform::Boutons::OuiNon ? c.reponse : platform::Reponse::Ok;
+        });
+        Envoie();
+        const auto mails = smtp.Messages(courriels + 1, 0);
+        switch (c.suite) {
+            case Suite::Retiree:
+                EXPECT_TRUE(Reste().isEmpty());
+                EXPECT_EQ(mails.size(), courriels);
+                break;
+            case Suite::Gardee:
+                EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+                EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), etiquette);
+                EXPECT_EQ(mails.size(), courriels);
+                break;
+            case Suite::Renvoyee:
+                EXPECT_TRUE(Reste().isEmpty());
+                ASSERT_EQ(mails.size(), courriels + 1) << vus.join(QLatin1Char(10)).toStdString();
+                EXPECT_TRUE(mails.last().pieces_jointes.value(0).contenu.contains(etiquette));
+                break;
+        }
+        courriels = int(mails.size());
+        EXPECT_TRUE(Marquee("E22001"));
+        const QString message = QString::fromUtf8(c.message);
+        if (!message.isEmpty()) {
+            EXPECT_EQ(std::count_if(vus.begin(), vus.end(), [&](const QString& v) { return v.startsWith(message); }), 1)
+                << vus.join('\n').toStdString();
+        }
+        if (j == QStringLiteral("ligne illisible, Oui")) {
+            EXPECT_TRUE(QFile::exists(journal + QStringLiteral(".illisible")));
+        }
+        QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// A label file this workstation may not read (another user's, on a shared work folder) is neither
+// sent nor removed as one that gives nothing: it stays, said, and leaves once it can be read.
+TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
+    if (::geteuid() == 0) GTEST_SKIP() << "l'administrateur lit tout fichier";
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETQ");
+    Etiquette(QStringLiteral("E22001"));
+    const QString chemin = foundation::REP_TEMP + "E22001.LLB";
+    ASSERT_TRUE(QFile::setPermissions(chemin, QFileDevice::WriteOwner));
+    Envoie();
+    EXPECT_EQ(vus, QStringList{"Le fichier d'étiquette E22001.LLB ne peut pas être lu : il n'est pas envoyé et reste "
+                               "dans " +
+                               foundation::REP_TEMP + ", rendez-le lisible puis recommencez l'envoi."});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    ASSERT_TRUE(QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Envoie();
+    const QStringList fichiers = QDir(destination).entryList(QDir::Files);
+    ASSERT_EQ(fichiers.size(), 1);
+    EXPECT_TRUE(testsupport::Lit_fichier(destination + fichiers[0]).contains("num*E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
+// Two sends of a label within one second, the second one's work folder turning read-only while it
+// delivers (its label file cannot leave); then the clock moved back between two sends: the next
+// send never takes the label file the journal says left for one still to send, whatever the stamps
+// read to the second. The factory's ETIQ.LLB holds each text once.
+TEST_F(Envoi_interrompu, DeuxEnvoisDansLaSecondeEtHorlogeReculee) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    for (const bool reculee : {false, true}) {
+        SCOPED_TRACE(reculee ? "horloge reculée" : "même seconde");
+        QDir(foundation::REP_TEMP).removeRecursively();
+        QDir(destination).removeRecursively();
+        QDir().mkpath(foundation::REP_TEMP);
+        QDir().mkpath(destination);
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        const QDateTime neuf_heures_cinq(QDate(2026, 12, 14), QTime(9, 5));
+        platform::Fixe_horloge(neuf_heures_cinq);
+        auto& u = factories::usine;
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+        const QByteArray premier = Etiquette(QStringLiteral("E22001"));
+        Envoie();
+        ASSERT_TRUE(Reste().isEmpty());
+
+        // Sent again, corrected, in the same second (or a minute earlier by the clock); the folder
+        // turns read-only once the send has begun (its file name is asked then).
+        if (reculee) platform::Fixe_horloge(neuf_heures_cinq.addSecs(-60));
+        const QByteArray second = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("?");
+        std::unique_ptr<testsupport::Dossier_lecture_seule> lecture_seule;
+        Saisie_nom_fichier_etiquettes = [&](const QString&) -> std::optional<QString> {
+            lecture_seule = std::make_unique<testsupport::Dossier_lecture_seule>(foundation::REP_TEMP);
+            return QStringLiteral("ETIQ");
+        };
+        Envoie();
+        ASSERT_TRUE(lecture_seule && lecture_seule->Erreur().isEmpty());
+        lecture_seule.reset();
+        Saisie_nom_fichier_etiquettes = nullptr;
+        EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), premier + second);
+
+        Envoie();
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_EQ(testsupport::Lit_fichier(destination + "ETIQ.LLB"), premier + second);
+        EXPECT_EQ(vus.filter(QStringLiteral("a déjà été envoyée")).size(), 1) << vus.join('\n').toStdString();
+    }
+}
+
+}  // namespace
