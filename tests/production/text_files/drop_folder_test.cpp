@@ -1033,7 +1033,8 @@ TEST_F(Fichiers, UnFichierRenommeParSaRotationNEstPasReposte) {
 // A backup copy beside its file (FABR01_SAUV.DAT), made after the file was read or dropped with it:
 // its lines repeat those of a file read, so they wait, unticked, for the user, the file they repeat
 // named; the automatic retrieval leaves them. Said to be other productions, they are posted; said
-// to be a copy, they are never shown again.
+// to be a copy, they are never shown again. A file that merely shares a line with another (fixed
+// batch sizes make such lines common), but not its start, is a new file.
 TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -1043,6 +1044,8 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     // Dropped together, both new: the second read is the copy.
     Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
+    Depose(QStringLiteral("FABR03.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
+    const QStringList nouvelles{"5678|22|35|2026-12-13 00:00:00|3"};
     for (int fois = 0; fois < 2; ++fois) {
         const Etat_retours etat =
             fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
@@ -1052,7 +1055,9 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
                                  "fichier FABR01.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle "
                                  "attend votre décision : cochez-la puis validez les lignes cochées."));
         for (const Ligne_erreur& e : etat.erreurs) EXPECT_TRUE(e.coche.isEmpty());
-        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"}));
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                                           "1234|12|35|2026-12-13 00:00:00|1"} +
+                               nouvelles));
     }
     Etat_retours etat = Recupere(Issue_recuperation::Terminee);
     etat.erreurs[0].coche = QStringLiteral("X");
@@ -1067,7 +1072,8 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     EXPECT_TRUE(etat.erreurs.empty());
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                       "1234|12|35|2026-12-13 00:00:00|1"}));
+                                       "1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"} +
+                           nouvelles));
 }
 
 // A file kept sorted: a batch written before one already posted of the same formula, version and
