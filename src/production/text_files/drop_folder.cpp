@@ -448,24 +448,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                  dernier->date_lecture.date().toString(QStringLiteral("dd/MM/yyyy")) +
                                  QStringLiteral(" : ses lignes sont intégrées comme nouvelles");
             }
-            if (!ancien) {
-                // New under its name: a file whose lines repeat from its start those of a file
-                // read (a backup copy, a file rotated by copy) holds them for the user.
-                for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
-                    const QByteArray& chaine = f.chaines[size_t(k - 1)];
-                    if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {
-                        copie_de = l->second.first;
-                        copie_jusqua = k;
-                        break;
-                    }
-                    for (const Fichier_memorise& m : fichiers_memorises)
-                        if (m.nb_lignes == k && m.chaine == chaine && Nom_vu(m.nom) != f.nom) {
-                            copie_de = Nom_vu(m.nom);
-                            copie_jusqua = k;
-                            break;
-                        }
-                }
+        }
+        // A file whose lines repeat from its start those of another file read (a backup copy, a file
+        // rotated by copy, a file written over with another's lines) holds those of its lines that
+        // are new to it for the user: what they repeat was posted already, or is being posted.
+        for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
+            const QByteArray& chaine = f.chaines[size_t(k - 1)];
+            if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {
+                copie_de = l->second.first;
+                copie_jusqua = k;
+                break;
             }
+            for (const Fichier_memorise& m : fichiers_memorises)
+                if (m.nb_lignes == k && m.chaine == chaine && Nom_vu(m.nom) != f.nom) {
+                    copie_de = Nom_vu(m.nom);
+                    copie_jusqua = k;
+                    break;
+                }
         }
         f.archives = Archives_du_nom(fichiers_memorises, f.nom);
         jours_lus[f.nom] = wup ? Jour_entier(jour) : 0;

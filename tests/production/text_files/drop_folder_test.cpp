@@ -1071,9 +1071,17 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     Reprend_lignes_cochees(etat, {});
     EXPECT_TRUE(etat.erreurs.empty());
     Recupere(Issue_recuperation::Rien);
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                       "1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"} +
-                           nouvelles));
+    const QStringList postees = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                                            "1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"} +
+                                nouvelles;
+    EXPECT_EQ(Tonnages(), postees);
+
+    // A file written over with the lines of another file read: those lines wait too.
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
+    etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"11:5678:3.000", "11:1234:4.000"}));
+    EXPECT_TRUE(etat.messages.value(0).contains(QStringLiteral("du fichier FABR03.DAT, déjà lu")));
+    EXPECT_EQ(Tonnages(), postees);
 }
 
 // A file kept sorted: a batch written before one already posted of the same formula, version and
