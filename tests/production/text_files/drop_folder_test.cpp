@@ -1198,3 +1198,44 @@ TEST_F(Fichiers, UneMarqueDOrdreDesOctetsNEstPasUneLigne) {
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|7", "1234|12|35|2026-12-13 00:00:00|6"}));
 }
+
+// A retrieval slow to post the lines it claimed, taken for one that stopped by another user on the
+// same own database, who says their tonnage is not in the formulation system and validates them:
+// that user's re-posting takes the claims over and posts them; the slow run, finding its claims
+// gone when it is about to commit, takes its tonnages back. Each line is posted once.
+TEST_F(Fichiers, UneLigneRepriseParUnAutrePendantSonIntegrationNEstPasDoublee) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261213", "1234", 2, 300000)});
+    const auto en_cours = [] {
+        return testsupport::Lignes(foundation::base_usines,
+                                   QStringLiteral("SELECT count(*) FROM LIGNES_RECUP_USINE WHERE ETAT = 'E'"))
+                   .value(0) != QLatin1String("0");
+    };
+    bool faite = false;
+    const Suivi lent{[&](const QString&) {
+                         if (faite || !en_cours()) return;
+                         faite = true;
+                         // The other user: his retrieval holds the lines, he validates them.
+                         Etat_retours autre;
+                         EXPECT_EQ(Lance_recuperation({}, {}, autre), Issue_recuperation::Terminee);
+                         ASSERT_EQ(autre.erreurs.size(), 2u);
+                         Coche_toutes(autre.erreurs, true);
+                         Reprend_lignes_cochees(autre, {});
+                         EXPECT_TRUE(autre.erreurs.empty()) << autre.messages.join('|').toStdString();
+                     },
+                     {}};
+    // Every box answered: OK, and "Non" (not in the formulation system) to the question.
+    platform::Fixe_gestionnaire_messages(
+        [](const platform::Message& m) { return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non; });
+    Etat_retours etat;
+    Lance_recuperation({}, lent, etat);
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+    ASSERT_TRUE(faite);
+    EXPECT_TRUE(etat.erreurs.empty());
+    EXPECT_EQ(etat.messages.filter(QStringLiteral("laissée : une autre récupération l'a déjà prise")).size(), 2)
+        << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|3"}));
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 2);
+}
