@@ -856,6 +856,27 @@ void Retient_etat_fichier(Envoi_etiquettes& e, const QString& chemin, const std:
     e.a_remettre.emplace_back(chemin, avant);
 }
 
+namespace {
+
+// What the file `chemin` that destination's labels are added to holds, without what a stopped sending
+// added there that never reached the destination (its upload or its mail hung, the workstation was
+// shut down): those copies were not delivered, and are added again once. Nothing when there is no
+// file. With `attente`, what waits for the FTP address under its name is what is added to, not this.
+std::optional<QByteArray> Sans_ajout_interrompu(const Envoi_etiquettes& e, const QString& chemin, bool attente) {
+    std::optional<QByteArray> octets = platform::Lit_fichier_octets(chemin);
+    const Ajout_note* a = e.journal && !attente ? e.journal->Ajout(chemin) : nullptr;
+    if (!octets || !a || a->destination != e.destination_journal || a->taille_avant > octets->size() ||
+        Empreinte_octets(*octets) != a->empreinte_apres)
+        return octets;
+    for (const QString& id : a->copies)
+        if (const Copie_notee* c = e.journal->Copie(id); c && c->livree.contains(a->destination)) return octets;
+    Ecrit_journal(QStringLiteral("Etiquettes d'un envoi arrêté avant leur livraison retirées de ") + chemin);
+    if (a->taille_avant < 0) return std::nullopt;
+    return octets->left(a->taille_avant);
+}
+
+}  // namespace
+
 QString Dossier_poubelle() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("POUBELLE/");
 }
@@ -1031,9 +1052,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             const bool ftp = canal == QLatin1String("FTP") && !adresse.isEmpty();
             // The file waiting for the address under that name holds labels that never reached it:
             // this one starts from it, so that one upload carries them all.
-            const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
             const std::optional<QByteArray> attente =
                 ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
+            const std::optional<QByteArray> avant = Sans_ajout_interrompu(e, cible, attente.has_value());
             QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
@@ -1075,6 +1096,14 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 std::vector<Etiquette_portee> toutes = en_attente;
                 toutes.insert(toutes.end(), portees.begin(), portees.end());
                 if (!Prend_nom_commun(e, {Lieu_ftp(adresse)}, nom, toutes)) break;
+            }
+            // Noted before it is written: a stop before the destination has it (its upload or its mail
+            // hanging) must not leave the labels in it for the next sending to add again.
+            if (!attente && e.journal) {
+                Ajout_note ajout{
+                    cible, avant ? avant->size() : -1, Empreinte_octets(contenu), e.destination_journal, {}};
+                for (const QString& f : ajoutes) ajout.copies << e.copies.value(f);
+                if (!e.journal->Note_ajout(ajout)) Journal_en_defaut(e);
             }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
             Retient_etat_fichier(e, cible, avant);

@@ -16,6 +16,7 @@
 #include "common/child_program.h"
 #include "common/file_systems.h"
 #include "common/ftp_server.h"
+#include "common/local_server.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -187,26 +188,54 @@ protected:
     QStringList vus;
 };
 
-// A send stopped as a workstation stops (the program killed) after its labels reached their
-// destination and before the send's end: while its mail's message waits on the screen, while the
-// upload of its DMP file (after the labels' systematic .LLB copy went) hangs, while the upload of
-// a file that waited for the address hangs. The labels the destination has are stamped already;
-// the next send delivers none of them again (the factory's ETIQ.LLB holds each once, one mail
-// carried them) and leaves nothing behind; what the stopped send had not done, it does.
+// A mail server that greets, then answers nothing once spoken to (a server that stops answering in
+// the middle of a mail): it makes the mark `marque` when a client speaks, so that the test knows
+// the mail is under way. Its address.
+QString Serveur_smtp_muet(testsupport::Serveur_local& serveur, const QString& marque) {
+    const QString script = QStringLiteral(
+        "import socket, sys\n"
+        "s = socket.socket()\n"
+        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.listen(8)\n"
+        "ouvertes = []\n"
+        "while True:\n"
+        "    c, _ = s.accept()\n"
+        "    ouvertes.append(c)\n"
+        "    c.sendall(b'220 muet\\r\\n')\n"
+        "    if c.recv(1024):\n"
+        "        open(sys.argv[2], 'w').write('courriel')\n");
+    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, "%PORT%", marque}));
+    return serveur.Hote();
+}
+
+// A send stopped as a workstation stops (the program killed) before its send's end: after its
+// labels reached their destination (while its mail's message waits on the screen, while the upload
+// of its DMP file hangs after the labels' systematic .LLB copy went, while the upload of a file
+// that waited for the address hangs), or before they reached it, the labels already added to the
+// factory's ETIQ.LLB kept by the workstation (while that file's upload hangs, while its mail hangs).
+// The labels the destination has are stamped already, those it has not are not; the next send
+// delivers each once (the factory's ETIQ.LLB holds each once, one mail carried them) and leaves
+// nothing behind; what the stopped send had not done, it does.
 TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
     const struct {
         const char* reglage;
         const char* arret;  // the message it is stopped on; else the upload naming `bloque` hangs
         const char* bloque;
-        bool livrees;  // whether the labels reached their destination before the stop
+        bool livrees;                // whether the labels reached their destination before the stop
+        bool courriel_muet = false;  // else it is stopped while its mail hangs
     } cas[] = {
         {"courriel", "1 fichier envoyé en EMAIL à", "", true},
         {"systematique", "", "ETIQ.DMP", false},
         {"attente", "", "AttenteFTP", true},
+        {"systematique", "", "ETIQ.LLB", false},
+        {"courriel", "", "", false, true},
     };
-    int courriels = 0;
+    int courriels = 0, rang = 0;
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.reglage);
+        SCOPED_TRACE(std::string(c.reglage) + " " + c.bloque + (c.courriel_muet ? " courriel muet" : ""));
+        // The mails of the rows before (a systematic copy is mailed too).
+        courriels = int(smtp.Messages(0, 0).size());
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) {
             QDir(d).removeRecursively();
             QDir().mkpath(d);
@@ -233,12 +262,14 @@ TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
             for (const char* f : {"E22001.LLB", "E22002.LLB"}) QFile::rename(garde + f, foundation::REP_TEMP + f);
             QDir(garde).removeRecursively();
         }
-        const QString marque = dossier + QStringLiteral("arret_") + QLatin1String(c.reglage);
+        const QString marque = dossier + QStringLiteral("arret_") + QString::number(++rang);
         const QString programmes =
             *c.bloque ? Ftp_qui_se_bloque(QLatin1String(c.bloque), marque) : testsupport::Dossier_programmes();
+        testsupport::Serveur_local muet;
+        const QString serveur_courriel = c.courriel_muet ? Serveur_smtp_muet(muet, marque) : smtp.Adresse();
         {
             testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
-                                       {dossier, QLatin1String(c.reglage), Adresse_ftp(), smtp.Adresse(),
+                                       {dossier, QLatin1String(c.reglage), Adresse_ftp(), serveur_courriel,
                                         QString::fromUtf8(c.arret), marque, programmes});
             ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
             enfant.Tue(marque);
