@@ -281,11 +281,14 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
         b.codes << p.code;
         b.lignes << p.ligne;
     }
-    const QStringList en_attente_apres = Etiquettes_en_attente_usine();
+    // What still waits, but for the files kept back for carrying an older text (said when they
+    // were): they are not to leave, and the labels of theirs that this sending delivered are whole.
+    const QStringList en_attente_apres = Etiquettes_en_attente_usine(e.retenus_ftp);
+    const QStringList en_file_apres = Etiquettes_en_attente_usine();
     QStringList parties, attendent;
     // A label withdrawn from the queue for a newer text of it did not leave: said when it was.
     for (const QString& cle : en_attente_avant)
-        if (!en_attente_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
+        if (!en_file_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
     for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
 
     // A label one destination took and another did not (or whose upload waits) is not stamped: its

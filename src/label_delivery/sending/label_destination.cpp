@@ -682,6 +682,9 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
             for (const QString& cible : ecrits)
                 if (!platform::Efface_fichier(cible)) Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + cible);
         if (!remis) {
+            // It stays in the queue, and must not leave with this sending, after the newer text.
+            QStringList& retenus = e.retenus_ftp[Lieu_ftp(adresse)];
+            if (!retenus.contains(nom)) retenus << nom;
             Avertit(QStringLiteral("Le fichier en attente ") + attente + nom +
                     QStringLiteral(" porte un texte plus ancien de ") + anciennes.join(QStringLiteral(", ")) +
                     QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente, et n'a pas pu "
@@ -787,16 +790,18 @@ QString Message_non_mis_en_attente(const QStringList& codes, const QString& doss
            dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
 }
 
-QStringList Etiquettes_en_attente_usine() {
+QStringList Etiquettes_en_attente_usine(const QHash<QString, QStringList>& sauf) {
     QStringList cles, vues;
     for (int i = 1; i <= 2; ++i) {
         const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
         if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
         vues << Lieu_ftp(adresse);
         const QDir attente(transfer::Dossier_attente_ftp(adresse));
+        const QStringList exclus = sauf.value(Lieu_ftp(adresse));
         for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
-            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
-                if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
+            if (!exclus.contains(nom))
+                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                    if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
     }
     return cles;
 }
@@ -809,11 +814,12 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
         if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
         vues << Lieu_ftp(adresse);
         const QStringList deja = e.noms_ftp.value(Lieu_ftp(adresse));
+        const QStringList retenus = e.retenus_ftp.value(Lieu_ftp(adresse));
         std::vector<Etiquette_portee> portees;
         const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(
             adresse,
             [&](const QString& nom) {
-                if (deja.contains(nom.toLower())) return false;
+                if (deja.contains(nom.toLower()) || retenus.contains(nom)) return false;
                 const bool etiquettes = Est_llb(nom) || transfer::Porte_un_contenu(adresse, nom);
                 // Read before it leaves: what it carries goes with it.
                 if (etiquettes) portees = Etiquettes_en_attente(adresse, nom);

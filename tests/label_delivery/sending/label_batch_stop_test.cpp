@@ -450,6 +450,38 @@ TEST_F(Envoi_ftp, VersionEnAttenteRemplaceeParLaNouvelle) {
     }
 }
 
+// The same, the waiting version 3 unable to leave the queue (its folder read-only): the user is
+// told to take it out before the next send, and this send does not upload it after version 4
+// either; the label is stamped by version 4's delivery, and no message says that it is not, nor
+// that version 3 left.
+TEST_F(Envoi_ftp, VersionEnAttenteQuiNePeutQuitterLaFile) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    factories::usine.VERSION_DANS_NOM_ETIQUETTE[1] = true;
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    Envoie();
+    ASSERT_TRUE(QFile::exists(attente + "E22001_3.LLB")) << vus.join('\n').toStdString();
+
+    const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    serveur.Retablit();
+    {
+        const testsupport::Dossier_lecture_seule lecture_seule(attente);
+        ASSERT_TRUE(lecture_seule.Erreur().isEmpty()) << lecture_seule.Erreur().toStdString();
+        Envoie();
+    }
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), QStringList{"E22001_4.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001_4.LLB"), v4);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_EQ(vus.filter(QStringLiteral("retirez-le avant le prochain envoi, qui l'enverrait après le nouveau")).size(),
+              1)
+        << vus.join('\n').toStdString();
+    EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_TRUE(vus.filter(QStringLiteral("pas marquée envoyée")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
 // A file waiting for the address carries two labels (ETIQ.LLB, the destination's name then); the
 // name has since been cleared (one file per label) and one label is sent anew: the waiting file,
 // which would give the factory the older text after the newer one, is withdrawn; the other label
