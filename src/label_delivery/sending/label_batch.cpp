@@ -586,7 +586,14 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
         const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
 
-        if (systematique && (i == 1 || !sac_sur_vrac)) {
+        QString canal = usine.TYPE_DEST_ETIQ[i];
+        if (site_21 && mineral) canal = QStringLiteral("FTP");
+        // A destination that takes its labels as .LLB files has them so already: a systematic copy
+        // would deliver each twice (twice in its combined file, a second mail).
+        const bool format_llb =
+            format == QLatin1String("LLB") &&
+            (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP"));
+        if (systematique && !format_llb && (i == 1 || !sac_sur_vrac)) {
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
             e.courriel_a_suivre = !courriel.isEmpty();
             e.destination_journal = Destination_journal(i, true);
@@ -606,8 +613,6 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             e.destination_journal = Destination_journal(i);
         }
 
-        QString canal = usine.TYPE_DEST_ETIQ[i];
-        if (site_21 && mineral) canal = QStringLiteral("FTP");
         bool echec_llb = false;
         bool delivrable = false;
         if (Canal_tables(canal)) {
