@@ -685,6 +685,37 @@ TEST_F(Envoi_interrompu, JournalDesLivraisonsUnMauvaisJour) {
     }
 }
 
+// The work folder on a network share, the workstation stopped once the mail of its label had left
+// (the label file still in the work folder), then restarted: the share, mounted again, has another
+// device number, its files the same. The next send knows the very copy it delivered: it mails it
+// no second time, and the label file goes.
+TEST_F(Envoi_interrompu, PartageReseauRemonteApresLArret) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    testsupport::Partage_reseau partage(foundation::REP_TEMP);
+    ASSERT_TRUE(partage.Erreur().isEmpty()) << partage.Erreur().toStdString();
+    Regle(QStringLiteral("courriel"));
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("courriel"), Adresse_ftp(), smtp.Adresse(),
+                                    QStringLiteral("1 fichier envoyé en EMAIL à"), marque});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    ASSERT_EQ(smtp.Messages(1).size(), 1);
+    ASSERT_EQ(Reste(), QStringList{"E22001.LLB"});
+
+    ASSERT_TRUE(partage.Remonte()) << partage.Erreur().toStdString();
+    Envoie();
+    EXPECT_TRUE(Reste().isEmpty()) << vus.join('\n').toStdString();
+    const auto mails = smtp.Messages(2, 0);
+    ASSERT_EQ(mails.size(), 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
+    EXPECT_TRUE(Marquee("E22001"));
+}
+
 // A label file this workstation may not read (another user's, on a shared work folder) is neither
 // sent nor removed as one that gives nothing: it stays, said, and leaves once it can be read.
 TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
