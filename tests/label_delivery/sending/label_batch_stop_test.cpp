@@ -716,6 +716,32 @@ TEST_F(Envoi_interrompu, PartageReseauRemonteApresLArret) {
     EXPECT_TRUE(Marquee("E22001"));
 }
 
+// The mail of a label leaves for the first of its destination's recipients, the server refusing the
+// second (two addresses typed with a ";" between them, the list's separator being ","): it reached
+// the factory's first mailbox, which never has it twice; the label is sent, and the user is told
+// which recipients missed it, never that it did not leave. The address corrected, the next send
+// mails nothing again.
+TEST_F(Envoi_interrompu, CourrielRefusePourUnDestinataire) {
+    Regle(QStringLiteral("courriel"));
+    auto& u = factories::usine;
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr,qualite@lisle.fr;direction@lisle.fr");
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    Envoie();
+    EXPECT_EQ(vus, QStringList{"Le courriel des étiquettes E22001 est parti vers etiquettes@lisle.fr mais n'a pas pu "
+                               "être remis à qualite@lisle.fr;direction@lisle.fr : elles sont envoyées et ne "
+                               "repartiront pas vers les premiers. Faites-le suivre aux autres, et corrigez leur "
+                               "adresse dans le paramétrage des étiquettes si elle est fausse !"});
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
+
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr,qualite@lisle.fr");
+    Envoie();
+    const auto mails = smtp.Messages(2, 0);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails.front().Entete("to"), QStringLiteral("etiquettes@lisle.fr"));
+    EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
+}
+
 // A label file this workstation may not read (another user's, on a shared work folder) is neither
 // sent nor removed as one that gives nothing: it stays, said, and leaves once it can be read.
 TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
