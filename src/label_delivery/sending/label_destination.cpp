@@ -493,11 +493,14 @@ bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {
         const auto f = Empreinte(e.dossier + nom);
         if (!f && !QFileInfo::exists(e.dossier + nom)) return true;
         if (!f || !c->Est(*f)) {
-            Avertit(
-                QStringLiteral("L'étiquette ") + Affiche_etiquette(c->code, c->langue) +
-                QStringLiteral(" a été écrite de nouveau dans ") + e.dossier + nom +
-                QStringLiteral(" pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau reste dans ") +
-                e.dossier + QStringLiteral(" et partira au prochain envoi."));
+            // The text taken reached the destination, or waits for its FTP address.
+            const bool attend = c->en_attente.contains(e.destination_journal);
+            Avertit(QStringLiteral("L'étiquette ") + Affiche_etiquette(c->code, c->langue) +
+                    QStringLiteral(" a été écrite de nouveau dans ") + e.dossier + nom +
+                    QStringLiteral(" pendant son envoi : c'est le texte d'avant qui ") +
+                    (attend ? QStringLiteral("attend son envoi FTP") : QStringLiteral("est parti")) +
+                    QStringLiteral(". Le nouveau reste dans ") + e.dossier +
+                    QStringLiteral(" et partira au prochain envoi."));
             return false;
         }
     }

@@ -332,36 +332,52 @@ protected:
 // A label file written anew in the work folder while its upload runs, one file per label and the
 // labels gathered in ETIQ.LLB alike: the factory has the text that left, the label is stamped, and
 // the new text stays in the work folder, said, to leave with the next send, which gives the factory
-// the new text last. No text is removed unsent.
+// the new text last. The same while an upload the server refuses runs: the text that waits for the
+// address is said to wait, never to have left, and the label is not stamped. No text is removed
+// unsent.
 TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
-    for (const char* nom : {"", "ETIQ"}) {
-        SCOPED_TRACE(nom);
+    const struct {
+        const char* nom;
+        bool refuse;
+    } cas[] = {{"", false}, {"ETIQ", false}, {"", true}, {"ETIQ", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.nom) + (c.refuse ? " envoi refusé" : ""));
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine(), testsupport::Chemin("faux")})
             QDir(d).removeRecursively();
         QFile::remove(testsupport::Chemin(QStringLiteral("deja_ecrit")));
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) QDir().mkpath(d);
-        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(nom);
-        const QString distant = *nom ? QStringLiteral("ETIQ.LLB") : QStringLiteral("E22001.LLB");
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(c.nom);
+        const QString distant = *c.nom ? QStringLiteral("ETIQ.LLB") : QStringLiteral("E22001.LLB");
         const QByteArray nouveau = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
         const QByteArray ancien = Etiquette(QStringLiteral("E22001"));
         Ecrit_pendant_l_envoi(distant, QStringLiteral("E22001.LLB"), nouveau);
 
+        serveur.Refuse_les_envois(c.refuse);
         Envoie();
-        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
-        EXPECT_TRUE(Marquee("E22001"));
+        if (c.refuse) {
+            EXPECT_FALSE(QFile::exists(serveur.Racine() + distant));
+            EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+        } else {
+            EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
+        }
+        EXPECT_EQ(Marquee("E22001"), !c.refuse);
         EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
         EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), nouveau);
         EXPECT_TRUE(vus.contains("L'étiquette E22001 a été écrite de nouveau dans " + foundation::REP_TEMP +
-                                 "E22001.LLB pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau "
-                                 "reste dans " +
+                                 "E22001.LLB pendant son envoi : c'est le texte d'avant qui " +
+                                 (c.refuse ? "attend son envoi FTP" : "est parti") + ". Le nouveau reste dans " +
                                  foundation::REP_TEMP + " et partira au prochain envoi."))
             << vus.join('\n').toStdString();
 
+        serveur.Retablit();
         foundation::repertoire_programme = testsupport::Dossier_programmes();
         Envoie();
         const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + distant);
         EXPECT_TRUE(recu.endsWith(nouveau)) << recu.toStdString();
-        EXPECT_EQ(recu, *nom ? ancien + nouveau : nouveau);
+        EXPECT_EQ(recu, *c.nom ? ancien + nouveau : nouveau);
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
         EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
     }
 }
