@@ -111,4 +111,69 @@ Dossier_lecture_seule::~Dossier_lecture_seule() {
     if (mode_ >= 0) ::chmod(chemin.constData(), mode_t(mode_));
 }
 
+Partage_reseau::Partage_reseau(const QString& dossier) : dossier_(dossier) {
+    erreur_ = Montage_indisponible();
+    if (!erreur_.isEmpty()) return;
+    base_ = QDir::cleanPath(dossier) + QStringLiteral(".partage/");
+    QDir().mkpath(base_);
+    QDir().mkpath(dossier);
+    if (::mount("tmpfs", Chemin(base_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0700") != 0) {
+        erreur_ = Erreur_systeme("mount -t tmpfs");
+        base_.clear();
+        return;
+    }
+    for (const char* d : {"bas", "haut", "travail"}) QDir().mkpath(base_ + QLatin1String(d));
+    Monte();
+}
+
+Partage_reseau::~Partage_reseau() {
+    if (monte_) ::umount2(Chemin(dossier_).constData(), MNT_DETACH);
+    // With the small disks mounted under it.
+    if (!base_.isEmpty()) ::umount2(Chemin(base_).constData(), MNT_DETACH);
+}
+
+bool Partage_reseau::Monte() {
+    const QByteArray options = "lowerdir=" + Chemin(base_ + QStringLiteral("bas")) +
+                               ",upperdir=" + Chemin(base_ + QStringLiteral("haut")) +
+                               ",workdir=" + Chemin(base_ + QStringLiteral("travail"));
+    if (::mount("overlay", Chemin(dossier_).constData(), "overlay", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        erreur_ = Erreur_systeme("mount -t overlay");
+        return false;
+    }
+    monte_ = true;
+    return true;
+}
+
+bool Partage_reseau::Remonte() {
+    if (!monte_) return false;
+    struct stat avant {};
+    if (::stat(Chemin(dossier_).constData(), &avant) != 0) {
+        erreur_ = Erreur_systeme("stat");
+        return false;
+    }
+    if (::umount2(Chemin(dossier_).constData(), 0) != 0) {
+        erreur_ = Erreur_systeme("umount");
+        return false;
+    }
+    monte_ = false;
+    // The system gives the lowest free device number: small disks take the free ones up to the one
+    // given up, so that the share gets another.
+    for (;;) {
+        const QString reserve = base_ + QStringLiteral("reserve") + QString::number(++reserves_);
+        QDir().mkpath(reserve);
+        struct stat s {};
+        if (::mount("tmpfs", Chemin(reserve).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0 ||
+            ::stat(Chemin(reserve).constData(), &s) != 0) {
+            erreur_ = Erreur_systeme("mount -t tmpfs");
+            return false;
+        }
+        if (s.st_dev == avant.st_dev || reserves_ >= 256) break;
+    }
+    struct stat apres {};
+    if (!Monte() || ::stat(Chemin(dossier_).constData(), &apres) != 0) return false;
+    if (apres.st_dev != avant.st_dev) return true;
+    erreur_ = QStringLiteral("le partage a gardé son numéro de périphérique");
+    return false;
+}
+
 }  // namespace testsupport

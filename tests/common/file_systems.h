@@ -54,4 +54,31 @@ private:
     int mode_ = -1;  // the permissions taken away, to give back
 };
 
+// `dossier` (made when missing) on a file system that is mounted again at will, as a network share
+// (NFS, SMB) is when its workstation restarts: its files keep their inodes, sizes and times, and
+// the system numbers its device anew. An overlay over folders of a small disk of its own, made
+// beside `dossier`, for the life of the object.
+class Partage_reseau {
+public:
+    explicit Partage_reseau(const QString& dossier);
+    ~Partage_reseau();
+    Partage_reseau(const Partage_reseau&) = delete;
+    Partage_reseau& operator=(const Partage_reseau&) = delete;
+
+    // Empty when mounted, else why not.
+    const QString& Erreur() const { return erreur_; }
+    // Unmounted and mounted again under another device number (nothing may be open in it); false,
+    // Erreur() saying why, when it cannot be.
+    bool Remonte();
+
+private:
+    bool Monte();
+
+    QString dossier_;
+    QString base_;
+    QString erreur_;
+    int reserves_ = 0;  // the small disks that hold device numbers given up, so that none comes back
+    bool monte_ = false;
+};
+
 }  // namespace testsupport

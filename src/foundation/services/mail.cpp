@@ -225,15 +225,20 @@ Resultat_courriel Envoi_courriel_notes(const Rapport_envoi& rapport, const Usine
             }
             c.pieces_jointes << f;
         }
-        if (abandonne) continue;
+        if (abandonne) {
+            resultat.non_remis << d.trimmed();
+            continue;
+        }
         Ecrit_journal(QStringLiteral("Avant envoi Notes..."));
         const auto r = Envoie(c, resultat);
         if (!r.envoye) {
             Ecrit_journal(
                 Ligne_non_envoye(QStringLiteral("Message non envoyé en NOTES à "), d, r.code_erreur, r.erreur));
+            resultat.non_remis << d.trimmed();
             continue;
         }
         ++nb_envoyes;
+        resultat.remis << d.trimmed();
         Ecrit_journal(QStringLiteral("Après envoi Notes..."));
     }
     Conclut(resultat, nb_envoyes);
@@ -266,6 +271,8 @@ Resultat_courriel Envoi_courriel_outlook(const Rapport_envoi& rapport, const Usi
     if (!r.envoye)
         Ecrit_journal(
             Ligne_non_envoye(QStringLiteral("Message non envoyé par Outlook à "), liste, r.code_erreur, r.erreur));
+    // One message for all of them.
+    (r.envoye ? resultat.remis : resultat.non_remis) << c.destinataires << c.copies;
     Conclut(resultat, r.envoye ? 1 : 0);
     return resultat;
 }
@@ -287,6 +294,7 @@ Resultat_courriel Envoi_courriel_smtp(const Rapport_envoi& rapport, const Usine_
     int nb_envoyes = 0;
     for (const QString& d : destinataires) {
         if (d.trimmed().isEmpty()) continue;
+        bool remis = true;
         for (int g = 0; g < nb_groupes; ++g) {
             QString sujet = rapport.sujet;
             if (nb_groupes > 1)
@@ -297,6 +305,7 @@ Resultat_courriel Envoi_courriel_smtp(const Rapport_envoi& rapport, const Usine_
             if (!r.envoye) {
                 Ecrit_journal(Ligne_non_envoye(QStringLiteral("Message non envoyé en SMTP à "), rapport.destinataires,
                                                r.code_erreur, r.erreur));
+                remis = false;
                 // The server cannot be reached: the other parts for this recipient would fail too.
                 if (r.serveur_injoignable) break;
                 continue;
@@ -304,6 +313,7 @@ Resultat_courriel Envoi_courriel_smtp(const Rapport_envoi& rapport, const Usine_
             ++nb_envoyes;
             Ecrit_journal(QStringLiteral("Message envoyé en SMTP à ") + rapport.destinataires + QStringLiteral(" !"));
         }
+        (remis ? resultat.remis : resultat.non_remis) << d.trimmed();
     }
     Conclut(resultat, nb_envoyes);
     return resultat;

@@ -39,6 +39,9 @@ struct Rapport_envoi {
 struct Resultat_courriel {
     bool envoye = false;
     QStringList erreurs;
+    // The recipients (the list's entries) that had every message meant for them, and those that
+    // missed one: a message that left for some of them cannot be taken back.
+    QStringList remis, non_remis;
     explicit operator bool() const { return envoye; }
     QString Message() const { return erreurs.join(QLatin1Char('\n')); }
 };

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/system/clock.h"
 #include "platform/system/file_identity.h"
@@ -83,6 +84,12 @@ Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
 void Journal_livraisons::Applique(const QStringList& champs) {
     const QString genre = champs.value(0);
     const QString id = champs.value(1);
+    if (genre == QLatin1String("F") && champs.size() == 6) {
+        bool lue = false;
+        const qint64 taille = champs[2].toLongLong(&lue);
+        if (lue) ajouts[id] = {id, taille, champs[3], champs[4], champs[5].split(QLatin1Char(','), Qt::SkipEmptyParts)};
+        return;
+    }
     if (genre == QLatin1String("C") && champs.size() == 8) {
         Copie_notee& c = copies[id];
         c.id = id;
@@ -115,6 +122,11 @@ QByteArray Ligne(const QStringList& champs) {
     for (const QString& champ : champs) codes << QUrl::toPercentEncoding(champ);
     const QByteArray texte = codes.join('\t');
     return texte + '\t' + Controle(texte) + '\n';
+}
+
+QStringList Champs_ajout(const Ajout_note& a) {
+    return {QStringLiteral("F"), a.chemin,      QString::number(a.taille_avant),
+            a.empreinte_apres,   a.destination, a.copies.join(QLatin1Char(','))};
 }
 
 QStringList Champs_copie(const Copie_notee& c, const QString& identite) {
@@ -192,6 +204,13 @@ bool Journal_livraisons::Note_retiree(const QString& id, const QString& destinat
 
 bool Journal_livraisons::Note_marquee(const QString& id) { return Ajoute({QStringLiteral("T"), id, Heure()}); }
 
+bool Journal_livraisons::Note_ajout(const Ajout_note& ajout) { return Ajoute(Champs_ajout(ajout)); }
+
+const Ajout_note* Journal_livraisons::Ajout(const QString& chemin) const {
+    const auto a = ajouts.find(chemin);
+    return a == ajouts.end() ? nullptr : &a->second;
+}
+
 bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) {
     QByteArray texte;
     const QString heure = Heure();
@@ -202,6 +221,12 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
         for (const QString& d : c.en_attente) texte += Ligne({QStringLiteral("P"), id, d, heure});
         if (c.marquee) texte += Ligne({QStringLiteral("T"), id, heure});
     }
+    std::map<QString, Ajout_note> ajouts_gardes;
+    for (const auto& [chemin, a] : ajouts)
+        if (std::any_of(a.copies.begin(), a.copies.end(), [&](const QString& id) { return gardees.count(id) > 0; })) {
+            texte += Ligne(Champs_ajout(a));
+            ajouts_gardes.emplace(chemin, a);
+        }
     // The lines no one can read are kept aside, for whoever wants to look at them.
     if (!lignes_illisibles.isEmpty()) {
         if (!platform::Ajoute_octets_entiers(Chemin() + QStringLiteral(".illisible"), lignes_illisibles)) return false;
@@ -211,6 +236,7 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
     fin_coupee = false;
     rassemblees = false;
     copies = std::move(gardees);
+    ajouts = std::move(ajouts_gardes);
     // The notes that follow go to the journal as it now is, which is on the disk first.
     return Ouvre() && notes->Synchronise();
 }

@@ -22,7 +22,13 @@
 //   P  copy  destination  time                                            it waits for that destination's FTP address
 //   R  copy  destination  time                                            withdrawn from that destination's FTP queue
 //   T  copy  time                                                         its label is stamped as sent
+//   F  file  size before  digest after  destination  copies               a send added the copies to that file
 // A destination is "1" (bulk) or "2" (bag), or "1 LLB" / "2 LLB" for the systematic .LLB copy.
+//
+// The file a destination's labels are added to, at the end of what earlier sends wrote (the
+// factory's combined file the workstation keeps), is written before its upload or its mail: the
+// "F" note, made before it is written, lets the next send take off what a stopped send added there
+// and never delivered, so that it is added once.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -71,6 +77,16 @@ struct Copie_notee {
     bool Partie_partout() const;
 };
 
+// A file a send added label copies to ("F" above): its size before (-1: it was not there), the
+// digest of what it held after, the destination and the copies.
+struct Ajout_note {
+    QString chemin;
+    qint64 taille_avant = -1;
+    QString empreinte_apres;
+    QString destination;
+    QStringList copies;
+};
+
 class Journal_livraisons {
 public:
     // The journal of `dossier` (with its final separator), read; an absent journal is an empty one.
@@ -102,9 +118,12 @@ public:
     [[nodiscard]] bool Note_en_attente(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_retiree(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_marquee(const QString& id);
+    [[nodiscard]] bool Note_ajout(const Ajout_note& ajout);
+    // The last addition noted to the file `chemin`, when there is one.
+    const Ajout_note* Ajout(const QString& chemin) const;
 
     // Writes the journal again, on the disk, with only the copies `garde` keeps (a copy done with is
-    // forgotten), and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it
+    // forgotten, and an addition none of whose copies is kept), and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it
     // cannot be written. The notes are no longer gathered.
     template <typename Garde>
     [[nodiscard]] bool Reecrit(Garde garde) {
@@ -122,6 +141,7 @@ private:
     QString dossier;
     std::shared_ptr<platform::Fichier_notes> notes;
     std::map<QString, Copie_notee> copies;
+    std::map<QString, Ajout_note> ajouts;
     // The journal ends with a line a stop cut short: it goes before the next note.
     bool fin_coupee = false;
     bool rassemblees = false;

@@ -58,9 +58,9 @@ QStringList Fichiers(const QString& dossier, bool mineral) {
     return retenus;
 }
 
-// The mail of a destination's labels; true when it left.
-bool Envoie_courriel(const Envoi_etiquettes& e, const QString& sujet, const QString& destinataires,
-                     const QStringList& fichiers) {
+// The mail of a destination's labels.
+foundation::Resultat_courriel Envoie_courriel(const Envoi_etiquettes& e, const QString& sujet,
+                                              const QString& destinataires, const QStringList& fichiers) {
     foundation::Rapport_envoi r;
     r.sujet = sujet;
     r.destinataires = destinataires;
@@ -75,7 +75,24 @@ bool Envoie_courriel(const Envoi_etiquettes& e, const QString& sujet, const QStr
     if (!resultat.envoye)
         Ecrit_journal(QStringLiteral("Courriel non envoyé à ") + destinataires + QStringLiteral(" : ") +
                       resultat.Message());
-    return resultat.envoye;
+    return resultat;
+}
+
+// Whether a destination's mail left: for every recipient, or for some of them (what it carried
+// reached those, and is never mailed to them again).
+bool Courriel_parti(const foundation::Resultat_courriel& r) { return r.envoye || !r.remis.isEmpty(); }
+
+// A destination's mail that left for some of its recipients only: those it missed are said, with
+// its labels, for the user to forward it to them.
+void Dit_courriel_incomplet(const Envoi_etiquettes& e, const foundation::Resultat_courriel& r) {
+    if (r.envoye || r.remis.isEmpty()) return;
+    QStringList codes;
+    for (const Etiquette_envoyee& l : e.livrees) codes << l.code;
+    Avertit(QStringLiteral("Le courriel des étiquettes ") + codes.join(QStringLiteral(", ")) +
+            QStringLiteral(" est parti vers ") + r.remis.join(QStringLiteral(", ")) +
+            QStringLiteral(" mais n'a pas pu être remis à ") + r.non_remis.join(QStringLiteral(", ")) +
+            QStringLiteral(" : elles sont envoyées et ne repartiront pas vers les premiers. Faites-le suivre aux "
+                           "autres, et corrigez leur adresse dans le paramétrage des étiquettes si elle est fausse !"));
 }
 
 void Remet_elements(Envoi_etiquettes& e) {
@@ -281,11 +298,14 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
         b.codes << p.code;
         b.lignes << p.ligne;
     }
-    const QStringList en_attente_apres = Etiquettes_en_attente_usine();
+    // What still waits, but for the files kept back for carrying an older text (said when they
+    // were): they are not to leave, and the labels of theirs that this sending delivered are whole.
+    const QStringList en_attente_apres = Etiquettes_en_attente_usine(e.retenus_ftp);
+    const QStringList en_file_apres = Etiquettes_en_attente_usine();
     QStringList parties, attendent;
     // A label withdrawn from the queue for a newer text of it did not leave: said when it was.
     for (const QString& cle : en_attente_avant)
-        if (!en_attente_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
+        if (!en_file_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
     for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
 
     // A label one destination took and another did not (or whose upload waits) is not stamped: its
@@ -320,7 +340,8 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
             confirmation.commentaire = e.commentaire;
             for (const QString& liste : {usine.ADRESSE_CONF_ETIQ_1[i], usine.ADRESSE_CONF_ETIQ_2[i]})
                 if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
-                    Envoie_courriel(confirmation, sujet, liste, {});
+                    // A confirmation delivers nothing: one that does not leave is journaled.
+                    static_cast<void>(Envoie_courriel(confirmation, sujet, liste, {}));
         }
         const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
         if (b.canal == QLatin1String("FTP") && !adresse.isEmpty() && !b.echec_llb && !b.livrees.empty()) {
@@ -583,28 +604,36 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
         const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
 
-        if (systematique && (i == 1 || !sac_sur_vrac)) {
+        QString canal = usine.TYPE_DEST_ETIQ[i];
+        if (site_21 && mineral) canal = QStringLiteral("FTP");
+        // A destination that takes its labels as .LLB files has them so already: a systematic copy
+        // would deliver each twice (twice in its combined file, a second mail).
+        const bool format_llb =
+            format == QLatin1String("LLB") &&
+            (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP"));
+        if (systematique && !format_llb && (i == 1 || !sac_sur_vrac)) {
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
             e.courriel_a_suivre = !courriel.isEmpty();
             e.destination_journal = Destination_journal(i, true);
             Envoi_fichiers_LLB_destination(e, i, true, true);
             // Promised only for what waits in a pending folder (the files stay here whatever happens).
             if (e.fichiers_en_echec.size() > en_attente_avant) Avertit(message_llb_non_envoyes);
-            bool parti = true;
+            foundation::Resultat_courriel resultat;
+            resultat.envoye = true;
             if (!courriel.isEmpty())
-                parti = Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
-                                        courriel, e.fichiers_joints);
-            if (parti) {
+                resultat =
+                    Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
+                                    courriel, e.fichiers_joints);
+            if (Courriel_parti(resultat)) {
                 Note_livraisons_differees(e);
                 Retient_livrees(e);
             }
+            Dit_courriel_incomplet(e, resultat);
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
             Remet_elements(e);
             e.destination_journal = Destination_journal(i);
         }
 
-        QString canal = usine.TYPE_DEST_ETIQ[i];
-        if (site_21 && mineral) canal = QStringLiteral("FTP");
         bool echec_llb = false;
         bool delivrable = false;
         if (Canal_tables(canal)) {
@@ -653,11 +682,14 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         // After the destination: its mail, its confirmations, its message.
         bool parti = true;
         if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
-            parti = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
+            const foundation::Resultat_courriel resultat = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
+            parti = Courriel_parti(resultat);
             // What it carried is noted before anything else.
             if (parti) Note_livraisons_differees(e);
             if (!parti)
                 Courriel_refuse(e, courriel);
+            else if (!resultat.envoye)
+                Dit_courriel_incomplet(e, resultat);
             else if (e.fichiers_joints.size() == 1)
                 Annonce(QStringLiteral("1 fichier envoyé en EMAIL à ") + courriel);
             else

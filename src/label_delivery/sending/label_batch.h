@@ -119,6 +119,10 @@ struct Envoi_etiquettes {
     // copy of theirs having reached that address or waiting for it: never an older text after a
     // newer one. Each with the waiting file it left.
     QStringList remplacees;
+    // The waiting files that carry an older text of a label this sending delivered or put to wait
+    // and could not be withdrawn from the queue (said, with what to do), by FTP address (its
+    // Lieu_ftp): they never leave with this sending, after the newer text.
+    QHash<QString, QStringList> retenus_ftp;
     // The journal could not take a note: said once.
     bool journal_en_defaut = false;
 };

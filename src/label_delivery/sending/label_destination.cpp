@@ -493,11 +493,14 @@ bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {
         const auto f = Empreinte(e.dossier + nom);
         if (!f && !QFileInfo::exists(e.dossier + nom)) return true;
         if (!f || !c->Est(*f)) {
-            Avertit(
-                QStringLiteral("L'étiquette ") + Affiche_etiquette(c->code, c->langue) +
-                QStringLiteral(" a été écrite de nouveau dans ") + e.dossier + nom +
-                QStringLiteral(" pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau reste dans ") +
-                e.dossier + QStringLiteral(" et partira au prochain envoi."));
+            // The text taken reached the destination, or waits for its FTP address.
+            const bool attend = c->en_attente.contains(e.destination_journal);
+            Avertit(QStringLiteral("L'étiquette ") + Affiche_etiquette(c->code, c->langue) +
+                    QStringLiteral(" a été écrite de nouveau dans ") + e.dossier + nom +
+                    QStringLiteral(" pendant son envoi : c'est le texte d'avant qui ") +
+                    (attend ? QStringLiteral("attend son envoi FTP") : QStringLiteral("est parti")) +
+                    QStringLiteral(". Le nouveau reste dans ") + e.dossier +
+                    QStringLiteral(" et partira au prochain envoi."));
             return false;
         }
     }
@@ -682,6 +685,9 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
             for (const QString& cible : ecrits)
                 if (!platform::Efface_fichier(cible)) Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + cible);
         if (!remis) {
+            // It stays in the queue, and must not leave with this sending, after the newer text.
+            QStringList& retenus = e.retenus_ftp[Lieu_ftp(adresse)];
+            if (!retenus.contains(nom)) retenus << nom;
             Avertit(QStringLiteral("Le fichier en attente ") + attente + nom +
                     QStringLiteral(" porte un texte plus ancien de ") + anciennes.join(QStringLiteral(", ")) +
                     QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente, et n'a pas pu "
@@ -787,16 +793,18 @@ QString Message_non_mis_en_attente(const QStringList& codes, const QString& doss
            dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
 }
 
-QStringList Etiquettes_en_attente_usine() {
+QStringList Etiquettes_en_attente_usine(const QHash<QString, QStringList>& sauf) {
     QStringList cles, vues;
     for (int i = 1; i <= 2; ++i) {
         const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
         if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
         vues << Lieu_ftp(adresse);
         const QDir attente(transfer::Dossier_attente_ftp(adresse));
+        const QStringList exclus = sauf.value(Lieu_ftp(adresse));
         for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
-            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
-                if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
+            if (!exclus.contains(nom))
+                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                    if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
     }
     return cles;
 }
@@ -809,11 +817,12 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
         if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
         vues << Lieu_ftp(adresse);
         const QStringList deja = e.noms_ftp.value(Lieu_ftp(adresse));
+        const QStringList retenus = e.retenus_ftp.value(Lieu_ftp(adresse));
         std::vector<Etiquette_portee> portees;
         const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(
             adresse,
             [&](const QString& nom) {
-                if (deja.contains(nom.toLower())) return false;
+                if (deja.contains(nom.toLower()) || retenus.contains(nom)) return false;
                 const bool etiquettes = Est_llb(nom) || transfer::Porte_un_contenu(adresse, nom);
                 // Read before it leaves: what it carries goes with it.
                 if (etiquettes) portees = Etiquettes_en_attente(adresse, nom);
@@ -855,6 +864,27 @@ void Retient_etat_fichier(Envoi_etiquettes& e, const QString& chemin, const std:
         if (c == chemin) return;
     e.a_remettre.emplace_back(chemin, avant);
 }
+
+namespace {
+
+// What the file `chemin` that destination's labels are added to holds, without what a stopped sending
+// added there that never reached the destination (its upload or its mail hung, the workstation was
+// shut down): those copies were not delivered, and are added again once. Nothing when there is no
+// file. With `attente`, what waits for the FTP address under its name is what is added to, not this.
+std::optional<QByteArray> Sans_ajout_interrompu(const Envoi_etiquettes& e, const QString& chemin, bool attente) {
+    std::optional<QByteArray> octets = platform::Lit_fichier_octets(chemin);
+    const Ajout_note* a = e.journal && !attente ? e.journal->Ajout(chemin) : nullptr;
+    if (!octets || !a || a->destination != e.destination_journal || a->taille_avant > octets->size() ||
+        Empreinte_octets(*octets) != a->empreinte_apres)
+        return octets;
+    for (const QString& id : a->copies)
+        if (const Copie_notee* c = e.journal->Copie(id); c && c->livree.contains(a->destination)) return octets;
+    Ecrit_journal(QStringLiteral("Etiquettes d'un envoi arrêté avant leur livraison retirées de ") + chemin);
+    if (a->taille_avant < 0) return std::nullopt;
+    return octets->left(a->taille_avant);
+}
+
+}  // namespace
 
 QString Dossier_poubelle() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("POUBELLE/");
@@ -1031,9 +1061,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             const bool ftp = canal == QLatin1String("FTP") && !adresse.isEmpty();
             // The file waiting for the address under that name holds labels that never reached it:
             // this one starts from it, so that one upload carries them all.
-            const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
             const std::optional<QByteArray> attente =
                 ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
+            const std::optional<QByteArray> avant = Sans_ajout_interrompu(e, cible, attente.has_value());
             QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
@@ -1075,6 +1105,14 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 std::vector<Etiquette_portee> toutes = en_attente;
                 toutes.insert(toutes.end(), portees.begin(), portees.end());
                 if (!Prend_nom_commun(e, {Lieu_ftp(adresse)}, nom, toutes)) break;
+            }
+            // Noted before it is written: a stop before the destination has it (its upload or its mail
+            // hanging) must not leave the labels in it for the next sending to add again.
+            if (!attente && e.journal) {
+                Ajout_note ajout{
+                    cible, avant ? avant->size() : -1, Empreinte_octets(contenu), e.destination_journal, {}};
+                for (const QString& f : ajoutes) ajout.copies << e.copies.value(f);
+                if (!e.journal->Note_ajout(ajout)) Journal_en_defaut(e);
             }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
             Retient_etat_fichier(e, cible, avant);

@@ -137,12 +137,14 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
 // the sending's folder `dossier`, not counted as sent.
 QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);
 
-// The labels waiting for the FTP addresses of the factory's label destinations, as "code\tlangue".
-QStringList Etiquettes_en_attente_usine();
+// The labels waiting for the FTP addresses of the factory's label destinations, as "code\tlangue";
+// not those of the files `sauf` names (by Lieu_ftp), which do not leave.
+QStringList Etiquettes_en_attente_usine(const QHash<QString, QStringList>& sauf = {});
 
 // Sends what still waits for the FTP addresses of the factory's label destinations, each address
 // once: the .LLB files and the files of the other formats, which carry their labels; never a file
-// of a name this sending already sent or put to wait at that address. Each label that leaves joins
+// of a name this sending already sent or put to wait at that address, nor one it kept back
+// (`retenus_ftp`). Each label that leaves joins
 // the sent-label list; it is given back with its destination (the first whose address it waited
 // for) and its mail item's display line.
 struct Etiquette_partie {

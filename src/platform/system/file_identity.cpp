@@ -18,8 +18,7 @@ QString Identite_fichier(const QString& chemin) {
     if (chemin.isEmpty()) return {};
     struct stat s {};
     if (::stat(QFile::encodeName(chemin).constData(), &s) != 0) return {};
-    return QStringLiteral("%1:%2:%3:%4.%5")
-        .arg(qulonglong(s.st_dev))
+    return QStringLiteral("%1:%2:%3.%4")
         .arg(qulonglong(s.st_ino))
         .arg(qlonglong(s.st_size))
         .arg(qlonglong(s.st_mtim.tv_sec))

@@ -11,9 +11,11 @@ namespace platform {
 // False when either cannot be reached.
 bool Meme_fichier(const QString& a, const QString& b);
 
-// What tells this very copy of a file from any other: its device, inode, size and time of last
-// change to the nanosecond ("" when it cannot be reached). A file written again, or replaced
-// through a temporary file, answers something else; one renamed keeps its answer.
+// What tells this very copy of a file from the other files of its folder: its inode, size and
+// time of last change to the nanosecond ("" when it cannot be reached). A file written again, or
+// replaced through a temporary file, answers something else; one renamed keeps its answer, and so
+// does one whose file system is mounted again: the device is left out, which a network share gets
+// anew at each mount (a workstation restarted), its files unchanged.
 QString Identite_fichier(const QString& chemin);
 
 }  // namespace platform

@@ -376,7 +376,16 @@ TEST_F(Courriel, Adresse_avec_saut_de_ligne_refusee_sans_rien_envoyer_au_destina
         EXPECT_FALSE(resultat.envoye);
         EXPECT_TRUE(resultat.erreurs.contains(refus)) << resultat.Message().toStdString();
         // Outlook sends one message to the whole list: it is refused whole.
-        if (QLatin1String(c.messagerie) != QLatin1String("OUTLOOK") || c.simple) ++attendus;
+        const bool un_message = QLatin1String(c.messagerie) == QLatin1String("OUTLOOK") && !c.simple;
+        if (!un_message) ++attendus;
+        // Who had it, and who missed it.
+        if (!c.simple) {
+            const QStringList remis = un_message ? QStringList() : QStringList{QStringLiteral("b@usine.example")};
+            const QStringList non_remis =
+                un_message ? QStringList{QStringLiteral("b@usine.example"), injectee} : QStringList{injectee};
+            EXPECT_EQ(resultat.remis, remis);
+            EXPECT_EQ(resultat.non_remis, non_remis);
+        }
     }
     // A sender's address is refused the same way.
     configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");

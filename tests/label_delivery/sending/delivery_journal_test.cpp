@@ -34,7 +34,7 @@ protected:
 // Each note read back as written, codes and languages holding what a file name cannot (a TAB, a line
 // break, "%", a slash, accents, blanks, dots); a copy taken again by a later send keeps what it
 // reached and gets its new destinations; a copy whose files are gone is forgotten when the journal
-// is written again without it.
+// is written again without it, and so is what was noted of a file it was added to.
 TEST_F(Journal, NotesRelues) {
     const QString codes[] = {QStringLiteral("E22001"), QStringLiteral("E 22/0.1é\t%41\r\nœ")};
     QStringList ids;
@@ -53,6 +53,9 @@ TEST_F(Journal, NotesRelues) {
         EXPECT_TRUE(j.Note_retiree(ids[0], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_livree(ids[1], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_marquee(ids[1]));
+        // The files the copies were added to, each with its own copy.
+        EXPECT_TRUE(j.Note_ajout({dossier + "usine/ETIQ\t%.LLB", -1, "d1", "1", {ids[0]}}));
+        EXPECT_TRUE(j.Note_ajout({dossier + "usine 2/ETIQ.LLB", 166, "d2", "2 LLB", {ids[1]}}));
     }
     Journal_livraisons j = Journal_livraisons::Lit(dossier);
     EXPECT_EQ(j.Lignes_illisibles(), 0);
@@ -70,6 +73,14 @@ TEST_F(Journal, NotesRelues) {
     EXPECT_EQ(b.code, codes[1]);
     EXPECT_EQ(b.nom, QStringLiteral("E1.LLB"));
     EXPECT_TRUE(b.Livree_partout() && b.marquee);
+    const Ajout_note* ajout = j.Ajout(dossier + "usine 2/ETIQ.LLB");
+    ASSERT_TRUE(ajout);
+    EXPECT_EQ(ajout->taille_avant, 166);
+    EXPECT_EQ(ajout->empreinte_apres, QStringLiteral("d2"));
+    EXPECT_EQ(ajout->destination, QStringLiteral("2 LLB"));
+    EXPECT_EQ(ajout->copies, QStringList{ids[1]});
+    ASSERT_TRUE(j.Ajout(dossier + "usine/ETIQ\t%.LLB"));
+    EXPECT_EQ(j.Ajout(dossier + "usine/ETIQ\t%.LLB")->taille_avant, -1);
 
     // Taken again by a send that gives it the bulk destination alone: what it reached stays.
     const Copie_notee* encore =
@@ -87,6 +98,9 @@ TEST_F(Journal, NotesRelues) {
     EXPECT_EQ(r.destinations, QStringList{"1"});
     EXPECT_EQ(r.livree, (QStringList{"1", "1 LLB"}));
     EXPECT_TRUE(r.marquee);
+    // The addition of the copy kept is kept; the other's is forgotten with it.
+    EXPECT_TRUE(relu.Ajout(dossier + "usine/ETIQ\t%.LLB"));
+    EXPECT_FALSE(relu.Ajout(dossier + "usine 2/ETIQ.LLB"));
 }
 
 // A line cut short by a stop is no record and nothing is wrong (it goes before the next note); a line with one byte changed, or lines that are

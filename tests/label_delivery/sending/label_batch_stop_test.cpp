@@ -16,6 +16,7 @@
 #include "common/child_program.h"
 #include "common/file_systems.h"
 #include "common/ftp_server.h"
+#include "common/local_server.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -187,26 +188,54 @@ protected:
     QStringList vus;
 };
 
-// A send stopped as a workstation stops (the program killed) after its labels reached their
-// destination and before the send's end: while its mail's message waits on the screen, while the
-// upload of its DMP file (after the labels' systematic .LLB copy went) hangs, while the upload of
-// a file that waited for the address hangs. The labels the destination has are stamped already;
-// the next send delivers none of them again (the factory's ETIQ.LLB holds each once, one mail
-// carried them) and leaves nothing behind; what the stopped send had not done, it does.
+// A mail server that greets, then answers nothing once spoken to (a server that stops answering in
+// the middle of a mail): it makes the mark `marque` when a client speaks, so that the test knows
+// the mail is under way. Its address.
+QString Serveur_smtp_muet(testsupport::Serveur_local& serveur, const QString& marque) {
+    const QString script = QStringLiteral(
+        "import socket, sys\n"
+        "s = socket.socket()\n"
+        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.listen(8)\n"
+        "ouvertes = []\n"
+        "while True:\n"
+        "    c, _ = s.accept()\n"
+        "    ouvertes.append(c)\n"
+        "    c.sendall(b'220 muet\\r\\n')\n"
+        "    if c.recv(1024):\n"
+        "        open(sys.argv[2], 'w').write('courriel')\n");
+    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, "%PORT%", marque}));
+    return serveur.Hote();
+}
+
+// A send stopped as a workstation stops (the program killed) before its send's end: after its
+// labels reached their destination (while its mail's message waits on the screen, while the upload
+// of its DMP file hangs after the labels' systematic .LLB copy went, while the upload of a file
+// that waited for the address hangs), or before they reached it, the labels already added to the
+// factory's ETIQ.LLB kept by the workstation (while that file's upload hangs, while its mail hangs).
+// The labels the destination has are stamped already, those it has not are not; the next send
+// delivers each once (the factory's ETIQ.LLB holds each once, one mail carried them) and leaves
+// nothing behind; what the stopped send had not done, it does.
 TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
     const struct {
         const char* reglage;
         const char* arret;  // the message it is stopped on; else the upload naming `bloque` hangs
         const char* bloque;
-        bool livrees;  // whether the labels reached their destination before the stop
+        bool livrees;                // whether the labels reached their destination before the stop
+        bool courriel_muet = false;  // else it is stopped while its mail hangs
     } cas[] = {
         {"courriel", "1 fichier envoyé en EMAIL à", "", true},
         {"systematique", "", "ETIQ.DMP", false},
         {"attente", "", "AttenteFTP", true},
+        {"systematique", "", "ETIQ.LLB", false},
+        {"courriel", "", "", false, true},
     };
-    int courriels = 0;
+    int courriels = 0, rang = 0;
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.reglage);
+        SCOPED_TRACE(std::string(c.reglage) + " " + c.bloque + (c.courriel_muet ? " courriel muet" : ""));
+        // The mails of the rows before (a systematic copy is mailed too).
+        courriels = int(smtp.Messages(0, 0).size());
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) {
             QDir(d).removeRecursively();
             QDir().mkpath(d);
@@ -233,12 +262,14 @@ TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
             for (const char* f : {"E22001.LLB", "E22002.LLB"}) QFile::rename(garde + f, foundation::REP_TEMP + f);
             QDir(garde).removeRecursively();
         }
-        const QString marque = dossier + QStringLiteral("arret_") + QLatin1String(c.reglage);
+        const QString marque = dossier + QStringLiteral("arret_") + QString::number(++rang);
         const QString programmes =
             *c.bloque ? Ftp_qui_se_bloque(QLatin1String(c.bloque), marque) : testsupport::Dossier_programmes();
+        testsupport::Serveur_local muet;
+        const QString serveur_courriel = c.courriel_muet ? Serveur_smtp_muet(muet, marque) : smtp.Adresse();
         {
             testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
-                                       {dossier, QLatin1String(c.reglage), Adresse_ftp(), smtp.Adresse(),
+                                       {dossier, QLatin1String(c.reglage), Adresse_ftp(), serveur_courriel,
                                         QString::fromUtf8(c.arret), marque, programmes});
             ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
             enfant.Tue(marque);
@@ -301,36 +332,52 @@ protected:
 // A label file written anew in the work folder while its upload runs, one file per label and the
 // labels gathered in ETIQ.LLB alike: the factory has the text that left, the label is stamped, and
 // the new text stays in the work folder, said, to leave with the next send, which gives the factory
-// the new text last. No text is removed unsent.
+// the new text last. The same while an upload the server refuses runs: the text that waits for the
+// address is said to wait, never to have left, and the label is not stamped. No text is removed
+// unsent.
 TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
-    for (const char* nom : {"", "ETIQ"}) {
-        SCOPED_TRACE(nom);
+    const struct {
+        const char* nom;
+        bool refuse;
+    } cas[] = {{"", false}, {"ETIQ", false}, {"", true}, {"ETIQ", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.nom) + (c.refuse ? " envoi refusé" : ""));
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine(), testsupport::Chemin("faux")})
             QDir(d).removeRecursively();
         QFile::remove(testsupport::Chemin(QStringLiteral("deja_ecrit")));
         for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) QDir().mkpath(d);
-        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(nom);
-        const QString distant = *nom ? QStringLiteral("ETIQ.LLB") : QStringLiteral("E22001.LLB");
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(c.nom);
+        const QString distant = *c.nom ? QStringLiteral("ETIQ.LLB") : QStringLiteral("E22001.LLB");
         const QByteArray nouveau = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
         const QByteArray ancien = Etiquette(QStringLiteral("E22001"));
         Ecrit_pendant_l_envoi(distant, QStringLiteral("E22001.LLB"), nouveau);
 
+        serveur.Refuse_les_envois(c.refuse);
         Envoie();
-        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
-        EXPECT_TRUE(Marquee("E22001"));
+        if (c.refuse) {
+            EXPECT_FALSE(QFile::exists(serveur.Racine() + distant));
+            EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+        } else {
+            EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + distant), ancien);
+        }
+        EXPECT_EQ(Marquee("E22001"), !c.refuse);
         EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
         EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), nouveau);
         EXPECT_TRUE(vus.contains("L'étiquette E22001 a été écrite de nouveau dans " + foundation::REP_TEMP +
-                                 "E22001.LLB pendant son envoi : c'est le texte d'avant qui est parti. Le nouveau "
-                                 "reste dans " +
+                                 "E22001.LLB pendant son envoi : c'est le texte d'avant qui " +
+                                 (c.refuse ? "attend son envoi FTP" : "est parti") + ". Le nouveau reste dans " +
                                  foundation::REP_TEMP + " et partira au prochain envoi."))
             << vus.join('\n').toStdString();
 
+        serveur.Retablit();
         foundation::repertoire_programme = testsupport::Dossier_programmes();
         Envoie();
         const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + distant);
         EXPECT_TRUE(recu.endsWith(nouveau)) << recu.toStdString();
-        EXPECT_EQ(recu, *nom ? ancien + nouveau : nouveau);
+        EXPECT_EQ(recu, *c.nom ? ancien + nouveau : nouveau);
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
         EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
     }
 }
@@ -417,6 +464,38 @@ TEST_F(Envoi_ftp, VersionEnAttenteRemplaceeParLaNouvelle) {
         EXPECT_TRUE(Reste().isEmpty());
         static_cast<void>(v3);
     }
+}
+
+// The same, the waiting version 3 unable to leave the queue (its folder read-only): the user is
+// told to take it out before the next send, and this send does not upload it after version 4
+// either; the label is stamped by version 4's delivery, and no message says that it is not, nor
+// that version 3 left.
+TEST_F(Envoi_ftp, VersionEnAttenteQuiNePeutQuitterLaFile) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    factories::usine.VERSION_DANS_NOM_ETIQUETTE[1] = true;
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    Envoie();
+    ASSERT_TRUE(QFile::exists(attente + "E22001_3.LLB")) << vus.join('\n').toStdString();
+
+    const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    serveur.Retablit();
+    {
+        const testsupport::Dossier_lecture_seule lecture_seule(attente);
+        ASSERT_TRUE(lecture_seule.Erreur().isEmpty()) << lecture_seule.Erreur().toStdString();
+        Envoie();
+    }
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), QStringList{"E22001_4.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001_4.LLB"), v4);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_EQ(vus.filter(QStringLiteral("retirez-le avant le prochain envoi, qui l'enverrait après le nouveau")).size(),
+              1)
+        << vus.join('\n').toStdString();
+    EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_TRUE(vus.filter(QStringLiteral("pas marquée envoyée")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Reste().isEmpty());
 }
 
 // A file waiting for the address carries two labels (ETIQ.LLB, the destination's name then); the
@@ -620,6 +699,63 @@ TEST_F(Envoi_interrompu, JournalDesLivraisonsUnMauvaisJour) {
         }
         QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// The work folder on a network share, the workstation stopped once the mail of its label had left
+// (the label file still in the work folder), then restarted: the share, mounted again, has another
+// device number, its files the same. The next send knows the very copy it delivered: it mails it
+// no second time, and the label file goes.
+TEST_F(Envoi_interrompu, PartageReseauRemonteApresLArret) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    testsupport::Partage_reseau partage(foundation::REP_TEMP);
+    ASSERT_TRUE(partage.Erreur().isEmpty()) << partage.Erreur().toStdString();
+    Regle(QStringLiteral("courriel"));
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("courriel"), Adresse_ftp(), smtp.Adresse(),
+                                    QStringLiteral("1 fichier envoyé en EMAIL à"), marque});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    ASSERT_EQ(smtp.Messages(1).size(), 1);
+    ASSERT_EQ(Reste(), QStringList{"E22001.LLB"});
+
+    ASSERT_TRUE(partage.Remonte()) << partage.Erreur().toStdString();
+    Envoie();
+    EXPECT_TRUE(Reste().isEmpty()) << vus.join('\n').toStdString();
+    const auto mails = smtp.Messages(2, 0);
+    ASSERT_EQ(mails.size(), 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
+    EXPECT_TRUE(Marquee("E22001"));
+}
+
+// The mail of a label leaves for the first of its destination's recipients, the server refusing the
+// second (two addresses typed with a ";" between them, the list's separator being ","): it reached
+// the factory's first mailbox, which never has it twice; the label is sent, and the user is told
+// which recipients missed it, never that it did not leave. The address corrected, the next send
+// mails nothing again.
+TEST_F(Envoi_interrompu, CourrielRefusePourUnDestinataire) {
+    Regle(QStringLiteral("courriel"));
+    auto& u = factories::usine;
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr,qualite@lisle.fr;direction@lisle.fr");
+    const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
+    Envoie();
+    EXPECT_EQ(vus, QStringList{"Le courriel des étiquettes E22001 est parti vers etiquettes@lisle.fr mais n'a pas pu "
+                               "être remis à qualite@lisle.fr;direction@lisle.fr : elles sont envoyées et ne "
+                               "repartiront pas vers les premiers. Faites-le suivre aux autres, et corrigez leur "
+                               "adresse dans le paramétrage des étiquettes si elle est fausse !"});
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_TRUE(Reste().isEmpty());
+
+    u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr,qualite@lisle.fr");
+    Envoie();
+    const auto mails = smtp.Messages(2, 0);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails.front().Entete("to"), QStringLiteral("etiquettes@lisle.fr"));
+    EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
 }
 
 // A label file this workstation may not read (another user's, on a shared work folder) is neither

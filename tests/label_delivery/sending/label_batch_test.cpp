@@ -258,6 +258,37 @@ TEST_F(Envoi, VersionDansLeNomEtFichierCombine) {
     EXPECT_TRUE(Reste().isEmpty());
 }
 
+// The systematic .LLB copy for a destination whose own format is LLB already: the labels gathered in
+// its ETIQ.LLB, in its folder or uploaded, are there once, not once for each.
+TEST_F(Envoi, EnvoiSystematiqueVersUneDestinationLLB) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    for (const char* canal : {"TEXTE", "FTP"}) {
+        SCOPED_TRACE(canal);
+        QFile::remove(vrac + "ETIQ.LLB");
+        u.TYPE_DEST_ETIQ[1] = QLatin1String(canal);
+        const QByteArray a = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+        EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ.LLB"), a);
+        if (QLatin1String(canal) == QLatin1String("FTP")) {
+            EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), a);
+            EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier E22001 a été créé sous ftp://" +
+                                                      serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
+        } else {
+            EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier ETIQ.LLB a été créé sous " + vrac + " !"});
+        }
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    }
+}
+
 // A folder that takes no file: the labels are copied into POUBELLE/, said, not counted as sent, and
 // stay in the work folder.
 // A copy that fails keeps its label in the work folder, unsent, and says why.
