@@ -1,6 +1,7 @@
 #include "label_delivery/sending/delivery_journal.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 
@@ -59,7 +60,10 @@ QString Destination_journal(int i, bool systematique) {
 Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
     Journal_livraisons j;
     j.dossier = dossier;
-    const QByteArray contenu = platform::Lit_fichier_octets(j.Chemin()).value_or(QByteArray());
+    const auto lu = platform::Lit_fichier_octets(j.Chemin());
+    // There, but not to be read (another user's on a shared folder): not an empty journal.
+    j.illisible = !lu && QFileInfo::exists(j.Chemin());
+    const QByteArray contenu = lu.value_or(QByteArray());
     QList<QByteArray> lignes = contenu.split('\n');
     // What follows the last line end is a line a stop cut short: the step it noted is not known to
     // have been taken, and nothing else is wrong.

@@ -95,6 +95,8 @@ public:
     QString Chemin() const { return dossier + fichier_livraisons; }
     // The lines that are no record, besides a last line cut short (a stop while it was written).
     int Lignes_illisibles() const { return illisibles; }
+    // The journal is there but could not be read at all: what it holds is unknown.
+    bool Illisible() const { return illisible; }
     // Opens the journal for the notes of a sending, before anything leaves: held open, it takes them
     // even if the folder turns read-only meanwhile. False (platform::Erreur_ecriture() says why)
     // when it cannot be.
@@ -147,6 +149,7 @@ private:
     bool rassemblees = false;
     int illisibles = 0;
     QByteArray lignes_illisibles;
+    bool illisible = false;
 };
 
 // The destination keys of the journal.

@@ -269,6 +269,12 @@ bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
         return false;
     }
     e.journal = std::make_shared<Journal_livraisons>(Journal_livraisons::Lit(e.dossier));
+    // Taken for empty, it would have the deliveries it holds made again, then be written over.
+    if (e.journal->Illisible()) {
+        const QString texte = Refus_journal(e.dossier, QStringLiteral("il ne peut pas être lu"));
+        Avertit(texte);
+        return false;
+    }
     if (e.journal->Lignes_illisibles() > 0) {
         const QString texte =
             QStringLiteral("Le journal des livraisons ") + e.journal->Chemin() + QStringLiteral(" a ") +

@@ -779,6 +779,30 @@ TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
     EXPECT_TRUE(Reste().isEmpty());
 }
 
+// A delivery journal this workstation may not read (another user's, on a shared work folder) is not
+// taken for an empty one, whose deliveries would be made again: the send is refused, said, nothing
+// leaves, and once the journal can be read the label leaves.
+TEST_F(Envoi_interrompu, JournalIlliblePasPrisPourVide) {
+    if (::geteuid() == 0) GTEST_SKIP() << "l'administrateur lit tout fichier";
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETQ");
+    Etiquette(QStringLiteral("E22001"));
+    const QString journal = foundation::REP_TEMP + label_delivery::fichier_livraisons;
+    testsupport::Ecrit_fichier(journal, QByteArray());
+    ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::WriteOwner));
+    Envoie();
+    EXPECT_EQ(vus,
+              QStringList{"Le journal des livraisons " + journal +
+                          " ne peut pas être écrit (il ne peut pas être lu) : aucune étiquette n'est envoyée. Les "
+                          "étiquettes restent dans le dossier de travail et ne sont pas marquées envoyées ; rendez "
+                          "ce fichier accessible en écriture (ou libérez de la place) puis recommencez l'envoi."});
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_TRUE(QDir(destination).entryList(QDir::Files).isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Envoie();
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(Reste().isEmpty());
+}
+
 // Two sends of a label within one second, the second one's work folder turning read-only while it
 // delivers (its label file cannot leave); then the clock moved back between two sends: the next
 // send never takes the label file the journal says left for one still to send, whatever the stamps
