@@ -1156,6 +1156,37 @@ TEST_F(Fichiers, UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur) {
     }
 }
 
+// A LIM line carries the formula it is posted under. Held for a formula unknown there, corrected by
+// the user in the error lines and posted, then corrected by the factory in its file too: that line
+// is the production posted, under its right formula, or another batch of its code, version and day;
+// nobody can tell, it waits for the user and is never posted a second time by itself.
+TEST_F(Fichiers, UneLigneLimDontLaFormuleChangeAttendLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("LIM");
+    const auto ligne = [](const char* formule) {
+        return QStringList{QStringLiteral("X|1234|Z|||%1|2|12/12/2026|4000").arg(QLatin1String(formule))};
+    };
+    Depose(QStringLiteral("FABR.DAT"), ligne("9999"));
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    const QStringList posee{"1234|12|35|2026-12-12 00:00:00|4"};
+    EXPECT_EQ(Tonnages(), posee);
+
+    Depose(QStringLiteral("FABR.DAT"), ligne("1234"));
+    for (int fois = 0; fois < 2; ++fois) {
+        etat = fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:1234:4.000"});
+        EXPECT_EQ(Tonnages(), posee);
+    }
+}
+
 // An archived file put back in the drop folder under its name with one line changed (5000 kg
 // become 5500): it does not go on from the file archived, so its lines are new, posted, and the
 // problem list and report say so. Put back as it was, it posts nothing.
