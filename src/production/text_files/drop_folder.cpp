@@ -337,6 +337,31 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // from its start those of one of them is a copy.
     std::map<QByteArray, std::pair<QString, int32_t>> chaines_lues;
     std::map<QString, int32_t> jours_lus;  // the files read, with the day of a WUP file's lines
+    // The files left as they were last read are not read again; a copy of a part of one is told all
+    // the same: the chains of those that begin with the first line of a file to check are taken
+    // then, each once (a copy begins with its file's first line).
+    std::vector<Fichier_depose*> laisses;
+    std::optional<std::multimap<QByteArray, Fichier_depose*>> premieres;  // by their first line's chain
+    const auto prend_laisses = [&](const Fichier_depose& f) {
+        if (f.nb_lignes == 0 || laisses.empty()) return;
+        if (!premieres) {
+            premieres.emplace();
+            for (Fichier_depose* l : laisses) {
+                const qsizetype fin = l->octets.indexOf('\n');
+                const Lignes_entieres premiere =
+                    Decoupe_lignes_entieres(fin < 0 ? l->octets : l->octets.left(fin + 1), true);
+                if (!premiere.lignes.isEmpty())
+                    premieres->emplace(Chaine_suivante(graine(*l), premiere.lignes.front()), l);
+            }
+        }
+        const auto [debut, fin] = premieres->equal_range(f.chaines.front());
+        for (auto it = debut; it != fin; ++it) {
+            const Fichier_depose& l = avec_chaines(*it->second);
+            for (int32_t k = 1; k <= l.nb_lignes; ++k)
+                chaines_lues.emplace(l.chaines[size_t(k - 1)], std::pair{l.nom, k});
+        }
+        premieres->erase(debut, fin);
+    };
 
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -348,7 +373,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                            connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
-        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) continue;
+        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
+            laisses.push_back(&f);
+            continue;
+        }
         // Read from its copy in the work folder, as the factories' files always were.
         const QString copie = travail + f.nom_propre;
         if (!sur_place && !platform::Ecrit_fichier_octets(copie, f.octets)) {
@@ -407,10 +435,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const bool lignes_connues = !memoire.empty();
         QString copie_de;          // the file whose lines this one repeats from its start
         int32_t copie_jusqua = 0;  // up to that line
+        const Fichier_memorise* ancien = nullptr;
         if (!lignes_connues && !connu) {
             // Dropped again: a file that begins with what a file of that name taken away held is
             // that file, grown or as it was; its lines are those remembered.
-            const Fichier_memorise* ancien = nullptr;
             const Fichier_memorise* dernier = nullptr;
             for (const Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
@@ -452,6 +480,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // A file whose lines repeat from its start those of another file read (a backup copy, a file
         // rotated by copy, a file written over with another's lines) holds those of its lines that
         // are new to it for the user: what they repeat was posted already, or is being posted.
+        prend_laisses(f);
         for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
             const QByteArray& chaine = f.chaines[size_t(k - 1)];
             if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {

@@ -1084,6 +1084,41 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     EXPECT_EQ(Tonnages(), postees);
 }
 
+// A backup copy the factory's system makes again over itself each time (FABR01_SAUV.DAT copied from
+// FABR01.DAT as it grows), and one older than its file, dropped once the file was read and left as it
+// was: the lines they repeat of the file are held for the user as any copy's, never posted again.
+TEST_F(Fichiers, UneCopieRefaiteOuPlusAncienneQueSonFichierAttendLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto copie = [&](const QString& de, const QString& vers) {
+        QFile::remove(depot + vers);
+        ASSERT_TRUE(QFile::copy(depot + de, depot + vers));
+    };
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
+    Recupere(Issue_recuperation::Terminee);
+    copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:4.000"});
+    // The file grows, and is copied again.
+    Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(Frmm("261212", "5678", 2, 300000)) + "\r\n");
+    copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), (QStringList{"11:1234:4.000", "11:5678:3.000"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
+
+    // Read with two lines, then left as it was; its copy from when it had its first line alone.
+    const QStringList lignes{Frmm("261213", "1234", 2, 200000), Frmm("261213", "1234", 2, 100000)};
+    Depose(QStringLiteral("FABR02.DAT"), lignes);
+    Recupere(Issue_recuperation::Terminee);
+    Depose(QStringLiteral("FABR02_SAUV.DAT"), {lignes[0]});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(etat.messages.filter("FABR02_SAUV").value(0),
+              QStringLiteral("La ligne 1 du fichier FABR02_SAUV.DAT (code usine 1234) reprend la ligne 1 du fichier "
+                             "FABR02.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle attend votre "
+                             "décision : cochez-la puis validez les lignes cochées."));
+    Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|3",
+                                       "5678|22|35|2026-12-12 00:00:00|3"}));
+}
+
 // A file kept sorted: a batch written before one already posted of the same formula, version and
 // day is that batch alone, posted; nothing is said of the posted one.
 TEST_F(Fichiers, UnLotInsereAvantUnLotDejaIntegreEstSeulPoste) {
