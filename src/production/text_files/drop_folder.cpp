@@ -309,24 +309,60 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
 
     // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
     // starts) is the file read, as long as it still begins with what was read of it: its memory
-    // follows it. The new file under the old name is a new file.
-    for (Fichier_memorise& m : fichiers_memorises) {
-        if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
-        for (Fichier_depose& f : candidats) {
-            if (f.identite != m.identite || f.nom == m.nom || memorise(f.nom) || !continue_de(avec_chaines(f), m))
-                continue;
+    // follows it. The new file under the old name is a new file. Names may pass from file to file
+    // (two names swapped, a rotation that moves each file one number on, FABR.1.DAT becoming
+    // FABR.2.DAT as FABR.DAT becomes FABR.1.DAT): every memory follows its file at once, and the
+    // memory of a name whose file is gone from it, another file there now, is kept as a file's taken
+    // away.
+    {
+        std::vector<std::pair<QString, QString>> renommages;
+        std::set<QString> sources, cibles;
+        for (const Fichier_memorise& m : fichiers_memorises) {
+            if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
+            Fichier_depose* renomme = nullptr;
+            bool en_place = false;
+            for (Fichier_depose& f : candidats) {
+                if (f.identite != m.identite) continue;
+                if (f.nom == m.nom)
+                    en_place = true;
+                else if (!renomme)
+                    renomme = &f;
+            }
+            if (en_place || !renomme || cibles.count(renomme->nom)) continue;
+            // The file under that name is the one remembered there: it is no other's.
+            if (const Fichier_memorise* la = memorise(renomme->nom); la && la->identite == renomme->identite) continue;
+            if (!continue_de(avec_chaines(*renomme), m)) continue;
+            renommages.emplace_back(m.nom, renomme->nom);
+            sources.insert(m.nom);
+            cibles.insert(renomme->nom);
+        }
+        QStringList fermes;
+        for (const QString& cible : cibles)
+            if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        std::map<QString, QString> identites;
+        for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
+        for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
+        if (!renommages.empty()) {
             try {
-                registre->Renomme(m.nom, f.nom);
+                const QStringList archives = registre->Renomme(renommages, fermes, identites);
+                std::map<QString, QString> noms;
+                for (qsizetype k = 0; k < fermes.size(); ++k) {
+                    noms[fermes[k]] = archives[k];
+                    Ecrit_journal(QStringLiteral("Fichier ") + fermes[k] +
+                                  QStringLiteral(" remplacé par un autre fichier : ce qui en a été lu est gardé"));
+                }
+                for (const auto& [ancien, nom] : renommages) {
+                    noms[ancien] = nom;
+                    Ecrit_journal(QStringLiteral("Fichier ") + ancien + QStringLiteral(" renommé ") + nom +
+                                  QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
+                }
+                for (Fichier_memorise& m : fichiers_memorises)
+                    if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
+                for (Ligne_memorisee& l : a_revoir)
+                    if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
-                break;
             }
-            Ecrit_journal(QStringLiteral("Fichier ") + m.nom + QStringLiteral(" renommé ") + f.nom +
-                          QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
-            for (Ligne_memorisee& l : a_revoir)
-                if (l.ligne.fichier == m.nom) l.ligne.fichier = f.nom;
-            m.nom = f.nom;
-            break;
         }
     }
 

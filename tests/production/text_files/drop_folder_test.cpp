@@ -1030,6 +1030,49 @@ TEST_F(Fichiers, UnFichierRenommeParSaRotationNEstPasReposte) {
                                        "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|5"}));
 }
 
+// Files that take each other's names: two names swapped, or a rotation that moves each day's file
+// one number on (FABR.1.DAT becomes FABR.2.DAT, FABR.DAT becomes FABR.1.DAT, a new FABR.DAT
+// begins). Each file keeps what was read of it, whatever name it bears: only the new day is posted,
+// nothing is held.
+TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto renomme = [&](const char* de, const char* vers) {
+        ASSERT_TRUE(QFile::rename(depot + de, depot + vers)) << de;
+    };
+    // The j-th of December's batch of `code`, of j tonnes.
+    const auto jour = [](int j, const char* code) {
+        const QByteArray date = QStringLiteral("2612%1").arg(j, 2, 10, QLatin1Char('0')).toLatin1();
+        return QStringList{Frmm(date.constData(), code, 2, 100000 * j)};
+    };
+    Depose(QStringLiteral("FABR1.DAT"), jour(1, "1234"));
+    Depose(QStringLiteral("FABR2.DAT"), jour(2, "5678"));
+    Recupere(Issue_recuperation::Terminee);
+    renomme("FABR1.DAT", "FABR.TMP");
+    renomme("FABR2.DAT", "FABR1.DAT");
+    renomme("FABR.TMP", "FABR2.DAT");
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|1", "5678|22|35|2026-12-02 00:00:00|2"}));
+
+    // The oldest file goes, the others move one number on.
+    Depose(QStringLiteral("FABR.DAT"), jour(3, "1234"));
+    Recupere(Issue_recuperation::Terminee);
+    for (int j = 4; j <= 7; ++j) {
+        QFile::remove(depot + "FABR.2.DAT");
+        if (QFile::exists(depot + "FABR.1.DAT")) renomme("FABR.1.DAT", "FABR.2.DAT");
+        renomme("FABR.DAT", "FABR.1.DAT");
+        Depose(QStringLiteral("FABR.DAT"), jour(j, "1234"));
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << j << ' ' << etat.messages.join('\n').toStdString();
+        Recupere(Issue_recuperation::Rien);
+    }
+    QStringList attendus{"1234|12|35|2026-12-01 00:00:00|1"};
+    for (int j = 3; j <= 7; ++j)
+        attendus << QStringLiteral("1234|12|35|2026-12-%1 00:00:00|%2").arg(j, 2, 10, QLatin1Char('0')).arg(j);
+    attendus << QStringLiteral("5678|22|35|2026-12-02 00:00:00|2");
+    EXPECT_EQ(Tonnages(), attendus);
+}
+
 // A backup copy beside its file (FABR01_SAUV.DAT), made after the file was read or dropped with it:
 // its lines repeat those of a file read, so they wait, unticked, for the user, the file they repeat
 // named; the automatic retrieval leaves them. Said to be other productions, they are posted; said
