@@ -822,12 +822,10 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
                             dossier_archive + QStringLiteral(" : il reste dans ") + depot;
             continue;
         }
-        if (!platform::Supprime_fichier_brut(depot, f.nom_brut)) {
-            messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" a été archivé sous ") + archive +
-                            QStringLiteral(" mais n'a pu être retiré de ") + depot;
-            continue;
-        }
-        // A new file dropped under its name is a new file.
+        // A new file dropped under its name is a new file: noted before the file goes, so that a
+        // file removed is never remembered under its name (the next file of that name would be
+        // taken for it, the lines held of it forgotten). A file noted so that stays is found again
+        // by its bytes at the next retrieval.
         try {
             const QString ferme = registre->Ferme(f.nom);
             for (Ligne_erreur& e : erreurs)
@@ -837,8 +835,12 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
             Journalise_erreur(e);
             messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" est archivé sous ") + archive +
                             QStringLiteral(" mais la base USINES ne peut le noter (") + Premiere_ligne(e.description) +
-                            QStringLiteral(") : un nouveau fichier de ce nom serait pris pour lui.");
+                            QStringLiteral(") : il reste dans ") + depot;
+            continue;
         }
+        if (!platform::Supprime_fichier_brut(depot, f.nom_brut))
+            messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" a été archivé sous ") + archive +
+                            QStringLiteral(" mais n'a pu être retiré de ") + depot;
     }
 }
 

@@ -829,6 +829,28 @@ TEST_F(Fichiers, UnFichierArchiveParLAutreRecuperationNEstPasRepris) {
     EXPECT_EQ(Tonnages().size(), 2);
 }
 
+// The own database refusing the note that a file is archived (as a program stopped at that step):
+// the file stays in the drop folder, its lines remembered under its name; the next file the factory
+// drops under that name is not taken for it, and the line held of it is still shown, never lost.
+TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000), Frmm("261211", "XYZ ", 1, 100000)});
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE OF NOM_FICHIER ON LIGNES_RECUP_USINE BEGIN SELECT "
+                       "RAISE(ABORT, 'base occupée'); END"));
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS"));
+    EXPECT_EQ(Genres(etat), QStringList{"2:XYZ:1.000"});
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"}) << etat.messages.join('\n').toStdString();
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 200000)});
+    for (int fois = 0; fois < 2; ++fois)
+        EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.000"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|5", "1234|12|35|2026-12-12 00:00:00|2"}));
+}
+
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
 // posting was cut short stays held for the user whatever the file shows meanwhile, and is never
 // posted again by itself when it comes back; a held line that went comes back as a new line, held
