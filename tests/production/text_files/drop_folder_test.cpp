@@ -323,6 +323,39 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
     EXPECT_EQ(Tonnages().size(), 3);
 }
 
+// A factory that writes a batch number in the columns no layout reads, as it should so that its
+// batches are told apart: a line removed and a quantity corrected in "Visualiser un fichier", saved
+// twice, change those lines alone; the other lines keep what the factory wrote, and only the
+// corrected one waits for the user.
+TEST_F(Fichiers, UneCorrectionDansLEditeurGardeLesAutresLignesTellesQuelles) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    // Day, code, version, the batch in place of the code's copy, the quantity in both places.
+    const auto ligne = [](const char* lot, int kilos) {
+        const QString quantite = QStringLiteral("%1").arg(kilos * 100, 9);
+        return QStringLiteral("12612121234002") + QLatin1String(lot) + quantite + quantite;
+    };
+    Depose(QStringLiteral("FABR01.DAT"), {ligne("L001", 4000), ligne("L002", 1000), ligne("L003", 1000)});
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|6"});
+
+    foundation::Modele_grille grille, controle;
+    Fichier_lu lu;
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true, lu));
+    grille.Fixe_cellule(1, colonnes_fichier::code);
+    Supprime_ligne_fichier(grille);
+    for (const char* kilos : {"1500", "2000"}) {
+        grille.Fixe_texte(2, colonnes_fichier::quantite, QString::fromLatin1(kilos));
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok});
+        ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui(), lu))
+            << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(platform::Lit_lignes_windows(depot + "FABR01.DAT")->value(0), ligne("L002", 1000)) << kilos;
+    }
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:2.000"});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|6"});
+}
+
 // A factory file kept as a rolling window: each day its oldest day goes and a new day comes, the
 // file written again whole. Only the new day is posted; the days gone are simply gone.
 TEST_F(Fichiers, UnFichierGlissantNePosteQueSesJoursNouveaux) {
