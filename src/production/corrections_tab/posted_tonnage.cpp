@@ -214,29 +214,37 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
     // while the next retrieval posted them again. Between the two, they are noted "being posted":
     // whatever stops the purge there, the next retrieval holds them for the user to check in the
     // formulation system, never only flags them nor posts them again in silence.
+    // The batches of those days posted and flagged, noted so for good, are no longer posted either:
+    // set waiting again to be entered anew, they would be held as batches posted already, and a
+    // user who said so would lose their tonnages. Their notes go too, once the delete is committed.
     const QString site = usine.CODE_USINE_ORBEN.trimmed();
     std::optional<Registre_lots> registre;
     std::map<Cle_lot, Etat_lot> du_jour;
     std::map<Cle_lot, int> reserves;  // their claims on their flags
+    std::vector<Cle_lot> marques;     // posted and flagged
     try {
         registre.emplace();
         const std::map<Cle_lot, Etat_lot> notes = registre->Lit(site);
-        if (!notes.empty()) {
-            platform::Resultat_ptr r;
-            Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from ") +
-                                   Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                                   QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") + Date_production(du) +
-                                   QStringLiteral(" and EFAB_DATE < ") + Date_production(au.addDays(1)),
-                               {foundation::Texte_lie(site)}, &r);
-            for (; r && !r->Fin(); r->Suivant()) {
-                const Cle_lot cle{site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())};
-                const auto note = notes.find(cle);
-                if (note == notes.end()) continue;
-                du_jour.insert(*note);
-                const int drapeau = int(r->Valeur(2).toLongLong());
-                if (!r->Valeur(2).isNull() && Drapeau_reserve(drapeau)) reserves[cle] = drapeau;
+        std::vector<Cle_lot> autres;
+        platform::Resultat_ptr r;
+        Execute_production(QStringLiteral("Select EFAB_NLOT, EFAB_NMEL, EFAB_FLG from ") +
+                               Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                               QStringLiteral(" where EFAB_CUSI = ? and EFAB_DATE >= ") + Date_production(du) +
+                               QStringLiteral(" and EFAB_DATE < ") + Date_production(au.addDays(1)),
+                           {foundation::Texte_lie(site)}, &r);
+        for (; r && !r->Fin(); r->Suivant()) {
+            const Cle_lot cle{site, r->Valeur(0).toString(), int32_t(r->Valeur(1).toLongLong())};
+            const auto note = notes.find(cle);
+            if (note == notes.end()) {
+                autres.push_back(cle);
+                continue;
             }
+            du_jour.insert(*note);
+            const int drapeau = int(r->Valeur(2).toLongLong());
+            if (!r->Valeur(2).isNull() && Drapeau_reserve(drapeau)) reserves[cle] = drapeau;
         }
+        r.reset();
+        for (const auto& [cle, lot] : registre->Integres(autres)) marques.push_back(cle);
     } catch (const platform::Erreur_base& e) {
         Signale_erreur_base(e);
         return false;
@@ -283,7 +291,7 @@ bool Purge_ORBEN(const QDate& du, const QDate& au) {
 
     // Their claims given back, then their records forgotten: the next retrieval posts them. A batch
     // whose claim cannot be given back keeps its record: it is held for the user to check.
-    std::vector<Cle_lot> a_oublier, restes;
+    std::vector<Cle_lot> a_oublier = marques, restes;
     std::vector<Lot_usine> a_rendre;
     std::vector<Cle_lot> rendus_cles;
     for (const Cle_lot& cle : cles) {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "foundation/services/date_helpers.h"
@@ -287,6 +288,37 @@ bool Fichier_inchange(const QString& chemin, const Fichier_lu& lu) {
     return platform::Lit_fichier_octets(chemin) == lu;
 }
 
+// The lines a save writes. A row as it was read (its line's rank in the hidden column, its values
+// those the snapshot holds for that line) keeps its line as the factory wrote it, the columns no
+// field shows included: a batch number or a time written there tells the factory's batches apart,
+// and a line posted, written again otherwise, would wait for the user as a line changed. The other
+// rows are written from their values.
+QStringList Lignes_a_ecrire(const Modele_grille& g, const Modele_grille& controle, bool code_usine,
+                            const Fichier_lu& lu) {
+    QStringList lignes = Lignes_fichier(g, code_usine);
+    if (!lu) return lignes;
+    QStringList lues;  // by rank, as Affiche_lignes_fichier counts them
+    for (const QString& l : platform::Lignes_windows(*lu))
+        if (!l.trimmed().isEmpty()) lues << l;
+    std::map<QString, int> lues_controle;  // the snapshot's rows by their line's rank
+    for (int r = 1; r < controle.Nb_lignes(); ++r)
+        if (!controle.Texte(r, col::origine).isEmpty()) lues_controle.emplace(controle.Texte(r, col::origine), r);
+    qsizetype k = 0;
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        if (g.Texte(r, col::code).trimmed().isEmpty()) continue;
+        const qsizetype ecrite = k++;
+        const auto c = lues_controle.find(g.Texte(r, col::origine));
+        if (c == lues_controle.end()) continue;
+        const int rang = c->first.toInt();
+        if (rang < 1 || rang > lues.size()) continue;
+        bool inchangee = true;
+        for (const int colonne : {col::code, col::version, col::date, col::quantite})
+            inchangee = inchangee && g.Texte(r, colonne) == controle.Texte(c->second, colonne);
+        if (inchangee) lignes[ecrite] = lues[rang - 1];
+    }
+    return lignes;
+}
+
 }  // namespace
 
 bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString& chemin, bool code_usine, bool rapport,
@@ -342,7 +374,7 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
             affiche + QStringLiteral(" : voulez-vous continuer ?");
         if (platform::MsgBox(question, platform::Boutons::OuiNon) != platform::Reponse::Oui) return false;
     }
-    const QStringList lignes = Lignes_fichier(g, code_usine);
+    const QStringList lignes = Lignes_a_ecrire(g, controle, code_usine, lu);
     // Lines already posted from this file, changed here, would be posted again.
     if (!Accepte_reecriture_fichier(chemin, lu ? platform::Lignes_windows(*lu) : QStringList(), lignes)) return false;
     const Fichier_lu ecrit = lignes.isEmpty() ? Fichier_lu() : Fichier_lu(platform::Octets_windows(lignes));
@@ -355,6 +387,9 @@ bool Enregistre_fichier(Modele_grille& g, Modele_grille& controle, const QString
             return false;
     }
     lu = ecrit;
+    // The file now holds a line a row, in their order: each row's line is that one.
+    for (int r = 1, rang = 0; r < g.Nb_lignes(); ++r)
+        if (!g.Texte(r, col::code).trimmed().isEmpty()) g.Fixe_texte(r, col::origine, Ligne_texte(++rang));
     if (rapport) platform::MsgBox(QStringLiteral("Fichier ") + affiche + QStringLiteral(" enregistré !"));
     foundation::Copie_grille_controle(g, controle);
     return true;

@@ -73,7 +73,9 @@ QStringList Lignes_fichier(const foundation::Modele_grille& grille, bool code_us
 // changement effectué !" when `rapport`); rows without a code removed; each row checked (quantity,
 // day by the rule of a day typed, day to come, "below 500 kg, is it right?"), the first failure
 // told and False; lines of the file the save leaves out counted and the user asked; then the file
-// written whole (removed when no row is left), the snapshot taken and `lu` the bytes written,
+// written whole (removed when no row is left), a row as it was read keeping its line as the factory
+// wrote it (the columns no field shows too), the others in the layout; the hidden column then gives
+// each row its line's rank in the file written, the snapshot is taken and `lu` the bytes written,
 // "Fichier ... enregistré !" when `rapport`. A file that cannot be written is told and stays as it
 // was. A file that no longer holds what was read (`lu`: the factory wrote to it since) is never
 // written over: the user is told and offered to read it again (the grid then shows it, his

@@ -12,6 +12,9 @@ namespace {
 
 using Champs = std::tuple<QString, QString, int32_t, int32_t>;  // code, formula, version, day
 Champs Champs_de(const Ligne_de_fichier& l) { return {l.code, l.formule, l.version, l.jour}; }
+// The production a line tells of: its code, version and day. A LIM line's formula is what its code
+// is posted under, which the factory may correct: another formula is not another batch.
+Champs Production_de(const Ligne_de_fichier& l) { return {l.code, QString(), l.version, l.jour}; }
 
 }  // namespace
 
@@ -65,15 +68,20 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
 
     // 3 and 4. By fields, among the lines remembered left: a held line corrected, else a doubt.
     std::map<Champs, std::deque<size_t>> retenues, autres;
+    // A held line keeps its identity, its formula with it; a doubt is a line of its own.
     for (size_t k : ordre) {
         if (r.retrouvees[k]) continue;
-        (memoire[k].etat == Etat_ligne::Retenue ? retenues : autres)[Champs_de(memoire[k].ligne)].push_back(k);
+        if (memoire[k].etat == Etat_ligne::Retenue)
+            retenues[Champs_de(memoire[k].ligne)].push_back(k);
+        else
+            autres[Production_de(memoire[k].ligne)].push_back(k);
     }
     for (const Rapport_ligne rapport : {Rapport_ligne::Retenue_corrigee, Rapport_ligne::Douteuse}) {
-        auto& par_champs = rapport == Rapport_ligne::Retenue_corrigee ? retenues : autres;
+        const bool retenue = rapport == Rapport_ligne::Retenue_corrigee;
+        auto& par_champs = retenue ? retenues : autres;
         for (size_t i = 0; i < lues.size(); ++i) {
             if (r.lues[i].memorisee) continue;
-            const auto c = par_champs.find(Champs_de(lues[i]));
+            const auto c = par_champs.find(retenue ? Champs_de(lues[i]) : Production_de(lues[i]));
             if (c == par_champs.end() || c->second.empty()) continue;
             trouve(i, c->second.front(), rapport);
             c->second.pop_front();

@@ -11,9 +11,10 @@
 //   2. A line of the same content as a line remembered is that line: the first read of a content
 //      with the first remembered of it (in the order of their lines), and so on.
 //   3. A line with the fields of a remaining line held back is that held line, corrected in its file.
-//   4. A line with the fields of a remaining line posted, or whose posting was cut short, and another
-//      content is that line changed, or another batch of the same product, day and version: nobody
-//      can tell, the user decides.
+//   4. A line with the code, version and day of a remaining line posted, or whose posting was cut
+//      short, and another content is that line changed, or another batch of the same product, day
+//      and version: nobody can tell, the user decides. A LIM line's formula is left out: it is what
+//      its code is posted under, which the factory may correct.
 //   5. The rest are new.
 // A line remembered that no line read is (posted, held, cut short) is gone from the file as read.
 // A line read that is no line remembered takes a rank of its fields that no line of the file has.

@@ -558,4 +558,42 @@ void Registre_fichiers::Renomme(const QString& archive, const QString& nom) {
     transaction.Valide();
 }
 
+QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QString>>& renommages,
+                                       const QStringList& fermes, const std::map<QString, QString>& identites) {
+    // A file's row, still as it was read, and its lines, however many.
+    const auto deplace = [&](const QString& de, const QString& vers, const std::optional<QString>& identite) {
+        const QVariantList valeurs = QVariantList{Texte_lie(Texte_de_cle(vers))} + Cle_fichier(de);
+        const QString sql = QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?");
+        if (!identite)
+            base.Execute_sans_compte(QStringLiteral("Update ") + table_fichiers + sql, valeurs);
+        else if (identite->isEmpty())
+            base.Execute_une_ligne(
+                QStringLiteral("Update ") + table_fichiers + sql + QStringLiteral(" and IDENTITE is Null"), valeurs);
+        else
+            base.Execute_une_ligne(
+                QStringLiteral("Update ") + table_fichiers + sql + QStringLiteral(" and IDENTITE = ?"),
+                valeurs + QVariantList{Texte_lie(*identite)});
+        base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes + sql, valeurs);
+    };
+    const auto identite_de = [&](const QString& nom) {
+        const auto i = identites.find(nom);
+        return i == identites.end() ? QString() : i->second;
+    };
+    platform::Transaction transaction(base);
+    QStringList archives;
+    for (const QString& nom : fermes) {
+        archives << nom + QLatin1Char('/') + Nouveau_groupe();
+        deplace(nom, archives.back(), identite_de(nom));
+    }
+    // Each under a name of its own first: a name another file takes may be one that goes.
+    QStringList passages;
+    for (const auto& [ancien, nom] : renommages) {
+        passages << ancien + QLatin1Char('/') + Nouveau_groupe();
+        deplace(ancien, passages.back(), identite_de(ancien));
+    }
+    for (size_t k = 0; k < renommages.size(); ++k) deplace(passages[qsizetype(k)], renommages[k].second, std::nullopt);
+    transaction.Valide();
+    return archives;
+}
+
 }  // namespace production

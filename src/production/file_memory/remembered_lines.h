@@ -34,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "production/retrieval/tonnage_lines.h"
@@ -143,6 +144,15 @@ public:
     // A file renamed (the same file on its disk, that still begins with what was read of it): its
     // rows go under its new name.
     void Renomme(const QString& ancien, const QString& nom);
+    // Files that took other names, one another's among them (two names swapped, a rotation that
+    // moves each file one number on), all in one transaction: the rows of each name of `fermes`
+    // (whose file is gone from it, another file there now) go first under that name followed by "/"
+    // and a new mark, as Ferme does, given in their order; then each file's rows under its new name.
+    // Each file's row still as it was read, its identity `identites` gives by its name ("": none
+    // kept), or nothing moves and it throws (platform::erreurs_base::lignes_inattendues): another
+    // retrieval moved them meanwhile.
+    QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
+                        const std::map<QString, QString>& identites);
 
 private:
     std::vector<Ligne_memorisee> Lit_lignes(const QString& condition, const QVariantList& valeurs);

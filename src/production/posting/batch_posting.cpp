@@ -471,8 +471,11 @@ void Envoi_de_lots::Conclut_groupe(bool issue_inconnue) {
 // settle it instead: its tonnage rows hold a formula, a version, a day and tonnes, nothing of the
 // batch, and two batches alike in those are common; so a batch noted "posted" and still waiting is
 // taken at its record's word, and the records are kept true here and wherever the program un-posts
-// a batch. A batch noted posted and found flagged is posted and flagged: noted so, for good; the
-// others are forgotten. A production base that cannot be read leaves them.
+// a batch. A batch noted and found flagged is posted and flagged: noted so, for good, one noted
+// being posted too (a run whose notes the own database refused after its tonnages went in and its
+// flag was set; forgotten, it would be posted a second time once set waiting again, where a batch
+// noted so waits for the user); the others are forgotten. A production base that cannot be read
+// leaves them.
 void Envoi_de_lots::Oublie_perimees() {
     std::vector<Cle_lot> cles;
     for (const auto& [cle, etat] : notes) cles.push_back(cle);
@@ -505,7 +508,7 @@ void Envoi_de_lots::Oublie_perimees() {
     for (const Cle_lot& c : cles) {
         const auto trouve = en_base.find(c);
         if (trouve != en_base.end() && !trouve->second) continue;  // waiting still
-        (trouve != en_base.end() && notes[c] == Etat_lot::Integre ? marques : perimees).push_back(c);
+        (trouve != en_base.end() ? marques : perimees).push_back(c);
     }
     if (perimees.empty() && marques.empty()) return;
     try {

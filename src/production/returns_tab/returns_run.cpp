@@ -79,7 +79,8 @@ bool Ouvre_formulation() {
     return false;
 }
 
-Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat) {
+Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
+                                      const QStringList& deja_dits) {
     etat = {};
     if (!Ouvre_formulation()) return Issue_recuperation::Impossible;
     // The posting looks the parasite formulas up in it.
@@ -126,7 +127,7 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
         suivi.Etat(QString());
         suivi.Avance(QString());
         if (depot) Termine_fichiers_production(*depot, etat.erreurs, etat.messages);
-        if (!etat.messages.isEmpty()) Rapport_recuperation(etat.erreurs, etat.messages);
+        if (!etat.messages.isEmpty() && etat.messages != deja_dits) Rapport_recuperation(etat.erreurs, etat.messages);
         platform::MsgBox(reserves.isEmpty() ? QStringLiteral("Rien à récupérer ce jour !")
                                             : QStringLiteral("Rien n'a été récupéré : ") + reserves);
         return Issue_recuperation::Rien;
@@ -180,8 +181,8 @@ namespace {
 
 // The automatic run itself, its boxes gathered by its caller.
 Issue_recuperation Recuperation_automatique_recueillie(const Periode_recuperation& periode, const Suivi& suivi,
-                                                       Etat_retours& etat) {
-    const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat);
+                                                       Etat_retours& etat, const QStringList& deja_dits) {
+    const Issue_recuperation issue = Lance_recuperation(periode, suivi, etat, deja_dits);
     if (issue == Issue_recuperation::Terminee && !etat.erreurs.empty() && !etat.erreurs.front().code_usine.isEmpty()) {
         Coche_toutes(etat.erreurs, true);
         // A negative quantity waits for somebody to post it knowingly; a batch whose posting was cut
@@ -211,10 +212,10 @@ Issue_recuperation Recuperation_automatique_recueillie(const Periode_recuperatio
 
 }  // namespace
 
-Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
-                                            Etat_retours& etat) {
+Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
+                                            const QStringList& deja_dits) {
     platform::Recueil_messages recueil;
-    const Issue_recuperation issue = Recuperation_automatique_recueillie(periode, suivi, etat);
+    const Issue_recuperation issue = Recuperation_automatique_recueillie(periode, suivi, etat, deja_dits);
     for (const platform::Message& m : recueil.Messages()) etat.dits << m.texte;
     return issue;
 }

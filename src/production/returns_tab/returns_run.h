@@ -38,8 +38,10 @@ bool Ouvre_formulation();
 // base when it is not open, reads the factory's production (its base, or the files it dropped),
 // posts it, prints and files the problem report when something went wrong, and stores today as the
 // factory's retrieval date when lines were found (USINES.DATE_RECUP_USINE and the record in memory).
-// Messages as the run goes.
-Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat);
+// Messages as the run goes. A run that finds nothing and has only `deja_dits` to tell (what a run of
+// the day that found nothing told already) does not print nor file them again.
+Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
+                                      const QStringList& deja_dits = {});
 
 // The automatic daily retrieval of a factory that has one (RECUP_AUTO_USINE): a run is due on a
 // day after the last retrieval that found lines (always, for a factory never retrieved so).
@@ -54,9 +56,11 @@ Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 // One automatic run: the retrieval, then, when the first error line has a factory code, every
 // error line that needs no decision of the user ticked and posted again. It shows no box and waits
 // for nobody (unattended, a box would hold the runs of the days after): what it would have shown is
-// kept in `etat.dits`, a question answered with its cautious answer.
-Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi,
-                                            Etat_retours& etat);
+// kept in `etat.dits`, a question answered with its cautious answer. A run that finds nothing runs
+// again at every tick of the day: `deja_dits`, the problems the day's last such run told, are not
+// printed again (Lance_recuperation).
+Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
+                                            const QStringList& deja_dits = {});
 
 // What the user of a factory retrieved automatically is told of a run, in one text: when it ran, and
 // everything it would have shown; with, when lines wait for him, where they are (Message_lignes_

@@ -608,13 +608,22 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         rendues = Rend_avant_recuperation();
         for (const platform::Message& m : recueil.Messages()) avant << m.texte;
     }
+    // A day that finds nothing is tried again at every tick: what such a run told is not told
+    // again by the next ones that day, as long as they have nothing else to tell.
+    if (jour_rien != aujourdhui || usine_etat != factories::CODE_USINE) jour_rien = QDate();
+    const QStringList deja_dits = jour_rien.isValid() ? dits_rien : QStringList();
+    bool repete = false;
     if (rendues) {
         Saisie_suspendue garde(window());
         foundation::Sablier sablier;
         etat = {};
         usine_etat = factories::CODE_USINE;
         Affiche();
-        Recuperation_automatique(periode, Suivi_fenetre(), etat);
+        const bool rien =
+            Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits) == Issue_recuperation::Rien;
+        repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien;
+        jour_rien = rien ? aujourdhui : QDate();
+        dits_rien = etat.messages;
     }
     Affiche();
     // The run holds lines for the user (it posts none of them by itself): held again every day,
@@ -629,8 +638,10 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         zlb->setText(bilan);
         zlb->setVisible(true);
     }
-    foundation::Ecrit_journal(bilan);
-    if (a_signaler) platform::Affiche_message(bilan, QStringLiteral("MSG_recup_auto"));
+    if (!repete) {
+        foundation::Ecrit_journal(bilan);
+        if (a_signaler) platform::Affiche_message(bilan, QStringLiteral("MSG_recup_auto"));
+    }
     BUT_recup->setEnabled(true);
     en_cours = false;
 }

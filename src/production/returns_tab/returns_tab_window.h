@@ -110,7 +110,11 @@ private:
     Etat_retours etat;
     int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
     bool en_cours = false;
-    bool report_journalise = false;                // the automatic run waits for the user's corrections: journaled once
+    bool report_journalise = false;  // the automatic run waits for the user's corrections: journaled once
+    // The day's last automatic run that found nothing, and the problems it told: the runs after it
+    // that day, at every tick, do not tell them again.
+    QDate jour_rien;
+    QStringList dits_rien;
     QStringList codes_copies;                      // the formula numbers Ctrl+C took from column 1
     int ligne_courante = 1, colonne_courante = 1;  // the cell the user is in, for the cell-leave rule
     bool liste_agrandie = false;                   // the problem list over the whole tab (double click)

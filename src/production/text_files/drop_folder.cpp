@@ -309,24 +309,60 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
 
     // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
     // starts) is the file read, as long as it still begins with what was read of it: its memory
-    // follows it. The new file under the old name is a new file.
-    for (Fichier_memorise& m : fichiers_memorises) {
-        if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
-        for (Fichier_depose& f : candidats) {
-            if (f.identite != m.identite || f.nom == m.nom || memorise(f.nom) || !continue_de(avec_chaines(f), m))
-                continue;
+    // follows it. The new file under the old name is a new file. Names may pass from file to file
+    // (two names swapped, a rotation that moves each file one number on, FABR.1.DAT becoming
+    // FABR.2.DAT as FABR.DAT becomes FABR.1.DAT): every memory follows its file at once, and the
+    // memory of a name whose file is gone from it, another file there now, is kept as a file's taken
+    // away.
+    {
+        std::vector<std::pair<QString, QString>> renommages;
+        std::set<QString> sources, cibles;
+        for (const Fichier_memorise& m : fichiers_memorises) {
+            if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
+            Fichier_depose* renomme = nullptr;
+            bool en_place = false;
+            for (Fichier_depose& f : candidats) {
+                if (f.identite != m.identite) continue;
+                if (f.nom == m.nom)
+                    en_place = true;
+                else if (!renomme)
+                    renomme = &f;
+            }
+            if (en_place || !renomme || cibles.count(renomme->nom)) continue;
+            // The file under that name is the one remembered there: it is no other's.
+            if (const Fichier_memorise* la = memorise(renomme->nom); la && la->identite == renomme->identite) continue;
+            if (!continue_de(avec_chaines(*renomme), m)) continue;
+            renommages.emplace_back(m.nom, renomme->nom);
+            sources.insert(m.nom);
+            cibles.insert(renomme->nom);
+        }
+        QStringList fermes;
+        for (const QString& cible : cibles)
+            if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        std::map<QString, QString> identites;
+        for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
+        for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
+        if (!renommages.empty()) {
             try {
-                registre->Renomme(m.nom, f.nom);
+                const QStringList archives = registre->Renomme(renommages, fermes, identites);
+                std::map<QString, QString> noms;
+                for (qsizetype k = 0; k < fermes.size(); ++k) {
+                    noms[fermes[k]] = archives[k];
+                    Ecrit_journal(QStringLiteral("Fichier ") + fermes[k] +
+                                  QStringLiteral(" remplacé par un autre fichier : ce qui en a été lu est gardé"));
+                }
+                for (const auto& [ancien, nom] : renommages) {
+                    noms[ancien] = nom;
+                    Ecrit_journal(QStringLiteral("Fichier ") + ancien + QStringLiteral(" renommé ") + nom +
+                                  QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
+                }
+                for (Fichier_memorise& m : fichiers_memorises)
+                    if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
+                for (Ligne_memorisee& l : a_revoir)
+                    if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
-                break;
             }
-            Ecrit_journal(QStringLiteral("Fichier ") + m.nom + QStringLiteral(" renommé ") + f.nom +
-                          QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
-            for (Ligne_memorisee& l : a_revoir)
-                if (l.ligne.fichier == m.nom) l.ligne.fichier = f.nom;
-            m.nom = f.nom;
-            break;
         }
     }
 
@@ -337,6 +373,31 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // from its start those of one of them is a copy.
     std::map<QByteArray, std::pair<QString, int32_t>> chaines_lues;
     std::map<QString, int32_t> jours_lus;  // the files read, with the day of a WUP file's lines
+    // The files left as they were last read are not read again; a copy of a part of one is told all
+    // the same: the chains of those that begin with the first line of a file to check are taken
+    // then, each once (a copy begins with its file's first line).
+    std::vector<Fichier_depose*> laisses;
+    std::optional<std::multimap<QByteArray, Fichier_depose*>> premieres;  // by their first line's chain
+    const auto prend_laisses = [&](const Fichier_depose& f) {
+        if (f.nb_lignes == 0 || laisses.empty()) return;
+        if (!premieres) {
+            premieres.emplace();
+            for (Fichier_depose* l : laisses) {
+                const qsizetype fin = l->octets.indexOf('\n');
+                const Lignes_entieres premiere =
+                    Decoupe_lignes_entieres(fin < 0 ? l->octets : l->octets.left(fin + 1), true);
+                if (!premiere.lignes.isEmpty())
+                    premieres->emplace(Chaine_suivante(graine(*l), premiere.lignes.front()), l);
+            }
+        }
+        const auto [debut, fin] = premieres->equal_range(f.chaines.front());
+        for (auto it = debut; it != fin; ++it) {
+            const Fichier_depose& l = avec_chaines(*it->second);
+            for (int32_t k = 1; k <= l.nb_lignes; ++k)
+                chaines_lues.emplace(l.chaines[size_t(k - 1)], std::pair{l.nom, k});
+        }
+        premieres->erase(debut, fin);
+    };
 
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -348,7 +409,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                            connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
-        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) continue;
+        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
+            laisses.push_back(&f);
+            continue;
+        }
         // Read from its copy in the work folder, as the factories' files always were.
         const QString copie = travail + f.nom_propre;
         if (!sur_place && !platform::Ecrit_fichier_octets(copie, f.octets)) {
@@ -407,10 +471,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const bool lignes_connues = !memoire.empty();
         QString copie_de;          // the file whose lines this one repeats from its start
         int32_t copie_jusqua = 0;  // up to that line
+        const Fichier_memorise* ancien = nullptr;
         if (!lignes_connues && !connu) {
             // Dropped again: a file that begins with what a file of that name taken away held is
             // that file, grown or as it was; its lines are those remembered.
-            const Fichier_memorise* ancien = nullptr;
             const Fichier_memorise* dernier = nullptr;
             for (const Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
@@ -452,6 +516,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // A file whose lines repeat from its start those of another file read (a backup copy, a file
         // rotated by copy, a file written over with another's lines) holds those of its lines that
         // are new to it for the user: what they repeat was posted already, or is being posted.
+        prend_laisses(f);
         for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
             const QByteArray& chaine = f.chaines[size_t(k - 1)];
             if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {
@@ -757,12 +822,10 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
                             dossier_archive + QStringLiteral(" : il reste dans ") + depot;
             continue;
         }
-        if (!platform::Supprime_fichier_brut(depot, f.nom_brut)) {
-            messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" a été archivé sous ") + archive +
-                            QStringLiteral(" mais n'a pu être retiré de ") + depot;
-            continue;
-        }
-        // A new file dropped under its name is a new file.
+        // A new file dropped under its name is a new file: noted before the file goes, so that a
+        // file removed is never remembered under its name (the next file of that name would be
+        // taken for it, the lines held of it forgotten). A file noted so that stays is found again
+        // by its bytes at the next retrieval.
         try {
             const QString ferme = registre->Ferme(f.nom);
             for (Ligne_erreur& e : erreurs)
@@ -772,8 +835,12 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
             Journalise_erreur(e);
             messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" est archivé sous ") + archive +
                             QStringLiteral(" mais la base USINES ne peut le noter (") + Premiere_ligne(e.description) +
-                            QStringLiteral(") : un nouveau fichier de ce nom serait pris pour lui.");
+                            QStringLiteral(") : il reste dans ") + depot;
+            continue;
         }
+        if (!platform::Supprime_fichier_brut(depot, f.nom_brut))
+            messages << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" a été archivé sous ") + archive +
+                            QStringLiteral(" mais n'a pu être retiré de ") + depot;
     }
 }
 

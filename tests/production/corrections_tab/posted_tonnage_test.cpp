@@ -331,6 +331,28 @@ TEST_F(Maintenance, LaPurgeOublieLesLotsIntegresNonMarquesDeSesJours) {
     EXPECT_TRUE(Notes().isEmpty());
 }
 
+// A batch posted and flagged, noted so for good, loses its tonnage with its day's purge: set waiting
+// again to be entered anew (by the factory's side), it is posted again, not held as a batch posted
+// already (said the same batch there, it would be only flagged, its tonnage lost). A batch of
+// another day keeps its note and waits for the user.
+TEST_F(Maintenance, UnLotMarqueDontLeJourEstPurgeEstReposte) {
+    Lot(QStringLiteral("B6"), 1, QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("5678"), 2, 2000, 0);
+    Lot(QStringLiteral("B7"), 1, QStringLiteral("2026-12-05 09:00:00"), QStringLiteral("5678"), 2, 3000, 0);
+    EXPECT_EQ(Recupere().integrees, 2);
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    EXPECT_TRUE(Purge_ORBEN(QDate(2026, 12, 1), QDate(2026, 12, 2)));
+    EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-05 00:00:00|3"});
+
+    Base_production()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0 WHERE EFAB_NLOT IN ('B6', 'B7')"));
+    const Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 1);
+    ASSERT_EQ(r.erreurs.size(), 1u);
+    EXPECT_EQ(r.erreurs[0].lot, QStringLiteral("B7"));
+    EXPECT_EQ(r.erreurs[0].genre, Genre_erreur::Douteuse);
+    EXPECT_EQ(Tonnages(), (QStringList{"5678|22|35|2026-12-02 00:00:00|2", "5678|22|35|2026-12-05 00:00:00|3"}));
+}
+
 // A batch posted and claimed, awaiting its flag (B3): a purge whose delete the formulation system
 // does not commit leaves its tonnage, so the batch is not forgotten; noted as being posted, it is
 // held for the user by the next retrieval, never posted a second time. The purge done, it is given

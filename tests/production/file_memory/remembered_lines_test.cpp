@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
@@ -250,6 +252,58 @@ TEST_P(Memoire, LesLignesNoteesAvantRestentValables) {
     registre.Integrees(groupe, {tenue});
     EXPECT_EQ(Lignes(), (QStringList{"FABR02.DAT|1234|0|I|1", "FABR03.DAT|1234|0|I|3", "fabr 01.dat|1234|0|I|4",
                                      "fabr 01.dat|5678|0|I|2", "fabr 01.dat|9999|0|E|1"}));
+}
+
+// Names passing from file to file (two names swapped, FABR.1.DAT taking FABR.2.DAT's name as
+// FABR.DAT takes its own): each file's rows follow it at once, those of a name whose file is gone go
+// as an archive's. Moved meanwhile by another retrieval (a row no longer of the identity read),
+// nothing moves.
+TEST_P(Memoire, DesNomsQuiPassentDUnFichierALAutre) {
+    Registre_fichiers registre;
+    Registre_fichiers::Fin_lecture fin;
+    for (const auto& [nom, code, identite] :
+         {std::tuple<const char*, const char*, const char*>{"FABR.DAT", "1111", "1:10"},
+          {"FABR.1.DAT", "2222", "1:11"},
+          {"FABR.2.DAT", "3333", "1:12"}}) {
+        const Ligne_de_fichier l = Ligne(nom, code, 0, 1);
+        const QString groupe = Nouveau_groupe();
+        ASSERT_EQ(registre.Prend({{l}}, groupe), std::vector<bool>{true});
+        registre.Integrees(groupe, {l});
+        Fichier_memorise f = Fichier(QString::fromLatin1(nom), 10, Empreinte(nom));
+        f.taille_totale = 10;
+        f.identite = QString::fromLatin1(identite);
+        fin.fichiers.push_back(f);
+    }
+    registre.Termine(fin, Nouveau_groupe());
+    // The codes of the lines by their file's name ("archive" for an archive's).
+    const auto par_nom = [&] {
+        std::map<QString, QString> codes;
+        for (const Ligne_memorisee& m : registre.Lignes())
+            codes[m.ligne.fichier.contains('/') ? QStringLiteral("archive") : m.ligne.fichier] += m.ligne.code;
+        return codes;
+    };
+    const std::map<QString, QString> identites{{"FABR.DAT", "1:10"}, {"FABR.1.DAT", "1:11"}, {"FABR.2.DAT", "1:12"}};
+    // Read before another retrieval swapped two of them: nothing moves.
+    const std::map<QString, QString> perimees{{"FABR.DAT", "1:11"}, {"FABR.1.DAT", "1:10"}, {"FABR.2.DAT", "1:12"}};
+    const std::vector<std::pair<QString, QString>> rotation{{"FABR.1.DAT", "FABR.2.DAT"}, {"FABR.DAT", "FABR.1.DAT"}};
+    try {
+        registre.Renomme(rotation, {}, perimees);
+        ADD_FAILURE() << "moved from rows of another identity";
+    } catch (const platform::Erreur_base& e) {
+        EXPECT_EQ(e.numero, platform::erreurs_base::lignes_inattendues);
+    }
+    EXPECT_EQ(par_nom(),
+              (std::map<QString, QString>{{"FABR.DAT", "1111"}, {"FABR.1.DAT", "2222"}, {"FABR.2.DAT", "3333"}}));
+
+    const QStringList archives = registre.Renomme(rotation, {QStringLiteral("FABR.2.DAT")}, identites);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(archives[0].startsWith(QStringLiteral("FABR.2.DAT/")));
+    EXPECT_EQ(par_nom(),
+              (std::map<QString, QString>{{"FABR.1.DAT", "1111"}, {"FABR.2.DAT", "2222"}, {"archive", "3333"}}));
+    std::map<QString, QString> fichiers;
+    for (const Fichier_memorise& f : registre.Fichiers()) fichiers[f.nom] = f.identite;
+    EXPECT_EQ(fichiers,
+              (std::map<QString, QString>{{"FABR.1.DAT", "1:10"}, {"FABR.2.DAT", "1:11"}, {archives[0], "1:12"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Memoire, ::testing::Values(Mode::Fichier, Mode::Sql_sqlite, Mode::Sql_mariadb),

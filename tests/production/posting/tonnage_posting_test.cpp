@@ -458,6 +458,29 @@ TEST_F(Integration, LaNoteDUnLotMarqueEstRepriseALaRecuperationSuivante) {
               (QStringList{"L1|F", "L2|F"}));
 }
 
+// The own database refusing every note after the claim (down from the tonnages' commit on): the
+// batch, posted and flagged, stays noted as being posted. Found flagged by the next retrieval, it is
+// remembered posted and flagged; set waiting again by the factory's side, it waits for the user
+// like any batch posted and flagged, never posted a second time by itself.
+TEST_F(Integration, UnLotMarqueSansNoteDIntegrationRestePourLUtilisateur) {
+    Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-12 08:00:00"), QStringLiteral("5678"), 2, 1000);
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS_NOTE BEFORE UPDATE OF ETAT ON LOT_EN_INTEGRATION BEGIN SELECT "
+                       "RAISE(ABORT, 'base verrouillée'); END"));
+    EXPECT_EQ(Recupere().integrees, 1);
+    EXPECT_EQ(Drapeaux(), QStringList{"L1|1"});
+    EXPECT_EQ(Notes(), QStringList{"35|L1|1|E"});
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS_NOTE"));
+    EXPECT_EQ(Recupere().integrees, 0);
+
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 0"));
+    const Resultat_envoi r = Recupere();
+    EXPECT_EQ(r.integrees, 0);
+    EXPECT_EQ(Genres(r.erreurs), QStringList{QString::number(int(Genre_erreur::Douteuse)) + ":L1"});
+    EXPECT_EQ(Tonnages().size(), 1);
+}
+
 // A batch posted and flagged that the factory's side sets waiting again (a correction there, a
 // backup of its base restored) is never posted a second time by itself, by hand or automatically:
 // it waits in the error lines for the user, who says whether it is the same batch (only flagged)

@@ -343,6 +343,59 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRetientLesLignesReten
     }
 }
 
+// A file with a line the layout cannot read stays in the drop folder, told, until it is corrected.
+// On a day when nothing else comes, the automatic run finds nothing and so runs again at every
+// tick: what it has to tell is told once, its report printed once, not again at each tick.
+TEST_F(FenetreRetours, LaRecuperationAutomatiqueNeRepeteCeQuElleADejaDit) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    Usine_production(1, "ALPHA", "35", [&](auto& u) {
+        u.RECUP_AUTO_USINE = true;
+        u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        u.CHEMIN_RECUP_USINE = depot;
+        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
+        u.SUPPRESSION_FICHIERS_USINE = true;
+        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+    });
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(
+        depot + "FABR13.DAT",
+        {QStringLiteral("126121312340021234   400000   400000"), QStringLiteral("1261213123400212")}));
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        vus << m.texte;
+        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
+    });
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    const auto rapports = [] {
+        return platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")
+            .value_or(QStringList())
+            .filter(QStringLiteral("ligne 2 illisible"))
+            .size();
+    };
+    QMetaObject::invokeMethod(f.Tim_recup, "timeout");
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
+    EXPECT_EQ(rapports(), 1);
+    // The next day, nothing new: told once, however many ticks come.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    vus.clear();
+    for (int minute = 0; minute < 3; ++minute) {
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, minute)));
+        QMetaObject::invokeMethod(f.Tim_recup, "timeout");
+    }
+    EXPECT_EQ(rapports(), 2);
+    EXPECT_EQ(vus.filter(QStringLiteral("Rien n'a été récupéré")).size() +
+                  vus.filter(QStringLiteral("Rien à récupérer")).size(),
+              1)
+        << vus.join('|').toStdString();
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
+    EXPECT_EQ(QDir(depot).entryList(QDir::Files), QStringList{"FABR13.DAT"});
+}
+
 // The same days for a LIM and a WUP factory: the held lines are held again by each run, once;
 // nothing is posted twice, and leaving writes no file.
 TEST_F(FenetreRetours, LaRecuperationAutomatiqueRetientLesLignesLimEtWup) {

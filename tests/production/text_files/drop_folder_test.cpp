@@ -323,6 +323,39 @@ TEST_F(Fichiers, UnFichierReecritSurPlaceNeRepostePasSesLignes) {
     EXPECT_EQ(Tonnages().size(), 3);
 }
 
+// A factory that writes a batch number in the columns no layout reads, as it should so that its
+// batches are told apart: a line removed and a quantity corrected in "Visualiser un fichier", saved
+// twice, change those lines alone; the other lines keep what the factory wrote, and only the
+// corrected one waits for the user.
+TEST_F(Fichiers, UneCorrectionDansLEditeurGardeLesAutresLignesTellesQuelles) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    // Day, code, version, the batch in place of the code's copy, the quantity in both places.
+    const auto ligne = [](const char* lot, int kilos) {
+        const QString quantite = QStringLiteral("%1").arg(kilos * 100, 9);
+        return QStringLiteral("12612121234002") + QLatin1String(lot) + quantite + quantite;
+    };
+    Depose(QStringLiteral("FABR01.DAT"), {ligne("L001", 4000), ligne("L002", 1000), ligne("L003", 1000)});
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|6"});
+
+    foundation::Modele_grille grille, controle;
+    Fichier_lu lu;
+    ASSERT_TRUE(Affiche_fichier(grille, controle, depot + "FABR01.DAT", true, lu));
+    grille.Fixe_cellule(1, colonnes_fichier::code);
+    Supprime_ligne_fichier(grille);
+    for (const char* kilos : {"1500", "2000"}) {
+        grille.Fixe_texte(2, colonnes_fichier::quantite, QString::fromLatin1(kilos));
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok});
+        ASSERT_TRUE(Enregistre_fichier(grille, controle, depot + "FABR01.DAT", true, true, platform::Aujourdhui(), lu))
+            << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(platform::Lit_lignes_windows(depot + "FABR01.DAT")->value(0), ligne("L002", 1000)) << kilos;
+    }
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:2.000"});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|6"});
+}
+
 // A factory file kept as a rolling window: each day its oldest day goes and a new day comes, the
 // file written again whole. Only the new day is posted; the days gone are simply gone.
 TEST_F(Fichiers, UnFichierGlissantNePosteQueSesJoursNouveaux) {
@@ -829,6 +862,28 @@ TEST_F(Fichiers, UnFichierArchiveParLAutreRecuperationNEstPasRepris) {
     EXPECT_EQ(Tonnages().size(), 2);
 }
 
+// The own database refusing the note that a file is archived (as a program stopped at that step):
+// the file stays in the drop folder, its lines remembered under its name; the next file the factory
+// drops under that name is not taken for it, and the line held of it is still shown, never lost.
+TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261210", "1234", 2, 500000), Frmm("261211", "XYZ ", 1, 100000)});
+    Ouvre("ALPHA");
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE OF NOM_FICHIER ON LIGNES_RECUP_USINE BEGIN SELECT "
+                       "RAISE(ABORT, 'base occupée'); END"));
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER REFUS"));
+    EXPECT_EQ(Genres(etat), QStringList{"2:XYZ:1.000"});
+    EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"}) << etat.messages.join('\n').toStdString();
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 200000)});
+    for (int fois = 0; fois < 2; ++fois)
+        EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.000"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|5", "1234|12|35|2026-12-12 00:00:00|2"}));
+}
+
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
 // posting was cut short stays held for the user whatever the file shows meanwhile, and is never
 // posted again by itself when it comes back; a held line that went comes back as a new line, held
@@ -1030,6 +1085,49 @@ TEST_F(Fichiers, UnFichierRenommeParSaRotationNEstPasReposte) {
                                        "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|5"}));
 }
 
+// Files that take each other's names: two names swapped, or a rotation that moves each day's file
+// one number on (FABR.1.DAT becomes FABR.2.DAT, FABR.DAT becomes FABR.1.DAT, a new FABR.DAT
+// begins). Each file keeps what was read of it, whatever name it bears: only the new day is posted,
+// nothing is held.
+TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto renomme = [&](const char* de, const char* vers) {
+        ASSERT_TRUE(QFile::rename(depot + de, depot + vers)) << de;
+    };
+    // The j-th of December's batch of `code`, of j tonnes.
+    const auto jour = [](int j, const char* code) {
+        const QByteArray date = QStringLiteral("2612%1").arg(j, 2, 10, QLatin1Char('0')).toLatin1();
+        return QStringList{Frmm(date.constData(), code, 2, 100000 * j)};
+    };
+    Depose(QStringLiteral("FABR1.DAT"), jour(1, "1234"));
+    Depose(QStringLiteral("FABR2.DAT"), jour(2, "5678"));
+    Recupere(Issue_recuperation::Terminee);
+    renomme("FABR1.DAT", "FABR.TMP");
+    renomme("FABR2.DAT", "FABR1.DAT");
+    renomme("FABR.TMP", "FABR2.DAT");
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|1", "5678|22|35|2026-12-02 00:00:00|2"}));
+
+    // The oldest file goes, the others move one number on.
+    Depose(QStringLiteral("FABR.DAT"), jour(3, "1234"));
+    Recupere(Issue_recuperation::Terminee);
+    for (int j = 4; j <= 7; ++j) {
+        QFile::remove(depot + "FABR.2.DAT");
+        if (QFile::exists(depot + "FABR.1.DAT")) renomme("FABR.1.DAT", "FABR.2.DAT");
+        renomme("FABR.DAT", "FABR.1.DAT");
+        Depose(QStringLiteral("FABR.DAT"), jour(j, "1234"));
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << j << ' ' << etat.messages.join('\n').toStdString();
+        Recupere(Issue_recuperation::Rien);
+    }
+    QStringList attendus{"1234|12|35|2026-12-01 00:00:00|1"};
+    for (int j = 3; j <= 7; ++j)
+        attendus << QStringLiteral("1234|12|35|2026-12-%1 00:00:00|%2").arg(j, 2, 10, QLatin1Char('0')).arg(j);
+    attendus << QStringLiteral("5678|22|35|2026-12-02 00:00:00|2");
+    EXPECT_EQ(Tonnages(), attendus);
+}
+
 // A backup copy beside its file (FABR01_SAUV.DAT), made after the file was read or dropped with it:
 // its lines repeat those of a file read, so they wait, unticked, for the user, the file they repeat
 // named; the automatic retrieval leaves them. Said to be other productions, they are posted; said
@@ -1082,6 +1180,41 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     EXPECT_EQ(Genres(etat), (QStringList{"11:5678:3.000", "11:1234:4.000"}));
     EXPECT_TRUE(etat.messages.value(0).contains(QStringLiteral("du fichier FABR03.DAT, déjà lu")));
     EXPECT_EQ(Tonnages(), postees);
+}
+
+// A backup copy the factory's system makes again over itself each time (FABR01_SAUV.DAT copied from
+// FABR01.DAT as it grows), and one older than its file, dropped once the file was read and left as it
+// was: the lines they repeat of the file are held for the user as any copy's, never posted again.
+TEST_F(Fichiers, UneCopieRefaiteOuPlusAncienneQueSonFichierAttendLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto copie = [&](const QString& de, const QString& vers) {
+        QFile::remove(depot + vers);
+        ASSERT_TRUE(QFile::copy(depot + de, depot + vers));
+    };
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
+    Recupere(Issue_recuperation::Terminee);
+    copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:4.000"});
+    // The file grows, and is copied again.
+    Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(Frmm("261212", "5678", 2, 300000)) + "\r\n");
+    copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), (QStringList{"11:1234:4.000", "11:5678:3.000"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
+
+    // Read with two lines, then left as it was; its copy from when it had its first line alone.
+    const QStringList lignes{Frmm("261213", "1234", 2, 200000), Frmm("261213", "1234", 2, 100000)};
+    Depose(QStringLiteral("FABR02.DAT"), lignes);
+    Recupere(Issue_recuperation::Terminee);
+    Depose(QStringLiteral("FABR02_SAUV.DAT"), {lignes[0]});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(etat.messages.filter("FABR02_SAUV").value(0),
+              QStringLiteral("La ligne 1 du fichier FABR02_SAUV.DAT (code usine 1234) reprend la ligne 1 du fichier "
+                             "FABR02.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle attend votre "
+                             "décision : cochez-la puis validez les lignes cochées."));
+    Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|3",
+                                       "5678|22|35|2026-12-12 00:00:00|3"}));
 }
 
 // A file kept sorted: a batch written before one already posted of the same formula, version and
@@ -1153,6 +1286,37 @@ TEST_F(Fichiers, UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur) {
         EXPECT_TRUE(etat.erreurs.empty());
         Recupere(Issue_recuperation::Rien);
         EXPECT_EQ(Tonnages().size(), 2);
+    }
+}
+
+// A LIM line carries the formula it is posted under. Held for a formula unknown there, corrected by
+// the user in the error lines and posted, then corrected by the factory in its file too: that line
+// is the production posted, under its right formula, or another batch of its code, version and day;
+// nobody can tell, it waits for the user and is never posted a second time by itself.
+TEST_F(Fichiers, UneLigneLimDontLaFormuleChangeAttendLUtilisateur) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("LIM");
+    const auto ligne = [](const char* formule) {
+        return QStringList{QStringLiteral("X|1234|Z|||%1|2|12/12/2026|4000").arg(QLatin1String(formule))};
+    };
+    Depose(QStringLiteral("FABR.DAT"), ligne("9999"));
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(etat.erreurs.size(), 1u);
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    const QStringList posee{"1234|12|35|2026-12-12 00:00:00|4"};
+    EXPECT_EQ(Tonnages(), posee);
+
+    Depose(QStringLiteral("FABR.DAT"), ligne("1234"));
+    for (int fois = 0; fois < 2; ++fois) {
+        etat = fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:1234:4.000"});
+        EXPECT_EQ(Tonnages(), posee);
     }
 }
 
