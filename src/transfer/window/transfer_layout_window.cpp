@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -189,8 +190,24 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     auto* recup_auto = Etiquette(QString(), QStringLiteral("ZLB_recup_auto"));
     recup_auto->setWordWrap(true);
     recup_auto->setStyleSheet(QStringLiteral("color: red"));
+    recup_auto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A bad day's run can say a lot: six lines show, the rest scrolls, and the formulas keep their
+    // place on a small screen.
+    defile_recup_auto = new QScrollArea;
+    defile_recup_auto->setWidget(recup_auto);
+    defile_recup_auto->setWidgetResizable(true);
+    defile_recup_auto->setFrameShape(QFrame::NoFrame);
+    defile_recup_auto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defile_recup_auto->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    defile_recup_auto->setMaximumHeight(recup_auto->fontMetrics().lineSpacing() * 6 + 4);
+    // On the page's own background, as a plain label.
+    defile_recup_auto->viewport()->setAutoFillBackground(false);
+    recup_auto->setAutoFillBackground(false);
+    defile_recup_auto->hide();
+    // Hidden after it went in, which shows it: its page's showing it then shows its scroll area.
     recup_auto->hide();
-    v->addWidget(recup_auto);
+    recup_auto->installEventFilter(this);
+    v->addWidget(defile_recup_auto);
     auto* h = new QHBoxLayout;
     v->addLayout(h, 1);
     auto* gauche = new QVBoxLayout;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 #include "factories/record/factory_record.h"
@@ -505,6 +506,9 @@ void FRM_transfert::Recherche(int indice) {
 }
 
 bool FRM_transfert::eventFilter(QObject* objet, QEvent* e) {
+    if (defile_recup_auto && objet == defile_recup_auto->widget() &&
+        (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+        defile_recup_auto->setVisible(e->type() == QEvent::ShowToParent);
     auto* envoyees = C<QListWidget>(QStringLiteral("LST_code"), 1);
     if (objet == envoyees && e->type() == QEvent::KeyPress) {
         const QString texte = static_cast<QKeyEvent*>(e)->text();

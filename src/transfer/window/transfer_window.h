@@ -23,6 +23,7 @@ class QMenu;
 class QMenuBar;
 class QCheckBox;
 class QRadioButton;
+class QScrollArea;
 
 namespace transfer {
 
@@ -107,6 +108,8 @@ private:
     void Grise_a_venir();
 
     Presentation_transfert presentation;
+    // Scrolls what the last automatic retrieval said, shown while its label is.
+    QScrollArea* defile_recup_auto = nullptr;
     QSet<QWidget*> a_venir;
     QList<QMenu*> menus_usine;
     std::array<QWidget*, 10> pages{};

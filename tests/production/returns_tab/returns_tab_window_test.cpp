@@ -886,10 +886,10 @@ protected:
     }
     // One tick of the window's timer, as 65 seconds would bring it.
     void Tic() const { QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout"); }
-    // What the last run says on the window's first page.
+    // What the last run says on the window's first page, as the user sees it there.
     QString Bilan() const {
         auto* zlb = fenetre->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto"));
-        return zlb && !zlb->isHidden() ? zlb->text() : QString();
+        return zlb && zlb->isVisibleTo(fenetre->SST_chemins->widget(0)) ? zlb->text() : QString();
     }
     static QString Entete(const QDateTime& quand) {
         return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
