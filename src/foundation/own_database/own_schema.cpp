@@ -5,6 +5,7 @@
 #include <QHash>
 #include <stdexcept>
 
+#include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "platform/database/database.h"
 #include "platform/text/textfile.h"
@@ -751,6 +752,20 @@ void Ajoute_colonnes_source(platform::Connexion& connexion, const QString& table
         if (!presentes.contains(c.nom.toUpper()))
             connexion.Execute_sans_compte(QStringLiteral("ALTER TABLE ") + schema->nom + QStringLiteral(" ADD ") +
                                           Declaration_colonne(c, Dialecte::Sql));
+}
+
+void Prepare_table_propre(platform::Connexion& connexion, const QString& table) {
+    if (Existe_table_base_usines(table)) {
+        if (!Base_fichier_active()) {
+            Ajoute_colonnes_source(connexion, table);
+            Elargit_colonnes_source(connexion, table);
+        }
+        return;
+    }
+    const Table_schema& schema = *Table_du_schema(table);
+    const auto dialecte = Base_fichier_active() ? Dialecte::Fichier : Dialecte::Sql;
+    connexion.Execute_sans_compte(Creation_table(schema, dialecte));
+    connexion.Execute_sans_compte(Creation_cle(schema.nom, schema.cle));
 }
 
 }  // namespace foundation

@@ -99,6 +99,10 @@ void Elargit_colonnes_source(platform::Connexion& connexion, const QString& tabl
 // On a data source of any engine, the columns of `table` that the schema has and the table lacks (a
 // data source prepared before they existed) are added, each as the schema declares it.
 void Ajoute_colonnes_source(platform::Connexion& connexion, const QString& table);
+// A table of the own database that the program keeps for itself, ready on `connexion`: the file
+// mode's patches make it; a data source is prepared outside, maybe before the table existed (it is
+// created, with its key) or before its columns were added or widened (they are).
+void Prepare_table_propre(platform::Connexion& connexion, const QString& table);
 
 // A text (a batch number, a file's name, a line's code) as a key column of the own database keeps
 // it. A data source may compare texts without regard to case, accents or trailing blanks (MariaDB's

@@ -30,24 +30,6 @@ const QString de_la_ligne = QStringLiteral(
     " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
 
 
-// The file mode's patches make the tables; a data source is prepared outside, maybe before they
-// existed.
-void Cree_si_absente(platform::Connexion& base, const QString& table) {
-    if (foundation::Existe_table_base_usines(table)) {
-        // What tells files and lines apart beyond their names came after it; its names and fields
-        // kept as Texte_de_cle writes them are longer than they were.
-        if (!foundation::Base_fichier_active()) {
-            foundation::Ajoute_colonnes_source(base, table);
-            foundation::Elargit_colonnes_source(base, table);
-        }
-        return;
-    }
-    const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
-    const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
-    base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));
-    base.Execute_sans_compte(foundation::Creation_cle(schema.nom, schema.cle));
-}
-
 // A line's identity as the table keeps it (Texte_de_cle): a data source's collation would take
 // FABR01.DAT and fabr01.dat, or fields that differ by a trailing blank, for one line.
 QVariantList Cle(const Ligne_de_fichier& l) {
@@ -199,8 +181,10 @@ const platform::Reinitialisation oubli_preparees([] { preparees.clear(); });
 Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) {
     const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
     if (preparees.count(cle)) return;
-    Cree_si_absente(base, table_fichiers);
-    Cree_si_absente(base, table_lignes);
+    // What tells files and lines apart beyond their names came after the tables; names and fields
+    // kept as Texte_de_cle writes them are longer than they were.
+    foundation::Prepare_table_propre(base, table_fichiers);
+    foundation::Prepare_table_propre(base, table_lignes);
     Met_cles_en_forme(base);
     preparees.insert(cle);
 }

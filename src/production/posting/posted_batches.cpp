@@ -26,19 +26,9 @@ QVariantList Valeurs(const Cle_lot& c) { return {Texte_lie(c.site), foundation::
 }  // namespace
 
 Registre_lots::Registre_lots() : base(foundation::Base_usines_active()) {
-    // The file mode's patches make it; a data source is prepared outside, maybe before it existed,
-    // or before its numbers were kept as Texte_de_cle writes them, longer, and the tonnes posted.
-    if (foundation::Existe_table_base_usines(table)) {
-        if (!foundation::Base_fichier_active()) {
-            foundation::Ajoute_colonnes_source(base, table);
-            foundation::Elargit_colonnes_source(base, table);
-        }
-        return;
-    }
-    const foundation::Table_schema& schema = *foundation::Table_du_schema(table);
-    const auto dialecte = foundation::Base_fichier_active() ? foundation::Dialecte::Fichier : foundation::Dialecte::Sql;
-    base.Execute_sans_compte(foundation::Creation_table(schema, dialecte));
-    base.Execute_sans_compte(foundation::Creation_cle(schema.nom, schema.cle));
+    // A data source prepared before its numbers were kept as Texte_de_cle writes them (longer), or
+    // before the tonnes posted were kept, is brought up to date.
+    foundation::Prepare_table_propre(base, table);
 }
 
 std::map<Cle_lot, Etat_lot> Registre_lots::Lit(const QString& site) {
