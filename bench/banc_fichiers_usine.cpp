@@ -14,13 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/demo.h"
 #include "app/demo_formulation.h"
 #include "app/demo_production.h"
+#include "demo_banc.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
@@ -83,32 +83,15 @@ int main(int argc, char** argv) {
         else if (args[i] == QStringLiteral("--dossier"))
             dossier = args[i + 1];
     }
-    const bool memoire = QDir(QStringLiteral("/dev/shm")).exists();
-    QTemporaryDir temporaire(memoire ? QStringLiteral("/dev/shm/banc_fichiers_usine-XXXXXX") : QString());
-    if (dossier.isEmpty()) dossier = temporaire.path();
-    QDir().mkpath(dossier + QStringLiteral("/TEMP"));
-    dossier = platform::Avec_separateur_final(dossier);
+    const banc::Dossier_banc travail(QStringLiteral("banc_fichiers_usine"), dossier);
+    dossier = travail.Chemin();
 
-    QString erreur;
     app::Echelle_formulation echelle;
     echelle.formules_site = 3;
     const QDate aujourdhui = platform::Aujourdhui();
-    if (!app::Cree_usines_demo(dossier, erreur) || !app::Cree_bases_exterieures_demo(dossier, erreur) ||
-        !app::Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur) ||
-        !app::Cree_production_demo(dossier, aujourdhui, erreur)) {
-        banc::Ecrit(QStringLiteral("Impossible de créer les bases : ") + erreur);
-        return 1;
-    }
-    auto& site = foundation::configuration_site;
-    site.base_usines_access = true;
-    site.CHEMIN_BASE_USINES = dossier;
-    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
-    foundation::repertoire_ini = dossier;
-    foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
-    transfer::Presentation_transfert p = transfer::Presentation_chargement();
-    if (transfer::Ouvre_usine(QStringLiteral("L'ISLE"), false, p) != transfer::Issue_ouverture::Ouverte)
-        return banc::Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
+    if (!banc::Cree_bases_demo(dossier, echelle, aujourdhui)) return 1;
+    transfer::Presentation_transfert p;
+    if (!banc::Ouvre_usine_demo(dossier, QStringLiteral("L'ISLE"), p)) return 1;
     // Its files kept where it drops them; every line posted (no version period to check).
     const QString depot = dossier + QStringLiteral("depot/");
     QDir().mkpath(depot);

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -26,6 +25,7 @@
 #include "app/demo.h"
 #include "app/demo_formulation.h"
 #include "app/demo_production.h"
+#include "demo_banc.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
@@ -259,13 +259,9 @@ int main(int argc, char** argv) {
         else if (args[i] == QStringLiteral("--dossier"))
             dossier = args[i + 1];
     }
-    const bool memoire = QDir(QStringLiteral("/dev/shm")).exists();
-    QTemporaryDir temporaire(memoire ? QStringLiteral("/dev/shm/banc_production-XXXXXX") : QString());
-    if (dossier.isEmpty()) dossier = temporaire.path();
-    QDir().mkpath(dossier + QStringLiteral("/TEMP"));
-    dossier = platform::Avec_separateur_final(dossier);
+    const banc::Dossier_banc travail(QStringLiteral("banc_production"), dossier);
+    dossier = travail.Chemin();
 
-    QString erreur;
     banc::Ecrit(QStringLiteral("Création de %1 lots de fabrication dans %2...").arg(lots).arg(dossier));
     app::Echelle_formulation echelle;
     echelle.formules_site = 3;
@@ -273,27 +269,14 @@ int main(int argc, char** argv) {
     echelle.nom_site_ajoute = QStringLiteral("PONTIVY");
     echelle.formules_site_ajoute = 12;
     const QDate aujourdhui = platform::Aujourdhui();
-    if (!app::Cree_usines_demo(dossier, erreur) || !app::Cree_bases_exterieures_demo(dossier, erreur) ||
-        !app::Cree_formulation_demo(dossier + QStringLiteral("FORMULATION.DB"), echelle, 20261214, erreur) ||
-        !app::Cree_production_demo(dossier, aujourdhui, erreur, lots)) {
-        banc::Ecrit(QStringLiteral("Impossible de créer les bases : ") + erreur);
-        return 1;
-    }
+    if (!banc::Cree_bases_demo(dossier, echelle, aujourdhui, lots)) return 1;
     // The floor works on copies of the bases as they are before the run (the run notes its batches
     // in the own database for good once flagged).
     for (const char* base : {"QIR.DB", "FORMULATION.DB", "USINES.MDB"})
         QFile::copy(dossier + QLatin1String(base), dossier + QStringLiteral("PLANCHER_") + QLatin1String(base));
 
-    auto& site = foundation::configuration_site;
-    site.base_usines_access = true;
-    site.CHEMIN_BASE_USINES = dossier;
-    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
-    foundation::repertoire_ini = dossier;
-    foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
-    transfer::Presentation_transfert p = transfer::Presentation_chargement();
-    if (transfer::Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p) != transfer::Issue_ouverture::Ouverte)
-        return banc::Ecrit(QStringLiteral("L'usine ne s'ouvre pas")), 1;
+    transfer::Presentation_transfert p;
+    if (!banc::Ouvre_usine_demo(dossier, QStringLiteral("SAINT-MALO"), p)) return 1;
 
     // The run, as the tab runs it.
     production::Suivi suivi;

@@ -1,6 +1,6 @@
 #include "label_delivery/sending/delivery_journal.h"
 
-#include <QCryptographicHash>
+
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -13,9 +13,7 @@ namespace label_delivery {
 
 namespace {
 
-QByteArray Controle(const QByteArray& texte) {
-    return QCryptographicHash::hash(texte, QCryptographicHash::Sha256).toHex().left(16);
-}
+QByteArray Controle(const QByteArray& texte) { return platform::Empreinte_sha256(texte).left(16); }
 
 QString Heure() { return platform::Maintenant().toString(Qt::ISODate); }
 
@@ -35,9 +33,7 @@ std::optional<Empreinte_fichier> Empreinte(const QString& chemin) {
     return Empreinte_fichier{identite, Empreinte_octets(*octets)};
 }
 
-QString Empreinte_octets(const QByteArray& octets) {
-    return QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
-}
+QString Empreinte_octets(const QByteArray& octets) { return QString::fromLatin1(platform::Empreinte_sha256(octets)); }
 
 bool Copie_notee::Livree_partout() const {
     if (destinations.isEmpty()) return false;

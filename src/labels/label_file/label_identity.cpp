@@ -1,20 +1,17 @@
 #include "labels/label_file/label_identity.h"
 
 #include <QByteArrayList>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "foundation/startup/journal.h"
+#include "platform/system/file_identity.h"
 #include "platform/text/textfile.h"
 
 namespace labels {
 
 namespace {
 
-QByteArray Empreinte(const QByteArray& contenu) {
-    return QCryptographicHash::hash(contenu, QCryptographicHash::Sha256).toHex();
-}
 
 struct Note {
     QString nom;
@@ -46,7 +43,7 @@ bool Note_code_etiquette(const QString& chemin, const QString& code) {
             if (n.nom != info.fileName() && QFileInfo::exists(dossier + n.nom))
                 texte +=
                     QUrl::toPercentEncoding(n.nom) + '\t' + n.empreinte + '\t' + QUrl::toPercentEncoding(n.code) + '\n';
-        texte += QUrl::toPercentEncoding(info.fileName()) + '\t' + Empreinte(*contenu) + '\t' +
+        texte += QUrl::toPercentEncoding(info.fileName()) + '\t' + platform::Empreinte_sha256(*contenu) + '\t' +
                  QUrl::toPercentEncoding(code) + '\n';
     }
     if (contenu && platform::Remplace_fichier_octets(dossier + fichier_identites, texte)) return true;
@@ -58,7 +55,7 @@ std::optional<QString> Code_etiquette_note(const QString& chemin) {
     const QFileInfo info(chemin);
     const auto contenu = platform::Lit_fichier_octets(chemin);
     if (!contenu) return std::nullopt;
-    const QByteArray empreinte = Empreinte(*contenu);
+    const QByteArray empreinte = platform::Empreinte_sha256(*contenu);
     for (const Note& n : Lit_notes(info.path() + QLatin1Char('/')))
         if (n.nom == info.fileName() && n.empreinte == empreinte) return n.code;
     return std::nullopt;

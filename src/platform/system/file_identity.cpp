@@ -1,6 +1,7 @@
 #include "platform/system/file_identity.h"
 
 #include <sys/stat.h>
+#include <QCryptographicHash>
 #include <QFile>
 
 namespace platform {
@@ -23,6 +24,10 @@ QString Identite_fichier(const QString& chemin) {
         .arg(qlonglong(s.st_size))
         .arg(qlonglong(s.st_mtim.tv_sec))
         .arg(qlonglong(s.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
+QByteArray Empreinte_sha256(const QByteArray& octets) {
+    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // program's own work folder under another spelling (a symbolic link, "..", a "." left at the end,
 // another case on a share that ignores it): compared as text, the two would pass for different
 // folders, and files would be delivered to, and removed from, one same place.
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -17,5 +18,8 @@ bool Meme_fichier(const QString& a, const QString& b);
 // does one whose file system is mounted again: the device is left out, which a network share gets
 // anew at each mount (a workstation restarted), its files unchanged.
 QString Identite_fichier(const QString& chemin);
+
+// What tells bytes apart from any others: their SHA-256, in hexadecimal.
+QByteArray Empreinte_sha256(const QByteArray& octets);
 
 }  // namespace platform

@@ -436,6 +436,25 @@ Cible_remplacee Cible_de(const QString& chemin) {
     return c;
 }
 
+// Ecrit_temporaire beside `cible` (the file `final` names); false with the reason noted.
+bool Prepare_temporaire(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode,
+                        QByteArray& nom_temporaire) {
+    errno = 0;
+    return Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu, mode, nom_temporaire) ||
+           Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
+}
+
+// `contenu` under the name `cible` through a temporary file in its folder, with `mode` (negative:
+// the permissions a new file gets).
+bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode) {
+    QByteArray nom_temporaire;
+    if (!Prepare_temporaire(final, cible, contenu, mode, nom_temporaire)) return false;
+    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
+    const int e = errno;
+    ::unlink(nom_temporaire.constData());  // the failure is the answer
+    return Echec(Raison_systeme(e));
+}
+
 }  // namespace
 
 QString Erreur_ecriture() { return erreur_ecriture; }
@@ -447,15 +466,7 @@ bool Ecrit_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     const QByteArray cible = QFile::encodeName(chemin);
     struct stat avant {};
     const bool fichier = ::lstat(cible.constData(), &avant) == 0 && S_ISREG(avant.st_mode);
-    QByteArray nom_temporaire;
-    errno = 0;
-    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(chemin).absolutePath()), cible, contenu,
-                          fichier ? int(avant.st_mode & 07777) : -1, nom_temporaire))
-        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
-    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
-    const int e = errno;
-    static_cast<void>(::unlink(nom_temporaire.constData()));  // the failure is the answer
-    return Echec(Raison_systeme(e));
+    return Remplace_par(chemin, cible, contenu, fichier ? int(avant.st_mode & 07777) : -1);
 }
 
 bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
@@ -482,16 +493,8 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     if (existe && Mode_protege(avant.st_mode)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
     // As any program writing through the system: a file this user may not write is refused.
     if (existe && ::access(cible.constData(), W_OK) != 0) return Echec(Raison_systeme(errno));
-    QByteArray nom_temporaire;
-    errno = 0;
     // The replaced file's permissions carry over to its new content.
-    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu,
-                          existe ? int(avant.st_mode & 07777) : -1, nom_temporaire))
-        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
-    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
-    const int e = errno;
-    ::unlink(nom_temporaire.constData());
-    return Echec(Raison_systeme(e));
+    return Remplace_par(final, cible, contenu, existe ? int(avant.st_mode & 07777) : -1);
 }
 
 namespace {
@@ -523,17 +526,6 @@ std::optional<QByteArray> Contenu_descripteur(int fd) {
     }
 }
 
-// `contenu` under the name `cible` through a temporary file in its folder, with `mode`.
-bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode) {
-    QByteArray nom_temporaire;
-    errno = 0;
-    if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu, mode, nom_temporaire))
-        return Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
-    if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
-    const int e = errno;
-    ::unlink(nom_temporaire.constData());
-    return Echec(Raison_systeme(e));
-}
 
 }  // namespace
 
@@ -555,9 +547,7 @@ Remplacement_garde Remplace_fichier_si_inchange(const QString& chemin, const std
         if (!contenu) return Remplacement_garde::Fait;
         // A new file, named only where no file stands: one made meanwhile is never replaced.
         QByteArray nom_temporaire;
-        errno = 0;
-        if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, *contenu, -1, nom_temporaire))
-            return Refus(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
+        if (!Prepare_temporaire(final, cible, *contenu, -1, nom_temporaire)) return Remplacement_garde::Echec;
         const bool lie = ::link(nom_temporaire.constData(), cible.constData()) == 0;
         const int e = errno;
         ::unlink(nom_temporaire.constData());
@@ -581,12 +571,7 @@ Remplacement_garde Remplace_fichier_si_inchange(const QString& chemin, const std
         return Remplacement_garde::Change;
     const int mode = int(ouvert.st_mode & 07777);
     QByteArray nom_temporaire;
-    if (contenu) {
-        errno = 0;
-        if (!Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, *contenu, mode,
-                              nom_temporaire))
-            return Refus(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
-    }
+    if (contenu && !Prepare_temporaire(final, cible, *contenu, mode, nom_temporaire)) return Remplacement_garde::Echec;
     // The last look, the new content ready: a write since is kept, nothing is replaced.
     if (Contenu_descripteur(fd) != attendu) {
         if (contenu) ::unlink(nom_temporaire.constData());

@@ -14,6 +14,7 @@
 #include "platform/database/database.h"
 #include "platform/database/transaction.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/program_state.h"
 
 namespace production {
@@ -144,9 +145,6 @@ bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne eta
 
 }  // namespace
 
-QByteArray Empreinte(const QByteArray& octets) {
-    return QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex();
-}
 
 QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
@@ -158,7 +156,7 @@ QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
     return h.result().toHex();
 }
 
-QByteArray Contenu_ligne(const QString& texte) { return Empreinte(texte.toUtf8()); }
+QByteArray Contenu_ligne(const QString& texte) { return platform::Empreinte_sha256(texte.toUtf8()); }
 
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom) {
     QStringList archives;
@@ -520,25 +518,19 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
 
 QString Registre_fichiers::Ferme(const QString& nom) {
     const QString archive = nom + QLatin1Char('/') + Nouveau_groupe();
-    // The file's rows in either table, however many.
-    platform::Transaction transaction(base);
-    for (const QString& table : {table_lignes, table_fichiers})
-        base.Execute_sans_compte(QStringLiteral("Update ") + table +
-                                     QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                                 QVariantList{Texte_lie(Texte_de_cle(archive))} + Cle_fichier(nom));
-    transaction.Valide();
+    Renomme(nom, archive);
     return archive;
 }
 
 void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) { Renomme(archive, nom); }
 
-void Registre_fichiers::Renomme(const QString& archive, const QString& nom) {
+void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
     // The file's rows in either table, however many.
     platform::Transaction transaction(base);
     for (const QString& table : {table_lignes, table_fichiers})
         base.Execute_sans_compte(QStringLiteral("Update ") + table +
                                      QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
-                                 QVariantList{Texte_lie(Texte_de_cle(nom))} + Cle_fichier(archive));
+                                 QVariantList{Texte_lie(Texte_de_cle(nom))} + Cle_fichier(ancien));
     transaction.Valide();
 }
 

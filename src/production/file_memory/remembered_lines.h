@@ -74,8 +74,7 @@ QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne);
 // A line's content as remembered: the SHA-256 of its text, hexadecimal.
 QByteArray Contenu_ligne(const QString& texte);
 
-// The SHA-256 of bytes, in hexadecimal.
-QByteArray Empreinte(const QByteArray& octets);
+
 // The archives of the file `nom` (the names its files taken away are remembered under), in order.
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.

@@ -28,6 +28,21 @@ void Ouvre_registre_fichiers(std::optional<Registre_fichiers>& fichiers, QString
     }
 }
 
+// Notes what `note` writes in the transaction that holds the lines' claim around the commit, or in
+// one of its own where none holds it, and ends it, whatever the base answers.
+template <class Note>
+void Note_sous_verrou(std::optional<platform::Transaction>& verrou, Registre_fichiers& fichiers, Note note) {
+    try {
+        if (!verrou) verrou.emplace(fichiers.Base());
+        note();
+        verrou->Valide();
+    } catch (...) {
+        verrou.reset();
+        throw;
+    }
+    verrou.reset();
+}
+
 class Envoi_de_lignes : public Envoi {
 public:
     using Envoi::Envoi;
@@ -155,15 +170,8 @@ void Envoi_de_lignes::Conclut_groupe(bool issue_inconnue) {
         return;
     }
     try {
-        if (verrou) {
-            fichiers->Note_integrees(marque, integrees);
-            verrou->Valide();
-        } else {
-            fichiers->Integrees(marque, integrees);
-        }
-        verrou.reset();
+        Note_sous_verrou(verrou, *fichiers, [&] { fichiers->Note_integrees(marque, integrees); });
     } catch (const platform::Erreur_base& e) {
-        verrou.reset();
         // Left as being posted: the next retrieval holds them back for the user to check.
         Journalise_erreur(e);
         for (const Lot_pret& lot : groupe)
@@ -280,15 +288,9 @@ void Reprise_de_lignes::Echec(Unite& u) {
         return;
     }
     try {
-        if (verrou) {
-            fichiers->Note_relachees(marque, erreurs[u.lignes.front()].origines);
-            verrou->Valide();
-        } else {
-            fichiers->Relache(marque, erreurs[u.lignes.front()].origines);
-        }
-        verrou.reset();
+        Note_sous_verrou(verrou, *fichiers,
+                         [&] { fichiers->Note_relachees(marque, erreurs[u.lignes.front()].origines); });
     } catch (const platform::Erreur_base& e) {
-        verrou.reset();
         // Left as being posted: the next retrieval holds it back for the user to check.
         Journalise_erreur(e);
         u.echecs << QStringLiteral(
@@ -300,15 +302,9 @@ void Reprise_de_lignes::Echec(Unite& u) {
 void Reprise_de_lignes::Integree(Unite& u) {
     if (marque.isEmpty()) return;
     try {
-        if (verrou) {
-            fichiers->Note_integrees(marque, erreurs[u.lignes.front()].origines);
-            verrou->Valide();
-        } else {
-            fichiers->Integrees(marque, erreurs[u.lignes.front()].origines);
-        }
-        verrou.reset();
+        Note_sous_verrou(verrou, *fichiers,
+                         [&] { fichiers->Note_integrees(marque, erreurs[u.lignes.front()].origines); });
     } catch (const platform::Erreur_base& e) {
-        verrou.reset();
         Journalise_erreur(e);
         messages << Integree_non_notee();
     }

@@ -17,6 +17,7 @@
 #include "foundation/startup/journal.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/system/raw_file_names.h"
 #include "platform/text/format.h"
@@ -282,7 +283,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const auto graine = [&](const Fichier_depose& f) {
         if (!wup) return QByteArray();
         const auto jour = jour_wup(f);
-        return jour ? Empreinte(jour->toString(Qt::ISODate).toLatin1()) : QByteArray();
+        return jour ? platform::Empreinte_sha256(jour->toString(Qt::ISODate).toLatin1()) : QByteArray();
     };
     // A file's whole lines as they stand (a last line without its line end when `lire_reste`), with
     // the chain of their contents.
@@ -297,7 +298,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             return m.nb_lignes <= f.nb_lignes && f.chaines[size_t(m.nb_lignes - 1)] == m.chaine;
         // Remembered before its lines' chain was: by its first bytes.
         return m.nb_lignes < 0 && m.taille > 0 && m.taille <= f.octets.size() &&
-               Empreinte(f.octets.left(m.taille)) == m.empreinte;
+               platform::Empreinte_sha256(f.octets.left(m.taille)) == m.empreinte;
     };
     // Before a file is read, its chain is needed only to know it renamed, or a WUP file of the same
     // day: taken then, on all its lines, a last one without its line end included.
@@ -404,7 +405,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // The same bytes, and, for a WUP file, of the same day: a name that comes back a year on with
         // the same lines is another file.
         const bool meme_octets = connu && connu->taille_totale == f.octets.size() &&
-                                 connu->empreinte_totale == Empreinte(f.octets) &&
+                                 connu->empreinte_totale == platform::Empreinte_sha256(f.octets) &&
                                  (!wup || (connu->nb_lignes == avec_chaines(f).nb_lignes &&
                                            connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
@@ -539,7 +540,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<qint64> fins;
         if (!lignes_connues && connu && connu->taille_totale < 0) {
             reprise = connu->taille >= 0 && connu->taille <= f.octets.size() &&
-                      Empreinte(f.octets.left(connu->taille)) == connu->empreinte;
+                      platform::Empreinte_sha256(f.octets.left(connu->taille)) == connu->empreinte;
             fins = Fins_de_lignes(f.octets, f.fin);
         }
 
@@ -687,11 +688,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Fichier_memorise lu;
         lu.nom = f.nom;
         lu.taille = f.fin;
-        lu.empreinte = Empreinte(f.octets.left(f.fin));
+        lu.empreinte = platform::Empreinte_sha256(f.octets.left(f.fin));
         lu.date_fichier = f.date;
         lu.date_lecture = platform::Maintenant();
         lu.taille_totale = f.octets.size();
-        lu.empreinte_totale = Empreinte(f.octets);
+        lu.empreinte_totale = platform::Empreinte_sha256(f.octets);
         lu.identite = f.identite;
         lu.nb_lignes = f.nb_lignes;
         lu.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();

@@ -179,12 +179,7 @@ TEST_F(Envoi_mauvais_disque, DossierDeTravailEnLectureSeuleRienNeRepartDeuxFois)
 TEST_F(Envoi_mauvais_disque, DossierEnLectureSeulePendantLEnvoiRienNeRepartDeuxFois) {
     if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
         GTEST_SKIP() << raison.toStdString();
-    auto base = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin(QStringLiteral("F.DB")),
-                                                            QStringLiteral("ORBEN"));
-    base->Execute(QStringLiteral(
-        "CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
-        "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
-    foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;
+    Base_echelles(testsupport::Chemin(QStringLiteral("F.DB")));
     auto& u = factories::usine;
     u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
     u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");

@@ -28,6 +28,7 @@
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
+#include "label_delivery/sending/send_fixture.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
 #include "labels/scales/label_scales.h"
@@ -47,13 +48,7 @@ void Prepare_lisle(const QString& dossier, const QString& ftp, const QString& sm
     foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
     QDir().mkpath(foundation::REP_TEMP);
     QDir().mkpath(dossier + QStringLiteral("usine/"));
-    auto base = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("F.DB"), QStringLiteral("ORBEN"));
-    if (testsupport::Lignes(base, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'VESTRIM_ECHELLE_ETIQ'"))
-            .isEmpty())
-        base->Execute(QStringLiteral(
-            "CREATE TABLE VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
-            "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
-    foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;
+    Base_echelles(dossier + QStringLiteral("F.DB"));
     auto& u = factories::usine;
     u.NOM_USINE = QStringLiteral("L'ISLE");
     u.CODE_USINE_ORBEN = QStringLiteral("22");

@@ -10,9 +10,21 @@
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "label_delivery/sending/label_destination.h"
+#include "platform/database/database.h"
 #include "platform/system/clock.h"
+
+// The formulation base the labels' scales are read from and stamped in (an Oracle stand-in at
+// `chemin`), its table made when missing, for the send.
+inline void Base_echelles(const QString& chemin) {
+    auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+    base->Execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS VESTRIM_ECHELLE_ETIQ (Code_usine Int, Code_etiquette Varchar(20), Echelle Int, "
+        "Couleur Varchar(10), Masque Int, Date_envoi Date, Langue Char(2), ENVOI_COMMERCIAUX NUMBER(1))"));
+    foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;
+}
 
 class Envoi_lisle : public ::testing::Test {
 protected:

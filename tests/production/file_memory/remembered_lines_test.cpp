@@ -12,6 +12,7 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_schema.h"
+#include "platform/system/file_identity.h"
 #include "production/file_memory/remembered_lines.h"
 
 using namespace production;
@@ -81,7 +82,7 @@ TEST_P(Memoire, DeLaPriseALArchive) {
     Ligne_de_fichier c_tenue = c;
     c_tenue.groupe = premier;
     fin.retenues = {c_tenue, b};
-    fin.fichiers = {Fichier(QStringLiteral("FABR'01.DAT"), 120, Empreinte("x"))};
+    fin.fichiers = {Fichier(QStringLiteral("FABR'01.DAT"), 120, platform::Empreinte_sha256("x"))};
     const QString fin_groupe = Nouveau_groupe();
     const std::vector<Ligne_de_fichier> notees = registre.Termine(fin, fin_groupe);
     ASSERT_EQ(notees.size(), 2u);
@@ -187,7 +188,7 @@ TEST_P(Memoire, UnFichierEtSesLignesParLeurTexteExact) {
     // Each file's row is its own; one taken away leaves the others of its name under collation.
     Registre_fichiers::Fin_lecture fin;
     for (const char* nom : {"FABR01.DAT", "fabr01.dat", "FABR01.DAT "})
-        fin.fichiers.push_back(Fichier(QString::fromUtf8(nom), 10, Empreinte(nom)));
+        fin.fichiers.push_back(Fichier(QString::fromUtf8(nom), 10, platform::Empreinte_sha256(nom)));
     registre.Termine(fin, Nouveau_groupe());
     ASSERT_EQ(registre.Fichiers().size(), 3u);
     const QString archive = registre.Ferme(QStringLiteral("fabr01.dat"));
@@ -269,7 +270,7 @@ TEST_P(Memoire, DesNomsQuiPassentDUnFichierALAutre) {
         const QString groupe = Nouveau_groupe();
         ASSERT_EQ(registre.Prend({{l}}, groupe), std::vector<bool>{true});
         registre.Integrees(groupe, {l});
-        Fichier_memorise f = Fichier(QString::fromLatin1(nom), 10, Empreinte(nom));
+        Fichier_memorise f = Fichier(QString::fromLatin1(nom), 10, platform::Empreinte_sha256(nom));
         f.taille_totale = 10;
         f.identite = QString::fromLatin1(identite);
         fin.fichiers.push_back(f);

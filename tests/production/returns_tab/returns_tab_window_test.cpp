@@ -41,6 +41,30 @@ protected:
         foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
                                       [](QWidget* fenetre) { return new Onglet_retours_usine(fenetre); });
     }
+    // `nom`, a factory that retrieves the text files `masque` of `format` dropped in `depot`, taken
+    // away into the test's archive once read; `automatique`: by itself, last on 13/12/2026.
+    void Usine_texte(int16_t code, const QString& nom, const QString& depot, const QString& format,
+                     const QString& masque, bool automatique) {
+        Usine_production(code, nom, "35", [&](auto& u) {
+            if (automatique) {
+                u.RECUP_AUTO_USINE = true;
+                u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+            }
+            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+            u.FORMAT_RECUP_TEXTE_USINE = format;
+            u.CHEMIN_RECUP_USINE = depot;
+            u.NOM_FICHIER_RECUP_USINE = masque;
+            u.SUPPRESSION_FICHIERS_USINE = true;
+            u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
+        });
+    }
+    // Every box is noted in `vus`, acknowledged, and a question answered No.
+    static void Note_messages(QStringList& vus) {
+        platform::Fixe_gestionnaire_messages([&vus](const platform::Message& m) {
+            vus << m.texte;
+            return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
+        });
+    }
     static void Ouvre_dans(transfer::FRM_transfert& f, const QString& nom) {
         f.CBX_usine->setCurrentText(nom);
         f.BUT_usine->click();
@@ -151,14 +175,7 @@ TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
 TEST_F(FenetreRetours, QuitterUneUsineFrmmGardeSesLignesRetenues) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
-    Usine_production(1, "ALPHA", "35", [&](auto& u) {
-        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-        u.CHEMIN_RECUP_USINE = depot;
-        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-        u.SUPPRESSION_FICHIERS_USINE = true;
-        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
-    });
+    Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", false);
     Usine_production(2, "BETA", "35");
     // 4 t of 1234 v2 on 01/12, posted; 2 t of 5678 v1 on 10/12, a version replaced long ago: held.
     ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR01.DAT",
@@ -228,14 +245,7 @@ TEST_F(FenetreRetours, UneRecuperationRelanceeNeDoubleNiNePerdRien) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
     Usine_production(1, "ALPHA", "35");
-    Usine_production(2, "BETA", "35", [&](auto& u) {
-        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-        u.CHEMIN_RECUP_USINE = depot;
-        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-        u.SUPPRESSION_FICHIERS_USINE = true;
-        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
-    });
+    Usine_texte(2, "BETA", depot, "FRMM", "FABR*.DAT", false);
     Lot(QStringLiteral("L1"), 1, QStringLiteral("2026-12-01 08:00:00"), QStringLiteral("1234"), 2, 7500);
     Lot(QStringLiteral("L2"), 1, QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("XYZ"), 1, 500);
     // 4 t of 1234 v2 on 01/12, posted; 2 t of 5678 v1 on 10/12, a version replaced long ago: held.
@@ -305,25 +315,13 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueDuLendemainRetientLesLignesReten
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
-    Usine_production(1, "ALPHA", "35", [&](auto& u) {
-        u.RECUP_AUTO_USINE = true;
-        u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
-        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-        u.CHEMIN_RECUP_USINE = depot;
-        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-        u.SUPPRESSION_FICHIERS_USINE = true;
-        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
-    });
+    Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", true);
     // 4 t of 1234 v2 on 13/12, posted; -4 t of the same, held back.
     ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR13.DAT",
                                                 {QStringLiteral("126121312340021234   400000   400000"),
                                                  QStringLiteral("126121312340021234   999999-00400000")}));
     QStringList vus;
-    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        vus << m.texte;
-        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
-    });
+    Note_messages(vus);
     transfer::FRM_transfert f;
     f.show();
     Ouvre_dans(f, QStringLiteral("ALPHA"));
@@ -350,24 +348,12 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueNeRepeteCeQuElleADejaDit) {
     const QString depot = testsupport::Chemin("depot/");
     QDir().mkpath(depot);
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
-    Usine_production(1, "ALPHA", "35", [&](auto& u) {
-        u.RECUP_AUTO_USINE = true;
-        u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
-        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-        u.CHEMIN_RECUP_USINE = depot;
-        u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-        u.SUPPRESSION_FICHIERS_USINE = true;
-        u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
-    });
+    Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", true);
     ASSERT_TRUE(platform::Ecrit_fichier_windows(
         depot + "FABR13.DAT",
         {QStringLiteral("126121312340021234   400000   400000"), QStringLiteral("1261213123400212")}));
     QStringList vus;
-    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-        vus << m.texte;
-        return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
-    });
+    Note_messages(vus);
     transfer::FRM_transfert f;
     f.show();
     Ouvre_dans(f, QStringLiteral("ALPHA"));
@@ -434,22 +420,10 @@ TEST_F(FenetreRetours, LaRecuperationAutomatiqueRetientLesLignesLimEtWup) {
         QDir().mkpath(depot);
         Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
         platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
-        Usine_production(c.numero, c.nom, "35", [&](auto& u) {
-            u.RECUP_AUTO_USINE = true;
-            u.DATE_RECUP_USINE = QDateTime(QDate(2026, 12, 13), QTime(0, 0));
-            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-            u.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
-            u.CHEMIN_RECUP_USINE = depot;
-            u.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
-            u.SUPPRESSION_FICHIERS_USINE = true;
-            u.REPERTOIRE_ARCHIVE_USINE = testsupport::Chemin("archives/");
-        });
+        Usine_texte(c.numero, c.nom, depot, c.format, c.masque, true);
         ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + c.depose, c.lignes));
         QStringList vus;
-        platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
-            vus << m.texte;
-            return m.boutons == platform::Boutons::Ok ? Reponse::Ok : Reponse::Non;
-        });
+        Note_messages(vus);
         transfer::FRM_transfert f;
         f.show();
         Ouvre_dans(f, QString::fromLatin1(c.nom));

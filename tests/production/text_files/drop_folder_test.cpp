@@ -18,6 +18,7 @@
 #include "foundation/startup/journal.h"
 #include "foundation/widgets/grid_model.h"
 #include "platform/system/clock.h"
+#include "platform/system/file_identity.h"
 #include "platform/text/textfile.h"
 #include "production/file_editor/production_entry.h"
 #include "production/posting/tonnage_posting.h"
@@ -549,8 +550,8 @@ TEST_F(Fichiers, UnFichierLuAvantQueSesLignesSoientMemoriseesNEstPasReposte) {
     Depose(QStringLiteral("FABR01.DAT"), lignes);
     Depose(QStringLiteral("FABR02.DAT"), {Frmm("261202", "1234", 2, 200000)});
     const QByteArray lu = platform::Octets_windows({lignes[0]});
-    for (const auto& [nom, empreinte] :
-         {std::pair{"FABR01.DAT", Empreinte(lu)}, std::pair{"FABR02.DAT", Empreinte("autre")}})
+    for (const auto& [nom, empreinte] : {std::pair{"FABR01.DAT", platform::Empreinte_sha256(lu)},
+                                         std::pair{"FABR02.DAT", platform::Empreinte_sha256("autre")}})
         foundation::base_usines->Execute(
             QStringLiteral(
                 "INSERT INTO FICHIERS_RECUP_USINE (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE) VALUES (1,?,?,?)"),
