@@ -17,10 +17,12 @@
 namespace foundation {
 
 constexpr int touche_retour_arriere = 8;
+constexpr int touche_ctrl_c = 3;
 constexpr int touche_tabulation = 9;
 constexpr int touche_entree = 13;
 constexpr int touche_echap = 27;
 constexpr int touche_espace = 32;
+constexpr int touche_ctrl_v = 22;
 constexpr int touche_suppr = 46;
 constexpr int touche_f1 = 112;
 constexpr int majuscule_shift = 1;

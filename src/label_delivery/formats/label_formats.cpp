@@ -32,10 +32,6 @@ using platform::MsgBox;
 
 const QString probleme_ftp = QStringLiteral("Problème de transfert FTP !");
 
-void Avertit(const QString& texte) {
-    Ecrit_journal(texte);
-    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
-}
 
 bool Un_par_etiquette(const QString& base) {
     return base == QLatin1String("*") || base.isEmpty() || base == QLatin1String("$NOM");

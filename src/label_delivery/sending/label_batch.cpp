@@ -41,10 +41,6 @@ void Annonce(const QString& texte) {
     if (!Silencieux()) MsgBox(texte);
 }
 
-void Avertit(const QString& texte) {
-    Ecrit_journal(texte);
-    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
-}
 
 bool Est_mineral(const QString& nom) { return nom.startsWith(QLatin1String("CM"), Qt::CaseInsensitive); }
 
@@ -283,9 +279,7 @@ QString Dossier_attente() {
 }
 
 QString Affiche(const QString& cle) {
-    const QString code = cle.section(QLatin1Char('\t'), 0, 0), langue = cle.section(QLatin1Char('\t'), 1);
-    return langue.isEmpty() || langue == QLatin1String("FR") ? code
-                                                             : code + QStringLiteral(" (") + langue + QLatin1Char(')');
+    return Affiche_etiquette(cle.section(QLatin1Char('\t'), 0, 0), cle.section(QLatin1Char('\t'), 1));
 }
 
 // The end of a sending: what still waits for the destinations' FTP addresses leaves; then each
@@ -300,8 +294,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     // What still waits, but for the files kept back for carrying an older text (said when they
     // were): they are not to leave, and the labels of theirs that this sending delivered are whole.
-    const QStringList en_attente_apres = Etiquettes_en_attente_usine(e.retenus_ftp);
-    const QStringList en_file_apres = Etiquettes_en_attente_usine();
+    const std::vector<Attente_usine> attentes = Attentes_usine();
+    const QStringList en_attente_apres = Etiquettes_en_attente_usine(attentes, e.retenus_ftp);
+    const QStringList en_file_apres = Etiquettes_en_attente_usine(attentes);
     QStringList parties, attendent;
     // A label withdrawn from the queue for a newer text of it did not leave: said when it was.
     for (const QString& cle : en_attente_avant)

@@ -108,6 +108,16 @@ QString Copie(const QString& source, const QString& cible) {
 
 }  // namespace
 
+void Avertit(const QString& texte) {
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
+QString Affiche_etiquette(const QString& code, const QString& langue) {
+    return langue.isEmpty() || langue == QLatin1String("FR") ? code
+                                                             : code + QStringLiteral(" (") + langue + QLatin1Char(')');
+}
+
 // The label files of the sending: a mineral order's ("CM...") with the mineral flag, the others
 // without, so that neither leaves with the other's sending.
 QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStringList& ecartes) {
@@ -159,16 +169,6 @@ namespace {
 
 // What an older version noted of its sendings in place of the journal: nothing reads it any more.
 const QString ancien_fichier_envois = QStringLiteral(".ENVOIS.TXT");
-
-void Avertit(const QString& texte) {
-    Ecrit_journal(texte);
-    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
-}
-
-QString Affiche_etiquette(const QString& code, const QString& langue) {
-    return langue.isEmpty() || langue == QLatin1String("FR") ? code
-                                                             : code + QStringLiteral(" (") + langue + QLatin1Char(')');
-}
 
 // The journal could not take a note: the send goes on (what it delivered is known here until its
 // end), and the user knows what a stop would cost.
@@ -236,14 +236,8 @@ QStringList Fichiers_du_dossier(const QString& dossier) {
 // The copies that wait in the pending folders of the factory's label destinations.
 QStringList Copies_en_file() {
     QStringList ids;
-    for (int i = 1; i <= 2; ++i) {
-        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
-        if (adresse.isEmpty()) continue;
-        const QDir attente(transfer::Dossier_attente_ftp(adresse));
-        for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks))
-            for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
-                if (!p.copie.isEmpty() && !ids.contains(p.copie)) ids << p.copie;
-    }
+    for (const Attente_usine& a : Attentes_usine())
+        if (!a.portee.copie.isEmpty() && !ids.contains(a.portee.copie)) ids << a.portee.copie;
     return ids;
 }
 
@@ -415,11 +409,20 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     return true;
 }
 
+namespace {
+
+// The copy of the file `nom` this sending took, as its journal notes it (none when it took none).
+const Copie_notee* Copie_prise(const Envoi_etiquettes& e, const QString& nom) {
+    const QString id = e.copies.value(nom);
+    return id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+}
+
+}  // namespace
+
 QStringList Fichiers_envoi(const Envoi_etiquettes& e) {
     QStringList retenus;
     for (const QString& nom : Fichiers_etiquettes(e.dossier, e.mineral, e.ecartes)) {
-        const QString id = e.copies.value(nom);
-        const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+        const Copie_notee* c = Copie_prise(e, nom);
         // Not taken by this sending (put there since it began), or no longer the copy it took.
         if (!c) continue;
         if (c->Tenue_par(e.destination_journal)) continue;
@@ -431,8 +434,7 @@ QStringList Fichiers_envoi(const Envoi_etiquettes& e) {
 }
 
 bool Est_copie_prise(const Envoi_etiquettes& e, const QString& nom, const QByteArray& octets) {
-    const QString id = e.copies.value(nom);
-    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    const Copie_notee* c = Copie_prise(e, nom);
     return c && c->empreinte == Empreinte_octets(octets);
 }
 
@@ -459,8 +461,7 @@ void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente
 }
 
 bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination) {
-    const QString id = e.copies.value(nom);
-    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    const Copie_notee* c = Copie_prise(e, nom);
     return c && c->Tenue_par(destination);
 }
 
@@ -493,8 +494,7 @@ void Note_livraisons_differees(Envoi_etiquettes& e) {
 }
 
 bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {
-    const QString id = e.copies.value(nom);
-    const Copie_notee* c = id.isEmpty() || !e.journal ? nullptr : e.journal->Copie(id);
+    const Copie_notee* c = Copie_prise(e, nom);
     if (c) {
         const auto f = Empreinte(e.dossier + nom);
         if (!f && !QFileInfo::exists(e.dossier + nom)) return true;
@@ -799,21 +799,32 @@ QString Message_non_mis_en_attente(const QStringList& codes, const QString& doss
            dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
 }
 
-QStringList Etiquettes_en_attente_usine(const QHash<QString, QStringList>& sauf) {
-    QStringList cles, vues;
+std::vector<Attente_usine> Attentes_usine() {
+    std::vector<Attente_usine> attentes;
+    QStringList vues;
     for (int i = 1; i <= 2; ++i) {
         const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
         if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
         vues << Lieu_ftp(adresse);
         const QDir attente(transfer::Dossier_attente_ftp(adresse));
-        const QStringList exclus = sauf.value(Lieu_ftp(adresse));
         for (const QString& nom : attente.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
-            if (!exclus.contains(nom))
-                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
-                    if (!cles.contains(Cle(p.code, p.langue))) cles << Cle(p.code, p.langue);
+            for (Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                attentes.push_back({Lieu_ftp(adresse), nom, std::move(p)});
+    }
+    return attentes;
+}
+
+QStringList Etiquettes_en_attente_usine(const std::vector<Attente_usine>& attentes,
+                                        const QHash<QString, QStringList>& sauf) {
+    QStringList cles;
+    for (const Attente_usine& a : attentes) {
+        const QString cle = Cle(a.portee.code, a.portee.langue);
+        if (!sauf.value(a.lieu).contains(a.nom) && !cles.contains(cle)) cles << cle;
     }
     return cles;
 }
+
+QStringList Etiquettes_en_attente_usine() { return Etiquettes_en_attente_usine(Attentes_usine()); }
 
 std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e) {
     std::vector<Etiquette_partie> parties;

@@ -17,6 +17,11 @@
 
 namespace label_delivery {
 
+// A warning of the sending: noted in the journal, and shown.
+void Avertit(const QString& texte);
+// A label as the user reads it: its code, followed by its language in brackets when not French.
+QString Affiche_etiquette(const QString& code, const QString& langue);
+
 // The label files of a sending in `dossier`: a mineral order's ("CM...") with `mineral`, the
 // others without; never those of `ecartes`.
 QStringList Fichiers_etiquettes(const QString& dossier, bool mineral, const QStringList& ecartes = {});
@@ -137,9 +142,20 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
 // the sending's folder `dossier`, not counted as sent.
 QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);
 
-// The labels waiting for the FTP addresses of the factory's label destinations, as "code\tlangue";
-// not those of the files `sauf` names (by Lieu_ftp), which do not leave.
-QStringList Etiquettes_en_attente_usine(const QHash<QString, QStringList>& sauf = {});
+// What waits for the FTP addresses of the factory's label destinations, each address once: the
+// labels of each waiting file, with its address's place (Lieu_ftp) and its name.
+struct Attente_usine {
+    QString lieu;
+    QString nom;
+    Etiquette_portee portee;
+};
+std::vector<Attente_usine> Attentes_usine();
+// The labels among `attentes`, as "code\tlangue"; not those of the files `sauf` names (by
+// Lieu_ftp), which do not leave.
+QStringList Etiquettes_en_attente_usine(const std::vector<Attente_usine>& attentes,
+                                        const QHash<QString, QStringList>& sauf = {});
+// The labels waiting now, all of them.
+QStringList Etiquettes_en_attente_usine();
 
 // Sends what still waits for the FTP addresses of the factory's label destinations, each address
 // once: the .LLB files and the files of the other formats, which carry their labels; never a file

@@ -35,7 +35,6 @@ using foundation::Cree_bouton;
 using foundation::Cree_case;
 namespace col = colonnes_saisie;
 
-constexpr int touche_ctrl_c = 3, touche_ctrl_v = 22;
 constexpr int touche_f2 = foundation::touche_f1 + 1, touche_f3 = foundation::touche_f1 + 2,
               touche_f4 = foundation::touche_f1 + 3;
 const QString heures_defaut[2] = {QStringLiteral("00:00:00"), QStringLiteral("23:59:59")};
@@ -348,11 +347,11 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
     foundation::Grille& g = *GRD_saisie;
     const int touche = code;
     code = 0;  // every key is handled here
-    if (touche == touche_ctrl_c) {
+    if (touche == foundation::touche_ctrl_c) {
         foundation::Copie_presse_papier(g, false);
         return;
     }
-    if (touche == touche_ctrl_v) {
+    if (touche == foundation::touche_ctrl_v) {
         // The cell being typed in obeys its rules first: the paste starts from a settled grid.
         if (!Cellule_entree()) return;
         const auto texte = foundation::Lit_presse_papier();

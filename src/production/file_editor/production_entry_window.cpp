@@ -24,7 +24,6 @@ namespace {
 namespace col = colonnes_fichier;
 using foundation::Cree_bouton;
 
-constexpr int touche_ctrl_c = 3, touche_ctrl_v = 22;
 
 // The longest text each column shows, which widens it past its width in twips on this screen's font.
 const char* const textes_les_plus_longs[col::nombre] = {"0000", "000000", "", "Ver", "00/00/0000", "000000.0"};
@@ -132,12 +131,12 @@ void FRM_saisie::reject() {
 }
 
 void FRM_saisie::Touche(int& code) {
-    if (code == touche_ctrl_c) {
+    if (code == foundation::touche_ctrl_c) {
         code = 0;
         foundation::Copie_presse_papier(*GRD_saisie, false);
         return;
     }
-    if (code == touche_ctrl_v) {
+    if (code == foundation::touche_ctrl_v) {
         code = 0;
         // The cell being typed in obeys its rules first: the paste starts from a settled grid.
         if (!Quitte_cellule()) return;

@@ -28,7 +28,6 @@ namespace col = colonnes_fabr;
 using foundation::Cree_bouton;
 using foundation::Cree_case;
 
-constexpr int touche_ctrl_c = 3;
 
 QString Jour(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -145,7 +144,7 @@ void Onglet_fabrications::Relie() {
             Reliste();
         });
     connect(GRD_fabr, &foundation::Grille::Touche_pressee, this, [this](int& code) {
-        if (code == touche_ctrl_c) foundation::Copie_presse_papier(*GRD_fabr, false);
+        if (code == foundation::touche_ctrl_c) foundation::Copie_presse_papier(*GRD_fabr, false);
     });
 }
 

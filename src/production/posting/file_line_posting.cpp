@@ -126,9 +126,7 @@ void Envoi_de_lignes::Reserve_groupe() {
     for (Lot_pret& lot : groupe) {
         if (!lot.lignes_fichiers || lot.refuse || lot.deja_integre || lot.lignes.empty()) continue;
         a_prendre.push_back(&lot);
-        unites.emplace_back();
-        for (size_t i : lot.lignes)
-            unites.back().insert(unites.back().end(), lignes[i].origines.begin(), lignes[i].origines.end());
+        unites.push_back(Origines(lignes, lot.lignes));
     }
     if (a_prendre.empty()) return;
     try {

@@ -14,6 +14,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/posting/tonnage_posting.h"
+#include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/problem_report.h"
 #include "production/text_files/drop_folder.h"
 
@@ -235,17 +236,8 @@ QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, cons
 }
 
 bool Corrections_en_attente(const Etat_retours& etat) {
-    for (size_t i = 0; i < etat.erreurs.size(); ++i) {
-        const Ligne_erreur& l = etat.erreurs[i];
-        if (i < etat.controle.size()) {
-            if (!(l == etat.controle[i])) return true;
-            continue;
-        }
-        // A line added in the grid: one left empty holds nothing of the user's.
-        for (const QString& cellule : Cellules(l))
-            if (!cellule.trimmed().isEmpty()) return true;
-    }
-    return false;
+    // A line added in the grid counts too: one left empty holds nothing of the user's.
+    return Corrections_perdues(etat.erreurs, etat.controle, false) > 0;
 }
 
 QString Message_lignes_retenues(size_t lignes) {

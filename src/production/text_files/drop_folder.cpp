@@ -238,6 +238,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // Every file the mask matches is read whole, or told.
     std::vector<Fichier_depose> candidats;
     std::set<QString> non_lus;  // the names of the files found that could not be read
+    const auto non_lu = [&](const QString& nom, const QString& raison) {
+        problemes << raison;
+        ++lecture.non_lus;
+        non_lus.insert(nom);
+    };
     for (const platform::Entree_brute& e : entrees) {
         Fichier_depose f;
         f.nom_brut = e.nom;
@@ -247,26 +252,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (!e.ordinaire) {
             // A folder is no file; a link or anything else is told, never followed.
             if (!QFileInfo(QFile::decodeName(QFile::encodeName(depot) + e.nom)).isDir()) {
-                problemes << QStringLiteral("Le fichier ") + f.nom +
-                                 QStringLiteral(" n'est pas un fichier ordinaire : il n'est pas lu");
-                ++lecture.non_lus;
-                non_lus.insert(f.nom);
+                non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom +
+                                  QStringLiteral(" n'est pas un fichier ordinaire : il n'est pas lu"));
             }
             continue;
         }
         if (f.nom.size() > 200) {
-            problemes << QStringLiteral("Le fichier ") + f.nom.left(60) +
-                             QStringLiteral("... a un nom de plus de 200 caractères : il n'est pas lu");
-            ++lecture.non_lus;
-            non_lus.insert(f.nom);
+            non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom.left(60) +
+                              QStringLiteral("... a un nom de plus de 200 caractères : il n'est pas lu"));
             continue;
         }
         const auto octets = platform::Lit_fichier_brut(depot, e.nom, &f.identite);
         if (!octets) {
-            problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" ne peut être lu dans ") + depot +
-                             QStringLiteral(" : il n'est pas lu");
-            ++lecture.non_lus;
-            non_lus.insert(f.nom);
+            non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" ne peut être lu dans ") + depot +
+                              QStringLiteral(" : il n'est pas lu"));
             continue;
         }
         f.octets = *octets;
@@ -279,6 +278,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const auto jour_wup = [&](const Fichier_depose& f) {
         const QDate reference = f.date.isValid() && f.date.date() < aujourdhui ? f.date.date() : aujourdhui;
         return Date_fichier_wup(platform::Nom_brut_decode(f.nom_brut), reference);
+    };
+    const auto empreinte_de = [](Fichier_depose& f) -> const QByteArray& {
+        if (f.empreinte.isEmpty()) f.empreinte = platform::Empreinte_sha256(f.octets);
+        return f.empreinte;
     };
     const auto graine = [&](const Fichier_depose& f) {
         if (!wup) return QByteArray();
@@ -405,7 +408,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // The same bytes, and, for a WUP file, of the same day: a name that comes back a year on with
         // the same lines is another file.
         const bool meme_octets = connu && connu->taille_totale == f.octets.size() &&
-                                 connu->empreinte_totale == platform::Empreinte_sha256(f.octets) &&
+                                 connu->empreinte_totale == empreinte_de(f) &&
                                  (!wup || (connu->nb_lignes == avec_chaines(f).nb_lignes &&
                                            connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
@@ -417,10 +420,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // Read from its copy in the work folder, as the factories' files always were.
         const QString copie = travail + f.nom_propre;
         if (!sur_place && !platform::Ecrit_fichier_octets(copie, f.octets)) {
-            problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" n'a pu être copié dans ") + travail +
-                             QStringLiteral(" : il n'est pas lu et reste dans ") + depot;
-            ++lecture.non_lus;
-            non_lus.insert(f.nom);
+            non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" n'a pu être copié dans ") + travail +
+                              QStringLiteral(" : il n'est pas lu et reste dans ") + depot);
             continue;
         }
         QDate jour;
@@ -428,10 +429,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             const auto j = jour_wup(f);
             if (!j) {
                 if (!sur_place) Retire_copie(copie);
-                problemes << QStringLiteral("Le fichier ") + f.nom +
-                                 QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu");
-                ++lecture.non_lus;
-                non_lus.insert(f.nom);
+                non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom +
+                                  QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu"));
                 continue;
             }
             jour = *j;
@@ -461,11 +460,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             memoire = registre->Lignes_du_fichier(f.nom);
         } catch (const platform::Erreur_base& erreur) {
             Journalise_erreur(erreur);
-            problemes << QStringLiteral("Ce qui a été intégré du fichier ") + f.nom +
-                             QStringLiteral(" ne peut être lu dans la base USINES (") +
-                             Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu");
-            ++lecture.non_lus;
-            non_lus.insert(f.nom);
+            non_lu(f.nom, QStringLiteral("Ce qui a été intégré du fichier ") + f.nom +
+                              QStringLiteral(" ne peut être lu dans la base USINES (") +
+                              Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
             continue;
         }
         if (wup) std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
@@ -488,11 +485,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     memoire = registre->Lignes_du_fichier(f.nom);
                 } catch (const platform::Erreur_base& erreur) {
                     Journalise_erreur(erreur);
-                    problemes << QStringLiteral("Le fichier ") + f.nom +
-                                     QStringLiteral(" a déjà été déposé ; la base USINES ne peut le noter (") +
-                                     Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu");
-                    ++lecture.non_lus;
-                    non_lus.insert(f.nom);
+                    non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom +
+                                      QStringLiteral(" a déjà été déposé ; la base USINES ne peut le noter (") +
+                                      Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
                     continue;
                 }
                 if (wup)
@@ -547,6 +542,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // The lines read, matched against those remembered.
         bool illisible = false;
         std::vector<Ligne_de_fichier> valides;
+        const QString graine_lignes = QString::fromLatin1(graine(f));
         for (const Ligne_lue& lue : lues) {
             if (!lue.probleme.isEmpty()) {
                 problemes << Probleme_ligne(f.nom, lue);
@@ -555,8 +551,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
             // A WUP detail is a line of its product, of its file's day.
             const QString texte = !wup ? lue.texte
-                                       : QString::fromLatin1(graine(f)) + QLatin1Char('\n') +
-                                             entieres.lignes.value(lue.produit - 1) + QLatin1Char('\n') + lue.texte;
+                                       : graine_lignes + QLatin1Char('\n') + entieres.lignes.value(lue.produit - 1) +
+                                             QLatin1Char('\n') + lue.texte;
             valides.push_back(Ligne_de(f.nom, lue, Contenu_ligne(texte), f.archives));
         }
         const Rapprochement r = Rapproche(memoire, valides);
@@ -688,11 +684,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Fichier_memorise lu;
         lu.nom = f.nom;
         lu.taille = f.fin;
-        lu.empreinte = platform::Empreinte_sha256(f.octets.left(f.fin));
+        lu.empreinte = f.fin == f.octets.size() ? empreinte_de(f) : platform::Empreinte_sha256(f.octets.left(f.fin));
         lu.date_fichier = f.date;
         lu.date_lecture = platform::Maintenant();
         lu.taille_totale = f.octets.size();
-        lu.empreinte_totale = platform::Empreinte_sha256(f.octets);
+        lu.empreinte_totale = empreinte_de(f);
         lu.identite = f.identite;
         lu.nb_lignes = f.nb_lignes;
         lu.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();

@@ -50,6 +50,7 @@ struct Fichier_depose {
     QString identite;                      // on its disk (platform::Lit_fichier_brut)
     int32_t nb_lignes = 0;                 // its whole lines
     std::vector<QByteArray> chaines;       // Chaine_suivante at each of them (from line 1)
+    QByteArray empreinte;                  // the SHA-256 of its bytes, once taken
 };
 
 struct Lecture_depot {

@@ -35,7 +35,6 @@ using foundation::Cree_bouton;
 using foundation::Cree_cadre;
 using foundation::Cree_case;
 
-constexpr int touche_ctrl_c = 3;
 // The report's first three supplementations always have their columns; more get columns of their own.
 constexpr int supplementations_minimum = 3;
 const QStringList prefixes_site_41 = {QStringLiteral("B"), QStringLiteral("P"), QStringLiteral("V"),
@@ -197,7 +196,7 @@ void Fenetre_consommation::Relie() {
     connect(BUT_imprimer, &QPushButton::clicked, this, [this] { Imprime(); });
     connect(BUT_quitter, &QPushButton::clicked, this, [this] { Quitte(); });
     connect(GRD_conso, &foundation::Grille::Touche_pressee, this, [this](int& code) {
-        if (code != touche_ctrl_c) return;
+        if (code != foundation::touche_ctrl_c) return;
         foundation::Copie_presse_papier(*GRD_conso, false);
         code = 0;
     });
