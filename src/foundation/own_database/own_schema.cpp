@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "platform/database/database.h"
+#include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 
 namespace foundation {
@@ -754,18 +756,30 @@ void Ajoute_colonnes_source(platform::Connexion& connexion, const QString& table
                                           Declaration_colonne(c, Dialecte::Sql));
 }
 
+namespace {
+
+// The tables made ready in this session, by own database: the postings open their memories for
+// every run, and a data source's columns are not looked at again each time.
+std::set<QString> tables_pretes;
+const platform::Reinitialisation oubli_tables_pretes([] { tables_pretes.clear(); });
+
+}  // namespace
+
 void Prepare_table_propre(platform::Connexion& connexion, const QString& table) {
+    const QString cle = connexion.Description() + QLatin1Char('\n') + table;
+    if (tables_pretes.count(cle)) return;
     if (Existe_table_base_usines(table)) {
         if (!Base_fichier_active()) {
             Ajoute_colonnes_source(connexion, table);
             Elargit_colonnes_source(connexion, table);
         }
-        return;
+    } else {
+        const Table_schema& schema = *Table_du_schema(table);
+        const auto dialecte = Base_fichier_active() ? Dialecte::Fichier : Dialecte::Sql;
+        connexion.Execute_sans_compte(Creation_table(schema, dialecte));
+        connexion.Execute_sans_compte(Creation_cle(schema.nom, schema.cle));
     }
-    const Table_schema& schema = *Table_du_schema(table);
-    const auto dialecte = Base_fichier_active() ? Dialecte::Fichier : Dialecte::Sql;
-    connexion.Execute_sans_compte(Creation_table(schema, dialecte));
-    connexion.Execute_sans_compte(Creation_cle(schema.nom, schema.cle));
+    tables_pretes.insert(cle);
 }
 
 }  // namespace foundation

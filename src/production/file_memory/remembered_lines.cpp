@@ -168,21 +168,21 @@ QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const
 
 namespace {
 
-// The own databases (and factories) whose tables were looked at in this session: a retrieval opens
-// the memory several times, and the rows of a year of lines are not read again each time to find
-// none written in an old form (this program writes them in their key form only).
+// The own databases (and factories) whose rows were put in their key form in this session: a
+// retrieval opens the memory several times, and the rows of a year of lines are not read again each
+// time to find none written in an old form (this program writes them in their key form only).
 std::set<QString> preparees;
 const platform::Reinitialisation oubli_preparees([] { preparees.clear(); });
 
 }  // namespace
 
 Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) {
-    const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
-    if (preparees.count(cle)) return;
     // What tells files and lines apart beyond their names came after the tables; names and fields
     // kept as Texte_de_cle writes them are longer than they were.
     foundation::Prepare_table_propre(base, table_fichiers);
     foundation::Prepare_table_propre(base, table_lignes);
+    const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
+    if (preparees.count(cle)) return;
     Met_cles_en_forme(base);
     preparees.insert(cle);
 }

@@ -372,18 +372,12 @@ void Envoi::Poste_groupe(bool& repris, bool& envoyes) {
         if (lot.lignes.size() > 1) point.emplace(formulation);
         for (size_t i : lot.lignes) {
             const Ligne_tonnage& l = lignes[i];
-            const Instruction_liee bloc = Bloc_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes});
-            try {
-                // A block calling the posting function: it counts no row, a refusal throws.
-                foundation::Execute_requete_sans_compte(bloc.sql, bloc.valeurs, foundation::OraDatabaseOrig);
-            } catch (const platform::Erreur_base& e) {
-                Ecrit_journal(QStringLiteral("Erreur requète !!!"));
-                Ecrit_journal(QStringLiteral("Description erreur : ") + e.description);
+            if (QString erreur; !Integre_tonnage({l.code_usine, l.formule, l.version, l.date, l.tonnes}, erreur)) {
                 lot.refuse = true;
                 // Left unflagged, its batch would come back; held here, it is posted again when ticked.
                 Retient(lot, i,
                         {Maj_impossible(l.formule, l.version, l.tonnes, l.date),
-                         QStringLiteral("   ") + Premiere_ligne(e.description)});
+                         QStringLiteral("   ") + Premiere_ligne(erreur)});
                 break;
             }
             if (++faites % 100 == 0) Avance();

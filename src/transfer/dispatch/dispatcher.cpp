@@ -627,9 +627,6 @@ QString Sans_attente(const QStringList& fichiers) {
 
 }  // namespace
 
-QString Message_ftp_sans_attente(const QStringList& fichiers) {
-    return QStringLiteral("Problème de transfert FTP : ") + Sans_attente(fichiers);
-}
 
 QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes) {
     QStringList parties;

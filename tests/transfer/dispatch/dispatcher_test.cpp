@@ -518,9 +518,9 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
                           "envoyé ni mis en attente d'envoi, il ne partira pas de lui-même : renvoyez ses formules !"});
     EXPECT_TRUE(QFile::exists(usine_dossier + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
-    EXPECT_EQ(Message_ftp_sans_attente({"A.ALL", "B.ALL"}),
-              "Problème de transfert FTP : les fichiers A.ALL, B.ALL n'ont pu être ni envoyés ni mis en attente "
-              "d'envoi, ils ne partiront pas d'eux-mêmes : renvoyez leurs formules !");
+    EXPECT_EQ(Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST_USINE, {}, {"A.ALL", "B.ALL"}),
+              "Problème de transfert FTP vers ftp://u@127.0.0.1:1 : les fichiers A.ALL, B.ALL n'ont pu être ni envoyés "
+              "ni mis en attente d'envoi, ils ne partiront pas d'eux-mêmes : renvoyez leurs formules !");
 
     Messages::Efface();
     QFile::remove(foundation::REP_TEMP + "AttenteFTP");
