@@ -630,13 +630,7 @@ QString Reprise_de_lots::Question(const std::vector<size_t>& unite) const {
                    "fabrication, il est intégré de nouveau.\nAnnuler : le lot reste dans la liste des erreurs.");
     }
     if (const auto c = Cle_de(l)) return Question_interrompue(*c);
-    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
-           l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
-           l.date.trimmed() +
-           QStringLiteral(
-               ") : son tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée "
-               "intégrée.\nNon : il n'y est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste "
-               "des erreurs.");
+    return Question_interrompue_fichier(l);
 }
 
 std::optional<int> Reprise_de_lots::Reserve_flag(const Unite& u) {

@@ -233,9 +233,7 @@ QString Reprise_de_lignes::Question(const std::vector<size_t>& unite) const {
     if (doute != Doute::Aucun && !l.origines.empty()) {
         QString designation = Ligne_du_fichier(l.origines);
         designation[0] = designation[0].toUpper();
-        return designation + QStringLiteral(" (") + l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() +
-               QStringLiteral(" T fabriquée le ") + l.date.trimmed() + QStringLiteral(") ") +
-               l.origines.front().raison +
+        return designation + Fabrication_de(l) + QLatin1Char(' ') + l.origines.front().raison +
                (doute == Doute::Copie
                     ? QStringLiteral(" ?\n\nOui : c'est une copie, elle n'est pas intégrée et n'est plus présentée.\n"
                                      "Non : c'est une autre fabrication, elle est intégrée.")
@@ -244,13 +242,7 @@ QString Reprise_de_lignes::Question(const std::vector<size_t>& unite) const {
                                      "nouvelle fabrication, elle est intégrée.")) +
                QStringLiteral("\nAnnuler : la ligne reste dans la liste des erreurs.");
     }
-    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + QStringLiteral(" (") +
-           l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() + QStringLiteral(" T fabriquée le ") +
-           l.date.trimmed() +
-           QStringLiteral(
-               ") : son tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée "
-               "intégrée.\nNon : il n'y est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste "
-               "des erreurs.");
+    return Question_interrompue_fichier(l);
 }
 
 // A line of a factory's files (alone in its unit): claimed, its lines noted with their share of the

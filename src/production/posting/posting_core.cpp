@@ -191,6 +191,19 @@ QString Interrompue_fichier(const std::vector<Ligne_de_fichier>& origines) {
            QStringLiteral(" : vérifiez dans ORBEN si son tonnage y est avant de la valider !");
 }
 
+QString Fabrication_de(const Ligne_erreur& l) {
+    return QStringLiteral(" (") + l.code_usine.trimmed() + QStringLiteral(", ") + l.tonnes.trimmed() +
+           QStringLiteral(" T fabriquée le ") + l.date.trimmed() + QLatin1Char(')');
+}
+
+QString Question_interrompue_fichier(const Ligne_erreur& l) {
+    return QStringLiteral("Intégration interrompue de ") + Ligne_du_fichier(l.origines) + Fabrication_de(l) +
+           QStringLiteral(
+               " : son tonnage est-il déjà dans ORBEN ?\n\nOui : il y est, la ligne est seulement notée "
+               "intégrée.\nNon : il n'y est pas, la ligne est intégrée.\nAnnuler : la ligne reste dans la liste "
+               "des erreurs.");
+}
+
 QString Prise_ailleurs(const std::vector<Ligne_de_fichier>& origines) {
     return QStringLiteral("Intégration de ") + Ligne_du_fichier(origines) +
            QStringLiteral(" laissée : une autre récupération l'a déjà prise");

@@ -70,6 +70,11 @@ QString Interrompue(const QString& lot, int32_t melange);
 // A line of a factory's files: "la ligne 4 du fichier FABR01.DAT", or the first of those it stands for.
 QString Ligne_du_fichier(const std::vector<Ligne_de_fichier>& origines);
 QString Interrompue_fichier(const std::vector<Ligne_de_fichier>& origines);
+// " (1234, 6 T fabriquée le 12/03/2026)": a line of the error grid as the questions name it.
+QString Fabrication_de(const Ligne_erreur& l);
+// Whether the tonnage of a line of a factory's files whose posting was cut short is in the
+// formulation system already: the user says.
+QString Question_interrompue_fichier(const Ligne_erreur& l);
 QString Prise_ailleurs(const std::vector<Ligne_de_fichier>& origines);
 QString Non_marque(const QString& lot, int32_t melange);
 // A batch found claimed by another retrieval when this one began: it may be being posted there

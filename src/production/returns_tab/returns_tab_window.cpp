@@ -257,12 +257,7 @@ bool Onglet_retours_usine::Accepte_perte_corrections(const QString& suite) {
                          platform::Boutons::OuiNon, platform::Icone::Exclamation) == platform::Reponse::Oui)
         return true;
     // The user stays to post them: they are in front of him.
-    Montre_onglet();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
-            onglets->setCurrentWidget(this);
-            break;
-        }
+    Montre_onglet(true);
     return false;
 }
 
@@ -654,10 +649,11 @@ void Onglet_retours_usine::Usine_ouverte() {
     if (!etat.erreurs.empty()) Montre_onglet();
 }
 
-void Onglet_retours_usine::Montre_onglet() {
+void Onglet_retours_usine::Montre_onglet(bool courant) {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
             if (const int i = onglets->indexOf(this); i >= 0) foundation::Montre_onglet(onglets, i, true);
+            if (courant) onglets->setCurrentWidget(this);
             return;
         }
 }

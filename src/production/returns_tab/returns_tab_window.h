@@ -86,8 +86,8 @@ private:
     // The error grid, the problem list and their frame as the state says.
     void Affiche();
     // This page shown among the transfer window's tabs (hidden for a factory retrieved
-    // automatically), without leaving the tab the user is on.
-    void Montre_onglet();
+    // automatically); `courant`: brought in front, else the user stays on the tab he is on.
+    void Montre_onglet(bool courant = false);
     void Relie_grille();
     void Clic_grille();
     void Touche_grille(int& code);

@@ -59,9 +59,12 @@ int32_t Jour_entier(const QDate& d) { return d.year() * 10000 + d.month() * 100 
 QDate Jour_date(int32_t j) { return QDate(j / 10000, (j / 100) % 100, j % 100); }
 QString Jour_texte(int32_t j) { return Jour_date(j).toString(QStringLiteral("dd/MM/yyyy")); }
 
+// A file's name as the user reads it: a file taken away is named as it was dropped.
+QString Nom_vu(const QString& nom) { return nom.section(QLatin1Char('/'), 0, 0); }
+
 // "la ligne 4 du fichier FABR01.DAT" (a file taken away is named as it was dropped).
 QString Designation(const Ligne_de_fichier& l) {
-    const QString fichier = l.fichier.section(QLatin1Char('/'), 0, 0);
+    const QString fichier = Nom_vu(l.fichier);
     return (l.numero > 0 ? QStringLiteral("la ligne ") + QString::number(l.numero) + QStringLiteral(" du fichier ")
                          : QStringLiteral("une ligne du fichier ")) +
            fichier;
@@ -99,9 +102,6 @@ std::vector<qint64> Fins_de_lignes(const QByteArray& octets, qint64 fin) {
         if (octets[i] == '\n') fins.push_back(i + 1);
     return fins;
 }
-
-// A file's name as the user reads it: a file taken away is named as it was dropped.
-QString Nom_vu(const QString& nom) { return nom.section(QLatin1Char('/'), 0, 0); }
 
 // "tonne", "tonnes" with their figure.
 QString Tonnes_texte(double tonnes) { return platform::CStr(tonnes) + QStringLiteral(" tonnes"); }
@@ -311,6 +311,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return f;
     };
 
+    // What is known of files whose rows the memory moved to other names (old name -> new), under
+    // those names.
+    const auto suit_noms = [&](const std::map<QString, QString>& noms) {
+        for (Fichier_memorise& m : fichiers_memorises)
+            if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
+        for (Ligne_memorisee& l : a_revoir)
+            if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
+    };
+
     // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
     // starts) is the file read, as long as it still begins with what was read of it: its memory
     // follows it. The new file under the old name is a new file. Names may pass from file to file
@@ -360,10 +369,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     Ecrit_journal(QStringLiteral("Fichier ") + ancien + QStringLiteral(" renommé ") + nom +
                                   QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
                 }
-                for (Fichier_memorise& m : fichiers_memorises)
-                    if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
-                for (Ligne_memorisee& l : a_revoir)
-                    if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
+                suit_noms(noms);
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
             }
@@ -402,6 +408,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         premieres->erase(debut, fin);
     };
+
+    // The files remembered, by the count and chain of their whole lines, in their order: the file a
+    // copy repeats is found at once, however many were archived. A file taken back from its archive
+    // below keeps the name the user sees.
+    std::multimap<std::pair<int32_t, QByteArray>, const Fichier_memorise*> par_chaine;
+    for (const Fichier_memorise& m : fichiers_memorises)
+        if (m.nb_lignes > 0) par_chaine.emplace(std::pair{m.nb_lignes, m.chaine}, &m);
 
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -494,11 +507,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
                 Ecrit_journal(QStringLiteral("Fichier ") + f.nom +
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
-                const QString rouvert = ancien->nom;
-                for (Fichier_memorise& m : fichiers_memorises)
-                    if (m.nom == rouvert) m.nom = f.nom;
-                for (Ligne_memorisee& m : a_revoir)
-                    if (m.ligne.fichier == rouvert) m.ligne.fichier = f.nom;
+                suit_noms({{ancien->nom, f.nom}});
                 connu = memorise(f.nom);
             } else if (dernier) {
                 // Put back by hand, or another export under the same name: its lines are new, which
@@ -520,9 +529,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 copie_jusqua = k;
                 break;
             }
-            for (const Fichier_memorise& m : fichiers_memorises)
-                if (m.nb_lignes == k && m.chaine == chaine && Nom_vu(m.nom) != f.nom) {
-                    copie_de = Nom_vu(m.nom);
+            const auto [debut, fin] = par_chaine.equal_range({k, chaine});
+            for (auto m = debut; m != fin; ++m)
+                if (Nom_vu(m->second->nom) != f.nom) {
+                    copie_de = Nom_vu(m->second->nom);
                     copie_jusqua = k;
                     break;
                 }
