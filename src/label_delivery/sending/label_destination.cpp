@@ -183,6 +183,19 @@ void Journal_en_defaut(Envoi_etiquettes& e) {
                            "l'être de nouveau par le prochain envoi."));
 }
 
+// The label's send date recorded, and the sending's lists of the labels stamped or not with it.
+bool Enregistre_marque(Envoi_etiquettes& e, const QString& code, const QString& langue) {
+    const QString cle = Cle(code, langue);
+    if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue)) {
+        Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + code);
+        if (!e.non_marquees.contains(cle)) e.non_marquees << cle;
+        return false;
+    }
+    if (!e.marquees.contains(cle)) e.marquees << cle;
+    e.non_marquees.removeAll(cle);
+    return true;
+}
+
 // The label of a copy every destination of its sending has: stamped as sent, and the stamp noted.
 // Where the factory keeps no send dates there is nothing to record, and nothing left to do.
 void Marque_copie(Envoi_etiquettes& e, const QString& id) {
@@ -195,26 +208,26 @@ void Marque_copie(Envoi_etiquettes& e, const QString& id) {
         if (tenues && !e.marquees.contains(cle)) e.marquees << cle;
         return;
     }
-    if (tenues && !labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, c->code, c->langue)) {
-        Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + c->code);
-        if (!e.non_marquees.contains(cle)) e.non_marquees << cle;
-        return;
-    }
-    if (tenues) {
-        if (!e.marquees.contains(cle)) e.marquees << cle;
-        e.non_marquees.removeAll(cle);
-    }
+    if (tenues && !Enregistre_marque(e, c->code, c->langue)) return;
     if (!e.journal->Note_marquee(id)) Journal_en_defaut(e);
 }
 
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente);
 
+// The copy a delivery of `fichier` (or of `copie`) is noted for, and the destination (that of the
+// sending under way when none is given); nothing without the journal, or for a file it did not take.
+std::optional<std::pair<QString, QString>> Livraison_a_noter(const Envoi_etiquettes& e, const QString& fichier,
+                                                             const QString& copie, const QString& destination) {
+    if (!e.journal) return std::nullopt;
+    const QString id = Copie_portee(e, fichier, copie);
+    if (id.isEmpty()) return std::nullopt;
+    return std::pair{id, destination.isEmpty() ? e.destination_journal : destination};
+}
+
 // A delivery the destination's mail has nothing to do with (an upload): noted at once.
 void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie = {},
                     const QString& destination = {}) {
-    if (!e.journal) return;
-    const QString id = Copie_portee(e, fichier, copie);
-    if (!id.isEmpty()) Note(e, id, destination.isEmpty() ? e.destination_journal : destination, en_attente);
+    if (const auto n = Livraison_a_noter(e, fichier, copie, destination)) Note(e, n->first, n->second, en_attente);
 }
 
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente) {
@@ -449,15 +462,13 @@ QString Copie_portee(const Envoi_etiquettes& e, const QString& fichier, const QS
 
 void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie,
                     const QString& destination) {
-    if (!e.journal) return;
-    const QString id = Copie_portee(e, fichier, copie);
-    if (id.isEmpty()) return;
-    const QString d = destination.isEmpty() ? e.destination_journal : destination;
+    const auto n = Livraison_a_noter(e, fichier, copie, destination);
+    if (!n) return;
     if (e.courriel_a_suivre) {
-        e.a_noter.push_back({id, d, en_attente});
+        e.a_noter.push_back({n->first, n->second, en_attente});
         return;
     }
-    Note(e, id, d, en_attente);
+    Note(e, n->first, n->second, en_attente);
 }
 
 bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination) {
@@ -478,12 +489,7 @@ void Marque_restantes(Envoi_etiquettes& e) {
         const QString cle = Cle(l.code, l.langue);
         // Stamped when its copy reached its last destination (or tried): nothing left to do.
         if (e.marquees.contains(cle) || e.non_marquees.contains(cle) || !tenues) continue;
-        if (labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, l.code, l.langue)) {
-            e.marquees << cle;
-        } else {
-            Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + l.code);
-            e.non_marquees << cle;
-        }
+        static_cast<void>(Enregistre_marque(e, l.code, l.langue));  // the lists say how it went
     }
 }
 

@@ -257,18 +257,43 @@ bool Ajoute_lignes_windows_entieres(const QString& chemin, const QStringList& li
     return Ajoute_octets_entiers(chemin, Lignes_crlf(lignes));
 }
 
+namespace {
+
+// `octets` at the end of the file open on `fd`, whole (and on the disk with `synchronise`) or not
+// at all: a write cut short is taken back. False with errno kept.
+bool Ajoute_entier(int fd, const QByteArray& octets, bool synchronise) {
+    const off_t avant = ::lseek(fd, 0, SEEK_END);
+    if (avant >= 0 && Ecrit_tout(fd, octets) && (!synchronise || ::fdatasync(fd) == 0)) return true;
+    const int erreur = errno;
+    if (avant >= 0 && ::ftruncate(fd, avant) != 0) {
+        // Nothing more can be done: the write's failure is the answer.
+    }
+    errno = erreur;
+    return false;
+}
+
+// The folder of `chemin` synced, so that an entry just made in it is on the disk. False with errno
+// kept.
+bool Synchronise_dossier_de(const QString& chemin) {
+    const int dossier =
+        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synchronise = dossier >= 0 && ::fsync(dossier) == 0;
+    const int erreur = errno;
+    if (dossier >= 0) ::close(dossier);
+    errno = erreur;
+    return synchronise;
+}
+
+}  // namespace
+
 bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
     erreur_ecriture.clear();
     const QByteArray nom = QFile::encodeName(chemin);
     const bool existait = ::access(nom.constData(), F_OK) == 0;
     const int fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Echec_systeme();
-    const off_t avant = ::lseek(fd, 0, SEEK_END);
-    const bool ecrit = avant >= 0 && Ecrit_tout(fd, octets);
+    const bool ecrit = Ajoute_entier(fd, octets, false);
     const int erreur = errno;
-    if (!ecrit && avant >= 0 && ::ftruncate(fd, avant) != 0) {
-        // Nothing more can be done: the close below still reports the failure.
-    }
     const bool ferme = ::close(fd) == 0;
     if (!(ecrit && ferme)) {
         const int raison = ecrit ? errno : erreur;
@@ -289,15 +314,8 @@ Fichier_notes::Fichier_notes(const QString& chemin_notes) : chemin(chemin_notes)
         return;
     }
     // A file just made is reached only once its folder's entry is on the disk too.
-    if (existait) return;
-    const int dossier =
-        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dossier >= 0 && ::fsync(dossier) == 0) {
-        ::close(dossier);
-        return;
-    }
+    if (existait || Synchronise_dossier_de(chemin)) return;
     Echec_systeme();
-    if (dossier >= 0) ::close(dossier);
     ::close(fd);
     fd = -1;
 }
@@ -309,25 +327,14 @@ Fichier_notes::~Fichier_notes() {
 bool Fichier_notes::Ajoute(const QByteArray& octets) {
     erreur_ecriture.clear();
     if (fd < 0) return Echec(QStringLiteral("le fichier n'est pas ouvert"));
-    const off_t avant = ::lseek(fd, 0, SEEK_END);
-    if (avant >= 0 && Ecrit_tout(fd, octets) && ::fdatasync(fd) == 0) return true;
-    const int erreur = errno;
-    if (avant >= 0 && ::ftruncate(fd, avant) != 0) {
-        // Nothing more can be done: the note's failure is the answer.
-    }
-    return Echec(Raison_systeme(erreur));
+    return Ajoute_entier(fd, octets, true) || Echec_systeme();
 }
 
 bool Fichier_notes::Synchronise() {
     erreur_ecriture.clear();
     if (fd < 0) return Echec(QStringLiteral("le fichier n'est pas ouvert"));
     if (::fdatasync(fd) != 0) return Echec_systeme();
-    const int dossier =
-        ::open(QFile::encodeName(QFileInfo(chemin).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synchronise = dossier >= 0 && ::fsync(dossier) == 0;
-    const int erreur = errno;
-    if (dossier >= 0) ::close(dossier);
-    return synchronise || Echec(Raison_systeme(erreur));
+    return Synchronise_dossier_de(chemin) || Echec_systeme();
 }
 
 namespace {

@@ -50,8 +50,8 @@ struct Fleche {
     Fleche& operator=(const Fleche&) = delete;
 };
 
-Reponse Boite_reelle(const Message& m) {
-    QMessageBox box(Parent_des_messages());
+// A box's title, text and icon, as the message gives them.
+void Prepare_boite(QMessageBox& box, const Message& m) {
     box.setWindowTitle(m.titre);
     box.setText(m.texte);
     switch (m.icone) {
@@ -61,6 +61,23 @@ Reponse Boite_reelle(const Message& m) {
         case Icone::Critique: box.setIcon(QMessageBox::Critical); break;
         case Icone::Question: box.setIcon(QMessageBox::Question); break;
     }
+}
+
+// The answer of a box left without a button (closed, Escape) or that nobody sees: the most cautious
+// it offers.
+Reponse Reponse_prudente(Boutons boutons) {
+    switch (boutons) {
+        case Boutons::Ok: return Reponse::Ok;
+        case Boutons::OuiNon: return Reponse::Non;
+        case Boutons::OkAnnuler:
+        case Boutons::OuiNonAnnuler: break;
+    }
+    return Reponse::Annuler;
+}
+
+Reponse Boite_reelle(const Message& m) {
+    QMessageBox box(Parent_des_messages());
+    Prepare_boite(box, m);
     QPushButton* ok = nullptr;
     QPushButton* oui = nullptr;
     QPushButton* non = nullptr;
@@ -93,7 +110,7 @@ Reponse Boite_reelle(const Message& m) {
     if (clique && clique == oui) return Reponse::Oui;
     if (clique && clique == non) return Reponse::Non;
     if (clique && clique == annuler) return Reponse::Annuler;
-    if (!clique) return annuler ? Reponse::Annuler : (non ? Reponse::Non : Reponse::Ok);
+    if (!clique) return Reponse_prudente(m.boutons);
     return Reponse::Ok;
 }
 }  // namespace
@@ -116,13 +133,7 @@ Reponse MsgBox(const QString& texte, Boutons boutons, Icone icone, const QString
     Message m{texte, boutons, icone, titre.isEmpty() ? titre_par_defaut : titre};
     if (recueil_actif) {
         recueil_actif->recus.push_back(m);
-        switch (boutons) {
-            case Boutons::Ok: return Reponse::Ok;
-            case Boutons::OuiNon: return Reponse::Non;
-            case Boutons::OkAnnuler:
-            case Boutons::OuiNonAnnuler: break;
-        }
-        return Reponse::Annuler;
+        return Reponse_prudente(boutons);
     }
     const Fleche fleche;
     if (gestionnaire()) return gestionnaire()(m);
@@ -148,13 +159,7 @@ void Affiche_message(const QString& texte, const QString& nom, Icone icone, cons
     box->setObjectName(nom);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->setWindowTitle(m.titre);
-    box->setText(m.texte);
-    box->setIcon(icone == Icone::Exclamation ? QMessageBox::Warning
-                 : icone == Icone::Critique  ? QMessageBox::Critical
-                 : icone == Icone::Question  ? QMessageBox::Question
-                 : icone == Icone::Aucune    ? QMessageBox::NoIcon
-                                             : QMessageBox::Information);
+    Prepare_boite(*box, m);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     Fixe_largeur_minimale(*box, m.titre);
     box->show();
