@@ -91,9 +91,7 @@ std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteAr
         ::close(fd);
         return std::nullopt;
     }
-    if (identite)
-        *identite =
-            QString::number(qulonglong(etat.st_dev)) + QLatin1Char(':') + QString::number(qulonglong(etat.st_ino));
+    if (identite) *identite = QString::number(qulonglong(etat.st_ino));
     QByteArray octets;
     octets.reserve(qsizetype(etat.st_size));
     char morceau[65536];

@@ -29,8 +29,9 @@ QString Nom_brut_decode(const QByteArray& nom);
 QString Nom_brut_lisible(const QByteArray& nom);
 
 // A plain file of the folder, read whole; nothing when it cannot be read or is not a plain file.
-// `identite`, when given, takes the identity on its disk of the very file read: its device and
-// inode ("12:3456"), which a rename keeps and a copy does not.
+// `identite`, when given, takes the identity in its folder of the very file read: its inode
+// ("3456"), which a rename keeps and a copy does not. The device is left out: a network share takes
+// another number each time it is mounted, its files unchanged.
 std::optional<QByteArray> Lit_fichier_brut(const QString& dossier, const QByteArray& nom, QString* identite = nullptr);
 // Removes that file; False when it could not be removed.
 [[nodiscard]] bool Supprime_fichier_brut(const QString& dossier, const QByteArray& nom);

@@ -59,6 +59,13 @@ int32_t Jour_entier(const QDate& d) { return d.year() * 10000 + d.month() * 100 
 QDate Jour_date(int32_t j) { return QDate(j / 10000, (j / 100) % 100, j % 100); }
 QString Jour_texte(int32_t j) { return Jour_date(j).toString(QStringLiteral("dd/MM/yyyy")); }
 
+// Whether two identities in the drop folder (platform::Lit_fichier_brut) are one file: by its inode.
+// One remembered by an older version carries the device before it ("12:3456"), which a share mounted
+// again changes.
+bool Meme_identite(const QString& a, const QString& b) {
+    return !a.isEmpty() && a.section(QLatin1Char(':'), -1) == b.section(QLatin1Char(':'), -1);
+}
+
 // A file's name as the user reads it: a file taken away is named as it was dropped.
 QString Nom_vu(const QString& nom) { return nom.section(QLatin1Char('/'), 0, 0); }
 
@@ -335,7 +342,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             Fichier_depose* renomme = nullptr;
             bool en_place = false;
             for (Fichier_depose& f : candidats) {
-                if (f.identite != m.identite) continue;
+                if (!Meme_identite(f.identite, m.identite)) continue;
                 if (f.nom == m.nom)
                     en_place = true;
                 else if (!renomme)
@@ -343,7 +350,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
             if (en_place || !renomme || cibles.count(renomme->nom)) continue;
             // The file under that name is the one remembered there: it is no other's.
-            if (const Fichier_memorise* la = memorise(renomme->nom); la && la->identite == renomme->identite) continue;
+            if (const Fichier_memorise* la = memorise(renomme->nom);
+                la && Meme_identite(la->identite, renomme->identite))
+                continue;
             if (!continue_de(avec_chaines(*renomme), m)) continue;
             renommages.emplace_back(m.nom, renomme->nom);
             sources.insert(m.nom);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -1084,6 +1085,46 @@ TEST_F(Fichiers, UnFichierRenommeParSaRotationNEstPasReposte) {
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|3", "1234|12|35|2026-12-12 00:00:00|4",
                                        "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|5"}));
+}
+
+// The same rotation in a drop folder on a network share mounted again since the retrieval before (a
+// workstation restarted): its files keep their inodes, the share takes another device number. The
+// renamed file is still the file read, not a copy for the user to sort out.
+TEST_F(Fichiers, UnFichierRenommeSurUnPartageRemonteNEstPasReposte) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    testsupport::Partage_reseau partage(depot);
+    ASSERT_TRUE(partage.Erreur().isEmpty()) << partage.Erreur().toStdString();
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261212", "5678", 2, 500000)});
+    Recupere(Issue_recuperation::Terminee);
+    Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Frmm("261212", "1234", 2, 300000)) + "\r\n");
+    ASSERT_TRUE(partage.Remonte()) << partage.Erreur().toStdString();
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR261212.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261213", "1234", 2, 200000)});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|3", "1234|12|35|2026-12-12 00:00:00|4",
+                                       "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|5"}));
+}
+
+// A file remembered by an older version, whose identity carried the device before the inode, and
+// rotated since: still the file read.
+TEST_F(Fichiers, UnFichierRenommeConnuDUneVersionPrecedenteNEstPasReposte) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000)});
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(foundation::base_usines->Execute(
+                  QStringLiteral("UPDATE FICHIERS_RECUP_USINE SET IDENTITE = '2049:' || IDENTITE")),
+              1);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR261212.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261213", "1234", 2, 200000)});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|2"}));
 }
 
 // Files that take each other's names: two names swapped, or a rotation that moves each day's file
