@@ -51,6 +51,7 @@ inline Depot_lu Lit_comme_le_depot(const QByteArray& octets, const QString& nom,
     d.entieres = production::Decoupe_lignes_entieres(octets);
     d.lues = lecteur(d.entieres.lignes);
     std::map<std::tuple<QString, QString, int32_t, int32_t>, int32_t> rangs;
+    production::Index_productions index;
     for (const production::Ligne_lue& lue : d.lues) {
         if (!lue.probleme.isEmpty()) {
             d.problemes << production::Probleme_ligne(nom, lue);
@@ -76,7 +77,7 @@ inline Depot_lu Lit_comme_le_depot(const QByteArray& octets, const QString& nom,
         if (l.tonnes < 0)
             d.negatives.push_back(l);
         else
-            production::Ajoute_production(d.a_integrer, l, par_code);
+            production::Ajoute_production(d.a_integrer, l, par_code, index);
     }
     return d;
 }

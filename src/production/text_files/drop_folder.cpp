@@ -201,7 +201,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (l.tonnes < 0)
             lecture.negatives.push_back(l);
         else
-            Ajoute_production(lecture.lignes, l, wup, &index_lignes);
+            Ajoute_production(lecture.lignes, l, wup, index_lignes);
     };
     // Lines whose posting was cut short, by the posting that claimed them: one tonnage each.
     std::map<std::tuple<QString, QString, QString, int32_t, int32_t>, Ligne_erreur> interrompues;

@@ -298,34 +298,20 @@ std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& a
 }
 
 void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code,
-                       Index_productions* index) {
+                       Index_productions& index) {
     // Two products unknown to the formulation system are not one: their code tells them apart.
     const bool inconnue = platform::Val(ligne.formule) == 0;
-    if (index) {
-        const auto cle = par_code ? std::make_tuple(ligne.version, ligne.date, ligne.code_usine, QString())
-                                  : std::make_tuple(ligne.version, ligne.date, ligne.formule,
-                                                    inconnue ? ligne.code_usine : QString());
-        const auto [it, nouvelle] = index->try_emplace(cle, lignes.size());
-        if (nouvelle) {
-            lignes.push_back(ligne);
-            return;
-        }
-        Ligne_tonnage& l = lignes[it->second];
-        l.tonnes = Somme(l.tonnes, ligne.tonnes);
-        l.origines.insert(l.origines.end(), ligne.origines.begin(), ligne.origines.end());
+    const auto cle =
+        par_code ? std::make_tuple(ligne.version, ligne.date, ligne.code_usine, QString())
+                 : std::make_tuple(ligne.version, ligne.date, ligne.formule, inconnue ? ligne.code_usine : QString());
+    const auto [it, nouvelle] = index.try_emplace(cle, lignes.size());
+    if (nouvelle) {
+        lignes.push_back(ligne);
         return;
     }
-    for (Ligne_tonnage& l : lignes) {
-        const bool meme = l.version == ligne.version && l.date == ligne.date &&
-                          (par_code ? l.code_usine == ligne.code_usine
-                                    : l.formule == ligne.formule && (!inconnue || l.code_usine == ligne.code_usine));
-        if (meme) {
-            l.tonnes = Somme(l.tonnes, ligne.tonnes);
-            l.origines.insert(l.origines.end(), ligne.origines.begin(), ligne.origines.end());
-            return;
-        }
-    }
-    lignes.push_back(ligne);
+    Ligne_tonnage& l = lignes[it->second];
+    l.tonnes = Somme(l.tonnes, ligne.tonnes);
+    l.origines.insert(l.origines.end(), ligne.origines.begin(), ligne.origines.end());
 }
 
 QString Nom_archive(const QString& dossier_archive, const QString& nom_fichier, bool frmm, const QDate& aujourdhui) {

@@ -105,10 +105,10 @@ std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& a
 // (FRMM, LIM: `par_code` false; lines whose formula is unknown are told apart by their code too),
 // or of the same code, version and day (WUP: `par_code`), else as a new line. The file lines it
 // stands for go with it.
-// `index`, when given, finds that line among thousands (kept by the calls, one per vector).
+// `index` finds that line among thousands: kept by the calls, one per vector, empty with it.
 using Index_productions = std::map<std::tuple<int32_t, QDate, QString, QString>, size_t>;
 void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code,
-                       Index_productions* index = nullptr);
+                       Index_productions& index);
 
 // Where a dropped file is archived: the archive folder, the name up to its last "." (FRMM: then
 // today's "ddmmyy"), ".old"; "_1.old", "_2.old"... when that file is there already.

@@ -204,6 +204,7 @@ TEST(LecteurWup, DateDuNomEtProduits) {
 
 TEST(AjoutDesProductions, UneLigneParCle) {
     std::vector<Ligne_tonnage> lignes;
+    Index_productions index;
     const auto ligne = [](const char* code, const char* formule, int version, QDate date, double tonnes) {
         Ligne_tonnage l;
         l.code_usine = QString::fromLatin1(code);
@@ -215,20 +216,21 @@ TEST(AjoutDesProductions, UneLigneParCle) {
     };
     const QDate d1(2026, 12, 1), d2(2026, 12, 2);
     // By formula, version and day; two codes unknown to the formulation system stay two lines.
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), false);
-    Ajoute_production(lignes, ligne("A1234", "1234", 2, d1, 2), false);
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 4), false);
-    Ajoute_production(lignes, ligne("AAAA", "", 1, d1, 1), false);
-    Ajoute_production(lignes, ligne("BBBB", "", 1, d1, 1), false);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), false, index);
+    Ajoute_production(lignes, ligne("A1234", "1234", 2, d1, 2), false, index);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 4), false, index);
+    Ajoute_production(lignes, ligne("AAAA", "", 1, d1, 1), false, index);
+    Ajoute_production(lignes, ligne("BBBB", "", 1, d1, 1), false, index);
     ASSERT_EQ(lignes.size(), 4u);
     EXPECT_EQ(lignes[0].tonnes, 3);
     EXPECT_EQ(lignes[3].code_usine, QStringLiteral("BBBB"));
     // WUP: by code, version and day: two days' productions are each posted at their own day.
     lignes.clear();
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), true);
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 2), true);
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.1), true);
-    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.2), true);
+    index.clear();
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 1), true, index);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d2, 2), true, index);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.1), true, index);
+    Ajoute_production(lignes, ligne("1234", "1234", 2, d1, 0.2), true, index);
     ASSERT_EQ(lignes.size(), 2u);
     EXPECT_EQ((std::pair{lignes[0].date, lignes[0].tonnes}), (std::pair{d1, 1.3}));
     EXPECT_EQ((std::pair{lignes[1].date, lignes[1].tonnes}), (std::pair{d2, 2.0}));
