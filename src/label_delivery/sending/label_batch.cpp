@@ -487,20 +487,21 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         if (est_sac) sac << nom;
         if (!est_sac || sac_sur_vrac) vrac << nom;
     }
+    // The labels that wait for the destinations' FTP addresses since an earlier sending: they leave
+    // with this one, joined to its files of the same names or at its end.
+    const std::vector<Attente_usine> attentes = Attentes_usine();
     // Each file's copy is noted with its destinations before anything leaves; what an earlier
     // sending already delivered to all of them is not sent again.
     {
         QHash<QString, QStringList> destinations;
         for (const QString& nom : vrac) destinations[nom] << Destination_journal(1);
         for (const QString& nom : sac) destinations[nom] << Destination_journal(separees ? 2 : 1);
-        if (!Prend_fichiers_envoi(e, destinations)) return e;
+        if (!Prend_fichiers_envoi(e, destinations, attentes)) return e;
         const auto non_pris = [&e](const QString& nom) { return !e.copies.contains(nom); };
         vrac.removeIf(non_pris);
         sac.removeIf(non_pris);
     }
-    // The labels that wait for the destinations' FTP addresses since an earlier sending: they leave
-    // with this one, joined to its files of the same names or at its end.
-    const QStringList en_attente_avant = Etiquettes_en_attente_usine();
+    const QStringList en_attente_avant = Etiquettes_en_attente_usine(attentes);
     Ecrit_journal(vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
                                  : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(vrac.size()) +
                                        QStringLiteral(" à envoyer..."));

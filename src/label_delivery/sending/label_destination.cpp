@@ -246,10 +246,10 @@ QStringList Fichiers_du_dossier(const QString& dossier) {
                                    QDir::Name);
 }
 
-// The copies that wait in the pending folders of the factory's label destinations.
-QStringList Copies_en_file() {
+// The copies among what waits in the pending folders of the factory's label destinations.
+QStringList Copies_en_file(const std::vector<Attente_usine>& attentes) {
     QStringList ids;
-    for (const Attente_usine& a : Attentes_usine())
+    for (const Attente_usine& a : attentes)
         if (!a.portee.copie.isEmpty() && !ids.contains(a.portee.copie)) ids << a.portee.copie;
     return ids;
 }
@@ -296,7 +296,8 @@ bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
     return true;
 }
 
-bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations) {
+bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations,
+                          const std::vector<Attente_usine>& attentes) {
     Journal_livraisons& journal = *e.journal;
     // On the disk at once when the journal is written again below, before anything leaves.
     journal.Rassemble_notes();
@@ -408,7 +409,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     std::vector<Empreinte_fichier> presentes;
     for (const QString& nom : Fichiers_du_dossier(e.dossier))
         if (const auto f = Empreinte(e.dossier + nom)) presentes.push_back(*f);
-    const QStringList en_file = Copies_en_file();
+    const QStringList en_file = Copies_en_file(attentes);
     if (!journal.Reecrit([&](const Copie_notee& c) {
             return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) ||
                    std::any_of(presentes.begin(), presentes.end(),

@@ -47,9 +47,12 @@ QString Refus_dossier_envoi(const QString& dossier, bool mineral);
 // delivered to every destination it has now (a sending stopped before its end, a folder that turned
 // read-only) is not sent again: its label is stamped when it was not, its file goes, and the user
 // is told, and it joins the sent-label list. Those that remain are taken (`e.copies`); the stamps an
-// earlier sending could not record are recorded. False, said, when the journal cannot take the
+// earlier sending could not record are recorded; the journal keeps the copies of `attentes` (what
+// waits for the FTP addresses, Attentes_usine). False, said, when the journal cannot take the
 // notes: nothing may leave.
-[[nodiscard]] bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations);
+struct Attente_usine;
+[[nodiscard]] bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations,
+                                        const std::vector<Attente_usine>& attentes);
 // The label files of the sending the destination under way takes: those the sending took, still
 // the very copies it took, not set aside (`e.ecartes`), and not already delivered to that destination
 // by an earlier sending (or waiting for its address).
