@@ -88,7 +88,9 @@ inline void Verifie_depot(const QByteArray& octets, const QString& nom, const Le
     // Whole lines: up to the last line end; what follows it is a line still being written.
     const production::Lignes_entieres& e = d.entieres;
     Verifie(e.fin >= 0 && e.fin <= octets.size(), "la fin dans le fichier");
-    Verifie(e.fin == 0 || octets.at(e.fin - 1) == '\n', "la fin d'une ligne entière");
+    // A byte-order mark first is no part of a line: without a whole line, the end is just after it.
+    const qsizetype marque = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    Verifie(e.fin == marque || (e.fin > 0 && octets.at(e.fin - 1) == '\n'), "la fin d'une ligne entière");
     const QByteArray reste = octets.mid(e.fin);
     Verifie(!reste.contains('\n'), "aucune fin de ligne après la fin");
     bool reste_ecrit = false;
