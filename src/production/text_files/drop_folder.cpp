@@ -59,12 +59,11 @@ int32_t Jour_entier(const QDate& d) { return d.year() * 10000 + d.month() * 100 
 QDate Jour_date(int32_t j) { return QDate(j / 10000, (j / 100) % 100, j % 100); }
 QString Jour_texte(int32_t j) { return Jour_date(j).toString(QStringLiteral("dd/MM/yyyy")); }
 
-// Whether two identities in the drop folder (platform::Lit_fichier_brut) are one file: by its inode.
-// One remembered by an older version carries the device before it ("12:3456"), which a share mounted
-// again changes.
-bool Meme_identite(const QString& a, const QString& b) {
-    return !a.isEmpty() && a.section(QLatin1Char(':'), -1) == b.section(QLatin1Char(':'), -1);
-}
+// What tells a file in the drop folder from the others (platform::Lit_fichier_brut): its inode. An
+// identity remembered by an older version carries the device before it ("12:3456"), which a share
+// mounted again changes.
+QString Inode(const QString& identite) { return identite.section(QLatin1Char(':'), -1); }
+bool Meme_identite(const QString& a, const QString& b) { return !a.isEmpty() && Inode(a) == Inode(b); }
 
 // A file's name as the user reads it: a file taken away is named as it was dropped.
 QString Nom_vu(const QString& nom) { return nom.section(QLatin1Char('/'), 0, 0); }
@@ -337,12 +336,17 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     {
         std::vector<std::pair<QString, QString>> renommages;
         std::set<QString> sources, cibles;
+        // The files found, by their inode, in their order.
+        std::multimap<QString, Fichier_depose*> par_inode;
+        for (Fichier_depose& f : candidats)
+            if (!f.identite.isEmpty()) par_inode.emplace(Inode(f.identite), &f);
         for (const Fichier_memorise& m : fichiers_memorises) {
             if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
             Fichier_depose* renomme = nullptr;
             bool en_place = false;
-            for (Fichier_depose& f : candidats) {
-                if (!Meme_identite(f.identite, m.identite)) continue;
+            const auto [debut, fin] = par_inode.equal_range(Inode(m.identite));
+            for (auto it = debut; it != fin; ++it) {
+                Fichier_depose& f = *it->second;
                 if (f.nom == m.nom)
                     en_place = true;
                 else if (!renomme)
