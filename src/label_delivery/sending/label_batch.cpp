@@ -377,6 +377,10 @@ void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifi
     Envoi_document_commerciaux(lignes);
 }
 
+QString Destination_journal(int i, bool systematique) {
+    return QString::number(i) + (systematique ? QStringLiteral(" LLB") : QString());
+}
+
 QString Code_site_etiquette() {
     if (usine.CODE_USINE_FABRICATION != 0) {
         const QString site = foundation::Renvoie_code_usine_ORBEN(usine.CODE_USINE_FABRICATION);

@@ -3,7 +3,7 @@
 // factory's label destinations, the bulk one (index 1) and, when the factory sends its bag labels
 // elsewhere (DIFF_DEST_ETIQ_VRAC_SAC), the bag one (index 2); each by its channel (a folder, a
 // mail or an FTP server) and its file format; then the confirmation mails. Each delivery is written
-// down in the folder's delivery journal as it happens (delivery_journal.h), and each label is
+// down in the folder's delivery journal as it happens (transfer/dispatch/delivery_journal.h), and each label is
 // stamped as sent as soon as every destination of the sending has it; the sending leaves the list
 // of the labels that reached their destinations and of those it stamped.
 //
@@ -31,11 +31,24 @@
 #include <optional>
 #include <vector>
 
-#include "label_delivery/sending/delivery_journal.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/program_state.h"
+#include "transfer/dispatch/delivery_journal.h"
 
 namespace label_delivery {
+
+// The delivery journal the formula send keeps too (transfer/dispatch/delivery_journal.h).
+using transfer::Ajout_note;
+using transfer::Copie_notee;
+using transfer::Empreinte;
+using transfer::Empreinte_fichier;
+using transfer::Empreinte_octets;
+using transfer::fichier_livraisons;
+using transfer::Journal_livraisons;
+
+// The label destinations as the journal names them: "1" (bulk) or "2" (bag), "1 LLB" / "2 LLB" for
+// the systematic .LLB copy.
+QString Destination_journal(int i, bool systematique = false);
 
 // One label of the sent-label list.
 struct Etiquette_envoyee {
@@ -98,7 +111,7 @@ struct Envoi_etiquettes {
     // another name leaves at the end of the sending, never a second file of one name.
     QHash<QString, QStringList> noms_ftp;
 
-    // The folder's delivery journal (delivery_journal.h), and the label files this sending took:
+    // The folder's delivery journal (transfer/dispatch/delivery_journal.h), and the label files this sending took:
     // each file's name (its .LLB name) and the copy it was then. A file not taken, or written anew
     // since, is not this sending's to deliver or to remove.
     std::shared_ptr<Journal_livraisons> journal;
@@ -158,7 +171,7 @@ void Demande_nom_fichier_destination(int i);
 // Sends the label files of `dossier` ("CM*.LLB" with `mineral`, the others without) to the open
 // factory's label destinations. Each label is stamped as sent as soon as every destination the
 // sending gave it has it (`marquees`); the deliveries are noted in the folder's journal as they
-// happen (delivery_journal.h).
+// happen (transfer/dispatch/delivery_journal.h).
 Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire = QString());
 
 }  // namespace label_delivery

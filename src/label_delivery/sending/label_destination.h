@@ -38,7 +38,7 @@ QString Code_etiquette(const QString& dossier, const QString& nom, const labels:
 // send: the folder must take a file and give it up again (not read-only, not full), and each
 // label file of the send ("CM..." with `mineral`) must be one the program may remove.
 QString Refus_dossier_envoi(const QString& dossier, bool mineral);
-// Opens the folder's delivery journal for the sending (delivery_journal.h); false, said, when it
+// Opens the folder's delivery journal for the sending (transfer/dispatch/delivery_journal.h); false, said, when it
 // cannot be kept (nothing may leave then). A journal with lines no one can read is said, and the
 // sending goes on only when the user wants it to.
 [[nodiscard]] bool Ouvre_journal_livraisons(Envoi_etiquettes& e);

@@ -24,7 +24,6 @@
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
-#include "label_delivery/sending/delivery_journal.h"
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"

@@ -1,7 +1,7 @@
 // The delivery journal of a work folder on real files: what it notes is read back as it was written
 // whatever the texts hold, a line cut short by a stop or garbled is no record, and a copy is the very
 // file it was, never another file of the same bytes nor the same file written anew.
-#include "label_delivery/sending/delivery_journal.h"
+#include "transfer/dispatch/delivery_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace label_delivery;
+using namespace transfer;
 
 class Journal : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ TEST_F(Journal, NotesRelues) {
             EXPECT_TRUE(j.Note_livree(c->id, QStringLiteral("1")));
             EXPECT_TRUE(j.Note_en_attente(c->id, QStringLiteral("2")));
         }
-        EXPECT_TRUE(j.Note_livree(ids[0], Destination_journal(1, true)));
+        EXPECT_TRUE(j.Note_livree(ids[0], QStringLiteral("1 LLB")));
         EXPECT_TRUE(j.Note_retiree(ids[0], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_livree(ids[1], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_marquee(ids[1]));

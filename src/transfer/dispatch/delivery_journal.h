@@ -39,7 +39,7 @@
 
 #include "platform/text/textfile.h"
 
-namespace label_delivery {
+namespace transfer {
 
 inline const QString fichier_livraisons = QStringLiteral(".LIVRAISONS.TXT");
 
@@ -152,7 +152,4 @@ private:
     bool illisible = false;
 };
 
-// The destination keys of the journal.
-QString Destination_journal(int i, bool systematique = false);
-
-}  // namespace label_delivery
+}  // namespace transfer

@@ -1,4 +1,4 @@
-#include "label_delivery/sending/delivery_journal.h"
+#include "transfer/dispatch/delivery_journal.h"
 
 
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include "platform/system/file_identity.h"
 #include "platform/text/textfile.h"
 
-namespace label_delivery {
+namespace transfer {
 
 namespace {
 
@@ -47,10 +47,6 @@ bool Copie_notee::Partie_partout() const {
     for (const QString& d : destinations)
         if (!Tenue_par(d)) return false;
     return true;
-}
-
-QString Destination_journal(int i, bool systematique) {
-    return QString::number(i) + (systematique ? QStringLiteral(" LLB") : QString());
 }
 
 Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
@@ -241,4 +237,4 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
     return Ouvre() && notes->Synchronise();
 }
 
-}  // namespace label_delivery
+}  // namespace transfer
