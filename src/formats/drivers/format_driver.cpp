@@ -25,6 +25,11 @@ void Fixe_fichiers_joints(const QStringList& chemins) {
 
 void Note_livree(const Type_formule& formule) { formules_livrees.push_back(formula::Cle_de(formule)); }
 
+void Note_livree(const Type_formule& formule, const QString& fichier) {
+    Note_livree(formule);
+    fichiers_livres.emplace_back(formula::Cle_de(formule), fichier);
+}
+
 bool Lit_formules_transfert(const QString& chemin_rje) {
     // The reader leaves the previous send's formulas in place when it cannot open the file: they
     // must never be written again under this send's name. (Their records are not dropped before:

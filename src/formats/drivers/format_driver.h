@@ -37,9 +37,16 @@ void Fixe_fichiers_joints(const QStringList& chemins);
 // committed into its base. The dispatcher empties the list before a destination's writer and reads
 // it after: a formula that is not there did not reach that destination (refused, not written, its
 // transaction rolled back), so it is neither put into production nor confirmed as sent.
-#define FORMATS_LIVRAISON(X) X(std::vector<formula::Cle_formule>, formules_livrees, {})
+// A writer that makes a file per formula also says which file holds which formula
+// (`fichiers_livres`), so that each formula's fate follows its own file; a formula noted without a
+// file is in every file its writer listed.
+using Fichiers_livres = std::vector<std::pair<formula::Cle_formule, QString>>;
+#define FORMATS_LIVRAISON(X)                                   \
+    X(std::vector<formula::Cle_formule>, formules_livrees, {}) \
+    X(Fichiers_livres, fichiers_livres, {})
 PIRANDEL_VARIABLES_PROGRAMME(FORMATS_LIVRAISON)
 void Note_livree(const formula::Type_formule& formule);
+void Note_livree(const formula::Type_formule& formule, const QString& fichier);
 
 // The file a writer adds to: whether a file was there before this send (and kept), and the bytes
 // of the lines written so far by this send, in Windows-1252, each line ended by CR LF. A writer

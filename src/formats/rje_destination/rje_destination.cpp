@@ -102,7 +102,7 @@ bool Transfert_RJE_format_RJE(const QString& chemin_rje, bool usine, bool kaplun
             tout = false;
             continue;
         }
-        Note_livree(f);
+        Note_livree(f, chemin);
         joints << chemin;
     }
     Fixe_fichiers_joints(joints);

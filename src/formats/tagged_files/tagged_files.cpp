@@ -392,7 +392,7 @@ bool Transfert_RJE_WUP(const QString& rje, const QString& cible) {
             toutes = false;
             continue;
         }
-        for (const Type_formule* f : fichier.formules) Note_livree(*f);
+        for (const Type_formule* f : fichier.formules) Note_livree(*f, fichier.chemin);
         ecrits << fichier.chemin;
     }
     Fixe_fichiers_joints(ecrits);

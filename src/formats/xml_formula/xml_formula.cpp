@@ -281,7 +281,7 @@ bool Transfert_RJE_XML(const QString& chemin_rje, const QString& cible) {
                 tout = false;
                 continue;
             }
-            Note_livree(f);
+            Note_livree(f, chemin);
             ecrits << chemin;
         }
     } else if (!formules.empty()) {

@@ -37,6 +37,22 @@ bool Medicamenteuse(const QString& code) {
 
 }  // namespace
 
+Element_envoye Element_des_lignes(const QString& deux_texte, const QString& trois_texte) {
+    const Type_champs_ligne deux = Decoupe_ligne_rje(deux_texte);
+    const Type_champs_ligne trois = Decoupe_ligne_rje(trois_texte);
+    Element_envoye e;
+    e.nom = deux.champs[3].trimmed();
+    e.numero = deux.champs[1].trimmed();
+    e.version = trois.champs[7].trimmed();
+    e.code_usine = trois.champs[8].trimmed();
+    // The key as the RJE reader gives it: the displayed version, else the internal one.
+    e.cle.numero = int32_t(std::clamp(std::trunc(platform::Val(e.numero)), -2147483648.0, 2147483647.0));
+    const double version = std::trunc(platform::Val(e.version));
+    e.cle.version = int32_t(
+        std::clamp(version != 0 ? version : std::trunc(platform::Val(deux.champs[2])), -2147483648.0, 2147483647.0));
+    return e;
+}
+
 void Lit_formules_envoyees(const QString& chemin) {
     nb_elements_envoyes = 0;
     lignes_elements_envoyes.clear();
@@ -50,21 +66,12 @@ void Lit_formules_envoyees(const QString& chemin) {
         const QString& ligne = lignes->at(i);
         if (ligne.endsWith(QLatin1Char('1'))) {
             Ecrit_journal(QStringLiteral("Ligne entête :  ") + ligne);
-            const Type_champs_ligne deux = Decoupe_ligne_rje(lignes->value(++i));
-            Element_envoye e;
-            e.nom = deux.champs[3].trimmed();
-            e.numero = deux.champs[1].trimmed();
-            Ecrit_journal(QStringLiteral("J'ai repéré la formule ") + deux.champs[3]);
+            const QString deux_texte = lignes->value(++i);
+            Ecrit_journal(QStringLiteral("J'ai repéré la formule ") + Decoupe_ligne_rje(deux_texte).champs[3]);
             const QString trois_texte = lignes->value(++i);
             Ecrit_journal(QStringLiteral("Je découpe la ligne ") + trois_texte);
+            const Element_envoye e = Element_des_lignes(deux_texte, trois_texte);
             const Type_champs_ligne trois = Decoupe_ligne_rje(trois_texte);
-            e.version = trois.champs[7].trimmed();
-            e.code_usine = trois.champs[8].trimmed();
-            // The key as the RJE reader gives it: the displayed version, else the internal one.
-            e.cle.numero = int32_t(std::clamp(std::trunc(platform::Val(e.numero)), -2147483648.0, 2147483647.0));
-            const double version = std::trunc(platform::Val(e.version));
-            e.cle.version = int32_t(std::clamp(version != 0 ? version : std::trunc(platform::Val(deux.champs[2])),
-                                               -2147483648.0, 2147483647.0));
             Ecrit_journal(QStringLiteral("Ligne découpée... "));
             bool medicamenteux = false;
             const QString supplementation = trois.champs[2].trimmed();

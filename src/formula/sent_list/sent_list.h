@@ -36,6 +36,9 @@ struct Element_envoye {
     bool operator==(const Element_envoye&) const = default;
 };
 
+// A formula's item as its records 2 and 3 in an RJE file give it (lines without their ends).
+Element_envoye Element_des_lignes(const QString& enregistrement_2, const QString& enregistrement_3);
+
 // Whether a supplementation is medicated for the current factory; set by the supplementation
 // lookups (without them, no supplementation counts as medicated).
 using Test_supplementation = std::function<bool(const QString&)>;

@@ -379,6 +379,16 @@ Resultat_courriel Envoi_courriel_simple(const QString& sujet, const QString& des
     return resultat;
 }
 
+QString Message_courriel_partiel(const QString& objet, const Resultat_courriel& resultat, const QString& parametrage) {
+    return QStringLiteral("Le courriel ") + objet + QStringLiteral(" est parti vers ") +
+           resultat.remis.join(QStringLiteral(", ")) + QStringLiteral(" mais n'a pas pu être remis à ") +
+           resultat.non_remis.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               " : elles sont envoyées et ne repartiront pas vers les premiers. Faites-le suivre aux "
+               "autres, et corrigez leur adresse dans ") +
+           parametrage + QStringLiteral(" si elle est fausse !");
+}
+
 bool Verifie_adresses_courriel(const QString& liste) {
     bool correct = !liste.trimmed().isEmpty();
     QString reste = liste;

@@ -43,6 +43,9 @@ struct Resultat_courriel {
     // missed one: a message that left for some of them cannot be taken back.
     QStringList remis, non_remis;
     explicit operator bool() const { return envoye; }
+    // The message left, for every recipient or for some of them: what it carried reached those, and
+    // sending it again would double it there.
+    bool Parti() const { return envoye || !remis.isEmpty(); }
     QString Message() const { return erreurs.join(QLatin1Char('\n')); }
 };
 
@@ -59,6 +62,11 @@ Resultat_courriel Envoi_courriel_smtp(const Rapport_envoi& rapport, const Usine_
 // are: no "MOI", no trimming, an empty entry is tried and fails).
 Resultat_courriel Envoi_courriel_simple(const QString& sujet, const QString& destinataires, const QString& corps,
                                         const QStringList& fichiers_joints, const Usine_courriel& usine = {});
+
+// What the user is told of a message that left for some of its recipients only: `objet` ("des
+// étiquettes E22001"...) went to those, is sent and will not go to them again; the message is to be
+// forwarded to the others, whose address is corrected in `parametrage` if it is wrong.
+QString Message_courriel_partiel(const QString& objet, const Resultat_courriel& resultat, const QString& parametrage);
 
 // True when the list is not blank and every comma-separated entry looks like an address.
 bool Verifie_adresses_courriel(const QString& liste);

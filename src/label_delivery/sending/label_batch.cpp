@@ -76,7 +76,7 @@ foundation::Resultat_courriel Envoie_courriel(const Envoi_etiquettes& e, const Q
 
 // Whether a destination's mail left: for every recipient, or for some of them (what it carried
 // reached those, and is never mailed to them again).
-bool Courriel_parti(const foundation::Resultat_courriel& r) { return r.envoye || !r.remis.isEmpty(); }
+bool Courriel_parti(const foundation::Resultat_courriel& r) { return r.Parti(); }
 
 // A destination's mail that left for some of its recipients only: those it missed are said, with
 // its labels, for the user to forward it to them.
@@ -84,11 +84,8 @@ void Dit_courriel_incomplet(const Envoi_etiquettes& e, const foundation::Resulta
     if (r.envoye || r.remis.isEmpty()) return;
     QStringList codes;
     for (const Etiquette_envoyee& l : e.livrees) codes << l.code;
-    Avertit(QStringLiteral("Le courriel des étiquettes ") + codes.join(QStringLiteral(", ")) +
-            QStringLiteral(" est parti vers ") + r.remis.join(QStringLiteral(", ")) +
-            QStringLiteral(" mais n'a pas pu être remis à ") + r.non_remis.join(QStringLiteral(", ")) +
-            QStringLiteral(" : elles sont envoyées et ne repartiront pas vers les premiers. Faites-le suivre aux "
-                           "autres, et corrigez leur adresse dans le paramétrage des étiquettes si elle est fausse !"));
+    Avertit(foundation::Message_courriel_partiel(QStringLiteral("des étiquettes ") + codes.join(QStringLiteral(", ")),
+                                                 r, QStringLiteral("le paramétrage des étiquettes")));
 }
 
 void Remet_elements(Envoi_etiquettes& e) {

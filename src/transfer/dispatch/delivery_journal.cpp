@@ -49,9 +49,10 @@ bool Copie_notee::Partie_partout() const {
     return true;
 }
 
-Journal_livraisons Journal_livraisons::Lit(const QString& dossier) {
+Journal_livraisons Journal_livraisons::Lit(const QString& dossier, const QString& nom) {
     Journal_livraisons j;
     j.dossier = dossier;
+    j.nom = nom;
     const auto lu = platform::Lit_fichier_octets(j.Chemin());
     // There, but not to be read (another user's on a shared folder): not an empty journal.
     j.illisible = !lu && QFileInfo::exists(j.Chemin());

@@ -1,5 +1,6 @@
 #pragma once
-// The delivery journal of a work folder: what each copy of a label file has reached. A delivery
+// The delivery journal of a work folder: what each copy of a file a send took (a label file, a
+// formula file) has reached. A delivery
 // cannot be taken back (a factory's combined file appended to, a mail gone, a file on its server),
 // so each one is written down, on the disk, right after it happens and before anything else (the
 // label's stamp, its file's removal); a send stopped at any point (the program killed while a mail
@@ -13,17 +14,21 @@
 // very copy: a label written anew meanwhile (by another workstation on a shared folder, a transfer of
 // the same label) is a new copy, which stays and leaves with the next send.
 //
-// The journal is the folder's hidden ".LIVRAISONS.TXT", UTF-8, a record per line, its fields
-// percent-encoded and separated by TABs, the last field a check of the others: a line cut by a stop,
-// or garbled, is no record.
+// The label send's journal is the folder's hidden ".LIVRAISONS.TXT", UTF-8, a record per line, its
+// fields percent-encoded and separated by TABs, the last field a check of the others: a line cut by a
+// stop, or garbled, is no record.
 //   C  copy  digest  file identity  name  code  language  destinations   a send took the copy, for these destinations
-//   A  copy  file identity                                                another file holds the copy (its .LLS twin)
+//   A  copy  file identity                                                another file holds the copy (its .LLS twin,
+//                                                                         its place in the FTP queue)
 //   L  copy  destination  time                                            that destination has it
 //   P  copy  destination  time                                            it waits for that destination's FTP address
 //   R  copy  destination  time                                            withdrawn from that destination's FTP queue
-//   T  copy  time                                                         its label is stamped as sent
+//   T  copy  time                                                         its label is stamped as sent (its formulas
+//                                                                         put into production)
 //   F  file  size before  digest after  destination  copies               a send added the copies to that file
-// A destination is "1" (bulk) or "2" (bag), or "1 LLB" / "2 LLB" for the systematic .LLB copy.
+// A label destination is "1" (bulk) or "2" (bag), or "1 LLB" / "2 LLB" for the systematic .LLB copy.
+// The formula send keeps the same records in its own journal (formula_deliveries.h says what its
+// fields hold).
 //
 // The file a destination's labels are added to, at the end of what earlier sends wrote (the
 // factory's combined file the workstation keeps), is written before its upload or its mail: the
@@ -89,10 +94,12 @@ struct Ajout_note {
 
 class Journal_livraisons {
 public:
-    // The journal of `dossier` (with its final separator), read; an absent journal is an empty one.
-    static Journal_livraisons Lit(const QString& dossier);
+    // The journal `nom` of `dossier` (with its final separator), read; an absent journal is an empty
+    // one. Each send keeps its own in the work folder: the labels' (fichier_livraisons), the
+    // formulas' (formula_deliveries.h).
+    static Journal_livraisons Lit(const QString& dossier, const QString& nom = fichier_livraisons);
 
-    QString Chemin() const { return dossier + fichier_livraisons; }
+    QString Chemin() const { return dossier + nom; }
     // The lines that are no record, besides a last line cut short (a stop while it was written).
     int Lignes_illisibles() const { return illisibles; }
     // The journal is there but could not be read at all: what it holds is unknown.
@@ -141,6 +148,7 @@ private:
     void Applique(const QStringList& champs);
 
     QString dossier;
+    QString nom;
     std::shared_ptr<platform::Fichier_notes> notes;
     std::map<QString, Copie_notee> copies;
     std::map<QString, Ajout_note> ajouts;

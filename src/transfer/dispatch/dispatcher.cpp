@@ -29,7 +29,11 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
+#include "platform/system/file_names.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
+#include "transfer/dispatch/formula_deliveries.h"
+#include "transfer/dispatch/formula_queue.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/opening/factory_opening.h"
 
@@ -77,6 +81,20 @@ bool Envoie_courriel(const QString& sujet, const QString& destinataires,
     if (r.envoye) return true;
     const QString pourquoi = r.erreurs.isEmpty() ? QStringLiteral("la messagerie n'a rien envoyé.") : r.Message();
     Ecrit_journal(QStringLiteral("Courriel non envoyé à ") + destinataires + QStringLiteral(" : ") + pourquoi);
+    // Left for some of its recipients: the factory's mailbox has the files, and the formulas are
+    // delivered; those it missed are named, for the user to forward it.
+    if (r.Parti()) {
+        if (fichiers) {
+            QStringList formules;
+            for (const formula::Cle_formule& c : livrees)
+                formules << QString::number(c.numero) + QLatin1Char('/') + QString::number(c.version);
+            platform::MsgBox(foundation::Message_courriel_partiel(
+                                 QStringLiteral("des formules ") + formules.join(QStringLiteral(", ")), r,
+                                 QStringLiteral("les paramètres de l'usine")),
+                             platform::Boutons::Ok, platform::Icone::Exclamation);
+        }
+        return true;
+    }
     // The files themselves did not leave: the user must know.
     if (fichiers)
         platform::MsgBox(QStringLiteral("Les formules n'ont pas été envoyées à ") + destinataires +
@@ -124,12 +142,14 @@ void Annonce_fichiers_crees(const QString& adresse, const QStringList& fichiers,
 
 // What one stage did: the files its writers made and the formulas its destination received.
 struct Issue_etape {
-    QStringList fichiers;                       // the format's files, written
-    QStringList fichiers_rje;                   // the extra RJE files of the factory stage, written
-    std::vector<formula::Cle_formule> livrees;  // the formulas written into them, or committed
-    bool envoi_reussi = true;                   // every FTP send and mail of the stage succeeded
-    bool ftp_envoye = false;                    // files went to the FTP server
-    QString probleme_ftp;                       // what became of its files when their FTP send failed
+    QStringList fichiers;                           // the format's files, written
+    QStringList fichiers_rje;                       // the extra RJE files of the factory stage, written
+    std::vector<formula::Cle_formule> livrees;      // the formulas written into them, or committed
+    std::vector<formula::Cle_formule> livrees_rje;  // those written into the extra RJE files
+    formats::Fichiers_livres fichiers_livres;       // the file of each formula, where one is made per formula
+    bool envoi_reussi = true;                       // every FTP send and mail of the stage succeeded
+    bool ftp_envoye = false;                        // files went to the FTP server
+    QString probleme_ftp;                           // what became of its files when their FTP send failed
 };
 
 // Runs one writer: the attachment list and the delivered formulas are this writer's alone.
@@ -137,10 +157,49 @@ template <class F>
 void Ecrit(Issue_etape& issue, F ecrivain) {
     formats::Fixe_fichiers_joints({});
     formats::formules_livrees.clear();
+    formats::fichiers_livres.clear();
     ecrivain();
     issue.fichiers = formats::fichiers_joints.mid(0, formats::Nb_fichiers_joints);
     issue.livrees = formats::formules_livrees;
+    issue.fichiers_livres = formats::fichiers_livres;
 }
+
+// The formulas a file of the stage holds: those its writer wrote into it, where the writer makes a
+// file per formula; all it wrote where it makes one file.
+std::vector<formula::Cle_formule> Formules_du_fichier(const std::vector<formula::Cle_formule>& livrees,
+                                                      const formats::Fichiers_livres& fichiers, const QString& chemin) {
+    std::vector<formula::Cle_formule> dedans;
+    for (const formula::Cle_formule& c : livrees) {
+        bool nommee = false, ici = false;
+        for (const auto& [cle, fichier] : fichiers)
+            if (cle == c) {
+                nommee = true;
+                ici = ici || fichier == chemin;
+            }
+        if (!nommee || ici) dedans.push_back(c);
+    }
+    return dedans;
+}
+
+// A stage of the send as its deliveries are followed.
+struct Etape {
+    QString nom;      // etape_gestion or etape_usine
+    QString genre;    // the destination's kind
+    QString format;   // its file format
+    QString adresse;  // its FTP address
+    // Its formulas go into production once delivered (the factory stage, when the send puts them in).
+    bool production = false;
+    QString Destination() const { return Destination_formules(nom, genre); }
+};
+
+// The send under way: its RJE file and formulas, its delivery journal, and what its end tells of
+// the FTP queues.
+struct Envoi_en_cours {
+    QString chemin_rje;
+    std::vector<Formule_rje> formules;
+    Livraisons_formules journal;
+    QStringList messages;
+};
 
 // A target that names a folder: the formulas would go nowhere (or into a file of the folder's
 // name). Only the factory's XML format writes one file per formula into its folder.
@@ -154,8 +213,9 @@ bool Cible_dossier(const QString& cible, const QString& nom, bool un_fichier_par
     return true;
 }
 
-// The management format step.
-Issue_etape Format_gestion(const QString& chemin_rje) {
+// The management format step: the writers read `chemin_rje`; the file's name is made from the send's
+// own RJE file, `nommage` (the send's number).
+Issue_etape Format_gestion(const QString& chemin_rje, const QString& nommage) {
     Issue_etape issue;
     const QString format = usine.FORMAT_FICHIER_FORM_DEST;
     const QString dossier = usine.CHEMIN_FICHIER_FORM_DEST;
@@ -179,7 +239,7 @@ Issue_etape Format_gestion(const QString& chemin_rje) {
         Format_sans_ecrivain(format);
         return issue;
     }
-    const QString nom = Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, format, chemin_rje);
+    const QString nom = Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, format, nommage);
     const QString cible = dossier + nom;
     if (Cible_dossier(cible, nom, false)) return issue;
     Ecrit(issue, [&] {
@@ -205,8 +265,8 @@ QString Nom_fichier_usine(const QString& chemin_rje) {
     return Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST_USINE, n.extension, n.defaut, format, chemin_rje);
 }
 
-// The factory format step.
-Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
+// The factory format step, as the management one.
+Issue_etape Format_usine(const QString& chemin_rje, const QString& nommage, bool kaplund) {
     Issue_etape issue;
     const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
     const QString dossier = usine.CHEMIN_FICHIER_FORM_DEST_USINE;
@@ -220,7 +280,7 @@ Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
         Format_sans_ecrivain(format);
         return issue;
     }
-    const QString nom = Nom_fichier_usine(chemin_rje);
+    const QString nom = Nom_fichier_usine(nommage);
     const QString cible = dossier + nom;
     // XML without a name: one file per formula in the factory folder.
     if (Cible_dossier(cible, nom, format == QLatin1String("XML") && nom.isEmpty())) return issue;
@@ -265,47 +325,270 @@ Issue_etape Format_usine(const QString& chemin_rje, bool kaplund) {
 
 // The extra RJE file of the factory stage (ENVOI_SYSTEMATIQUE_RJE): under a name of its own, never
 // the factory file's.
-void Rje_supplementaire(Issue_etape& issue, const QString& chemin_rje) {
+bool Avec_rje_supplementaire() {
     const QString format = usine.FORMAT_FICHIER_FORM_DEST_USINE;
-    if (usine.TYPE_DEST_USINE == QLatin1String("TEXTE") || !foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE ||
-        format == QLatin1String("RJE") || format == QLatin1String("RJE2"))
-        return;
+    return usine.TYPE_DEST_USINE != QLatin1String("TEXTE") && foundation::configuration_site.ENVOI_SYSTEMATIQUE_RJE &&
+           format != QLatin1String("RJE") && format != QLatin1String("RJE2");
+}
+
+void Rje_supplementaire(Issue_etape& issue, const QString& chemin_rje, const QString& nommage) {
+    if (!Avec_rje_supplementaire()) return;
     Issue_etape rje;
     Ecrit(rje, [&] {
         formats::Transfert_RJE_format_RJE(
             chemin_rje, true, false,
-            formats::Nom_rje_supplementaire(usine.NOM_FICHIER_FORM_DEST_USINE, Nom_fichier_usine(chemin_rje)));
+            formats::Nom_rje_supplementaire(usine.NOM_FICHIER_FORM_DEST_USINE, Nom_fichier_usine(nommage)));
     });
     issue.fichiers_rje = rje.fichiers;
+    issue.livrees_rje = rje.livrees;
 }
 
-// Sends the stage's files by FTP when the stage's kind asks for it; a failed send is told once, by
-// the message that ends the send, and its files wait for that address. A file that could not wait
-// either (no pending folder, a full disk) is never promised to leave later: the user is told to send
-// its formulas again.
-void Envoi_ftp_etape(Issue_etape& issue, const QString& genre, const QString& adresse) {
-    if (genre != QLatin1String("FTP") || adresse.isEmpty()) return;
-    QStringList en_attente, non_gardes;
-    for (const QString& f : issue.fichiers_rje + issue.fichiers) {
-        issue.ftp_envoye = true;
-        switch (Envoie_ou_met_en_attente_ftp(f, adresse)) {
-            case Issue_ftp::Envoye: break;
-            case Issue_ftp::En_attente: en_attente << QFileInfo(f).fileName(); break;
-            case Issue_ftp::Non_envoye: non_gardes << QFileInfo(f).fileName(); break;
+// The RJE file a stage's writer reads: the send's, followed by the waiting formulas taken in
+// (`suffixe` names the copy). The send's own when there are none; empty when the copy cannot be
+// written (journaled).
+QString Rje_avec_attente(const Envoi_en_cours& e, const std::vector<Formule_rje>& attente, const QString& suffixe) {
+    if (attente.empty()) return e.chemin_rje;
+    const QFileInfo rje(e.chemin_rje);
+    const QString copie =
+        rje.path() + QLatin1Char('/') + rje.completeBaseName() + QLatin1Char('_') + suffixe + QStringLiteral(".TMP");
+    auto octets = platform::Lit_fichier_octets(e.chemin_rje);
+    if (octets) {
+        for (const Formule_rje& f : attente) *octets += f.octets;
+        if (platform::Remplace_fichier_octets(copie, *octets)) return copie;
+    }
+    Ecrit_journal(QStringLiteral("Fichier de travail non écrit : ") + copie + QStringLiteral(" (") +
+                  platform::Erreur_ecriture() + QLatin1Char(')'));
+    return {};
+}
+
+// What a stage's FTP address has waiting, as this send takes it (formula_queue.h), and the RJE files
+// its writers read.
+struct File_etape {
+    File_formules file;
+    QString rje_fichier, rje_supplementaire;
+    QStringList copies_rje;                     // the copies made for the writers, removed after the stage
+    std::vector<Formule_rje> formules;          // every formula the stage's files may carry
+    std::vector<formula::Cle_formule> attente;  // the waiting formulas taken in
+};
+
+// Before a stage writes its files: the files of its FTP address that wait without their formulas'
+// description (put to wait by an older version of the program) leave first, as they always did;
+// the described ones are taken in. The user is told of what is withdrawn or kept back.
+File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire) {
+    File_etape f;
+    f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
+    f.formules = e.formules;
+    if (etape.genre != QLatin1String("FTP") || etape.adresse.isEmpty()) return f;
+    const QString& adresse = etape.adresse;
+    Renvoie_fichiers_en_attente(adresse, [&adresse](const QString& nom) {
+        return Pas_une_etiquette(adresse, nom) && !Porte_des_formules(adresse, nom);
+    });
+    f.file = Prend_file_formules(adresse, etape.nom, etape.format, supplementaire ? QStringLiteral("RJE") : QString(),
+                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig));
+    const QString lieu = Adresse_ftp_affichable(adresse);
+    if (!f.file.retirees.isEmpty()) {
+        const bool une = f.file.retirees.size() == 1;
+        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                          f.file.retirees.join(QStringLiteral(", ")) +
+                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                          lieu +
+                          (une ? QStringLiteral(", n'en part pas : une version plus récente y est déjà en production.")
+                               : QStringLiteral(
+                                     ", n'en partent pas : une version plus récente de chacune y est déjà en "
+                                     "production."));
+    }
+    for (const QString& nom : f.file.retenus)
+        e.messages << QStringLiteral("Le fichier en attente ") + Dossier_attente_ftp(adresse) + nom +
+                          QStringLiteral(
+                              " porte une version de formule plus ancienne que celle qui part ou qui est en "
+                              "production, dans un format que l'usine ne reçoit plus : il ne part pas. "
+                              "Retirez-le de ce dossier !");
+    for (const QString& nom : f.file.deja_livres)
+        Ecrit_journal(QStringLiteral("Le fichier en attente ") + nom + QStringLiteral(" était déjà parti vers ") +
+                      lieu);
+    // The taken formulas go into copies of the send's file; without them, nothing is taken.
+    const auto copie = [&](const std::vector<Formule_rje>& attente, const QString& suffixe, QString& rje) {
+        const QString chemin = Rje_avec_attente(e, attente, suffixe);
+        if (chemin.isEmpty()) return false;
+        rje = chemin;
+        if (chemin != e.chemin_rje) f.copies_rje << chemin;
+        return true;
+    };
+    if (!copie(f.file.pour_fichier, etape.nom, f.rje_fichier) ||
+        !copie(f.file.pour_rje, etape.nom + QStringLiteral("_RJE"), f.rje_supplementaire)) {
+        f.file.remplaces.clear();
+        f.file.pour_fichier.clear();
+        f.file.pour_rje.clear();
+        f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
+    }
+    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje})
+        for (const Formule_rje& w : *prises) {
+            if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end()) continue;
+            f.attente.push_back(w.element.cle);
+            f.formules.push_back(w);
+        }
+    return f;
+}
+
+// What a stage's files reached.
+struct Livraison_etape {
+    std::vector<formula::Cle_formule> livrees;  // the formulas whose files reached the destination
+    QStringList copies;                         // the delivered copies that decide production
+};
+
+// The formulas of the stage's files whose file reached the destination (`livres`): each formula
+// follows its own file.
+std::vector<formula::Cle_formule> Formules_arrivees(const Issue_etape& issue, const QStringList& livres) {
+    std::vector<formula::Cle_formule> oui, non;
+    for (const QString& fichier : issue.fichiers)
+        for (const formula::Cle_formule& c : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier))
+            (livres.contains(fichier) ? oui : non).push_back(c);
+    std::vector<formula::Cle_formule> livrees;
+    for (const formula::Cle_formule& c : oui)
+        if (std::find(non.begin(), non.end(), c) == non.end() &&
+            std::find(livrees.begin(), livrees.end(), c) == livrees.end())
+            livrees.push_back(c);
+    return livrees;
+}
+
+// Sends the stage's files to its FTP address. Each file goes into the address's queue first, with
+// the formulas it carries (so that a later send finds them, whatever becomes of this one), then up
+// from there; each delivery is noted in the delivery journal the moment the server has the file,
+// before it leaves the queue. A failed send is told once, by the message that ends the send, and its
+// files wait for that address. A file that could not wait either (no pending folder, a full disk) is
+// sent straight, and when that fails too it is never promised to leave later: the user is told to
+// send its formulas again. The waiting files whose formulas this send took leave the queue once
+// every one of those formulas is in a file of this send that went up or waits.
+Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_etape& issue, File_etape& f) {
+    Livraison_etape l;
+    const QString& adresse = etape.adresse;
+    const QString destination = etape.Destination();
+    const QString dossier = Dossier_attente_ftp(adresse);
+    // The waiting files of another format go first, as they are.
+    if (!f.file.tels_quels.empty()) {
+        std::map<QString, QString> ids;
+        for (const auto& [nom, cles] : f.file.tels_quels)
+            ids[nom] = e.journal.Inscrit(dossier + nom, destination, cles, etape.production);
+        const QStringList partis = Renvoie_fichiers_en_attente(
+            adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
+            [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination); });
+        for (const QString& nom : partis) {
+            l.copies << ids[nom];
+            for (const formula::Cle_formule& c : f.file.tels_quels[nom]) l.livrees.push_back(c);
         }
     }
-    if (en_attente.isEmpty() && non_gardes.isEmpty()) return;
+    struct Place {
+        QString chemin, copie;
+    };
+    std::map<QString, Place> places;  // this send's files waiting in the queue, by their name there
+    QStringList livres, non_gardes;
+    std::map<QString, QString> copies;  // the journal's copy of each file
+    for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
+        issue.ftp_envoye = true;
+        const bool rje = issue.fichiers_rje.contains(fichier);
+        const std::vector<formula::Cle_formule> dedans =
+            rje ? issue.livrees_rje : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier);
+        std::vector<Formule_rje> portees;
+        for (const formula::Cle_formule& c : dedans)
+            for (const Formule_rje& w : f.formules)
+                if (w.element.cle == c) {
+                    portees.push_back(w);
+                    break;
+                }
+        // The extra RJE file decides no formula's production: the factory's own file does.
+        const QString copie = e.journal.Inscrit(fichier, destination,
+                                                rje ? std::vector<formula::Cle_formule>{} : dedans, etape.production);
+        copies[fichier] = copie;
+        const QString nom = QFileInfo(fichier).fileName();
+        if (Met_en_attente_ftp(fichier, adresse,
+                               Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees))) {
+            const QString place = platform::Nom_fichier_nettoye(nom);
+            e.journal.Autre_fichier(copie, dossier + place);
+            e.journal.En_attente(copie, destination);
+            places[place] = {fichier, copie};
+        } else if (Envoie_fichier_ftp(fichier, adresse)) {
+            e.journal.Livree(copie, destination);
+            livres << fichier;
+        } else {
+            non_gardes << nom;
+        }
+    }
+    // The waiting files whose formulas are all in this send's files, or withdrawn, leave the queue.
+    QSet<int32_t> gardees;
+    for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
+        if (non_gardes.contains(QFileInfo(fichier).fileName())) continue;
+        const bool rje = issue.fichiers_rje.contains(fichier);
+        for (const formula::Cle_formule& c :
+             rje ? issue.livrees_rje : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier))
+            gardees.insert(c.numero);
+    }
+    for (const auto& [nom, cles] : f.file.remplaces) {
+        if (places.count(nom)) continue;  // this send's file took its place
+        const bool partie = std::all_of(cles.begin(), cles.end(), [&](const formula::Cle_formule& c) {
+            return gardees.contains(c.numero) ||
+                   std::find(f.file.retirees_cles.begin(), f.file.retirees_cles.end(), c) != f.file.retirees_cles.end();
+        });
+        if (!partie) continue;
+        if (const Copie_notee* c = e.journal.Copie_du_fichier(dossier + nom)) e.journal.Retiree(c->id, destination);
+        if (!Retire_fichier_en_attente(adresse, nom))
+            Ecrit_journal(QStringLiteral("Fichier en attente remplacé non retiré : ") + dossier + nom +
+                          QStringLiteral(" (") + platform::Erreur_ecriture() + QLatin1Char(')'));
+    }
+    // Up from the queue, each noted delivered before it leaves it.
+    const QStringList partis = Renvoie_fichiers_en_attente(
+        adresse, [&](const QString& nom) { return places.count(nom) > 0; },
+        [&](const QString& nom, const QString&) { e.journal.Livree(places[nom].copie, destination); });
+    QStringList en_attente;
+    for (const auto& [nom, place] : places)
+        if (partis.contains(nom))
+            livres << place.chemin;
+        else
+            en_attente << QFileInfo(place.chemin).fileName();
+    for (const formula::Cle_formule& c : Formules_arrivees(issue, livres)) l.livrees.push_back(c);
+    for (const QString& fichier : issue.fichiers)
+        if (livres.contains(fichier)) l.copies << copies[fichier];
+    if (en_attente.isEmpty() && non_gardes.isEmpty()) return l;
     issue.envoi_reussi = false;
     issue.probleme_ftp = Message_probleme_ftp(adresse, en_attente, non_gardes);
     Ecrit_journal(issue.probleme_ftp);
+    return l;
 }
 
 // Mails the format's files to the destination's recipients (the extra RJE files stay in the
-// folder, as they always did for a mailed destination).
-void Envoi_courriel_etape(Issue_etape& issue, const QString& sujet, const QString& destinataires) {
+// folder, as they always did for a mailed destination). A mail that left for some of its recipients
+// delivered the files: they have them, and sending it again would double them there.
+void Envoi_courriel_etape(Envoi_en_cours& e, const Etape& etape, Issue_etape& issue, Livraison_etape& l,
+                          const QString& sujet, const QString& destinataires) {
     if (issue.fichiers.isEmpty() || destinataires.isEmpty()) return;
+    QStringList copies;
+    for (const QString& fichier : issue.fichiers)
+        copies << e.journal.Inscrit(fichier, etape.Destination(),
+                                    Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier),
+                                    etape.production);
     formats::Fixe_fichiers_joints(issue.fichiers);
-    if (!Envoie_courriel(sujet, destinataires, issue.livrees, true)) issue.envoi_reussi = false;
+    if (!Envoie_courriel(sujet, destinataires, issue.livrees, true)) {
+        issue.envoi_reussi = false;
+        return;
+    }
+    for (const QString& copie : copies) e.journal.Livree(copie, etape.Destination());
+    l.livrees = issue.livrees;
+    l.copies = copies;
+}
+
+// The files written in a folder are delivered as they are written.
+void Livre_dans_le_dossier(Envoi_en_cours& e, const Etape& etape, const Issue_etape& issue, Livraison_etape& l) {
+    for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
+        const bool rje = issue.fichiers_rje.contains(fichier);
+        const QString copie =
+            e.journal.Inscrit(fichier, etape.Destination(),
+                              rje ? std::vector<formula::Cle_formule>{}
+                                  : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier),
+                              etape.production);
+        e.journal.Livree(copie, etape.Destination());
+        if (!rje) l.copies << copie;
+    }
+    l.livrees = issue.livrees;
 }
 
 // The formulas of the send that did not reach a destination, as the final message lists them.
@@ -317,12 +600,19 @@ QStringList Non_livrees(const std::vector<formula::Cle_formule>& livrees) {
     return lignes;
 }
 
-// Marks the delivered versions of the file as in production in the formulation base.
-void Valide_production(const QString& chemin_rje, const std::vector<formula::Cle_formule>& livrees) {
+// Whether the delivered versions go into production in the formulation base.
+bool Production_possible() {
     const auto& site = foundation::configuration_site;
-    const bool orig = Est_ouverte(foundation::OraDatabaseOrig);
-    if (!(site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") && formats::formules_a_produire &&
-          orig)) {
+    return site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") && formats::formules_a_produire &&
+           Est_ouverte(foundation::OraDatabaseOrig);
+}
+
+// Marks the delivered versions as in production in the formulation base, and notes it in the
+// journal of the copies that delivered them.
+void Valide_production(Envoi_en_cours& e, const Livraison_etape& l) {
+    const auto& site = foundation::configuration_site;
+    if (!Production_possible()) {
+        const bool orig = Est_ouverte(foundation::OraDatabaseOrig);
         Ecrit_journal(QStringLiteral("Je ne dois pas mettre à jour en production (R_MAJ_DATE_PROD = ") +
                       (site.MAJ_DATE_PROD_ORBEN ? QStringLiteral("Vrai") : QStringLiteral("Faux")) +
                       QStringLiteral(", TYPE_ORIGINE = ") + usine.TYPE_ORIGINE +
@@ -333,27 +623,8 @@ void Valide_production(const QString& chemin_rje, const std::vector<formula::Cle
         return;
     }
     Ecrit_journal(QStringLiteral("Je dois mettre à jour en production"));
-    const int16_t n = formula::Decharge_fichier_rje(chemin_rje);
-    const bool silence = site.TRANSFERT_AUTOMATIQUE;
-    for (int i = 0; i < n; ++i) {
-        const formula::Type_formule& f = formula::formules_lues[size_t(i)];
-        // Only what the factory has goes into production.
-        if (std::find(livrees.begin(), livrees.end(), formula::Cle_de(f)) == livrees.end()) {
-            Ecrit_journal(QStringLiteral("Formule ") + QString::number(f.numero) +
-                          QStringLiteral(" non livrée : elle n'est pas mise en production"));
-            continue;
-        }
-        const int32_t version = Version_affichee_a_valider(usine.CODE_USINE_ORBEN, f.indice_version);
-        if (f.numero == 0) {
-            if (!silence)
-                platform::MsgBox(QStringLiteral("Impossible de valider cette formule en usine (NoSpec = 0) !"));
-            continue;
-        }
-        const int32_t interne = formula::Renvoie_version_interne(f.numero, version);
-        if (!formula::Valide_formule_en_production(f.numero, interne) && !silence)
-            platform::MsgBox(QStringLiteral("Impossible de valider la formule ") + QString::number(f.numero) +
-                             QStringLiteral(" en production dans ORBEN !"));
-    }
+    static_cast<void>(Met_en_production(l.livrees));
+    for (const QString& copie : l.copies) e.journal.En_production(copie);
 }
 
 void Imprime_transfert(const QString& chemin_rje) {
@@ -380,13 +651,60 @@ std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
     return issue.livrees;
 }
 
-// The management stage: the formulas its destination received.
-std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool kaplund, bool supplementees, bool& trie,
+// What became of the waiting formulas a stage took in: those that reached the address with this
+// send, said in its end.
+void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l) {
+    QStringList parties;
+    for (const formula::Cle_formule& c : f.attente) {
+        if (std::find(l.livrees.begin(), l.livrees.end(), c) == l.livrees.end()) continue;
+        for (const Formule_rje& w : f.formules)
+            if (w.element.cle == c) {
+                parties << Formule_affichee(w.element);
+                break;
+            }
+    }
+    if (parties.isEmpty()) return;
+    const bool une = parties.size() == 1;
+    e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                      parties.join(QStringLiteral(", ")) +
+                      (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                           : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                      Adresse_ftp_affichable(etape.adresse) +
+                      (une ? QStringLiteral(", est partie avec cet envoi")
+                           : QStringLiteral(", sont parties avec cet envoi")) +
+                      (etape.production ? (une ? QStringLiteral(" et est mise en production.")
+                                               : QStringLiteral(" et sont mises en production."))
+                                        : QStringLiteral("."));
+}
+
+// The formulas of the send among `livrees`.
+std::vector<formula::Cle_formule> De_l_envoi(const Envoi_en_cours& e,
+                                             const std::vector<formula::Cle_formule>& livrees) {
+    std::vector<formula::Cle_formule> envoi;
+    for (const formula::Cle_formule& c : livrees)
+        if (std::any_of(e.formules.begin(), e.formules.end(), [&](const Formule_rje& f) { return f.element.cle == c; }))
+            envoi.push_back(c);
+    return envoi;
+}
+
+void Efface_copies(const File_etape& f) {
+    for (const QString& copie : f.copies_rje)
+        if (!platform::Efface_fichier(copie))
+            Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + copie + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
+// The management stage: the formulas of the send its destination received.
+std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool& trie,
                                                 QStringList& problemes_ftp) {
-    const QString genre = Genre_envoi_destination(usine.TYPE_DEST);
-    const QString ftp = usine.FTP_FICHIER_FORM_DEST;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty())
-        Renvoie_fichiers_en_attente(ftp, [&ftp](const QString& nom) { return Pas_une_etiquette(ftp, nom); });
+    const QString& chemin_rje = e.chemin_rje;
+    const Etape etape{etape_gestion, Genre_envoi_destination(usine.TYPE_DEST), usine.FORMAT_FICHIER_FORM_DEST,
+                      usine.FTP_FICHIER_FORM_DEST, false};
+    const QString& genre = etape.genre;
+    const QString& ftp = etape.adresse;
+    // A management document is kept in the folder: it goes neither by FTP nor by mail.
+    const bool document = usine.FORMAT_FICHIER_FORM_DEST.startsWith(QLatin1String("DOC("));
+    File_etape file = Prend_file(e, document ? Etape{} : etape, false);
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST);
         return {};
@@ -409,24 +727,28 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
         livrees = Ecrit_base(
             [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
     } else {
-        Issue_etape issue = Format_gestion(chemin_rje);
-        // A management document is kept in the folder: it goes neither by FTP nor by mail.
-        const bool document = usine.FORMAT_FICHIER_FORM_DEST.startsWith(QLatin1String("DOC("));
-        if (!document) Envoi_ftp_etape(issue, genre, ftp);
+        Issue_etape issue = Format_gestion(file.rje_fichier, chemin_rje);
+        Livraison_etape l;
+        if (genre == QLatin1String("FTP") && !ftp.isEmpty() && !document)
+            l = Envoi_ftp_etape(e, etape, issue, file);
+        else if (genre != QLatin1String("EMAIL"))
+            Livre_dans_le_dossier(e, etape, issue, l);
         if (!issue.probleme_ftp.isEmpty()) problemes_ftp << issue.probleme_ftp;
         formula::Tri_formules_envoyees();
         trie = true;
         if (genre == QLatin1String("EMAIL") && issue.envoi_reussi)
             Envoi_courriel_etape(
-                issue,
+                e, etape, issue, l,
                 supplementees
                     ? QStringLiteral("Envoi de formules supplémentées en gestion pour l'usine de ") + usine.NOM_USINE
                     : QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE,
                 usine.EMAIL_FICHIER_FORM_DEST);
         if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
             Annonce_fichiers_crees(ftp, issue.fichiers, true);
-        if (issue.envoi_reussi) livrees = issue.livrees;
+        Dit_attente_partie(e, etape, file, l);
+        livrees = De_l_envoi(e, l.livrees);
     }
+    Efface_copies(file);
     if (!trie) formula::Tri_formules_envoyees();
     trie = true;
     if (!livrees.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
@@ -441,23 +763,25 @@ std::vector<formula::Cle_formule> Etape_gestion(const QString& chemin_rje, bool 
     return livrees;
 }
 
-// The factory stage: the formulas its destination received. `gestion`: what the management stage
-// delivered, which serves a BRULVEN factory destination in mode 2.
-std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool impression, bool kaplund,
-                                              bool supplementees, bool trie,
-                                              const std::vector<formula::Cle_formule>& gestion,
+// The factory stage: the formulas of the send its destination received. `gestion`: what the
+// management stage delivered, which serves a BRULVEN factory destination in mode 2.
+std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression, bool kaplund, bool supplementees,
+                                              bool trie, const std::vector<formula::Cle_formule>& gestion,
                                               QStringList& problemes_ftp) {
-    const QString genre = Genre_envoi_destination(usine.TYPE_DEST_USINE);
-    const QString ftp = usine.FTP_FICHIER_FORM_DEST_USINE;
-    if (genre == QLatin1String("FTP") && !ftp.isEmpty())
-        Renvoie_fichiers_en_attente(ftp, [&ftp](const QString& nom) { return Pas_une_etiquette(ftp, nom); });
+    const QString& chemin_rje = e.chemin_rje;
+    const Etape etape{etape_usine, Genre_envoi_destination(usine.TYPE_DEST_USINE), usine.FORMAT_FICHIER_FORM_DEST_USINE,
+                      usine.FTP_FICHIER_FORM_DEST_USINE, Production_possible()};
+    const QString& genre = etape.genre;
+    const QString& ftp = etape.adresse;
+    File_etape file = Prend_file(e, etape, Avec_rje_supplementaire());
     if (!Genre_connu(genre)) {
         Sans_envoi(usine.TYPE_DEST_USINE);
+        Efface_copies(file);
         return {};
     }
     std::vector<formula::Cle_formule> livrees;
     Issue_etape issue;
-    Rje_supplementaire(issue, chemin_rje);
+    Rje_supplementaire(issue, file.rje_supplementaire, chemin_rje);
     if (genre == QLatin1String("BRULVEN")) {
         if (usine.TYPE_TRANSFERT == 3) {
             // The factory stage's own connection: the management one is not opened in mode 3.
@@ -486,9 +810,15 @@ std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool im
             });
     } else {
         const QStringList rje = issue.fichiers_rje;
-        issue = Format_usine(chemin_rje, kaplund);
+        const std::vector<formula::Cle_formule> livrees_rje = issue.livrees_rje;
+        issue = Format_usine(file.rje_fichier, chemin_rje, kaplund);
         issue.fichiers_rje = rje;
-        Envoi_ftp_etape(issue, genre, ftp);
+        issue.livrees_rje = livrees_rje;
+        Livraison_etape l;
+        if (genre == QLatin1String("FTP") && !ftp.isEmpty())
+            l = Envoi_ftp_etape(e, etape, issue, file);
+        else if (genre != QLatin1String("EMAIL"))
+            Livre_dans_le_dossier(e, etape, issue, l);
         if (!issue.probleme_ftp.isEmpty()) problemes_ftp << issue.probleme_ftp;
         if (!trie) formula::Tri_formules_envoyees();
         trie = true;
@@ -496,21 +826,23 @@ std::vector<formula::Cle_formule> Etape_usine(const QString& chemin_rje, bool im
             !issue.fichiers.isEmpty()) {
             Ecrit_journal(QStringLiteral("Avant envoi message"));
             Envoi_courriel_etape(
-                issue,
+                e, etape, issue, l,
                 (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
                                : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
                     usine.NOM_USINE,
                 usine.EMAIL_FICHIER_FORM_DEST_USINE);
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
-        if (issue.envoi_reussi) livrees = issue.livrees;
-        // The versions go into production only once the factory has them.
-        if (!livrees.empty())
-            Valide_production(chemin_rje, livrees);
+        // The versions go into production only once the factory has them, each with its own file.
+        if (!l.livrees.empty())
+            Valide_production(e, l);
         else
             Ecrit_journal(QStringLiteral("Envoi non abouti : les formules ne sont pas mises en production"));
+        Dit_attente_partie(e, etape, file, l);
+        livrees = De_l_envoi(e, l.livrees);
         formats::Fixe_fichiers_joints(issue.fichiers);
     }
+    Efface_copies(file);
     if (impression) Imprime_transfert(chemin_rje);
     if (!trie) formula::Tri_formules_envoyees();
     if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
@@ -650,11 +982,15 @@ QString Message_probleme_ftp(const QString& adresse, const QStringList& en_atten
 }
 
 QString Message_fin_transfert(const Bilan_envoi& bilan) {
-    if (bilan.livre) return QStringLiteral("Transfert terminé !");
+    QString suite;
+    for (const QString& message : bilan.messages) suite += QStringLiteral("\n\n") + message;
+    if (bilan.livre) return QStringLiteral("Transfert terminé !") + suite;
+    if (!bilan.refus.isEmpty()) return bilan.refus + suite;
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
-        return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !");
+        return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !") + suite;
     QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
     for (const QString& probleme : bilan.problemes_ftp) texte += QStringLiteral("\n\n") + probleme;
+    texte += suite;
     // A box fits the screen: a long list shows its first formulas and how many more there are.
     constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {
@@ -678,18 +1014,39 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     Ecrit_journal(QStringLiteral("Fichier RJE") + usine.CODE_USINE_ORBEN + QStringLiteral(".TMP relu, il contient ") +
                   QString::number(formula::nb_elements_envoyes) + QStringLiteral(" formules..."));
     if (formula::nb_elements_envoyes == 0) return bilan;
+    // What a send stopped after a delivery left undone is finished first.
+    if (const QString reprise = Acheve_envois_interrompus(); !reprise.isEmpty()) bilan.messages << reprise;
+    Envoi_en_cours e;
+    e.chemin_rje = chemin_rje;
+    if (const auto octets = platform::Lit_fichier_octets(chemin_rje)) e.formules = Formules_rje(*octets);
+    // Without its journal, a stop after a delivery would leave the delivered formulas out of
+    // production, to be sent again and reach the factory twice: nothing leaves.
+    if (QString raison; !e.journal.Ouvre(raison)) {
+        bilan.refus = QStringLiteral("Le journal des livraisons de formules ") + e.journal.Chemin() +
+                      QStringLiteral(" ne peut pas être écrit (") + raison +
+                      QStringLiteral(
+                          ") : aucune formule n'est envoyée. Rendez ce fichier accessible en écriture (ou libérez de "
+                          "la place dans le dossier de travail) puis recommencez l'envoi.");
+        Ecrit_journal(bilan.refus);
+        const QStringList toutes = Non_livrees({});
+        if (usine.TYPE_TRANSFERT != 3) bilan.non_envoyees_gestion = toutes;
+        if (usine.TYPE_TRANSFERT > 1) bilan.non_envoyees_usine = toutes;
+        return bilan;
+    }
     formats::Fixe_fichiers_joints({});
     bilan.livre = true;
     bool trie = false;
     std::vector<formula::Cle_formule> gestion;
     if (usine.TYPE_TRANSFERT != 3) {
-        gestion = Etape_gestion(chemin_rje, kaplund, supplementees, trie, bilan.problemes_ftp);
+        gestion = Etape_gestion(e, kaplund, supplementees, trie, bilan.problemes_ftp);
         bilan.non_envoyees_gestion = Non_livrees(gestion);
     }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
     if (usine.TYPE_TRANSFERT > 1 && formula::nb_elements_envoyes != 0)
-        bilan.non_envoyees_usine = Non_livrees(
-            Etape_usine(chemin_rje, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
+        bilan.non_envoyees_usine =
+            Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
+    e.journal.Range();
+    bilan.messages << e.messages;
     bilan.livre = bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty();
     return bilan;
 }

@@ -69,6 +69,10 @@ struct Bilan_envoi {
     QStringList non_envoyees_gestion;  // "number/version (name)" of each formula the management
     QStringList non_envoyees_usine;    // or the factory destination did not receive
     QStringList problemes_ftp;         // each failed FTP stage (Message_probleme_ftp)
+    // What became of the formulas that waited for an FTP address (left with this send, withdrawn),
+    // and of a stopped send finished by this one.
+    QStringList messages;
+    QString refus;  // why nothing was sent (the delivery journal cannot be written)
 };
 
 // The message that ends a send: "Transfert terminé !", or which formulas were not sent where, after

@@ -59,7 +59,11 @@ QString Dossier_contenu_attente(const QString& adresse, const QString& nom) {
 }
 
 bool Porte_un_contenu(const QString& adresse, const QString& nom) {
-    return QFileInfo(Dossier_contenu_attente(adresse, nom)).isDir();
+    return QFileInfo(Dossier_contenu_attente(adresse, nom)).isDir() && !Porte_des_formules(adresse, nom);
+}
+
+bool Porte_des_formules(const QString& adresse, const QString& nom) {
+    return QFileInfo(Dossier_contenu_attente(adresse, nom) + fichier_description_formules).isFile();
 }
 
 namespace {

@@ -65,8 +65,14 @@ QStringList Renvoie_fichiers_en_attente(
     const QString& adresse, const std::function<bool(const QString& nom)>& garde = {},
     const std::function<void(const QString& nom, const QString& dossier_contenu)>& parti = {});
 
-// Whether a waiting file carries files of its own (a label destination's file).
+// A waiting formula file carries the description of its formulas (dispatch/formula_queue.h) under
+// this name among its files: what it carries is formulas, not labels.
+inline const QString fichier_description_formules = QStringLiteral("_FORMULES.TXT");
+
+// Whether a waiting file carries labels of its own (a label destination's file).
 bool Porte_un_contenu(const QString& adresse, const QString& nom);
+// Whether a waiting file carries the description of its formulas.
+bool Porte_des_formules(const QString& adresse, const QString& nom);
 
 // Removes the file waiting for the address under `nom`, and what it carries: a file of that name
 // that left with all it carried has superseded it. False (Erreur_ecriture() says why) when it stays.

@@ -23,6 +23,7 @@
 #include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
+#include "transfer/dispatch/formula_deliveries.h"
 
 namespace transfer {
 
@@ -783,6 +784,9 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
     p.du = platform::Aujourdhui().addDays(-35);
     p.au = platform::Aujourdhui();
     p.quitter = QStringLiteral("&Sortir");
+    // A formula send of this work folder stopped between a delivery and the production dates: the
+    // factory has those versions, so they go into production now, and the user is told.
+    if (const QString reprise = Acheve_envois_interrompus(); !reprise.isEmpty()) MsgBox(reprise);
     usine_ouverte = true;
     return Issue_ouverture::Ouverte;
 }

@@ -272,15 +272,16 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
 
-    // Still refused at the next send: the waiting file stays where it is.
+    // Still refused at the next send, under another name: the new file, which carries the same
+    // formulas again, waits in place of the first one, never beside it.
     Messages::Efface();
     u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI2.ALL");
     EXPECT_EQ(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false).problemes_ftp.size(), 1);
-    EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
+    EXPECT_FALSE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_TRUE(QFile::exists(attente + "ENVOI2.ALL"));
 
-    // The server accepts: the waiting files go first, then the new one; the "créé sous" message
-    // shows the address without its password.
+    // The server accepts: the new file carries the formulas once, and nothing older goes after or
+    // beside it; the "créé sous" message shows the address without its password.
     Messages::Efface();
     u.FTP_FICHIER_FORM_DEST_USINE = bonne;
     u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("ENVOI3.ALL");
@@ -288,8 +289,9 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false);
     EXPECT_EQ(Messages::Textes(),
               QStringList{"Le fichier a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "ENVOI3.ALL"));
     for (const char* nom : {"ENVOI1.ALL", "ENVOI2.ALL", "ENVOI3.ALL"}) {
-        EXPECT_TRUE(QFile::exists(serveur.Racine() + nom)) << nom;
+        if (QByteArray(nom) != "ENVOI3.ALL") EXPECT_FALSE(QFile::exists(serveur.Racine() + nom)) << nom;
         EXPECT_FALSE(QFile::exists(attente + nom)) << nom;
     }
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ENVOI3.ALL"),

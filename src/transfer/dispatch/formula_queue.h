@@ -1,0 +1,99 @@
+#pragma once
+// What a formula file waiting for an FTP address (pending_ftp.h) carries. A formula file written
+// for one send, once it waits, is what the factory would get of those formulas when the address
+// takes files again; the next send to that address must neither lose them (a new file of the same
+// name written over the waiting one) nor send them after a newer version of theirs. So a waiting
+// formula file keeps, among the files it carries, the stage and format it was written for and the
+// RJE records of each of its formulas: the next send can take them into its own file of that name,
+// withdraw one whose newer version reached the factory meanwhile, and put into production those
+// that leave.
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "formula/sent_list/sent_list.h"
+#include "transfer/dispatch/pending_ftp.h"
+
+namespace transfer {
+
+// One formula of an RJE file, as the file holds it: its item (name, number, displayed version, key)
+// and its records 1 to 6, whole, each line with the line end it has in the file.
+struct Formule_rje {
+    formula::Element_envoye element;
+    QByteArray octets;
+};
+
+// The formulas of an RJE file's bytes (Windows-1252, CR LF), in the file's order: each from its
+// record 1 to the line before the next record 1. What stands before the first record 1 is none.
+std::vector<Formule_rje> Formules_rje(const QByteArray& octets);
+
+// "number/version (name)", as the messages of a send name a formula.
+QString Formule_affichee(const formula::Element_envoye& e);
+
+// The stages of a send, as the queue and the delivery journal name them.
+inline const QString etape_gestion = QStringLiteral("gestion");
+inline const QString etape_usine = QStringLiteral("usine");
+
+// What a waiting formula file carries: the stage ("gestion", "usine") and the format it was written
+// for, and its formulas.
+struct Formules_en_attente {
+    QString etape;
+    QString format;
+    std::vector<Formule_rje> formules;
+};
+
+// What a formula file carries into the queue (Met_en_attente_ftp's `contenu`): its description and
+// the records of its formulas.
+Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules);
+
+// The description of the file waiting for the address under `nom`; nothing for a file without one
+// (a label file, a formula file put to wait before its formulas were kept with it, a description
+// that cannot be read).
+std::optional<Formules_en_attente> Formules_du_fichier_en_attente(const QString& adresse, const QString& nom);
+
+class Livraisons_formules;
+
+// Whether a version newer than this one of the formula is in production at the open factory (put
+// there by a send from any workstation since this one was written): false when the formulation base
+// cannot tell.
+bool Version_plus_recente_en_production(const formula::Cle_formule& formule);
+
+// What a send does with the formula files waiting for its stage's FTP address.
+//
+// Their formulas leave in this send's own files, whatever their waiting file was named: a waiting
+// file of the name this send writes would otherwise be written over, and one of another name would
+// reach the factory beside the newer versions this send carries. So each waiting formula is taken
+// into the file of its format that this send writes (the stage's format file, or the extra RJE
+// file), once (the highest version where two waiting files hold one formula), unless this send
+// carries that formula itself (the user's choice stands, whatever its version) or a newer version of
+// it is in production at the factory (withdrawn, said); and its waiting file leaves the queue once
+// this send's files are there in its place. A waiting file of another format (written before the
+// factory's format changed) cannot be taken in: it leaves as it is when all its formulas still
+// stand, else it stays and the user is told to remove it. A waiting file that the delivery journal
+// knows reached the address (a send stopped before it left the queue) leaves the queue without
+// going up again (its formulas go into production with the rest of what that send left undone:
+// formula_deliveries.h).
+struct File_formules {
+    std::vector<Formule_rje> pour_fichier;  // to take into the stage's format file(s)
+    std::vector<Formule_rje> pour_rje;      // to take into the extra RJE file
+    // The waiting files whose formulas this send takes, with their formulas: each leaves the queue
+    // once every one of them is in a file of this send that was delivered or put to wait (or was
+    // withdrawn).
+    std::map<QString, std::vector<formula::Cle_formule>> remplaces;
+    // Waiting files of another format, to send as they are, with the formulas whose production
+    // follows each.
+    std::map<QString, std::vector<formula::Cle_formule>> tels_quels;
+    QStringList retenus;   // waiting files that can neither leave nor be taken in (said)
+    QStringList retirees;  // "number/version (name)": withdrawn, a newer version in production
+    std::vector<formula::Cle_formule> retirees_cles;
+    QStringList deja_livres;  // waiting files that reached the address before a stop, now out of the queue
+};
+// `envoi`: the formulas this send carries; `format_rje`: the extra RJE file's format ("RJE") when
+// the stage writes one, else empty; `verifie_base`: look for newer versions in production.
+File_formules Prend_file_formules(const QString& adresse, const QString& etape, const QString& format,
+                                  const QString& format_rje, const std::vector<Formule_rje>& envoi,
+                                  Livraisons_formules& journal, const QString& destination, bool verifie_base);
+
+}  // namespace transfer

@@ -1,0 +1,426 @@
+// The formula send on the days a factory's server is down, then back: the formulas that wait for it
+// reach it once, whole, in their latest version, and go into production exactly when they do, from
+// one workstation or two; on the real local FTP and SMTP servers and the formulation stand-in, and a
+// send stopped between a delivery and its production dates by a real kill.
+#include "transfer/dispatch/formula_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/child_program.h"
+#include "common/ftp_server.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "formats/database_exports/export_common.h"
+#include "formats/drivers/format_driver.h"
+#include "formula/formulation/formulation_schema.h"
+#include "formula/rje/rje_file.h"
+#include "foundation/databases/connections.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "transfer/dispatch/dispatcher.h"
+#include "transfer/dispatch/formula_deliveries.h"
+
+namespace {
+
+using testsupport::Messages;
+using namespace transfer;
+
+// A formula of the tests: number 3500000k, version v (internal 10 v), named so that each version can
+// be told apart in any file.
+formula::Type_formule Formule(int k, int v) {
+    formula::Type_formule f;
+    f.numero = 35000000 + k;
+    f.version_interne = 10 * v;
+    f.indice_version = v;
+    f.nom = QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v);
+    f.systeme = QStringLiteral("35");
+    f.code_gestion = QStringLiteral("G%1").arg(k);
+    f.code_usine = QStringLiteral("U%1").arg(k);
+    f.taille_batch = 1000;
+    f.total = 100;
+    // Formula 2 has more lines than the others: its files are longer.
+    for (int i = 1; i <= (k == 2 ? 4 : 2); ++i) {
+        formula::Type_ligne_mp m;
+        m.numero_mp = m.numero_mp_ligne = 100 + i;
+        m.nom_mp = QStringLiteral("MATIERE %1").arg(i);
+        m.code_usine_mp = QStringLiteral("M%1").arg(i);
+        m.code_gestion_mp = QStringLiteral("GM%1").arg(i);
+        m.pourcentage = k == 2 ? 25 : 50;
+        m.quantite_batch = k == 2 ? 250 : 500;
+        formula::Ajoute_ligne(f, m);
+    }
+    return f;
+}
+
+// The stand-in of the formulation base: formulas 1 to 3, versions 1 and 2 each, none in production.
+void Prepare_formulation(const QString& chemin) {
+    const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+    formula::Cree_schema_formulation(*base);
+    for (int k = 1; k <= 3; ++k) {
+        base->Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,LA,TO_INT) VALUES (?,35,?,1,1)"),
+                      {35000000 + k, QStringLiteral("F%1").arg(k)});
+        for (int v = 1; v <= 2; ++v)
+            base->Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN) VALUES "
+                                         "(?,?,?,35,'2026-12-01 08:00:00')"),
+                          {35000000 + k, 10 * v, v});
+    }
+}
+
+// A workstation of the mill: its work folder, its factory folder, the formulation base, the
+// factory's destination (by FTP to `ftp`, in `format`, named `nom`).
+void Prepare_poste(const QString& dossier, const QString& poste, const QString& ftp, const QString& format,
+                   const QString& nom) {
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    foundation::REP_TEMP = dossier + poste + QStringLiteral("/TEMP35/");
+    QDir().mkpath(foundation::REP_TEMP);
+    const QString usine_dossier = dossier + poste + QStringLiteral("/usine/");
+    QDir().mkpath(usine_dossier);
+    auto& u = factories::usine;
+    u.NOM_USINE = QStringLiteral("MOULIN NORD");
+    u.CODE_USINE_ORBEN = QStringLiteral("35");
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.UID_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_TRANSFERT = 3;
+    u.TYPE_DEST_USINE = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_FORM_DEST_USINE = format;
+    u.NOM_FICHIER_FORM_DEST_USINE = nom;
+    u.CHEMIN_FICHIER_FORM_DEST_USINE = usine_dossier;
+    u.FTP_FICHIER_FORM_DEST_USINE = ftp;
+    auto& site = foundation::configuration_site;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    site.MAJ_DATE_PROD_ORBEN = true;
+    site.ENVOI_SYSTEMATIQUE_RJE = false;
+    formats::formules_a_produire = true;
+    foundation::repertoire_ftp = dossier + poste + QStringLiteral("/Ftp/");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+    foundation::OraDatabaseOrig =
+        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+}
+
+// Writes the send's RJE file with these formulas (k, version) in the work folder.
+QString Rje(const std::vector<std::pair<int, int>>& formules, int numero) {
+    const QString chemin = foundation::REP_TEMP + QStringLiteral("RJE35_%1.TMP").arg(numero);
+    bool suite = false;
+    for (const auto& [k, v] : formules) {
+        formula::Type_formule f = Formule(k, v);
+        EXPECT_TRUE(formula::Ecrit_formule_rje(f, chemin, suite));
+        suite = true;
+    }
+    return chemin;
+}
+
+class File_formules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        ASSERT_TRUE(serveur.Demarre());
+        Prepare_formulation(dossier + QStringLiteral("FORMULATION.DB"));
+        Poste(QStringLiteral("A"), QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+        platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+            vus << m.texte;
+            return platform::Reponse::Ok;
+        });
+    }
+    void TearDown() override {
+        foundation::Libere_connexions();
+        platform::Fixe_horloge(std::nullopt);
+    }
+    void Poste(const QString& poste, const QString& format, const QString& nom) {
+        Prepare_poste(dossier, poste, Adresse(), format, nom);
+    }
+    QString Adresse() const {
+        return "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    }
+    QString Attente() const { return Dossier_attente_ftp(Adresse()); }
+    // A send of these formulas (k, version), as the transfer command makes it.
+    Bilan_envoi Envoie(const std::vector<std::pair<int, int>>& formules) {
+        const QString rje = Rje(formules, ++numero);
+        const Bilan_envoi bilan = Envoie_formules_usine(rje, false);
+        fin = Message_fin_transfert(bilan);
+        EXPECT_TRUE(QFile::remove(rje));
+        return bilan;
+    }
+    // How many times each version's name stands in the server's file `nom`.
+    int Sur_le_serveur(const QString& nom, int k, int v) const {
+        return int(testsupport::Lit_fichier(serveur.Racine() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
+    }
+    int En_attente(const QString& nom, int k, int v) const {
+        return int(testsupport::Lit_fichier(Attente() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
+    }
+    QStringList Fichiers_en_attente() const { return QDir(Attente()).entryList(QDir::Files, QDir::Name); }
+    // The production date of formula k's version v, "<null>" when it has none.
+    QString Production(int k, int v) const {
+        return testsupport::Lignes(foundation::OraDatabaseOrig,
+                                   QStringLiteral("SELECT DT_PD FROM ST_PFO WHERE SP_NR = %1 AND VE_NR = %2")
+                                       .arg(35000000 + k)
+                                       .arg(10 * v))
+            .value(0);
+    }
+    bool En_production(int k, int v) const { return Production(k, v) != QLatin1String("<null>"); }
+
+    QString dossier;
+    testsupport::Serveur_ftp serveur;
+    QStringList vus;
+    QString fin;
+    int numero = 4710;
+};
+
+// A factory that reads one fixed file name: what waits is never written over by the next send, nor
+// written over at once by it when the server is back; the file the factory gets carries every
+// formula that waited, once, and those go into production when it has them.
+TEST_F(File_formules, UnNomFixeGardeChaqueFormule) {
+    const struct {
+        const char* format;
+        const char* nom;
+    } cas[] = {{"DAT", "FORMULES.DAT"}, {"FAB", "FORMULES.FAB"}, {"LIM", "FORMULES.TXT"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format);
+        const QString nom = QString::fromLatin1(c.nom);
+        Poste(QStringLiteral("A") + c.format, QString::fromLatin1(c.format), nom);
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QFile::remove(serveur.Racine() + nom);
+        serveur.Refuse_les_envois(true);
+        Envoie({{1, 1}});
+        EXPECT_EQ(Fichiers_en_attente(), QStringList{nom});
+        EXPECT_TRUE(fin.contains(" et partira avec le prochain envoi vers cette adresse")) << fin.toStdString();
+
+        // Still down: the new file takes formula 1 in, and waits in place of the first one.
+        Envoie({{2, 1}});
+        EXPECT_EQ(Fichiers_en_attente(), QStringList{nom});
+        EXPECT_EQ(En_attente(nom, 1, 1), 1);
+        EXPECT_EQ(En_attente(nom, 2, 1), 1);
+        EXPECT_FALSE(En_production(1, 1));
+        EXPECT_FALSE(En_production(2, 1));
+
+        // Back: one file carries the three formulas, each once; they go into production, and the
+        // user is told which left with the queue.
+        serveur.Retablit();
+        vus.clear();
+        const Bilan_envoi bilan = Envoie({{3, 1}});
+        EXPECT_TRUE(bilan.livre) << fin.toStdString();
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(Sur_le_serveur(nom, k, 1), 1) << k;
+            EXPECT_TRUE(En_production(k, 1)) << k;
+        }
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(fin.contains("Les formules 35000001/1 (ALIMENT 1 V1), 35000002/1 (ALIMENT 2 V1), qui attendaient "
+                                 "l'envoi vers ftp://" +
+                                 serveur.Utilisateur() + "@" + serveur.Hote() +
+                                 ", sont parties avec cet envoi et sont mises en production."))
+            << fin.toStdString();
+    }
+}
+
+// One file per formula: the waiting file leaves with the next send and its formula goes into
+// production then, said; one sent again meanwhile leaves once, in the version sent last.
+TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
+    Poste(QStringLiteral("A"), QStringLiteral("RJE"), QString());
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    EXPECT_EQ(Fichiers_en_attente(), QStringList{"G1.RJE"});
+    EXPECT_FALSE(En_production(1, 1));
+
+    serveur.Retablit();
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), QStringList({"G1.RJE", "G2.RJE"}));
+    EXPECT_EQ(Sur_le_serveur("G1.RJE", 1, 1), 1);
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains(", est partie avec cet envoi et est mise en production.")) << fin.toStdString();
+
+    // Down again: version 1 of formula 3 waits; the user sends version 2 of it: only version 2
+    // reaches the factory, once the server is back.
+    serveur.Refuse_les_envois(true);
+    Envoie({{3, 1}});
+    Envoie({{3, 2}});
+    EXPECT_EQ(Fichiers_en_attente(), QStringList{"G3.RJE"});
+    EXPECT_EQ(En_attente("G3.RJE", 3, 1), 0);
+    serveur.Retablit();
+    Envoie({{1, 2}});
+    EXPECT_EQ(Sur_le_serveur("G3.RJE", 3, 2), 1);
+    EXPECT_EQ(Sur_le_serveur("G3.RJE", 3, 1), 0);
+    EXPECT_FALSE(En_production(3, 1));
+    EXPECT_TRUE(En_production(3, 2));
+}
+
+// Two formulators on two workstations: version 1 of formula 1 waits on the first; the server back,
+// version 2 is sent from the second and put into production. The first workstation's next send
+// never uploads version 1 over it: it is withdrawn from its queue, and the user told.
+TEST_F(File_formules, DeuxPostesLaVersionAncienneNePartJamais) {
+    for (const char* format : {"RJE", "DAT"}) {
+        SCOPED_TRACE(format);
+        const QString nom = QLatin1String(format) == QLatin1String("RJE") ? QString() : QStringLiteral("FORMULES.DAT");
+        const QString fichier = nom.isEmpty() ? QStringLiteral("G1.RJE") : nom;
+        const QString a = QStringLiteral("A") + format, b = QStringLiteral("B") + format;
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine());
+
+        Poste(a, QLatin1String(format), nom);
+        serveur.Refuse_les_envois(true);
+        Envoie({{1, 1}});
+        ASSERT_EQ(Fichiers_en_attente(), QStringList{fichier});
+
+        serveur.Retablit();
+        Poste(b, QLatin1String(format), nom);
+        EXPECT_TRUE(Envoie({{1, 2}}).livre) << fin.toStdString();
+        EXPECT_TRUE(En_production(1, 2));
+        EXPECT_EQ(Sur_le_serveur(fichier, 1, 2), 1);
+
+        Poste(a, QLatin1String(format), nom);
+        Envoie({{2, 1}});
+        EXPECT_EQ(Sur_le_serveur(fichier, 1, 1), 0);
+        if (nom.isEmpty()) EXPECT_EQ(Sur_le_serveur(fichier, 1, 2), 1);
+        EXPECT_FALSE(En_production(1, 1));
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                                 serveur.Utilisateur() + "@" + serveur.Hote() +
+                                 ", n'en part pas : une version plus récente y est déjà en production."))
+            << fin.toStdString();
+    }
+}
+
+// One file per formula, the server keeping only part of the second: the first formula, whose file
+// arrived whole, goes into production; the second is named as not sent, and waits.
+TEST_F(File_formules, ChaqueFormuleSuitSonFichier) {
+    Poste(QStringLiteral("A"), QStringLiteral("RJE"), QString());
+    // The size of formula 1's file: formula 2's is longer, and is cut there.
+    Envoie({{1, 1}});
+    const qint64 taille = QFileInfo(serveur.Racine() + "G1.RJE").size();
+    ASSERT_GT(taille, 0);
+    foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+    serveur.Tronque_les_envois(int(taille));
+    const Bilan_envoi bilan = Envoie({{1, 1}, {2, 1}});
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_FALSE(En_production(2, 1));
+    EXPECT_EQ(bilan.non_envoyees_usine, QStringList{"35000002/1 (ALIMENT 2 V1)"});
+    EXPECT_EQ(Fichiers_en_attente(), QStringList{"G2.RJE"});
+}
+
+// A mail to the factory's list whose server refuses one entry (two addresses typed with ";"): the
+// factory's mailbox has the formulas, they are delivered and go into production, and the user is
+// told which recipients missed them.
+TEST_F(File_formules, CourrielRefusePourUnDestinataire) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
+    u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr,qualite@moulin.fr;direction@moulin.fr");
+    const Bilan_envoi bilan = Envoie({{1, 1}, {2, 1}});
+    EXPECT_TRUE(bilan.livre) << fin.toStdString();
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_EQ(vus, QStringList{"Le courriel des formules 35000001/1, 35000002/1 est parti vers usine@moulin.fr mais "
+                               "n'a pas pu être remis à qualite@moulin.fr;direction@moulin.fr : elles sont envoyées "
+                               "et ne repartiront pas vers les premiers. Faites-le suivre aux autres, et corrigez "
+                               "leur adresse dans les paramètres de l'usine si elle est fausse !"});
+    const auto mails = smtp.Messages(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails.front().Entete("to"), QStringLiteral("usine@moulin.fr"));
+}
+
+// The formulation base seen through a connection that stops for good, after making its mark, when
+// a production date is about to be set: the workstation stopped between a delivery and its dates.
+class Base_arretee : public platform::Connexion {
+public:
+    Base_arretee(platform::Connexion_ptr base, QString marque) : base(std::move(base)), marque(std::move(marque)) {}
+    std::unique_ptr<platform::Resultat> Requete(const QString& sql) override { return Requete(sql, {}); }
+    std::unique_ptr<platform::Resultat> Requete(const QString& sql, const QVariantList& valeurs) override {
+        Arret(sql);
+        return base->Requete(sql, valeurs);
+    }
+    void Debut_transaction() override { base->Debut_transaction(); }
+    void Valide_transaction() override { base->Valide_transaction(); }
+    void Annule_transaction() override { base->Annule_transaction(); }
+    bool Ouverte() const override { return base->Ouverte(); }
+    void Ferme() override { base->Ferme(); }
+    platform::Moteur Moteur_base() const override { return base->Moteur_base(); }
+    QString Nom_sgbd() const override { return base->Nom_sgbd(); }
+    QString Chemin_fichier() const override { return base->Chemin_fichier(); }
+    QString Description() const override { return base->Description(); }
+    void Declare_proprietaire(const QString& proprietaire) override { base->Declare_proprietaire(proprietaire); }
+    QStringList Tables() override { return base->Tables(); }
+    QStringList Colonnes(const QString& table) override { return base->Colonnes(table); }
+    long Execute_instruction(const QString& sql, const QVariantList& valeurs) override {
+        Arret(sql);
+        return base->Execute(sql, valeurs);
+    }
+
+private:
+    void Arret(const QString& sql) const {
+        if (!sql.contains(QLatin1String("f_dt_pd_set"))) return;
+        testsupport::Ecrit_fichier(marque, "production");
+        testsupport::Attend_sans_fin();
+    }
+    platform::Connexion_ptr base;
+    QString marque;
+};
+
+// A piece run apart: workstation A sends formula 1 (version 1) by FTP to the address given, and
+// stops for good when its production date is about to be set.
+const testsupport::Enregistre_piece_enfant piece_envoi("envoi_formules", [](const QStringList& a) {
+    const QString dossier = a.value(0), ftp = a.value(1), marque = a.value(2);
+    Prepare_poste(dossier, QStringLiteral("A"), ftp, QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+    foundation::OraDatabaseOrig = std::make_shared<Base_arretee>(foundation::OraDatabaseOrig, marque);
+    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+    static_cast<void>(Envoie_formules_usine(Rje({{1, 1}}, 4700), false));
+});
+
+// The workstation stopped between the upload and the production date: the factory has formula 1,
+// and the next opening of the factory, or the next send, puts it into production and says so;
+// nothing is uploaded again.
+TEST_F(File_formules, EnvoiArreteEntreLivraisonEtMiseEnProduction) {
+    for (const bool par_envoi : {false, true}) {
+        SCOPED_TRACE(par_envoi ? "envoi suivant" : "ouverture de l'usine");
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine());
+        QDir(dossier + QStringLiteral("A")).removeRecursively();
+        const QString marque = dossier + QStringLiteral("marque");
+        QFile::remove(marque);
+        {
+            testsupport::Enfant enfant(QStringLiteral("envoi_formules"), {dossier, Adresse(), marque});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue();
+        }
+        EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+        EXPECT_FALSE(En_production(1, 1));
+        // Taken away by the factory: anything uploaded again would show.
+        ASSERT_TRUE(QFile::remove(serveur.Racine() + "FORMULES.DAT"));
+
+        Poste(QStringLiteral("A"), QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+        QString dit;
+        if (par_envoi) {
+            Envoie({{2, 1}});
+            dit = fin;
+            EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 0);
+            EXPECT_TRUE(En_production(2, 1));
+        } else {
+            dit = Acheve_envois_interrompus();
+            EXPECT_FALSE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
+        }
+        EXPECT_TRUE(En_production(1, 1));
+        EXPECT_TRUE(dit.contains("Un envoi de formules arrêté avant sa fin (programme interrompu) avait livré la "
+                                 "formule 35000001/1 à l'usine sans la mettre en production : elle y est mise "
+                                 "maintenant."))
+            << dit.toStdString();
+        // Finished once: said once.
+        EXPECT_TRUE(Acheve_envois_interrompus().isEmpty());
+    }
+}
+
+}  // namespace
