@@ -101,8 +101,8 @@ void Prepare_poste(const QString& dossier, const QString& poste, const QString& 
     formats::formules_a_produire = true;
     foundation::repertoire_ftp = dossier + poste + QStringLiteral("/Ftp/");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
-    foundation::OraDatabaseOrig =
-        platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    foundation::OraDatabaseOrig = platform::Connexion::Ouvre_substitut_oracle(
+        dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
 }
 
 // Writes the send's RJE file with these formulas (k, version) in the work folder.
@@ -150,10 +150,12 @@ protected:
     }
     // How many times each version's name stands in the server's file `nom`.
     int Sur_le_serveur(const QString& nom, int k, int v) const {
-        return int(testsupport::Lit_fichier(serveur.Racine() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
+        return int(testsupport::Lit_fichier(serveur.Racine() + nom)
+                       .count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
     }
     int En_attente(const QString& nom, int k, int v) const {
-        return int(testsupport::Lit_fichier(Attente() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
+        return int(
+            testsupport::Lit_fichier(Attente() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
     }
     QStringList Fichiers_en_attente() const { return QDir(Attente()).entryList(QDir::Files, QDir::Name); }
     // The production date of formula k's version v, "<null>" when it has none.
@@ -211,10 +213,11 @@ TEST_F(File_formules, UnNomFixeGardeChaqueFormule) {
             EXPECT_TRUE(En_production(k, 1)) << k;
         }
         EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
-        EXPECT_TRUE(fin.contains("Les formules 35000001/1 (ALIMENT 1 V1), 35000002/1 (ALIMENT 2 V1), qui attendaient "
-                                 "l'envoi vers ftp://" +
-                                 serveur.Utilisateur() + "@" + serveur.Hote() +
-                                 ", sont parties avec cet envoi et sont mises en production."))
+        EXPECT_TRUE(
+            fin.contains("Les formules 35000001/1 (ALIMENT 1 V1), 35000002/1 (ALIMENT 2 V1), qui attendaient "
+                         "l'envoi vers ftp://" +
+                         serveur.Utilisateur() + "@" + serveur.Hote() +
+                         ", sont parties avec cet envoi et sont mises en production."))
             << fin.toStdString();
     }
 }
@@ -414,9 +417,10 @@ TEST_F(File_formules, EnvoiArreteEntreLivraisonEtMiseEnProduction) {
             EXPECT_FALSE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
         }
         EXPECT_TRUE(En_production(1, 1));
-        EXPECT_TRUE(dit.contains("Un envoi de formules arrêté avant sa fin (programme interrompu) avait livré la "
-                                 "formule 35000001/1 à l'usine sans la mettre en production : elle y est mise "
-                                 "maintenant."))
+        EXPECT_TRUE(
+            dit.contains("Un envoi de formules arrêté avant sa fin (programme interrompu) avait livré la "
+                         "formule 35000001/1 à l'usine sans la mettre en production : elle y est mise "
+                         "maintenant."))
             << dit.toStdString();
         // Finished once: said once.
         EXPECT_TRUE(Acheve_envois_interrompus().isEmpty());
