@@ -36,9 +36,12 @@ long long Nombre(const std::string& s) {
     return std::stoll(s);
 }
 
-// The code of a reply's last line ("226 Transfer complete", "226"); 0 when the line is none.
+// The code of a reply's last line ("226 Transfer complete", "226"): three digits, the first from 1
+// to 5; 0 when the line is none.
 int Code_final(const std::string& ligne) {
-    if (ligne.size() < 3 || !Chiffres(ligne.substr(0, 3)) || (ligne.size() > 3 && ligne[3] != ' ')) return 0;
+    if (ligne.size() < 3 || !Chiffres(ligne.substr(0, 3)) || ligne[0] < '1' || ligne[0] > '5' ||
+        (ligne.size() > 3 && ligne[3] != ' '))
+        return 0;
     return std::stoi(ligne.substr(0, 3));
 }
 
@@ -111,6 +114,7 @@ Ligne_liste Ligne_unix(const std::string& ligne, const std::vector<Mot>& mots) {
         if (debut_nom >= ligne.size()) return l;
         l.nom = ligne.substr(debut_nom);
         if (droits[0] == 'l') l.nom = l.nom.substr(0, l.nom.find(" -> "));
+        if (l.nom.empty()) return l;
         l.dossier = droits[0] == 'd';
         l.taille = Nombre(mots[m - 1].texte);
         l.lue = true;

@@ -36,6 +36,7 @@ TEST(Liste_ftp, Lignes_unix_et_windows) {
         {"total 12", false, false, -1, ""},
         {"", false, false, -1, ""},
         {"-rw-r--r--   1 u g 12 Dec 17 09:30", false, false, -1, ""},
+        {"lrwxrwxrwx   1 u g    5 Dec 17 09:30  -> F.DAT", false, false, -1, ""},
         {"12-17-26  09:30AM  douze F.DAT", false, false, -1, ""},
         {"+i8388621.29609,m824255902,/,\tpub", false, false, -1, ""},
     };
@@ -104,6 +105,8 @@ TEST(Liste_ftp, Reponse_et_taille_mlst) {
     EXPECT_EQ(r.lignes, std::vector<std::string>{"213 377"});
     EXPECT_EQ(Derniere_reponse("").code, 0);
     EXPECT_EQ(Derniere_reponse("pas une r\xc3\xa9ponse\r\n").code, 0);
+    // No FTP reply has a code outside 1xx to 5xx.
+    EXPECT_EQ(Derniere_reponse("250-Listing /a/F.DAT\r\n type=file;size=377; /a/F.DAT\r\n087 End\r\n").code, 0);
 }
 
 // The temporary name of an upload: its own for each upload, never taken by a factory's mask for one
