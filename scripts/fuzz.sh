@@ -20,7 +20,7 @@ racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PIRANDEL_FUZZ_BUILD_DIR:-$racine/build-fuzz}"
 secondes="${PIRANDEL_FUZZ_SECONDES:-60}"
 executions="${PIRANDEL_FUZZ_EXECUTIONS:--1}"
-cibles_connues=(oracle format ini_profile site_config command_line ftp_request textfile formula_export rje correspondence rtf_model llb_file label_line dmp_import production frmm_file lim_file wup_file synthese_file line_matching label_answer label_formats sequence_file label_sheet)
+cibles_connues=(oracle format ini_profile site_config command_line ftp_request ftp_listing textfile formula_export rje correspondence rtf_model llb_file label_line dmp_import production frmm_file lim_file wup_file synthese_file line_matching label_answer label_formats sequence_file label_sheet)
 cibles=("$@")
 if [ ${#cibles[@]} -eq 0 ]; then cibles=("${cibles_connues[@]}"); fi
 for c in "${cibles[@]}"; do

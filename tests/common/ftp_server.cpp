@@ -45,4 +45,6 @@ void Serveur_ftp::Tronque_les_envois(int octets) const {
 
 void Serveur_ftp::Sans_taille() const { Ecrit_fichier(interrupteur, "sans-taille"); }
 
+void Serveur_ftp::Comportement(const QByteArray& mots) const { Ecrit_fichier(interrupteur, mots); }
+
 }  // namespace testsupport

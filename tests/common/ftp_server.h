@@ -1,8 +1,9 @@
 #pragma once
 // A real FTP server for tests (Debian's pyftpdlib) on a root folder of the current test, with one
 // user "user" allowed to write, whose password holds an "@" as some sites' do. A plain server can
-// be made to misbehave (refuse every upload, keep part of each, answer no SIZE), then to behave
-// again, while it runs.
+// be made to misbehave (refuse every upload, keep part of each, answer no SIZE), or to behave as
+// other kinds of servers do (no MLST, Windows listings, an upload hook, a write-only drop box, no
+// renames), then to behave again, while it runs.
 #include <QString>
 
 #include "common/local_server.h"
@@ -29,6 +30,12 @@ public:
     void Tronque_les_envois(int octets) const;
     // A plain server answers no SIZE command (502).
     void Sans_taille() const;
+    // A plain server behaves as the words of tests/common/ftp_server.py say, combined ("tronque 40
+    // sans-taille sans-mlst", "emporte", "depot", "sans-renommage", "liste-dos"...), in place of
+    // what it did before.
+    void Comportement(const QByteArray& mots) const;
+    // Where a plain server in mode "emporte" puts each file it takes away, ending with "/".
+    QString Emportes() const { return racine.chopped(1) + QStringLiteral(".emportes/"); }
     void Retablit() const { Refuse_les_envois(false); }
 
 private:

@@ -1,18 +1,29 @@
 """Plain FTP server for the tests: one user allowed to write in the root folder, and a switch, the
 file named by the last argument, that makes it misbehave while it exists, as the servers of a bad
-day do. Its first word says how:
+day do, or behave as other kinds of servers do. Its words say how, several of them combined:
 - "refus": every upload (STOR) after login is refused (552), as by a server whose disk is full or
   whose folder is locked;
 - "tronque N": every upload is answered "226 Transfer complete" and only its first N bytes are
   kept, as by a server whose disk or quota filled during the transfer, or one that took a cut data
   connection for the file's end;
-- "sans-taille": the server answers no SIZE command (502), as some old servers do.
+- "sans-taille": the server answers no SIZE command (502), as some old servers do;
+- "sans-mlst": nor any MLST command (502), as servers older than MLST;
+- "liste-dos": its LIST lines are those of a Windows (IIS) server, "12-17-26  09:30AM  377 NAME";
+- "emporte": each file received is taken away at once (an upload hook handing it to the factory's
+  system), into the folder "<root>.emportes/" beside the root, where the tests find it;
+- "depot": a write-only drop box: uploads are taken, but SIZE, MLST, LIST, NLST, RETR, DELE and
+  RNFR are refused (550);
+- "sans-renommage": the server refuses every rename (RNFR, 502).
+"tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
+only its LIST shows the loss.
 
 Arguments: port, root folder, user, password, switch file."""
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -27,24 +38,89 @@ def Mode():
         return []
 
 
+class Fichiers(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        if "liste-dos" not in Mode():
+            yield from super().format_list(basedir, listing, ignore_err)
+            return
+        for nom in listing:
+            chemin = os.path.join(basedir, nom)
+            try:
+                st = self.lstat(chemin)
+            except OSError:
+                if ignore_err:
+                    continue
+                raise
+            date = time.strftime("%m-%d-%y  %I:%M%p", time.localtime(st.st_mtime))
+            taille = "<DIR>" if os.path.isdir(chemin) else str(st.st_size)
+            yield ("%s %20s %s\r\n" % (date, taille, nom)).encode("utf8", self.cmd_channel.unicode_errors)
+
+
 class Gestionnaire(FTPHandler):
+    abstracted_fs = Fichiers
+
+    def Refuse(self, mot, reponse):
+        if mot in Mode():
+            self.respond(reponse)
+            return True
+        return False
+
     def ftp_STOR(self, file, mode="w"):
-        if Mode()[:1] == ["refus"]:
-            self.respond("552 Envoi refusé par le serveur.")
+        if self.Refuse("refus", "552 Envoi refusé par le serveur."):
             return None
         return super().ftp_STOR(file, mode)
 
     def on_file_received(self, file):
         mode = Mode()
-        if mode[:1] == ["tronque"]:
+        if "tronque" in mode:
             with open(file, "r+b") as f:
-                f.truncate(int(mode[1]))
+                f.truncate(int(mode[mode.index("tronque") + 1]))
+        if "emporte" in mode:
+            emportes = racine.rstrip("/") + ".emportes"
+            os.makedirs(emportes, exist_ok=True)
+            os.replace(file, os.path.join(emportes, os.path.basename(file)))
 
     def ftp_SIZE(self, path):
-        if Mode()[:1] == ["sans-taille"]:
-            self.respond("502 Command not implemented.")
+        if self.Refuse("sans-taille", "502 Command not implemented.") or self.Refuse("depot", "550 Permission denied."):
             return None
         return super().ftp_SIZE(path)
+
+    def ftp_MLST(self, path):
+        if self.Refuse("sans-mlst", "502 Command not implemented.") or self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_MLST(path)
+
+    def ftp_MLSD(self, path):
+        if self.Refuse("sans-mlst", "502 Command not implemented.") or self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_MLSD(path)
+
+    def ftp_LIST(self, path):
+        if self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_LIST(path)
+
+    def ftp_NLST(self, path):
+        if self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_NLST(path)
+
+    def ftp_RETR(self, file):
+        if self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_RETR(file)
+
+    def ftp_DELE(self, path):
+        if self.Refuse("depot", "550 Permission denied."):
+            return None
+        return super().ftp_DELE(path)
+
+    def ftp_RNFR(self, path):
+        if self.Refuse("sans-renommage", "502 Command not implemented.") or self.Refuse(
+            "depot", "550 Permission denied."
+        ):
+            return None
+        return super().ftp_RNFR(path)
 
 
 autorisations = DummyAuthorizer()

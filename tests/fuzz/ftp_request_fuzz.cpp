@@ -1,6 +1,6 @@
 // The FTP program's request file (tools/ftp_transfert/request.cpp): the input is requete.txt's
-// bytes, read as the program reads it. Also the program's own Windows-1252 codec: every byte
-// comes back through UTF-8 unchanged.
+// bytes, read as the program reads it, with its option lines ("TEMPORAIRE"). Also the program's
+// own Windows-1252 codec: every byte comes back through UTF-8 unchanged.
 #include <fstream>
 
 #include "fuzz_support.h"
@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string* s : {&r.adresse.chemin, &r.adresse.utilisateur, &r.adresse.mot_de_passe})
             fuzz::Verifie(s->find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
                           "saut de ligne ou caractère nul dans l'adresse");
+        fuzz::Verifie(!r.par_temporaire || r.operation == Operation::Envoi, "nom temporaire d'un envoi seulement");
+        // The temporary name is never the final one, whatever that is.
+        const std::string final_ = r.adresse.chemin.substr(r.adresse.chemin.rfind('/') + 1);
+        const std::string temporaire = Nom_temporaire(final_, size);
+        fuzz::Verifie(temporaire != final_ && temporaire.rfind("pirandel-", 0) == 0, "nom temporaire");
     } else {
         fuzz::Verifie(!erreur.empty(), "motif du refus");
     }

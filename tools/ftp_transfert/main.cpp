@@ -1,6 +1,8 @@
 // The FTP transfer program. Started without arguments, it reads the request "requete.txt" from
 // the user's FTP work folder, carries it out, leaves "Error.txt" there only when it failed,
-// writes "Dir_.txt" for a list request, and deletes "requete.txt" once handled.
+// writes "Dir_.txt" for a list request and "Envoi.txt" for an upload (what confirmed it, the
+// temporary name, the rename: lines "CONFIRMATION=", "TEMPORAIRE=", "RENOMMAGE="), and deletes
+// "requete.txt" once handled.
 //
 // The FTP work folder is the one named by the environment variable PIRANDEL_REPERTOIRE_FTP
 // (Pirandel sets it when it starts this program); without it, the user's "~/.local/share/Ftp/",
@@ -37,24 +39,37 @@ int main() {
     const std::string chemin_requete = dossier + "requete.txt";
     const std::string chemin_erreur = dossier + "Error.txt";
     const std::string chemin_liste = dossier + "Dir_.txt";
+    const std::string chemin_envoi = dossier + "Envoi.txt";
     // Results of an earlier request must not be taken for this one's.
     std::remove(chemin_erreur.c_str());
     std::remove(chemin_liste.c_str());
+    std::remove(chemin_envoi.c_str());
 
     std::vector<std::string> lignes;
     ftp_transfert::Requete requete;
     std::vector<std::string> entrees;
+    ftp_transfert::Compte_rendu_envoi envoi;
     std::string erreur;
     bool reussi = false;
+    bool analysee = false;
     if (!ftp_transfert::Lit_lignes(chemin_requete, lignes))
         erreur = "Le fichier " + chemin_requete + " est introuvable.";
-    else if (ftp_transfert::Analyse_requete(lignes, requete, erreur))
-        reussi = ftp_transfert::Execute(requete, entrees, erreur);
+    else if ((analysee = ftp_transfert::Analyse_requete(lignes, requete, erreur)))
+        reussi = ftp_transfert::Execute(requete, entrees, envoi, erreur);
 
     if (reussi && requete.operation == ftp_transfert::Operation::Liste &&
         !ftp_transfert::Ecrit_lignes(chemin_liste, entrees)) {
         reussi = false;
         erreur = "Le fichier " + chemin_liste + " n'a pas pu être écrit.";
+    }
+    if (analysee && requete.operation == ftp_transfert::Operation::Envoi) {
+        std::vector<std::string> compte_rendu;
+        if (!envoi.confirmation.empty()) compte_rendu.push_back("CONFIRMATION=" + envoi.confirmation);
+        if (!envoi.temporaire.empty()) compte_rendu.push_back("TEMPORAIRE=" + envoi.temporaire);
+        if (!envoi.renommage.empty()) compte_rendu.push_back("RENOMMAGE=" + envoi.renommage);
+        // The upload's outcome stands without it: its caller then knows it only sent or not.
+        if (!ftp_transfert::Ecrit_lignes(chemin_envoi, compte_rendu))
+            std::fprintf(stderr, "Le fichier %s n'a pas pu être écrit.\n", chemin_envoi.c_str());
     }
     std::remove(chemin_requete.c_str());
     if (reussi) return 0;

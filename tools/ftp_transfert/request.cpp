@@ -190,6 +190,14 @@ Adresse Decoupe_url(const std::string& url) {
     return a;
 }
 
+std::string Nom_temporaire(const std::string& nom_final, unsigned long long hasard) {
+    static const char hexa[] = "0123456789abcdef";
+    std::string nom = "pirandel-";
+    for (int i = 15; i >= 0; --i) nom += hexa[(hasard >> (4 * i)) & 0xF];
+    const std::string fin = Majuscules(nom_final.size() >= 5 ? nom_final.substr(nom_final.size() - 5) : nom_final);
+    return nom + (fin == ".PART" ? ".partiel" : ".part");
+}
+
 bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::string& erreur) {
     if (lignes.empty() || lignes[0].empty()) {
         erreur = "Le fichier requete.txt est vide.";
@@ -198,6 +206,7 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
     std::string op = Majuscules(lignes[0]);
     r.nom_operation = op;
     r.securisee = false;
+    r.par_temporaire = false;
     if (op == "SPUT" || op == "SGET" || op == "SDIR" || op == "SMKDIR") {
         r.securisee = true;
         op = op.substr(1);
@@ -209,6 +218,9 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
         nb_lignes = 3;
         r.fichier_local = lignes.size() > 1 ? lignes[1] : std::string();
         url = lignes.size() > 2 ? lignes[2] : std::string();
+        // Options between the URL and "end".
+        for (size_t i = 3; i < lignes.size() && Majuscules(lignes[i]) != "END"; ++i)
+            if (Majuscules(lignes[i]) == "TEMPORAIRE") r.par_temporaire = true;
     } else if (op == "GET") {
         r.operation = Operation::Recuperation;
         nb_lignes = 3;

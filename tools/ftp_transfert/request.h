@@ -25,12 +25,21 @@ struct Requete {
     bool securisee = false;     // the "S" forms: explicit FTPS (AUTH TLS) for control and data
     std::string fichier_local;  // PUT, GET
     Adresse adresse;
+    // PUT: the line "TEMPORAIRE" between the URL and "end" asks for the upload under a temporary
+    // name of the same remote folder (Nom_temporaire), confirmed, then renamed to the URL's name.
+    bool par_temporaire = false;
 };
 
 // Reads a request from the lines of the file (already converted to UTF-8). On a malformed
 // request, false with the French reason in `erreur`.
 bool Analyse_requete(const std::vector<std::string>& lignes, Requete& requete, std::string& erreur);
 Adresse Decoupe_url(const std::string& url);
+
+// The temporary name of an upload whose final name is `nom_final`, from 64 bits of chance:
+// "pirandel-" and 16 hexadecimal digits, then ".part" (".partiel" when the final name itself ends
+// with ".part"). Never the final name's extension, nor a name that a factory's mask ("*.TXT",
+// "FORMULES.*", "*.LLB") takes for one of its files.
+std::string Nom_temporaire(const std::string& nom_final, unsigned long long hasard);
 // "%XX" turned back into its byte; a "%" not followed by two hexadecimal digits is kept.
 std::string Decode_pourcent(const std::string& texte);
 

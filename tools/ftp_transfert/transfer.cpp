@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
+
+#include "listing.h"
 
 namespace ftp_transfert {
 namespace {
@@ -56,6 +59,10 @@ size_t Ajoute_texte(char* donnees, size_t taille, size_t nombre, void* texte) {
     return taille * nombre;
 }
 
+// How the server took a request: it did it, it refused it (a reply of its own, 4xx or 5xx), or it
+// could not be asked (no connection, a cut, a time-out).
+enum class Reponse_serveur { Acceptee, Refusee, Panne };
+
 class Session {
 public:
     explicit Session(const Requete& r) : requete(r), c(curl_easy_init()) {
@@ -81,24 +88,176 @@ public:
     CURL* operator*() const { return c.get(); }
     bool Pret() const { return static_cast<bool>(c); }
 
-    bool Lance(const std::string& url, std::string& erreur) {
-        curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
-        const CURLcode code = curl_easy_perform(c.get());
-        if (code == CURLE_OK) return true;
-        std::string texte = detail[0] ? detail : curl_easy_strerror(code);
-        while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r')) texte.pop_back();
-        erreur = "Échec de la requête " + requete.nom_operation + " sur " + url + " : " + texte + " (code " +
-                 std::to_string(static_cast<int>(code)) + ")";
-        return false;
+    // `url_dite`: the address the messages name, when not `url`.
+    bool Lance(const std::string& url, std::string& erreur, const std::string& url_dite = {}) {
+        return Demande(url, erreur, url_dite) == Reponse_serveur::Acceptee;
+    }
+
+    // Runs the commands, one after the other, on the connection of the session (made again when
+    // it was lost) once in the folder `url_dossier`; stops at the first one refused. A command
+    // starting with "*" may be refused without stopping them. `reponse`: the last reply.
+    Reponse_serveur Commandes(const std::string& url_dossier, const std::vector<std::string>& commandes,
+                              Reponse& reponse, std::string& erreur) {
+        std::unique_ptr<curl_slist, Liberation> liste;
+        for (const std::string& commande : commandes) {
+            curl_slist* suite = curl_slist_append(liste.get(), commande.c_str());
+            if (!suite) return Reponse_serveur::Panne;
+            liste.release();
+            liste.reset(suite);
+        }
+        Sans_transfert();
+        curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
+        // After the folder is reached, so that a bare name means that folder's file.
+        curl_easy_setopt(c.get(), CURLOPT_POSTQUOTE, liste.get());
+        const Reponse_serveur r = Demande(url_dossier, erreur);
+        curl_easy_setopt(c.get(), CURLOPT_POSTQUOTE, nullptr);
+        reponse = Derniere_reponse(repliques);
+        return r;
+    }
+
+    // The listing of the folder `url_dossier`: LIST, or NLST when `noms_seuls`.
+    Reponse_serveur Liste(const std::string& url_dossier, bool noms_seuls, std::string& texte, std::string& erreur) {
+        Sans_transfert();
+        texte.clear();
+        curl_easy_setopt(c.get(), CURLOPT_DIRLISTONLY, noms_seuls ? 1L : 0L);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, Ajoute_texte);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &texte);
+        const Reponse_serveur r = Demande(url_dossier, erreur);
+        curl_easy_setopt(c.get(), CURLOPT_DIRLISTONLY, 0L);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, Ignore);
+        return r;
     }
 
 private:
+    // The session's handle made ready for a request that moves no file of its own.
+    void Sans_transfert() {
+        curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c.get(), CURLOPT_READDATA, nullptr);
+        curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+        curl_easy_setopt(c.get(), CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(c.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, Ignore);
+    }
+
+    Reponse_serveur Demande(const std::string& url, std::string& erreur, const std::string& url_dite = {}) {
+        // FTP hands every reply of the server to the header function: the last one is the answer
+        // to the last command.
+        repliques.clear();
+        curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, Ajoute_texte);
+        curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &repliques);
+        detail[0] = 0;
+        curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
+        const CURLcode code = curl_easy_perform(c.get());
+        if (code == CURLE_OK) return Reponse_serveur::Acceptee;
+        std::string texte = detail[0] ? detail : curl_easy_strerror(code);
+        while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r')) texte.pop_back();
+        erreur = "Échec de la requête " + requete.nom_operation + " sur " + (url_dite.empty() ? url : url_dite) +
+                 " : " + texte + " (code " + std::to_string(static_cast<int>(code)) + ")";
+        long reponse = 0;
+        curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &reponse);
+        const bool refus_du_serveur = code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_ACCESS_DENIED ||
+                                      code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
+        return refus_du_serveur && reponse >= 400 ? Reponse_serveur::Refusee : Reponse_serveur::Panne;
+    }
+
     const Requete& requete;
     std::unique_ptr<CURL, Liberation> c;
     char detail[CURL_ERROR_SIZE] = {};
+    std::string repliques;
 };
 
-bool Envoie(const Requete& r, Session& s, std::string& erreur) {
+// 64 bits of chance, for a temporary name no other upload takes.
+unsigned long long Hasard() {
+    std::random_device source;
+    return (static_cast<unsigned long long>(source()) << 32) ^ source();
+}
+
+// The last line of a reply, to be quoted in a message.
+std::string Texte_reponse(const Reponse& r) { return r.lignes.empty() ? std::string() : r.lignes.back(); }
+
+// One upload's remote names: its folder (relative to the login folder, "/" at its end or empty),
+// the final name, and the name it is uploaded under.
+struct Cible {
+    std::string dossier;
+    std::string nom;
+    std::string envoye_sous;
+};
+
+// Finds, from the best evidence the server gives, whether it holds every byte of the file it
+// received (`taille` bytes). Where it gives a size (SIZE, else the facts of MLST, else a LIST
+// line), that size must be every byte; where it gives none (SIZE, MLST and listings refused, or
+// the file already taken away from a folder whose listing works), its "226" after every byte
+// sent stands, as every FTP client takes it. False, with the reason, when the size differs or the
+// server cannot be asked. `url`: the upload's address as the messages name it.
+bool Confirme(Session& s, const std::string& url_dossier, const Cible& c, unsigned long long taille,
+              const std::string& url, std::string& confirmation, std::string& erreur) {
+    const auto garde = [&](long long octets, const char* preuve) {
+        if (static_cast<unsigned long long>(octets) == taille) {
+            confirmation = preuve;
+            return true;
+        }
+        erreur = "Le serveur n'a gardé que " + std::to_string(octets) + " octets des " + std::to_string(taille) +
+                 " du fichier envoyé sur " + url + " : l'envoi est tenu pour échoué.";
+        return false;
+    };
+    const auto injoignable = [&] {
+        erreur = "L'envoi sur " + url + " n'est pas confirmé, le serveur ne répond plus : " + erreur;
+        return false;
+    };
+    Reponse reponse;
+    // The size comes in binary mode only on some servers.
+    switch (s.Commandes(url_dossier, {"*TYPE I", "SIZE " + c.envoye_sous}, reponse, erreur)) {
+        case Reponse_serveur::Panne: return injoignable();
+        case Reponse_serveur::Acceptee:
+            if (const size_t blanc = Texte_reponse(reponse).find(' '); reponse.code == 213 && blanc == 3) {
+                std::string octets = Texte_reponse(reponse).substr(4);
+                while (!octets.empty() && octets.back() == ' ') octets.pop_back();
+                if (!octets.empty() && octets.size() <= 18 &&
+                    octets.find_first_not_of("0123456789") == std::string::npos)
+                    return garde(std::stoll(octets), "taille");
+            }
+            break;
+        case Reponse_serveur::Refusee: break;
+    }
+    bool vu = false;
+    switch (s.Commandes(url_dossier, {"MLST " + c.envoye_sous}, reponse, erreur)) {
+        case Reponse_serveur::Panne: return injoignable();
+        case Reponse_serveur::Acceptee:
+            if (const long long octets = Taille_mlst(reponse); octets >= 0) return garde(octets, "liste");
+            vu = reponse.code >= 200 && reponse.code < 300;
+            break;
+        case Reponse_serveur::Refusee: break;
+    }
+    std::string texte;
+    for (const bool noms_seuls : {false, true}) {
+        switch (s.Liste(url_dossier, noms_seuls, texte, erreur)) {
+            case Reponse_serveur::Panne: return injoignable();
+            case Reponse_serveur::Acceptee: {
+                const Vu_dans_liste v = Cherche_dans_liste(texte, c.envoye_sous, noms_seuls);
+                if (v.present && v.taille >= 0) return garde(v.taille, "liste");
+                // Absent from a listing that works: taken away already, as by an upload hook.
+                confirmation = v.present || vu ? "presence" : "226";
+                return true;
+            }
+            case Reponse_serveur::Refusee: break;
+        }
+    }
+    // The account may not look (a write-only drop box).
+    confirmation = vu ? "presence" : "226";
+    return true;
+}
+
+// Removes the temporary file of an upload that did not go through, where the server allows it;
+// says so in `erreur` where it stays.
+void Retire_temporaire(Session& s, const std::string& url_dossier, const Cible& c, std::string& erreur) {
+    Reponse reponse;
+    std::string motif;
+    if (s.Commandes(url_dossier, {"DELE " + c.envoye_sous}, reponse, motif) != Reponse_serveur::Acceptee)
+        erreur += " Le fichier temporaire " + c.envoye_sous +
+                  " reste peut-être sur le serveur (il n'a pas pu y être supprimé).";
+}
+
+bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std::string& erreur) {
     std::unique_ptr<FILE, Liberation> f(std::fopen(r.fichier_local.c_str(), "rb"));
     std::error_code ec;
     const auto taille = std::filesystem::file_size(r.fichier_local, ec);
@@ -106,46 +265,78 @@ bool Envoie(const Requete& r, Session& s, std::string& erreur) {
         erreur = "Le fichier local " + r.fichier_local + " n'existe pas ou ne peut pas être lu.";
         return false;
     }
+    Cible c;
+    const std::string chemin = Chemin_relatif(r.adresse.chemin);
+    const size_t barre = chemin.rfind('/');
+    c.dossier = barre == std::string::npos ? std::string() : chemin.substr(0, barre + 1);
+    c.nom = chemin.substr(barre == std::string::npos ? 0 : barre + 1);
+    if (c.nom.empty()) {
+        erreur = "L'adresse de la requête " + r.nom_operation + " ne nomme aucun fichier distant.";
+        return false;
+    }
+    if (r.par_temporaire) compte_rendu.temporaire = Nom_temporaire(c.nom, Hasard());
+    c.envoye_sous = r.par_temporaire ? compte_rendu.temporaire : c.nom;
+    const std::string url_dossier = Url(r, c.dossier);
+    const std::string url = Url(r, c.dossier + c.nom);
+    const std::string url_envoi = Url(r, c.dossier + c.envoye_sous);
+    // The messages name the file as the factory sees it, and the name it went under.
+    const std::string url_dite = r.par_temporaire ? url + " (sous le nom temporaire " + c.envoye_sous + ")" : url;
+
     curl_easy_setopt(*s, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(*s, CURLOPT_READDATA, f.get());
     curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(taille));
     curl_easy_setopt(*s, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    const std::string url = Url(r, r.adresse.chemin);
-    if (!s.Lance(url, erreur)) return false;
+    const bool parti = s.Lance(url_envoi, erreur, url_dite);
     curl_off_t envoyes = -1;
     curl_easy_getinfo(*s, CURLINFO_SIZE_UPLOAD_T, &envoyes);
     f.reset();
-    // A server can answer "226 Transfer complete" and keep only part of the file (its disk or the
-    // user's quota full, a data connection cut and taken for the file's end): the size it gives for
-    // the file it now holds must be every byte sent, or the file is not delivered.
-    curl_easy_setopt(*s, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(*s, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
-    curl_easy_setopt(*s, CURLOPT_NOBODY, 1L);
-    // The size comes back as a header line, also given as the body: no one is to see it.
-    curl_easy_setopt(*s, CURLOPT_HEADERFUNCTION, Ignore);
-    curl_easy_setopt(*s, CURLOPT_WRITEFUNCTION, Ignore);
-    if (!s.Lance(url, erreur)) {
-        erreur = "Le serveur ne dit pas la taille du fichier reçu, l'envoi n'est pas confirmé : " + erreur;
-        return false;
-    }
-    curl_off_t garde = -1;
-    curl_easy_getinfo(*s, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &garde);
-    if (garde < 0) {
-        erreur = "Le serveur ne dit pas la taille du fichier reçu sur " + url + ", l'envoi n'est pas confirmé.";
+    if (!parti) {
+        // Part of it may be there, under a name that no factory reads.
+        if (r.par_temporaire && envoyes > 0) Retire_temporaire(s, url_dossier, c, erreur);
         return false;
     }
     if (envoyes < 0 || static_cast<uintmax_t>(envoyes) != taille) {
-        erreur = "Le fichier local " + r.fichier_local + " a changé pendant son envoi sur " + url +
+        erreur = "Le fichier local " + r.fichier_local + " a changé pendant son envoi sur " + url_dite +
                  " : l'envoi est tenu pour échoué.";
+        if (r.par_temporaire) Retire_temporaire(s, url_dossier, c, erreur);
         return false;
     }
-    if (garde != envoyes) {
-        erreur = "Le serveur n'a gardé que " + std::to_string(static_cast<long long>(garde)) + " octets des " +
-                 std::to_string(static_cast<unsigned long long>(taille)) + " du fichier envoyé sur " + url +
-                 " : l'envoi est tenu pour échoué.";
+    // A server can answer "226 Transfer complete" and keep only part of the file (its disk or the
+    // user's quota full, a data connection cut and taken for the file's end).
+    std::string confirmation;
+    if (!Confirme(s, url_dossier, c, taille, url_dite, confirmation, erreur)) {
+        if (r.par_temporaire) Retire_temporaire(s, url_dossier, c, erreur);
         return false;
     }
+    if (r.par_temporaire) {
+        // The factory's name is given to the file only now that it is whole: until then the
+        // earlier file of that name stays as it was.
+        Reponse reponse;
+        std::string motif;
+        switch (s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + c.nom}, reponse, motif)) {
+            case Reponse_serveur::Acceptee: break;
+            case Reponse_serveur::Refusee:
+                // For good (5xx: not implemented, not permitted, the file already taken away): the
+                // caller uploads under the final name. A passing refusal (4xx) is a failed upload.
+                if (reponse.code >= 500) {
+                    compte_rendu.renommage = "refuse";
+                    erreur = "Le serveur refuse de renommer le fichier reçu " + c.envoye_sous + " en " + c.nom +
+                             " sur " + url_dossier + " (" + Texte_reponse(reponse) + ").";
+                } else {
+                    erreur = "Le fichier reçu " + c.envoye_sous + " n'a pas pu être renommé en " + c.nom + " sur " +
+                             url_dossier + " (" + Texte_reponse(reponse) + ") : l'envoi est tenu pour échoué.";
+                }
+                Retire_temporaire(s, url_dossier, c, erreur);
+                return false;
+            case Reponse_serveur::Panne:
+                erreur = "Le fichier reçu " + c.envoye_sous + " n'a pas pu être renommé en " + c.nom + " sur " +
+                         url_dossier + ", le serveur ne répond plus : " + motif;
+                Retire_temporaire(s, url_dossier, c, erreur);
+                return false;
+        }
+        compte_rendu.renommage = "fait";
+    }
+    compte_rendu.confirmation = confirmation;
     return true;
 }
 
@@ -215,7 +406,7 @@ bool Cree_dossier(const Requete& r, Session& s, std::string& erreur) {
 
 }  // namespace
 
-bool Execute(const Requete& r, std::vector<std::string>& entrees, std::string& erreur) {
+bool Execute(const Requete& r, std::vector<std::string>& entrees, Compte_rendu_envoi& envoi, std::string& erreur) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     Session s(r);
     if (!s.Pret()) {
@@ -223,7 +414,7 @@ bool Execute(const Requete& r, std::vector<std::string>& entrees, std::string& e
         return false;
     }
     switch (r.operation) {
-        case Operation::Envoi: return Envoie(r, s, erreur);
+        case Operation::Envoi: return Envoie(r, s, envoi, erreur);
         case Operation::Recuperation: return Recupere(r, s, erreur);
         case Operation::Suppression: return Supprime(r, s, erreur);
         case Operation::Liste: return Liste(r, s, entrees, erreur);

@@ -81,61 +81,80 @@ void Cree_dossier_ftp() {
         Ecrit_journal(QStringLiteral("Répertoire non créé : ") + raison);
 }
 
+// What a request gave: done or not, why not (in French, as the journal has it), and the lines of
+// "Envoi.txt" for an upload.
+struct Resultat_requete {
+    bool reussie = false;
+    QString motif;
+    QStringList envoi;
+};
+
 // Writes the request, runs the FTP transfer program and answers from how it ended and from
 // "Error.txt". The result files of an earlier request are removed first, so that they cannot be
 // taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL.
-bool Execute_requete(const QStringList& lignes) {
+Resultat_requete Execute_requete(const QStringList& lignes) {
+    Resultat_requete resultat;
+    const auto echec = [&](const QString& motif) {
+        Ecrit_journal(motif);
+        resultat.motif = motif;
+        return resultat;
+    };
     // A line break inside a value would end its line and slip another line into the request.
     for (const QString& ligne : lignes) {
-        if (ligne.contains(QLatin1Char('\r')) || ligne.contains(QLatin1Char('\n'))) {
-            Ecrit_journal(QStringLiteral("Requête FTP refusée : un nom ou une adresse contient un saut de ligne"));
-            return false;
-        }
+        if (ligne.contains(QLatin1Char('\r')) || ligne.contains(QLatin1Char('\n')))
+            return echec(QStringLiteral("Requête FTP refusée : un nom ou une adresse contient un saut de ligne"));
     }
     const QString dossier = Dossier_ftp();
-    if (QString raison; !platform::Prepare_dossier_prive(dossier, &raison)) {
-        Ecrit_journal(QStringLiteral("Requête FTP refusée : ") + raison);
-        return false;
-    }
+    if (QString raison; !platform::Prepare_dossier_prive(dossier, &raison))
+        return echec(QStringLiteral("Requête FTP refusée : ") + raison);
     const QString requete = dossier + QStringLiteral("requete.txt");
     const QString erreur = dossier + QStringLiteral("Error.txt");
+    const QString envoi = dossier + QStringLiteral("Envoi.txt");
     // An earlier request's answer that stays would be taken for this one's.
-    if (!Supprime(erreur) || !Supprime(dossier + QStringLiteral("Dir_.txt"))) {
-        Ecrit_journal(QStringLiteral("Requête FTP refusée : le résultat de la précédente ne peut être retiré"));
-        return false;
-    }
-    if (!platform::Ecrit_fichier_windows_prive(requete, lignes)) {
-        Ecrit_journal(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
-        return false;
-    }
+    if (!Supprime(erreur) || !Supprime(dossier + QStringLiteral("Dir_.txt")) || !Supprime(envoi))
+        return echec(QStringLiteral("Requête FTP refusée : le résultat de la précédente ne peut être retiré"));
+    if (!platform::Ecrit_fichier_windows_prive(requete, lignes))
+        return echec(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
 
     const QString programme = Chemin_programme_ftp();
     if (!QFileInfo(programme).isFile()) {
-        Ecrit_journal(QStringLiteral("Programme de transfert FTP introuvable : ") + programme);
         Supprime(requete);
-        return false;
+        return echec(QStringLiteral("Programme de transfert FTP introuvable : ") + programme);
     }
     const int delai =
         configuration_site.FTP_DELAI_MAXIMAL > 0 ? configuration_site.FTP_DELAI_MAXIMAL : delai_par_defaut;
     const platform::Resultat_processus r =
         platform::Execute_et_attend(programme, {}, delai, {{variable_repertoire_ftp, dossier}});
     if (r.fin != platform::Fin_processus::Termine) {
-        Ecrit_journal(r.erreur);
         // Nobody will carry out this request any more, and it holds a password.
         Supprime(requete);
-        return false;
+        return echec(r.erreur);
+    }
+    if (QFileInfo::exists(envoi)) {
+        resultat.envoi = platform::Lit_lignes_windows(envoi).value_or(QStringList());
+        // The next request removes it first anyway.
+        Supprime(envoi);
     }
     if (QFileInfo::exists(erreur)) {
         const auto texte = platform::Lit_lignes_windows(erreur);
-        Ecrit_journal(QStringLiteral("Erreur FTP : ") + (texte ? texte->join(QLatin1Char(' ')) : QString()));
-        return false;
+        const QString motif = texte ? texte->join(QLatin1Char(' ')).trimmed() : QString();
+        Ecrit_journal(QStringLiteral("Erreur FTP : ") + motif);
+        resultat.motif =
+            motif.isEmpty() ? QStringLiteral("Le programme de transfert FTP a signalé une erreur.") : motif;
+        return resultat;
     }
-    if (r.code_sortie != 0) {
-        Ecrit_journal(QStringLiteral("Le programme de transfert FTP a fini en erreur (code ") +
-                      QString::number(r.code_sortie) + QLatin1Char(')'));
-        return false;
-    }
-    return true;
+    if (r.code_sortie != 0)
+        return echec(QStringLiteral("Le programme de transfert FTP a fini en erreur (code ") +
+                     QString::number(r.code_sortie) + QLatin1Char(')'));
+    resultat.reussie = true;
+    return resultat;
+}
+
+// The value of the line "<cle>=" of the lines of "Envoi.txt".
+QString Valeur_envoi(const QStringList& lignes, const QString& cle) {
+    for (const QString& ligne : lignes)
+        if (ligne.startsWith(cle + QLatin1Char('='))) return ligne.mid(cle.size() + 1);
+    return {};
 }
 
 }  // namespace
@@ -160,26 +179,63 @@ Adresse_ftp Decoupe_adresse_ftp(const QString& adresse) {
     return a;
 }
 
-bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
-                   const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise) {
-    Q_UNUSED(reserve);
+QString Mot_confirmation_ftp(Confirmation_ftp confirmation) {
+    switch (confirmation) {
+        case Confirmation_ftp::Inconnue: break;
+        case Confirmation_ftp::Taille: return QStringLiteral("taille");
+        case Confirmation_ftp::Liste: return QStringLiteral("liste");
+        case Confirmation_ftp::Presence: return QStringLiteral("presence");
+        case Confirmation_ftp::Fin_226: return QStringLiteral("226");
+    }
+    return {};
+}
+
+Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, const QString& hote,
+                           const QString& utilisateur, const QString& mot_de_passe, bool securise,
+                           bool par_nom_temporaire) {
     Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination +
                   QLatin1Char(')'));
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
     Cree_dossier_ftp();
     QStringList lignes;
-    if (sens == QLatin1String("ENVOI")) {
-        lignes << (securise ? QStringLiteral("SPUT") : QStringLiteral("PUT")) << source << Url(p, destination)
-               << QStringLiteral("end");
-        Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier +
-                      destination);
+    lignes << (securise ? QStringLiteral("SPUT") : QStringLiteral("PUT")) << source << Url(p, destination);
+    if (par_nom_temporaire) lignes << QStringLiteral("TEMPORAIRE");
+    lignes << QStringLiteral("end");
+    Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier + destination);
+    const Resultat_requete r = Execute_requete(lignes);
+    Bilan_envoi_ftp bilan;
+    bilan.envoye = r.reussie;
+    bilan.motif = r.motif;
+    const QString temporaire = Valeur_envoi(r.envoi, QStringLiteral("TEMPORAIRE"));
+    if (!temporaire.isEmpty()) Ecrit_journal(QStringLiteral("Envoi sous le nom temporaire ") + temporaire);
+    bilan.renommage_refuse = !r.reussie && Valeur_envoi(r.envoi, QStringLiteral("RENOMMAGE")) == "refuse";
+    if (r.reussie) {
+        const QString mot = Valeur_envoi(r.envoi, QStringLiteral("CONFIRMATION"));
+        for (const Confirmation_ftp c :
+             {Confirmation_ftp::Taille, Confirmation_ftp::Liste, Confirmation_ftp::Presence, Confirmation_ftp::Fin_226})
+            if (mot == Mot_confirmation_ftp(c)) bilan.confirmation = c;
+        Ecrit_journal(QStringLiteral("Opération réussie..."));
+        Ecrit_journal(QStringLiteral("Confirmation de l'envoi : ") +
+                      (mot.isEmpty() ? QStringLiteral("non dite") : mot));
     } else {
-        lignes << (securise ? QStringLiteral("SGET") : QStringLiteral("GET")) << Url(p, source) << destination
-               << QStringLiteral("end");
-        Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") +
-                      destination);
+        Ecrit_journal(QStringLiteral("Opération échouée..."));
     }
-    if (Execute_requete(lignes)) {
+    return bilan;
+}
+
+bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
+                   const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise) {
+    Q_UNUSED(reserve);
+    if (sens == QLatin1String("ENVOI"))
+        return Envoie_ftp(source, destination, hote, utilisateur, mot_de_passe, securise, false).envoye;
+    Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination +
+                  QLatin1Char(')'));
+    const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
+    Cree_dossier_ftp();
+    const QStringList lignes = {securise ? QStringLiteral("SGET") : QStringLiteral("GET"), Url(p, source), destination,
+                                QStringLiteral("end")};
+    Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") + destination);
+    if (Execute_requete(lignes).reussie) {
         Ecrit_journal(QStringLiteral("Opération réussie..."));
         return true;
     }
@@ -192,7 +248,7 @@ bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, co
     Q_UNUSED(reserve);
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
     Cree_dossier_ftp();
-    return Execute_requete({QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")});
+    return Execute_requete({QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")}).reussie;
 }
 
 bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, const QString& masque,
@@ -202,7 +258,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, true);
     Cree_dossier_ftp();
     if (!Execute_requete(
-            {securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant), QStringLiteral("END")}))
+             {securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant), QStringLiteral("END")})
+             .reussie)
         return false;
     const QString chemin_liste = Dossier_ftp() + QStringLiteral("Dir_.txt");
     const auto lignes = platform::Lit_lignes_windows(chemin_liste);
@@ -224,7 +281,8 @@ bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QStr
     p.hote = hote.isEmpty() ? configuration_site.FTP_SERVEUR_DEFAUT : hote;  // not split here
     Cree_dossier_ftp();
     return Execute_requete(
-        {securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier), QStringLiteral("END")});
+               {securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier), QStringLiteral("END")})
+        .reussie;
 }
 
 void Teste_ftp(const QString& adresse) {

@@ -2,10 +2,11 @@
 // FTP requests. The program never speaks FTP itself: each request is written as "requete.txt" in
 // the user's FTP work folder (repertoire_ftp) and carried out by the FTP transfer program
 // "ftp_transfert", which lies next to the program and leaves "Error.txt" there when the request
-// failed and "Dir_.txt" for a listing.
+// failed (its reason, in French, on the first line), "Dir_.txt" for a listing, and "Envoi.txt"
+// for an upload.
 //
 // Request lines (CR LF, Windows-1252):
-//   send:        PUT|SPUT, local file, URL, "end"
+//   send:        PUT|SPUT, local file, URL, ["TEMPORAIRE"], "end"
 //   fetch:       GET|SGET, URL, local file, "end"
 //   delete:      DEL, URL, "end"
 //   list:        DIR|SDIR, URL, "END"
@@ -14,6 +15,27 @@
 // folder remote-path percent-encoded (UTF-8; "/" kept in the path). The "S" forms ask for an
 // explicit FTPS connection. The work folder is the user's alone (mode 0700) and the request,
 // which holds the password, is created with mode 0600.
+//
+// An upload counts only once confirmed by the best evidence the server gives: the size of the
+// file it now holds (SIZE); else the size a listing gives (MLST, else a LIST line, Unix or
+// Windows/IIS); else, where the server says nothing more (the file already taken away by an
+// upload hook from a folder whose listing works, a write-only account refused SIZE and every
+// listing), its "226" after every byte was sent, as every FTP client takes it. A size that differs
+// from the bytes sent is a failed upload; so is a local file that changed during its upload.
+// With the line "TEMPORAIRE" the file goes up under a temporary name of the same remote folder,
+// "pirandel-" + 16 hexadecimal digits + ".part" (".partiel" for a final name ending with ".part"),
+// which no factory's mask takes for one of its files; that file is confirmed, then renamed to the
+// final name (RNFR, RNTO): until then the final name keeps its earlier file. A failed upload or
+// confirmation removes the temporary file where the server allows it. A rename the server refuses
+// for good (a 5xx reply: not implemented, not permitted, the file already taken away) fails the
+// request with "RENOMMAGE=refuse", the final name untouched.
+//
+// "Envoi.txt", written for every upload request, failed or not, one line for each known item:
+//   "CONFIRMATION=" then "taille" (SIZE), "liste" (a size in a listing), "presence" (a listing
+//                   shows the file, without its size) or "226" (the server said nothing more);
+//                   only for a confirmed upload
+//   "TEMPORAIRE=" the temporary name uploaded under
+//   "RENOMMAGE=" "fait", or "refuse" (the server refused the rename for good)
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +65,39 @@ Adresse_ftp Decoupe_adresse_ftp(const QString& adresse);
 // Sends (sens "ENVOI": source local, destination remote) or fetches (any other sens: source
 // remote, destination local) one file. Remote names begin with "/". Empty host, user or password
 // take FTP_SERVEUR_DEFAUT, FTP_UTILISATEUR_DEFAUT, FTP_MOT_DE_PASSE_DEFAUT. `reserve` is not read.
+// An upload goes under its final name (Envoie_ftp gives its whole outcome).
 bool Transfert_ftp(const QString& sens, const QString& source, const QString& destination, const QString& hote,
                    const QString& reserve, const QString& utilisateur, const QString& mot_de_passe, bool securise);
+
+// What confirmed an upload (the lines "CONFIRMATION=" of "Envoi.txt").
+enum class Confirmation_ftp {
+    Inconnue,  // not sent, or the transfer program did not say
+    Taille,    // the server's SIZE of the file it holds: every byte sent
+    Liste,     // the size a listing of the folder gives (MLST or LIST): every byte sent
+    Presence,  // a listing shows the file, without its size; its "226" after every byte stands
+    Fin_226,   // the server says nothing more (the file taken away, an account that may not look):
+               // its "226" after every byte sent stands
+};
+// The word of the result file: "taille", "liste", "presence", "226"; empty for Inconnue.
+QString Mot_confirmation_ftp(Confirmation_ftp confirmation);
+
+// The whole outcome of an upload.
+struct Bilan_envoi_ftp {
+    bool envoye = false;  // the server holds the file under its final name
+    Confirmation_ftp confirmation = Confirmation_ftp::Inconnue;
+    QString motif;                  // why it was not sent, in French, for the user to see
+    bool renommage_refuse = false;  // sent under a temporary name, the server refused to rename it for
+                                    // good: the final name is untouched, the caller may upload
+                                    // under it at once
+};
+
+// Uploads the local file `source` under the remote name `destination` ("/" + name, as
+// Transfert_ftp), with the host, user, password and defaults of Transfert_ftp; through a temporary
+// name renamed once confirmed when `par_nom_temporaire`. Journaled as Transfert_ftp; the reason
+// of a failure is in the outcome, never only in the journal.
+Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, const QString& hote,
+                           const QString& utilisateur, const QString& mot_de_passe, bool securise,
+                           bool par_nom_temporaire);
 
 [[nodiscard]] bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
                                         const QString& utilisateur, const QString& mot_de_passe);

@@ -36,10 +36,35 @@ QString Dossier_pret(const QString& adresse) {
     return {};
 }
 
-bool Envoi(const QString& chemin, const QString& adresse, const QString& nom) {
+// The one upload of both roads: under a temporary name renamed once confirmed, unless the address's
+// server is known to refuse renames; at its first refusal, noted for the address, the file goes up
+// under its final name at once. The issue is Envoye, or Non_envoye for the caller to settle.
+Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& nom) {
     const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
-    return foundation::Transfert_ftp(QStringLiteral("ENVOI"), chemin, QLatin1Char('/') + nom, a.hote, QString(),
-                                     a.utilisateur, a.mot_de_passe, false);
+    const QString distant = QLatin1Char('/') + nom;
+    const QString refus = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_refuse");
+    const bool renomme = !QFileInfo(refus).isFile();
+    foundation::Bilan_envoi_ftp envoi =
+        foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, renomme);
+    Bilan_ftp bilan;
+    bilan.nom = nom;
+    if (renomme && envoi.renommage_refuse) {
+        bilan.note = QStringLiteral("Le serveur ftp://") + Destination(adresse) +
+                     QStringLiteral(
+                         " refuse de renommer les fichiers reçus : ils lui sont désormais envoyés "
+                         "directement sous leur nom final (un fichier en cours d'envoi peut y être lu "
+                         "incomplet).");
+        Ecrit_journal(bilan.note);
+        // Not noted, the next upload tries the rename again, and says so again.
+        if (Dossier_pret(adresse).isEmpty() || !platform::Ecrit_fichier_windows(refus, {bilan.note}))
+            Ecrit_journal(QStringLiteral("Refus de renommer non noté : ") + refus + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+        envoi = foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, false);
+    }
+    bilan.issue = envoi.envoye ? Issue_ftp::Envoye : Issue_ftp::Non_envoye;
+    bilan.confirmation = envoi.confirmation;
+    bilan.motif = envoi.motif;
+    return bilan;
 }
 
 }  // namespace
@@ -138,9 +163,17 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
 }
 
 Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
+                                       const QString& nom, Bilan_ftp& bilan) {
+    bilan = Envoi(chemin, adresse, nom.isEmpty() ? QFileInfo(chemin).fileName() : nom);
+    if (bilan.issue != Issue_ftp::Envoye)
+        bilan.issue = Met_en_attente_ftp(chemin, adresse, contenu, nom) ? Issue_ftp::En_attente : Issue_ftp::Non_envoye;
+    return bilan.issue;
+}
+
+Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
                                        const QString& nom) {
-    if (Envoi(chemin, adresse, nom.isEmpty() ? QFileInfo(chemin).fileName() : nom)) return Issue_ftp::Envoye;
-    return Met_en_attente_ftp(chemin, adresse, contenu, nom) ? Issue_ftp::En_attente : Issue_ftp::Non_envoye;
+    Bilan_ftp bilan;
+    return Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu, nom, bilan);
 }
 
 bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
@@ -149,6 +182,13 @@ bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse) {
 
 QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::function<bool(const QString&)>& garde,
                                         const std::function<void(const QString&, const QString&)>& parti) {
+    std::vector<Bilan_ftp> bilans;
+    return Renvoie_fichiers_en_attente(adresse, garde, parti, bilans);
+}
+
+QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::function<bool(const QString&)>& garde,
+                                        const std::function<void(const QString&, const QString&)>& parti,
+                                        std::vector<Bilan_ftp>& bilans) {
     QStringList envoyes;
     const QDir dossier(Dossier_attente_ftp(adresse));
     if (!dossier.exists() || Dossier_pret(adresse).isEmpty()) return envoyes;
@@ -157,7 +197,9 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
         const QString chemin = dossier.absoluteFilePath(nom);
         Ecrit_journal(QStringLiteral("Renvoi du fichier en attente ") + nom);
         // It leaves the pending folder only once the server has it.
-        if (Envoi(chemin, adresse, nom)) {
+        Bilan_ftp& bilan = bilans.emplace_back(Envoi(chemin, adresse, nom));
+        if (bilan.issue != Issue_ftp::Envoye) bilan.issue = Issue_ftp::En_attente;
+        if (bilan.issue == Issue_ftp::Envoye) {
             const QString porte = Dossier_contenu_attente(adresse, nom);
             if (parti) parti(nom, porte);
             // A file that stays would leave again with the next send, and its labels be counted

@@ -13,12 +13,21 @@
 //
 // The formula dispatcher uses it for every file it sends; any other road that sends files by FTP
 // (the labels) takes the same three calls.
+//
+// Every upload to an address goes under a temporary name renamed once the server holds the file
+// whole (foundation::Envoie_ftp), so that a factory never reads a file half sent under its name.
+// An address whose server refuses renames for good is noted in its pending folder, in the hidden
+// file ".renommage_refuse" (lists of waiting files leave hidden files out); from then on its files
+// go up under their final name, and the user is told once. Removing that file makes the next
+// upload try the rename again.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "foundation/services/ftp.h"
 
 namespace transfer {
 
@@ -50,10 +59,25 @@ enum class Issue_ftp {
                  // full disk): the file is the caller's to keep
 };
 
+// What one upload to an address gave.
+struct Bilan_ftp {
+    QString nom;  // the remote name
+    Issue_ftp issue = Issue_ftp::Non_envoye;
+    // Sent: what confirmed it (Mot_confirmation_ftp gives the word for a journal).
+    foundation::Confirmation_ftp confirmation = foundation::Confirmation_ftp::Inconnue;
+    QString motif;  // not sent: why, in French, for the user to see
+    // To be said to the user, once for the address: its server refuses renames, its files now go
+    // up under their final name. Empty at every other upload.
+    QString note;
+};
+
 // Sends one local file to the address under "/" + `nom` (its own name when empty). When the send
 // fails the file waits for that address under that name with what it carries (Met_en_attente_ftp).
 Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse,
                                        const Contenu_attente& contenu = {}, const QString& nom = QString());
+// The same, with the whole outcome in `bilan`.
+Issue_ftp Envoie_ou_met_en_attente_ftp(const QString& chemin, const QString& adresse, const Contenu_attente& contenu,
+                                       const QString& nom, Bilan_ftp& bilan);
 // The same, true only when it was sent (a caller whose file stays in its folder whatever happens).
 bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
 
@@ -64,6 +88,12 @@ bool Envoie_fichier_ftp(const QString& chemin, const QString& adresse);
 QStringList Renvoie_fichiers_en_attente(
     const QString& adresse, const std::function<bool(const QString& nom)>& garde = {},
     const std::function<void(const QString& nom, const QString& dossier_contenu)>& parti = {});
+// The same, with the outcome of each file tried appended to `bilans`, in order (Envoye, or
+// En_attente: it still waits).
+QStringList Renvoie_fichiers_en_attente(
+    const QString& adresse, const std::function<bool(const QString& nom)>& garde,
+    const std::function<void(const QString& nom, const QString& dossier_contenu)>& parti,
+    std::vector<Bilan_ftp>& bilans);
 
 // A waiting formula file carries the description of its formulas (dispatch/formula_queue.h) under
 // this name among its files: what it carries is formulas, not labels.

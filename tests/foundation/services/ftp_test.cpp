@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
 
 #include <signal.h>
@@ -222,38 +223,142 @@ TEST_F(Ftp, Mauvais_mot_de_passe) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "F.RJE"), QByteArray("x"));
 }
 
-// An upload counts only once the server gives, for the file it now holds, the size of every byte
-// sent: a server that answers "226 Transfer complete" and keeps the first 40 bytes of 166, or one
-// that will not say the size, has not taken the file, and the request says so. Put right, the same
-// upload succeeds.
-TEST_F(Ftp, Envoi_confirme_par_la_taille_gardee) {
+// An upload counts only once the best evidence the server gives says it holds every byte sent: its
+// SIZE; else the size in its MLST facts; else in its LIST line (Unix or Windows); else, where it
+// says nothing more (the file taken away by an upload hook, a write-only drop box), its "226" after
+// every byte. A server that answers "226 Transfer complete" and keeps the first 40 bytes of 166 has
+// not taken the file, whichever of these shows the loss, and the request says so. The outcome says
+// what confirmed each upload, and the reason of a failure.
+TEST_F(Ftp, Envoi_confirme_par_ce_que_dit_le_serveur) {
     const QByteArray contenu = QByteArray("0123456789ABCDEF").repeated(10) + "FIN!\r\n";
     ASSERT_EQ(contenu.size(), 166);
     testsupport::Ecrit_fichier(testsupport::Chemin("E22001.LLB"), contenu);
+    const char* const tronque = "Le serveur n'a gardé que 40 octets des 166 du fichier envoyé sur ftp://";
     const struct {
-        const char* panne;
-        std::function<void()> fait;
+        const char* serveur;
+        Confirmation_ftp confirmation;  // Inconnue: the upload fails
         const char* erreur;
     } cas[] = {
-        {"40 octets gardés", [&] { serveur.Tronque_les_envois(40); },
-         "Le serveur n'a gardé que 40 octets des 166 du fichier envoyé sur ftp://"},
-        {"rien de gardé", [&] { serveur.Tronque_les_envois(0); },
+        {"", Confirmation_ftp::Taille, ""},
+        {"sans-taille", Confirmation_ftp::Liste, ""},
+        {"sans-taille sans-mlst", Confirmation_ftp::Liste, ""},
+        {"sans-taille sans-mlst liste-dos", Confirmation_ftp::Liste, ""},
+        {"emporte", Confirmation_ftp::Fin_226, ""},
+        {"depot", Confirmation_ftp::Fin_226, ""},
+        {"tronque 40", Confirmation_ftp::Inconnue, tronque},
+        {"tronque 0", Confirmation_ftp::Inconnue,
          "Le serveur n'a gardé que 0 octets des 166 du fichier envoyé sur ftp://"},
-        {"taille tue", [&] { serveur.Sans_taille(); }, "Le serveur ne dit pas la taille du fichier reçu"},
+        {"tronque 40 sans-taille", Confirmation_ftp::Inconnue, tronque},
+        {"tronque 40 sans-taille sans-mlst", Confirmation_ftp::Inconnue, tronque},
+        {"tronque 40 sans-taille sans-mlst liste-dos", Confirmation_ftp::Inconnue, tronque},
+        {"refus", Confirmation_ftp::Inconnue, "Échec de la requête PUT sur ftp://"},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.panne);
-        c.fait();
-        EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
-                                   serveur.Utilisateur(), serveur.Mot_de_passe(), false));
-        const QString erreur = platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt"));
-        EXPECT_TRUE(erreur.startsWith(QString::fromUtf8(c.erreur))) << erreur.toStdString();
-        EXPECT_FALSE(erreur.contains(serveur.Mot_de_passe()));
+        SCOPED_TRACE(c.serveur);
+        QFile::remove(serveur.Racine() + "E22001.LLB");
+        QDir(serveur.Emportes()).removeRecursively();
+        serveur.Comportement(c.serveur);
+        const bool envoye = c.confirmation != Confirmation_ftp::Inconnue;
+        EXPECT_EQ(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
+                                serveur.Utilisateur(), serveur.Mot_de_passe(), false),
+                  envoye);
+        const Bilan_envoi_ftp bilan = Envoie_ftp(testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(),
+                                                 serveur.Utilisateur(), serveur.Mot_de_passe(), false, false);
+        EXPECT_EQ(bilan.envoye, envoye);
+        EXPECT_EQ(bilan.confirmation, c.confirmation);
+        EXPECT_FALSE(bilan.renommage_refuse);
+        EXPECT_TRUE(envoye ? bilan.motif.isEmpty() : bilan.motif.startsWith(QString::fromUtf8(c.erreur)))
+            << bilan.motif.toStdString();
+        EXPECT_FALSE(bilan.motif.contains(serveur.Mot_de_passe()));
+        if (envoye) {
+            const QString recu = (QString::fromLatin1(c.serveur) == "emporte" ? serveur.Emportes() : serveur.Racine()) +
+                                 QStringLiteral("E22001.LLB");
+            EXPECT_EQ(testsupport::Lit_fichier(recu), contenu);
+        } else {
+            // The reason is also the request's "Error.txt", as before.
+            EXPECT_EQ(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt")).trimmed(),
+                      bilan.motif);
+        }
     }
     serveur.Retablit();
     EXPECT_TRUE(Transfert_ftp("ENVOI", testsupport::Chemin("E22001.LLB"), "/E22001.LLB", serveur.Hote(), "",
                               serveur.Utilisateur(), serveur.Mot_de_passe(), false));
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), contenu);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Confirmation de l'envoi : taille")));
+}
+
+// Uploaded under a temporary name, the file takes its final name only once confirmed: until then the
+// morning's whole file stays under that name, and whatever fails leaves no temporary file where the
+// server lets it be removed. A server that refuses the rename for good says so in the outcome, the
+// final name untouched, so that the caller may upload under it.
+TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
+    const QByteArray matin = "formules du matin, enti\xe8res\r\n";
+    const QByteArray contenu = QByteArray("FORMULE 1;").repeated(30) + "\r\n";
+    testsupport::Ecrit_fichier(testsupport::Chemin("FORMULES.DAT"), contenu);
+    const QRegularExpression temporaire(QStringLiteral("^pirandel-[0-9a-f]{16}\\.part$"));
+    const struct {
+        const char* serveur;
+        const char* source;  // the local file, when not the formulas'
+        bool envoye;
+        bool renommage_refuse;
+        const char* erreur;
+        bool temporaire_reste;  // the server would not let it be removed
+    } cas[] = {
+        {"", nullptr, true, false, "", false},
+        {"sans-taille sans-mlst liste-dos", nullptr, true, false, "", false},
+        {"tronque 40", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302 du fichier envoyé sur ftp://",
+         false},
+        {"tronque 40 sans-taille sans-mlst", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302",
+         false},
+        {"refus", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
+        // A file of the system, whose size reads as nothing, gives more: a file that changes during its
+        // upload, cut short.
+        {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false},
+        {"sans-renommage", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
+        // Taken away by the upload hook as soon as received: nothing left to rename.
+        {"emporte", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
+        {"depot", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.serveur);
+        serveur.Retablit();
+        QDir(serveur.Racine()).removeRecursively();
+        QDir(serveur.Emportes()).removeRecursively();
+        QDir().mkpath(serveur.Racine() + "usine");
+        testsupport::Ecrit_fichier(serveur.Racine() + "usine/FORMULES.DAT", matin);
+        serveur.Comportement(c.serveur);
+        const QString source = c.source ? QString::fromLatin1(c.source) : testsupport::Chemin("FORMULES.DAT");
+        const Bilan_envoi_ftp bilan = Envoie_ftp(source, "/FORMULES.DAT", serveur.Hote() + "/usine",
+                                                 serveur.Utilisateur(), serveur.Mot_de_passe(), false, true);
+        EXPECT_EQ(bilan.envoye, c.envoye);
+        EXPECT_EQ(bilan.renommage_refuse, c.renommage_refuse);
+        EXPECT_TRUE(c.envoye ? bilan.motif.isEmpty() : bilan.motif.startsWith(QString::fromUtf8(c.erreur)))
+            << bilan.motif.toStdString();
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "usine/FORMULES.DAT"), c.envoye ? contenu : matin);
+        QStringList autres = QDir(serveur.Racine() + "usine").entryList(QDir::Files);
+        autres.removeOne(QStringLiteral("FORMULES.DAT"));
+        if (c.temporaire_reste) {
+            ASSERT_EQ(autres.size(), 1);
+            EXPECT_TRUE(temporaire.match(autres[0]).hasMatch()) << autres[0].toStdString();
+            EXPECT_TRUE(bilan.motif.contains(QStringLiteral("Le fichier temporaire ") + autres[0] +
+                                             QStringLiteral(" reste peut-être sur le serveur")))
+                << bilan.motif.toStdString();
+        } else {
+            EXPECT_TRUE(autres.isEmpty()) << autres.join(' ').toStdString();
+        }
+        if (!c.envoye) {
+            EXPECT_EQ(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt")).trimmed(),
+                      bilan.motif);
+        }
+        // What the hook took away went to the factory under the temporary name alone.
+        const QStringList emportes = QDir(serveur.Emportes()).entryList(QDir::Files);
+        if (QString::fromLatin1(c.serveur) == "emporte") {
+            ASSERT_EQ(emportes.size(), 1);
+            EXPECT_TRUE(temporaire.match(emportes[0]).hasMatch());
+        }
+    }
+    const QString journal = Journal();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Envoi sous le nom temporaire pirandel-")));
 }
 
 TEST_F(Ftp, Liste_avec_masque_suppression_et_creation_de_dossier) {

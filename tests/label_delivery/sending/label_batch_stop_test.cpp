@@ -533,8 +533,9 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
 
 // A server that answers "226 Transfer complete" and keeps only the first 40 bytes of a label file,
 // uploaded at once or from the queue: the label is not stamped, the user is told the upload failed
-// and that it waits, never that the file was created; the file waits whole for the next send, and
-// once the server keeps what it is sent, the factory has the label whole, stamped.
+// and that it waits, never that the file was created; nothing of it is left on the server (it went
+// up under a temporary name, removed); the file waits whole for the next send, and once the server
+// keeps what it is sent, the factory has the label whole, stamped.
 TEST_F(Envoi_ftp, ServeurQuiGardeUnePartieDuFichier) {
     for (const bool depuis_l_attente : {false, true}) {
         SCOPED_TRACE(depuis_l_attente ? "depuis la file d'attente" : "envoi direct");
@@ -552,7 +553,7 @@ TEST_F(Envoi_ftp, ServeurQuiGardeUnePartieDuFichier) {
         }
         serveur.Tronque_les_envois(40);
         Envoie();
-        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette.left(40));
+        EXPECT_TRUE(QDir(serveur.Racine()).entryList(QDir::Files).isEmpty());
         EXPECT_FALSE(Marquee("E22001"));
         EXPECT_TRUE(vus.filter(QStringLiteral("a été créé")).isEmpty()) << vus.join('\n').toStdString();
         EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
