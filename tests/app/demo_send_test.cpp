@@ -302,8 +302,9 @@ TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
         QStringLiteral(" : les fichiers FORMULES.RJE, FORMULES.TXT n'ont pas été envoyés. Ils attendent dans ") +
         QDir::toNativeSeparators(attente) +
         QStringLiteral(" et partiront avec le prochain envoi vers cette adresse : ils risquent de partir avec un peu "
-                       "de retard !\n\nEn usine :\n")))
+                       "de retard !\nCause : ")))
         << e.messages[1].toStdString();
+    EXPECT_TRUE(e.messages[1].contains(QStringLiteral("\n\nEn usine :\n"))) << e.messages[1].toStdString();
     for (const QString& n : e.numeros)
         EXPECT_TRUE(e.messages[1].contains(QStringLiteral("  ") + n + QLatin1Char('/'))) << n.toStdString();
     for (const char* nom : {"FORMULES.RJE", "FORMULES.TXT"})

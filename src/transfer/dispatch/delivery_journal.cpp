@@ -102,9 +102,10 @@ void Journal_livraisons::Applique(const QStringList& champs) {
     if (c == copies.end()) return;
     if (genre == QLatin1String("A") && champs.size() == 3)
         Ajoute_unique(c->second.identites, champs[2]);
-    else if (genre == QLatin1String("L") && champs.size() == 4)
+    else if (genre == QLatin1String("L") && (champs.size() == 4 || champs.size() == 5)) {
         Ajoute_unique(c->second.livree, champs[2]);
-    else if (genre == QLatin1String("P") && champs.size() == 4)
+        if (champs.size() == 5) c->second.preuves[champs[2]] = champs[4];
+    } else if (genre == QLatin1String("P") && champs.size() == 4)
         Ajoute_unique(c->second.en_attente, champs[2]);
     else if (genre == QLatin1String("R") && champs.size() == 4)
         c->second.en_attente.removeAll(champs[2]);
@@ -187,8 +188,10 @@ bool Journal_livraisons::Note_autre_fichier(const QString& id, const QString& id
     return Ajoute({QStringLiteral("A"), id, identite});
 }
 
-bool Journal_livraisons::Note_livree(const QString& id, const QString& destination) {
-    return Ajoute({QStringLiteral("L"), id, destination, Heure()});
+bool Journal_livraisons::Note_livree(const QString& id, const QString& destination, const QString& preuve) {
+    QStringList champs{QStringLiteral("L"), id, destination, Heure()};
+    if (!preuve.isEmpty()) champs << preuve;
+    return Ajoute(champs);
 }
 
 bool Journal_livraisons::Note_en_attente(const QString& id, const QString& destination) {
@@ -214,7 +217,11 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
     for (const auto& [id, c] : gardees) {
         texte += Ligne(Champs_copie(c, c.identites.value(0)));
         for (qsizetype k = 1; k < c.identites.size(); ++k) texte += Ligne({QStringLiteral("A"), id, c.identites[k]});
-        for (const QString& d : c.livree) texte += Ligne({QStringLiteral("L"), id, d, heure});
+        for (const QString& d : c.livree) {
+            QStringList champs{QStringLiteral("L"), id, d, heure};
+            if (c.preuves.contains(d)) champs << c.preuves.value(d);
+            texte += Ligne(champs);
+        }
         for (const QString& d : c.en_attente) texte += Ligne({QStringLiteral("P"), id, d, heure});
         if (c.marquee) texte += Ligne({QStringLiteral("T"), id, heure});
     }

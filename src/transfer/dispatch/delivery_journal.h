@@ -20,7 +20,9 @@
 //   C  copy  digest  file identity  name  code  language  destinations   a send took the copy, for these destinations
 //   A  copy  file identity                                                another file holds the copy (its .LLS twin,
 //                                                                         its place in the FTP queue)
-//   L  copy  destination  time                                            that destination has it
+//   L  copy  destination  time  [evidence]                                that destination has it (for an upload,
+//                                                                         what confirmed it: "taille", "liste",
+//                                                                         "presence" or "226")
 //   P  copy  destination  time                                            it waits for that destination's FTP address
 //   R  copy  destination  time                                            withdrawn from that destination's FTP queue
 //   T  copy  time                                                         its label is stamped as sent (its formulas
@@ -36,6 +38,7 @@
 // and never delivered, so that it is added once.
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -64,9 +67,10 @@ struct Copie_notee {
     QString empreinte;
     QStringList identites;  // the files that hold it
     QString nom, code, langue;
-    QStringList destinations;  // those the last send that took it gave it
-    QStringList livree;        // the destinations that have it
-    QStringList en_attente;    // the destinations whose FTP address it waits for
+    QStringList destinations;        // those the last send that took it gave it
+    QStringList livree;              // the destinations that have it
+    QMap<QString, QString> preuves;  // what confirmed each upload, by destination
+    QStringList en_attente;          // the destinations whose FTP address it waits for
     bool marquee = false;
 
     // Whether the file (its empreinte now) is this very copy.
@@ -123,7 +127,7 @@ public:
     void Rassemble_notes() { rassemblees = true; }
     // Each note below is on the disk when it answers true, unless notes are gathered.
     [[nodiscard]] bool Note_autre_fichier(const QString& id, const QString& identite);
-    [[nodiscard]] bool Note_livree(const QString& id, const QString& destination);
+    [[nodiscard]] bool Note_livree(const QString& id, const QString& destination, const QString& preuve = QString());
     [[nodiscard]] bool Note_en_attente(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_retiree(const QString& id, const QString& destination);
     [[nodiscard]] bool Note_marquee(const QString& id);

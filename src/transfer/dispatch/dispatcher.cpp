@@ -465,6 +465,12 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
     const QString& adresse = etape.adresse;
     const QString destination = etape.Destination();
     const QString dossier = Dossier_attente_ftp(adresse);
+    // What the server said of each upload: the reason of a failure is shown, and its refusal of
+    // renames once.
+    std::vector<Bilan_ftp> bilans;
+    const auto preuve = [&bilans] {
+        return bilans.empty() ? QString() : foundation::Mot_confirmation_ftp(bilans.back().confirmation);
+    };
     // The waiting files of another format go first, as they are.
     if (!f.file.tels_quels.empty()) {
         std::map<QString, QString> ids;
@@ -472,7 +478,7 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
             ids[nom] = e.journal.Inscrit(dossier + nom, destination, cles, etape.production);
         const QStringList partis = Renvoie_fichiers_en_attente(
             adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
-            [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination); });
+            [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination, preuve()); }, bilans);
         for (const QString& nom : partis) {
             l.copies << ids[nom];
             for (const formula::Cle_formule& c : f.file.tels_quels[nom]) l.livrees.push_back(c);
@@ -482,7 +488,7 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         QString chemin, copie;
     };
     std::map<QString, Place> places;  // this send's files waiting in the queue, by their name there
-    QStringList livres, non_gardes;
+    QStringList livres, en_attente, non_gardes;
     std::map<QString, QString> copies;  // the journal's copy of each file
     for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
         issue.ftp_envoye = true;
@@ -507,17 +513,24 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
             e.journal.Autre_fichier(copie, dossier + place);
             e.journal.En_attente(copie, destination);
             places[place] = {fichier, copie};
-        } else if (Envoie_fichier_ftp(fichier, adresse)) {
-            e.journal.Livree(copie, destination);
-            livres << fichier;
         } else {
-            non_gardes << nom;
+            // The queue takes nothing: straight up, or waiting without its description if the queue
+            // takes it now.
+            switch (Envoie_ou_met_en_attente_ftp(fichier, adresse, {}, {}, bilans.emplace_back())) {
+                case Issue_ftp::Envoye:
+                    e.journal.Livree(copie, destination, preuve());
+                    livres << fichier;
+                    break;
+                case Issue_ftp::En_attente: en_attente << nom; break;
+                case Issue_ftp::Non_envoye: non_gardes << nom; break;
+            }
         }
     }
     // The waiting files whose formulas are all in this send's files, or withdrawn, leave the queue.
     QSet<int32_t> gardees;
     for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
-        if (non_gardes.contains(QFileInfo(fichier).fileName())) continue;
+        const QString nom = QFileInfo(fichier).fileName();
+        if (non_gardes.contains(nom) || en_attente.contains(nom)) continue;
         const bool rje = issue.fichiers_rje.contains(fichier);
         for (const formula::Cle_formule& c :
              rje ? issue.livrees_rje : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier))
@@ -538,8 +551,13 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
     // Up from the queue, each noted delivered before it leaves it.
     const QStringList partis = Renvoie_fichiers_en_attente(
         adresse, [&](const QString& nom) { return places.count(nom) > 0; },
-        [&](const QString& nom, const QString&) { e.journal.Livree(places[nom].copie, destination); });
-    QStringList en_attente;
+        [&](const QString& nom, const QString&) { e.journal.Livree(places[nom].copie, destination, preuve()); },
+        bilans);
+    QString motif;
+    for (const Bilan_ftp& b : bilans) {
+        if (!b.note.isEmpty()) e.messages << b.note;
+        if (b.issue != Issue_ftp::Envoye && !b.motif.isEmpty() && motif.isEmpty()) motif = b.motif;
+    }
     for (const auto& [nom, place] : places)
         if (partis.contains(nom))
             livres << place.chemin;
@@ -550,7 +568,7 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         if (livres.contains(fichier)) l.copies << copies[fichier];
     if (en_attente.isEmpty() && non_gardes.isEmpty()) return l;
     issue.envoi_reussi = false;
-    issue.probleme_ftp = Message_probleme_ftp(adresse, en_attente, non_gardes);
+    issue.probleme_ftp = Message_probleme_ftp(adresse, en_attente, non_gardes, motif);
     Ecrit_journal(issue.probleme_ftp);
     return l;
 }
@@ -960,7 +978,8 @@ QString Sans_attente(const QStringList& fichiers) {
 }  // namespace
 
 
-QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes) {
+QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes,
+                             const QString& motif) {
     QStringList parties;
     if (en_attente.size() == 1)
         parties << QStringLiteral("le fichier ") + en_attente.front() +
@@ -977,6 +996,7 @@ QString Message_probleme_ftp(const QString& adresse, const QStringList& en_atten
                            " et partiront avec le prochain envoi vers cette adresse : ils risquent de "
                            "partir avec un peu de retard !");
     if (!non_gardes.isEmpty()) parties << Sans_attente(non_gardes);
+    if (!motif.isEmpty()) parties << QStringLiteral("Cause : ") + motif;
     return QStringLiteral("Problème de transfert FTP vers ") + Adresse_ftp_affichable(adresse) + QStringLiteral(" : ") +
            parties.join(QStringLiteral("\n"));
 }

@@ -23,8 +23,9 @@ PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_ENVOI)
 // What the user is told of the files of a stage whose FTP send failed (said once, in the message
 // that ends the send): the address, the files that wait for its next send and where, that they
 // leave with it and may so leave late; then the files that could not wait either (pending_ftp.h),
-// which will not leave by themselves.
-QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes);
+// which will not leave by themselves; then why, as the server or the transfer program said it.
+QString Message_probleme_ftp(const QString& adresse, const QStringList& en_attente, const QStringList& non_gardes,
+                             const QString& motif = QString());
 
 // A factory destination BRULVEN is written by the management stage's BRULVEN send, in mode 2.
 inline const QString message_brulven_sans_gestion = QStringLiteral(

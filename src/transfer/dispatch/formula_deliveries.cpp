@@ -116,8 +116,9 @@ void Livraisons_formules::Autre_fichier(const QString& id, const QString& chemin
     Note(journal->Note_autre_fichier(id, identite), QStringLiteral("copie ") + chemin);
 }
 
-void Livraisons_formules::Livree(const QString& id, const QString& destination) {
-    if (journal && !id.isEmpty()) Note(journal->Note_livree(id, destination), QStringLiteral("livraison ") + id);
+void Livraisons_formules::Livree(const QString& id, const QString& destination, const QString& preuve) {
+    if (journal && !id.isEmpty())
+        Note(journal->Note_livree(id, destination, preuve), QStringLiteral("livraison ") + id);
 }
 
 void Livraisons_formules::En_attente(const QString& id, const QString& destination) {

@@ -60,7 +60,8 @@ public:
                     const std::vector<formula::Cle_formule>& formules, bool production);
     // The same copy held by another file (its place in the FTP queue).
     void Autre_fichier(const QString& id, const QString& chemin);
-    void Livree(const QString& id, const QString& destination);
+    // `preuve`: what confirmed an upload (foundation::Mot_confirmation_ftp).
+    void Livree(const QString& id, const QString& destination, const QString& preuve = QString());
     void En_attente(const QString& id, const QString& destination);
     void Retiree(const QString& id, const QString& destination);
     void En_production(const QString& id);

@@ -49,7 +49,8 @@ TEST_F(Journal, NotesRelues) {
             EXPECT_TRUE(j.Note_livree(c->id, QStringLiteral("1")));
             EXPECT_TRUE(j.Note_en_attente(c->id, QStringLiteral("2")));
         }
-        EXPECT_TRUE(j.Note_livree(ids[0], QStringLiteral("1 LLB")));
+        // An upload is noted with what confirmed it.
+        EXPECT_TRUE(j.Note_livree(ids[0], QStringLiteral("1 LLB"), QStringLiteral("226")));
         EXPECT_TRUE(j.Note_retiree(ids[0], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_livree(ids[1], QStringLiteral("2")));
         EXPECT_TRUE(j.Note_marquee(ids[1]));
@@ -65,6 +66,7 @@ TEST_F(Journal, NotesRelues) {
     EXPECT_EQ(a.langue, QStringLiteral("N L"));
     EXPECT_EQ(a.destinations, (QStringList{"1", "2"}));
     EXPECT_EQ(a.livree, (QStringList{"1", "1 LLB"}));
+    EXPECT_EQ(a.preuves, (QMap<QString, QString>{{"1 LLB", "226"}}));
     EXPECT_TRUE(a.en_attente.isEmpty());
     EXPECT_FALSE(a.Livree_partout());
     EXPECT_FALSE(a.Partie_partout());
@@ -97,6 +99,7 @@ TEST_F(Journal, NotesRelues) {
     const Copie_notee& r = *relu.Copie(ids[0]);
     EXPECT_EQ(r.destinations, QStringList{"1"});
     EXPECT_EQ(r.livree, (QStringList{"1", "1 LLB"}));
+    EXPECT_EQ(r.preuves.value(QStringLiteral("1 LLB")), QStringLiteral("226"));
     EXPECT_TRUE(r.marquee);
     // The addition of the copy kept is kept; the other's is forgotten with it.
     EXPECT_TRUE(relu.Ajout(dossier + "usine/ETIQ\t%.LLB"));

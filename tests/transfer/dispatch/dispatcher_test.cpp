@@ -80,6 +80,17 @@ TEST(RegleDeNommage, VersionsAValiderEtAdressesAffichees) {
     EXPECT_EQ(Adresse_ftp_affichable(QStringLiteral("ftp://jean:p@ss@hote")), QStringLiteral("ftp://jean@hote"));
 }
 
+// A failed FTP stage's messages, each without its last line, the cause as the server or the transfer
+// program gave it (which names the server's port).
+QStringList Sans_cause(const QStringList& messages) {
+    QStringList sans;
+    for (const QString& m : messages) {
+        const qsizetype cause = m.indexOf(QStringLiteral("\nCause : "));
+        sans << (cause < 0 ? m : m.left(cause));
+    }
+    return sans;
+}
+
 class Envoi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -262,12 +273,19 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     // leaves with the next send, and the formulas the factory did not get.
     const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    // Why, as the server said it: on screen, in the same box.
+    ASSERT_EQ(bilan.problemes_ftp.size(), 1);
+    const QString cause = bilan.problemes_ftp[0].mid(bilan.problemes_ftp[0].indexOf(QStringLiteral("\nCause : ")));
+    EXPECT_TRUE(cause.startsWith("\nCause : Échec de la requête PUT sur ftp://" + serveur.Hote() + "/"))
+        << cause.toStdString();
+    EXPECT_TRUE(cause.contains("530")) << cause.toStdString();
     EXPECT_EQ(Message_fin_transfert(bilan),
               "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nProblème de transfert FTP vers ftp://" +
                   serveur.Utilisateur() + "@" + serveur.Hote() +
                   " : le fichier ENVOI1.ALL n'a pas été envoyé. Il attend dans " + attente +
                   " et partira avec le prochain envoi vers cette adresse : il risque de partir avec un peu de retard "
-                  "!\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  35000002/1 (ALIMENT 2)");
+                  "!" +
+                  cause + "\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  35000002/1 (ALIMENT 2)");
     EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
@@ -515,7 +533,7 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
     Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
     EXPECT_FALSE(bilan.livre);
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
-    EXPECT_EQ(bilan.problemes_ftp,
+    EXPECT_EQ(Sans_cause(bilan.problemes_ftp),
               QStringList{"Problème de transfert FTP vers ftp://u@127.0.0.1:1 : le fichier ENVOI1.ALL n'a pu être ni "
                           "envoyé ni mis en attente d'envoi, il ne partira pas de lui-même : renvoyez ses formules !"});
     EXPECT_TRUE(QFile::exists(usine_dossier + "ENVOI1.ALL"));
@@ -529,7 +547,7 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttenteRienNEstPromis) {
     bilan = Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
     EXPECT_FALSE(bilan.livre);
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
-    EXPECT_EQ(bilan.problemes_ftp,
+    EXPECT_EQ(Sans_cause(bilan.problemes_ftp),
               QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST_USINE, {"ENVOI1.ALL"}, {})});
     EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE) + "ENVOI1.ALL"));
 }
@@ -556,7 +574,8 @@ TEST_F(Envoi, LesFichiersEnAttenteRestentASaDestination) {
     Messages::Repondre(platform::Reponse::Ok);
     const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
     EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier a été créé sous ftp://u@" + usine.Hote() + " !"});
-    EXPECT_EQ(bilan.problemes_ftp, QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST, {"GESTION.RJE"}, {})});
+    EXPECT_EQ(Sans_cause(bilan.problemes_ftp),
+              QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST, {"GESTION.RJE"}, {})});
     EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "GESTION.RJE"));
     EXPECT_EQ(QDir(usine.Racine()).entryList(QDir::Files), QStringList{"FORMULES.DAT"});
     EXPECT_EQ(Dates_production(), produites);
@@ -677,7 +696,7 @@ TEST_F(Envoi, FichiersRjeEnEchecFtpMisEnAttente) {
     const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
     EXPECT_FALSE(bilan.livre);
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
-    EXPECT_EQ(bilan.problemes_ftp,
+    EXPECT_EQ(Sans_cause(bilan.problemes_ftp),
               QStringList{Message_probleme_ftp(u.FTP_FICHIER_FORM_DEST_USINE, {"G1.RJE", "G2.RJE"}, {})});
     EXPECT_EQ(QDir(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE)).entryList(QDir::Files, QDir::Name),
               QStringList({"G1.RJE", "G2.RJE"}));

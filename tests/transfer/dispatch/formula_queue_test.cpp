@@ -157,6 +157,14 @@ protected:
         return int(
             testsupport::Lit_fichier(Attente() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
     }
+    // How many files the upload hook of an "emporte" server took with formula k in them.
+    int Emporte(int k) const {
+        int n = 0;
+        for (const QString& nom : QDir(serveur.Emportes()).entryList(QDir::Files))
+            n += int(testsupport::Lit_fichier(serveur.Emportes() + nom)
+                         .count(QStringLiteral("ALIMENT %1 V1").arg(k).toLatin1()));
+        return n;
+    }
     QStringList Fichiers_en_attente() const { return QDir(Attente()).entryList(QDir::Files, QDir::Name); }
     // The production date of formula k's version v, "<null>" when it has none.
     QString Production(int k, int v) const {
@@ -308,6 +316,61 @@ TEST_F(File_formules, ChaqueFormuleSuitSonFichier) {
     EXPECT_FALSE(En_production(2, 1));
     EXPECT_EQ(bilan.non_envoyees_usine, QStringList{"35000002/1 (ALIMENT 2 V1)"});
     EXPECT_EQ(Fichiers_en_attente(), QStringList{"G2.RJE"});
+}
+
+// The factory's server fills up during a send: it answers "226" and keeps part of the file. The
+// factory still reads the morning's whole file under its name, the new one waits, and it leaves
+// whole, with what came after it, once the server has room again.
+TEST_F(File_formules, UnEnvoiTronqueLaisseLeFichierDuMatin) {
+    Envoie({{1, 1}});
+    const QByteArray matin = testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT");
+    ASSERT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    for (const QByteArray mots : {QByteArray("tronque 40"), QByteArray("tronque 40 sans-taille")}) {
+        SCOPED_TRACE(mots.toStdString());
+        serveur.Comportement(mots);
+        const Bilan_envoi bilan = Envoie({{2, 1}});
+        EXPECT_FALSE(bilan.livre);
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT"), matin);
+        EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), QStringList{"FORMULES.DAT"});
+        EXPECT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+        EXPECT_FALSE(En_production(2, 1));
+        EXPECT_TRUE(fin.contains("\nCause : ")) << fin.toStdString();
+    }
+    serveur.Retablit();
+    EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+}
+
+// Servers that take every upload whole but give no size afterwards: one without SIZE, one whose
+// upload hook hands each file on at once, a write-only drop box. Their "226" stands: the formulas
+// are delivered once and go into production; a server that refuses renames is said so once, not at
+// every send.
+TEST_F(File_formules, ServeursSansTailleLivrent) {
+    const struct {
+        const char* mots;
+        bool refuse_renommage;
+    } cas[] = {{"sans-taille", false}, {"emporte", true}, {"depot", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.mots);
+        Poste(QStringLiteral("A") + c.mots, QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        serveur.Comportement(c.mots);
+        QDir(serveur.Emportes()).removeRecursively();
+        QFile::remove(serveur.Racine() + "FORMULES.DAT");
+        QStringList notes;
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_TRUE(Envoie({{k, 1}}).livre) << fin.toStdString();
+            EXPECT_TRUE(En_production(k, 1));
+            EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+            if (fin.contains("refuse de renommer")) notes << fin;
+        }
+        EXPECT_EQ(notes.size(), c.refuse_renommage ? 1 : 0) << notes.join('\n').toStdString();
+        EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1) + Emporte(2), 1);
+        serveur.Retablit();
+    }
 }
 
 // A mail to the factory's list whose server refuses one entry (two addresses typed with ";"): the
