@@ -141,6 +141,7 @@ bool Prepare_demo(const QString& dossier_demande, QString& erreur) {
     if (!Ecrit_recodification_demo(dossier, dossier + QStringLiteral("FORMULATION.DB"), erreur)) return false;
     if (!Cree_production_demo(dossier, platform::Aujourdhui(), erreur)) return false;
     if (!Remplit_imports_demo(dossier, erreur)) return false;
+    if (!Met_en_attente_demo(dossier, erreur)) return false;
     return true;
 }
 

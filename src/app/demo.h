@@ -26,6 +26,10 @@ inline constexpr const char* mot_de_passe_ftp_demo = "demo-pirandel";
 // The factory that shows the mail, FTP and raw-material roads (L'ISLE) gets them; `sortie` is its
 // delivery folder. No effect on the other factories.
 void Regle_envois_demo(int16_t code_usine, const QString& sortie);
+// L'ISLE's work folder gets a formula file waiting for its factory's FTP server, as a send leaves
+// it when the server is down: one formula of its list "A produire", which leaves with its next
+// send. From the demo's own and formulation bases, which must exist.
+bool Met_en_attente_demo(const QString& dossier, QString& erreur);
 // The demo's own ODBC data sources, in `dossier` + "odbc.ini" (the run command names it in
 // ODBCINI): the names the table copy and the recoding windows propose, ORBEN_FRISCAVEN for the
 // formulation base and ORBEN_GROUPE for the group's schema.

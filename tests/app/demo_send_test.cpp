@@ -218,6 +218,9 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
         auto& u = factories::usine;
         EXPECT_EQ(u.FTP_FICHIER_FORM_DEST_USINE, QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo));
         adresse_ftp = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+        // What waits for the demo's server since yesterday waits for the test's, at its own port.
+        ASSERT_TRUE(QDir().rename(transfer::Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE),
+                                  transfer::Dossier_attente_ftp(adresse_ftp)));
         u.FTP_FICHIER_FORM_DEST_USINE = adresse_ftp;
         auto* guet = new QTimer(testsupport::Contexte_test());
         QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
@@ -238,7 +241,16 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_EQ(e.messages[0], question);
     EXPECT_TRUE(e.messages[1].endsWith(QStringLiteral(" sous ") + adresse_ftp + QStringLiteral(" !")))
         << e.messages[1].toStdString();
-    EXPECT_EQ(e.messages[2], termine);
+    // The formula that waited for the server since yesterday left with this send, said, and is in
+    // production.
+    EXPECT_EQ(e.messages[2], termine +
+                                 QStringLiteral("\n\nLa formule 10122/2 (VACHE LAITIERE 22 GRANULE 3MM), qui "
+                                                "attendait l'envoi vers ") +
+                                 adresse_ftp +
+                                 QStringLiteral(", est partie avec cet envoi et est mise en production."));
+    EXPECT_TRUE(testsupport::Lit_fichier(ftp.Racine() + "lisle/FORMULES.TXT").contains("10122|2|"));
+    EXPECT_EQ(Produites(testsupport::Chemin("demo/"), {QStringLiteral("10122")}), QStringList{"1"});
+    EXPECT_TRUE(QDir(transfer::Dossier_attente_ftp(adresse_ftp)).entryList(QDir::Files).isEmpty());
     const QByteArray gestion = testsupport::Lit_fichier(e.livraisons + "gestion/FORMULES.TXT");
     const QByteArray usine = testsupport::Lit_fichier(e.livraisons + "usine/FORMULES.TXT");
     ASSERT_FALSE(gestion.isEmpty());

@@ -79,6 +79,20 @@ QString Ligne_liste_mp(const QString& nom, const QString& code, const QString& m
 
 QString Numero_ligne_mp(const QString& ligne) { return ligne.mid(75).trimmed(); }
 
+QString Ligne_en_colonnes(const QString& ligne, const std::vector<int>& fins) {
+    QString montree;
+    int debut = 0;
+    for (const int fin : fins) {
+        if (fin > ligne.size()) break;
+        QString champ = ligne.mid(debut, fin - debut);
+        const bool plein = !champ.isEmpty() && champ.back() != QLatin1Char(' ');
+        if (plein && fin < ligne.size() && ligne.at(fin) != QLatin1Char(' ')) champ.back() = QChar(0x2026);
+        montree += champ + QLatin1Char(' ');
+        debut = fin;
+    }
+    return montree + ligne.mid(debut);
+}
+
 QString Ligne_fichier_formule(const QString& nom_sans_extension) {
     return Cadre_gauche(nom_sans_extension, 30) + QStringLiteral("(0)");
 }

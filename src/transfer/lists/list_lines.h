@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace transfer {
 
@@ -52,6 +53,18 @@ QString Numero_ligne_mp(const QString& ligne);
 
 QString Ligne_fichier_formule(const QString& nom_sans_extension);
 QString Ligne_fichier_etiquette(const QString& nom_sans_extension, const QString& second_champ);
+
+// A line as the list shows it: its fields kept apart. Each field that ends at one of `fins` (its
+// last position, from 1, in increasing order) is followed by a blank; one that fills its width up
+// to a field that follows at once (a name cut to its width, then a code) shows an ellipsis in
+// place of its last character, so that the code is never read as the end of the name. The line
+// itself, which the commands read back by position, is not changed.
+QString Ligne_en_colonnes(const QString& ligne, const std::vector<int>& fins);
+// The ends of the fields a list's lines show apart: the formulas' description, the labels' code
+// and name, the raw materials' name and code.
+inline const std::vector<int> colonnes_formules = {30};
+inline const std::vector<int> colonnes_etiquettes = {12, 50};
+inline const std::vector<int> colonnes_mp = {40, 55};
 
 // The index of the first line whose positions 31-40, trimmed, equal `numero`; -1 when none.
 int Cherche_ligne_formule(const QStringList& lignes, const QString& numero);

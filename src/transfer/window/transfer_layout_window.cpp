@@ -13,11 +13,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "foundation/main_window/window_registry.h"
 #include "foundation/widgets/control_builders.h"
+#include "transfer/lists/list_lines.h"
 #include "transfer/window/transfer_window.h"
 
 namespace transfer {
@@ -73,8 +75,24 @@ QLabel* Etiquette(const QString& texte, const QString& nom = QString(), int k = 
     return l;
 }
 
+// A list whose lines show their fields apart (Ligne_en_colonnes); the items keep the lines as they
+// are, for the commands that read them back.
+class Delegue_colonnes : public QStyledItemDelegate {
+public:
+    Delegue_colonnes(const std::vector<int>& fins, QObject* parent) : QStyledItemDelegate(parent), fins(fins) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = Ligne_en_colonnes(option->text, fins);
+    }
+
+private:
+    const std::vector<int>& fins;
+};
+
 // The lists' lines are fixed-width records: a fixed-pitch font keeps their columns.
-QListWidget* Liste_lignes(const QString& nom, int k = -1) {
+QListWidget* Liste_lignes(const QString& nom, int k = -1, const std::vector<int>& colonnes = {}) {
     auto* l = new QListWidget;
     l->setObjectName(N(nom, k));
     QFont f(QStringLiteral("Courier New"));
@@ -84,6 +102,7 @@ QListWidget* Liste_lignes(const QString& nom, int k = -1) {
     l->setFont(f);
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
     l->setUniformItemSizes(true);
+    if (!colonnes.empty()) l->setItemDelegate(new Delegue_colonnes(colonnes, l));
     return l;
 }
 
@@ -222,7 +241,7 @@ QWidget* FRM_transfert::Construit_origine_formules() {
     etats->addWidget(Case(QStringLiteral("CHK_tri_formules"), QStringLiteral("Tri par code formule")));
     etats->addWidget(Case(QStringLiteral("CHK_etudes"), QStringLiteral("Etudes")));
     b->addLayout(etats);
-    LST_formules = Liste_lignes(QStringLiteral("LST_formules"));
+    LST_formules = Liste_lignes(QStringLiteral("LST_formules"), -1, colonnes_formules);
     b->addWidget(LST_formules, 1);
     auto* bas = new QHBoxLayout;
     Ajoute_compteur(bas, QStringLiteral("Nb formules :"), QStringLiteral("TXT_nb_formules"));
@@ -290,8 +309,8 @@ QWidget* FRM_transfert::Construit_origine_etiquettes() {
     b->addLayout(tris);
     SST_etiq = new QTabWidget;
     SST_etiq->setObjectName(QStringLiteral("SST_etiq"));
-    SST_etiq->addTab(Liste_lignes(QStringLiteral("LST_code"), 0), QStringLiteral("A envoyer"));
-    SST_etiq->addTab(Liste_lignes(QStringLiteral("LST_code"), 1), QStringLiteral("Déjà envoyées"));
+    SST_etiq->addTab(Liste_lignes(QStringLiteral("LST_code"), 0, colonnes_etiquettes), QStringLiteral("A envoyer"));
+    SST_etiq->addTab(Liste_lignes(QStringLiteral("LST_code"), 1, colonnes_etiquettes), QStringLiteral("Déjà envoyées"));
     b->addWidget(SST_etiq, 1);
     auto* bas = new QHBoxLayout;
     Ajoute_compteur(bas, QStringLiteral("Nb étiquettes :"), QStringLiteral("TXT_nb_etiquettes"));
@@ -385,7 +404,7 @@ QWidget* FRM_transfert::Construit_origine_mp() {
     tris->addStretch();
     tris->addWidget(Bouton(QStringLiteral("BUT_rafraichir_MP"), QStringLiteral("&Rafraichir")));
     b->addLayout(tris);
-    LST_mp = Liste_lignes(QStringLiteral("LST_mp"));
+    LST_mp = Liste_lignes(QStringLiteral("LST_mp"), -1, colonnes_mp);
     b->addWidget(LST_mp, 1);
     base->hide();
     gauche->addWidget(base, 1);

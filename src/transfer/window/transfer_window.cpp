@@ -7,9 +7,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTableWidget>
 
 #include "factories/record/factory_record.h"
@@ -22,6 +25,7 @@
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/tabs.h"
+#include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
 #include "transfer/actions/transfer_actions_window.h"
@@ -239,6 +243,33 @@ void FRM_transfert::Montre_onglets(const Presentation_transfert& p) {
         SST_chemins->setTabEnabled(i, p.onglet_actif[size_t(i)]);
     }
     if (p.onglet_visible[size_t(p.onglet_courant)]) SST_chemins->setCurrentIndex(p.onglet_courant);
+    Ajuste_aux_onglets();
+}
+
+void FRM_transfert::Ajuste_aux_onglets() {
+    QTabBar* barre = SST_chemins->tabBar();
+    // The tab bar's own font, back to the window's before each factory: a factory with few tabs
+    // gets them at full size.
+    barre->setFont(QFont());
+    if (QLayout* l = layout()) l->activate();
+    // What the window needs around its tab bar, and the width that shows every visible tab.
+    const int marges = width() - SST_chemins->width() + 8;
+    const auto voulue = [&] { return barre->sizeHint().width() + marges; };
+    if (voulue() <= width()) return;
+    // First the window widens as far as the screen lets it, centred again over its parent...
+    int large = voulue();
+    if (const QScreen* ecran = screen()) large = std::min(large, ecran->availableGeometry().width() - 20);
+    if (large > width()) {
+        resize(large, height());
+        foundation::Centre_fenetre(this);
+    }
+    // ...then, where even that is too narrow (every tab of a factory that has them all, on a
+    // laptop's screen), the tabs' captions are drawn a point smaller. The captions stay whole.
+    if (voulue() > width()) {
+        QFont petite = barre->font();
+        petite.setPointSizeF(petite.pointSizeF() - 1);
+        barre->setFont(petite);
+    }
 }
 
 void FRM_transfert::Applique(const Presentation_transfert& p) {

@@ -104,6 +104,8 @@ private:
     void Applique(const Presentation_transfert& p);
     void Applique_listes(const Presentation_transfert& p);
     void Montre_onglets(const Presentation_transfert& p);
+    // Every visible tab within reach, without the tab bar's arrows.
+    void Ajuste_aux_onglets();
     // Controls whose commands come with later work: shown, greyed.
     void Grise_a_venir();
 

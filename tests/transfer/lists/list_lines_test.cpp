@@ -144,3 +144,34 @@ TEST(LignesListes, FormuleDuSite) {
                                          {"", "21", false}})
         EXPECT_EQ(Formule_du_site(QString::fromLatin1(c.numero), QString::fromLatin1(c.site)), c.attendu) << c.numero;
 }
+
+// A name that fills its width up to the code that follows is shown cut with an ellipsis, and every
+// field apart from the next: "TAURILLON FINITION GRANULE 3MM10127" is never what the user reads.
+TEST(LignesListes, ColonnesMontreesAPart) {
+    const auto formule = [](const char* nom) {
+        return Ligne_liste_formules({QString::fromLatin1(nom), QStringLiteral("10127"), QStringLiteral("4"),
+                                     QDateTime(QDate(2026, 11, 10), QTime(8, 42)), QStringLiteral("40")});
+    };
+    const QString longue = formule("TAURILLON FINITION GRANULE 3MM");
+    EXPECT_TRUE(longue.startsWith(QStringLiteral("TAURILLON FINITION GRANULE 3MM10127")));
+    const QString montree = Ligne_en_colonnes(longue, colonnes_formules);
+    EXPECT_TRUE(montree.startsWith(QStringLiteral("TAURILLON FINITION GRANULE 3M\u2026 10127")))
+        << montree.toStdString();
+    // A shorter name keeps its text, and every line its columns.
+    const QString courte = Ligne_en_colonnes(formule("PORC FINITION"), colonnes_formules);
+    EXPECT_TRUE(courte.startsWith(QStringLiteral("PORC FINITION").leftJustified(30) + QStringLiteral(" 10127")));
+    EXPECT_EQ(courte.indexOf(QStringLiteral("10127")), montree.indexOf(QStringLiteral("10127")));
+    EXPECT_EQ(montree.size(), longue.size() + 1);
+
+    // Labels: the code filling its twelve places before the name, the name its thirty-eight before
+    // the formula number; a short line is shown as it is.
+    Ligne_etiquette e;
+    e.code_produit = QStringLiteral("ABCDEFGHIJKL");
+    e.nom_produit = QString(38, QLatin1Char('N'));
+    e.numero_formule = QStringLiteral("22000001");
+    const QString etiquette = Ligne_en_colonnes(Ligne_liste_etiquettes(e), colonnes_etiquettes);
+    EXPECT_TRUE(etiquette.startsWith(QStringLiteral("ABCDEFGHIJK\u2026 ") + QString(37, QLatin1Char('N')) +
+                                     QStringLiteral("\u2026 22000001")))
+        << etiquette.toStdString();
+    EXPECT_EQ(Ligne_en_colonnes(QStringLiteral("COURTE"), colonnes_mp), QStringLiteral("COURTE"));
+}
