@@ -229,6 +229,9 @@ void Onglet_retours_usine::Relie_grille() {
 void Onglet_retours_usine::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Oublie_autre_usine();
+    // The window's loading hides the problem list once its first factory is open, after this page
+    // showed there what waits for the user.
+    LST_pb->setVisible(!etat.messages.isEmpty());
 }
 
 bool Onglet_retours_usine::Quitte_usine() {

@@ -279,10 +279,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
         return std::nullopt;
     }
+    // The files remembered, by their names (a year of kept files is looked up at every step).
+    std::map<QString, size_t> par_nom;
+    const auto indexe = [&] {
+        par_nom.clear();
+        for (size_t k = 0; k < fichiers_memorises.size(); ++k) par_nom.emplace(fichiers_memorises[k].nom, k);
+    };
+    indexe();
     const auto memorise = [&](const QString& nom) -> Fichier_memorise* {
-        for (Fichier_memorise& m : fichiers_memorises)
-            if (m.nom == nom) return &m;
-        return nullptr;
+        const auto m = par_nom.find(nom);
+        return m == par_nom.end() ? nullptr : &fichiers_memorises[m->second];
     };
 
     const QDate aujourdhui = platform::Aujourdhui();
@@ -412,6 +418,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
         for (Ligne_memorisee& l : a_revoir)
             if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
+        indexe();
     };
 
     // A file whose content begins with exactly what was read of a file remembered, whatever its

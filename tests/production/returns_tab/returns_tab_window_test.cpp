@@ -274,6 +274,7 @@ TEST_F(FenetreRetours, LesLignesRetenuesSeMontrentDesLOuvertureDeLUsine) {
     f.SST_chemins->setCurrentIndex(7);
     EXPECT_TRUE(page->FRA_erreurs->isVisible());
     EXPECT_EQ(page->GRD_erreur_version->Texte(1, 0), QStringLiteral("5678"));
+    EXPECT_TRUE(page->LST_pb->isVisible());
     EXPECT_EQ(page->LST_pb->count(), messages.size());
     EXPECT_TRUE(Tonnages().filter("5678").isEmpty());
 
