@@ -745,12 +745,35 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lus.push_back(std::move(lu));
     }
 
-    // Where each line read stands, by its bytes: a line gone from its file that stands whole in
-    // another file found in the same run moved there. The files left as they were are looked at
-    // only when a line is asked about.
-    std::map<QByteArray, std::vector<std::pair<size_t, size_t>>> places;  // by content: file read, line
+    // Where each line read stands, by its bytes. A line gone from its file that came whole, in this
+    // run, into another file found (a line that file did not hold before) moved there: it is no
+    // candidate for a line changed in its old file. A line another file held before (a backup copy
+    // left beside its file) did not move: a file corrected in place keeps its question.
+    std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
+    for (size_t x = 0; x < lus.size(); ++x) {
+        std::map<QByteArray, int> tenues;
+        for (const Ligne_memorisee& m : lus[x].memoire)
+            if (!m.ligne.contenu.isEmpty()) ++tenues[m.ligne.contenu];
+        for (const Ligne_de_fichier& o : lus[x].valides) {
+            const auto t = tenues.find(o.contenu);
+            if (t != tenues.end() && t->second > 0)
+                --t->second;
+            else
+                venues[o.contenu].push_back(x);
+        }
+    }
+    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+        if (contenu.isEmpty()) return false;
+        if (const auto v = venues.find(contenu); v != venues.end())
+            for (size_t x : v->second)
+                if (lus[x].f->nom != nom) return true;
+        return false;
+    };
+    // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
+    // (looked at only then).
+    std::map<QByteArray, std::vector<size_t>> places;  // by content: the files read that hold it
     for (size_t x = 0; x < lus.size(); ++x)
-        for (size_t i = 0; i < lus[x].valides.size(); ++i) places[lus[x].valides[i].contenu].push_back({x, i});
+        for (const Ligne_de_fichier& o : lus[x].valides) places[o.contenu].push_back(x);
     std::optional<std::multimap<QByteArray, Fichier_depose*>> places_laissees;
     const auto laisses_par_contenu = [&]() -> const std::multimap<QByteArray, Fichier_depose*>& {
         if (places_laissees) return *places_laissees;
@@ -772,7 +795,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
         if (contenu.isEmpty()) return false;
         if (const auto p = places.find(contenu); p != places.end())
-            for (const auto& [x, i] : p->second)
+            for (size_t x : p->second)
                 if (lus[x].f->nom != nom) return true;
         const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
         for (auto it = debut; it != fin; ++it)
@@ -781,8 +804,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     };
     for (Lecture_fichier& lu : lus) {
         const QString nom = lu.f->nom;
-        lu.r =
-            Rapproche(lu.memoire, lu.valides, [&](const Ligne_memorisee& m) { return ailleurs(nom, m.ligne.contenu); });
+        lu.r = Rapproche(lu.memoire, lu.valides,
+                         [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu); });
         lu.apparies.assign(lu.valides.size(), std::nullopt);
         lu.connues.assign(lu.valides.size(), false);
         lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);

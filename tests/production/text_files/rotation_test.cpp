@@ -338,3 +338,26 @@ TEST_F(Rotation_lignes, UnFichierSousLeNomDUnFichierArchiveNePosteQueSesLignesNo
     EXPECT_EQ(Postees(), Faites());
     EXPECT_TRUE(etat.erreurs.empty());
 }
+
+// A backup copy left beside its file, then a quantity corrected in the file: the line posted did not
+// move (the copy held it before), so the corrected line is a question, as without the copy, never a
+// second batch.
+TEST_F(Rotation_lignes, UneCopieLaisseeACoteNeFaitPasDUneCorrectionUnAutreLot) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12);
+    const QString a = Ligne(j12, "1234", 4000), c = Ligne(j12, "5678", 3000);
+    Depose("FABR.DAT", {a, c});
+    Recupere(Issue_recuperation::Terminee);
+    ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR_SAUV.DAT"));
+    Recupere(Issue_recuperation::Rien);
+    QString c2 = c;
+    c2.replace(c2.size() - 9, 9, QStringLiteral("000350000"));
+    Depose("FABR.DAT", {a, c2});
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat =
+            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:5678:3.500"});
+    }
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
+}
