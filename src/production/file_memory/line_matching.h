@@ -16,7 +16,7 @@
 //      and version: nobody can tell, the user decides. A LIM line's formula is left out: it is what
 //      its code is posted under, which the factory may correct.
 //   5. The rest are new.
-// Steps 3 and 4 leave out a line remembered that the file no longer holds and that stands whole in
+// Steps 3 and 4 leave out a line remembered that the file no longer holds and that came whole into
 // another file found in the same retrieval (`ailleurs`, asked only of such a line): it moved there
 // (a rotation, a file written again without the lines another took), and a line with its fields
 // here is a batch of its own.
