@@ -361,3 +361,49 @@ TEST_F(Rotation_lignes, UneCopieLaisseeACoteNeFaitPasDUneCorrectionUnAutreLot) {
     }
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
 }
+
+// Numbered rotations as log rotation makes them, each night, files kept: FABR.DAT copied over
+// FABR.1.DAT then emptied (one copy kept), or FABR.1.DAT renamed FABR.2.DAT, then FABR.DAT copied
+// to FABR.1.DAT and emptied. Each batch is posted once; nothing is held, nothing asked.
+TEST_F(Rotation_lignes, UneRotationNumeroteeParCopiePosteChaqueLotUneFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*");
+    for (const bool deux : {false, true}) {
+        SCOPED_TRACE(deux ? "FABR.DAT.1 puis FABR.DAT.2" : "FABR.DAT.1 seul");
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        faites.clear();
+        const auto rien_demande = [&](const Etat_retours& etat) {
+            EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+            EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        };
+        for (int d = 0; d < 5; ++d) {
+            const QDate jour = QDate(2026, 12, 14).addDays(d);
+            // The night's rotation.
+            if (QFile::exists(depot + "FABR.DAT")) {
+                if (deux) {
+                    QFile::remove(depot + "FABR.DAT.2");
+                    if (QFile::exists(depot + "FABR.DAT.1")) {
+                        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT.1", depot + "FABR.DAT.2"));
+                    }
+                }
+                testsupport::Ecrit_fichier(depot + "FABR.DAT.1", testsupport::Lit_fichier(depot + "FABR.DAT"));
+                testsupport::Ecrit_fichier(depot + "FABR.DAT", QByteArray());
+            }
+            Fabrique(QDateTime(jour, QTime(2, 0)), "1234", 4000);
+            platform::Fixe_horloge(QDateTime(jour, QTime(6, 0)));
+            rien_demande(Recupere_auto(Issue_recuperation::Terminee));
+            Fabrique(QDateTime(jour, QTime(10, 0)), "1234", 4000);
+            platform::Fixe_horloge(QDateTime(jour, QTime(14, 0)));
+            rien_demande(Recupere(Issue_recuperation::Terminee));
+            Fabrique(QDateTime(jour, QTime(22, 0)), "5678", 3000);
+        }
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 19), QTime(9, 0)));
+        rien_demande(Recupere(Issue_recuperation::Terminee));
+        rien_demande(Recupere(Issue_recuperation::Rien));
+        EXPECT_EQ(Postees(), Faites());
+    }
+}
