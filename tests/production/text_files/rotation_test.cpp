@@ -407,3 +407,30 @@ TEST_F(Rotation_lignes, UneRotationNumeroteeParCopiePosteChaqueLotUneFois) {
         EXPECT_EQ(Postees(), Faites());
     }
 }
+
+// A WUP file read by a version that kept no day with its files, left in its folder nine months: its
+// name's day in the year nearest to today is next year's, yet it is the file read, of the day it
+// was read as; a detail added to it is posted alone, at that day.
+TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto date = [&](const QDateTime& quand) {
+        QFile f(depot + "PROD1503.TXT");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+    };
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+    Depose("PROD1503.TXT", {QStringLiteral("F1234      12"), Wup_detail("2")});
+    date(QDateTime(QDate(2026, 3, 15), QTime(18, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(foundation::base_usines->Execute(QStringLiteral("UPDATE FICHIERS_RECUP_USINE SET JOUR = NULL")), 1);
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    Recupere(Issue_recuperation::Rien);
+    Ajoute("PROD1503.TXT", platform::Encode_windows(Wup_detail("1.5")) + "\r\n");
+    date(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-03-15 00:00:00|1.5", "1234|12|35|2026-03-15 00:00:00|2"}));
+}
