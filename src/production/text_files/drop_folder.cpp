@@ -609,7 +609,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
-        chaines_de(f, entieres);
+        // Taken already, on the same lines, when no line is left to be written.
+        if (entieres.reste || !chaines_prises.count(&f)) chaines_de(f, entieres);
         if (entieres.reste) {
             f.garde = true;
             ++lecture.en_attente;
