@@ -121,6 +121,12 @@ struct Cas_rotation {
     bool retires;  // SUPPRESSION_FICHIERS_USINE
 };
 
+std::string Nom(const Cas_rotation& c) {
+    static const char* const noms[] = {"CopieMinuit", "CopieMatin", "Renommage", "RenommageSurPartage"};
+    return std::string(noms[int(c.rotation)]) + (c.retires ? "Retires" : "Gardes");
+}
+void PrintTo(const Cas_rotation& c, std::ostream* os) { *os << Nom(c); }
+
 class Rotations : public Atelier, public ::testing::WithParamInterface<Cas_rotation> {};
 
 }  // namespace
@@ -169,10 +175,7 @@ TEST_P(Rotations, UneSemaineOrdinairePosteChaqueLotUneFoisSansRienDemander) {
     EXPECT_EQ(Postees(), Faites());
 }
 
-std::string Nom_cas(const ::testing::TestParamInfo<Cas_rotation>& info) {
-    static const char* const noms[] = {"CopieMinuit", "CopieMatin", "Renommage", "RenommageSurPartage"};
-    return std::string(noms[int(info.param.rotation)]) + (info.param.retires ? "Retires" : "Gardes");
-}
+std::string Nom_cas(const ::testing::TestParamInfo<Cas_rotation>& info) { return Nom(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(
     Schemas, Rotations,
