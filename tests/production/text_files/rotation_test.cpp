@@ -437,3 +437,47 @@ TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-03-15 00:00:00|1.5", "1234|12|35|2026-03-15 00:00:00|2"}));
 }
+
+// The questions answered, then the night's rotations: a line said to be a copy and a line said to
+// be a correction are asked about once; the rotations that follow move them with their files, and
+// nothing is asked again nor posted twice.
+TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j13(2026, 12, 13);
+    const QString a = Ligne(j13, "1234", 4000), b = Ligne(j13, "5678", 3000);
+    Depose("FABR.DAT", {a, b});
+    platform::Fixe_horloge(QDateTime(j13, QTime(14, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    // A file that repeats FABR.DAT's first line and goes on otherwise; FABR.DAT's second line
+    // corrected in place.
+    Depose("FABR_BIS.DAT", {a, Ligne(j13, "1234", 2000)});
+    QString b2 = b;
+    b2.replace(b2.size() - 9, 9, QStringLiteral("000320000"));
+    Depose("FABR.DAT", {a, b2});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), (QStringList{"11:5678:3.200", "11:1234:4.000"}));
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    const std::map<QString, double> postees = Postees();
+    // Three nights of rotation by copy, a batch a day.
+    for (int d = 1; d <= 3; ++d) {
+        const QDate jour = j13.addDays(d);
+        ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR" + jour.addDays(-1).toString("yyyyMMdd") + ".DAT"));
+        Depose("FABR.DAT", {});
+        Fabrique(QDateTime(jour, QTime(2, 0)), "1234", 1000 * d);
+        platform::Fixe_horloge(QDateTime(jour, QTime(6, 0)));
+        const Etat_retours nuit = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_TRUE(nuit.erreurs.empty()) << Genres(nuit).join(' ').toStdString();
+        EXPECT_TRUE(nuit.messages.isEmpty()) << nuit.messages.join('\n').toStdString();
+    }
+    Recupere(Issue_recuperation::Rien);
+    std::map<QString, double> attendues = postees;
+    attendues["1234|2026-12-14"] += 1;
+    attendues["1234|2026-12-15"] += 2;
+    attendues["1234|2026-12-16"] += 3;
+    EXPECT_EQ(Postees(), attendues);
+}
