@@ -223,12 +223,17 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
             texte += Ligne(Champs_ajout(a));
             ajouts_gardes.emplace(chemin, a);
         }
-    // The lines no one can read are kept aside, for whoever wants to look at them.
+    // The lines no one can read are kept aside, for whoever wants to look at them, after those set
+    // aside before (by whichever user of the folder).
     if (!lignes_illisibles.isEmpty()) {
-        if (!platform::Ajoute_octets_entiers(Chemin() + QStringLiteral(".illisible"), lignes_illisibles)) return false;
+        const QString a_part = Chemin() + QStringLiteral(".illisible");
+        const QByteArray avant =
+            QFileInfo::exists(a_part) ? platform::Lit_fichier_octets(a_part).value_or(QByteArray()) : QByteArray();
+        if (!platform::Remplace_fichier_de_travail(a_part, avant + lignes_illisibles)) return false;
         lignes_illisibles.clear();
     }
-    if (!platform::Remplace_fichier_octets(Chemin(), texte)) return false;
+    // Written anew whoever wrote it last: another user of a work folder their group shares may have.
+    if (!platform::Remplace_fichier_de_travail(Chemin(), texte)) return false;
     fin_coupee = false;
     rassemblees = false;
     copies = std::move(gardees);

@@ -368,12 +368,15 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
         return Issue_ouverture::Arretee;
     }
     // The factory's work folder receives the send's files and those waiting for an FTP server: the
-    // user's alone, or nothing is sent (a refused site folder was said when it was read).
+    // user's alone, or the group's that shares it, or nothing is sent (a refused site folder was said
+    // when it was read).
     if (REP_TEMP.isEmpty()) return Issue_ouverture::Arretee;
-    if (QString raison; !platform::Prepare_dossier_prive(REP_TEMP, &raison)) {
+    if (QString raison; !platform::Prepare_sous_dossier_de_travail(REP_TEMP, &raison)) {
         MsgBox(raison + QStringLiteral("\nLe dossier de travail de l'usine ") + nom_usine +
-                   QStringLiteral(" doit appartenir à l'utilisateur seul : supprimez-le, ou indiquez un autre "
-                                  "dossier de travail (REP_TEMP)."),
+                   QStringLiteral(
+                       " doit appartenir à l'utilisateur seul, ou à un groupe dont il est membre et où "
+                       "personne d'autre ne peut écrire : supprimez-le, ou indiquez un autre dossier de travail "
+                       "(REP_TEMP)."),
                platform::Boutons::Ok, platform::Icone::Critique);
         return Issue_ouverture::Arretee;
     }

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/group_accounts.h"
 #include "common/testsupport.h"
 #include "factories/correspondence/correspondence_tables.h"
 #include "foundation/startup/journal.h"
@@ -468,4 +472,40 @@ TEST_F(OuvertureUsine, TablesDeCorrespondanceChargees) {
     EXPECT_EQ(factories::Renvoie_code_cor_inverse(QStringLiteral("1234567890"), factories::nb_table_cor_mp,
                                                   factories::table_cor_mp),
               QStringLiteral("AB12"));
+}
+
+// The site's work folder that a group shares (two workstations sending from one folder), made by its
+// administrator for the mill's group (another user's, the group's to write): the factory opens for a
+// user of that group, its folder made the group's in it, so that the other workstations reach it. A
+// folder that a group the user is not of may write is refused, said, as another user's folder is.
+TEST_F(OuvertureUsine, DossierDeTravailDUnGroupe) {
+    QString raison;
+    const testsupport::Comptes_moulin comptes = testsupport::Comptes_du_moulin(raison);
+    if (!raison.isEmpty()) GTEST_SKIP() << raison.toStdString();
+    const testsupport::Groupe_en_plus du_moulin(comptes.gid);
+    Usine(1, "SAINT-MALO", "35");
+    const QString site = testsupport::Chemin("TEMP");
+    QDir().mkpath(site);
+    ASSERT_EQ(::chown(QFile::encodeName(site).constData(), comptes.b.uid, comptes.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(site).constData(), 02770), 0);
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte)
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(foundation::REP_TEMP, site + QStringLiteral("/TEMP35/"));
+    struct stat etat {};
+    ASSERT_EQ(::stat(QFile::encodeName(foundation::REP_TEMP).constData(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 02770u);
+    EXPECT_EQ(etat.st_gid, comptes.gid);
+
+    ASSERT_EQ(::chown(QFile::encodeName(site).constData(), comptes.b.uid, comptes.dehors.gid), 0);
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Arretee);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(
+        QStringLiteral("Le dossier ") + site +
+        QStringLiteral(" est ouvert en écriture au groupe pir-dehors, dont l'utilisateur n'est pas.\nLe dossier de "
+                       "travail doit appartenir à l'utilisateur seul, ou à un groupe dont il est membre et où "
+                       "personne d'autre ne peut écrire : supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ")))
+        << Messages::Textes()[0].toStdString();
 }
