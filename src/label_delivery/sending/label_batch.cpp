@@ -534,7 +534,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 if (i == 1) {
                     std::optional<QByteArray> copie;
                     const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
-                                                           platform::Remplace_fichier_octets(lls, *copie)
+                                                           platform::Remplace_fichier_de_travail(lls, *copie)
                                                      : platform::Renomme_fichier(llb, lls);
                     // The hidden copy is the same copy of the label, in another file.
                     if (cachee && sac_sur_vrac) Note_autre_fichier(e, nom, lls);
