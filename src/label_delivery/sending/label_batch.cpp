@@ -202,7 +202,8 @@ void Retient_livrees(Envoi_etiquettes& e) {
 void Courriel_refuse(Envoi_etiquettes& e, const QString& destinataires) {
     QString non_remis;
     for (const auto& [chemin, avant] : e.a_remettre)
-        if (!(avant ? platform::Remplace_fichier_octets(chemin, *avant) : platform::Efface_fichier(chemin)))
+        if (!(avant ? Remplace_fichier_destination(chemin, *avant, QStringLiteral("EMAIL"))
+                    : platform::Efface_fichier(chemin)))
             non_remis += QStringLiteral(" Le fichier ") + chemin +
                          QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
                          QStringLiteral(") : elles y seront ajoutées de nouveau au prochain envoi.");

@@ -99,19 +99,21 @@ QString Nom_avec_version(const QString& nom, int16_t version) {
     return nom.left(nom.size() - 4) + suffixe;
 }
 
-// Copies a label file into the destination, written whole through a temporary file; the reason
-// when it could not be. The waste folder of the work folder is the program's own, as the work
-// folder's files (whichever of its users copied there before).
-QString Copie(const QString& source, const QString& cible, bool poubelle) {
+// Copies a label file into the destination of channel `canal` (Remplace_fichier_destination); the
+// reason when it could not be.
+QString Copie(const QString& source, const QString& cible, const QString& canal) {
     const auto contenu = platform::Lit_fichier_octets(source);
     if (!contenu) return QStringLiteral("le fichier ne peut être lu");
-    if (!(poubelle ? platform::Remplace_fichier_de_travail(cible, *contenu)
-                   : platform::Remplace_fichier_octets(cible, *contenu)))
-        return platform::Erreur_ecriture();
+    if (!Remplace_fichier_destination(cible, *contenu, canal)) return platform::Erreur_ecriture();
     return {};
 }
 
 }  // namespace
+
+bool Remplace_fichier_destination(const QString& chemin, const QByteArray& contenu, const QString& canal) {
+    return canal == QLatin1String("TEXTE") ? platform::Remplace_fichier_octets(chemin, contenu)
+                                           : platform::Remplace_fichier_de_travail(chemin, contenu);
+}
 
 void Avertit(const QString& texte) {
     Ecrit_journal(texte);
@@ -322,17 +324,22 @@ bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
     if (e.journal->Illisible()) {
         const QString proprietaire = platform::Compte_proprietaire(chemin);
         const QString moi = platform::Utilisateur_systeme();
+        const QString administrateur =
+            QStringLiteral("demandez à l'administrateur de donner au groupe le droit de le lire, chmod g+r");
+        const QString probleme = QStringLiteral(" ne peut pas être lu par le compte ") + moi +
+                                 QStringLiteral(" : il appartient à ") + proprietaire +
+                                 QStringLiteral(", qui ne l'a pas ouvert à son groupe");
+        // Another user of the group rewrites it, at their next send, readable by the group; one the
+        // administrator left (a restore) is the administrator's to open.
         Avertit(proprietaire.isEmpty() || proprietaire == moi
                     ? Refus_journal(e.dossier, QStringLiteral(" ne peut pas être lu"),
                                     QStringLiteral("rendez-lui le droit de lecture (chmod u+r)"))
-                    : Refus_journal(e.dossier,
-                                    QStringLiteral(" ne peut pas être lu par le compte ") + moi +
-                                        QStringLiteral(" : il appartient à ") + proprietaire +
-                                        QStringLiteral(", qui ne l'a pas ouvert à son groupe"),
+                : proprietaire == QLatin1String("root")
+                    ? Refus_journal(e.dossier, probleme, administrateur)
+                    : Refus_journal(e.dossier, probleme,
                                     QStringLiteral("un envoi d'étiquettes depuis le compte ") + proprietaire +
-                                        QStringLiteral(" le rendra lisible au groupe du dossier (ou demandez à "
-                                                       "l'administrateur de donner au groupe le droit de le lire, "
-                                                       "chmod g+r)")));
+                                        QStringLiteral(" le rendra lisible au groupe du dossier (ou ") +
+                                        administrateur + QLatin1Char(')')));
         return false;
     }
     if (e.journal->Lignes_illisibles() > 0) {
@@ -1075,7 +1082,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     nom_unique = QFileInfo(cible).fileName();
                     Ecrit_journal(QStringLiteral("Copie de ") + dossier + nom + QStringLiteral(" vers ") + cible +
                                   QStringLiteral(" lancée..."));
-                    const QString echec = Copie(dossier + nom, cible, poubelle);
+                    // The waste folder is the work folder's.
+                    const QString echec = Copie(dossier + nom, cible, poubelle ? QStringLiteral("POUBELLE") : canal);
                     if (echec.isEmpty()) {
                         Ecrit_journal(QStringLiteral("Copie effectuée."));
                         e.fichiers_joints << cible;
@@ -1194,7 +1202,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
             Retient_etat_fichier(e, cible, avant);
-            if (!platform::Remplace_fichier_octets(cible, contenu)) {
+            if (!Remplace_fichier_destination(cible, contenu, canal)) {
                 MsgBox(QStringLiteral("Le fichier ") + cible + QStringLiteral(" n'a pas pu être écrit : ") +
                            platform::Erreur_ecriture() + QStringLiteral(" !"),
                        platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -1221,8 +1229,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         // The labels stay for a later sending: the file is put back as it was, so
                         // that they are not appended twice.
                         garde = true;
-                        const bool remis =
-                            avant ? platform::Remplace_fichier_octets(cible, *avant) : platform::Efface_fichier(cible);
+                        const bool remis = avant ? Remplace_fichier_destination(cible, *avant, canal)
+                                                 : platform::Efface_fichier(cible);
                         if (!remis)
                             MsgBox(QStringLiteral("Le fichier ") + cible +
                                        QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") +

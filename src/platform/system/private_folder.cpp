@@ -1,5 +1,6 @@
 #include "platform/system/private_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -87,6 +89,42 @@ enum class Sorte { Prive, Travail, Sous_travail };
 // The rights of a group's folder: the owner's and the group's, what is made in it taking its group.
 constexpr mode_t mode_groupe = S_ISGID | S_IRWXU | S_IRWXG;
 
+// What the user left in a folder just given to the group (made while it was the user's alone, before
+// its folder was shared): the group's too, folders and files, so that the group's other users reach
+// it (a file waiting for an FTP address, its list of labels). A file no one may write stays so; a
+// link is left as it is, never followed; what another user owns is theirs.
+void Donne_contenu_au_groupe(int dossier, gid_t groupe, int profondeur) {
+    if (profondeur > 32) return;
+    const int lecture = ::dup(dossier);
+    DIR* entrees = lecture >= 0 ? ::fdopendir(lecture) : nullptr;
+    if (!entrees) {
+        if (lecture >= 0) ::close(lecture);
+        return;
+    }
+    const uid_t moi = ::getuid();
+    while (const dirent* e = ::readdir(entrees)) {
+        const char* nom = e->d_name;
+        if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) continue;
+        struct stat s {};
+        if (::fstatat(dossier, nom, &s, AT_SYMLINK_NOFOLLOW) != 0 || s.st_uid != moi) continue;
+        if (S_ISDIR(s.st_mode)) {
+            Descripteur sous;
+            sous.fd = ::openat(dossier, nom, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sous.fd < 0) continue;
+            if (::fchown(sous.fd, static_cast<uid_t>(-1), groupe) != 0 || ::fchmod(sous.fd, mode_groupe) != 0) continue;
+            Donne_contenu_au_groupe(sous.fd, groupe, profondeur + 1);
+        } else if (S_ISREG(s.st_mode)) {
+            const mode_t mode = (s.st_mode & 07777) | S_IRGRP | ((s.st_mode & S_IWUSR) ? S_IWGRP : 0);
+            // Only the user could write in the folder until now: nothing was put in its place since.
+            if (::fchownat(dossier, nom, static_cast<uid_t>(-1), groupe, AT_SYMLINK_NOFOLLOW) == 0 &&
+                ::fchmodat(dossier, nom, mode, 0) != 0) {
+                // Kept as the system keeps it.
+            }
+        }
+    }
+    ::closedir(entrees);
+}
+
 bool Prepare(const QString& dossier, QString* erreur, Sorte sorte) {
     QString d = dossier;
     while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
@@ -158,11 +196,13 @@ bool Prepare(const QString& dossier, QString* erreur, Sorte sorte) {
     if (etat.st_mode & (S_IWGRP | S_IWOTH))
         return Refuse(erreur, nom + QStringLiteral(" est ouvert en écriture à d'autres utilisateurs."));
     // The user's alone, in a group's folder: made before that folder was shared, it is given to the
-    // group, as the folders made there now are.
+    // group with what the user left in it, as the folders made there now are.
     if (sorte == Sorte::Sous_travail)
         if (const auto parent = parent_du_groupe()) {
-            if (::fchown(dir.fd, static_cast<uid_t>(-1), parent->st_gid) == 0 && ::fchmod(dir.fd, mode_groupe) == 0)
+            if (::fchown(dir.fd, static_cast<uid_t>(-1), parent->st_gid) == 0 && ::fchmod(dir.fd, mode_groupe) == 0) {
+                Donne_contenu_au_groupe(dir.fd, parent->st_gid, 0);
                 return true;
+            }
             // Where the system refuses, it stays the user's alone, as below.
         }
     if ((etat.st_mode & 07777) != 0700 && ::fchmod(dir.fd, 0700) != 0)
@@ -192,6 +232,12 @@ bool Dossier_de_groupe(const QString& dossier) {
 bool Dossier_reserve_a_chacun(const QString& dossier) {
     struct stat etat {};
     return !dossier.isEmpty() && ::stat(QFile::encodeName(dossier).constData(), &etat) == 0 && (etat.st_mode & S_ISVTX);
+}
+
+QString Groupe_proprietaire(const QString& chemin) {
+    struct stat etat {};
+    if (chemin.isEmpty() || ::lstat(QFile::encodeName(chemin).constData(), &etat) != 0) return {};
+    return Nom_groupe(etat.st_gid);
 }
 
 QString Compte_proprietaire(const QString& chemin) {

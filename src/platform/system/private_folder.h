@@ -35,12 +35,16 @@ bool Dossier_de_groupe(const QString& dossier);
 // The same for a folder the program keeps inside a work folder (a factory's folder, the pending FTP
 // queue and its folders): shared as the folder it is in, so that each user of the group reaches it.
 // One of the user's alone found in a group's folder (made before the folder was shared) is given to
-// that group.
+// that group, with what the user left in it (the folders and files of theirs, links left alone).
 [[nodiscard]] bool Prepare_sous_dossier_de_travail(const QString& dossier, QString* erreur = nullptr);
 
 // Whether the folder keeps each user's files to their owner (its sticky bit, as the system's
 // temporary folder has it): there no user replaces or removes another's file.
 bool Dossier_reserve_a_chacun(const QString& dossier);
+
+// The group of the file or folder (its link itself, not followed), as the system names it; empty when
+// nothing stands there.
+QString Groupe_proprietaire(const QString& chemin);
 
 // The account that owns the file or folder (its link itself, not followed), as the system names it;
 // empty when nothing stands there.

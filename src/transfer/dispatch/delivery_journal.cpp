@@ -35,6 +35,24 @@ std::optional<Empreinte_fichier> Empreinte(const QString& chemin) {
 
 QString Empreinte_octets(const QByteArray& octets) { return QString::fromLatin1(platform::Empreinte_sha256(octets)); }
 
+namespace {
+
+// A file's identity without its number (its size and time of writing): a file written anew has
+// another time, one put back with its time (restored, copied with its times) the same.
+QStringView Sans_numero(const QString& identite) {
+    const qsizetype fin_numero = identite.indexOf(QLatin1Char(':'));
+    return QStringView(identite).mid(fin_numero + 1);
+}
+
+}  // namespace
+
+bool Copie_notee::Est(const Empreinte_fichier& f) const {
+    if (f.empreinte != empreinte) return false;
+    const QStringView sans_numero = Sans_numero(f.identite);
+    return std::any_of(identites.begin(), identites.end(),
+                       [&](const QString& i) { return i == f.identite || Sans_numero(i) == sans_numero; });
+}
+
 bool Copie_notee::Livree_partout() const {
     if (destinations.isEmpty()) return false;
     for (const QString& d : destinations)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -93,8 +95,9 @@ void Prepare_lisle_partage(const QString& racine, const QString& poste, const QS
 }
 
 // A workstation's session, run as its own user: L'ISLE opened (its work folder made ready as the
-// opening makes it), then the labels named (codes separated by ",") transferred and sent, or, with
-// none, the folder's labels sent as the label search's "Envoyer" sends them. Every message is
+// opening makes it; a refusal is written down), then the labels named (codes separated by ",")
+// transferred and sent, or, with none, the folder's labels sent as the label search's "Envoyer" sends
+// them. Every message is
 // answered and written down; at the message beginning with `arret`, if any, it marks its folder's
 // file "arret" and waits to be killed. "fin" is written down at its end.
 const testsupport::Enregistre_piece_enfant piece_poste("poste_lisle", [](const QStringList& a) {
@@ -116,9 +119,7 @@ const testsupport::Enregistre_piece_enfant piece_poste("poste_lisle", [](const Q
     });
     if (QString raison; !platform::Prepare_sous_dossier_de_travail(foundation::REP_TEMP, &raison)) {
         note(QStringLiteral("Usine non ouverte : ") + raison);
-        return;
-    }
-    if (codes.isEmpty()) {
+    } else if (codes.isEmpty()) {
         Envoie_etiquettes_dossier(foundation::REP_TEMP, false);
     } else {
         transfer::Commande_etiquettes c;
@@ -481,6 +482,179 @@ TEST_F(Dossier_partage, DeuxJoursDeDeuxPostes) {
         EXPECT_EQ(Envois_ftp(QLatin1String(nom)), 0) << nom;
     for (const char* code : {"E22001", "E22011", "E22002", "E22012", "E22003"})
         EXPECT_TRUE(Marquee(QLatin1String(code))) << code;
+}
+
+}  // namespace
+
+namespace {
+
+// Tries of the shared folder as a mill's IT would meet them over an ordinary month.
+
+// Two workstations click "send" at once: B's send, while A's hangs on its upload, is refused before
+// anything leaves and said, its label kept; once A is stopped, B's next send delivers both, once.
+// One send at a time from a folder, whichever user runs it, on one machine (README: what the lock
+// covers between machines).
+TEST_F(Dossier_partage, UnEnvoiALaFoisEntreLesPostes) {
+    const QString reglage = QStringLiteral("ftp");
+    Etiquette(QStringLiteral("E22001"));
+    Etiquette(QStringLiteral("E22002"));
+    const QString a_bloque = Poste(racine, QStringLiteral("a")) + QStringLiteral("arret");
+    testsupport::Enfant a(QStringLiteral("poste_lisle"),
+                          {racine, QStringLiteral("a"), reglage, Adresse_ftp(), smtp.Adresse(),
+                           Programmes(QStringLiteral("E22001.LLB"), QStringLiteral("a")), QString(),
+                           QStringLiteral("E22001"), QStringLiteral("2026-12-14")},
+                          testsupport::Identite(comptes.a));
+    ASSERT_TRUE(a.Attend(a_bloque)) << a.Sortie().toStdString();
+    const Session b = Envoie(QStringLiteral("b"), QStringLiteral("E22002"), reglage);
+    EXPECT_EQ(
+        b.messages,
+        QStringList{"Un autre envoi d'étiquettes se fait en ce moment depuis le dossier de travail " + Travail(racine) +
+                    " (sur un autre poste ?) : aucune étiquette n'est envoyée. Les étiquettes y restent et ne "
+                    "sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."});
+    EXPECT_EQ(Reste(), (QStringList{"E22001.LLB", "E22002.LLB"}));
+    EXPECT_EQ(Envois_ftp(QStringLiteral("E22002.LLB")), 0);
+    a.Tue(a_bloque);
+
+    EXPECT_TRUE(Envoie(QStringLiteral("b"), QString(), reglage).finie);
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    for (const char* code : {"E22001", "E22002"}) {
+        EXPECT_EQ(Envois_ftp(QLatin1String(code) + QStringLiteral(".LLB")), 1) << code;
+        EXPECT_TRUE(Marquee(QLatin1String(code))) << code;
+    }
+}
+
+// Users whose umask is 077: what one writes in the work folder is still the group's. A's label,
+// whose mail the server refused, stays in the work folder; B's next send mails it, once, and it is
+// stamped; the journal and the notes are the group's to read and write.
+TEST_F(Dossier_partage, UmaskDe077) {
+    const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+    const Session a = Envoie(QStringLiteral("a"), QStringLiteral("E22001"), QStringLiteral("courriel"), {}, {}, 077,
+                             QStringLiteral("127.0.0.1:1"));
+    EXPECT_TRUE(a.finie);
+    ASSERT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_FALSE(Marquee(QStringLiteral("E22001")));
+    for (const QString& nom :
+         {QStringLiteral("E22001.LLB"), QString(fichier_livraisons), QStringLiteral(".IDENTITES.TXT")})
+        EXPECT_EQ(testsupport::Mode_fichier(Travail(racine) + nom) & 0060, 0060) << nom.toStdString();
+
+    const Session b = Envoie(QStringLiteral("b"), QString(), QStringLiteral("courriel"), {}, {}, 077);
+    EXPECT_EQ(b.messages, QStringList{"1 fichier envoyé en EMAIL à etiquettes@lisle.fr"});
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_TRUE(Marquee(QStringLiteral("E22001")));
+    EXPECT_EQ(Courriels().count(e1), 1);
+}
+
+// A work folder A used alone (umask 077) before the site's folder was made the group's (the site's
+// folder alone, not what it holds): A's label waits there for the FTP server. The factory's folder
+// is given to the group, with what A left in it, at A's next opening; then B's send sends A's label,
+// once, and leaves nothing of it waiting.
+TEST_F(Dossier_partage, DossierDUnPostePartageEnsuite) {
+    const QString reglage = QStringLiteral("ftp");
+    ASSERT_EQ(::chown(QFile::encodeName(Partage(racine)).constData(), comptes.a.uid, comptes.a.gid), 0);
+    Mode(Partage(racine), 0700);
+    Etiquette(QStringLiteral("E22009"));
+    Etiquette(QStringLiteral("E22002"));
+    serveur.Refuse_les_envois(true);
+    EXPECT_TRUE(Envoie(QStringLiteral("a"), QStringLiteral("E22009"), reglage, {}, {}, 077).finie);
+    ASSERT_EQ(En_attente(), QStringList{"E22009.LLB"});
+    EXPECT_EQ(testsupport::Mode_fichier(Travail(racine)), 0700);
+
+    // The administrator shares the site's folder with the mill's group.
+    Groupe(Partage(racine));
+    ASSERT_EQ(::chown(QFile::encodeName(Partage(racine)).constData(), comptes.a.uid, comptes.gid), 0);
+    Mode(Partage(racine), 02770);
+    // A's next session, the server still refusing: the factory's folder is the group's now.
+    EXPECT_TRUE(Envoie(QStringLiteral("a"), QString(), reglage, {}, {}, 077).finie);
+    EXPECT_EQ(testsupport::Mode_fichier(Travail(racine)), 02770);
+
+    serveur.Retablit();
+    const Session b = Envoie(QStringLiteral("b"), QStringLiteral("E22002"), reglage);
+    EXPECT_TRUE(b.finie);
+    EXPECT_TRUE(b.messages.filter(QStringLiteral("retirez")).isEmpty()) << b.messages.join('\n').toStdString();
+    EXPECT_TRUE(En_attente().isEmpty());
+    for (const char* code : {"E22009", "E22002"}) {
+        EXPECT_EQ(Envois_ftp(QLatin1String(code) + QStringLiteral(".LLB")), 1) << code;
+        EXPECT_TRUE(Marquee(QLatin1String(code))) << code;
+    }
+    // Nothing of A's waiting label is left behind (its list of labels included).
+    QStringList restes;
+    for (QDirIterator i(Travail(racine) + QStringLiteral("AttenteFTP/"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+         i.hasNext();)
+        restes << i.next();
+    EXPECT_TRUE(restes.isEmpty()) << restes.join(' ').toStdString();
+}
+
+// The work folder restored from a copy by its administrator after A's send stopped once its label's
+// mail had left (the label stamped, its file still there): restored by root without the group (as
+// a copy made by root gives it), the folder is refused, said; given back to the group, B's send
+// takes up the journal that root's restore left, knows the label file restored with its time for the
+// copy delivered, removes it and mails it no second time.
+TEST_F(Dossier_partage, DossierRestaure) {
+    const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+    const Session a = Envoie(QStringLiteral("a"), QStringLiteral("E22001"), QStringLiteral("courriel"),
+                             QStringLiteral("1 fichier envoyé en EMAIL à"));
+    ASSERT_FALSE(a.finie);
+    ASSERT_EQ(Reste(), QStringList{"E22001.LLB"});
+
+    // The copy, then the restore over a folder lost: root's files, times and rights kept.
+    const QString copie = racine + QStringLiteral("sauvegarde");
+    const auto cp = [](const QStringList& arguments) { return QProcess::execute(QStringLiteral("cp"), arguments); };
+    ASSERT_EQ(cp({QStringLiteral("-a"), Travail(racine), copie}), 0);
+    // The lost folder's files keep their numbers (a disk that failed), the restored ones take others.
+    ASSERT_TRUE(QDir().rename(Travail(racine), racine + QStringLiteral("perdu")));
+    ASSERT_EQ(cp({QStringLiteral("-r"), QStringLiteral("--preserve=mode,timestamps"), copie, Travail(racine)}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("chgrp"), {QStringLiteral("-R"), QStringLiteral("root"), Travail(racine)}), 0);
+
+    Session b = Envoie(QStringLiteral("b"), QString());
+    EXPECT_EQ(b.messages, QStringList{"Usine non ouverte : Le dossier " + Travail(racine).chopped(1) +
+                                      " est inaccessible (accès refusé)."});
+    // Given back to the mill's group.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chgrp"), {QStringLiteral("-R"), comptes.groupe, Travail(racine)}), 0);
+    b = Envoie(QStringLiteral("b"), QString());
+    EXPECT_TRUE(b.finie);
+    EXPECT_EQ(b.messages.filter(QStringLiteral("L'étiquette E22001 a déjà été envoyée et marquée envoyée")).size(), 1)
+        << b.messages.join('\n').toStdString();
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_EQ(smtp.Messages(0, 0).size(), 1);
+    EXPECT_EQ(Courriels().count(e1), 1);
+}
+
+// A label corrected and sent again from the other workstation, its older text not yet gone from A's
+// send: waiting for the FTP server, or in the work folder (its mail refused). B's corrected text
+// replaces A's file, the older waiting text is withdrawn; the factory receives the corrected text
+// once, and the older one never after it.
+TEST_F(Dossier_partage, EtiquetteCorrigeeRenvoyeeDepuisLAutrePoste) {
+    for (const char* reglage : {"ftp", "courriel"}) {
+        SCOPED_TRACE(reglage);
+        const QString r = QLatin1String(reglage);
+        const bool ftp = r == QLatin1String("ftp");
+        QDir(Travail(racine)).removeRecursively();
+        testsupport::Ecrit_fichier(journal_ftp, QByteArray());
+        const int courriels = int(smtp.Messages(0, 0).size());
+        Etiquette(QStringLiteral("E22001"), false, QStringLiteral("16 %"));
+        if (ftp) serveur.Refuse_les_envois(true);
+        EXPECT_TRUE(Envoie(QStringLiteral("a"), QStringLiteral("E22001"), r, {}, {}, 022,
+                           ftp ? QString() : QStringLiteral("127.0.0.1:1"))
+                        .finie);
+        serveur.Retablit();
+        EXPECT_EQ(ftp ? En_attente() : Reste(), QStringList{"E22001.LLB"});
+
+        const QByteArray corrigee = Etiquette(QStringLiteral("E22001"), false, QStringLiteral("17 %"));
+        EXPECT_TRUE(Envoie(QStringLiteral("b"), QStringLiteral("E22001"), r).finie);
+        EXPECT_TRUE(Reste().isEmpty());
+        EXPECT_TRUE(En_attente().isEmpty());
+        EXPECT_TRUE(Marquee(QStringLiteral("E22001")));
+        if (ftp) {
+            EXPECT_EQ(Envois_ftp(QStringLiteral("E22001.LLB")), 1);
+            EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + QStringLiteral("E22001.LLB")), corrigee);
+        } else {
+            const auto mails = smtp.Messages(0, 0);
+            ASSERT_EQ(mails.size(), courriels + 1);
+            EXPECT_EQ(mails.last().pieces_jointes.value(0).contenu, corrigee);
+        }
+    }
 }
 
 }  // namespace

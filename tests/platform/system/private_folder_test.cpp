@@ -164,6 +164,25 @@ TEST(DossierDeTravail, DeLUtilisateurOuDeSonGroupe) {
         }
         arguments << QLatin1String(c.sorte) << chemin + QLatin1Char('/');
     }
+    // What A left in the folder made before it was shared: a file, a folder with a file A marked
+    // read-only, and a link to a file of root's.
+    const QString laisse = d + QStringLiteral("groupe/prive-de-a/");
+    const auto de_a = [&](const QString& chemin, mode_t mode) {
+        ASSERT_EQ(::lchown(QFile::encodeName(chemin).constData(), a, comptes.a.gid), 0);
+        if (mode) {
+            ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), mode), 0);
+        }
+    };
+    testsupport::Ecrit_fichier(laisse + QStringLiteral("f.txt"), "f");
+    de_a(laisse + QStringLiteral("f.txt"), 0600);
+    QDir().mkpath(laisse + QStringLiteral("sous"));
+    de_a(laisse + QStringLiteral("sous"), 0700);
+    testsupport::Ecrit_fichier(laisse + QStringLiteral("sous/g.txt"), "g");
+    de_a(laisse + QStringLiteral("sous/g.txt"), 0400);
+    testsupport::Ecrit_fichier(d + QStringLiteral("de-root.txt"), "r");
+    ASSERT_EQ(::chmod(QFile::encodeName(d + QStringLiteral("de-root.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("de-root.txt"), laisse + QStringLiteral("lien")));
+    de_a(laisse + QStringLiteral("lien"), 0);
     QStringList issues;
     {
         testsupport::Enfant enfant(QStringLiteral("prepare_dossiers"), arguments, testsupport::Identite(comptes.a));
@@ -184,4 +203,16 @@ TEST(DossierDeTravail, DeLUtilisateurOuDeSonGroupe) {
         EXPECT_EQ(int(etat.st_mode & 07777), c.mode_apres >= 0 ? c.mode_apres : c.mode);
         EXPECT_EQ(etat.st_gid, c.groupe_apres);
     }
+    // Given to the group with it; the link left as it is, its target untouched.
+    for (const auto& [nom, mode] :
+         {std::pair{"f.txt", 0660}, std::pair{"sous", 02770}, std::pair{"sous/g.txt", 0440}}) {
+        struct stat etat {};
+        ASSERT_EQ(::lstat(QFile::encodeName(laisse + QLatin1String(nom)).constData(), &etat), 0);
+        EXPECT_EQ(int(etat.st_mode & 07777), mode) << nom;
+        EXPECT_EQ(etat.st_gid, moulin) << nom;
+    }
+    struct stat cible {};
+    ASSERT_EQ(::stat(QFile::encodeName(d + QStringLiteral("de-root.txt")).constData(), &cible), 0);
+    EXPECT_EQ(int(cible.st_mode & 07777), 0600);
+    EXPECT_EQ(cible.st_gid, 0u);
 }
