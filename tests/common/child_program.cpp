@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "common/testsupport.h"
@@ -46,10 +48,27 @@ void Attend_sans_fin() {
     for (;;) ::pause();
 }
 
-Enfant::Enfant(const QString& nom, const QStringList& arguments) {
+Enfant::Enfant(const QString& nom, const QStringList& arguments, const std::optional<Identite_enfant>& identite) {
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert(QString::fromLatin1(variable_piece), nom);
     environnement.insert(QString::fromLatin1(variable_arguments), arguments.join(QLatin1Char('\n')));
+    if (identite) {
+        // The test program's own folders are its user's: the piece makes its own.
+        for (const char* v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "ODBCINI", "HOME"})
+            environnement.remove(QString::fromLatin1(v));
+        const Identite_enfant id = *identite;
+        // Run in the child between fork and exec, which may share the test program's memory (vfork):
+        // the system's own calls, for this process alone (the C library's would change every thread
+        // of the test program as well). The groups first, then the group, then the user, after which
+        // no other could be taken.
+        processus.setChildProcessModifier([id] {
+            if (::syscall(SYS_setgroups, id.groupes.size(), id.groupes.data()) != 0 ||
+                ::syscall(SYS_setresgid, id.gid, id.gid, id.gid) != 0 ||
+                ::syscall(SYS_setresuid, id.uid, id.uid, id.uid) != 0)
+                ::_exit(126);
+            ::umask(id.umask);
+        });
+    }
     processus.setProcessEnvironment(environnement);
     processus.setProcessChannelMode(QProcess::MergedChannels);
     processus.start(QCoreApplication::applicationFilePath(), {});

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -26,10 +30,21 @@ bool Execute_piece_enfant(int& code_sortie);
 // Waits without end, doing nothing: where a piece stops for the test to kill it.
 [[noreturn]] void Attend_sans_fin();
 
+// Who a piece runs as: another user of the machine (a test run as root only), with its groups and
+// its umask, as that user's session would give them. The piece gets an environment of its own (no
+// folder of the test program's user in it).
+struct Identite_enfant {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groupes;
+    mode_t umask = 022;
+};
+
 class Enfant {
 public:
-    // Starts the piece `nom` with its arguments.
-    Enfant(const QString& nom, const QStringList& arguments);
+    // Starts the piece `nom` with its arguments, as `identite` when one is given.
+    Enfant(const QString& nom, const QStringList& arguments,
+           const std::optional<Identite_enfant>& identite = std::nullopt);
     ~Enfant();
     Enfant(const Enfant&) = delete;
     Enfant& operator=(const Enfant&) = delete;

@@ -241,6 +241,35 @@ Rapprochement Rapproche_et_verifie(const std::vector<Ligne_memorisee>& memoire, 
         fuzz::Verifie(rangs.insert({Champs_de(l), l.rang}).second, "un rang par ligne de mêmes champs", Decrit(l));
     }
 
+    // Lines remembered that came into another file found in the same run (here: those whose content
+    // ends in an odd digit) are no candidates: never a held line corrected nor a doubt, each asked
+    // of only when it would be one; what steps 1 and 2 find is the same.
+    const auto ailleurs = [](const Ligne_memorisee& mm) {
+        return !mm.ligne.contenu.isEmpty() && (mm.ligne.contenu.back() - '0') % 2 == 1;
+    };
+    std::vector<Ligne_de_fichier> deplacees = avant;
+    const Rapprochement ra = production::Rapproche(memoire, deplacees, ailleurs);
+    fuzz::Verifie(ra.ailleurs.size() == m, "un drapeau par ligne mémorisée");
+    for (size_t k = 0; k < m; ++k)
+        fuzz::Verifie(!ra.ailleurs[k] || (ailleurs(memoire[k]) && !ra.retrouvees[k]),
+                      "une ligne partie ailleurs l'est et n'est pas retrouvée", Decrit(memoire[k].ligne));
+    for (size_t i = 0; i < n; ++i) {
+        const Rapprochement::Lue& rl = ra.lues[i];
+        if (r.lues[i].rapport == Rapport_ligne::Meme)
+            fuzz::Verifie(rl.rapport == Rapport_ligne::Meme && rl.memorisee == r.lues[i].memorisee,
+                          "la même ligne, qu'une autre soit partie ou non", Decrit(lues[i]));
+        if (rl.rapport == Rapport_ligne::Retenue_corrigee || rl.rapport == Rapport_ligne::Douteuse)
+            fuzz::Verifie(!ailleurs(memoire[*rl.memorisee]), "ni corrigée ni douteuse d'une ligne partie ailleurs",
+                          Decrit(lues[i]));
+        if (rl.rapport != Rapport_ligne::Nouvelle) continue;
+        for (size_t k = 0; k < m; ++k) {
+            const Ligne_memorisee& mm = memoire[k];
+            if (ra.retrouvees[k] || ailleurs(mm) || mm.ligne.contenu.isEmpty()) continue;
+            fuzz::Verifie(mm.etat != Etat_ligne::Retenue || Champs_de(mm.ligne) != Champs_de(deplacees[i]),
+                          "une ligne retenue de mêmes champs restante, non partie", Decrit(deplacees[i]));
+        }
+    }
+
     // The rows come from the base in any order: the matching is the same.
     std::vector<Ligne_memorisee> inverse(memoire.rbegin(), memoire.rend());
     std::vector<Ligne_de_fichier> encore = avant;

@@ -1,8 +1,10 @@
 // A WUP production file as a factory drops it: the input's first line is the file's name, the rest
 // its bytes (Windows-1252), read as the drop folder reads them (dropped_file.h): lines of one code,
-// version and day added together. The day the name gives is a real day of the last year, and every
-// line read carries it; each detail line read is read with its product: its code is its product
+// version and day added together. The day the name gives is a real day within six months of today,
+// its day and month those the name says, and every line read carries it; each detail line read is read with its product: its code is its product
 // line's.
+#include <cstdlib>
+
 #include "dropped_file.h"
 #include "fuzz_support.h"
 #include "platform/system/raw_file_names.h"
@@ -23,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QDate aujourdhui(2027, 1, 5);
     const auto date = production::Date_fichier_wup(platform::Nom_brut_decode(entree.left(fin_nom)), aujourdhui);
     if (!date) return 0;
-    fuzz::Verifie(date->isValid() && *date <= aujourdhui && *date > aujourdhui.addYears(-2), "un jour de l'année", nom);
+    const QString nom_lu = platform::Nom_brut_decode(entree.left(fin_nom));
+    fuzz::Verifie(date->isValid() && std::abs(date->daysTo(aujourdhui)) <= 183 &&
+                      date->day() == nom_lu.mid(4, 2).toInt() && date->month() == nom_lu.mid(6, 2).toInt(),
+                  "un jour à six mois au plus, celui du nom", nom);
     const fuzz::Lecteur_lignes lecteur = [&](const QStringList& lignes) {
         return production::Lignes_wup(lignes, *date);
     };

@@ -260,12 +260,13 @@ bool Lit_usine(int16_t code_a_lire, bool trace_colonnes, const QString& autre_ba
     if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Noms_tables_suppl();
     Publie_parametres_connexion();
 
-    // The factory's own folder inside the site's, the user's alone like it; without a usable site
-    // folder there is none (the opening of a factory then stops).
+    // The factory's own folder inside the site's, the user's alone like it, or the group's when a
+    // group shares the site's; without a usable site folder there is none (the opening of a factory
+    // then stops).
     if (foundation::Lecture_repertoire_temporaire()) {
         foundation::REP_TEMP = Repertoire_usine(foundation::REP_TEMP, usine.CODE_USINE_ORBEN);
         QString raison;
-        if (!platform::Prepare_dossier_prive(foundation::REP_TEMP, &raison))
+        if (!platform::Prepare_sous_dossier_de_travail(foundation::REP_TEMP, &raison))
             Ecrit_journal(QStringLiteral("Dossier de travail de l'usine inutilisable : ") + raison);
     }
     repertoire_temporaire_usine = foundation::REP_TEMP;

@@ -415,7 +415,8 @@ std::vector<Table_schema> Construit_schema() {
     // last line without its line end included), its identity on its disk (device and inode), its
     // count of whole lines and the chain of their contents' SHA-256 (each line's hashed with the
     // chain before it), by which a file renamed, a copy or a file put back is known; and whether
-    // every line of it was read (COMPLET 1: none unreadable, none still being written). A row
+    // every line of it was read (COMPLET 1: none unreadable, none still being written); for a WUP
+    // file, the production day its name was read as when it was first found (yyyymmdd). A row
     // without lines below and without the whole file's size stands for a file read before its lines
     // were remembered one by one. Here and below, the names and the lines' fields are kept as
     // LOT_EN_INTEGRATION keeps its numbers (Texte_de_cle), so that no collation takes FABR01.DAT
@@ -423,7 +424,7 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 500), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
                   D("DATE_LECTURE"), R("TAILLE_TOTALE"), T("EMPREINTE_TOTALE", 64), T("IDENTITE", 60), I("NB_LIGNES"),
-                  T("CHAINE", 64), I("COMPLET")},
+                  T("CHAINE", 64), I("COMPLET"), I("JOUR")},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
     // The lines of those files, each by its own identity: its file, the fields it was read with but
     // its quantity (the day as yyyymmdd), a rank telling apart the file's lines of those fields;

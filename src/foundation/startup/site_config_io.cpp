@@ -306,20 +306,33 @@ void Ecrit_dsn_usines() {
 
 namespace {
 
-// The work folder made the user's alone, or the message that says why it cannot be.
-bool Prepare_repertoire_de_travail(const QString& dossier) {
-    QString raison;
-    if (platform::Prepare_dossier_prive(dossier, &raison)) return true;
-    platform::MsgBox(raison + QStringLiteral("\nLe dossier de travail doit appartenir à l'utilisateur seul : ") +
-                         QStringLiteral("supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
+// The message that says why the work folder cannot be used.
+bool Refuse_repertoire_de_travail(const QString& raison, const QString& qui) {
+    platform::MsgBox(raison + QStringLiteral("\nLe dossier de travail doit appartenir à ") + qui +
+                         QStringLiteral(" : supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ") +
                          Chemin_fichier_ini() + QLatin1Char('.'),
                      platform::Boutons::Ok, platform::Icone::Critique);
     return false;
 }
 
+// The site's work folder: the user's alone, or that of a group of theirs that no one else may write
+// in (two workstations sending from one shared folder).
+bool Prepare_repertoire_de_travail(const QString& dossier) {
+    QString raison;
+    if (platform::Prepare_dossier_de_travail(dossier, &raison)) return true;
+    return Refuse_repertoire_de_travail(
+        raison,
+        QStringLiteral("l'utilisateur seul, ou à un groupe dont il est membre et où personne d'autre ne peut écrire"));
+}
+
 }  // namespace
 
-bool Prepare_repertoire_temporaire_defaut() { return Prepare_repertoire_de_travail(Repertoire_temporaire_defaut()); }
+// The default folder lies in the system's temporary folder, among every user's: it is the user's alone.
+bool Prepare_repertoire_temporaire_defaut() {
+    QString raison;
+    if (platform::Prepare_dossier_prive(Repertoire_temporaire_defaut(), &raison)) return true;
+    return Refuse_repertoire_de_travail(raison, QStringLiteral("l'utilisateur seul"));
+}
 
 bool Lecture_repertoire_temporaire() {
     Ecrit_journal(QStringLiteral("Avant Lecture_repertoire_temporaire"));
@@ -342,8 +355,8 @@ bool Lecture_repertoire_temporaire() {
         // File names are appended to the folder directly: a value typed without its final
         // separator still names the folder.
         // The site's own folder gets the same checks as the default one: the work files (the
-        // send's RJE files, the files waiting for an FTP server) must be the user's alone, never
-        // reached through a link someone planted.
+        // send's RJE files, the files waiting for an FTP server) must be the user's alone, or the
+        // group's that shares the folder, never reached through a link someone planted.
         const QString dossier = platform::Avec_separateur_final(valeur);
         if (!Prepare_repertoire_de_travail(dossier)) {
             REP_TEMP.clear();

@@ -93,7 +93,7 @@ bool Ecrit_pdf(const QString& chemin, const std::vector<Etiquette_a_ecrire>& eti
 
 // Writes the document of the labels at `chemin` (its extension ".pdf" for a PDF); the path
 // written, or nothing when it could not be (said).
-std::optional<QString> Ecrit_document(const QString& chemin, Sorte_document sorte,
+std::optional<QString> Ecrit_document(const Destination_format& d, const QString& chemin, Sorte_document sorte,
                                       const std::vector<Etiquette_a_ecrire>& etiquettes) {
     if (sorte == Sorte_document::Pdf) {
         const QString pdf =
@@ -120,11 +120,11 @@ std::optional<QString> Ecrit_document(const QString& chemin, Sorte_document sort
                                 QStringLiteral(".") + reste;
         Ecrit_journal(message);
         MsgBox(message, platform::Boutons::Ok, platform::Icone::Exclamation);
-        if (!Ecrit_fichier_destination(rtf, Document_rtf(etiquettes))) return std::nullopt;
+        if (!Ecrit_fichier_destination(d, rtf, Document_rtf(etiquettes))) return std::nullopt;
         return rtf;
     }
     const QByteArray contenu = sorte == Sorte_document::Word ? Document_word(etiquettes) : Document_rtf(etiquettes);
-    if (!Ecrit_fichier_destination(chemin, contenu)) return std::nullopt;
+    if (!Ecrit_fichier_destination(d, chemin, contenu)) return std::nullopt;
     return chemin;
 }
 
@@ -206,7 +206,7 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
         if (fixe && !Prend_nom_commun(d.envoi, d.Lieux(), QFileInfo(doc.chemin).fileName(), portees)) continue;
         std::vector<Etiquette_a_ecrire> contenu;
         for (size_t n : doc.etiquettes) contenu.push_back(etiquettes[n]);
-        const std::optional<QString> ecrit = Ecrit_document(doc.chemin, sorte, contenu);
+        const std::optional<QString> ecrit = Ecrit_document(d, doc.chemin, sorte, contenu);
         if (!ecrit) continue;  // its labels stay in the sending's folder
         dernier = *ecrit;
         for (size_t n : doc.etiquettes)

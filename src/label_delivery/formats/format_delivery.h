@@ -59,9 +59,10 @@ std::vector<Etiquette_lue> Etiquettes_a_joindre(const Destination_format& d, con
 // (label_destination.h).
 void Consomme(const Destination_format& d, const QString& nom);
 
-// Writes a destination file whole; false after a message naming it and why. Its label stays in the
-// sending's folder.
-[[nodiscard]] bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu);
+// Writes a file of the destination whole (Remplace_fichier_destination, by its channel); false after a
+// message naming it and why. Its label stays in the sending's folder.
+[[nodiscard]] bool Ecrit_fichier_destination(const Destination_format& d, const QString& chemin,
+                                             const QByteArray& contenu);
 
 // A destination file written for the labels it carries. On "FTP" it is uploaded (under `nom`, its
 // own name when empty); when that fails (`message` is shown) it waits with its labels for the

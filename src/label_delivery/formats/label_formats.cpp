@@ -58,7 +58,7 @@ Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin
                                     const std::vector<Etiquette_portee>& portees, const QStringList& traites) {
     if (etiquettes.empty() && traites.isEmpty()) return Issue_format::Traitee;
     if (!Prend_nom_commun(d.envoi, d.Lieux(), QFileInfo(chemin).fileName(), portees)) return Issue_format::Traitee;
-    if (!Ecrit_fichier_destination(chemin, contenu)) return Issue_format::Traitee;
+    if (!Ecrit_fichier_destination(d, chemin, contenu)) return Issue_format::Traitee;
     // The labels handled that the file does not carry (said why) go; those it carries follow it.
     for (const QString& nom : traites)
         if (std::none_of(portees.begin(), portees.end(),
@@ -303,8 +303,8 @@ void Consomme(const Destination_format& d, const QString& nom) {
     static_cast<void>(Retire_fichier_etiquette(d.envoi.dossier, nom));
 }
 
-bool Ecrit_fichier_destination(const QString& chemin, const QByteArray& contenu) {
-    if (platform::Remplace_fichier_octets(chemin, contenu)) return true;
+bool Ecrit_fichier_destination(const Destination_format& d, const QString& chemin, const QByteArray& contenu) {
+    if (Remplace_fichier_destination(chemin, contenu, d.canal)) return true;
     Avertit(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être écrit : ") +
             platform::Erreur_ecriture() +
             QStringLiteral(" ! Son étiquette n'est pas envoyée, l'envoi continue avec les suivantes."));
@@ -371,7 +371,7 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         const QString chemin =
             d.dossier + Nom_libre(d.envoi, d.Lieux(), d.Adresse_ftp(), Nom_fichier_etq(l.code_produit, l.nom_produit),
                                   e->portee.code, e->portee.langue);
-        if (!Ecrit_fichier_destination(chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
+        if (!Ecrit_fichier_destination(d, chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
         if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {e->portee})) continue;
@@ -432,7 +432,7 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
     // It carries no label: a failure is said, and the labels go on to their own files.
     if (d.nom.fixe)
         static_cast<void>(
-            Ecrit_fichier_destination(d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {}));
+            Ecrit_fichier_destination(d, d.dossier + platform::Nom_fichier_nettoye(d.nom.base + d.nom.extension), {}));
     // Each file gathers, appended, the labels of its code (its languages): written once, then sent
     // once.
     QStringList noms;
@@ -472,15 +472,15 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
             portees.push_back(e.portee);
             livrables.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes)});
         }
-        if (!Ecrit_fichier_destination(chemin, contenu)) continue;
+        if (!Ecrit_fichier_destination(d, chemin, contenu)) continue;
         ecrits += int(etiquettes.size());
         dernier = chemin;
         if (!d.envoi.fichiers_joints.contains(chemin)) d.envoi.fichiers_joints << chemin;
         bool gardee = false;
         if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, portees, &gardee)) {
             // Labels kept for a later sending are not appended twice: the file is put back.
-            if (gardee &&
-                !(existant ? platform::Remplace_fichier_octets(chemin, *existant) : platform::Efface_fichier(chemin)))
+            if (gardee && !(existant ? Remplace_fichier_destination(chemin, *existant, d.canal)
+                                     : platform::Efface_fichier(chemin)))
                 Avertit(QStringLiteral("Le fichier ") + chemin +
                         QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
                         QStringLiteral(") : il contient des étiquettes non envoyées, qui y seront ajoutées de nouveau "

@@ -166,7 +166,7 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
     QString dernier;
     for (const Fichier& f : fichiers) {
         if (d.nom.fixe && !Prend_nom_commun(d.envoi, d.Lieux(), f.nom, f.portees)) continue;
-        if (!Ecrit_fichier_destination(f.chemin, eti ? En_eti(f.contenu, f.chemin) : f.contenu)) continue;
+        if (!Ecrit_fichier_destination(d, f.chemin, eti ? En_eti(f.contenu, f.chemin) : f.contenu)) continue;
         dernier = f.chemin;
         d.envoi.fichiers_joints << f.chemin;
         if (!Livre_fichier_ecrit(d, f.chemin, f.nom + QStringLiteral(" : Problème de transfert FTP !"), f.portees))

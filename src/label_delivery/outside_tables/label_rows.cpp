@@ -32,7 +32,7 @@ bool Sites_additifs(const QString& site) {
 bool Garde_en_erreur(const QString& chemin) {
     const QString erreur = chemin + QStringLiteral(".err");
     const auto contenu = platform::Lit_fichier_octets(chemin);
-    if (contenu && platform::Remplace_fichier_octets(erreur, *contenu)) return true;
+    if (contenu && platform::Remplace_fichier_de_travail(erreur, *contenu)) return true;
     Ecrit_journal(QStringLiteral("Copie impossible vers ") + erreur);
     return false;
 }

@@ -199,7 +199,8 @@ void Retient_livrees(Envoi_etiquettes& e) {
 void Courriel_refuse(Envoi_etiquettes& e, const QString& destinataires) {
     QString non_remis;
     for (const auto& [chemin, avant] : e.a_remettre)
-        if (!(avant ? platform::Remplace_fichier_octets(chemin, *avant) : platform::Efface_fichier(chemin)))
+        if (!(avant ? Remplace_fichier_destination(chemin, *avant, QStringLiteral("EMAIL"))
+                    : platform::Efface_fichier(chemin)))
             non_remis += QStringLiteral(" Le fichier ") + chemin +
                          QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") + platform::Erreur_ecriture() +
                          QStringLiteral(") : elles y seront ajoutées de nouveau au prochain envoi.");
@@ -531,7 +532,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                 if (i == 1) {
                     std::optional<QByteArray> copie;
                     const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
-                                                           platform::Remplace_fichier_octets(lls, *copie)
+                                                           platform::Remplace_fichier_de_travail(lls, *copie)
                                                      : platform::Renomme_fichier(llb, lls);
                     // The hidden copy is the same copy of the label, in another file.
                     if (cachee && sac_sur_vrac) Note_autre_fichier(e, nom, lls);

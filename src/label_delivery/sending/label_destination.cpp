@@ -17,6 +17,8 @@
 #include "labels/scales/label_scales.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
+#include "platform/system/private_folder.h"
+#include "platform/system/system_info.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -97,16 +99,21 @@ QString Nom_avec_version(const QString& nom, int16_t version) {
     return nom.left(nom.size() - 4) + suffixe;
 }
 
-// Copies a label file into the destination, written whole through a temporary file; the reason
-// when it could not be.
-QString Copie(const QString& source, const QString& cible) {
+// Copies a label file into the destination of channel `canal` (Remplace_fichier_destination); the
+// reason when it could not be.
+QString Copie(const QString& source, const QString& cible, const QString& canal) {
     const auto contenu = platform::Lit_fichier_octets(source);
     if (!contenu) return QStringLiteral("le fichier ne peut être lu");
-    if (!platform::Remplace_fichier_octets(cible, *contenu)) return platform::Erreur_ecriture();
+    if (!Remplace_fichier_destination(cible, *contenu, canal)) return platform::Erreur_ecriture();
     return {};
 }
 
 }  // namespace
+
+bool Remplace_fichier_destination(const QString& chemin, const QByteArray& contenu, const QString& canal) {
+    return canal == QLatin1String("TEXTE") ? platform::Remplace_fichier_octets(chemin, contenu)
+                                           : platform::Remplace_fichier_de_travail(chemin, contenu);
+}
 
 void Avertit(const QString& texte) {
     Ecrit_journal(texte);
@@ -254,13 +261,37 @@ QStringList Copies_en_file(const std::vector<Attente_usine>& attentes) {
     return ids;
 }
 
-QString Refus_journal(const QString& dossier, const QString& raison) {
-    return QStringLiteral("Le journal des livraisons ") + dossier + fichier_livraisons +
-           QStringLiteral(" ne peut pas être écrit (") + raison +
+// The send refused for its journal: what stands in the way, what to do, and what not to do.
+QString Refus_journal(const QString& dossier, const QString& probleme, const QString& remede) {
+    return QStringLiteral("Le journal des livraisons ") + dossier + fichier_livraisons + probleme +
            QStringLiteral(
-               ") : aucune étiquette n'est envoyée. Les étiquettes restent dans le dossier de travail et ne sont pas "
-               "marquées envoyées ; rendez ce fichier accessible en écriture (ou libérez de la place) puis "
-               "recommencez l'envoi.");
+               " : aucune étiquette n'est envoyée. Les étiquettes restent dans le dossier de travail et ne sont pas "
+               "marquées envoyées ; ") +
+           remede +
+           QStringLiteral(
+               ", puis recommencez l'envoi. Ne supprimez pas ce journal : les étiquettes qu'il dit déjà livrées "
+               "partiraient de nouveau.");
+}
+
+// The journal could not be written anew (`raison`, as the writer said it), and what would let it be.
+// Any user of the work folder may replace it, whoever wrote it last: what stands in the way is the
+// folder, or the disk.
+QString Refus_ecriture_journal(const QString& dossier, const QString& raison) {
+    const QString chemin = dossier + fichier_livraisons;
+    QString remede = QStringLiteral("rendez le dossier de travail accessible en écriture à votre compte");
+    if (raison == QLatin1String("le disque est plein") || raison.startsWith(QLatin1String("le quota")))
+        remede = QStringLiteral("libérez de la place sur le disque du dossier de travail");
+    else if (raison == QLatin1String("le disque est en lecture seule"))
+        remede = QStringLiteral("rendez au disque du dossier de travail l'écriture");
+    else if (platform::Dossier_reserve_a_chacun(dossier) &&
+             platform::Compte_proprietaire(chemin) != platform::Utilisateur_systeme())
+        // A folder that keeps each user's files to their owner (its "sticky" right): another user's
+        // journal cannot be replaced there.
+        remede = QStringLiteral(
+                     "le dossier de travail ne laisse à chacun que ses propres fichiers (droit « sticky ») : "
+                     "retirez-lui ce droit (chmod -t ") +
+                 dossier + QLatin1Char(')');
+    return Refus_journal(dossier, QStringLiteral(" ne peut pas être écrit (") + raison + QLatin1Char(')'), remede);
 }
 
 }  // namespace
@@ -268,18 +299,47 @@ QString Refus_journal(const QString& dossier, const QString& raison) {
 bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
     const QString chemin = e.dossier + fichier_livraisons;
     const QFileInfo info(chemin);
-    // Something other than the journal in its place, or a journal that takes no note.
-    if (info.isSymLink() || (info.exists() && (!info.isFile() || platform::Fichier_protege(chemin)))) {
-        const QString texte =
-            Refus_journal(e.dossier, QStringLiteral("ce n'est pas un fichier que Pirandel peut écrire"));
-        Avertit(texte);
+    // Something other than the journal in its place, or a journal someone marked to be kept as it is.
+    if (info.isSymLink()) {
+        Avertit(Refus_journal(e.dossier, QStringLiteral(" est un lien symbolique, que Pirandel ne suit pas"),
+                              QStringLiteral("mettez à la place de ce lien le fichier qu'il désigne")));
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
+        Avertit(Refus_journal(e.dossier, QStringLiteral(" n'est pas un fichier"),
+                              QStringLiteral("retirez ce qui porte son nom dans le dossier de travail, qui n'est pas "
+                                             "le journal")));
+        return false;
+    }
+    if (info.exists() && platform::Fichier_protege(chemin)) {
+        Avertit(Refus_journal(e.dossier, QStringLiteral(" est marqué en lecture seule"),
+                              QStringLiteral("rendez-lui le droit d'écriture de son propriétaire et de son groupe "
+                                             "(chmod ug+w)")));
         return false;
     }
     e.journal = std::make_shared<Journal_livraisons>(Journal_livraisons::Lit(e.dossier));
-    // Taken for empty, it would have the deliveries it holds made again, then be written over.
+    // Taken for empty, it would have the deliveries it holds made again, then be written over. Any
+    // user of the work folder who may read it takes it up (another's is replaced by a copy of
+    // theirs); one this user may not read is the only journal that stops them.
     if (e.journal->Illisible()) {
-        const QString texte = Refus_journal(e.dossier, QStringLiteral("il ne peut pas être lu"));
-        Avertit(texte);
+        const QString proprietaire = platform::Compte_proprietaire(chemin);
+        const QString moi = platform::Utilisateur_systeme();
+        const QString administrateur =
+            QStringLiteral("demandez à l'administrateur de donner au groupe le droit de le lire, chmod g+r");
+        const QString probleme = QStringLiteral(" ne peut pas être lu par le compte ") + moi +
+                                 QStringLiteral(" : il appartient à ") + proprietaire +
+                                 QStringLiteral(", qui ne l'a pas ouvert à son groupe");
+        // Another user of the group rewrites it, at their next send, readable by the group; one the
+        // administrator left (a restore) is the administrator's to open.
+        Avertit(proprietaire.isEmpty() || proprietaire == moi
+                    ? Refus_journal(e.dossier, QStringLiteral(" ne peut pas être lu"),
+                                    QStringLiteral("rendez-lui le droit de lecture (chmod u+r)"))
+                : proprietaire == QLatin1String("root")
+                    ? Refus_journal(e.dossier, probleme, administrateur)
+                    : Refus_journal(e.dossier, probleme,
+                                    QStringLiteral("un envoi d'étiquettes depuis le compte ") + proprietaire +
+                                        QStringLiteral(" le rendra lisible au groupe du dossier (ou ") +
+                                        administrateur + QLatin1Char(')')));
         return false;
     }
     if (e.journal->Lignes_illisibles() > 0) {
@@ -321,7 +381,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         const QString langue = lue ? lignes.front().langue : QString();
         const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom));
         if (!c) {
-            Avertit(Refus_journal(e.dossier, platform::Erreur_ecriture()));
+            Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
             return false;
         }
         if (!c->Partie_partout()) {
@@ -415,7 +475,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                    std::any_of(presentes.begin(), presentes.end(),
                                [&](const Empreinte_fichier& f) { return c.Est(f); });
         })) {
-        Avertit(Refus_journal(e.dossier, platform::Erreur_ecriture()));
+        Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
         return false;
     }
     if (QFileInfo::exists(d + ancien_fichier_envois) && !platform::Efface_fichier(d + ancien_fichier_envois))
@@ -684,7 +744,7 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
         for (const auto& [cible, p] : a_remettre) {
             if (!remis) break;
             const auto octets = platform::Lit_fichier_octets(p->fichier);
-            remis = octets && platform::Remplace_fichier_octets(cible, *octets);
+            remis = octets && platform::Remplace_fichier_de_travail(cible, *octets);
             if (!remis) break;
             ecrits << cible;
             // Without its note, the label is known by its lines.
@@ -942,10 +1002,11 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
 
     // 1. Write test.
     if (!Dossier_accessible(destination)) {
-        // A waste folder that cannot be made fails each copy into it, each said.
-        if (!platform::Cree_dossier(Dossier_poubelle()))
-            Ecrit_journal(QStringLiteral("Dossier non créé : ") + Dossier_poubelle() + QStringLiteral(" (") +
-                          platform::Erreur_ecriture() + QLatin1Char(')'));
+        // A waste folder that cannot be made fails each copy into it, each said. It is shared as the
+        // work folder is.
+        if (QString raison; !platform::Prepare_sous_dossier_de_travail(Dossier_poubelle(), &raison))
+            Ecrit_journal(QStringLiteral("Dossier non créé : ") + Dossier_poubelle() + QStringLiteral(" (") + raison +
+                          QLatin1Char(')'));
         Ecrit_journal(QStringLiteral("Le dossier ") + destination + QStringLiteral(" n'accepte aucun fichier : ") +
                       Dossier_poubelle());
         destination = Dossier_poubelle();
@@ -1021,7 +1082,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     nom_unique = QFileInfo(cible).fileName();
                     Ecrit_journal(QStringLiteral("Copie de ") + dossier + nom + QStringLiteral(" vers ") + cible +
                                   QStringLiteral(" lancée..."));
-                    const QString echec = Copie(dossier + nom, cible);
+                    // The waste folder is the work folder's.
+                    const QString echec = Copie(dossier + nom, cible, poubelle ? QStringLiteral("POUBELLE") : canal);
                     if (echec.isEmpty()) {
                         Ecrit_journal(QStringLiteral("Copie effectuée."));
                         e.fichiers_joints << cible;
@@ -1140,7 +1202,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
             Retient_etat_fichier(e, cible, avant);
-            if (!platform::Remplace_fichier_octets(cible, contenu)) {
+            if (!Remplace_fichier_destination(cible, contenu, canal)) {
                 MsgBox(QStringLiteral("Le fichier ") + cible + QStringLiteral(" n'a pas pu être écrit : ") +
                            platform::Erreur_ecriture() + QStringLiteral(" !"),
                        platform::Boutons::Ok, platform::Icone::Exclamation);
@@ -1167,8 +1229,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         // The labels stay for a later sending: the file is put back as it was, so
                         // that they are not appended twice.
                         garde = true;
-                        const bool remis =
-                            avant ? platform::Remplace_fichier_octets(cible, *avant) : platform::Efface_fichier(cible);
+                        const bool remis = avant ? Remplace_fichier_destination(cible, *avant, canal)
+                                                 : platform::Efface_fichier(cible);
                         if (!remis)
                             MsgBox(QStringLiteral("Le fichier ") + cible +
                                        QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") +

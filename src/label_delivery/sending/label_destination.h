@@ -141,6 +141,14 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
                                               const std::vector<Etiquette_portee>& etiquettes,
                                               const QString& nom = QString());
 
+// Writes a destination's file whole, through a new file renamed in its place. A destination that
+// mails or uploads its files (channel "EMAIL" or "FTP", and the waste folder) writes them in its folder
+// only to do so: they are the send's own, as the work folder's (platform::Remplace_fichier_de_travail),
+// replaced whichever workstation of a folder they share wrote them last. A folder destination's
+// ("TEXTE") is the factory's: a file there this user may not write is refused, as any program does
+// (platform::Remplace_fichier_octets). False, Erreur_ecriture() saying why, when it is not written.
+[[nodiscard]] bool Remplace_fichier_destination(const QString& chemin, const QByteArray& contenu, const QString& canal);
+
 // What the labels of files neither uploaded nor kept for the next send are told: they stay in
 // the sending's folder `dossier`, not counted as sent.
 QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);

@@ -96,7 +96,7 @@ std::optional<QString> Prepare_fichier_texte(const QString& source) {
     const QString nom = platform::Nom_fichier_nettoye(stem) + QStringLiteral(".LLB");
     const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + source;
     const auto contenu = platform::Lit_fichier_octets(chemin);
-    if (!contenu || !platform::Remplace_fichier_octets(foundation::REP_TEMP + nom, *contenu)) {
+    if (!contenu || !platform::Remplace_fichier_de_travail(foundation::REP_TEMP + nom, *contenu)) {
         MsgBox(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être copié dans ") +
                    foundation::REP_TEMP + QStringLiteral(" !"),
                platform::Boutons::Ok, platform::Icone::Exclamation);

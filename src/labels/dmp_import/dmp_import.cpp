@@ -116,12 +116,13 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
         const QString nom = platform::Nom_fichier_nettoye(cible.trimmed());
         QStringList tout;
         for (const Produit_dmp& p : produits) tout << Lignes_fichier_llb(p.lignes, {});
-        if (!platform::Ecrit_fichier_windows(dossier + nom, tout)) return refuse(QStringLiteral("écriture impossible"));
+        if (!platform::Remplace_fichier_de_travail(dossier + nom, platform::Octets_windows(tout)))
+            return refuse(QStringLiteral("écriture impossible"));
         return true;
     }
     for (const Produit_dmp& p : produits) {
         const QString chemin = Chemin_fichier_llb(dossier, platform::Nom_fichier_nettoye(p.code), {});
-        if (!platform::Ecrit_fichier_windows(chemin, Lignes_fichier_llb(p.lignes, {})))
+        if (!platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(Lignes_fichier_llb(p.lignes, {}))))
             return refuse(QStringLiteral("écriture impossible du produit ") + p.code);
         // Without the note (journaled), the label goes by its lines' code, which named its file.
         static_cast<void>(Note_code_etiquette(chemin, p.code));

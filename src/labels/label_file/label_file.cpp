@@ -366,7 +366,8 @@ bool Marque_etiquette_sac(const QString& chemin) {
         return false;
     }
     const std::optional<QString> code = Code_etiquette_note(chemin);
-    if (!platform::Remplace_fichier_octets(chemin, platform::Octets_windows(Lignes_marquees_sac(*lignes)))) {
+    // A label file of the work folder, whichever of its users wrote it.
+    if (!platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(Lignes_marquees_sac(*lignes)))) {
         Message(QStringLiteral("Le fichier ") + chemin +
                 QStringLiteral(" est verrouillé, impossible d'en faire une étiquette sac !"));
         return false;

@@ -46,7 +46,8 @@ bool Note_code_etiquette(const QString& chemin, const QString& code) {
         texte += QUrl::toPercentEncoding(info.fileName()) + '\t' + platform::Empreinte_sha256(*contenu) + '\t' +
                  QUrl::toPercentEncoding(code) + '\n';
     }
-    if (contenu && platform::Remplace_fichier_octets(dossier + fichier_identites, texte)) return true;
+    // The folder's notes, whoever of its users wrote them last.
+    if (contenu && platform::Remplace_fichier_de_travail(dossier + fichier_identites, texte)) return true;
     foundation::Ecrit_journal(QStringLiteral("Code de l'étiquette ") + chemin + QStringLiteral(" non noté : ") + code);
     return false;
 }

@@ -97,8 +97,10 @@ void Ajoute_valeur(QString& texte, const Type_ligne_etiquette_detaillee& l, int 
     texte += valeur;
 }
 
+// A label file of the work folder: replaced whichever of the folder's users wrote it before (a label
+// corrected on another workstation of a shared folder), and readable by them all.
 bool Ecrit_fichier(const QString& chemin, const QStringList& lignes) {
-    return platform::Remplace_fichier_octets(chemin, platform::Octets_windows(lignes));
+    return platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(lignes));
 }
 
 void Message_verrouille(const QString& chemin) {

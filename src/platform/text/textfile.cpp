@@ -2,6 +2,7 @@
 
 #include "platform/text/windows_lines.h"
 
+#include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
 
 #include <fcntl.h>
@@ -235,6 +236,42 @@ bool Ecrit_tout(int fd, const QByteArray& b) {
     }
     return true;
 }
+
+// The rights a new file is given: `mode` when not negative (else those the system gives a new file),
+// and, for a work file of a group's folder, that group's to read and write.
+struct Droits {
+    int mode = -1;
+    bool groupe = false;
+    gid_t gid = 0;
+};
+
+// A work file of a group's folder made the group's: its group, and the group's rights to read and
+// write it, whatever the user's umask. Where the system keeps rights itself (a share mounted with
+// fixed ones) they stay as it gives them.
+void Donne_au_groupe(int fd, gid_t gid) {
+    struct stat s {};
+    if (::fstat(fd, &s) != 0) return;
+    if (s.st_gid != gid && ::fchown(fd, static_cast<uid_t>(-1), gid) != 0) {
+        // Kept as the system made it: the rights below are all that can be given.
+    }
+    const mode_t voulu = (s.st_mode & 07777) | S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+    if (voulu != (s.st_mode & 07777) && ::fchmod(fd, voulu) != 0) {
+        // As the system keeps them.
+    }
+}
+
+// The rights of a work file in the folder of `chemin`: the group's, in a group's folder.
+Droits Droits_de_travail(const QString& chemin) {
+    Droits d;
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    struct stat s {};
+    if (Dossier_de_groupe(dossier) && ::stat(QFile::encodeName(dossier).constData(), &s) == 0) {
+        d.groupe = true;
+        d.gid = s.st_gid;
+    }
+    return d;
+}
+
 }  // namespace
 
 bool Ajoute_octets(const QString& chemin, const QByteArray& octets) {
@@ -307,8 +344,27 @@ bool Ajoute_octets_entiers(const QString& chemin, const QByteArray& octets) {
 Fichier_notes::Fichier_notes(const QString& chemin_notes) : chemin(chemin_notes) {
     erreur_ecriture.clear();
     const QByteArray nom = QFile::encodeName(chemin);
-    const bool existait = ::access(nom.constData(), F_OK) == 0;
+    bool existait = ::access(nom.constData(), F_OK) == 0;
     fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && existait && (errno == EACCES || errno == EPERM)) {
+        // Another user's notes in a folder this one may write (a work folder of their group): taken
+        // over, whole, in a new file of this user's put in their place.
+        const int refus = errno;
+        struct stat s {};
+        const std::optional<QByteArray> notes =
+            ::lstat(nom.constData(), &s) == 0 && S_ISREG(s.st_mode) ? Lit_fichier_octets(chemin) : std::nullopt;
+        if (!notes) {
+            Echec(Raison_systeme(refus));
+            return;
+        }
+        if (!Remplace_fichier_de_travail(chemin, *notes)) return;
+        fd = ::open(nom.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        // Its folder's entry is new.
+        existait = false;
+    } else if (fd >= 0 && !existait) {
+        const Droits droits = Droits_de_travail(chemin);
+        if (droits.groupe) Donne_au_groupe(fd, droits.gid);
+    }
     if (fd < 0) {
         Echec_systeme();
         return;
@@ -366,14 +422,16 @@ QByteArray Nom_temporaire(const QByteArray& cible) {
 }
 
 // `contenu` written whole to a new file in the target's folder, closed, and left under a free
-// temporary name beside the target (given back), with `mode` when not negative. Where the file
-// system allows it the file is made without a name (O_TMPFILE) and named only once complete, so
-// that a stop of the program midway leaves nothing in the factory's folder. False, nothing left,
-// when the folder takes no file or the content cannot be written.
-bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const QByteArray& contenu, int mode,
-                      QByteArray& nom_temporaire) {
+// temporary name beside the target (given back), with `droits`. Where the file system allows it the
+// file is made without a name (O_TMPFILE) and named only once complete, so that a stop of the
+// program midway leaves nothing in the factory's folder. False, nothing left, when the folder takes
+// no file or the content cannot be written.
+bool Ecrit_temporaire(const QByteArray& dossier, const QByteArray& cible, const QByteArray& contenu,
+                      const Droits& droits, QByteArray& nom_temporaire) {
     const auto Prepare = [&](int fd) {
-        return Ecrit_tout(fd, contenu) && (mode < 0 || ::fchmod(fd, mode_t(mode)) == 0);
+        if (!Ecrit_tout(fd, contenu) || (droits.mode >= 0 && ::fchmod(fd, mode_t(droits.mode)) != 0)) return false;
+        if (droits.groupe) Donne_au_groupe(fd, droits.gid);
+        return true;
     };
 #ifdef O_TMPFILE
     const int anonyme = ::open(dossier.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -444,22 +502,30 @@ Cible_remplacee Cible_de(const QString& chemin) {
 }
 
 // Ecrit_temporaire beside `cible` (the file `final` names); false with the reason noted.
-bool Prepare_temporaire(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode,
+bool Prepare_temporaire(const QString& final, const QByteArray& cible, const QByteArray& contenu, const Droits& droits,
                         QByteArray& nom_temporaire) {
     errno = 0;
-    return Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu, mode, nom_temporaire) ||
+    return Ecrit_temporaire(QFile::encodeName(QFileInfo(final).absolutePath()), cible, contenu, droits,
+                            nom_temporaire) ||
            Echec(errno != 0 ? Raison_systeme(errno) : QStringLiteral("erreur d'écriture"));
 }
+bool Prepare_temporaire(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode,
+                        QByteArray& nom_temporaire) {
+    return Prepare_temporaire(final, cible, contenu, Droits{mode}, nom_temporaire);
+}
 
-// `contenu` under the name `cible` through a temporary file in its folder, with `mode` (negative:
-// the permissions a new file gets).
-bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode) {
+// `contenu` under the name `cible` through a temporary file in its folder, with `droits`.
+bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, const Droits& droits) {
     QByteArray nom_temporaire;
-    if (!Prepare_temporaire(final, cible, contenu, mode, nom_temporaire)) return false;
+    if (!Prepare_temporaire(final, cible, contenu, droits, nom_temporaire)) return false;
     if (::rename(nom_temporaire.constData(), cible.constData()) == 0) return true;
     const int e = errno;
     ::unlink(nom_temporaire.constData());  // the failure is the answer
     return Echec(Raison_systeme(e));
+}
+// The same with `mode` (negative: the permissions a new file gets).
+bool Remplace_par(const QString& final, const QByteArray& cible, const QByteArray& contenu, int mode) {
+    return Remplace_par(final, cible, contenu, Droits{mode});
 }
 
 }  // namespace
@@ -502,6 +568,22 @@ bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu) {
     if (existe && ::access(cible.constData(), W_OK) != 0) return Echec(Raison_systeme(errno));
     // The replaced file's permissions carry over to its new content.
     return Remplace_par(final, cible, contenu, existe ? int(avant.st_mode & 07777) : -1);
+}
+
+bool Remplace_fichier_de_travail(const QString& chemin, const QByteArray& contenu) {
+    erreur_ecriture.clear();
+    // The name itself is replaced, whoever owns what stands there: the folder's write right is what
+    // allows it, and a link planted under the name is never written through.
+    const QByteArray cible = QFile::encodeName(chemin);
+    struct stat avant {};
+    const bool existe = ::lstat(cible.constData(), &avant) == 0;
+    const bool fichier = existe && S_ISREG(avant.st_mode);
+    if (existe && S_ISDIR(avant.st_mode)) return Echec(Raison_systeme(EISDIR));
+    if (fichier && Mode_protege(avant.st_mode)) return Echec(QStringLiteral("le fichier est protégé en écriture"));
+    Droits droits = Droits_de_travail(chemin);
+    // The replaced file's permissions carry over (without the set-id bits), the group's added.
+    droits.mode = fichier ? int(avant.st_mode & 0777) : -1;
+    return Remplace_par(chemin, cible, contenu, droits);
 }
 
 namespace {

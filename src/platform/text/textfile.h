@@ -50,7 +50,10 @@ bool Page_oem_disponible();
 // data synced, and the folder's entry once when the file is new): a note of a step that cannot be
 // undone survives the program stopped, the workstation shut down or the power cut right after it.
 // Opened once, it still takes notes when its path no longer could (the folder made read-only under
-// a mount of its own, its rights taken away). A symbolic link in its place is refused.
+// a mount of its own, its rights taken away). A symbolic link in its place is refused. It is a work
+// file (Remplace_fichier_de_travail): made the group's in a group's folder, and one that another
+// user of the folder made and this one may read but not write is taken over, its notes copied to a
+// new file of this user's put in its place.
 class Fichier_notes {
 public:
     explicit Fichier_notes(const QString& chemin);
@@ -83,6 +86,16 @@ private:
 // once complete. Refused (False, the file untouched) when the file is marked read-only (no write
 // permission for anyone), as a factory's system marks a file it must keep, whoever runs us.
 [[nodiscard]] bool Remplace_fichier_octets(const QString& chemin, const QByteArray& contenu);
+// The files the program keeps for itself in a work folder (the delivery journal, the notes of the
+// label files' codes, the label files a send takes, the files waiting for an FTP address). A work
+// folder may be shared by the users of a group (platform/system/private_folder.h), one of them
+// finishing what another began: such a file is the folder's, whoever made it. Replaces the file by
+// `contenu` through a new file in its folder renamed in its place, which the folder's write right
+// allows whoever owns the file there; a symbolic link in its place is replaced, never followed. In a
+// group's folder the file is the group's, to read and write, whatever the user's umask. Refused
+// (False, the file untouched) when the file is marked read-only (no write permission for anyone), or
+// when the folder refuses (a read-only disk, a folder that keeps each user's files to their owner).
+[[nodiscard]] bool Remplace_fichier_de_travail(const QString& chemin, const QByteArray& contenu);
 // What became of a guarded replacement (Remplace_fichier_si_inchange).
 enum class Remplacement_garde {
     Fait,    // the file holds the new content (or is removed)

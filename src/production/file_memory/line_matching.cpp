@@ -18,10 +18,12 @@ Champs Production_de(const Ligne_de_fichier& l) { return {l.code, QString(), l.v
 
 }  // namespace
 
-Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues) {
+Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs) {
     Rapprochement r;
     r.lues.resize(lues.size());
     r.retrouvees.assign(memoire.size(), false);
+    r.ailleurs.assign(memoire.size(), false);
     // The remembered lines, in the order of their lines in the file when it was last read.
     std::vector<size_t> ordre(memoire.size());
     for (size_t k = 0; k < ordre.size(); ++k) ordre[k] = k;
@@ -82,7 +84,14 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         for (size_t i = 0; i < lues.size(); ++i) {
             if (r.lues[i].memorisee) continue;
             const auto c = par_champs.find(retenue ? Champs_de(lues[i]) : Production_de(lues[i]));
-            if (c == par_champs.end() || c->second.empty()) continue;
+            if (c == par_champs.end()) continue;
+            // A line that moved to another file is no candidate: asked once, when it would be one.
+            while (!c->second.empty() && ailleurs && !memoire[c->second.front()].ligne.contenu.isEmpty() &&
+                   ailleurs(memoire[c->second.front()])) {
+                r.ailleurs[c->second.front()] = true;
+                c->second.pop_front();
+            }
+            if (c->second.empty()) continue;
             trouve(i, c->second.front(), rapport);
             c->second.pop_front();
         }

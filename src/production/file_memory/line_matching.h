@@ -16,9 +16,14 @@
 //      and version: nobody can tell, the user decides. A LIM line's formula is left out: it is what
 //      its code is posted under, which the factory may correct.
 //   5. The rest are new.
+// Steps 3 and 4 leave out a line remembered that the file no longer holds and that came whole into
+// another file found in the same retrieval (`ailleurs`, asked only of such a line): it moved there
+// (a rotation, a file written again without the lines another took), and a line with its fields
+// here is a batch of its own.
 // A line remembered that no line read is (posted, held, cut short) is gone from the file as read.
 // A line read that is no line remembered takes a rank of its fields that no line of the file has.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,11 +47,13 @@ struct Rapprochement {
     };
     std::vector<Lue> lues;         // by line read
     std::vector<bool> retrouvees;  // by line remembered: a line read is it (Meme, Retenue_corrigee)
+    std::vector<bool> ailleurs;    // by line remembered: gone from the file, standing in another
 };
 
 // Matches `lues` (the lines of one file as read, in its order, with their fields, tonnes and
 // content) against `memoire` (that file's lines as remembered), and gives each line read its rank:
 // that of the line it is, or a new one.
-Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues);
+Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs = {});
 
 }  // namespace production

@@ -148,6 +148,8 @@ bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne eta
 
 QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
+QString Marque_copie() { return QStringLiteral("copie"); }
+
 QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(chaine);
@@ -197,6 +199,12 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_fichier(const QString&
     return Lit_lignes(QStringLiteral(" and NOM_FICHIER = ?"), {Texte_lie(Texte_de_cle(nom))});
 }
 
+std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_jour(const std::set<QString>& noms, int32_t jour) {
+    std::vector<Ligne_memorisee> lignes = Lit_lignes(QStringLiteral(" and JOUR = ?"), {jour});
+    std::erase_if(lignes, [&](const Ligne_memorisee& m) { return !noms.count(m.ligne.fichier); });
+    return lignes;
+}
+
 std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condition, const QVariantList& valeurs) {
     std::vector<Ligne_memorisee> lues;
     auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG, ETAT, GROUPE, "
@@ -231,11 +239,11 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condit
 
 std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     std::vector<Fichier_memorise> lus;
-    auto r =
-        base.Requete(QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
-                                    "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET from ") +
-                         table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
-                     {factories::CODE_USINE});
+    auto r = base.Requete(
+        QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
+                       "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET, JOUR from ") +
+            table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
+        {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
         Fichier_memorise f;
         f.nom = Texte_lu_de_cle(r->Valeur(0).toString());
@@ -251,6 +259,7 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
             f.chaine = r->Valeur(9).toString().trimmed().toLatin1();
             f.complet = r->Valeur(10).toLongLong() == 1;
         }
+        f.jour = r->Valeur(11).isNull() ? 0 : int32_t(r->Valeur(11).toLongLong());
         lus.push_back(std::move(f));
     }
     return lus;
@@ -411,8 +420,9 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         };
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_fichiers +
-                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
-                               "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                QStringLiteral(
+                    " (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
+                    "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
                               << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
                               << platform::Maintenant()
@@ -422,7 +432,7 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                               << nul_si(f.identite.isEmpty(), f.identite, QMetaType::QString)
                               << nul_si(f.nb_lignes < 0, f.nb_lignes, QMetaType::Int)
                               << nul_si(f.nb_lignes < 0, QString::fromLatin1(f.chaine), QMetaType::QString)
-                              << (f.complet ? 1 : 0));
+                              << (f.complet ? 1 : 0) << nul_si(f.jour == 0, f.jour, QMetaType::Int));
     }
     transaction->Valide();
     transaction.reset();
@@ -514,6 +524,23 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
     }
     transaction.Valide();
     return reprises;
+}
+
+void Registre_fichiers::Deplace(const std::vector<Deplacement>& deplacements) {
+    if (deplacements.empty()) return;
+    platform::Transaction transaction(base);
+    for (const Deplacement& d : deplacements) {
+        if (d.remplace)
+            base.Execute_une_ligne(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
+                                       QStringLiteral(" and GROUPE = ? and ETAT = 'I'"),
+                                   Cle(*d.remplace) << Texte_lie(Marque_copie()));
+        base.Execute_une_ligne(
+            QStringLiteral("Update ") + table_lignes + QStringLiteral(" set NOM_FICHIER = ?, RANG = ?, NO_LIGNE = ?") +
+                de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = ?"),
+            QVariantList{Texte_lie(Texte_de_cle(d.vers.fichier)), d.vers.rang, d.vers.numero} + Cle(d.de.ligne)
+                << Texte_lie(d.de.ligne.groupe) << Lettre(d.de.etat));
+    }
+    transaction.Valide();
 }
 
 QString Registre_fichiers::Ferme(const QString& nom) {

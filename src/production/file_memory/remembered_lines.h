@@ -11,9 +11,13 @@
 //   "I" posted, with the tonnes posted and the tonnes its file last said;
 //   "R" held back, with its values, shown again by every retrieval until it is posted; a line held
 //       for the user's decision (a copy, a line changed) says why, and is never posted by itself.
+// A line of a file that repeats the bytes of a line taken from another file (a copy, a rotation by
+// copy, a file put back under the name of one archived) is noted posted under the mark Marque_copie:
+// nothing of it is to post. A line that follows its bytes into another file (Deplace) keeps its row,
+// its state and what it waits for, under its new file's name.
 // LIGNES_RECUP_USINE holds the lines; FICHIERS_RECUP_USINE one row per file: the byte after its
 // last whole line when it was last read and those bytes' SHA-256, the whole file then, its identity
-// on its disk and the chain of its lines' contents. A file taken away into the archive keeps its
+// on its disk, the chain of its lines' contents, and a WUP file's day. A file taken away into the archive keeps its
 // rows under its name followed by "/" and a mark of its own, so that a new file dropped under that
 // name is a new file. Names and fields are kept in the tables as foundation::Texte_de_cle writes
 // them, whatever the own database's collation makes of texts; rows written before in their plain
@@ -64,6 +68,7 @@ struct Fichier_memorise {
     int32_t nb_lignes = -1;       // its whole lines (-1: unknown)
     QByteArray chaine;            // Chaine_lignes of those lines
     bool complet = false;         // every line of it read: none unreadable, none still being written
+    int32_t jour = 0;             // a WUP file's production day (yyyymmdd), decided when it was first found
     bool operator==(const Fichier_memorise&) const = default;
 };
 
@@ -79,6 +84,10 @@ QByteArray Contenu_ligne(const QString& texte);
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
+// The mark of a line of a file that repeats the bytes of a line read in another file (a copy, a
+// file rotated by copying it, a file put back under the name of one archived): noted posted, since
+// what it repeats was taken already, and never posted by itself.
+QString Marque_copie();
 
 class Registre_fichiers {
 public:
@@ -91,6 +100,8 @@ public:
     std::vector<Ligne_memorisee> Lignes_a_revoir();
     // The lines of one file, whatever their state.
     std::vector<Ligne_memorisee> Lignes_du_fichier(const QString& nom);
+    // The lines of the files `noms` (their names as remembered) of the day `jour` (yyyymmdd).
+    std::vector<Ligne_memorisee> Lignes_du_jour(const std::set<QString>& noms, int32_t jour);
     std::vector<Fichier_memorise> Fichiers();
 
     // Claims the lines of each tonnage line under `groupe`, each tonnage line whole or not at all,
@@ -152,6 +163,22 @@ public:
     // retrieval moved them meanwhile.
     QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
                         const std::map<QString, QString>& identites);
+
+    // A line that follows its bytes into another file: a file rotated into a copy of its lines,
+    // written again without lines another file found in the same retrieval holds now, or a file
+    // dropped under the name of one archived that repeats a line held there. Its row goes as it is
+    // (its state, mark, tonnes, reason) under the identity it takes there (`vers`: its file, rank
+    // and line number); `remplace`, a row of that file that stood for the same bytes as a copy's
+    // (posted, under the mark Marque_copie), goes first.
+    struct Deplacement {
+        Ligne_memorisee de;  // as it was read
+        Ligne_de_fichier vers;
+        std::optional<Ligne_de_fichier> remplace;
+    };
+    // All in one transaction, each row only from the state and mark it was read with: when one is
+    // not (another retrieval took it meanwhile), none moves and it throws
+    // (platform::erreurs_base::lignes_inattendues).
+    void Deplace(const std::vector<Deplacement>& deplacements);
 
 private:
     std::vector<Ligne_memorisee> Lit_lignes(const QString& condition, const QVariantList& valeurs);

@@ -268,16 +268,15 @@ void Envoi::Avance() {
                  QStringLiteral(" en cours..."));
 }
 
-Envoi::Decision Envoi::Decide(size_t i) {
-    const Ligne_tonnage& l = lignes[i];
+Decision Decide_ligne(const Ligne_tonnage& l, Periodes& periodes, std::map<QString, bool>& parasites,
+                      const QDate& aujourdhui) {
     Decision d;
     if (Est_parasite(l.code_usine, parasites)) {
-        d.sort = Sort::Parasite;
+        d.sort = Sort_ligne::Parasite;
         return d;
     }
-    suivi.Etat(QStringLiteral("Envoi ") + QString::number(i + 1) + QLatin1Char('/') + n);
     const auto inconnu = [&] {
-        d.sort = Sort::Retenue;
+        d.sort = Sort_ligne::Retenue;
         d.genre = Genre_erreur::Produit_inconnu;
         d.periode.reset();
         d.messages << QStringLiteral("Impossible de trouver la formule ORBEN de ") + Genre_code() + l.code_usine
@@ -292,13 +291,36 @@ Envoi::Decision Envoi::Decide(size_t i) {
         // A factory that sends formula numbers as its codes may send one the formulation system
         // does not have: an unknown product, not a date out of its period.
         if (!d.periode && *genre == Genre_erreur::Hors_periode && !periodes.Connue(l.formule)) return inconnu();
-        d.sort = Sort::Retenue;
+        d.sort = Sort_ligne::Retenue;
         d.genre = *genre;
         // Every line held back says why, a date out of its version's period too.
         d.messages << QStringLiteral("PB date sur la formule ORBEN de ") + Genre_code() + l.code_usine
                    << Detail_tonnage(l.version, l.date, l.tonnes);
     }
     return d;
+}
+
+std::vector<Ligne_erreur> Lignes_retenues(const std::vector<Ligne_tonnage>& lignes, QStringList& messages) {
+    Periodes periodes;
+    std::map<QString, bool> parasites;
+    const QDate aujourdhui = platform::Aujourdhui();
+    std::vector<Ligne_erreur> retenues;
+    for (const Ligne_tonnage& l : lignes) {
+        const Decision d = Decide_ligne(l, periodes, parasites, aujourdhui);
+        if (d.sort != Sort_ligne::Retenue) continue;
+        Ligne_erreur e = Ligne_de_tonnage(l, d.genre, d.periode);
+        if (d.genre == Genre_erreur::Produit_inconnu) e.site = l.site;
+        e.messages = d.messages;
+        e.origines = l.origines;
+        messages << d.messages;
+        retenues.push_back(std::move(e));
+    }
+    return retenues;
+}
+
+Envoi::Decision Envoi::Decide(size_t i) {
+    suivi.Etat(QStringLiteral("Envoi ") + QString::number(i + 1) + QLatin1Char('/') + n);
+    return Decide_ligne(lignes[i], periodes, parasites, aujourdhui);
 }
 
 void Envoi::Erreur(size_t i, Genre_erreur genre, const std::optional<Periode_version>& periode, const QStringList& m,

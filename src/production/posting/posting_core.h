@@ -56,6 +56,21 @@ private:
 
 bool Est_parasite(const QString& code, std::map<QString, bool>& connus);
 
+// What the posting does with a line: a parasite's is never posted, an unknown product or a day out
+// of its version's period is held, with why; the others are posted.
+enum class Sort_ligne { Integree, Parasite, Retenue };
+struct Decision {
+    Sort_ligne sort = Sort_ligne::Integree;
+    Genre_erreur genre = Genre_erreur::Hors_periode;
+    std::optional<Periode_version> periode;
+    QStringList messages;
+};
+Decision Decide_ligne(const Ligne_tonnage& l, Periodes& periodes, std::map<QString, bool>& parasites,
+                      const QDate& aujourdhui);
+// The lines the posting would hold back, as it would hold them (their kind, their messages, added to
+// `messages`), with nothing posted: the lines it would post and those of parasites are left out.
+std::vector<Ligne_erreur> Lignes_retenues(const std::vector<Ligne_tonnage>& lignes, QStringList& messages);
+
 // How many lines go in one transaction of each base: few enough that the progress moves and a
 // refused commit holds back little, enough that a disk's flush is not paid per unit.
 inline constexpr size_t lignes_par_groupe = 1000;
@@ -107,13 +122,8 @@ public:
     Resultat_envoi Fait();
 
 protected:
-    enum class Sort { Integree, Parasite, Retenue };
-    struct Decision {
-        Sort sort = Sort::Integree;
-        Genre_erreur genre = Genre_erreur::Hors_periode;
-        std::optional<Periode_version> periode;
-        QStringList messages;
-    };
+    using Sort = Sort_ligne;
+    using Decision = envoi::Decision;
     // A unit ready to post: its lines, and what the postings note of it. The batch, its claim and
     // its flag are a production base's; `lignes_fichiers`, a factory's files'.
     struct Lot_pret {

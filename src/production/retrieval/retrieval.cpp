@@ -41,14 +41,21 @@ QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString().
 }  // namespace
 
 std::optional<Periode_recuperation> Verifie_periode(const QString& du, const QString& au) {
+    // A box left empty is asked for; something typed that is no date is said to be none, named.
+    const auto pas_une_date = [](const QString& quelle, const QString& texte) {
+        return QStringLiteral("La date de ") + quelle + QStringLiteral(" de récupération \"") +
+               texte.trimmed().left(40) + QStringLiteral("\" n'est pas une date !");
+    };
     const auto debut = foundation::Lit_date_texte(du);
     if (!debut) {
-        platform::MsgBox(QStringLiteral("Indiquez la date de debut de récupération"));
+        platform::MsgBox(du.trimmed().isEmpty() ? QStringLiteral("Indiquez la date de debut de récupération")
+                                                : pas_une_date(QStringLiteral("début"), du));
         return std::nullopt;
     }
     const auto fin = foundation::Lit_date_texte(au);
     if (!fin) {
-        platform::MsgBox(QStringLiteral("Indiquez la date de fin de récupération"));
+        platform::MsgBox(au.trimmed().isEmpty() ? QStringLiteral("Indiquez la date de fin de récupération")
+                                                : pas_une_date(QStringLiteral("fin"), au));
         return std::nullopt;
     }
     const QDate aujourdhui = platform::Aujourdhui();

@@ -13,6 +13,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "production/posting/posting_core.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/problem_report.h"
@@ -153,6 +154,45 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
                                         : QStringLiteral("Récupération terminée, mais ") + reserves);
     Enregistre_date_recuperation();
     return Issue_recuperation::Terminee;
+}
+
+bool Charge_lignes_retenues(Etat_retours& etat) {
+    etat = {};
+    if (usine.FORMAT_RECUP_USINE.trimmed() != QLatin1String("TEXTE")) return false;
+    std::optional<Lecture_depot> retenues = Lignes_retenues_memorisees(etat.messages);
+    if (!retenues || (retenues->lignes.empty() && retenues->negatives.empty() && retenues->interrompues.empty() &&
+                      retenues->douteuses.empty())) {
+        etat = {};
+        return false;
+    }
+    // Which of the others the posting holds is the formulation system's to say.
+    if (!retenues->lignes.empty()) {
+        bool ouverte = OraDatabaseOrig && OraDatabaseOrig->Ouverte();
+        if (!ouverte) {
+            try {
+                ouverte = foundation::Ouverture_base_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE,
+                                                            usine.PWD_ORIGINE, true);
+            } catch (const platform::Erreur_base& e) {
+                Journalise_erreur(e);
+            }
+        }
+        if (ouverte) {
+            try {
+                etat.erreurs = envoi::Lignes_retenues(retenues->lignes, etat.messages);
+            } catch (const platform::Erreur_base& e) {
+                Journalise_erreur(e);
+            }
+        }
+    }
+    for (const Ligne_tonnage& l : retenues->negatives) Retient_negative(l, etat);
+    etat.erreurs.insert(etat.erreurs.end(), retenues->interrompues.begin(), retenues->interrompues.end());
+    etat.erreurs.insert(etat.erreurs.end(), retenues->douteuses.begin(), retenues->douteuses.end());
+    if (etat.erreurs.empty()) {
+        etat = {};
+        return false;
+    }
+    etat.controle = etat.erreurs;
+    return true;
 }
 
 bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine) {

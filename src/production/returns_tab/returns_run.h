@@ -43,6 +43,14 @@ bool Ouvre_formulation();
 Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
                                       const QStringList& deja_dits = {});
 
+// The lines a text factory's retrievals held for the user, as the own database keeps them, into
+// `etat` as a retrieval shows them (its error lines and problem list), with no file read and nothing
+// posted: what waits for him is there as soon as the factory is opened, not only once a retrieval
+// has run. The held lines the posting would now take (the formula created since...) wait for the
+// next retrieval, which posts them. False when nothing waits (another kind of factory, or the own
+// database or the formulation system unable to tell, which is journaled).
+bool Charge_lignes_retenues(Etat_retours& etat);
+
 // The automatic daily retrieval of a factory that has one (RECUP_AUTO_USINE): a run is due on a
 // day after the last retrieval that found lines (always, for a factory never retrieved so).
 bool Recuperation_due(const QDate& aujourdhui, const QDateTime& date_recup_usine);

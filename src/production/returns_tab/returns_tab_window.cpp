@@ -229,6 +229,9 @@ void Onglet_retours_usine::Relie_grille() {
 void Onglet_retours_usine::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     Oublie_autre_usine();
+    // The window's loading hides the problem list once its first factory is open, after this page
+    // showed there what waits for the user.
+    LST_pb->setVisible(!etat.messages.isEmpty());
 }
 
 bool Onglet_retours_usine::Quitte_usine() {
@@ -643,8 +646,11 @@ void Onglet_retours_usine::Tim_recup_Timer() {
 
 void Onglet_retours_usine::Usine_ouverte() {
     Oublie_autre_usine();
-    if (!factories::usine.RECUP_AUTO_USINE || (etat.erreurs.empty() && etat.messages.isEmpty())) return;
-    // The opening hid the tab and its frames: what an automatic run held today waits for the user.
+    // A text factory's lines held for the user are the own database's from the moment they are
+    // held: after a restart, or once the factory was left, they show as soon as it is opened again,
+    // not only once a retrieval has run.
+    if (etat.erreurs.empty() && etat.messages.isEmpty() && !Charge_lignes_retenues(etat)) return;
+    // The opening hid the frames (and, for a factory retrieved automatically, the tab).
     Affiche();
     if (!etat.erreurs.empty()) Montre_onglet();
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -112,6 +113,137 @@ std::vector<qint64> Fins_de_lignes(const QByteArray& octets, qint64 fin) {
 // "tonne", "tonnes" with their figure.
 QString Tonnes_texte(double tonnes) { return platform::CStr(tonnes) + QStringLiteral(" tonnes"); }
 
+// How a retrieval sorts the lines of a factory's files out: those to post (added into their tonnage
+// lines), those held for the user's decision and those whose posting was cut short, each with its
+// messages; the formula of each code looked up once.
+class Tri {
+public:
+    Tri(Lecture_depot& lecture, QStringList& problemes, bool lim, bool wup)
+        : lecture(lecture), problemes(problemes), lim(lim), wup(wup) {}
+
+    QString Formule(const QString& code, int32_t version) {
+        const QString cle = code + QLatin1Char('\n') + (wup ? QString::number(version) : QString());
+        auto it = formules.find(cle);
+        if (it != formules.end()) return it->second;
+        QString formule;
+        if (wup) {
+            formule = formula::Renvoie_formule_par_code_usine(code, false);
+            if (platform::Val(formule) != 0 &&
+                !formula::Verifie_version_dans_systeme(int32_t(platform::Val(formule)), version))
+                formule = QStringLiteral("0");
+        } else if (usine.SAISIE_CODE_USINE) {
+            formule = formula::Renvoie_formule_par_code_usine(code, true);
+        } else {
+            formule = formula::Renvoie_formule_par_code_gestion(code);
+        }
+        return formules.emplace(cle, formule).first->second;
+    }
+    QString Formule_de(const Ligne_de_fichier& o) { return lim ? o.formule : Formule(o.code, o.version); }
+
+    // A line to post, or to hold for the user to post knowingly (a negative quantity).
+    void A_integrer(const Ligne_de_fichier& o) {
+        Ligne_tonnage l;
+        l.code_usine = o.code;
+        l.formule = Formule_de(o);
+        l.version = o.version;
+        l.date = Jour_date(o.jour);
+        l.tonnes = o.tonnes;
+        l.origines = {o};
+        if (l.tonnes < 0)
+            lecture.negatives.push_back(l);
+        else
+            Ajoute_production(lecture.lignes, l, wup, index_lignes);
+    }
+    // A line whose posting was cut short: with those of the posting that claimed it, one tonnage.
+    void Interrompue(const Ligne_de_fichier& o) {
+        Ligne_erreur& e = interrompues[{o.groupe, o.code, o.formule, o.version, o.jour}];
+        if (e.origines.empty()) {
+            e.genre = Genre_erreur::Integration_interrompue;
+            e.code_usine = o.code;
+            e.formule = Formule_de(o);
+            e.version = QString::number(o.version);
+            e.date = Jour_texte(o.jour);
+            e.date_debut = e.date_fin = QStringLiteral("Inconnue");
+        }
+        e.origines.push_back(o);
+        double tonnes = 0;
+        for (const Ligne_de_fichier& l : e.origines) tonnes += l.tonnes;
+        e.tonnes = platform::CStr(tonnes);
+        e.quantite = Quantite_affichee(tonnes);
+    }
+    // A line that may be a production posted already: it waits, unticked, for the user's decision.
+    void Douteuse(const Ligne_de_fichier& o) {
+        Ligne_erreur e;
+        e.genre = Genre_erreur::Douteuse;
+        e.doute = o.doute;
+        e.code_usine = o.code;
+        e.formule = Formule_de(o);
+        e.version = QString::number(o.version);
+        e.date = Jour_texte(o.jour);
+        e.tonnes = platform::CStr(o.tonnes);
+        e.quantite = Quantite_affichee(o.tonnes);
+        e.date_debut = e.date_fin = QStringLiteral("Inconnue");
+        e.origines = {o};
+        e.messages << Designation(o).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() + o.code +
+                          QStringLiteral(") ") + o.raison +
+                          QStringLiteral(" ? Elle attend votre décision : cochez-la puis validez les lignes cochées.")
+                   << Detail(o.version, o.jour, o.tonnes);
+        problemes << e.messages;
+        lecture.douteuses.push_back(std::move(e));
+    }
+    // A held line, as it is remembered: waiting for the user's decision, or posted again.
+    void Retenue(const Ligne_de_fichier& o) {
+        if (o.doute != Doute::Aucun)
+            Douteuse(o);
+        else
+            A_integrer(o);
+    }
+    // The lines cut short, told, into the reading.
+    void Termine() {
+        for (auto& [cle, e] : interrompues) {
+            const Ligne_de_fichier& o = e.origines.front();
+            e.messages << QStringLiteral("Intégration interrompue de ") + Designation(o) + QStringLiteral(" (") +
+                              Genre_code() + o.code +
+                              QStringLiteral(") : vérifiez dans ORBEN si son tonnage y est avant de la valider !")
+                       << Detail(o.version, o.jour, platform::Val(e.tonnes));
+            problemes << e.messages;
+            lecture.interrompues.push_back(std::move(e));
+        }
+        interrompues.clear();
+    }
+
+private:
+    Lecture_depot& lecture;
+    QStringList& problemes;
+    const bool lim, wup;
+    std::map<QString, QString> formules;  // by code and version, for this run
+    Index_productions index_lignes;
+    std::map<std::tuple<QString, QString, QString, int32_t, int32_t>, Ligne_erreur> interrompues;
+};
+
+// The bytes of the lines of a file that carry a production (a WUP detail with its product's line
+// and its file's day, for a WUP file: its day is part of what it is).
+QByteArray Contenu_lu(bool wup, const QByteArray& graine, const QStringList& lignes, const Ligne_lue& lue) {
+    if (!wup) return Contenu_ligne(lue.texte);
+    return Contenu_ligne(QString::fromLatin1(graine) + QLatin1Char('\n') + lignes.value(lue.produit - 1) +
+                         QLatin1Char('\n') + lue.texte);
+}
+
+// The day a WUP file's name was counted back to, from the day the file was last written, before
+// each file's day was kept with it: what a file remembered then was read as.
+std::optional<QDate> Jour_wup_d_avant(const QString& nom, const QDateTime& date_fichier, const QDate& aujourdhui) {
+    const QDate reference =
+        date_fichier.isValid() && date_fichier.date() < aujourdhui ? date_fichier.date() : aujourdhui;
+    const QString jour = nom.mid(4, 2), mois = nom.mid(6, 2);
+    bool j = false, m = false;
+    const int n_jour = jour.toInt(&j), n_mois = mois.toInt(&m);
+    if (!j || !m || jour.size() != 2 || mois.size() != 2) return std::nullopt;
+    QDate date(reference.year(), n_mois, n_jour);
+    if (!date.isValid() || date > reference) date = QDate(reference.year() - 1, n_mois, n_jour);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
 }  // namespace
 
 std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
@@ -147,10 +279,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
         return std::nullopt;
     }
+    // The files remembered, by their names (a year of kept files is looked up at every step).
+    std::map<QString, size_t> par_nom;
+    const auto indexe = [&] {
+        par_nom.clear();
+        for (size_t k = 0; k < fichiers_memorises.size(); ++k) par_nom.emplace(fichiers_memorises[k].nom, k);
+    };
+    indexe();
     const auto memorise = [&](const QString& nom) -> Fichier_memorise* {
-        for (Fichier_memorise& m : fichiers_memorises)
-            if (m.nom == nom) return &m;
-        return nullptr;
+        const auto m = par_nom.find(nom);
+        return m == par_nom.end() ? nullptr : &fichiers_memorises[m->second];
     };
 
     const QDate aujourdhui = platform::Aujourdhui();
@@ -170,76 +308,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return c != 0 ? c < 0 : a.nom < b.nom;
     });
 
-    std::map<QString, QString> formules;  // by code and version, for this run
-    const auto formule_de = [&](const QString& code, int32_t version) {
-        const QString cle = code + QLatin1Char('\n') + (wup ? QString::number(version) : QString());
-        auto it = formules.find(cle);
-        if (it != formules.end()) return it->second;
-        QString formule;
-        if (wup) {
-            formule = formula::Renvoie_formule_par_code_usine(code, false);
-            if (platform::Val(formule) != 0 &&
-                !formula::Verifie_version_dans_systeme(int32_t(platform::Val(formule)), version))
-                formule = QStringLiteral("0");
-        } else if (usine.SAISIE_CODE_USINE) {
-            formule = formula::Renvoie_formule_par_code_usine(code, true);
-        } else {
-            formule = formula::Renvoie_formule_par_code_gestion(code);
-        }
-        return formules.emplace(cle, formule).first->second;
-    };
-    Index_productions index_lignes;
-    const auto a_integrer = [&](const Ligne_de_fichier& o) {
-        Ligne_tonnage l;
-        l.code_usine = o.code;
-        l.formule = lim ? o.formule : formule_de(o.code, o.version);
-        l.version = o.version;
-        l.date = Jour_date(o.jour);
-        l.tonnes = o.tonnes;
-        l.origines = {o};
-        if (l.tonnes < 0)
-            lecture.negatives.push_back(l);
-        else
-            Ajoute_production(lecture.lignes, l, wup, index_lignes);
-    };
-    // Lines whose posting was cut short, by the posting that claimed them: one tonnage each.
-    std::map<std::tuple<QString, QString, QString, int32_t, int32_t>, Ligne_erreur> interrompues;
-    const auto interrompue = [&](const Ligne_de_fichier& o) {
-        Ligne_erreur& e = interrompues[{o.groupe, o.code, o.formule, o.version, o.jour}];
-        if (e.origines.empty()) {
-            e.genre = Genre_erreur::Integration_interrompue;
-            e.code_usine = o.code;
-            e.formule = lim ? o.formule : formule_de(o.code, o.version);
-            e.version = QString::number(o.version);
-            e.date = Jour_texte(o.jour);
-            e.date_debut = e.date_fin = QStringLiteral("Inconnue");
-        }
-        e.origines.push_back(o);
-        double tonnes = 0;
-        for (const Ligne_de_fichier& l : e.origines) tonnes += l.tonnes;
-        e.tonnes = platform::CStr(tonnes);
-        e.quantite = Quantite_affichee(tonnes);
-    };
-    // A line that may be a production posted already: it waits, unticked, for the user's decision.
-    const auto douteuse = [&](const Ligne_de_fichier& o) {
-        Ligne_erreur e;
-        e.genre = Genre_erreur::Douteuse;
-        e.doute = o.doute;
-        e.code_usine = o.code;
-        e.formule = lim ? o.formule : formule_de(o.code, o.version);
-        e.version = QString::number(o.version);
-        e.date = Jour_texte(o.jour);
-        e.tonnes = platform::CStr(o.tonnes);
-        e.quantite = Quantite_affichee(o.tonnes);
-        e.date_debut = e.date_fin = QStringLiteral("Inconnue");
-        e.origines = {o};
-        e.messages << Designation(o).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() + o.code +
-                          QStringLiteral(") ") + o.raison +
-                          QStringLiteral(" ? Elle attend votre décision : cochez-la puis validez les lignes cochées.")
-                   << Detail(o.version, o.jour, o.tonnes);
-        problemes << e.messages;
-        lecture.douteuses.push_back(std::move(e));
-    };
+    Tri tri(lecture, problemes, lim, wup);
 
     // Every file the mask matches is read whole, or told.
     std::vector<Fichier_depose> candidats;
@@ -278,39 +347,64 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         candidats.push_back(std::move(f));
     }
 
-    // The day a WUP file's name gives, counted back from the day the file was written: a file left
-    // in its folder keeps its year, one dropped again a year later is a new file. Its lines carry no
-    // day of their own: the day is part of what they are.
-    const auto jour_wup = [&](const Fichier_depose& f) {
-        const QDate reference = f.date.isValid() && f.date.date() < aujourdhui ? f.date.date() : aujourdhui;
-        return Date_fichier_wup(platform::Nom_brut_decode(f.nom_brut), reference);
-    };
     const auto empreinte_de = [](Fichier_depose& f) -> const QByteArray& {
         if (f.empreinte.isEmpty()) f.empreinte = platform::Empreinte_sha256(f.octets);
         return f.empreinte;
     };
-    const auto graine = [&](const Fichier_depose& f) {
-        if (!wup) return QByteArray();
-        const auto jour = jour_wup(f);
-        return jour ? platform::Empreinte_sha256(jour->toString(Qt::ISODate).toLatin1()) : QByteArray();
+    // The file as it was last read, every byte of it.
+    const auto meme_octets_que = [&](Fichier_depose& f, const Fichier_memorise* m) {
+        return m && m->taille_totale == f.octets.size() && m->empreinte_totale == empreinte_de(f);
     };
+    const auto graine_du = [&](const std::optional<QDate>& jour) {
+        return wup && jour ? platform::Empreinte_sha256(jour->toString(Qt::ISODate).toLatin1()) : QByteArray();
+    };
+    // The chain of a file's whole lines (Chaine_suivante) at each of them, from `graine`.
+    const auto chaines_lignes = [](const QStringList& lignes, QByteArray chaine) {
+        std::vector<QByteArray> chaines;
+        chaines.reserve(size_t(lignes.size()));
+        for (const QString& ligne : lignes) chaines.push_back(chaine = Chaine_suivante(chaine, ligne));
+        return chaines;
+    };
+    const auto continue_chaines = [](const std::vector<QByteArray>& chaines, const Fichier_memorise& m) {
+        return m.nb_lignes > 0 && !m.chaine.isEmpty() && size_t(m.nb_lignes) <= chaines.size() &&
+               chaines[size_t(m.nb_lignes - 1)] == m.chaine;
+    };
+
+    // A WUP file's day: what its name says, in the year nearest to today, when it is first found;
+    // then the day it was given, kept with it as long as it is that file (the same bytes, or what
+    // was read of it and more): a clock a few minutes off, the file's time moved, never make its
+    // lines another day's. A file remembered before days were kept has the day its name was
+    // counted back to from its time, if that is how it was read.
+    const auto jour_wup = [&](Fichier_depose& f) -> std::optional<QDate> {
+        if (f.jour_lu) return f.jour;
+        f.jour_lu = true;
+        const QString nom = platform::Nom_brut_decode(f.nom_brut);
+        f.jour = Date_fichier_wup(nom, aujourdhui);
+        const Fichier_memorise* m = memorise(f.nom);
+        if (!m) return f.jour;
+        const std::optional<QDate> garde = m->jour != 0 ? std::optional<QDate>(Jour_date(m->jour))
+                                                        : Jour_wup_d_avant(nom, m->date_fichier, aujourdhui);
+        if (!garde || garde == f.jour) return f.jour;
+        if ((m->jour != 0 && meme_octets_que(f, m)) ||
+            continue_chaines(chaines_lignes(Decoupe_lignes_entieres(f.octets, true).lignes, graine_du(garde)), *m))
+            f.jour = garde;
+        return f.jour;
+    };
+    const auto graine = [&](Fichier_depose& f) { return wup ? graine_du(jour_wup(f)) : QByteArray(); };
     // A file's whole lines as they stand (a last line without its line end when `lire_reste`), with
     // the chain of their contents.
     const auto chaines_de = [&](Fichier_depose& f, const Lignes_entieres& entieres) {
-        f.chaines.clear();
-        QByteArray chaine = graine(f);
-        for (const QString& ligne : entieres.lignes) f.chaines.push_back(chaine = Chaine_suivante(chaine, ligne));
+        f.chaines = chaines_lignes(entieres.lignes, graine(f));
         f.nb_lignes = int32_t(entieres.lignes.size());
     };
-    const auto continue_de = [](const Fichier_depose& f, const Fichier_memorise& m) {
-        if (m.nb_lignes > 0 && !m.chaine.isEmpty())
-            return m.nb_lignes <= f.nb_lignes && f.chaines[size_t(m.nb_lignes - 1)] == m.chaine;
+    const auto continue_de = [&](const Fichier_depose& f, const Fichier_memorise& m) {
+        if (m.nb_lignes > 0 && !m.chaine.isEmpty()) return continue_chaines(f.chaines, m);
         // Remembered before its lines' chain was: by its first bytes.
         return m.nb_lignes < 0 && m.taille > 0 && m.taille <= f.octets.size() &&
                platform::Empreinte_sha256(f.octets.left(m.taille)) == m.empreinte;
     };
-    // Before a file is read, its chain is needed only to know it renamed, or a WUP file of the same
-    // day: taken then, on all its lines, a last one without its line end included.
+    // Before a file is read, its chain is needed only to know whether it begins with what was read
+    // of a file: taken then, on all its lines, a last one without its line end included.
     std::set<const Fichier_depose*> chaines_prises;
     const auto avec_chaines = [&](Fichier_depose& f) -> Fichier_depose& {
         if (chaines_prises.insert(&f).second) chaines_de(f, Decoupe_lignes_entieres(f.octets, true));
@@ -324,43 +418,66 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (const auto n = noms.find(m.nom); n != noms.end()) m.nom = n->second;
         for (Ligne_memorisee& l : a_revoir)
             if (const auto n = noms.find(l.ligne.fichier); n != noms.end()) l.ligne.fichier = n->second;
+        indexe();
     };
 
-    // A file renamed (its rotation of the day: FABR.DAT becomes FABR261212.DAT, a new FABR.DAT
-    // starts) is the file read, as long as it still begins with what was read of it: its memory
-    // follows it. The new file under the old name is a new file. Names may pass from file to file
-    // (two names swapped, a rotation that moves each file one number on, FABR.1.DAT becoming
-    // FABR.2.DAT as FABR.DAT becomes FABR.1.DAT): every memory follows its file at once, and the
-    // memory of a name whose file is gone from it, another file there now, is kept as a file's taken
-    // away.
+    // A file whose content begins with exactly what was read of a file remembered, whatever its
+    // name, inode or time, is that file, when the file of that name no longer begins so (renamed,
+    // copied then emptied, or gone): its memory follows it, its lines read are those read, with
+    // their states, and only what follows is new. The file under the old name, if any, is a new
+    // file. Names may pass from file to file (two names swapped, a rotation that moves each file
+    // one number on, FABR.1.DAT becoming FABR.2.DAT as FABR.DAT becomes FABR.1.DAT): every memory
+    // follows its file at once, and the memory of a name whose file is gone from it, another file
+    // there now, is kept as a file's taken away.
     {
+        std::map<QString, bool> suit;  // by name: the file found goes on from what was read of it
+        std::vector<Fichier_depose*> libres;
+        for (Fichier_depose& f : candidats) {
+            const Fichier_memorise* m = memorise(f.nom);
+            const bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            suit[f.nom] = continue_sa_memoire;
+            if (!continue_sa_memoire) libres.push_back(&f);
+        }
+        // The files found free to be another's, by the chain of their first lines, in their order.
+        std::multimap<std::pair<int32_t, QByteArray>, Fichier_depose*> debuts;
+        for (Fichier_depose* f : libres) {
+            avec_chaines(*f);
+            for (int32_t k = 1; k <= f->nb_lignes; ++k) debuts.emplace(std::pair{k, f->chaines[size_t(k - 1)]}, f);
+        }
+        // The files remembered that the file of their name no longer holds, the longest first: a
+        // file beginning with two of them is the longer one's.
+        std::vector<const Fichier_memorise*> perdus;
+        for (const Fichier_memorise& m : fichiers_memorises) {
+            if (m.nom.contains(QLatin1Char('/'))) continue;
+            if (!(m.nb_lignes > 0 && !m.chaine.isEmpty()) && !(m.nb_lignes < 0 && m.taille > 0)) continue;
+            if (const auto s = suit.find(m.nom); s != suit.end() && s->second) continue;
+            perdus.push_back(&m);
+        }
+        std::stable_sort(perdus.begin(), perdus.end(), [](const Fichier_memorise* a, const Fichier_memorise* b) {
+            return a->nb_lignes > b->nb_lignes;
+        });
         std::vector<std::pair<QString, QString>> renommages;
         std::set<QString> sources, cibles;
-        // The files found, by their inode, in their order.
-        std::multimap<QString, Fichier_depose*> par_inode;
-        for (Fichier_depose& f : candidats)
-            if (!f.identite.isEmpty()) par_inode.emplace(Inode(f.identite), &f);
-        for (const Fichier_memorise& m : fichiers_memorises) {
-            if (m.identite.isEmpty() || m.nom.contains(QLatin1Char('/'))) continue;
-            Fichier_depose* renomme = nullptr;
-            bool en_place = false;
-            const auto [debut, fin] = par_inode.equal_range(Inode(m.identite));
-            for (auto it = debut; it != fin; ++it) {
-                Fichier_depose& f = *it->second;
-                if (f.nom == m.nom)
-                    en_place = true;
-                else if (!renomme)
-                    renomme = &f;
+        for (const Fichier_memorise* m : perdus) {
+            std::vector<Fichier_depose*> suites;
+            if (m->nb_lignes > 0) {
+                const auto [debut, fin] = debuts.equal_range({m->nb_lignes, m->chaine});
+                for (auto it = debut; it != fin; ++it) suites.push_back(it->second);
+            } else {
+                for (Fichier_depose* f : libres)
+                    if (continue_de(*f, *m)) suites.push_back(f);
             }
-            if (en_place || !renomme || cibles.count(renomme->nom)) continue;
-            // The file under that name is the one remembered there: it is no other's.
-            if (const Fichier_memorise* la = memorise(renomme->nom);
-                la && Meme_identite(la->identite, renomme->identite))
-                continue;
-            if (!continue_de(avec_chaines(*renomme), m)) continue;
-            renommages.emplace_back(m.nom, renomme->nom);
-            sources.insert(m.nom);
-            cibles.insert(renomme->nom);
+            std::erase_if(suites, [&](const Fichier_depose* f) { return f->nom == m->nom || cibles.count(f->nom); });
+            if (suites.empty()) continue;
+            // The same file on its disk first, then a name new to the memory.
+            const auto rang = [&](const Fichier_depose* f) {
+                return Meme_identite(m->identite, f->identite) ? 0 : memorise(f->nom) ? 2 : 1;
+            };
+            const Fichier_depose* suite = *std::min_element(
+                suites.begin(), suites.end(), [&](const auto* a, const auto* b) { return rang(a) < rang(b); });
+            renommages.emplace_back(m->nom, suite->nom);
+            sources.insert(m->nom);
+            cibles.insert(suite->nom);
         }
         QStringList fermes;
         for (const QString& cible : cibles)
@@ -379,8 +496,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 for (const auto& [ancien, nom] : renommages) {
                     noms[ancien] = nom;
-                    Ecrit_journal(QStringLiteral("Fichier ") + ancien + QStringLiteral(" renommé ") + nom +
-                                  QStringLiteral(" : seules ses lignes nouvelles sont intégrées"));
+                    Ecrit_journal(QStringLiteral("Fichier ") + nom + QStringLiteral(" : ") + ancien +
+                                  QStringLiteral(" renommé ou copié, déjà lu ; seules ses lignes nouvelles sont "
+                                                 "intégrées"));
                 }
                 suit_noms(noms);
             } catch (const platform::Erreur_base& erreur) {
@@ -392,9 +510,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The files known first, so that a copy is told against what its original holds now.
     std::stable_partition(candidats.begin(), candidats.end(),
                           [&](const Fichier_depose& f) { return memorise(f.nom) != nullptr; });
-    // The chains of the files read in this run, at each of their lines: a file whose lines repeat
-    // from its start those of one of them is a copy.
-    std::map<QByteArray, std::pair<QString, int32_t>> chaines_lues;
+    // The chains of the files read in this run, at each of their lines, with the count of their
+    // lines: a file whose lines repeat from its start those of one of them is a copy.
+    struct Lue_de {
+        QString nom;
+        int32_t ligne, lignes;
+    };
+    std::map<QByteArray, Lue_de> chaines_lues;
     std::map<QString, int32_t> jours_lus;  // the files read, with the day of a WUP file's lines
     // The files left as they were last read are not read again; a copy of a part of one is told all
     // the same: the chains of those that begin with the first line of a file to check are taken
@@ -417,7 +539,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (auto it = debut; it != fin; ++it) {
             const Fichier_depose& l = avec_chaines(*it->second);
             for (int32_t k = 1; k <= l.nb_lignes; ++k)
-                chaines_lues.emplace(l.chaines[size_t(k - 1)], std::pair{l.nom, k});
+                chaines_lues.emplace(l.chaines[size_t(k - 1)], Lue_de{l.nom, k, l.nb_lignes});
         }
         premieres->erase(debut, fin);
     };
@@ -429,14 +551,33 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     for (const Fichier_memorise& m : fichiers_memorises)
         if (m.nb_lignes > 0) par_chaine.emplace(std::pair{m.nb_lignes, m.chaine}, &m);
 
+    // Each file read, as it is matched against what is remembered of it and of the others.
+    enum class Sort_memoire { Disparue, Deplacee, Ailleurs };
+    struct Lecture_fichier {
+        Fichier_depose* f = nullptr;
+        QDate jour;
+        Lignes_entieres entieres;
+        std::vector<Ligne_memorisee> memoire;
+        std::vector<Ligne_de_fichier> valides;
+        bool illisible = false;
+        QString copie_de;             // the file whose lines this one repeats from its start
+        int32_t copie_lue = 0;        // up to that line, what was read of it or all of it: a copy
+        int32_t copie_changee = 0;    // up to that line, a part of it, then other lines: the user decides
+        std::optional<bool> reprise;  // read before lines were remembered: whether it begins with those bytes
+        std::vector<qint64> fins;
+        qint64 taille_lue = 0;
+        std::vector<Ligne_memorisee> archivees;  // of the archives of its name, of its days
+        QDateTime archive_le;                    // when the last of them was read
+        Rapprochement r;
+        std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
+        std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
+        std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
+    };
+    std::vector<Lecture_fichier> lus;
+
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
-        // The same bytes, and, for a WUP file, of the same day: a name that comes back a year on with
-        // the same lines is another file.
-        const bool meme_octets = connu && connu->taille_totale == f.octets.size() &&
-                                 connu->empreinte_totale == empreinte_de(f) &&
-                                 (!wup || (connu->nb_lignes == avec_chaines(f).nb_lignes &&
-                                           connu->chaine == (f.nb_lignes > 0 ? f.chaines.back() : QByteArray())));
+        const bool meme_octets = meme_octets_que(f, connu);
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
         if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
@@ -450,7 +591,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               QStringLiteral(" : il n'est pas lu et reste dans ") + depot);
             continue;
         }
-        QDate jour;
+        Lecture_fichier lu;
+        lu.f = &f;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -459,14 +601,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                   QStringLiteral(" ne porte pas de date lisible dans son nom : il n'est pas lu"));
                 continue;
             }
-            jour = *j;
+            lu.jour = *j;
         }
         // A last line without its line end is whole once its file has not changed since the
         // retrieval before: until then the factory may still be writing it.
-        const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets, meme_octets);
+        lu.entieres = Decoupe_lignes_entieres(f.octets, meme_octets);
+        const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
-        chaines_de(f, entieres);
+        // Taken already, on the same lines, when no line is left to be written.
+        if (entieres.reste || !chaines_prises.count(&f)) chaines_de(f, entieres);
         if (entieres.reste) {
             f.garde = true;
             ++lecture.en_attente;
@@ -478,12 +622,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const std::vector<Ligne_lue> lues =
             frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
             : lim ? Lignes_lim(entieres.lignes)
-                  : Lignes_wup(entieres.lignes, jour);
+                  : Lignes_wup(entieres.lignes, lu.jour);
 
         // Its lines as remembered (a WUP file's of its day alone: the name comes back each year).
-        std::vector<Ligne_memorisee> memoire;
         try {
-            memoire = registre->Lignes_du_fichier(f.nom);
+            lu.memoire = registre->Lignes_du_fichier(f.nom);
         } catch (const platform::Erreur_base& erreur) {
             Journalise_erreur(erreur);
             non_lu(f.nom, QStringLiteral("Ce qui a été intégré du fichier ") + f.nom +
@@ -491,15 +634,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
             continue;
         }
-        if (wup) std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
-        const bool lignes_connues = !memoire.empty();
-        QString copie_de;          // the file whose lines this one repeats from its start
-        int32_t copie_jusqua = 0;  // up to that line
+        if (wup)
+            std::erase_if(lu.memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
+        const bool lignes_connues = !lu.memoire.empty();
         const Fichier_memorise* ancien = nullptr;
+        const Fichier_memorise* dernier = nullptr;
         if (!lignes_connues && !connu) {
             // Dropped again: a file that begins with what a file of that name taken away held is
             // that file, grown or as it was; its lines are those remembered.
-            const Fichier_memorise* dernier = nullptr;
             for (const Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
                 if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
@@ -508,7 +650,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (ancien) {
                 try {
                     registre->Rouvre(ancien->nom, f.nom);
-                    memoire = registre->Lignes_du_fichier(f.nom);
+                    lu.memoire = registre->Lignes_du_fichier(f.nom);
                 } catch (const platform::Erreur_base& erreur) {
                     Journalise_erreur(erreur);
                     non_lu(f.nom, QStringLiteral("Le fichier ") + f.nom +
@@ -517,72 +659,343 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     continue;
                 }
                 if (wup)
-                    std::erase_if(memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(jour); });
+                    std::erase_if(lu.memoire,
+                                  [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
                 Ecrit_journal(QStringLiteral("Fichier ") + f.nom +
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
                 suit_noms({{ancien->nom, f.nom}});
                 connu = memorise(f.nom);
-            } else if (dernier) {
-                // Put back by hand, or another export under the same name: its lines are new, which
-                // the user must know (had he put back an archive, they would be posted again).
-                problemes << QStringLiteral("Le fichier ") + f.nom +
-                                 QStringLiteral(" porte le nom d'un fichier déjà intégré et archivé le ") +
-                                 dernier->date_lecture.date().toString(QStringLiteral("dd/MM/yyyy")) +
-                                 QStringLiteral(" : ses lignes sont intégrées comme nouvelles");
+                dernier = nullptr;
             }
         }
-        // A file whose lines repeat from its start those of another file read (a backup copy, a file
-        // rotated by copy, a file written over with another's lines) holds those of its lines that
-        // are new to it for the user: what they repeat was posted already, or is being posted.
+        // A file that begins with exactly what was read of another file (or with the whole of one
+        // read in this run, or that is a part of one from its start) repeats lines taken already:
+        // a copy, or a file rotated by copying it; those lines are the lines read, noted as such,
+        // never posted nor asked about. One that repeats only a part of another's lines and then
+        // goes on otherwise, which no rotation does, has those lines held for the user.
         prend_laisses(f);
-        for (int32_t k = f.nb_lignes; k >= 1 && copie_de.isEmpty(); --k) {
-            const QByteArray& chaine = f.chaines[size_t(k - 1)];
-            if (const auto l = chaines_lues.find(chaine); l != chaines_lues.end()) {
-                copie_de = l->second.first;
-                copie_jusqua = k;
-                break;
-            }
-            const auto [debut, fin] = par_chaine.equal_range({k, chaine});
+        for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
+            const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
                 if (Nom_vu(m->second->nom) != f.nom) {
-                    copie_de = Nom_vu(m->second->nom);
-                    copie_jusqua = k;
+                    lu.copie_de = Nom_vu(m->second->nom);
+                    lu.copie_lue = k;
                     break;
                 }
         }
+        for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
+            const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
+            if (l == chaines_lues.end()) continue;
+            if (k == f.nb_lignes || k == l->second.lignes) {
+                lu.copie_lue = k;
+            } else {
+                lu.copie_changee = k;
+            }
+            lu.copie_de = l->second.nom;
+            break;
+        }
+        if (lu.copie_lue > 0)
+            Ecrit_journal(QStringLiteral("Fichier ") + f.nom + QStringLiteral(" : copie de ") + lu.copie_de +
+                          QStringLiteral(", déjà lu (") + QString::number(lu.copie_lue) +
+                          QStringLiteral(" ligne(s) ; seules les suivantes sont intégrées)"));
         f.archives = Archives_du_nom(fichiers_memorises, f.nom);
-        jours_lus[f.nom] = wup ? Jour_entier(jour) : 0;
+        jours_lus[f.nom] = wup ? Jour_entier(lu.jour) : 0;
         // Read before its lines were remembered one by one: the bytes then read were taken; when
         // the file no longer begins with them, nobody can tell which of its lines were.
-        std::optional<bool> reprise;
-        std::vector<qint64> fins;
         if (!lignes_connues && connu && connu->taille_totale < 0) {
-            reprise = connu->taille >= 0 && connu->taille <= f.octets.size() &&
-                      platform::Empreinte_sha256(f.octets.left(connu->taille)) == connu->empreinte;
-            fins = Fins_de_lignes(f.octets, f.fin);
+            lu.reprise = connu->taille >= 0 && connu->taille <= f.octets.size() &&
+                         platform::Empreinte_sha256(f.octets.left(connu->taille)) == connu->empreinte;
+            lu.taille_lue = connu->taille;
+            lu.fins = Fins_de_lignes(f.octets, f.fin);
         }
 
-        // The lines read, matched against those remembered.
-        bool illisible = false;
-        std::vector<Ligne_de_fichier> valides;
-        const QString graine_lignes = QString::fromLatin1(graine(f));
+        // The lines read.
+        const QByteArray graine_lignes = graine(f);
+        std::set<int32_t> jours;
         for (const Ligne_lue& lue : lues) {
             if (!lue.probleme.isEmpty()) {
                 problemes << Probleme_ligne(f.nom, lue);
-                f.garde = illisible = true;
+                f.garde = lu.illisible = true;
                 continue;
             }
-            // A WUP detail is a line of its product, of its file's day.
-            const QString texte = !wup ? lue.texte
-                                       : graine_lignes + QLatin1Char('\n') + entieres.lignes.value(lue.produit - 1) +
-                                             QLatin1Char('\n') + lue.texte;
-            valides.push_back(Ligne_de(f.nom, lue, Contenu_ligne(texte), f.archives));
+            lu.valides.push_back(
+                Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue), f.archives));
+            jours.insert(lu.valides.back().jour);
         }
-        const Rapprochement r = Rapproche(memoire, valides);
-        for (size_t i = 0; i < valides.size(); ++i) {
-            Ligne_de_fichier& o = valides[i];
+        // Dropped under the name of a file read and archived, and not going on from it: its lines
+        // are matched against those of that name's archives of their days, as a file written again
+        // is against what was read of it.
+        if (dernier) {
+            lu.archive_le = dernier->date_lecture;
+            try {
+                const QStringList noms = Archives_du_nom(fichiers_memorises, f.nom);
+                const std::set<QString> archives(noms.begin(), noms.end());
+                for (int32_t jour : jours)
+                    for (Ligne_memorisee& m : registre->Lignes_du_jour(archives, jour))
+                        lu.archivees.push_back(std::move(m));
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+                non_lu(f.nom, QStringLiteral("Ce qui a été intégré des fichiers archivés sous le nom ") + f.nom +
+                                  QStringLiteral(" ne peut être lu dans la base USINES (") +
+                                  Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
+                continue;
+            }
+        }
+        for (int32_t k = 1; k <= f.nb_lignes; ++k)
+            chaines_lues.emplace(f.chaines[size_t(k - 1)], Lue_de{f.nom, k, f.nb_lignes});
+        lus.push_back(std::move(lu));
+    }
+
+    // Where each line read stands, by its bytes. A line gone from its file that came whole, in this
+    // run, into another file found (a line that file did not hold before) moved there: it is no
+    // candidate for a line changed in its old file. A line another file held before (a backup copy
+    // left beside its file) did not move: a file corrected in place keeps its question.
+    std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
+    for (size_t x = 0; x < lus.size(); ++x) {
+        std::map<QByteArray, int> tenues;
+        for (const Ligne_memorisee& m : lus[x].memoire)
+            if (!m.ligne.contenu.isEmpty()) ++tenues[m.ligne.contenu];
+        for (const Ligne_de_fichier& o : lus[x].valides) {
+            const auto t = tenues.find(o.contenu);
+            if (t != tenues.end() && t->second > 0)
+                --t->second;
+            else
+                venues[o.contenu].push_back(x);
+        }
+    }
+    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+        if (contenu.isEmpty()) return false;
+        if (const auto v = venues.find(contenu); v != venues.end())
+            for (size_t x : v->second)
+                if (lus[x].f->nom != nom) return true;
+        return false;
+    };
+    // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
+    // (looked at only then).
+    std::map<QByteArray, std::vector<size_t>> places;  // by content: the files read that hold it
+    for (size_t x = 0; x < lus.size(); ++x)
+        for (const Ligne_de_fichier& o : lus[x].valides) places[o.contenu].push_back(x);
+    std::optional<std::multimap<QByteArray, Fichier_depose*>> places_laissees;
+    const auto laisses_par_contenu = [&]() -> const std::multimap<QByteArray, Fichier_depose*>& {
+        if (places_laissees) return *places_laissees;
+        places_laissees.emplace();
+        for (Fichier_depose* l : laisses) {
+            const std::optional<QDate> jour = wup ? jour_wup(*l) : std::nullopt;
+            if (wup && !jour) continue;
+            const Lignes_entieres entieres = Decoupe_lignes_entieres(l->octets, true);
+            const std::vector<Ligne_lue> lues =
+                frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
+                : lim ? Lignes_lim(entieres.lignes)
+                      : Lignes_wup(entieres.lignes, *jour);
+            const QByteArray g = graine(*l);
+            for (const Ligne_lue& lue : lues)
+                if (lue.probleme.isEmpty()) places_laissees->emplace(Contenu_lu(wup, g, entieres.lignes, lue), l);
+        }
+        return *places_laissees;
+    };
+    const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+        if (contenu.isEmpty()) return false;
+        if (const auto p = places.find(contenu); p != places.end())
+            for (size_t x : p->second)
+                if (lus[x].f->nom != nom) return true;
+        const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
+        for (auto it = debut; it != fin; ++it)
+            if (it->second->nom != nom) return true;
+        return false;
+    };
+    for (Lecture_fichier& lu : lus) {
+        const QString nom = lu.f->nom;
+        lu.r = Rapproche(lu.memoire, lu.valides,
+                         [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu); });
+        lu.apparies.assign(lu.valides.size(), std::nullopt);
+        lu.connues.assign(lu.valides.size(), false);
+        lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);
+    }
+
+    // A line gone from its file (written again, emptied) whose bytes stand in another file found in
+    // the same run follows them, with its state: posted, held with its own reason and tonnage, or
+    // cut short. It becomes the line of that file that is new to it (a copy of the line there is
+    // replaced), its row moved there before anything is posted.
+    std::vector<Registre_fichiers::Deplacement> deplacements;
+    std::set<Identite> deplacees_de;                                   // the lines moved, as they were
+    std::vector<std::pair<Ligne_memorisee, Fichier_depose*>> suivies;  // into a file left as it was
+    {
+        std::map<QByteArray, std::deque<std::pair<size_t, size_t>>> nouvelles;  // by content: file read, line
+        std::map<QByteArray, std::deque<std::pair<size_t, size_t>>> copies;     // the lines of copies noted
+        for (size_t y = 0; y < lus.size(); ++y) {
+            const Lecture_fichier& lu = lus[y];
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                const Rapprochement::Lue& rl = lu.r.lues[j];
+                if (rl.rapport == Rapport_ligne::Nouvelle || rl.rapport == Rapport_ligne::Douteuse)
+                    nouvelles[lu.valides[j].contenu].push_back({y, j});
+                else if (rl.rapport == Rapport_ligne::Meme) {
+                    const Ligne_memorisee& m = lu.memoire[*rl.memorisee];
+                    if (m.etat == Etat_ligne::Integree && m.ligne.groupe == Marque_copie())
+                        copies[lu.valides[j].contenu].push_back({y, j});
+                }
+            }
+        }
+        std::optional<std::map<QString, std::vector<Ligne_memorisee>>> copies_laissees;
+        const auto prend = [](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
+            for (auto it = file.begin(); it != file.end(); ++it)
+                if (it->first != x) {
+                    const auto p = *it;
+                    file.erase(it);
+                    return p;
+                }
+            return std::nullopt;
+        };
+        for (size_t x = 0; x < lus.size(); ++x) {
+            Lecture_fichier& lu = lus[x];
+            for (size_t k = 0; k < lu.memoire.size(); ++k) {
+                const Ligne_memorisee& m = lu.memoire[k];
+                if (lu.r.retrouvees[k] || m.ligne.contenu.isEmpty()) continue;
+                std::optional<std::pair<size_t, size_t>> place;
+                std::optional<Ligne_de_fichier> remplace;
+                if (auto n = nouvelles.find(m.ligne.contenu); n != nouvelles.end()) place = prend(n->second, x);
+                if (!place)
+                    if (auto c = copies.find(m.ligne.contenu); c != copies.end()) {
+                        place = prend(c->second, x);
+                        if (place)
+                            remplace =
+                                lus[place->first].memoire[*lus[place->first].r.lues[place->second].memorisee].ligne;
+                    }
+                if (place) {
+                    Lecture_fichier& la = lus[place->first];
+                    const Ligne_de_fichier& o = la.valides[place->second];
+                    Ligne_memorisee suivie = m;
+                    suivie.ligne.fichier = o.fichier;
+                    suivie.ligne.rang = remplace ? remplace->rang : o.rang;
+                    suivie.ligne.numero = o.numero;
+                    suivie.ligne.archives = o.archives;
+                    deplacements.push_back({m, suivie.ligne, remplace});
+                    la.apparies[place->second] = suivie;
+                    lu.sorts[k] = Sort_memoire::Deplacee;
+                    continue;
+                }
+                if (m.etat == Etat_ligne::Integree || !ailleurs(lu.f->nom, m.ligne.contenu)) continue;
+                lu.sorts[k] = Sort_memoire::Ailleurs;
+                // Held, or cut short, and standing in a file left as it was: it follows into the
+                // copy of it noted there.
+                const auto [debut, fin] = laisses_par_contenu().equal_range(m.ligne.contenu);
+                for (auto it = debut; it != fin && lu.sorts[k] == Sort_memoire::Ailleurs; ++it) {
+                    Fichier_depose* l = it->second;
+                    if (l->nom == lu.f->nom) continue;
+                    if (!copies_laissees) copies_laissees.emplace();
+                    auto c = copies_laissees->find(l->nom);
+                    if (c == copies_laissees->end()) {
+                        std::vector<Ligne_memorisee> lignes;
+                        try {
+                            lignes = registre->Lignes_du_fichier(l->nom);
+                        } catch (const platform::Erreur_base& erreur) {
+                            Journalise_erreur(erreur);
+                        }
+                        std::erase_if(lignes, [](const Ligne_memorisee& ligne) {
+                            return ligne.etat != Etat_ligne::Integree || ligne.ligne.groupe != Marque_copie();
+                        });
+                        c = copies_laissees->emplace(l->nom, std::move(lignes)).first;
+                    }
+                    for (auto copie = c->second.begin(); copie != c->second.end(); ++copie) {
+                        if (copie->ligne.contenu != m.ligne.contenu) continue;
+                        Ligne_memorisee suivie = m;
+                        suivie.ligne.fichier = l->nom;
+                        suivie.ligne.rang = copie->ligne.rang;
+                        suivie.ligne.numero = copie->ligne.numero;
+                        deplacements.push_back({m, suivie.ligne, copie->ligne});
+                        suivies.emplace_back(suivie, l);
+                        c->second.erase(copie);
+                        lu.sorts[k] = Sort_memoire::Deplacee;
+                        break;
+                    }
+                }
+            }
+        }
+        // A file dropped under the name of one archived: a line with the bytes of one of the
+        // archives' lines of its day is that line, posted already, or held there (then it follows).
+        for (size_t x = 0; x < lus.size(); ++x) {
+            Lecture_fichier& lu = lus[x];
+            if (lu.archivees.empty()) continue;
+            std::map<QByteArray, std::deque<size_t>> archivees;
+            for (size_t a = 0; a < lu.archivees.size(); ++a) archivees[lu.archivees[a].ligne.contenu].push_back(a);
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                if (lu.apparies[j] || lu.r.lues[j].rapport != Rapport_ligne::Nouvelle) continue;
+                const auto a = archivees.find(lu.valides[j].contenu);
+                if (a == archivees.end() || a->second.empty() || lu.valides[j].contenu.isEmpty()) continue;
+                const Ligne_memorisee& m = lu.archivees[a->second.front()];
+                a->second.pop_front();
+                if (m.etat == Etat_ligne::Integree) {
+                    lu.connues[j] = true;
+                    continue;
+                }
+                Ligne_memorisee suivie = m;
+                suivie.ligne.fichier = lu.valides[j].fichier;
+                suivie.ligne.rang = lu.valides[j].rang;
+                suivie.ligne.numero = lu.valides[j].numero;
+                suivie.ligne.archives = lu.valides[j].archives;
+                deplacements.push_back({m, suivie.ligne, std::nullopt});
+                lu.apparies[j] = suivie;
+            }
+        }
+    }
+    if (!deplacements.empty()) {
+        try {
+            registre->Deplace(deplacements);
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e);
+            platform::MsgBox(QStringLiteral("Les lignes passées d'un fichier de l'usine à un autre ne peuvent être "
+                                            "notées dans la base USINES (") +
+                             Premiere_ligne(e.description) +
+                             QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+            return std::nullopt;
+        }
+        for (const Registre_fichiers::Deplacement& d : deplacements) {
+            deplacees_de.insert(Identite_de(d.de.ligne));
+            Ecrit_journal(QStringLiteral("Ligne ") + QString::number(d.de.ligne.numero) +
+                          QStringLiteral(" du fichier ") + d.de.ligne.fichier + QStringLiteral(" passée ligne ") +
+                          QString::number(d.vers.numero) + QStringLiteral(" du fichier ") + d.vers.fichier);
+        }
+    }
+
+    // The lines read, each as what it is.
+    for (Lecture_fichier& lu : lus) {
+        Fichier_depose& f = *lu.f;
+        const Rapprochement& r = lu.r;
+        int connues = 0, nouvelles = 0;
+        for (size_t i = 0; i < lu.valides.size(); ++i) {
+            Ligne_de_fichier& o = lu.valides[i];
             const Rapprochement::Lue& rl = r.lues[i];
-            const Ligne_memorisee* m = rl.memorisee ? &memoire[*rl.memorisee] : nullptr;
+            // A line of another file that followed its bytes here, as it was there.
+            if (lu.apparies[i]) {
+                const Ligne_memorisee& m = *lu.apparies[i];
+                ++connues;
+                o.rang = m.ligne.rang;
+                if (m.etat == Etat_ligne::Integree) {
+                    f.lignes.push_back(o);
+                } else if (m.etat == Etat_ligne::En_cours) {
+                    f.lignes.push_back(o);
+                    tri.Interrompue(m.ligne);
+                } else {
+                    o.groupe = m.ligne.groupe;
+                    o.doute = m.ligne.doute;
+                    o.raison = m.ligne.raison;
+                    f.lignes.push_back(o);
+                    tri.Retenue(o);
+                }
+                continue;
+            }
+            // The same bytes as a line taken from another file: noted, neither posted nor asked.
+            const bool copie = o.numero <= lu.copie_lue &&
+                               (rl.rapport == Rapport_ligne::Nouvelle || rl.rapport == Rapport_ligne::Douteuse);
+            if (copie || lu.connues[i]) {
+                if (o.tonnes == 0 && rl.rapport == Rapport_ligne::Nouvelle) continue;
+                ++connues;
+                f.lignes.push_back(o);
+                Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
+                notee.ligne.groupe = Marque_copie();
+                lecture.fin.ajoutees.push_back(notee);
+                continue;
+            }
+            const Ligne_memorisee* m = rl.memorisee ? &lu.memoire[*rl.memorisee] : nullptr;
             switch (rl.rapport) {
                 case Rapport_ligne::Meme:
                     f.lignes.push_back(o);
@@ -597,16 +1010,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     } else if (m->etat == Etat_ligne::En_cours) {
                         Ligne_de_fichier e = m->ligne;
                         e.numero = o.numero;
-                        interrompue(e);
+                        tri.Interrompue(e);
                     } else {
                         o.groupe = m->ligne.groupe;
                         o.doute = m->ligne.doute;
                         o.raison = m->ligne.raison;
                         f.lignes.back() = o;
-                        if (o.doute != Doute::Aucun)
-                            douteuse(o);
-                        else
-                            a_integrer(o);
+                        tri.Retenue(o);
                     }
                     break;
                 case Rapport_ligne::Retenue_corrigee:
@@ -623,10 +1033,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     o.doute = m->ligne.doute;
                     o.raison = m->ligne.raison;
                     f.lignes.push_back(o);
-                    if (o.doute != Doute::Aucun)
-                        douteuse(o);
-                    else
-                        a_integrer(o);
+                    tri.Retenue(o);
                     break;
                 case Rapport_ligne::Douteuse: {
                     const double avant = m->etat == Etat_ligne::Integree ? m->ligne.tonnes : m->tonnes_lues;
@@ -651,81 +1058,105 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                Tonnes_texte(avant) + QStringLiteral(" (sa ligne ") + QString::number(m->ligne.numero) +
                                QStringLiteral(") : correction de cette ligne, ou nouvelle fabrication");
                     f.lignes.push_back(o);
-                    douteuse(o);
+                    tri.Douteuse(o);
                     break;
                 }
                 case Rapport_ligne::Nouvelle: {
                     if (o.tonnes == 0) continue;  // nothing produced, nothing to remember
+                    ++nouvelles;
                     f.lignes.push_back(o);
-                    if (o.numero <= copie_jusqua) {
+                    if (o.numero <= lu.copie_changee) {
                         o.doute = Doute::Copie;
                         o.raison = QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
-                                   QStringLiteral(" du fichier ") + copie_de +
-                                   QStringLiteral(", déjà lu : copie de ce fichier, ou autre fabrication");
+                                   QStringLiteral(" du fichier ") + lu.copie_de +
+                                   QStringLiteral(
+                                       ", déjà lu, puis ce fichier continue autrement : copie de ce "
+                                       "fichier, ou autre fabrication");
                         f.lignes.back() = o;
-                        douteuse(o);
+                        tri.Douteuse(o);
                         break;
                     }
-                    if (!reprise) {
-                        a_integrer(o);
+                    if (!lu.reprise) {
+                        tri.A_integrer(o);
                         break;
                     }
+                    const std::vector<qint64>& fins = lu.fins;
                     const qint64 debut = size_t(o.numero) < fins.size() ? fins[size_t(o.numero) - 1] : f.fin;
                     const qint64 bout = size_t(o.numero) < fins.size() ? fins[size_t(o.numero)] : f.fin;
-                    if (*reprise && debut >= connu->taille) {
-                        a_integrer(o);
+                    if (*lu.reprise && debut >= lu.taille_lue) {
+                        tri.A_integrer(o);
                         break;
                     }
                     // Taken before (posted, or held then given back), or nobody can tell (a file
                     // rewritten since, a line of which only the beginning was read): noted so.
-                    const bool integree = *reprise && bout <= connu->taille;
+                    const bool integree = *lu.reprise && bout <= lu.taille_lue;
                     Ligne_memorisee ajoutee{o, integree ? Etat_ligne::Integree : Etat_ligne::En_cours, o.tonnes};
                     ajoutee.ligne.groupe = QStringLiteral("reprise");
                     lecture.fin.ajoutees.push_back(ajoutee);
-                    if (!integree) interrompue(ajoutee.ligne);
+                    if (!integree) tri.Interrompue(ajoutee.ligne);
                     break;
                 }
             }
         }
-        // Held lines gone from their file are gone: read again, they would be new lines, posted or
-        // held again. Posted ones stay remembered, so that none is posted again if it comes back (a
-        // file read while the factory rewrote it); so do those whose posting was cut short, held
-        // for the user until he has settled them: whether they are in is unknown.
-        for (size_t k = 0; k < memoire.size(); ++k) {
-            const Ligne_memorisee& m = memoire[k];
-            if (r.retrouvees[k] || m.etat == Etat_ligne::Integree) continue;
+        if (!lu.archivees.empty() && connues > 0)
+            problemes << QStringLiteral("Le fichier ") + f.nom +
+                             QStringLiteral(" porte le nom d'un fichier déjà intégré et archivé le ") +
+                             lu.archive_le.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" : ") +
+                             QString::number(connues) +
+                             QStringLiteral(" de ses lignes y étaient déjà (elles ne sont pas intégrées à nouveau), ") +
+                             QString::number(nouvelles) + QStringLiteral(" ligne(s) nouvelle(s)");
+        // The lines remembered that the file no longer holds. Posted ones stay remembered, so that
+        // none is posted again if it comes back (a file read while the factory rewrote it); so do
+        // those whose posting was cut short, held for the user until he has settled them: whether
+        // they are in is unknown. A held line that went into another file found now went with its
+        // bytes; one in no file any more is said, with its tonnage, and forgotten.
+        for (size_t k = 0; k < lu.memoire.size(); ++k) {
+            const Ligne_memorisee& m = lu.memoire[k];
+            if (r.retrouvees[k] || m.etat == Etat_ligne::Integree || lu.sorts[k] == Sort_memoire::Deplacee) continue;
             if (m.etat == Etat_ligne::En_cours) {
-                interrompue(m.ligne);
+                tri.Interrompue(m.ligne);
                 continue;
             }
-            problemes << QStringLiteral("La ligne retenue ") + Genre_code() + m.ligne.code +
-                             QStringLiteral(" n'est plus dans le fichier ") + f.nom +
-                             QStringLiteral(" : elle est oubliée")
+            if (lu.sorts[k] == Sort_memoire::Ailleurs) {
+                tri.Retenue(m.ligne);
+                continue;
+            }
+            problemes << Designation(m.ligne).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() +
+                             m.ligne.code +
+                             QStringLiteral("), retenue, n'est plus dans aucun fichier de l'usine : elle est oubliée")
                       << Detail(m.ligne.version, m.ligne.jour, m.ligne.tonnes);
             lecture.fin.oubliees.push_back(m);
         }
-        Fichier_memorise lu;
-        lu.nom = f.nom;
-        lu.taille = f.fin;
-        lu.empreinte = f.fin == f.octets.size() ? empreinte_de(f) : platform::Empreinte_sha256(f.octets.left(f.fin));
-        lu.date_fichier = f.date;
-        lu.date_lecture = platform::Maintenant();
-        lu.taille_totale = f.octets.size();
-        lu.empreinte_totale = empreinte_de(f);
-        lu.identite = f.identite;
-        lu.nb_lignes = f.nb_lignes;
-        lu.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
-        lu.complet = !f.garde;
-        lecture.fin.fichiers.push_back(lu);
-        if (illisible && usine.SUPPRESSION_FICHIERS_USINE)
+        Fichier_memorise lu_memorise;
+        lu_memorise.nom = f.nom;
+        lu_memorise.taille = f.fin;
+        lu_memorise.empreinte =
+            f.fin == f.octets.size() ? empreinte_de(f) : platform::Empreinte_sha256(f.octets.left(f.fin));
+        lu_memorise.date_fichier = f.date;
+        lu_memorise.date_lecture = platform::Maintenant();
+        lu_memorise.taille_totale = f.octets.size();
+        lu_memorise.empreinte_totale = empreinte_de(f);
+        lu_memorise.identite = f.identite;
+        lu_memorise.nb_lignes = f.nb_lignes;
+        lu_memorise.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
+        lu_memorise.complet = !f.garde;
+        lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
+        lecture.fin.fichiers.push_back(lu_memorise);
+        if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +
                              QStringLiteral(
                                  " tant que toutes ses lignes ne sont pas lisibles : corrigez-le "
                                  "(\"Visualiser un fichier\")");
-        for (int32_t k = 1; k <= f.nb_lignes; ++k) chaines_lues.emplace(f.chaines[size_t(k - 1)], std::pair{f.nom, k});
-        lecture.fichiers.push_back(std::move(f));
         suivi.Etat(QStringLiteral("Récup ") + QString::number(lecture.lignes.size()));
     }
+    // The held lines that followed their bytes into a file left as it was.
+    for (const auto& [m, l] : suivies) {
+        if (m.etat == Etat_ligne::En_cours)
+            tri.Interrompue(m.ligne);
+        else
+            tri.Retenue(m.ligne);
+    }
+    for (Lecture_fichier& lu : lus) lecture.fichiers.push_back(std::move(*lu.f));
 
     // The lines held, or cut short, of a file not read again (left as it was, archived, or taken away
     // by the factory), as remembered; those of a file found but not readable wait for it.
@@ -733,24 +1164,37 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto lu = jours_lus.find(m.ligne.fichier);
         // A WUP name read this year: its lines of another year are those of a file gone.
         if (lu != jours_lus.end() && (!wup || lu->second == m.ligne.jour)) continue;
-        if (non_lus.count(m.ligne.fichier)) continue;
+        if (non_lus.count(m.ligne.fichier) || deplacees_de.count(Identite_de(m.ligne))) continue;
         if (m.etat == Etat_ligne::En_cours)
-            interrompue(m.ligne);
-        else if (m.ligne.doute != Doute::Aucun)
-            douteuse(m.ligne);
+            tri.Interrompue(m.ligne);
         else
-            a_integrer(m.ligne);
+            tri.Retenue(m.ligne);
     }
-    for (auto& [cle, e] : interrompues) {
-        const Ligne_de_fichier& o = e.origines.front();
-        e.messages << QStringLiteral("Intégration interrompue de ") + Designation(o) + QStringLiteral(" (") +
-                          Genre_code() + o.code +
-                          QStringLiteral(") : vérifiez dans ORBEN si son tonnage y est avant de la valider !")
-                   << Detail(o.version, o.jour, platform::Val(e.tonnes));
-        problemes << e.messages;
-        lecture.interrompues.push_back(std::move(e));
-    }
+    tri.Termine();
     suivi.Etat(QStringLiteral("Récup ") + QString::number(lecture.lignes.size()));
+    return lecture;
+}
+
+std::optional<Lecture_depot> Lignes_retenues_memorisees(QStringList& problemes) {
+    const QString type = usine.FORMAT_RECUP_TEXTE_USINE.trimmed();
+    const bool lim = type == QLatin1String("LIM"), wup = type == QLatin1String("WUP");
+    if (!lim && !wup && type != QLatin1String("FRMM")) return std::nullopt;
+    std::vector<Ligne_memorisee> a_revoir;
+    try {
+        a_revoir = Registre_fichiers().Lignes_a_revoir();
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        return std::nullopt;
+    }
+    Lecture_depot lecture;
+    Tri tri(lecture, problemes, lim, wup);
+    for (const Ligne_memorisee& m : a_revoir) {
+        if (m.etat == Etat_ligne::En_cours)
+            tri.Interrompue(m.ligne);
+        else
+            tri.Retenue(m.ligne);
+    }
+    tri.Termine();
     return lecture;
 }
 

@@ -1,28 +1,41 @@
 #pragma once
 // A text factory's retrieval from its drop folder. Each file of CHEMIN_RECUP_USINE that
 // NOM_FICHIER_RECUP_USINE matches (whatever bytes its name holds) is read whole, line by line,
-// its lines matched against what the own database remembers of that file (file_memory/):
-//   - a file is known by what it is, not only by its name: renamed (the same file on its disk, that
-//     still begins with what was read of it), it is the file read; under a new name, a file whose
-//     lines repeat from its start those of a file read (a backup copy, a file rotated by copy) has
-//     those lines held for the user, the file they repeat named, never posted by themselves; a file
-//     dropped under the name of one read and archived that does not go on from it is a new file,
-//     and the user is told so;
+// its lines matched against what the own database remembers of that file (file_memory/). The user
+// is asked only where nothing read tells the answer:
+//   - a file is known by what it is, not by its name, inode or time: one whose content begins with
+//     exactly what was read of a file (renamed, or copied then emptied by the night's rotation, on
+//     a disk or a share whatever inode numbers it gives) is that file when the file of that name
+//     no longer begins so: its memory follows it, its lines are those read, with their states, and
+//     only what follows is new; when the file of that name still holds them, it is a copy (a
+//     backup), its lines those read, noted, neither posted nor asked about; one that repeats the
+//     start of another and then goes on otherwise, which no rotation does, has those lines held
+//     for the user;
 //   - within its file, a line is found again by its whole content (line_matching.h): a line posted
 //     before is never posted again; a line new to the memory is posted; a line with the fields of a
-//     line posted and another content (changed, or another batch) waits for the user's decision;
+//     line posted and another content (changed, or another batch) waits for the user's decision,
+//     unless the line posted went, whole, into another file found in the same run (a rotation):
+//     then it is a batch of its own;
+//   - a line gone from its file that stands whole in another file found in the same run followed
+//     its bytes there, posted, held (with its own reason and tonnage) or cut short as it was;
+//   - a file dropped under the name of one read and archived that does not go on from it has its
+//     lines matched by content against those archived under that name on their days: those
+//     repeated are the lines posted, the others new, and the user is told how many of each;
 //   - a line held back before is posted again, with what its file says now (corrected there, its
 //     new value), or as remembered when its file is gone (archived); one held for the user's
 //     decision waits for it;
 //   - a line whose posting was cut short before the formulation system's answer was known is
 //     held back for the user to check, never posted by itself;
-//   - a held line gone from its file is forgotten; a posted one stays remembered.
-// A last line without its line end is read once its file has not changed since the retrieval
-// before (a factory that writes none after its last line); until then it waits, and the user is
-// told. A line that does not fit its format is told with its reason and its file stays where the
-// factory dropped it, to be corrected. A file left in the folder as it was last read, all its lines
-// read, is not read again. A file is archived and removed (SUPPRESSION_FICHIERS_USINE) only once
-// every line of it is posted or noted as held, and only as it was read.
+//   - a held line whose bytes are in no file found any more is said, with its tonnage, and
+//     forgotten; a posted one stays remembered.
+// A WUP file's day (the day and month its name gives) is decided when it is first found, in the
+// year nearest to today, and kept with it. A last line without its line end is read once its file
+// has not changed since the retrieval before (a factory that writes none after its last line);
+// until then it waits, and the user is told. A line that does not fit its format is told with its
+// reason and its file stays where the factory dropped it, to be corrected. A file left in the
+// folder as it was last read, all its lines read, is not read again. A file is archived and
+// removed (SUPPRESSION_FICHIERS_USINE) only once every line of it is posted or noted as held, and
+// only as it was read.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -51,6 +64,8 @@ struct Fichier_depose {
     int32_t nb_lignes = 0;                 // its whole lines
     std::vector<QByteArray> chaines;       // Chaine_suivante at each of them (from line 1)
     QByteArray empreinte;                  // the SHA-256 of its bytes, once taken
+    std::optional<QDate> jour;             // a WUP file's day, once decided
+    bool jour_lu = false;
 };
 
 struct Lecture_depot {
@@ -70,6 +85,13 @@ struct Lecture_depot {
 // would be archived and removed from the very folder they are read in, or when the own database
 // cannot tell what was taken already: then no file is read and nothing is posted.
 std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
+
+// The lines of the open text factory that wait in the own database, as a retrieval would find them
+// before posting, with no file read and nothing posted or noted: those held for the user's decision,
+// those whose posting was cut short (with their messages, into `problemes`), and the other held
+// lines, to post (`lignes`, `negatives`). Nothing when the factory drops no text files or the own
+// database cannot tell (journaled).
+std::optional<Lecture_depot> Lignes_retenues_memorisees(QStringList& problemes);
 
 // Once the lines are posted: every line held back in `erreurs` noted as held (the marks of the
 // error lines follow), the files remembered, and, when the factory asks it, each file whose every

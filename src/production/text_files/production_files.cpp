@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "factories/record/factory_record.h"
@@ -291,10 +292,15 @@ std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date) 
 std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui) {
     const QString jour = nom_fichier.mid(4, 2), mois = nom_fichier.mid(6, 2);
     if (!Chiffres(jour) || !Chiffres(mois) || jour.size() != 2 || mois.size() != 2) return std::nullopt;
-    QDate date(aujourdhui.year(), mois.toInt(), jour.toInt());
-    if (!date.isValid() || date > aujourdhui) date = QDate(aujourdhui.year() - 1, mois.toInt(), jour.toInt());
-    if (!date.isValid()) return std::nullopt;
-    return date;
+    // The year nearest to today: a clock a few minutes or hours off around the new year, or a
+    // factory's ahead of the workstation's, never moves a day a year away.
+    std::optional<QDate> proche;
+    for (int annee : {aujourdhui.year() - 1, aujourdhui.year(), aujourdhui.year() + 1}) {
+        const QDate date(annee, mois.toInt(), jour.toInt());
+        if (!date.isValid() || std::abs(date.daysTo(aujourdhui)) > 183) continue;
+        if (!proche || std::abs(date.daysTo(aujourdhui)) < std::abs(proche->daysTo(aujourdhui))) proche = date;
+    }
+    return proche;
 }
 
 void Ajoute_production(std::vector<Ligne_tonnage>& lignes, const Ligne_tonnage& ligne, bool par_code,

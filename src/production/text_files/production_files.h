@@ -97,8 +97,9 @@ std::vector<Ligne_lue> Lignes_wup(const QStringList& lignes, const QDate& date);
 // "Fichier FABR01.DAT, ligne 3 illisible (raison) : ..." with the line cut to what a list shows.
 QString Probleme_ligne(const QString& nom_fichier, const Ligne_lue& l);
 
-// WUP: the day a file's name gives (characters 5-6 the day, 7-8 the month), in the current year,
-// or the previous one when that day is still to come. Nothing when the name holds no such day.
+// WUP: the day a file's name gives (characters 5-6 the day, 7-8 the month), in the year that puts
+// it nearest to `aujourdhui`, within six months either side. Nothing when the name holds no such
+// day. A file's day is decided so once, when it is first found, and kept with it (drop_folder.h).
 std::optional<QDate> Date_fichier_wup(const QString& nom_fichier, const QDate& aujourdhui);
 
 // Adds a production to the tonnage lines: into the line of the same formula, version and day
@@ -134,7 +135,7 @@ std::optional<QStringList> Lignes_wup_erreur(const Ligne_erreur& l);
 // The name of a WUP file of that production day under the mask NOM_FICHIER_RECUP_USINE: the
 // mask's part before "*", filled with "0" up to 4 characters, then "ddmmyy", then its extension.
 // Empty when the name would not match the mask or the reader would find another day in it (a day
-// more than a year ago, a part before "*" over 4 characters).
+// more than six months from today, a part before "*" over 4 characters).
 QString Nom_fichier_wup(const QString& masque, const QDate& jour, const QDate& aujourdhui);
 
 // The format of the files the factory returns its production in, when they can take lines back:

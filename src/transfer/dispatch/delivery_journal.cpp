@@ -35,6 +35,24 @@ std::optional<Empreinte_fichier> Empreinte(const QString& chemin) {
 
 QString Empreinte_octets(const QByteArray& octets) { return QString::fromLatin1(platform::Empreinte_sha256(octets)); }
 
+namespace {
+
+// A file's identity without its number (its size and time of writing): a file written anew has
+// another time, one put back with its time (restored, copied with its times) the same.
+QStringView Sans_numero(const QString& identite) {
+    const qsizetype fin_numero = identite.indexOf(QLatin1Char(':'));
+    return QStringView(identite).mid(fin_numero + 1);
+}
+
+}  // namespace
+
+bool Copie_notee::Est(const Empreinte_fichier& f) const {
+    if (f.empreinte != empreinte) return false;
+    const QStringView sans_numero = Sans_numero(f.identite);
+    return std::any_of(identites.begin(), identites.end(),
+                       [&](const QString& i) { return i == f.identite || Sans_numero(i) == sans_numero; });
+}
+
 bool Copie_notee::Livree_partout() const {
     if (destinations.isEmpty()) return false;
     for (const QString& d : destinations)
@@ -231,12 +249,17 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
             texte += Ligne(Champs_ajout(a));
             ajouts_gardes.emplace(chemin, a);
         }
-    // The lines no one can read are kept aside, for whoever wants to look at them.
+    // The lines no one can read are kept aside, for whoever wants to look at them, after those set
+    // aside before (by whichever user of the folder).
     if (!lignes_illisibles.isEmpty()) {
-        if (!platform::Ajoute_octets_entiers(Chemin() + QStringLiteral(".illisible"), lignes_illisibles)) return false;
+        const QString a_part = Chemin() + QStringLiteral(".illisible");
+        const QByteArray avant =
+            QFileInfo::exists(a_part) ? platform::Lit_fichier_octets(a_part).value_or(QByteArray()) : QByteArray();
+        if (!platform::Remplace_fichier_de_travail(a_part, avant + lignes_illisibles)) return false;
         lignes_illisibles.clear();
     }
-    if (!platform::Remplace_fichier_octets(Chemin(), texte)) return false;
+    // Written anew whoever wrote it last: another user of a work folder their group shares may have.
+    if (!platform::Remplace_fichier_de_travail(Chemin(), texte)) return false;
     fin_coupee = false;
     rassemblees = false;
     copies = std::move(gardees);

@@ -10,7 +10,9 @@
 //
 // A copy is one file's content as it was when a send took it: its bytes (their SHA-256) and the
 // file that held them (platform::Identite_fichier: a file written anew, even with the same bytes, is
-// another copy). A copy is removed from the work folder only while the file there is still that
+// another copy, its time of writing another). A file put back with its size and time, as a work
+// folder restored from a backup or copied with its times, is that very copy, whatever its file's
+// number now. A copy is removed from the work folder only while the file there is still that
 // very copy: a label written anew meanwhile (by another workstation on a shared folder, a transfer of
 // the same label) is a new copy, which stays and leaves with the next send.
 //
@@ -74,7 +76,7 @@ struct Copie_notee {
     bool marquee = false;
 
     // Whether the file (its empreinte now) is this very copy.
-    bool Est(const Empreinte_fichier& f) const { return f.empreinte == empreinte && identites.contains(f.identite); }
+    bool Est(const Empreinte_fichier& f) const;
     // The destination has it, or it waits for the destination's address: it must not go there again.
     bool Tenue_par(const QString& destination) const {
         return livree.contains(destination) || en_attente.contains(destination);

@@ -24,13 +24,15 @@ QString Destination(const QString& adresse) {
     return a.utilisateur + QLatin1Char('@') + a.hote;
 }
 
-// The pending folder's root and the address's folder in it, both made the user's alone. Empty,
-// journaled, when one of them is refused (a symbolic link, another user's folder).
+// The pending folder's root and the address's folder in it, both made the user's alone, or the
+// group's in a work folder a group shares. Empty, journaled, when one of them is refused (a symbolic
+// link, another user's folder, one that others may write in).
 QString Dossier_pret(const QString& adresse) {
     const QString racine = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
     const QString dossier = Dossier_attente_ftp(adresse);
     QString raison;
-    if (platform::Prepare_dossier_prive(racine, &raison) && platform::Prepare_dossier_prive(dossier, &raison))
+    if (platform::Prepare_sous_dossier_de_travail(racine, &raison) &&
+        platform::Prepare_sous_dossier_de_travail(dossier, &raison))
         return dossier;
     Ecrit_journal(QStringLiteral("File d'attente FTP inutilisable : ") + raison);
     return {};
@@ -128,12 +130,12 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
     if (place.exists() && !place.isDir()) return echec();
     if (!contenu.empty()) {
         QString raison;
-        bool garde = platform::Prepare_dossier_prive(dossier + QStringLiteral("_contenus/"), &raison) &&
-                     platform::Prepare_dossier_prive(porte_neuve, &raison);
+        bool garde = platform::Prepare_sous_dossier_de_travail(dossier + QStringLiteral("_contenus/"), &raison) &&
+                     platform::Prepare_sous_dossier_de_travail(porte_neuve, &raison);
         for (const auto& [nom_porte, octets_porte] : contenu) {
             if (!garde) break;
-            garde =
-                platform::Remplace_fichier_octets(porte_neuve + platform::Nom_fichier_nettoye(nom_porte), octets_porte);
+            garde = platform::Remplace_fichier_de_travail(porte_neuve + platform::Nom_fichier_nettoye(nom_porte),
+                                                          octets_porte);
         }
         if (!garde) {
             Abandonne(porte_neuve);
@@ -141,8 +143,8 @@ bool Met_en_attente_ftp(const QString& chemin, const QString& adresse, const Con
         }
     }
     // Written through a temporary file renamed in place: a link standing under that name is
-    // replaced, never written through.
-    if (!platform::Remplace_fichier_octets(copie, *octets)) {
+    // replaced, never written through, and a file another user of the folder's group left there too.
+    if (!platform::Remplace_fichier_de_travail(copie, *octets)) {
         Abandonne(porte_neuve);
         return echec();
     }

@@ -8,8 +8,9 @@
 // An address's folder is named after its user, host and remote folder, never its password (which
 // may be corrected between two sends), followed by a short digest of them, so that two addresses
 // never share a folder whatever the cleaning of their names makes of them. The folders are the
-// user's alone (platform::Prepare_dossier_prive): no one else can put a file there to be sent, or
-// take one.
+// user's alone, or the group's in a work folder a group shares
+// (platform::Prepare_sous_dossier_de_travail): no one outside can put a file there to be sent, or
+// take one, and each user of the group sends what another left waiting.
 //
 // The formula dispatcher uses it for every file it sends; any other road that sends files by FTP
 // (the labels) takes the same three calls.

@@ -369,12 +369,36 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
         return Issue_ouverture::Arretee;
     }
     // The factory's work folder receives the send's files and those waiting for an FTP server: the
-    // user's alone, or nothing is sent (a refused site folder was said when it was read).
+    // user's alone, or the group's that shares it, or nothing is sent (a refused site folder was said
+    // when it was read).
     if (REP_TEMP.isEmpty()) return Issue_ouverture::Arretee;
-    if (QString raison; !platform::Prepare_dossier_prive(REP_TEMP, &raison)) {
-        MsgBox(raison + QStringLiteral("\nLe dossier de travail de l'usine ") + nom_usine +
-                   QStringLiteral(" doit appartenir à l'utilisateur seul : supprimez-le, ou indiquez un autre "
-                                  "dossier de travail (REP_TEMP)."),
+    if (QString raison; !platform::Prepare_sous_dossier_de_travail(REP_TEMP, &raison)) {
+        const QString dossier = QDir::cleanPath(REP_TEMP);
+        const QString groupe = platform::Groupe_proprietaire(QFileInfo(dossier).path());
+        const QString proprietaire = platform::Compte_proprietaire(dossier);
+        // In the site's folder a group shares, it holds what the factory's sends left (the labels
+        // waiting for an FTP server, the journal of their deliveries): it is given to the group, not
+        // removed.
+        const QString administrateur = QStringLiteral("demandez à l'administrateur de le lui donner (chgrp -R ") +
+                                       groupe + QLatin1Char(' ') + dossier + QStringLiteral(" ; chmod -R g+rwX ") +
+                                       dossier + QLatin1Char(')');
+        // The user who made it (before the site's folder was shared) gives it at their next opening;
+        // one the administrator left (a restore) is the administrator's to give.
+        const QString remede =
+            platform::Dossier_de_groupe(QFileInfo(dossier).path()) && !proprietaire.isEmpty()
+                ? QStringLiteral(" doit appartenir au groupe ") + groupe +
+                      QStringLiteral(" qui partage le dossier de travail : ") +
+                      (proprietaire == QLatin1String("root")
+                           ? administrateur
+                           : QStringLiteral("ouvrez une fois cette usine depuis le compte ") + proprietaire +
+                                 QStringLiteral(", qui le lui donnera, ou ") + administrateur) +
+                      QStringLiteral(
+                          ". Ne le supprimez pas : il garde les étiquettes en attente et le journal de "
+                          "leurs livraisons.")
+                : QStringLiteral(
+                      " doit appartenir à l'utilisateur seul, ou à un groupe dont il est membre et où personne "
+                      "d'autre ne peut écrire : supprimez-le, ou indiquez un autre dossier de travail (REP_TEMP).");
+        MsgBox(raison + QStringLiteral("\nLe dossier de travail de l'usine ") + nom_usine + remede,
                platform::Boutons::Ok, platform::Icone::Critique);
         return Issue_ouverture::Arretee;
     }

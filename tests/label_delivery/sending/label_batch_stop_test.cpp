@@ -787,9 +787,10 @@ TEST_F(Envoi_interrompu, JournalIlliblePasPrisPourVide) {
     Envoie();
     EXPECT_EQ(vus,
               QStringList{"Le journal des livraisons " + journal +
-                          " ne peut pas être écrit (il ne peut pas être lu) : aucune étiquette n'est envoyée. Les "
-                          "étiquettes restent dans le dossier de travail et ne sont pas marquées envoyées ; rendez "
-                          "ce fichier accessible en écriture (ou libérez de la place) puis recommencez l'envoi."});
+                          " ne peut pas être lu : aucune étiquette n'est envoyée. Les étiquettes restent dans le "
+                          "dossier de travail et ne sont pas marquées envoyées ; rendez-lui le droit de lecture "
+                          "(chmod u+r), puis recommencez l'envoi. Ne supprimez pas ce journal : les étiquettes qu'il "
+                          "dit déjà livrées partiraient de nouveau."});
     EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
     EXPECT_TRUE(QDir(destination).entryList(QDir::Files).isEmpty());
     ASSERT_TRUE(QFile::setPermissions(journal, QFileDevice::ReadOwner | QFileDevice::WriteOwner));

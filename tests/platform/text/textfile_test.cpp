@@ -5,7 +5,15 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iterator>
+
+#include "common/child_program.h"
 #include "common/file_systems.h"
+#include "common/group_accounts.h"
 #include "common/testsupport.h"
 #include "platform/text/textfile.h"
 
@@ -345,4 +353,114 @@ TEST(FichierTexte, DossierEnLectureSeuleEtDisquePlein) {
     EXPECT_FALSE(platform::Ecrit_fichier_octets(plein + "E2.LLB", "e2"));
     EXPECT_FALSE(QFile::exists(plein + "E2.LLB"));
     EXPECT_TRUE(platform::Efface_fichier(plein + "E1.LLB"));
+}
+
+namespace {
+
+// A piece run as a user of the mill's group: each step given ("remplace", "octets" or "notes", a
+// path, a content) done with the work files' writer, the writer of the other files or a file of
+// notes, and what became of it ("ok", or why not) written on its output, a line each after "issue: " (the
+// first argument is not used).
+const testsupport::Enregistre_piece_enfant piece_fichiers("fichiers_de_travail", [](const QStringList& a) {
+    QByteArray lignes;
+    for (qsizetype i = 1; i + 2 < a.size(); i += 3) {
+        const QString& quoi = a[i];
+        const QString& chemin = a[i + 1];
+        const QByteArray contenu = a[i + 2].toUtf8();
+        bool fait = false;
+        if (quoi == QLatin1String("remplace")) {
+            fait = platform::Remplace_fichier_de_travail(chemin, contenu);
+        } else if (quoi == QLatin1String("octets")) {
+            fait = platform::Remplace_fichier_octets(chemin, contenu);
+        } else {
+            platform::Fichier_notes notes(chemin);
+            fait = notes.Ouvert() && notes.Ajoute(contenu);
+        }
+        lignes += "issue: " + (fait ? QStringLiteral("ok") : platform::Erreur_ecriture()).toUtf8() + '\n';
+    }
+    std::fwrite(lignes.constData(), 1, size_t(lignes.size()), stdout);
+    std::fflush(stdout);
+});
+
+}  // namespace
+
+// The files a work folder keeps, written by pir-poste-b (umask 077) in a folder of the mill's group
+// (without the set-group bit) where pir-poste-a wrote before: another user's file replaced through a
+// new one, the group's to read and write and of the folder's group whatever the umask; a file of
+// notes taken over with what it held; a link replaced, never followed. A file marked read-only, and
+// another's file in a folder that keeps each user's files to their owner, stay refused; the other
+// files' writer refuses another's file as before, and a folder of the user alone gives no group.
+TEST(FichierTexte, FichiersDeTravailDUnDossierDeGroupe) {
+    QString raison;
+    const testsupport::Comptes_moulin comptes = testsupport::Comptes_du_moulin(raison);
+    if (!raison.isEmpty()) GTEST_SKIP() << raison.toStdString();
+    const QString d = testsupport::Dossier_test();
+    ::chmod(QFile::encodeName(d).constData(), 0711);
+    const auto dossier = [&](const QString& nom, uid_t u, gid_t g, mode_t mode) {
+        QDir().mkpath(d + nom);
+        ASSERT_EQ(::chown(QFile::encodeName(d + nom).constData(), u, g), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(d + nom).constData(), mode), 0);
+    };
+    const auto fichier = [&](const QString& nom, const QByteArray& contenu, uid_t u, gid_t g, mode_t mode) {
+        testsupport::Ecrit_fichier(d + nom, contenu);
+        ASSERT_EQ(::chown(QFile::encodeName(d + nom).constData(), u, g), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(d + nom).constData(), mode), 0);
+    };
+    const testsupport::Compte_test& a = comptes.a;
+    dossier(QStringLiteral("groupe"), 0, comptes.gid, 0770);
+    dossier(QStringLiteral("collant"), 0, comptes.gid, 01770);
+    dossier(QStringLiteral("prive"), comptes.b.uid, comptes.b.gid, 0700);
+    fichier(QStringLiteral("groupe/de-a.txt"), "avant", a.uid, a.gid, 0644);
+    fichier(QStringLiteral("groupe/de-a-autre.txt"), "avant", a.uid, a.gid, 0644);
+    fichier(QStringLiteral("groupe/protege.txt"), "avant", a.uid, a.gid, 0444);
+    fichier(QStringLiteral("groupe/notes.txt"), "1\n", a.uid, a.gid, 0644);
+    fichier(QStringLiteral("collant/de-a.txt"), "avant", a.uid, comptes.gid, 0664);
+    fichier(QStringLiteral("cible.txt"), "cible", 0, 0, 0644);
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("cible.txt"), d + QStringLiteral("groupe/lien.txt")));
+    const struct {
+        const char* quoi;
+        const char* nom;
+        const char* issue;
+        const char* contenu_apres;
+        uid_t proprietaire;
+        gid_t groupe;
+        int mode;
+    } cas[] = {
+        {"remplace", "groupe/de-a.txt", "ok", "nouveau", comptes.b.uid, comptes.gid, 0664},
+        {"remplace", "groupe/neuf.txt", "ok", "nouveau", comptes.b.uid, comptes.gid, 0660},
+        {"remplace", "groupe/lien.txt", "ok", "nouveau", comptes.b.uid, comptes.gid, 0660},
+        {"notes", "groupe/notes.txt", "ok", "1\nnouveau", comptes.b.uid, comptes.gid, 0664},
+        {"notes", "groupe/notes-neuves.txt", "ok", "nouveau", comptes.b.uid, comptes.gid, 0660},
+        {"remplace", "groupe/protege.txt", "le fichier est protégé en écriture", "avant", a.uid, a.gid, 0444},
+        {"remplace", "collant/de-a.txt", "accès refusé", "avant", a.uid, comptes.gid, 0664},
+        {"octets", "groupe/de-a-autre.txt", "accès refusé", "avant", a.uid, a.gid, 0644},
+        {"remplace", "prive/neuf.txt", "ok", "nouveau", comptes.b.uid, comptes.b.gid, 0600},
+    };
+    QStringList arguments{QString()};
+    for (const auto& c : cas)
+        arguments << QLatin1String(c.quoi) << d + QLatin1String(c.nom) << QStringLiteral("nouveau");
+    QStringList issues;
+    {
+        testsupport::Enfant enfant(QStringLiteral("fichiers_de_travail"), arguments,
+                                   testsupport::Identite(comptes.b, 077));
+        ASSERT_FALSE(enfant.Attend(d + QStringLiteral("jamais")));
+        for (const QString& ligne : enfant.Sortie().split('\n'))
+            if (ligne.startsWith(QLatin1String("issue: "))) issues << ligne.mid(7);
+    }
+    ASSERT_EQ(issues.size(), qsizetype(std::size(cas)));
+    for (size_t k = 0; k < std::size(cas); ++k) {
+        const auto& c = cas[k];
+        SCOPED_TRACE(std::string(c.quoi) + " " + c.nom);
+        const QString chemin = d + QLatin1String(c.nom);
+        EXPECT_EQ(issues[qsizetype(k)], QString::fromUtf8(c.issue));
+        EXPECT_EQ(testsupport::Lit_fichier(chemin), QByteArray(c.contenu_apres));
+        struct stat etat {};
+        ASSERT_EQ(::lstat(QFile::encodeName(chemin).constData(), &etat), 0);
+        EXPECT_TRUE(S_ISREG(etat.st_mode));
+        EXPECT_EQ(etat.st_uid, c.proprietaire);
+        EXPECT_EQ(etat.st_gid, c.groupe);
+        EXPECT_EQ(int(etat.st_mode & 07777), c.mode);
+    }
+    // The link's target was never written through.
+    EXPECT_EQ(testsupport::Lit_fichier(d + QStringLiteral("cible.txt")), QByteArray("cible"));
 }

@@ -49,6 +49,7 @@ struct Cas {
     std::vector<L> memoire, lues;
     std::vector<Attendu> attendus;
     std::vector<bool> retrouvees;
+    const char* ailleurs = "";  // the contents that stand in another file found in the same run
 };
 
 }  // namespace
@@ -96,6 +97,25 @@ TEST(Rapprochement, ParContenuPuisParChamps) {
          {{'b', "5678", 12, 4}},
          {{R::Nouvelle, -1, 0}},
          {false}},
+        // Gone from the file and standing whole in another: moved there, no candidate.
+        {"ligne intégrée partie dans un autre fichier",
+         {{'a', "1234", 12, 4, 'I', 0, 1}},
+         {{'b', "1234", 12, 3.5}},
+         {{R::Nouvelle, -1, 1}},
+         {false},
+         "a"},
+        {"ligne retenue partie dans un autre fichier",
+         {{'a', "1234", 12, 4, 'I', 0, 1}, {'h', "1234", 12, -4, 'R', 1, 2}},
+         {{'a', "1234", 12, 4}, {'k', "1234", 12, 4}},
+         {{R::Meme, 0, 0}, {R::Nouvelle, -1, 2}},
+         {true, false},
+         "h"},
+        {"ligne intégrée restée, une autre partie",
+         {{'a', "1234", 12, 4, 'I', 0, 1}, {'b', "1234", 12, 4, 'I', 1, 2}},
+         {{'a', "1234", 12, 4}, {'c', "1234", 12, 3}},
+         {{R::Meme, 0, 0}, {R::Nouvelle, -1, 2}},
+         {true, false},
+         "ab"},
         {"mémorisées avant leur contenu",
          {{'x', "1234", 12, 4, 'i', 0, 1}, {'x', "1234", 12, 1, 'i', 1, 2}},
          {{'p', "1234", 12, 4}, {'q', "1234", 12, 1.5}},
@@ -120,7 +140,9 @@ TEST(Rapprochement, ParContenuPuisParChamps) {
             l.numero = int(i + 1);
             lues.push_back(Ligne(l));
         }
-        const Rapprochement r = Rapproche(memoire, lues);
+        const QByteArray ailleurs(c.ailleurs);
+        const Rapprochement r =
+            Rapproche(memoire, lues, [&](const Ligne_memorisee& m) { return ailleurs.contains(m.ligne.contenu); });
         ASSERT_EQ(r.lues.size(), c.attendus.size());
         for (size_t i = 0; i < c.attendus.size(); ++i) {
             SCOPED_TRACE(i);

@@ -39,8 +39,9 @@ TEST(PeriodeDeRecuperation, ChaqueRefusDitPourquoi) {
         const char* message;  // nullptr: accepted
     } cas[] = {
         {"", "14/12/2026", "Indiquez la date de debut de récupération"},
-        {"31/02/2026", "14/12/2026", "Indiquez la date de debut de récupération"},
-        {"01/12/2026", "demain", "Indiquez la date de fin de récupération"},
+        {"31/02/2026", "14/12/2026", "La date de début de récupération \"31/02/2026\" n'est pas une date !"},
+        {"01/12/2026", "", "Indiquez la date de fin de récupération"},
+        {"01/12/2026", "demain", "La date de fin de récupération \"demain\" n'est pas une date !"},
         {"15/12/2026", "14/12/2026", "La date de début de récupération est dans le futur !"},
         {"01/12/2026", "15/12/2026", "La date de fin de récupération est dans le futur !"},
         {"10/12/2026", "09/12/2026", "Les dates de récupération ne sont pas cohérentes entre elles !"},

@@ -237,6 +237,57 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmGardeSesLignesRetenues) {
     }
 }
 
+// After a restart (a new window, nothing of the last run in memory), the lines a text factory's
+// retrieval held for the user show as soon as the factory is opened, before any retrieval, with
+// their reasons: held in the own database, they are not gone. Ticked and validated from there, they
+// are posted once.
+TEST_F(FenetreRetours, LesLignesRetenuesSeMontrentDesLOuvertureDeLUsine) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", false);
+    // 4 t of 1234 v2 on 01/12, posted; 2 t of 5678 v1 on 10/12, a version replaced long ago: held.
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR01.DAT",
+                                                {QStringLiteral("126120112340021234   400000   400000"),
+                                                 QStringLiteral("126121056780015678   200000   200000")}));
+    QStringList vus;
+    Note_messages(vus);
+    QStringList messages;
+    {
+        transfer::FRM_transfert f;
+        f.show();
+        Ouvre_dans(f, QStringLiteral("ALPHA"));
+        auto* page = f.findChild<Onglet_retours_usine*>();
+        f.SST_chemins->setCurrentIndex(7);
+        page->BUT_recup->click();
+        ASSERT_EQ(page->Etat().erreurs.size(), 1u);
+        messages = page->Etat().messages;
+    }
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    EXPECT_TRUE(f.SST_chemins->isTabVisible(7));
+    ASSERT_EQ(page->Etat().erreurs.size(), 1u);
+    EXPECT_EQ(page->Etat().erreurs[0].genre, Genre_erreur::Version_perimee);
+    EXPECT_EQ(page->Etat().erreurs[0].quantite, QStringLiteral("2.000"));
+    EXPECT_EQ(page->Etat().messages, messages);
+    f.SST_chemins->setCurrentIndex(7);
+    EXPECT_TRUE(page->FRA_erreurs->isVisible());
+    EXPECT_EQ(page->GRD_erreur_version->Texte(1, 0), QStringLiteral("5678"));
+    EXPECT_TRUE(page->LST_pb->isVisible());
+    EXPECT_EQ(page->LST_pb->count(), messages.size());
+    EXPECT_TRUE(Tonnages().filter("5678").isEmpty());
+
+    page->BUT_toutes->click();
+    page->BUT_valider_cochees->click();
+    EXPECT_TRUE(page->Etat().erreurs.empty()) << vus.join('|').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-01 00:00:00|4", "5678|21|35|2026-12-10 00:00:00|2"}));
+    vus.clear();
+    page->BUT_recup->click();
+    EXPECT_EQ(vus.value(0), QStringLiteral("Rien à récupérer ce jour !"));
+    EXPECT_EQ(Tonnages().size(), 2);
+}
+
 // A retrieval run twice in a row posts nothing the second time and loses nothing the first held
 // back. A production base keeps its held batches unflagged: they come back as they were. An FRMM
 // factory's held lines were taken from files already archived: the own database keeps them, and

@@ -26,94 +26,13 @@
 #include "production/production_fixture.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/text_files/drop_folder.h"
+#include "production/text_files/drop_folder_fixture.h"
 #include "production/text_files/production_files.h"
 
 using namespace production;
 using platform::Reponse;
 using testsupport::Messages;
 
-namespace {
-
-// A factory of site 35 that drops FRMM files (factory codes, kilograms) in `depot/`, archived in
-// `archives/`.
-class Fichiers : public Production {
-protected:
-    void SetUp() override {
-        Production::SetUp();
-        depot = testsupport::Chemin("depot/");
-        archives = testsupport::Chemin("archives/");
-        QDir().mkpath(depot);
-        Usine_production(1, "ALPHA", "35", [this](auto& u) {
-            u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
-            u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
-            u.CHEMIN_RECUP_USINE = depot;
-            u.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*.DAT");
-            u.SUPPRESSION_FICHIERS_USINE = true;
-            u.REPERTOIRE_ARCHIVE_USINE = archives;
-        });
-    }
-    void Depose(const QString& nom, const QStringList& lignes) {
-        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + nom, lignes));
-    }
-    // The factory's system writing into its file as it goes: bytes added at its end.
-    void Ajoute(const QString& nom, const QByteArray& octets) {
-        QFile f(depot + nom);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        ASSERT_EQ(f.write(octets), octets.size());
-    }
-    static QStringList Fichiers_de(const QString& dossier) { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
-    // A retrieval as the tab runs it, every message answered OK; the state of the one before is
-    // dropped, as a program stopped and started again would have it.
-    Etat_retours Recupere(Issue_recuperation attendue) {
-        Etat_retours etat;
-        Messages::Efface();
-        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
-        EXPECT_EQ(Lance_recuperation({}, {}, etat), attendue) << Messages::Textes().join('|').toStdString();
-        Messages::Reponses_en_attente().clear();
-        return etat;
-    }
-    Etat_retours Recupere_auto(Issue_recuperation attendue) {
-        Etat_retours etat;
-        Messages::Efface();
-        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
-        EXPECT_EQ(Recuperation_automatique(Periode_automatique(platform::Aujourdhui()), {}, etat), attendue)
-            << Messages::Textes().join('|').toStdString();
-        Messages::Reponses_en_attente().clear();
-        return etat;
-    }
-    // A retrieval cut short between the formulation system's commit and the note of its lines
-    // posted (the own database refusing that note, as a program stopped there): they stay noted
-    // as being posted.
-    void Recupere_coupee() {
-        foundation::base_usines->Execute(
-            QStringLiteral("CREATE TRIGGER ARRET BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT = 'I' BEGIN SELECT "
-                           "RAISE(ABORT, 'arrêt'); END"));
-        Recupere(Issue_recuperation::Terminee);
-        foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
-    }
-    // What the own database remembers of the factory's file lines, names and codes read back from
-    // their stored form.
-    static QStringList Memoire() {
-        QStringList lues = testsupport::Lignes(
-            foundation::base_usines, QStringLiteral("SELECT NOM_FICHIER, CODE, VERSION, JOUR, RANG, ETAT, TONNES FROM "
-                                                    "LIGNES_RECUP_USINE ORDER BY NOM_FICHIER, JOUR, CODE, RANG"));
-        for (QString& l : lues) {
-            QStringList champs = l.split(QLatin1Char('|'));
-            for (int k : {0, 1}) champs[k] = foundation::Texte_lu_de_cle(champs[k]);
-            l = champs.join(QLatin1Char('|'));
-        }
-        return lues;
-    }
-    static QStringList Genres(const Etat_retours& etat) {
-        QStringList g;
-        for (const Ligne_erreur& e : etat.erreurs)
-            g << QString::number(int(e.genre)) + ':' + e.code_usine + ':' + e.quantite;
-        return g;
-    }
-    QString depot, archives;
-};
-
-}  // namespace
 
 // Every file of the pattern is copied, archived, removed from the drop folder and read from its
 // copy, which goes too; the lines of all files are posted.
@@ -659,29 +578,31 @@ TEST_F(Fichiers, SansNotePossibleRienNEstIntegreNiArchive) {
     EXPECT_TRUE(Fichiers_de(depot).isEmpty());
 }
 
-// A WUP name gives a day and a month: a file left in its folder keeps its year, the same name
-// written again a year later is a new file, its lines posted at their new day.
+// A WUP name gives a day and a month: a file left in its folder keeps the day it was given when it
+// was first found, whatever its time says; the same name written again with other lines a year
+// later is a new file, its lines posted at their new day.
 TEST_F(Fichiers, UnNomWupQuiRevientUnAnPlusTardEstUnNouveauFichier) {
     Ouvre("ALPHA");
     factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
     factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    const QStringList lignes{QStringLiteral("F1234      12"), Wup_detail("2")};
-    const auto ecrit = [&](const QDateTime& quand) {
-        Depose(QStringLiteral("PROD1012.TXT"), lignes);
+    const auto ecrit = [&](const QDateTime& quand, const char* quantite) {
+        Depose(QStringLiteral("PROD1012.TXT"), {QStringLiteral("F1234      12"), Wup_detail(quantite)});
         QFile f(depot + "PROD1012.TXT");
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
     };
-    ecrit(QDateTime(QDate(2026, 12, 10), QTime(18, 0)));
+    ecrit(QDateTime(QDate(2026, 12, 10), QTime(18, 0)), "2");
     Recupere(Issue_recuperation::Terminee);
-    // A year on, the file still there.
+    // A year on, the file still there; then its time moved, its bytes the same.
     platform::Fixe_horloge(QDateTime(QDate(2027, 12, 14), QTime(9, 30)));
     Recupere(Issue_recuperation::Rien);
-    // Written again on the 10th of December 2027.
-    ecrit(QDateTime(QDate(2027, 12, 10), QTime(18, 0)));
+    ecrit(QDateTime(QDate(2027, 12, 10), QTime(18, 0)), "2");
+    Recupere(Issue_recuperation::Rien);
+    // Written again on the 10th of December 2027, with that day's production.
+    ecrit(QDateTime(QDate(2027, 12, 10), QTime(18, 0)), "3");
     Recupere(Issue_recuperation::Terminee);
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|2", "1234|12|35|2027-12-10 00:00:00|2"}));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|2", "1234|12|35|2027-12-10 00:00:00|3"}));
 }
 
 // When what was taken cannot be read in the own database (a damaged table), no file is read and
@@ -1170,12 +1091,14 @@ TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
     EXPECT_EQ(Tonnages(), attendus);
 }
 
-// A backup copy beside its file (FABR01_SAUV.DAT), made after the file was read or dropped with it:
-// its lines repeat those of a file read, so they wait, unticked, for the user, the file they repeat
-// named; the automatic retrieval leaves them. Said to be other productions, they are posted; said
-// to be a copy, they are never shown again. A file that merely shares a line with another (fixed
-// batch sizes make such lines common), but not its start, is a new file.
-TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
+// A copy of a file read (a backup FABR01_SAUV.DAT beside it, made after it was read or dropped with
+// it, a file written over with another's lines) begins with exactly what was read of that file: its
+// lines are the lines read, noted, never posted again nor asked about, by hand or automatically. A
+// file that merely shares a line with another (fixed batch sizes make such lines common), but not
+// its start, is a new file. One that repeats the start of another and then goes on otherwise, which
+// no rotation does, has those lines wait, unticked, for the user, the file they repeat named: said
+// to be other productions, they are posted; said to be a copy, they are never shown again.
+TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
@@ -1185,63 +1108,71 @@ TEST_F(Fichiers, UneCopieDUnFichierLuAttendLaDecisionDeLUtilisateur) {
     Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR03.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
-    const QStringList nouvelles{"5678|22|35|2026-12-13 00:00:00|3"};
+    const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                              "1234|12|35|2026-12-13 00:00:00|1", "5678|22|35|2026-12-13 00:00:00|3"};
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), postees);
+    Recupere(Issue_recuperation::Rien);
+
+    // A file written over with the lines of another file read: nothing new either.
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
+    etat = Recupere(Issue_recuperation::Rien);
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), postees);
+
+    // The start of FABR04.DAT, then another line: that start waits for the user.
+    Depose(QStringLiteral("FABR04.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "5678", 2, 200000)});
+    Recupere(Issue_recuperation::Terminee);
+    Depose(QStringLiteral("FABR04_BIS.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "1234", 2, 200000)});
+    const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                                            "1234|12|35|2026-12-13 00:00:00|1", "1234|12|35|2026-12-14 00:00:00|2",
+                                            "5678|22|35|2026-12-13 00:00:00|3", "5678|22|35|2026-12-14 00:00:00|3"};
     for (int fois = 0; fois < 2; ++fois) {
-        const Etat_retours etat =
-            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), (QStringList{"11:1234:4.000", "11:1234:1.000"}));
-        EXPECT_EQ(etat.messages.filter("reprend").value(0),
-                  QStringLiteral("La ligne 1 du fichier FABR01_SAUV.DAT (code usine 1234) reprend la ligne 1 du "
-                                 "fichier FABR01.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle "
-                                 "attend votre décision : cochez-la puis validez les lignes cochées."));
-        for (const Ligne_erreur& e : etat.erreurs) EXPECT_TRUE(e.coche.isEmpty());
-        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                           "1234|12|35|2026-12-13 00:00:00|1"} +
-                               nouvelles));
+        etat = fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:5678:1.000"});
+        EXPECT_EQ(etat.messages.value(0),
+                  QStringLiteral("La ligne 1 du fichier FABR04_BIS.DAT (code usine 5678) reprend la ligne 1 du "
+                                 "fichier FABR04.DAT, déjà lu, puis ce fichier continue autrement : copie de ce "
+                                 "fichier, ou autre fabrication ? Elle attend votre décision : cochez-la puis validez "
+                                 "les lignes cochées."));
+        ASSERT_EQ(etat.erreurs.size(), 1u);
+        EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
     }
-    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
-    etat.erreurs[0].coche = QStringLiteral("X");
+    EXPECT_EQ(Tonnages(), avec_04);
+    etat = Recupere(Issue_recuperation::Terminee);
+    Coche_toutes(etat.erreurs, true);
     Messages::Efface();
-    Messages::Repondre({Reponse::Non, Reponse::Ok});
-    Reprend_lignes_cochees(etat, {});
-    EXPECT_TRUE(Messages::Textes().value(0).startsWith(
-        "La ligne 1 du fichier FABR01_SAUV.DAT (1234, 4 T fabriquée le 12/12/2026) reprend la ligne 1"));
-    etat.erreurs[0].coche = QStringLiteral("X");
     Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
     Reprend_lignes_cochees(etat, {});
     EXPECT_TRUE(etat.erreurs.empty());
     Recupere(Issue_recuperation::Rien);
-    const QStringList postees = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                            "1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1"} +
-                                nouvelles;
-    EXPECT_EQ(Tonnages(), postees);
-
-    // A file written over with the lines of another file read: those lines wait too.
-    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
-    etat = Recupere(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), (QStringList{"11:5678:3.000", "11:1234:4.000"}));
-    EXPECT_TRUE(etat.messages.value(0).contains(QStringLiteral("du fichier FABR03.DAT, déjà lu")));
-    EXPECT_EQ(Tonnages(), postees);
+    EXPECT_EQ(Tonnages(), avec_04);
 }
 
 // A backup copy the factory's system makes again over itself each time (FABR01_SAUV.DAT copied from
-// FABR01.DAT as it grows), and one older than its file, dropped once the file was read and left as it
-// was: the lines they repeat of the file are held for the user as any copy's, never posted again.
-TEST_F(Fichiers, UneCopieRefaiteOuPlusAncienneQueSonFichierAttendLUtilisateur) {
+// FABR01.DAT as it grows), and one older than its file, dropped once the file was read and left as
+// it was: the lines they repeat of the file are the lines read, never posted again nor asked about.
+TEST_F(Fichiers, UneCopieRefaiteOuPlusAncienneQueSonFichierNEstPasRepostee) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     const auto copie = [&](const QString& de, const QString& vers) {
         QFile::remove(depot + vers);
         ASSERT_TRUE(QFile::copy(depot + de, depot + vers));
     };
+    const auto rien_demande = [&](const Etat_retours& etat) {
+        EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    };
     Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
     Recupere(Issue_recuperation::Terminee);
     copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
-    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:4.000"});
+    rien_demande(Recupere(Issue_recuperation::Rien));
     // The file grows, and is copied again.
     Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(Frmm("261212", "5678", 2, 300000)) + "\r\n");
     copie(QStringLiteral("FABR01.DAT"), QStringLiteral("FABR01_SAUV.DAT"));
-    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), (QStringList{"11:1234:4.000", "11:5678:3.000"}));
+    rien_demande(Recupere(Issue_recuperation::Terminee));
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
 
     // Read with two lines, then left as it was; its copy from when it had its first line alone.
@@ -1249,12 +1180,8 @@ TEST_F(Fichiers, UneCopieRefaiteOuPlusAncienneQueSonFichierAttendLUtilisateur) {
     Depose(QStringLiteral("FABR02.DAT"), lignes);
     Recupere(Issue_recuperation::Terminee);
     Depose(QStringLiteral("FABR02_SAUV.DAT"), {lignes[0]});
-    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
-    EXPECT_EQ(etat.messages.filter("FABR02_SAUV").value(0),
-              QStringLiteral("La ligne 1 du fichier FABR02_SAUV.DAT (code usine 1234) reprend la ligne 1 du fichier "
-                             "FABR02.DAT, déjà lu : copie de ce fichier, ou autre fabrication ? Elle attend votre "
-                             "décision : cochez-la puis validez les lignes cochées."));
-    Recupere_auto(Issue_recuperation::Terminee);
+    rien_demande(Recupere(Issue_recuperation::Rien));
+    rien_demande(Recupere_auto(Issue_recuperation::Rien));
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|3",
                                        "5678|22|35|2026-12-12 00:00:00|3"}));
 }
@@ -1363,8 +1290,10 @@ TEST_F(Fichiers, UneLigneLimDontLaFormuleChangeAttendLUtilisateur) {
 }
 
 // An archived file put back in the drop folder under its name with one line changed (5000 kg
-// become 5500): it does not go on from the file archived, so its lines are new, posted, and the
-// problem list and report say so. Put back as it was, it posts nothing.
+// become 5500): it does not go on from the file archived, so its lines are matched by their whole
+// text against those archived under its name: the two it repeats are the lines posted, the changed
+// one is new, posted, and the problem list and report say how many lines were known and how many
+// new. Put back as it was, it posts nothing.
 TEST_F(Fichiers, UnFichierArchiveRemisSousSonNomEstDit) {
     Ouvre("ALPHA");
     const QStringList lignes{Frmm("261212", "1234", 2, 800000), Frmm("261212", "1234", 2, 500000),
@@ -1373,17 +1302,19 @@ TEST_F(Fichiers, UnFichierArchiveRemisSousSonNomEstDit) {
     Recupere(Issue_recuperation::Terminee);
     const QByteArray archive = testsupport::Lit_fichier(archives + "FABR01141226.old");
     ASSERT_EQ(archive, platform::Octets_windows(lignes));
+    const QStringList posees{"1234|12|35|2026-12-12 00:00:00|13", "5678|22|35|2026-12-12 00:00:00|5"};
+    EXPECT_EQ(Tonnages(), posees);
     Depose(QStringLiteral("FABR01.DAT"), {lignes[0], lignes[1], Frmm("261212", "5678", 2, 550000)});
     const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
     const QString dit = QStringLiteral(
-        "Le fichier FABR01.DAT porte le nom d'un fichier déjà intégré et archivé le 14/12/2026 : ses lignes sont "
-        "intégrées comme nouvelles");
-    EXPECT_TRUE(etat.messages.contains(dit)) << etat.messages.join('\n').toStdString();
+        "Le fichier FABR01.DAT porte le nom d'un fichier déjà intégré et archivé le 14/12/2026 : 2 de ses lignes y "
+        "étaient déjà (elles ne sont pas intégrées à nouveau), 1 ligne(s) nouvelle(s)");
+    EXPECT_EQ(etat.messages, QStringList{dit});
     EXPECT_TRUE(platform::Lit_lignes_windows(foundation::REP_TEMP + "PB_RECUP.TXT")->contains(dit));
-    EXPECT_EQ(Tonnages().size(), 4);
+    EXPECT_EQ(Tonnages(), posees + QStringList{"5678|22|35|2026-12-12 00:00:00|5.5"});
     testsupport::Ecrit_fichier(depot + "FABR01.DAT", archive);
     Recupere(Issue_recuperation::Rien);
-    EXPECT_EQ(Tonnages().size(), 4);
+    EXPECT_EQ(Tonnages().size(), 3);
 }
 
 // A UTF-8 byte-order mark written first by the factory's exporter is no part of the first line:

@@ -174,6 +174,12 @@ TEST(LecteurWup, DateDuNomEtProduits) {
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0401.TXT"), le_5_janvier), QDate(2027, 1, 4));
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0501.TXT"), le_5_janvier), QDate(2027, 1, 5));
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD2902.TXT"), le_5_janvier), std::nullopt);
+    // The year nearest to the day, six months either side: a file of the new year found on the
+    // evening before, one of March found in December is next March's.
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0101.TXT"), QDate(2026, 12, 31)), QDate(2027, 1, 1));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD0103.TXT"), QDate(2026, 12, 14)), QDate(2027, 3, 1));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD1506.TXT"), QDate(2026, 12, 14)), QDate(2026, 6, 15));
+    EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD2902.TXT"), QDate(2028, 1, 1)), QDate(2028, 2, 29));
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PROD.TXT"), le_5_janvier), std::nullopt);
     EXPECT_EQ(Date_fichier_wup(QStringLiteral("PRODAB12.TXT"), le_5_janvier), std::nullopt);
 
@@ -391,12 +397,13 @@ TEST(LignesRendues, NomDuFichierWupDuJour) {
         const char* nom;  // empty: no name carries that day
     } const cas[] = {
         {"PROD*.TXT", QDate(2026, 12, 10), "PROD101226.TXT"},
-        {"prod*.txt", QDate(2026, 1, 2), "prod020126.txt"},
+        {"prod*.txt", QDate(2026, 7, 2), "prod020726.txt"},
+        {"prod*.txt", QDate(2026, 1, 2), ""},  // more than six months ago: read as next January's
         {"P*.TXT", QDate(2026, 12, 14), "P000141226.TXT"},
         {"*", QDate(2026, 12, 14), "0000141226"},
         {"PRODUCTION*.TXT", QDate(2026, 12, 10), ""},
-        {"PROD*.TXT", QDate(2025, 12, 20), "PROD201225.TXT"},  // still to come this year: last year's
-        {"PROD*.TXT", QDate(2025, 12, 10), ""},                // more than a year ago: read as this year's
+        {"PROD*.TXT", QDate(2027, 1, 2), "PROD020127.TXT"},  // next year's, a few days on
+        {"PROD*.TXT", QDate(2025, 12, 20), ""},              // a year ago: read as this year's
         {"PROD1012.TXT", QDate(2026, 12, 10), ""},
     };
     for (const Cas& c : cas)

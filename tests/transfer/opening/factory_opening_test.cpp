@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/group_accounts.h"
 #include "common/testsupport.h"
 #include "factories/correspondence/correspondence_tables.h"
 #include "foundation/startup/journal.h"
@@ -468,4 +472,60 @@ TEST_F(OuvertureUsine, TablesDeCorrespondanceChargees) {
     EXPECT_EQ(factories::Renvoie_code_cor_inverse(QStringLiteral("1234567890"), factories::nb_table_cor_mp,
                                                   factories::table_cor_mp),
               QStringLiteral("AB12"));
+}
+
+// The site's work folder that a group shares (two workstations sending from one folder), made by its
+// administrator for the mill's group (another user's, the group's to write): the factory opens for a
+// user of that group, its folder made the group's in it, so that the other workstations reach it. A
+// factory's folder another user kept to themselves there, and a site's folder that a group the user
+// is not of may write, are refused, said with what to do.
+TEST_F(OuvertureUsine, DossierDeTravailDUnGroupe) {
+    QString raison;
+    const testsupport::Comptes_moulin comptes = testsupport::Comptes_du_moulin(raison);
+    if (!raison.isEmpty()) GTEST_SKIP() << raison.toStdString();
+    const testsupport::Groupe_en_plus du_moulin(comptes.gid);
+    Usine(1, "SAINT-MALO", "35");
+    const QString site = testsupport::Chemin("TEMP");
+    QDir().mkpath(site);
+    ASSERT_EQ(::chown(QFile::encodeName(site).constData(), comptes.b.uid, comptes.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(site).constData(), 02770), 0);
+    Presentation_transfert p = Presentation_chargement();
+    ASSERT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Ouverte)
+        << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(foundation::REP_TEMP, site + QStringLiteral("/TEMP35/"));
+    struct stat etat {};
+    ASSERT_EQ(::stat(QFile::encodeName(foundation::REP_TEMP).constData(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 02770u);
+    EXPECT_EQ(etat.st_gid, comptes.gid);
+
+    // The factory's folder made by a workstation that used it alone before the site's folder was
+    // shared: refused for the others, who are told whose it is and how it is given to the group,
+    // never to remove it (it keeps the labels waiting and the journal of their deliveries).
+    ASSERT_EQ(::chown(QFile::encodeName(foundation::REP_TEMP).constData(), comptes.a.uid, comptes.a.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(foundation::REP_TEMP).constData(), 0700), 0);
+    const QString usine35 = site + QStringLiteral("/TEMP35");
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Arretee);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Le dossier " + usine35 +
+                          " appartient à un autre utilisateur (pir-poste-a).\nLe dossier de travail de l'usine "
+                          "SAINT-MALO doit appartenir au groupe pir-moulin qui partage le dossier de travail : ouvrez "
+                          "une fois cette usine depuis le compte pir-poste-a, qui le lui donnera, ou demandez à "
+                          "l'administrateur de le lui donner (chgrp -R pir-moulin " +
+                          usine35 + " ; chmod -R g+rwX " + usine35 +
+                          "). Ne le supprimez pas : il garde les étiquettes en attente et le journal de leurs "
+                          "livraisons."});
+
+    ASSERT_EQ(::chown(QFile::encodeName(site).constData(), comptes.b.uid, comptes.dehors.gid), 0);
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_EQ(Ouvre_usine(QStringLiteral("SAINT-MALO"), false, p), Issue_ouverture::Arretee);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(
+        QStringLiteral("Le dossier ") + site +
+        QStringLiteral(" est ouvert en écriture au groupe pir-dehors, dont l'utilisateur n'est pas.\nLe dossier de "
+                       "travail doit appartenir à l'utilisateur seul, ou à un groupe dont il est membre et où "
+                       "personne d'autre ne peut écrire : supprimez-le, ou indiquez-en un autre (REP_TEMP) dans ")))
+        << Messages::Textes()[0].toStdString();
 }

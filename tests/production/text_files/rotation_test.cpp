@@ -1,0 +1,483 @@
+// A factory's files rotated as factory scripts and log rotation rotate them every night (copied then
+// emptied, or renamed, on a local disk or on a share that keeps no inode numbers of its own), kept in
+// the drop folder or taken away once read, with retrievals run automatically and by hand at any
+// hour. An ordinary week posts every batch once, at its day, holds no line and asks nothing. The
+// factory writes each batch's number in the columns no layout reads, as the README advises.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <map>
+
+#include "common/testsupport.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "production/posting/tonnage_posting.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/drop_folder_fixture.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+enum class Rotation {
+    Copie_minuit,       // copied to FABR<yyyymmdd>.DAT at midnight, then emptied
+    Copie_matin,        // the same at 06:25, after the morning's automatic run
+    Renommage,          // renamed FABR<yyyymmdd>.DAT at midnight; the next batch begins a new FABR.DAT
+    Renommage_partage,  // the same on a share whose inode numbers change every time it is looked at
+};
+
+// The factory's batches, written one by one into FABR.DAT as they are made, and what it made.
+class Atelier : public Fichiers {
+protected:
+    // A batch of `kilos` of `code` (version 2) made at `quand`, its number in the columns no
+    // layout reads, appended to FABR.DAT (begun when missing).
+    void Fabrique(const QDateTime& quand, const char* code, int kilos, const QString& fichier = "FABR.DAT") {
+        platform::Fixe_horloge(quand);
+        Ajoute(fichier, platform::Encode_windows(Ligne(quand.date(), code, kilos)) + "\r\n");
+    }
+    QString Ligne(const QDate& jour, const char* code, int kilos) {
+        const QString lot = QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0'));
+        faites[QString::fromLatin1(code) + '|' + jour.toString(Qt::ISODate)] += kilos / 1000.0;
+        return QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + QLatin1String(code) +
+               QStringLiteral("002") + lot.leftJustified(13, QLatin1Char(' ')) +
+               QStringLiteral("%1").arg(qlonglong(kilos) * 100, 9, 10, QLatin1Char('0'));
+    }
+    // The tonnes posted, by formula and day.
+    std::map<QString, double> Postees() const {
+        std::map<QString, double> postees;
+        for (const QString& l : Tonnages()) {
+            const QStringList c = l.split('|');
+            postees[c[0] + '|' + c[3].left(10)] += c[4].toDouble();
+        }
+        for (auto& [cle, t] : postees) t = std::round(t * 1000) / 1000;
+        return postees;
+    }
+    std::map<QString, double> Faites() const {
+        std::map<QString, double> f = faites;
+        for (auto& [cle, t] : f) t = std::round(t * 1000) / 1000;
+        return f;
+    }
+    // A retrieval at `quand`, automatic or by hand, on an ordinary day: it posts or finds nothing,
+    // holds nothing, tells nothing, asks nothing.
+    void Passe(const QDateTime& quand, bool automatique) {
+        platform::Fixe_horloge(quand);
+        SCOPED_TRACE((automatique ? "automatique " : "à la main ") + quand.toString().toStdString());
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
+        const Issue_recuperation issue = automatique
+                                             ? Recuperation_automatique(Periode_automatique(quand.date()), {}, etat)
+                                             : Lance_recuperation(Periode_automatique(quand.date()), {}, etat);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_TRUE(issue == Issue_recuperation::Terminee || issue == Issue_recuperation::Rien);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        if (automatique)
+            EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('|').toStdString();
+        else
+            EXPECT_TRUE(Messages::Textes() == QStringList{"Récupération terminée !"} ||
+                        Messages::Textes() == QStringList{"Rien à récupérer ce jour !"})
+                << Messages::Textes().join('|').toStdString();
+    }
+    // Every file of the drop folder as a share without inode numbers of its own shows it once
+    // mounted again: the same bytes, another inode.
+    void Nouveaux_inodes() {
+        for (const QString& nom : Fichiers_de(depot)) {
+            const QByteArray octets = testsupport::Lit_fichier(depot + nom);
+            testsupport::Ecrit_fichier(depot + "inode.tmp", octets);
+            ASSERT_TRUE(QFile::remove(depot + nom));
+            ASSERT_TRUE(QFile::rename(depot + "inode.tmp", depot + nom));
+        }
+    }
+    // The night's rotation of FABR.DAT into the file of `jour`.
+    void Tourne(Rotation rotation, const QDate& jour) {
+        const QString date = depot + "FABR" + jour.toString(QStringLiteral("yyyyMMdd")) + ".DAT";
+        if (!QFile::exists(depot + "FABR.DAT")) return;
+        if (rotation == Rotation::Copie_minuit || rotation == Rotation::Copie_matin) {
+            ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", date));
+            QFile f(depot + "FABR.DAT");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else {
+            ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", date));
+        }
+        if (rotation == Rotation::Renommage_partage) Nouveaux_inodes();
+    }
+
+    int lots = 0;
+    std::map<QString, double> faites;  // "code|yyyy-mm-dd": tonnes
+};
+
+struct Cas_rotation {
+    Rotation rotation;
+    bool retires;  // SUPPRESSION_FICHIERS_USINE
+};
+
+std::string Nom(const Cas_rotation& c) {
+    static const char* const noms[] = {"CopieMinuit", "CopieMatin", "Renommage", "RenommageSurPartage"};
+    return std::string(noms[int(c.rotation)]) + (c.retires ? "Retires" : "Gardes");
+}
+void PrintTo(const Cas_rotation& c, std::ostream* os) { *os << Nom(c); }
+
+class Rotations : public Atelier, public ::testing::WithParamInterface<Cas_rotation> {};
+
+}  // namespace
+
+// A week of each scheme: batches made day and night (two of one formula, version and day each
+// day, which only their batch numbers tell apart), the automatic run at 06:00, runs by hand at
+// 14:00 and 23:30 on alternate days. Every batch is posted once, at its day; no line is held, no
+// question asked, nothing told.
+TEST_P(Rotations, UneSemaineOrdinairePosteChaqueLotUneFoisSansRienDemander) {
+    const Rotation rotation = GetParam().rotation;
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = GetParam().retires;
+    const bool partage = rotation == Rotation::Renommage_partage;
+    const auto a = [](const QDate& jour, int h, int m) { return QDateTime(jour, QTime(h, m)); };
+    const QDate premier(2026, 12, 14);
+    for (int d = 0; d <= 7; ++d) {
+        const QDate jour = premier.addDays(d);
+        if (rotation != Rotation::Copie_matin) Tourne(rotation, jour.addDays(-1));
+        if (d == 7) break;
+        Fabrique(a(jour, 2, 0), "1234", 4000 + 100 * d);
+        if (partage) Nouveaux_inodes();
+        Passe(a(jour, 6, 0), true);
+        if (rotation == Rotation::Copie_matin) Tourne(rotation, jour.addDays(-1));
+        Fabrique(a(jour, 7, 0), "5678", 3000);
+        Fabrique(a(jour, 10, 0), "1234", 4000);
+        if (d % 2 == 0) {
+            if (partage) Nouveaux_inodes();
+            Passe(a(jour, 14, 0), false);
+        }
+        Fabrique(a(jour, 15, 0), "5678", 2500);
+        if (d % 2 == 1) {
+            if (partage) Nouveaux_inodes();
+            Passe(a(jour, 23, 30), false);
+        }
+        Fabrique(a(jour, 23, 45), "1234", 3500);
+    }
+    const QDate fin = premier.addDays(7);
+    if (partage) Nouveaux_inodes();
+    Passe(a(fin, 6, 0), true);
+    if (rotation == Rotation::Copie_matin) Tourne(rotation, fin.addDays(-1));
+    Passe(a(fin, 9, 0), false);
+    EXPECT_EQ(Postees(), Faites());
+    EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
+    // Left as they are, the files post nothing more.
+    Passe(a(fin, 10, 0), false);
+    EXPECT_EQ(Postees(), Faites());
+}
+
+std::string Nom_cas(const ::testing::TestParamInfo<Cas_rotation>& info) { return Nom(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, Rotations,
+    ::testing::Values(Cas_rotation{Rotation::Copie_minuit, false}, Cas_rotation{Rotation::Copie_minuit, true},
+                      Cas_rotation{Rotation::Copie_matin, false}, Cas_rotation{Rotation::Copie_matin, true},
+                      Cas_rotation{Rotation::Renommage, false}, Cas_rotation{Rotation::Renommage, true},
+                      Cas_rotation{Rotation::Renommage_partage, false},
+                      Cas_rotation{Rotation::Renommage_partage, true}),
+    Nom_cas);
+
+namespace {
+class Rotation_lignes : public Atelier {};
+}  // namespace
+
+// Lines held for the user (a product unknown to the formulation system, a line posted then said
+// other) that the night's rotation copies into the day's file: each stays held with its own reason
+// and tonnage, shown once, never taken for a copy; posted by the user, posted once.
+TEST_F(Rotation_lignes, UneLigneRetenueSuitSesOctetsDansLaCopieDuJour) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+    const QString a = Ligne(j12, "1234", 4000), u = Ligne(j12, "XYZ ", 4000), c = Ligne(j12, "5678", 3000);
+    Depose("FABR.DAT", {a, u, c});
+    platform::Fixe_horloge(QDateTime(j12, QTime(14, 0)));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:4.000"});
+    // The factory corrects the 5678 batch's weight in its file: a question, as before.
+    QString c2 = c;
+    c2.replace(c2.size() - 9, 9, QStringLiteral("000350000"));
+    Depose("FABR.DAT", {a, u, c2});
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), (QStringList{"2:XYZ:4.000", "11:5678:3.500"}));
+
+    // Midnight: copied into the day's file, emptied, written on.
+    ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR20261212.DAT"));
+    Depose("FABR.DAT", {});
+    Fabrique(QDateTime(j13, QTime(2, 0)), "1234", 2000);
+    for (int fois = 0; fois < 2; ++fois) {
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+        const Etat_retours etat =
+            fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:4.000", "11:5678:3.500"}));
+        EXPECT_TRUE(etat.messages.filter("reprend").isEmpty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(etat.messages.filter("oubliée").isEmpty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(etat.messages.contains("Impossible de trouver la formule ORBEN de code usine XYZ"))
+            << etat.messages.join('\n').toStdString();
+        EXPECT_EQ(etat.messages
+                      .filter("dit 3.5 tonnes où une ligne de mêmes code, version et jour a été intégrée "
+                              "pour 3 tonnes")
+                      .size(),
+                  1)
+            << etat.messages.join('\n').toStdString();
+    }
+    // The user gives the unknown product its formula and posts it; the other is a correction.
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), (QStringList{"2:XYZ:4.000", "11:5678:3.500"}));
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
+                                       "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|3"}));
+}
+
+// A held line whose bytes are in no file any more (the factory took it out of its file) is said,
+// named with its tonnage, and forgotten; one that went into another file found in the same run
+// is not.
+TEST_F(Rotation_lignes, UneLigneRetenueQuiNEstPlusDansAucunFichierEstDite) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12);
+    const QString a = Ligne(j12, "1234", 4000), u = Ligne(j12, "XYZ ", 1500);
+    Depose("FABR.DAT", {a, u});
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.500"});
+    Depose("FABR.DAT", {a});
+    const Etat_retours etat = Recupere(Issue_recuperation::Rien);
+    EXPECT_TRUE(etat.erreurs.empty());
+    EXPECT_EQ(etat.messages,
+              (QStringList{"La ligne 2 du fichier FABR.DAT (code usine XYZ), retenue, n'est plus dans aucun fichier "
+                           "de l'usine : elle est oubliée",
+                           "   (version 2, fabriquée le 12/12/2026 pour 1.5 tonnes)"}));
+    Recupere(Issue_recuperation::Rien);
+}
+
+// A rotation that moves the day before's lines into their own file and keeps the new day's in
+// FABR.DAT (the file rewritten): the lines that went are the lines read, posted or held as they
+// were, not new ones, and a late batch of the day before written in FABR.DAT with the fields of
+// one that went is a batch of its own, not a question.
+TEST_F(Rotation_lignes, DesLignesPasseesDansUnAutreFichierNeSontNiNouvellesNiChangees) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+    const QString a = Ligne(j12, "1234", 4000), u = Ligne(j12, "XYZ ", 1000), c = Ligne(j13, "1234", 2000);
+    Depose("FABR.DAT", {a, u, c});
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.000"});
+    Depose("FABR20261212.DAT", {a, u});
+    Depose("FABR.DAT", {c, Ligne(j12, "1234", 3000)});
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat =
+            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"2:XYZ:1.000"}) << etat.messages.join('\n').toStdString();
+    }
+    EXPECT_EQ(Postees(), (std::map<QString, double>{{"1234|2026-12-12", 7}, {"1234|2026-12-13", 2}}));
+}
+
+// WUP on a share, the factory's clock five minutes ahead of the server's: the day's file begun at
+// the factory's 00:03 is stamped 23:58 the day before. Its day is decided when it is first found,
+// the year nearest the workstation's date, and kept with the file: its lines are posted at their
+// day, once, whatever its time says later.
+TEST_F(Rotation_lignes, UnFichierWupGardeLeJourQuIlAvaitQuandIlAEteTrouve) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto date = [&](const QDateTime& quand) {
+        QFile f(depot + "PROD1412.TXT");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+    };
+    Depose("PROD1412.TXT", {QStringLiteral("F1234      12"), Wup_detail("4")});
+    date(QDateTime(QDate(2026, 12, 13), QTime(23, 58)));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(0, 1)));
+    Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    Ajoute("PROD1412.TXT", platform::Encode_windows(Wup_detail("3")) + "\r\n");
+    date(QDateTime(QDate(2026, 12, 14), QTime(17, 40)));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(0, 1)));
+    Recupere_auto(Issue_recuperation::Terminee);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|3", "1234|12|35|2026-12-14 00:00:00|4"}));
+    // Its time moved again, its bytes the same: nothing.
+    date(QDateTime(QDate(2027, 2, 1), QTime(8, 0)));
+    platform::Fixe_horloge(QDateTime(QDate(2027, 2, 1), QTime(9, 0)));
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages().size(), 2);
+}
+
+// Files taken away once read; the factory writes its whole day's file anew every quarter of an
+// hour, sorted by product (under another name, then renamed). The file written after a run by hand
+// repeats the lines of the one archived, plus a batch sorted before them: only that batch is
+// posted, and the problem list says how many lines were known and how many new.
+TEST_F(Rotation_lignes, UnFichierSousLeNomDUnFichierArchiveNePosteQueSesLignesNouvelles) {
+    Ouvre("ALPHA");
+    const QDate j14(2026, 12, 14);
+    const QString a = Ligne(j14, "1234", 4000), b = Ligne(j14, "1234", 2500), c = Ligne(j14, "5678", 3000);
+    const auto ecrit = [&](const QStringList& lignes) {
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR.TMP", lignes));
+        QFile::remove(depot + "FABR.DAT");
+        ASSERT_TRUE(QFile::rename(depot + "FABR.TMP", depot + "FABR.DAT"));
+    };
+    ecrit({a, c});
+    platform::Fixe_horloge(QDateTime(j14, QTime(14, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_TRUE(Fichiers_de(depot).isEmpty());
+    ecrit({b, a, c});
+    platform::Fixe_horloge(QDateTime(j14, QTime(20, 0)));
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(etat.messages,
+              QStringList{"Le fichier FABR.DAT porte le nom d'un fichier déjà intégré et archivé le 14/12/2026 : "
+                          "2 de ses lignes y étaient déjà (elles ne sont pas intégrées à nouveau), 1 ligne(s) "
+                          "nouvelle(s)"});
+    EXPECT_EQ(Postees(), Faites());
+    EXPECT_TRUE(etat.erreurs.empty());
+}
+
+// A backup copy left beside its file, then a quantity corrected in the file: the line posted did not
+// move (the copy held it before), so the corrected line is a question, as without the copy, never a
+// second batch.
+TEST_F(Rotation_lignes, UneCopieLaisseeACoteNeFaitPasDUneCorrectionUnAutreLot) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12);
+    const QString a = Ligne(j12, "1234", 4000), c = Ligne(j12, "5678", 3000);
+    Depose("FABR.DAT", {a, c});
+    Recupere(Issue_recuperation::Terminee);
+    ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR_SAUV.DAT"));
+    Recupere(Issue_recuperation::Rien);
+    QString c2 = c;
+    c2.replace(c2.size() - 9, 9, QStringLiteral("000350000"));
+    Depose("FABR.DAT", {a, c2});
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat =
+            fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"11:5678:3.500"});
+    }
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
+}
+
+// Numbered rotations as log rotation makes them, each night, files kept: FABR.DAT copied over
+// FABR.1.DAT then emptied (one copy kept), or FABR.1.DAT renamed FABR.2.DAT, then FABR.DAT copied
+// to FABR.1.DAT and emptied. Each batch is posted once; nothing is held, nothing asked.
+TEST_F(Rotation_lignes, UneRotationNumeroteeParCopiePosteChaqueLotUneFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*");
+    for (const bool deux : {false, true}) {
+        SCOPED_TRACE(deux ? "FABR.DAT.1 puis FABR.DAT.2" : "FABR.DAT.1 seul");
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        faites.clear();
+        const auto rien_demande = [&](const Etat_retours& etat) {
+            EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+            EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        };
+        for (int d = 0; d < 5; ++d) {
+            const QDate jour = QDate(2026, 12, 14).addDays(d);
+            // The night's rotation.
+            if (QFile::exists(depot + "FABR.DAT")) {
+                if (deux) {
+                    QFile::remove(depot + "FABR.DAT.2");
+                    if (QFile::exists(depot + "FABR.DAT.1")) {
+                        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT.1", depot + "FABR.DAT.2"));
+                    }
+                }
+                testsupport::Ecrit_fichier(depot + "FABR.DAT.1", testsupport::Lit_fichier(depot + "FABR.DAT"));
+                testsupport::Ecrit_fichier(depot + "FABR.DAT", QByteArray());
+            }
+            Fabrique(QDateTime(jour, QTime(2, 0)), "1234", 4000);
+            platform::Fixe_horloge(QDateTime(jour, QTime(6, 0)));
+            rien_demande(Recupere_auto(Issue_recuperation::Terminee));
+            Fabrique(QDateTime(jour, QTime(10, 0)), "1234", 4000);
+            platform::Fixe_horloge(QDateTime(jour, QTime(14, 0)));
+            rien_demande(Recupere(Issue_recuperation::Terminee));
+            Fabrique(QDateTime(jour, QTime(22, 0)), "5678", 3000);
+        }
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 19), QTime(9, 0)));
+        rien_demande(Recupere(Issue_recuperation::Terminee));
+        rien_demande(Recupere(Issue_recuperation::Rien));
+        EXPECT_EQ(Postees(), Faites());
+    }
+}
+
+// A WUP file read by a version that kept no day with its files, left in its folder nine months: its
+// name's day in the year nearest to today is next year's, yet it is the file read, of the day it
+// was read as; a detail added to it is posted alone, at that day.
+TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
+    Ouvre("ALPHA");
+    factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
+    factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto date = [&](const QDateTime& quand) {
+        QFile f(depot + "PROD1503.TXT");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+    };
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+    Depose("PROD1503.TXT", {QStringLiteral("F1234      12"), Wup_detail("2")});
+    date(QDateTime(QDate(2026, 3, 15), QTime(18, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(foundation::base_usines->Execute(QStringLiteral("UPDATE FICHIERS_RECUP_USINE SET JOUR = NULL")), 1);
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    Recupere(Issue_recuperation::Rien);
+    Ajoute("PROD1503.TXT", platform::Encode_windows(Wup_detail("1.5")) + "\r\n");
+    date(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-03-15 00:00:00|1.5", "1234|12|35|2026-03-15 00:00:00|2"}));
+}
+
+// The questions answered, then the night's rotations: a line said to be a copy and a line said to
+// be a correction are asked about once; the rotations that follow move them with their files, and
+// nothing is asked again nor posted twice.
+TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j13(2026, 12, 13);
+    const QString a = Ligne(j13, "1234", 4000), b = Ligne(j13, "5678", 3000);
+    Depose("FABR.DAT", {a, b});
+    platform::Fixe_horloge(QDateTime(j13, QTime(14, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    // A file that repeats FABR.DAT's first line and goes on otherwise; FABR.DAT's second line
+    // corrected in place.
+    Depose("FABR_BIS.DAT", {a, Ligne(j13, "1234", 2000)});
+    QString b2 = b;
+    b2.replace(b2.size() - 9, 9, QStringLiteral("000320000"));
+    Depose("FABR.DAT", {a, b2});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), (QStringList{"11:5678:3.200", "11:1234:4.000"}));
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    const std::map<QString, double> postees = Postees();
+    // Three nights of rotation by copy, a batch a day.
+    for (int d = 1; d <= 3; ++d) {
+        const QDate jour = j13.addDays(d);
+        ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR" + jour.addDays(-1).toString("yyyyMMdd") + ".DAT"));
+        Depose("FABR.DAT", {});
+        Fabrique(QDateTime(jour, QTime(2, 0)), "1234", 1000 * d);
+        platform::Fixe_horloge(QDateTime(jour, QTime(6, 0)));
+        const Etat_retours nuit = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_TRUE(nuit.erreurs.empty()) << Genres(nuit).join(' ').toStdString();
+        EXPECT_TRUE(nuit.messages.isEmpty()) << nuit.messages.join('\n').toStdString();
+    }
+    Recupere(Issue_recuperation::Rien);
+    std::map<QString, double> attendues = postees;
+    attendues["1234|2026-12-14"] += 1;
+    attendues["1234|2026-12-15"] += 2;
+    attendues["1234|2026-12-16"] += 3;
+    EXPECT_EQ(Postees(), attendues);
+}
