@@ -309,7 +309,9 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
               QStringList{"Le fichier a été créé sous ftp://" + serveur.Utilisateur() + "@" + serveur.Hote() + " !"});
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "ENVOI3.ALL"));
     for (const char* nom : {"ENVOI1.ALL", "ENVOI2.ALL", "ENVOI3.ALL"}) {
-        if (QByteArray(nom) != "ENVOI3.ALL") EXPECT_FALSE(QFile::exists(serveur.Racine() + nom)) << nom;
+        if (QByteArray(nom) != "ENVOI3.ALL") {
+            EXPECT_FALSE(QFile::exists(serveur.Racine() + nom)) << nom;
+        }
         EXPECT_FALSE(QFile::exists(attente + nom)) << nom;
     }
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ENVOI3.ALL"),

@@ -291,7 +291,9 @@ TEST_F(File_formules, DeuxPostesLaVersionAncienneNePartJamais) {
         Poste(a, QLatin1String(format), nom);
         Envoie({{2, 1}});
         EXPECT_EQ(Sur_le_serveur(fichier, 1, 1), 0);
-        if (nom.isEmpty()) EXPECT_EQ(Sur_le_serveur(fichier, 1, 2), 1);
+        if (nom.isEmpty()) {
+            EXPECT_EQ(Sur_le_serveur(fichier, 1, 2), 1);
+        }
         EXPECT_FALSE(En_production(1, 1));
         EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
         EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
@@ -325,7 +327,7 @@ TEST_F(File_formules, UnEnvoiTronqueLaisseLeFichierDuMatin) {
     Envoie({{1, 1}});
     const QByteArray matin = testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT");
     ASSERT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
-    for (const QByteArray mots : {QByteArray("tronque 40"), QByteArray("tronque 40 sans-taille")}) {
+    for (const QByteArray& mots : {QByteArray("tronque 40"), QByteArray("tronque 40 sans-taille")}) {
         SCOPED_TRACE(mots.toStdString());
         serveur.Comportement(mots);
         const Bilan_envoi bilan = Envoie({{2, 1}});
