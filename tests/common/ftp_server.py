@@ -13,7 +13,9 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
   system), into the folder "<root>.emportes/" beside the root, where the tests find it;
 - "depot": a write-only drop box: uploads are taken, but SIZE, MLST, LIST, NLST, RETR, DELE and
   RNFR are refused (550);
-- "sans-renommage": the server refuses every rename (RNFR, 502).
+- "sans-renommage": the server refuses every rename (RNFR, 502);
+- "sans-ecrasement": a rename onto an existing file is refused (RNTO, 550 "Cannot create a file
+  when that file already exists"), as an IIS server does by default.
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
 only its LIST shows the loss.
 
@@ -121,6 +123,13 @@ class Gestionnaire(FTPHandler):
         ):
             return None
         return super().ftp_RNFR(path)
+
+    def ftp_RNTO(self, path):
+        if "sans-ecrasement" in Mode() and os.path.exists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+            return None
+        return super().ftp_RNTO(path)
 
 
 autorisations = DummyAuthorizer()

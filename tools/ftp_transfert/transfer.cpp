@@ -115,6 +115,19 @@ public:
         return r;
     }
 
+    // Whether one of the replies to the last request carried this code (a command of a chain that
+    // was taken before a later one was refused).
+    bool A_repondu(int code) const {
+        const std::string debut = std::to_string(code) + ' ';
+        for (size_t i = 0; i < repliques.size();) {
+            if (repliques.compare(i, debut.size(), debut) == 0) return true;
+            const size_t fin = repliques.find('\n', i);
+            if (fin == std::string::npos) break;
+            i = fin + 1;
+        }
+        return false;
+    }
+
     // The listing of the folder `url_dossier`: LIST, or NLST when `noms_seuls`.
     Reponse_serveur Liste(const std::string& url_dossier, bool noms_seuls, std::string& texte, std::string& erreur) {
         Sans_transfert();
@@ -313,7 +326,18 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
         // earlier file of that name stays as it was.
         Reponse reponse;
         std::string motif;
-        switch (s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + c.nom}, reponse, motif)) {
+        Reponse_serveur renomme = s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + c.nom}, reponse, motif);
+        // A server that takes the rename but not over a file already there (an IIS server by
+        // default: "550 Cannot create a file when that file already exists") takes it once the
+        // earlier file is gone: the factory then finds no file for a moment, never part of one.
+        if (renomme == Reponse_serveur::Refusee && reponse.code >= 500 && s.A_repondu(350)) {
+            Reponse ecrase;
+            std::string motif_ecrase;
+            if (s.Commandes(url_dossier, {"DELE " + c.nom, "RNFR " + c.envoye_sous, "RNTO " + c.nom}, ecrase,
+                            motif_ecrase) == Reponse_serveur::Acceptee)
+                renomme = Reponse_serveur::Acceptee;
+        }
+        switch (renomme) {
             case Reponse_serveur::Acceptee: break;
             case Reponse_serveur::Refusee:
                 // For good (5xx: not implemented, not permitted, the file already taken away): the

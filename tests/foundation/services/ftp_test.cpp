@@ -315,6 +315,9 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         // upload, cut short.
         {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false},
         {"sans-renommage", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
+        // A server that renames, but not over a file already there (an IIS server by default): the
+        // earlier file goes, then the rename; the factory never sees part of a file.
+        {"sans-ecrasement", nullptr, true, false, "", false},
         // Taken away by the upload hook as soon as received: nothing left to rename.
         {"emporte", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
         {"depot", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", true},
