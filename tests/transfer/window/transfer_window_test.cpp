@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTest>
 
 #include "common/testsupport.h"
@@ -310,3 +312,50 @@ TEST_F(FenetreTransfert, LibellesDesCommandes) {
 }
 
 #include "transfer_window_test.moc"
+
+// A factory that has many tabs (both destinations, labels, raw materials, the
+// retrieval): every one within reach without the tab bar's arrows, the window as wide as the screen
+// lets it and its tab captions a point smaller where even that is short; a factory of few tabs
+// opened next gets them at full size again.
+TEST_F(FenetreTransfert, ChaqueOngletALaPortee) {
+    Usine(3, "GAMMA", "35", [](auto& u) {
+        u.TYPE_TRANSFERT = 2;
+        u.TYPE_DEST = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
+        u.CHEMIN_FICHIER_FORM_DEST = u.CHEMIN_FICHIER_FORM_DEST_USINE;
+        u.TYPE_ORIGINE_MP = QStringLiteral("ORBEN");
+        u.DSN_ORIGINE_MP = u.DSN_ORIGINE;
+        u.UID_ORIGINE_MP = QStringLiteral("ORBEN");
+        u.TYPE_DEST_MP = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_MP_DEST = QStringLiteral("RM");
+        u.CHEMIN_FICHIER_MP_DEST = u.CHEMIN_FICHIER_FORM_DEST_USINE;
+        u.RECUP_USINE = true;
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("FRMM");
+        u.CHEMIN_RECUP_USINE = u.CHEMIN_FICHIER_FORM_DEST_USINE;
+    });
+    foundation::usine_ligne_commande = QStringLiteral("GAMMA");
+    FRM_transfert f;
+    f.show();
+    ASSERT_TRUE(f.FRA_transfert->isVisible()) << Messages::Textes().join('|').toStdString();
+    int visibles = 0;
+    for (int i = 0; i < f.SST_chemins->count(); ++i) visibles += f.SST_chemins->isTabVisible(i) ? 1 : 0;
+    ASSERT_GE(visibles, 7);
+    QTabBar* barre = f.SST_chemins->tabBar();
+    const int ecran = f.screen()->availableGeometry().width();
+    const bool tout_tient = barre->sizeHint().width() <= f.SST_chemins->width();
+    const bool au_plus_juste = f.width() >= ecran - 20 && barre->font().pointSizeF() < f.font().pointSizeF();
+    EXPECT_TRUE(tout_tient || au_plus_juste)
+        << barre->sizeHint().width() << " / " << f.SST_chemins->width() << ", écran " << ecran;
+
+    // A factory of few tabs: at full size.
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    f.CBX_usine->setCurrentIndex(f.CBX_usine->findText(QStringLiteral("ALPHA")));
+    f.BUT_usine->click();
+    ASSERT_TRUE(f.FRA_transfert->isVisible());
+    EXPECT_EQ(barre->font().pointSizeF(), f.font().pointSizeF());
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_quitter->click();
+    f.BUT_quitter->click();
+}
