@@ -11,6 +11,7 @@
 #include "formats/database_exports/zov_export.h"
 #include "formats/documents/formula_documents.h"
 #include "formats/drivers/format_driver.h"
+#include "formats/drivers/format_table.h"
 #include "formats/fixed_files/fixed_files.h"
 #include "formats/recipe_csv/recipe_csv.h"
 #include "formats/rje_destination/rje_destination.h"
@@ -371,6 +372,18 @@ struct File_etape {
     std::vector<formula::Cle_formule> attente;  // the waiting formulas taken in
 };
 
+// The local file a stage's format adds each send's formulas to, after what earlier sends wrote
+// there (TRUMELIS, ALL); empty for a format whose file is made anew at each send.
+QString Fichier_complete(const Etape& etape, const QString& chemin_rje) {
+    const formats::Format_formule* format = formats::Format_de_code(etape.format);
+    if (!format || format->suppression != formats::Suppression_cible::Non) return {};
+    if (etape.nom == etape_usine) return usine.CHEMIN_FICHIER_FORM_DEST_USINE + Nom_fichier_usine(chemin_rje);
+    const Nommage_format n = Nommage_gestion(etape.format);
+    if (!n.connu) return {};
+    return usine.CHEMIN_FICHIER_FORM_DEST +
+           Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, etape.format, chemin_rje);
+}
+
 // Before a stage writes its files: the files of its FTP address that wait without their formulas'
 // description (put to wait by an older version of the program) leave first, as they always did;
 // the described ones are taken in. The user is told of what is withdrawn or kept back.
@@ -384,7 +397,8 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         return Pas_une_etiquette(adresse, nom) && !Porte_des_formules(adresse, nom);
     });
     f.file = Prend_file_formules(adresse, etape.nom, etape.format, supplementaire ? QStringLiteral("RJE") : QString(),
-                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig));
+                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig),
+                                 Fichier_complete(etape, e.chemin_rje));
     const QString lieu = Adresse_ftp_affichable(adresse);
     if (!f.file.retirees.isEmpty()) {
         const bool une = f.file.retirees.size() == 1;
@@ -397,6 +411,19 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
                                : QStringLiteral(
                                      ", n'en partent pas : une version plus récente de chacune y est déjà en "
                                      "production."));
+    }
+    if (!f.file.sans_production.isEmpty()) {
+        const bool une = f.file.sans_production.size() == 1;
+        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                          f.file.sans_production.join(QStringLiteral(", ")) +
+                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                          lieu +
+                          (une ? QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas mise en "
+                                                "production : une version plus récente y est déjà en production.")
+                               : QStringLiteral(
+                                     ", restent dans le fichier que cet envoi complète mais ne sont pas mises en "
+                                     "production : une version plus récente de chacune y est déjà en production."));
     }
     for (const QString& nom : f.file.retenus)
         e.messages << QStringLiteral("Le fichier en attente ") + Dossier_attente_ftp(adresse) + nom +
@@ -420,15 +447,23 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         f.file.remplaces.clear();
         f.file.pour_fichier.clear();
         f.file.pour_rje.clear();
+        f.file.dans_le_fichier.clear();
         f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
     }
-    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje})
+    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier})
         for (const Formule_rje& w : *prises) {
             if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end()) continue;
             f.attente.push_back(w.element.cle);
             f.formules.push_back(w);
         }
     return f;
+}
+
+// The waiting formulas that the file this send added to held already: they are in it, and go with
+// it.
+void Compte_formules_du_fichier(Issue_etape& issue, const File_etape& f) {
+    if (issue.fichiers.isEmpty()) return;
+    for (const Formule_rje& w : f.file.dans_le_fichier) issue.livrees.push_back(w.element.cle);
 }
 
 // What a stage's files reached.
@@ -746,6 +781,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
             [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
     } else {
         Issue_etape issue = Format_gestion(file.rje_fichier, chemin_rje);
+        Compte_formules_du_fichier(issue, file);
         Livraison_etape l;
         if (genre == QLatin1String("FTP") && !ftp.isEmpty() && !document)
             l = Envoi_ftp_etape(e, etape, issue, file);
@@ -830,6 +866,7 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         const QStringList rje = issue.fichiers_rje;
         const std::vector<formula::Cle_formule> livrees_rje = issue.livrees_rje;
         issue = Format_usine(file.rje_fichier, chemin_rje, kaplund);
+        Compte_formules_du_fichier(issue, file);
         issue.fichiers_rje = rje;
         issue.livrees_rje = livrees_rje;
         Livraison_etape l;

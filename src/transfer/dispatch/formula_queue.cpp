@@ -94,7 +94,8 @@ bool Version_plus_recente_en_production(const formula::Cle_formule& formule) {
 
 File_formules Prend_file_formules(const QString& adresse, const QString& etape, const QString& format,
                                   const QString& format_rje, const std::vector<Formule_rje>& envoi,
-                                  Livraisons_formules& journal, const QString& destination, bool verifie_base) {
+                                  Livraisons_formules& journal, const QString& destination, bool verifie_base,
+                                  const QString& fichier_complete) {
     File_formules file;
     const QDir dossier(Dossier_attente_ftp(adresse));
     if (!dossier.exists()) return file;
@@ -103,6 +104,9 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
     // The waiting formulas taken in, by number and by the file they go into (false: the format's,
     // true: the extra RJE file): the highest version of each.
     std::map<std::pair<int32_t, bool>, Formule_rje> prises;
+    // Those the file this send adds to holds already, by number.
+    std::map<int32_t, Formule_rje> deja;
+    const auto complete = fichier_complete.isEmpty() ? std::nullopt : platform::Lit_fichier_octets(fichier_complete);
     for (const QString& nom : dossier.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
         const auto attente = Formules_du_fichier_en_attente(adresse, nom);
         if (!attente || attente->etape != etape) continue;
@@ -133,12 +137,33 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
                 file.retenus << nom;
             continue;
         }
+        // The file the send could not upload, that this send adds to: its formulas are in it.
+        bool dans_le_fichier = false;
+        if (!rje && complete) {
+            const auto octets = platform::Lit_fichier_octets(chemin);
+            dans_le_fichier = octets && !octets->isEmpty() && complete->startsWith(*octets);
+        }
         auto& cles = file.remplaces[nom];
         for (const Formule_rje& f : attente->formules) {
             cles.push_back(f.element.cle);
             if (envoyees.contains(f.element.cle.numero)) continue;
-            const auto [place, nouvelle] = prises.try_emplace({f.element.cle.numero, rje}, f);
-            if (!nouvelle && place->second.element.cle.version < f.element.cle.version) place->second = f;
+            const auto garde_la_plus_recente = [&f](auto& formules, const auto& cle) {
+                const auto [place, nouvelle] = formules.try_emplace(cle, f);
+                if (!nouvelle && place->second.element.cle.version < f.element.cle.version) place->second = f;
+            };
+            if (dans_le_fichier)
+                garde_la_plus_recente(deja, f.element.cle.numero);
+            else
+                garde_la_plus_recente(prises, std::pair{f.element.cle.numero, rje});
+        }
+    }
+    for (const auto& [numero, f] : deja) {
+        prises.erase({numero, false});
+        if (verifie_base && Version_plus_recente_en_production(f.element.cle)) {
+            file.sans_production << Formule_affichee(f.element);
+            file.retirees_cles.push_back(f.element.cle);
+        } else {
+            file.dans_le_fichier.push_back(f);
         }
     }
     for (const auto& [cle, f] : prises) {

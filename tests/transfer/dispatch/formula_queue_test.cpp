@@ -230,6 +230,79 @@ TEST_F(File_formules, UnNomFixeGardeChaqueFormule) {
     }
 }
 
+// A file that each send adds to, after what earlier sends wrote in it (TRUMELIS, ALL; the
+// management's ALL file): the formulas that waited for the server are in it already, written by the
+// send that could not upload it. The next sends add their own after them, and the factory gets each
+// formula once.
+TEST_F(File_formules, UnFichierCompleteNeDoublePasCeQuiAttend) {
+    const struct {
+        const char* format;
+        bool gestion;
+        const char* nom;
+        int fois;  // how many times a formula's name stands in its lines
+    } cas[] = {{"TRUMELIS", false, "FORMULES.TRUMELIS", 1}, {"ALL", false, "FORMULES.ALL", 2}, {"ALL", true, "RJE", 2}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.format) + (c.gestion ? " gestion" : " usine"));
+        const QString nom = QString::fromLatin1(c.nom);
+        Poste(QStringLiteral("C") + c.format + (c.gestion ? "G" : "U"), QString::fromLatin1(c.format), nom);
+        if (c.gestion) {
+            auto& u = factories::usine;
+            u.TYPE_TRANSFERT = 1;
+            u.TYPE_DEST = QStringLiteral("FTP");
+            u.FORMAT_FICHIER_FORM_DEST = QString::fromLatin1(c.format);
+            u.NOM_FICHIER_FORM_DEST.clear();
+            u.CHEMIN_FICHIER_FORM_DEST = u.CHEMIN_FICHIER_FORM_DEST_USINE;
+            u.FTP_FICHIER_FORM_DEST = Adresse();
+        }
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QFile::remove(serveur.Racine() + nom);
+        serveur.Refuse_les_envois(true);
+        Envoie({{1, 1}});
+        Envoie({{2, 1}});
+        serveur.Retablit();
+        EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(Sur_le_serveur(nom, k, 1), c.fois) << k;
+            EXPECT_EQ(En_production(k, 1), !c.gestion) << k;
+        }
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(
+            fin.contains("Les formules 35000001/1 (ALIMENT 1 V1), 35000002/1 (ALIMENT 2 V1), qui attendaient "
+                         "l'envoi vers ftp://" +
+                         serveur.Utilisateur() + "@" + serveur.Hote() + ", sont parties avec cet envoi"))
+            << fin.toStdString();
+        // Up again: the next send adds its formula after the three, each still once.
+        Envoie({{1, 2}});
+        EXPECT_EQ(Sur_le_serveur(nom, 1, 1), c.fois);
+        EXPECT_EQ(Sur_le_serveur(nom, 1, 2), c.fois);
+        EXPECT_EQ(Sur_le_serveur(nom, 2, 1), c.fois);
+        if (c.gestion) continue;
+
+        // Down again: version 1 of formula 2 waits in the workstation's file. Version 2 is sent from
+        // another workstation and goes into production. Version 1 is in the first workstation's
+        // file, which its next send completes: it goes with it, but not into production, and the
+        // user is told.
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        serveur.Refuse_les_envois(true);
+        Envoie({{2, 1}});
+        serveur.Retablit();
+        const QString poste = QStringLiteral("C") + c.format + "U";
+        Poste(poste + "2", QString::fromLatin1(c.format), nom);
+        EXPECT_TRUE(Envoie({{2, 2}}).livre) << fin.toStdString();
+        Poste(poste, QString::fromLatin1(c.format), nom);
+        EXPECT_TRUE(Envoie({{3, 2}}).livre) << fin.toStdString();
+        EXPECT_FALSE(En_production(2, 1));
+        EXPECT_TRUE(En_production(2, 2));
+        EXPECT_TRUE(En_production(3, 2));
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(fin.contains("La formule 35000002/1 (ALIMENT 2 V1), qui attendait l'envoi vers ftp://" +
+                                 serveur.Utilisateur() + "@" + serveur.Hote() +
+                                 ", reste dans le fichier que cet envoi complète mais n'est pas mise en production : "
+                                 "une version plus récente y est déjà en production."))
+            << fin.toStdString();
+    }
+}
+
 // One file per formula: the waiting file leaves with the next send and its formula goes into
 // production then, said; one sent again meanwhile leaves once, in the version sent last.
 TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
