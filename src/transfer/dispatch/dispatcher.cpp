@@ -188,8 +188,12 @@ struct Etape {
     QString genre;    // the destination's kind
     QString format;   // its file format
     QString adresse;  // its FTP address
-    // Its formulas go into production once delivered (the factory stage, when the send puts them in).
+    // The send's own formulas go into production once delivered (the factory stage, when the send
+    // puts them in).
     bool production = false;
+    // Delivered versions can go into production at all (the factory stage, the dates set by the site,
+    // the formulation base open): those that waited for the address go as their own send meant.
+    bool base_production = false;
     QString Destination() const { return Destination_formules(nom, genre); }
 };
 
@@ -459,6 +463,30 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
     return f;
 }
 
+// The formulas of a stage's files (`cles`) meant for production once the factory has them: the
+// send's own when its list is "A produire", those that waited for the address as the send that
+// wrote them meant, whatever the list of the send they leave with.
+std::vector<formula::Cle_formule> Voulues_en_production(const Envoi_en_cours& e, const Etape& etape,
+                                                        const File_etape& f,
+                                                        const std::vector<formula::Cle_formule>& cles) {
+    std::vector<formula::Cle_formule> voulues;
+    if (etape.nom != etape_usine) return voulues;
+    for (const formula::Cle_formule& c : cles) {
+        const bool de_l_envoi =
+            std::any_of(e.formules.begin(), e.formules.end(), [&](const Formule_rje& w) { return w.element.cle == c; });
+        if (de_l_envoi ? formats::formules_a_produire
+                       : std::find(f.file.a_produire.begin(), f.file.a_produire.end(), c) != f.file.a_produire.end())
+            voulues.push_back(c);
+    }
+    return voulues;
+}
+
+// Those that go into production once delivered by this send.
+std::vector<formula::Cle_formule> A_produire(const Envoi_en_cours& e, const Etape& etape, const File_etape& f,
+                                             const std::vector<formula::Cle_formule>& cles) {
+    return etape.base_production ? Voulues_en_production(e, etape, f, cles) : std::vector<formula::Cle_formule>{};
+}
+
 // The waiting formulas that the file this send added to held already: they are in it, and go with
 // it.
 void Compte_formules_du_fichier(Issue_etape& issue, const File_etape& f) {
@@ -509,8 +537,10 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
     // The waiting files of another format go first, as they are.
     if (!f.file.tels_quels.empty()) {
         std::map<QString, QString> ids;
-        for (const auto& [nom, cles] : f.file.tels_quels)
-            ids[nom] = e.journal.Inscrit(dossier + nom, destination, cles, etape.production);
+        for (const auto& [nom, cles] : f.file.tels_quels) {
+            const std::vector<formula::Cle_formule> a_produire = A_produire(e, etape, f, cles);
+            ids[nom] = e.journal.Inscrit(dossier + nom, destination, a_produire, !a_produire.empty());
+        }
         const QStringList partis = Renvoie_fichiers_en_attente(
             adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
             [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination, preuve()); }, bilans);
@@ -538,12 +568,14 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
                     break;
                 }
         // The extra RJE file decides no formula's production: the factory's own file does.
-        const QString copie = e.journal.Inscrit(fichier, destination,
-                                                rje ? std::vector<formula::Cle_formule>{} : dedans, etape.production);
+        const std::vector<formula::Cle_formule> a_produire =
+            rje ? std::vector<formula::Cle_formule>{} : A_produire(e, etape, f, dedans);
+        const QString copie = e.journal.Inscrit(fichier, destination, a_produire, !a_produire.empty());
         copies[fichier] = copie;
         const QString nom = QFileInfo(fichier).fileName();
         if (Met_en_attente_ftp(fichier, adresse,
-                               Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees))) {
+                               Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees,
+                                                Voulues_en_production(e, etape, f, dedans)))) {
             const QString place = platform::Nom_fichier_nettoye(nom);
             e.journal.Autre_fichier(copie, dossier + place);
             e.journal.En_attente(copie, destination);
@@ -653,18 +685,23 @@ QStringList Non_livrees(const std::vector<formula::Cle_formule>& livrees) {
     return lignes;
 }
 
-// Whether the delivered versions go into production in the formulation base.
-bool Production_possible() {
+// Whether delivered versions can go into production in the formulation base at all.
+bool Production_base() {
     const auto& site = foundation::configuration_site;
-    return site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") && formats::formules_a_produire &&
+    return site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") &&
            Est_ouverte(foundation::OraDatabaseOrig);
 }
 
-// Marks the delivered versions as in production in the formulation base, and notes it in the
-// journal of the copies that delivered them.
-void Valide_production(Envoi_en_cours& e, const Livraison_etape& l) {
+// Whether the send's own delivered versions go into production.
+bool Production_possible() { return Production_base() && formats::formules_a_produire; }
+
+// Marks the delivered versions meant for it as in production in the formulation base, and notes it
+// in the journal of the copies that delivered them. Gives the versions now in production.
+std::vector<formula::Cle_formule> Valide_production(Envoi_en_cours& e, const Etape& etape, const File_etape& f,
+                                                    const Livraison_etape& l) {
     const auto& site = foundation::configuration_site;
-    if (!Production_possible()) {
+    const std::vector<formula::Cle_formule> a_produire = A_produire(e, etape, f, l.livrees);
+    if (a_produire.empty()) {
         const bool orig = Est_ouverte(foundation::OraDatabaseOrig);
         Ecrit_journal(QStringLiteral("Je ne dois pas mettre à jour en production (R_MAJ_DATE_PROD = ") +
                       (site.MAJ_DATE_PROD_ORBEN ? QStringLiteral("Vrai") : QStringLiteral("Faux")) +
@@ -673,11 +710,12 @@ void Valide_production(Envoi_en_cours& e, const Livraison_etape& l) {
                       (formats::formules_a_produire ? QStringLiteral("Vrai") : QStringLiteral("Faux")) +
                       QStringLiteral(", OraDatabaseOrig Is Nothing = ") +
                       (orig ? QStringLiteral("Faux") : QStringLiteral("Vrai")));
-        return;
+        return {};
     }
     Ecrit_journal(QStringLiteral("Je dois mettre à jour en production"));
-    static_cast<void>(Met_en_production(l.livrees));
+    std::vector<formula::Cle_formule> validees = Met_en_production(a_produire);
     for (const QString& copie : l.copies) e.journal.En_production(copie);
+    return validees;
 }
 
 void Imprime_transfert(const QString& chemin_rje) {
@@ -705,29 +743,34 @@ std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
 }
 
 // What became of the waiting formulas a stage took in: those that reached the address with this
-// send, said in its end.
-void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l) {
-    QStringList parties;
+// send, said in its end, apart from those put into production then (`validees`).
+void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l,
+                        const std::vector<formula::Cle_formule>& validees) {
+    QStringList parties[2];  // left alone, left and put into production
     for (const formula::Cle_formule& c : f.attente) {
         if (std::find(l.livrees.begin(), l.livrees.end(), c) == l.livrees.end()) continue;
+        const bool validee = std::find(validees.begin(), validees.end(), c) != validees.end();
         for (const Formule_rje& w : f.formules)
             if (w.element.cle == c) {
-                parties << Formule_affichee(w.element);
+                parties[validee] << Formule_affichee(w.element);
                 break;
             }
     }
-    if (parties.isEmpty()) return;
-    const bool une = parties.size() == 1;
-    e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
-                      parties.join(QStringLiteral(", ")) +
-                      (une ? QStringLiteral(", qui attendait l'envoi vers ")
-                           : QStringLiteral(", qui attendaient l'envoi vers ")) +
-                      Adresse_ftp_affichable(etape.adresse) +
-                      (une ? QStringLiteral(", est partie avec cet envoi")
-                           : QStringLiteral(", sont parties avec cet envoi")) +
-                      (etape.production ? (une ? QStringLiteral(" et est mise en production.")
-                                               : QStringLiteral(" et sont mises en production."))
-                                        : QStringLiteral("."));
+    for (const bool validee : {true, false}) {
+        const QStringList& formules = parties[validee];
+        if (formules.isEmpty()) continue;
+        const bool une = formules.size() == 1;
+        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                          formules.join(QStringLiteral(", ")) +
+                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                          Adresse_ftp_affichable(etape.adresse) +
+                          (une ? QStringLiteral(", est partie avec cet envoi")
+                               : QStringLiteral(", sont parties avec cet envoi")) +
+                          (validee ? (une ? QStringLiteral(" et est mise en production.")
+                                          : QStringLiteral(" et sont mises en production."))
+                                   : QStringLiteral("."));
+    }
 }
 
 // The formulas of the send among `livrees`.
@@ -799,7 +842,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
                 usine.EMAIL_FICHIER_FORM_DEST);
         if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
             Annonce_fichiers_crees(ftp, issue.fichiers, true);
-        Dit_attente_partie(e, etape, file, l);
+        Dit_attente_partie(e, etape, file, l, {});
         livrees = De_l_envoi(e, l.livrees);
     }
     Efface_copies(file);
@@ -823,8 +866,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
                                               bool trie, const std::vector<formula::Cle_formule>& gestion,
                                               QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
-    const Etape etape{etape_usine, Genre_envoi_destination(usine.TYPE_DEST_USINE), usine.FORMAT_FICHIER_FORM_DEST_USINE,
-                      usine.FTP_FICHIER_FORM_DEST_USINE, Production_possible()};
+    const Etape etape{etape_usine,
+                      Genre_envoi_destination(usine.TYPE_DEST_USINE),
+                      usine.FORMAT_FICHIER_FORM_DEST_USINE,
+                      usine.FTP_FICHIER_FORM_DEST_USINE,
+                      Production_possible(),
+                      Production_base()};
     const QString& genre = etape.genre;
     const QString& ftp = etape.adresse;
     File_etape file = Prend_file(e, etape, Avec_rje_supplementaire());
@@ -889,11 +936,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
         // The versions go into production only once the factory has them, each with its own file.
+        std::vector<formula::Cle_formule> validees;
         if (!l.livrees.empty())
-            Valide_production(e, l);
+            validees = Valide_production(e, etape, file, l);
         else
             Ecrit_journal(QStringLiteral("Envoi non abouti : les formules ne sont pas mises en production"));
-        Dit_attente_partie(e, etape, file, l);
+        Dit_attente_partie(e, etape, file, l, validees);
         livrees = De_l_envoi(e, l.livrees);
         formats::Fixe_fichiers_joints(issue.fichiers);
     }

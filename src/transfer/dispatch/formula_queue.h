@@ -37,16 +37,20 @@ inline const QString etape_gestion = QStringLiteral("gestion");
 inline const QString etape_usine = QStringLiteral("usine");
 
 // What a waiting formula file carries: the stage ("gestion", "usine") and the format it was written
-// for, and its formulas.
+// for, its formulas, and those of them that go into production once the factory has them, as the
+// send that wrote them meant (a send from the list "A produire"; not one that sent produced formulas
+// again), whatever the send they leave with.
 struct Formules_en_attente {
     QString etape;
     QString format;
     std::vector<Formule_rje> formules;
+    std::vector<formula::Cle_formule> a_produire;
 };
 
 // What a formula file carries into the queue (Met_en_attente_ftp's `contenu`): its description and
 // the records of its formulas.
-Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules);
+Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules,
+                                 const std::vector<formula::Cle_formule>& a_produire);
 
 // The description of the file waiting for the address under `nom`; nothing for a file without one
 // (a label file, a formula file put to wait before its formulas were kept with it, a description
@@ -85,9 +89,11 @@ struct File_formules {
     // once every one of them is in a file of this send that was delivered or put to wait (or was
     // withdrawn).
     std::map<QString, std::vector<formula::Cle_formule>> remplaces;
-    // Waiting files of another format, to send as they are, with the formulas whose production
-    // follows each.
+    // Waiting files of another format, to send as they are, with their formulas.
     std::map<QString, std::vector<formula::Cle_formule>> tels_quels;
+    // The waiting formulas taken in (or sent as they are) that go into production once the factory
+    // has them, as their own send meant.
+    std::vector<formula::Cle_formule> a_produire;
     QStringList retenus;   // waiting files that can neither leave nor be taken in (said)
     QStringList retirees;  // "number/version (name)": withdrawn, a newer version in production
     std::vector<formula::Cle_formule> retirees_cles;

@@ -337,6 +337,39 @@ TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
     EXPECT_TRUE(En_production(3, 2));
 }
 
+// The formulas that wait go into production as the send that wrote them meant, whatever list the
+// send they leave with was made from: one sent from "A produire" goes into production when it leaves
+// with a formula sent again from the produced ones; one sent again from the produced ones (produced
+// long ago) leaves with a send from "A produire" and keeps its production date.
+TEST_F(File_formules, LaFilePasseEnProductionCommeSonEnvoiLeVoulait) {
+    foundation::OraDatabaseOrig->Execute(QStringLiteral(
+        "UPDATE ST_PFO SET DT_PD = '2025-09-01 10:00:00' WHERE SP_NR IN (35000002, 35000003) AND VE_NR = 10"));
+    const QString ancienne = Production(3, 1);
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    serveur.Retablit();
+    formats::formules_a_produire = false;
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() +
+                             ", est partie avec cet envoi et est mise en production."))
+        << fin.toStdString();
+
+    serveur.Refuse_les_envois(true);
+    Envoie({{3, 1}});
+    serveur.Retablit();
+    formats::formules_a_produire = true;
+    EXPECT_TRUE(Envoie({{1, 2}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+    EXPECT_TRUE(En_production(1, 2));
+    EXPECT_EQ(Production(3, 1), ancienne);
+    EXPECT_TRUE(fin.contains("La formule 35000003/1 (ALIMENT 3 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() + ", est partie avec cet envoi."))
+        << fin.toStdString();
+}
+
 // Two formulators on two workstations: version 1 of formula 1 waits on the first; the server back,
 // version 2 is sent from the second and put into production. The first workstation's next send
 // never uploads version 1 over it: it is withdrawn from its queue, and the user told.
