@@ -452,6 +452,31 @@ TEST_F(File_formules, UnEnvoiTronqueLaisseLeFichierDuMatin) {
     EXPECT_TRUE(Fichiers_en_attente().isEmpty());
 }
 
+// A server that refuses renames gets each file under the name the factory reads. When it keeps only
+// part of one (its size, or its listing, shows it), that part is taken away from under that name: the
+// factory never reads a formula file cut short. The file waits, and leaves whole once the server has
+// room again.
+TEST_F(File_formules, SansRenommageUnFichierTronqueNeResteSousSonNom) {
+    serveur.Comportement("sans-renommage");
+    Envoie({{1, 1}});
+    ASSERT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    for (const QByteArray& mots : {QByteArray("tronque 40"), QByteArray("tronque 40 sans-taille sans-mlst")}) {
+        SCOPED_TRACE(mots.toStdString());
+        serveur.Comportement("sans-renommage " + mots);
+        EXPECT_FALSE(Envoie({{2, 1}}).livre);
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
+        EXPECT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+        EXPECT_FALSE(En_production(2, 1));
+        EXPECT_TRUE(fin.contains("Ce fichier incomplet a été retiré du serveur.")) << fin.toStdString();
+    }
+    serveur.Comportement("sans-renommage");
+    EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+}
+
 // Servers that take every upload whole but give no size afterwards: one without SIZE, one whose
 // upload hook hands each file on at once, a write-only drop box. Their "226" stands: the formulas
 // are delivered once and go into production; a server that refuses renames is said so once, not at
