@@ -454,7 +454,8 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         f.file.dans_le_fichier.clear();
         f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
     }
-    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier})
+    for (const auto* prises :
+         {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier, &f.file.formules_tels_quels})
         for (const Formule_rje& w : *prises) {
             if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end()) continue;
             f.attente.push_back(w.element.cle);

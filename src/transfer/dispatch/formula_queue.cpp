@@ -146,6 +146,10 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
             }
             if (entier) {
                 file.tels_quels[nom] = cles;
+                for (const Formule_rje& f : attente->formules)
+                    if (std::none_of(file.formules_tels_quels.begin(), file.formules_tels_quels.end(),
+                                     [&](const Formule_rje& g) { return g.element.cle == f.element.cle; }))
+                        file.formules_tels_quels.push_back(f);
                 file.a_produire.insert(file.a_produire.end(), attente->a_produire.begin(), attente->a_produire.end());
             } else
                 file.retenus << nom;

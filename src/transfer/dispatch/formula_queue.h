@@ -89,8 +89,10 @@ struct File_formules {
     // once every one of them is in a file of this send that was delivered or put to wait (or was
     // withdrawn).
     std::map<QString, std::vector<formula::Cle_formule>> remplaces;
-    // Waiting files of another format, to send as they are, with their formulas.
+    // Waiting files of another format, to send as they are, with their formulas; and those
+    // formulas, each once, as the files hold them.
     std::map<QString, std::vector<formula::Cle_formule>> tels_quels;
+    std::vector<Formule_rje> formules_tels_quels;
     // The waiting formulas taken in (or sent as they are) that go into production once the factory
     // has them, as their own send meant.
     std::vector<formula::Cle_formule> a_produire;

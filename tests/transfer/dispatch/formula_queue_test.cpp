@@ -303,6 +303,26 @@ TEST_F(File_formules, UnFichierCompleteNeDoublePasCeQuiAttend) {
     }
 }
 
+// The factory's format changed while a file waited for its server: the waiting file leaves as it is,
+// beside the new format's file, its formula goes into production, and the user is told it left.
+TEST_F(File_formules, UnFichierDUnAncienFormatPartTelQuelEtEstDit) {
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    serveur.Retablit();
+    factories::usine.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("LIM");
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.LIM");
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.LIM", 2, 1), 1);
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() +
+                             ", est partie avec cet envoi et est mise en production."))
+        << fin.toStdString();
+}
+
 // One file per formula: the waiting file leaves with the next send and its formula goes into
 // production then, said; one sent again meanwhile leaves once, in the version sent last.
 TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
