@@ -151,8 +151,9 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
                                      [&](const Formule_rje& g) { return g.element.cle == f.element.cle; }))
                         file.formules_tels_quels.push_back(f);
                 file.a_produire.insert(file.a_produire.end(), attente->a_produire.begin(), attente->a_produire.end());
-            } else
+            } else {
                 file.retenus << nom;
+            }
             continue;
         }
         // The file the send could not upload, that this send adds to: its formulas are in it.
@@ -194,8 +195,8 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
         }
         (cle.second ? file.pour_rje : file.pour_fichier).push_back(f);
     }
-    for (const auto* prises : {&file.pour_fichier, &file.pour_rje, &file.dans_le_fichier})
-        for (const Formule_rje& f : *prises)
+    for (const auto* liste : {&file.pour_fichier, &file.pour_rje, &file.dans_le_fichier})
+        for (const Formule_rje& f : *liste)
             if (std::find(voulues.begin(), voulues.end(), f.element.cle) != voulues.end())
                 file.a_produire.push_back(f.element.cle);
     return file;
