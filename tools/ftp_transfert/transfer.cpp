@@ -200,15 +200,16 @@ struct Cible {
 // received (`taille` bytes). Where it gives a size (SIZE, else the facts of MLST, else a LIST
 // line), that size must be every byte; where it gives none (SIZE, MLST and listings refused, or
 // the file already taken away from a folder whose listing works), its "226" after every byte
-// sent stands, as every FTP client takes it. False, with the reason, when the size differs or the
-// server cannot be asked. `url`: the upload's address as the messages name it.
+// sent stands, as every FTP client takes it. False, with the reason, when the size differs (then
+// `incomplet`) or the server cannot be asked. `url`: the upload's address as the messages name it.
 bool Confirme(Session& s, const std::string& url_dossier, const Cible& c, unsigned long long taille,
-              const std::string& url, std::string& confirmation, std::string& erreur) {
+              const std::string& url, std::string& confirmation, bool& incomplet, std::string& erreur) {
     const auto garde = [&](long long octets, const char* preuve) {
         if (static_cast<unsigned long long>(octets) == taille) {
             confirmation = preuve;
             return true;
         }
+        incomplet = true;
         erreur = "Le serveur n'a gardé que " + std::to_string(octets) + " octets des " + std::to_string(taille) +
                  " du fichier envoyé sur " + url + " : l'envoi est tenu pour échoué.";
         return false;
@@ -270,6 +271,19 @@ void Retire_temporaire(Session& s, const std::string& url_dossier, const Cible& 
                   " reste peut-être sur le serveur (il n'a pas pu y être supprimé).";
 }
 
+// Removes the part of the file the server kept under its final name (an upload without a temporary
+// name found short): a factory reading that name must not take a cut file for a whole one. Says in
+// `erreur` whether it went.
+void Retire_incomplet(Session& s, const std::string& url_dossier, const Cible& c, std::string& erreur) {
+    Reponse reponse;
+    std::string motif;
+    if (s.Commandes(url_dossier, {"DELE " + c.nom}, reponse, motif) == Reponse_serveur::Acceptee)
+        erreur += " Ce fichier incomplet a été retiré du serveur.";
+    else
+        erreur += " Ce fichier incomplet n'a pas pu être retiré du serveur, où il reste sous le nom " + c.nom +
+                  " : faites-le retirer avant que l'usine ne le lise !";
+}
+
 bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std::string& erreur) {
     std::unique_ptr<FILE, Liberation> f(std::fopen(r.fichier_local.c_str(), "rb"));
     std::error_code ec;
@@ -317,8 +331,12 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
     // A server can answer "226 Transfer complete" and keep only part of the file (its disk or the
     // user's quota full, a data connection cut and taken for the file's end).
     std::string confirmation;
-    if (!Confirme(s, url_dossier, c, taille, url_dite, confirmation, erreur)) {
-        if (r.par_temporaire) Retire_temporaire(s, url_dossier, c, erreur);
+    bool incomplet = false;
+    if (!Confirme(s, url_dossier, c, taille, url_dite, confirmation, incomplet, erreur)) {
+        if (r.par_temporaire)
+            Retire_temporaire(s, url_dossier, c, erreur);
+        else if (incomplet)
+            Retire_incomplet(s, url_dossier, c, erreur);
         return false;
     }
     if (r.par_temporaire) {

@@ -26,7 +26,9 @@
 // "pirandel-" + 16 hexadecimal digits + ".part" (".partiel" for a final name ending with ".part"),
 // which no factory's mask takes for one of its files; that file is confirmed, then renamed to the
 // final name (RNFR, RNTO): until then the final name keeps its earlier file. A failed upload or
-// confirmation removes the temporary file where the server allows it. A rename the server refuses
+// confirmation removes the temporary file where the server allows it; without "TEMPORAIRE", a file
+// whose size the server shows short is removed from under its final name where the server allows
+// it, the reason saying whether it went. A rename the server refuses
 // for good (a 5xx reply: not implemented, not permitted, the file already taken away) fails the
 // request with "RENOMMAGE=refuse", the final name untouched.
 //

@@ -11,6 +11,7 @@
 #include "formats/database_exports/zov_export.h"
 #include "formats/documents/formula_documents.h"
 #include "formats/drivers/format_driver.h"
+#include "formats/drivers/format_table.h"
 #include "formats/fixed_files/fixed_files.h"
 #include "formats/recipe_csv/recipe_csv.h"
 #include "formats/rje_destination/rje_destination.h"
@@ -187,8 +188,12 @@ struct Etape {
     QString genre;    // the destination's kind
     QString format;   // its file format
     QString adresse;  // its FTP address
-    // Its formulas go into production once delivered (the factory stage, when the send puts them in).
+    // The send's own formulas go into production once delivered (the factory stage, when the send
+    // puts them in).
     bool production = false;
+    // Delivered versions can go into production at all (the factory stage, the dates set by the site,
+    // the formulation base open): those that waited for the address go as their own send meant.
+    bool base_production = false;
     QString Destination() const { return Destination_formules(nom, genre); }
 };
 
@@ -371,6 +376,18 @@ struct File_etape {
     std::vector<formula::Cle_formule> attente;  // the waiting formulas taken in
 };
 
+// The local file a stage's format adds each send's formulas to, after what earlier sends wrote
+// there (TRUMELIS, ALL); empty for a format whose file is made anew at each send.
+QString Fichier_complete(const Etape& etape, const QString& chemin_rje) {
+    const formats::Format_formule* format = formats::Format_de_code(etape.format);
+    if (!format || format->suppression != formats::Suppression_cible::Non) return {};
+    if (etape.nom == etape_usine) return usine.CHEMIN_FICHIER_FORM_DEST_USINE + Nom_fichier_usine(chemin_rje);
+    const Nommage_format n = Nommage_gestion(etape.format);
+    if (!n.connu) return {};
+    return usine.CHEMIN_FICHIER_FORM_DEST +
+           Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, etape.format, chemin_rje);
+}
+
 // Before a stage writes its files: the files of its FTP address that wait without their formulas'
 // description (put to wait by an older version of the program) leave first, as they always did;
 // the described ones are taken in. The user is told of what is withdrawn or kept back.
@@ -384,7 +401,8 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         return Pas_une_etiquette(adresse, nom) && !Porte_des_formules(adresse, nom);
     });
     f.file = Prend_file_formules(adresse, etape.nom, etape.format, supplementaire ? QStringLiteral("RJE") : QString(),
-                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig));
+                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig),
+                                 Fichier_complete(etape, e.chemin_rje));
     const QString lieu = Adresse_ftp_affichable(adresse);
     if (!f.file.retirees.isEmpty()) {
         const bool une = f.file.retirees.size() == 1;
@@ -397,6 +415,19 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
                                : QStringLiteral(
                                      ", n'en partent pas : une version plus récente de chacune y est déjà en "
                                      "production."));
+    }
+    if (!f.file.sans_production.isEmpty()) {
+        const bool une = f.file.sans_production.size() == 1;
+        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                          f.file.sans_production.join(QStringLiteral(", ")) +
+                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                          lieu +
+                          (une ? QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas mise en "
+                                                "production : une version plus récente y est déjà en production.")
+                               : QStringLiteral(
+                                     ", restent dans le fichier que cet envoi complète mais ne sont pas mises en "
+                                     "production : une version plus récente de chacune y est déjà en production."));
     }
     for (const QString& nom : f.file.retenus)
         e.messages << QStringLiteral("Le fichier en attente ") + Dossier_attente_ftp(adresse) + nom +
@@ -420,15 +451,48 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         f.file.remplaces.clear();
         f.file.pour_fichier.clear();
         f.file.pour_rje.clear();
+        f.file.dans_le_fichier.clear();
         f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
     }
-    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje})
+    for (const auto* prises :
+         {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier, &f.file.formules_tels_quels})
         for (const Formule_rje& w : *prises) {
             if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end()) continue;
             f.attente.push_back(w.element.cle);
             f.formules.push_back(w);
         }
     return f;
+}
+
+// The formulas of a stage's files (`cles`) meant for production once the factory has them: the
+// send's own when its list is "A produire", those that waited for the address as the send that
+// wrote them meant, whatever the list of the send they leave with.
+std::vector<formula::Cle_formule> Voulues_en_production(const Envoi_en_cours& e, const Etape& etape,
+                                                        const File_etape& f,
+                                                        const std::vector<formula::Cle_formule>& cles) {
+    std::vector<formula::Cle_formule> voulues;
+    if (etape.nom != etape_usine) return voulues;
+    for (const formula::Cle_formule& c : cles) {
+        const bool de_l_envoi =
+            std::any_of(e.formules.begin(), e.formules.end(), [&](const Formule_rje& w) { return w.element.cle == c; });
+        if (de_l_envoi ? formats::formules_a_produire
+                       : std::find(f.file.a_produire.begin(), f.file.a_produire.end(), c) != f.file.a_produire.end())
+            voulues.push_back(c);
+    }
+    return voulues;
+}
+
+// Those that go into production once delivered by this send.
+std::vector<formula::Cle_formule> A_produire(const Envoi_en_cours& e, const Etape& etape, const File_etape& f,
+                                             const std::vector<formula::Cle_formule>& cles) {
+    return etape.base_production ? Voulues_en_production(e, etape, f, cles) : std::vector<formula::Cle_formule>{};
+}
+
+// The waiting formulas that the file this send added to held already: they are in it, and go with
+// it.
+void Compte_formules_du_fichier(Issue_etape& issue, const File_etape& f) {
+    if (issue.fichiers.isEmpty()) return;
+    for (const Formule_rje& w : f.file.dans_le_fichier) issue.livrees.push_back(w.element.cle);
 }
 
 // What a stage's files reached.
@@ -474,8 +538,10 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
     // The waiting files of another format go first, as they are.
     if (!f.file.tels_quels.empty()) {
         std::map<QString, QString> ids;
-        for (const auto& [nom, cles] : f.file.tels_quels)
-            ids[nom] = e.journal.Inscrit(dossier + nom, destination, cles, etape.production);
+        for (const auto& [nom, cles] : f.file.tels_quels) {
+            const std::vector<formula::Cle_formule> a_produire = A_produire(e, etape, f, cles);
+            ids[nom] = e.journal.Inscrit(dossier + nom, destination, a_produire, !a_produire.empty());
+        }
         const QStringList partis = Renvoie_fichiers_en_attente(
             adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
             [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination, preuve()); }, bilans);
@@ -503,12 +569,14 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
                     break;
                 }
         // The extra RJE file decides no formula's production: the factory's own file does.
-        const QString copie = e.journal.Inscrit(fichier, destination,
-                                                rje ? std::vector<formula::Cle_formule>{} : dedans, etape.production);
+        const std::vector<formula::Cle_formule> a_produire =
+            rje ? std::vector<formula::Cle_formule>{} : A_produire(e, etape, f, dedans);
+        const QString copie = e.journal.Inscrit(fichier, destination, a_produire, !a_produire.empty());
         copies[fichier] = copie;
         const QString nom = QFileInfo(fichier).fileName();
         if (Met_en_attente_ftp(fichier, adresse,
-                               Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees))) {
+                               Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees,
+                                                Voulues_en_production(e, etape, f, dedans)))) {
             const QString place = platform::Nom_fichier_nettoye(nom);
             e.journal.Autre_fichier(copie, dossier + place);
             e.journal.En_attente(copie, destination);
@@ -618,18 +686,23 @@ QStringList Non_livrees(const std::vector<formula::Cle_formule>& livrees) {
     return lignes;
 }
 
-// Whether the delivered versions go into production in the formulation base.
-bool Production_possible() {
+// Whether delivered versions can go into production in the formulation base at all.
+bool Production_base() {
     const auto& site = foundation::configuration_site;
-    return site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") && formats::formules_a_produire &&
+    return site.MAJ_DATE_PROD_ORBEN && usine.TYPE_ORIGINE == QLatin1String("ORBEN") &&
            Est_ouverte(foundation::OraDatabaseOrig);
 }
 
-// Marks the delivered versions as in production in the formulation base, and notes it in the
-// journal of the copies that delivered them.
-void Valide_production(Envoi_en_cours& e, const Livraison_etape& l) {
+// Whether the send's own delivered versions go into production.
+bool Production_possible() { return Production_base() && formats::formules_a_produire; }
+
+// Marks the delivered versions meant for it as in production in the formulation base, and notes it
+// in the journal of the copies that delivered them. Gives the versions now in production.
+std::vector<formula::Cle_formule> Valide_production(Envoi_en_cours& e, const Etape& etape, const File_etape& f,
+                                                    const Livraison_etape& l) {
     const auto& site = foundation::configuration_site;
-    if (!Production_possible()) {
+    const std::vector<formula::Cle_formule> a_produire = A_produire(e, etape, f, l.livrees);
+    if (a_produire.empty()) {
         const bool orig = Est_ouverte(foundation::OraDatabaseOrig);
         Ecrit_journal(QStringLiteral("Je ne dois pas mettre à jour en production (R_MAJ_DATE_PROD = ") +
                       (site.MAJ_DATE_PROD_ORBEN ? QStringLiteral("Vrai") : QStringLiteral("Faux")) +
@@ -638,11 +711,12 @@ void Valide_production(Envoi_en_cours& e, const Livraison_etape& l) {
                       (formats::formules_a_produire ? QStringLiteral("Vrai") : QStringLiteral("Faux")) +
                       QStringLiteral(", OraDatabaseOrig Is Nothing = ") +
                       (orig ? QStringLiteral("Faux") : QStringLiteral("Vrai")));
-        return;
+        return {};
     }
     Ecrit_journal(QStringLiteral("Je dois mettre à jour en production"));
-    static_cast<void>(Met_en_production(l.livrees));
+    std::vector<formula::Cle_formule> validees = Met_en_production(a_produire);
     for (const QString& copie : l.copies) e.journal.En_production(copie);
+    return validees;
 }
 
 void Imprime_transfert(const QString& chemin_rje) {
@@ -670,29 +744,34 @@ std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
 }
 
 // What became of the waiting formulas a stage took in: those that reached the address with this
-// send, said in its end.
-void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l) {
-    QStringList parties;
+// send, said in its end, apart from those put into production then (`validees`).
+void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l,
+                        const std::vector<formula::Cle_formule>& validees) {
+    QStringList parties[2];  // left alone, left and put into production
     for (const formula::Cle_formule& c : f.attente) {
         if (std::find(l.livrees.begin(), l.livrees.end(), c) == l.livrees.end()) continue;
+        const bool validee = std::find(validees.begin(), validees.end(), c) != validees.end();
         for (const Formule_rje& w : f.formules)
             if (w.element.cle == c) {
-                parties << Formule_affichee(w.element);
+                parties[validee] << Formule_affichee(w.element);
                 break;
             }
     }
-    if (parties.isEmpty()) return;
-    const bool une = parties.size() == 1;
-    e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
-                      parties.join(QStringLiteral(", ")) +
-                      (une ? QStringLiteral(", qui attendait l'envoi vers ")
-                           : QStringLiteral(", qui attendaient l'envoi vers ")) +
-                      Adresse_ftp_affichable(etape.adresse) +
-                      (une ? QStringLiteral(", est partie avec cet envoi")
-                           : QStringLiteral(", sont parties avec cet envoi")) +
-                      (etape.production ? (une ? QStringLiteral(" et est mise en production.")
-                                               : QStringLiteral(" et sont mises en production."))
-                                        : QStringLiteral("."));
+    for (const bool validee : {true, false}) {
+        const QStringList& formules = parties[validee];
+        if (formules.isEmpty()) continue;
+        const bool une = formules.size() == 1;
+        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                          formules.join(QStringLiteral(", ")) +
+                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
+                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
+                          Adresse_ftp_affichable(etape.adresse) +
+                          (une ? QStringLiteral(", est partie avec cet envoi")
+                               : QStringLiteral(", sont parties avec cet envoi")) +
+                          (validee ? (une ? QStringLiteral(" et est mise en production.")
+                                          : QStringLiteral(" et sont mises en production."))
+                                   : QStringLiteral("."));
+    }
 }
 
 // The formulas of the send among `livrees`.
@@ -746,6 +825,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
             [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
     } else {
         Issue_etape issue = Format_gestion(file.rje_fichier, chemin_rje);
+        Compte_formules_du_fichier(issue, file);
         Livraison_etape l;
         if (genre == QLatin1String("FTP") && !ftp.isEmpty() && !document)
             l = Envoi_ftp_etape(e, etape, issue, file);
@@ -763,7 +843,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
                 usine.EMAIL_FICHIER_FORM_DEST);
         if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
             Annonce_fichiers_crees(ftp, issue.fichiers, true);
-        Dit_attente_partie(e, etape, file, l);
+        Dit_attente_partie(e, etape, file, l, {});
         livrees = De_l_envoi(e, l.livrees);
     }
     Efface_copies(file);
@@ -787,8 +867,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
                                               bool trie, const std::vector<formula::Cle_formule>& gestion,
                                               QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
-    const Etape etape{etape_usine, Genre_envoi_destination(usine.TYPE_DEST_USINE), usine.FORMAT_FICHIER_FORM_DEST_USINE,
-                      usine.FTP_FICHIER_FORM_DEST_USINE, Production_possible()};
+    const Etape etape{etape_usine,
+                      Genre_envoi_destination(usine.TYPE_DEST_USINE),
+                      usine.FORMAT_FICHIER_FORM_DEST_USINE,
+                      usine.FTP_FICHIER_FORM_DEST_USINE,
+                      Production_possible(),
+                      Production_base()};
     const QString& genre = etape.genre;
     const QString& ftp = etape.adresse;
     File_etape file = Prend_file(e, etape, Avec_rje_supplementaire());
@@ -830,6 +914,7 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         const QStringList rje = issue.fichiers_rje;
         const std::vector<formula::Cle_formule> livrees_rje = issue.livrees_rje;
         issue = Format_usine(file.rje_fichier, chemin_rje, kaplund);
+        Compte_formules_du_fichier(issue, file);
         issue.fichiers_rje = rje;
         issue.livrees_rje = livrees_rje;
         Livraison_etape l;
@@ -852,11 +937,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
         // The versions go into production only once the factory has them, each with its own file.
+        std::vector<formula::Cle_formule> validees;
         if (!l.livrees.empty())
-            Valide_production(e, l);
+            validees = Valide_production(e, etape, file, l);
         else
             Ecrit_journal(QStringLiteral("Envoi non abouti : les formules ne sont pas mises en production"));
-        Dit_attente_partie(e, etape, file, l);
+        Dit_attente_partie(e, etape, file, l, validees);
         livrees = De_l_envoi(e, l.livrees);
         formats::Fixe_fichiers_joints(issue.fichiers);
     }

@@ -58,11 +58,12 @@ QString Formule_affichee(const formula::Element_envoye& e) {
     return e.numero + QLatin1Char('/') + e.version + QStringLiteral(" (") + e.nom + QLatin1Char(')');
 }
 
-Contenu_attente Contenu_formules(const QString& etape, const QString& format,
-                                 const std::vector<Formule_rje>& formules) {
+Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules,
+                                 const std::vector<formula::Cle_formule>& a_produire) {
     QByteArray rje;
     for (const Formule_rje& f : formules) rje += f.octets;
-    const QByteArray description = "ETAPE\t" + etape.toUtf8() + "\nFORMAT\t" + format.toUtf8() + '\n';
+    const QByteArray description = "ETAPE\t" + etape.toUtf8() + "\nFORMAT\t" + format.toUtf8() + "\nPRODUCTION\t" +
+                                   Cles_texte(a_produire).toUtf8() + '\n';
     return {{fichier_formules, rje}, {fichier_description_formules, description}};
 }
 
@@ -72,17 +73,26 @@ std::optional<Formules_en_attente> Formules_du_fichier_en_attente(const QString&
     const auto rje = platform::Lit_fichier_octets(porte + fichier_formules);
     if (!description || !rje) return std::nullopt;
     Formules_en_attente f;
+    bool production_dite = false;
     for (const QByteArray& ligne : description->split('\n')) {
         const qsizetype tab = ligne.indexOf('\t');
         if (tab < 0) continue;
         const QString valeur = QString::fromUtf8(ligne.mid(tab + 1));
-        if (ligne.startsWith("ETAPE\t"))
+        if (ligne.startsWith("ETAPE\t")) {
             f.etape = valeur;
-        else if (ligne.startsWith("FORMAT\t"))
+        } else if (ligne.startsWith("FORMAT\t")) {
             f.format = valeur;
+        } else if (ligne.startsWith("PRODUCTION\t")) {
+            f.a_produire = Cles_lues(valeur);
+            production_dite = true;
+        }
     }
     if (f.etape.isEmpty()) return std::nullopt;
     f.formules = Formules_rje(*rje);
+    // Described before the line was written: its formulas went as formulas are sent, from the list
+    // "A produire".
+    if (!production_dite)
+        for (const Formule_rje& w : f.formules) f.a_produire.push_back(w.element.cle);
     return f;
 }
 
@@ -94,7 +104,8 @@ bool Version_plus_recente_en_production(const formula::Cle_formule& formule) {
 
 File_formules Prend_file_formules(const QString& adresse, const QString& etape, const QString& format,
                                   const QString& format_rje, const std::vector<Formule_rje>& envoi,
-                                  Livraisons_formules& journal, const QString& destination, bool verifie_base) {
+                                  Livraisons_formules& journal, const QString& destination, bool verifie_base,
+                                  const QString& fichier_complete) {
     File_formules file;
     const QDir dossier(Dossier_attente_ftp(adresse));
     if (!dossier.exists()) return file;
@@ -103,6 +114,11 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
     // The waiting formulas taken in, by number and by the file they go into (false: the format's,
     // true: the extra RJE file): the highest version of each.
     std::map<std::pair<int32_t, bool>, Formule_rje> prises;
+    // Those the file this send adds to holds already, by number.
+    std::map<int32_t, Formule_rje> deja;
+    const auto complete = fichier_complete.isEmpty() ? std::nullopt : platform::Lit_fichier_octets(fichier_complete);
+    // The waiting versions their send meant for production.
+    std::vector<formula::Cle_formule> voulues;
     for (const QString& nom : dossier.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
         const auto attente = Formules_du_fichier_en_attente(adresse, nom);
         if (!attente || attente->etape != etape) continue;
@@ -116,6 +132,7 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
                                           QStringLiteral(" (") + platform::Erreur_ecriture() + QLatin1Char(')'));
             continue;
         }
+        voulues.insert(voulues.end(), attente->a_produire.begin(), attente->a_produire.end());
         const bool rje = !format_rje.isEmpty() && attente->format == format_rje && attente->format != format;
         if (attente->format != format && !rje) {
             // Written in a format this send no longer writes: it cannot be taken in.
@@ -127,18 +144,45 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
                     (verifie_base && Version_plus_recente_en_production(f.element.cle)))
                     entier = false;
             }
-            if (entier)
+            if (entier) {
                 file.tels_quels[nom] = cles;
-            else
+                for (const Formule_rje& f : attente->formules)
+                    if (std::none_of(file.formules_tels_quels.begin(), file.formules_tels_quels.end(),
+                                     [&](const Formule_rje& g) { return g.element.cle == f.element.cle; }))
+                        file.formules_tels_quels.push_back(f);
+                file.a_produire.insert(file.a_produire.end(), attente->a_produire.begin(), attente->a_produire.end());
+            } else {
                 file.retenus << nom;
+            }
             continue;
+        }
+        // The file the send could not upload, that this send adds to: its formulas are in it.
+        bool dans_le_fichier = false;
+        if (!rje && complete) {
+            const auto octets = platform::Lit_fichier_octets(chemin);
+            dans_le_fichier = octets && !octets->isEmpty() && complete->startsWith(*octets);
         }
         auto& cles = file.remplaces[nom];
         for (const Formule_rje& f : attente->formules) {
             cles.push_back(f.element.cle);
             if (envoyees.contains(f.element.cle.numero)) continue;
-            const auto [place, nouvelle] = prises.try_emplace({f.element.cle.numero, rje}, f);
-            if (!nouvelle && place->second.element.cle.version < f.element.cle.version) place->second = f;
+            const auto garde_la_plus_recente = [&f](auto& formules, const auto& cle) {
+                const auto [place, nouvelle] = formules.try_emplace(cle, f);
+                if (!nouvelle && place->second.element.cle.version < f.element.cle.version) place->second = f;
+            };
+            if (dans_le_fichier)
+                garde_la_plus_recente(deja, f.element.cle.numero);
+            else
+                garde_la_plus_recente(prises, std::pair{f.element.cle.numero, rje});
+        }
+    }
+    for (const auto& [numero, f] : deja) {
+        prises.erase({numero, false});
+        if (verifie_base && Version_plus_recente_en_production(f.element.cle)) {
+            file.sans_production << Formule_affichee(f.element);
+            file.retirees_cles.push_back(f.element.cle);
+        } else {
+            file.dans_le_fichier.push_back(f);
         }
     }
     for (const auto& [cle, f] : prises) {
@@ -151,6 +195,10 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
         }
         (cle.second ? file.pour_rje : file.pour_fichier).push_back(f);
     }
+    for (const auto* liste : {&file.pour_fichier, &file.pour_rje, &file.dans_le_fichier})
+        for (const Formule_rje& f : *liste)
+            if (std::find(voulues.begin(), voulues.end(), f.element.cle) != voulues.end())
+                file.a_produire.push_back(f.element.cle);
     return file;
 }
 

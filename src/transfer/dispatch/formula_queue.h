@@ -37,16 +37,20 @@ inline const QString etape_gestion = QStringLiteral("gestion");
 inline const QString etape_usine = QStringLiteral("usine");
 
 // What a waiting formula file carries: the stage ("gestion", "usine") and the format it was written
-// for, and its formulas.
+// for, its formulas, and those of them that go into production once the factory has them, as the
+// send that wrote them meant (a send from the list "A produire"; not one that sent produced formulas
+// again), whatever the send they leave with.
 struct Formules_en_attente {
     QString etape;
     QString format;
     std::vector<Formule_rje> formules;
+    std::vector<formula::Cle_formule> a_produire;
 };
 
 // What a formula file carries into the queue (Met_en_attente_ftp's `contenu`): its description and
 // the records of its formulas.
-Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules);
+Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules,
+                                 const std::vector<formula::Cle_formule>& a_produire);
 
 // The description of the file waiting for the address under `nom`; nothing for a file without one
 // (a label file, a formula file put to wait before its formulas were kept with it, a description
@@ -78,22 +82,36 @@ bool Version_plus_recente_en_production(const formula::Cle_formule& formule);
 struct File_formules {
     std::vector<Formule_rje> pour_fichier;  // to take into the stage's format file(s)
     std::vector<Formule_rje> pour_rje;      // to take into the extra RJE file
+    // Already in the file this send adds its formulas to (`fichier_complete`): the send that could
+    // not upload it wrote them there, and they go up with it as they are, never added again.
+    std::vector<Formule_rje> dans_le_fichier;
     // The waiting files whose formulas this send takes, with their formulas: each leaves the queue
     // once every one of them is in a file of this send that was delivered or put to wait (or was
     // withdrawn).
     std::map<QString, std::vector<formula::Cle_formule>> remplaces;
-    // Waiting files of another format, to send as they are, with the formulas whose production
-    // follows each.
+    // Waiting files of another format, to send as they are, with their formulas; and those
+    // formulas, each once, as the files hold them.
     std::map<QString, std::vector<formula::Cle_formule>> tels_quels;
+    std::vector<Formule_rje> formules_tels_quels;
+    // The waiting formulas taken in (or sent as they are) that go into production once the factory
+    // has them, as their own send meant.
+    std::vector<formula::Cle_formule> a_produire;
     QStringList retenus;   // waiting files that can neither leave nor be taken in (said)
     QStringList retirees;  // "number/version (name)": withdrawn, a newer version in production
     std::vector<formula::Cle_formule> retirees_cles;
+    // "number/version (name)": in the file this send adds to, which cannot go without them, but not
+    // put into production, a newer version being there (in retirees_cles too).
+    QStringList sans_production;
     QStringList deja_livres;  // waiting files that reached the address before a stop, now out of the queue
 };
 // `envoi`: the formulas this send carries; `format_rje`: the extra RJE file's format ("RJE") when
-// the stage writes one, else empty; `verifie_base`: look for newer versions in production.
+// the stage writes one, else empty; `verifie_base`: look for newer versions in production;
+// `fichier_complete`: the local file the stage's format adds each send's formulas to, after what
+// earlier sends wrote there (TRUMELIS, ALL), empty for a format whose file is made anew: a waiting
+// file whose bytes begin it is in it already.
 File_formules Prend_file_formules(const QString& adresse, const QString& etape, const QString& format,
                                   const QString& format_rje, const std::vector<Formule_rje>& envoi,
-                                  Livraisons_formules& journal, const QString& destination, bool verifie_base);
+                                  Livraisons_formules& journal, const QString& destination, bool verifie_base,
+                                  const QString& fichier_complete = QString());
 
 }  // namespace transfer

@@ -278,6 +278,8 @@ TEST_F(Ftp, Envoi_confirme_par_ce_que_dit_le_serveur) {
             // The reason is also the request's "Error.txt", as before.
             EXPECT_EQ(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt")).trimmed(),
                       bilan.motif);
+            // What the server kept of a file found short is not left under its name.
+            EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
         }
     }
     serveur.Retablit();

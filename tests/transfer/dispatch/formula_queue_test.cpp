@@ -230,6 +230,99 @@ TEST_F(File_formules, UnNomFixeGardeChaqueFormule) {
     }
 }
 
+// A file that each send adds to, after what earlier sends wrote in it (TRUMELIS, ALL; the
+// management's ALL file): the formulas that waited for the server are in it already, written by the
+// send that could not upload it. The next sends add their own after them, and the factory gets each
+// formula once.
+TEST_F(File_formules, UnFichierCompleteNeDoublePasCeQuiAttend) {
+    const struct {
+        const char* format;
+        bool gestion;
+        const char* nom;
+        int fois;  // how many times a formula's name stands in its lines
+    } cas[] = {{"TRUMELIS", false, "FORMULES.TRUMELIS", 1}, {"ALL", false, "FORMULES.ALL", 2}, {"ALL", true, "RJE", 2}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.format) + (c.gestion ? " gestion" : " usine"));
+        const QString nom = QString::fromLatin1(c.nom);
+        Poste(QStringLiteral("C") + c.format + (c.gestion ? "G" : "U"), QString::fromLatin1(c.format), nom);
+        if (c.gestion) {
+            auto& u = factories::usine;
+            u.TYPE_TRANSFERT = 1;
+            u.TYPE_DEST = QStringLiteral("FTP");
+            u.FORMAT_FICHIER_FORM_DEST = QString::fromLatin1(c.format);
+            u.NOM_FICHIER_FORM_DEST.clear();
+            u.CHEMIN_FICHIER_FORM_DEST = u.CHEMIN_FICHIER_FORM_DEST_USINE;
+            u.FTP_FICHIER_FORM_DEST = Adresse();
+        }
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QFile::remove(serveur.Racine() + nom);
+        serveur.Refuse_les_envois(true);
+        Envoie({{1, 1}});
+        Envoie({{2, 1}});
+        serveur.Retablit();
+        EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(Sur_le_serveur(nom, k, 1), c.fois) << k;
+            EXPECT_EQ(En_production(k, 1), !c.gestion) << k;
+        }
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(
+            fin.contains("Les formules 35000001/1 (ALIMENT 1 V1), 35000002/1 (ALIMENT 2 V1), qui attendaient "
+                         "l'envoi vers ftp://" +
+                         serveur.Utilisateur() + "@" + serveur.Hote() + ", sont parties avec cet envoi"))
+            << fin.toStdString();
+        // Up again: the next send adds its formula after the three, each still once.
+        Envoie({{1, 2}});
+        EXPECT_EQ(Sur_le_serveur(nom, 1, 1), c.fois);
+        EXPECT_EQ(Sur_le_serveur(nom, 1, 2), c.fois);
+        EXPECT_EQ(Sur_le_serveur(nom, 2, 1), c.fois);
+        if (c.gestion) continue;
+
+        // Down again: version 1 of formula 2 waits in the workstation's file. Version 2 is sent from
+        // another workstation and goes into production. Version 1 is in the first workstation's
+        // file, which its next send completes: it goes with it, but not into production, and the
+        // user is told.
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        serveur.Refuse_les_envois(true);
+        Envoie({{2, 1}});
+        serveur.Retablit();
+        const QString poste = QStringLiteral("C") + c.format + "U";
+        Poste(poste + "2", QString::fromLatin1(c.format), nom);
+        EXPECT_TRUE(Envoie({{2, 2}}).livre) << fin.toStdString();
+        Poste(poste, QString::fromLatin1(c.format), nom);
+        EXPECT_TRUE(Envoie({{3, 2}}).livre) << fin.toStdString();
+        EXPECT_FALSE(En_production(2, 1));
+        EXPECT_TRUE(En_production(2, 2));
+        EXPECT_TRUE(En_production(3, 2));
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_TRUE(fin.contains("La formule 35000002/1 (ALIMENT 2 V1), qui attendait l'envoi vers ftp://" +
+                                 serveur.Utilisateur() + "@" + serveur.Hote() +
+                                 ", reste dans le fichier que cet envoi complète mais n'est pas mise en production : "
+                                 "une version plus récente y est déjà en production."))
+            << fin.toStdString();
+    }
+}
+
+// The factory's format changed while a file waited for its server: the waiting file leaves as it is,
+// beside the new format's file, its formula goes into production, and the user is told it left.
+TEST_F(File_formules, UnFichierDUnAncienFormatPartTelQuelEtEstDit) {
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    serveur.Retablit();
+    factories::usine.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("LIM");
+    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.LIM");
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.LIM", 2, 1), 1);
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() +
+                             ", est partie avec cet envoi et est mise en production."))
+        << fin.toStdString();
+}
+
 // One file per formula: the waiting file leaves with the next send and its formula goes into
 // production then, said; one sent again meanwhile leaves once, in the version sent last.
 TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
@@ -262,6 +355,39 @@ TEST_F(File_formules, UnFichierParFormuleLaFilePartEtPasseEnProduction) {
     EXPECT_EQ(Sur_le_serveur("G3.RJE", 3, 1), 0);
     EXPECT_FALSE(En_production(3, 1));
     EXPECT_TRUE(En_production(3, 2));
+}
+
+// The formulas that wait go into production as the send that wrote them meant, whatever list the
+// send they leave with was made from: one sent from "A produire" goes into production when it leaves
+// with a formula sent again from the produced ones; one sent again from the produced ones (produced
+// long ago) leaves with a send from "A produire" and keeps its production date.
+TEST_F(File_formules, LaFilePasseEnProductionCommeSonEnvoiLeVoulait) {
+    foundation::OraDatabaseOrig->Execute(QStringLiteral(
+        "UPDATE ST_PFO SET DT_PD = '2025-09-01 10:00:00' WHERE SP_NR IN (35000002, 35000003) AND VE_NR = 10"));
+    const QString ancienne = Production(3, 1);
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    serveur.Retablit();
+    formats::formules_a_produire = false;
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() +
+                             ", est partie avec cet envoi et est mise en production."))
+        << fin.toStdString();
+
+    serveur.Refuse_les_envois(true);
+    Envoie({{3, 1}});
+    serveur.Retablit();
+    formats::formules_a_produire = true;
+    EXPECT_TRUE(Envoie({{1, 2}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+    EXPECT_TRUE(En_production(1, 2));
+    EXPECT_EQ(Production(3, 1), ancienne);
+    EXPECT_TRUE(fin.contains("La formule 35000003/1 (ALIMENT 3 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() + ", est partie avec cet envoi."))
+        << fin.toStdString();
 }
 
 // Two formulators on two workstations: version 1 of formula 1 waits on the first; the server back,
@@ -339,6 +465,31 @@ TEST_F(File_formules, UnEnvoiTronqueLaisseLeFichierDuMatin) {
         EXPECT_TRUE(fin.contains("\nCause : ")) << fin.toStdString();
     }
     serveur.Retablit();
+    EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+    EXPECT_TRUE(En_production(2, 1));
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+}
+
+// A server that refuses renames gets each file under the name the factory reads. When it keeps only
+// part of one (its size, or its listing, shows it), that part is taken away from under that name: the
+// factory never reads a formula file cut short. The file waits, and leaves whole once the server has
+// room again.
+TEST_F(File_formules, SansRenommageUnFichierTronqueNeResteSousSonNom) {
+    serveur.Comportement("sans-renommage");
+    Envoie({{1, 1}});
+    ASSERT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
+    for (const QByteArray& mots : {QByteArray("tronque 40"), QByteArray("tronque 40 sans-taille sans-mlst")}) {
+        SCOPED_TRACE(mots.toStdString());
+        serveur.Comportement("sans-renommage " + mots);
+        EXPECT_FALSE(Envoie({{2, 1}}).livre);
+        EXPECT_FALSE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
+        EXPECT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+        EXPECT_FALSE(En_production(2, 1));
+        EXPECT_TRUE(fin.contains("Ce fichier incomplet a été retiré du serveur.")) << fin.toStdString();
+    }
+    serveur.Comportement("sans-renommage");
     EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
     EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
     EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
