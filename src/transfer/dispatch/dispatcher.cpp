@@ -516,6 +516,12 @@ std::vector<formula::Cle_formule> Formules_arrivees(const Issue_etape& issue, co
     return livrees;
 }
 
+// A file that went up from the queue is noted out of it once it is gone from there (one that
+// could not be removed stays noted in it: the next send finds it went, and removes it).
+void Note_hors_file(Envoi_en_cours& e, const QString& place, const QString& copie, const QString& destination) {
+    if (!QFileInfo::exists(place)) e.journal.Retiree(copie, destination);
+}
+
 // Sends the stage's files to its FTP address. Each file goes into the address's queue first, with
 // the formulas it carries (so that a later send finds them, whatever becomes of this one), then up
 // from there; each delivery is noted in the delivery journal the moment the server has the file,
@@ -546,6 +552,7 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
             adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
             [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination, preuve()); }, bilans);
         for (const QString& nom : partis) {
+            Note_hors_file(e, dossier + nom, ids[nom], destination);
             l.copies << ids[nom];
             for (const formula::Cle_formule& c : f.file.tels_quels[nom]) l.livrees.push_back(c);
         }
@@ -574,10 +581,12 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         const QString copie = e.journal.Inscrit(fichier, destination, a_produire, !a_produire.empty());
         copies[fichier] = copie;
         const QString nom = QFileInfo(fichier).fileName();
+        // A waiting file of that name is replaced: it is out of the queue.
+        const QString place = platform::Nom_fichier_nettoye(nom);
+        if (const Copie_notee* c = e.journal.Copie_du_fichier(dossier + place)) e.journal.Retiree(c->id, destination);
         if (Met_en_attente_ftp(fichier, adresse,
                                Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees,
                                                 Voulues_en_production(e, etape, f, dedans)))) {
-            const QString place = platform::Nom_fichier_nettoye(nom);
             e.journal.Autre_fichier(copie, dossier + place);
             e.journal.En_attente(copie, destination);
             places[place] = {fichier, copie};
@@ -627,10 +636,12 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         if (b.issue != Issue_ftp::Envoye && !b.motif.isEmpty() && motif.isEmpty()) motif = b.motif;
     }
     for (const auto& [nom, place] : places)
-        if (partis.contains(nom))
+        if (partis.contains(nom)) {
+            Note_hors_file(e, dossier + nom, place.copie, destination);
             livres << place.chemin;
-        else
+        } else {
             en_attente << QFileInfo(place.chemin).fileName();
+        }
     for (const formula::Cle_formule& c : Formules_arrivees(issue, livres)) l.livrees.push_back(c);
     for (const QString& fichier : issue.fichiers)
         if (livres.contains(fichier)) l.copies << copies[fichier];

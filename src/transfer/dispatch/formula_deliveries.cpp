@@ -153,8 +153,11 @@ Livraisons_formules::A_produire Livraisons_formules::A_mettre_en_production() co
 void Livraisons_formules::Range() {
     if (!journal) return;
     const bool range = journal->Reecrit([](const Copie_notee& c) {
-        if (c.Livree_partout()) return c.langue == production_suit && !c.marquee;
-        return !c.en_attente.isEmpty();
+        // A copy still noted in a queue is kept until it is noted out of it: a send stopped between
+        // its upload and its removal from the queue leaves it there, and the next send must know
+        // it went, not send it again.
+        if (!c.en_attente.isEmpty()) return true;
+        return c.Livree_partout() && c.langue == production_suit && !c.marquee;
     });
     Note(range, QStringLiteral("rangement"));
 }

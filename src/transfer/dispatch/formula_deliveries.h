@@ -77,8 +77,8 @@ public:
         std::vector<formula::Cle_formule> formules;
     };
     A_produire A_mettre_en_production() const;
-    // Forgets what is done with: copies delivered (and put into production when meant to), or that
-    // neither reached their destination nor wait for it.
+    // Forgets what is done with: copies delivered (and put into production when meant to) and out
+    // of the FTP queue, or that neither reached their destination nor wait for it.
     void Range();
 
 private:

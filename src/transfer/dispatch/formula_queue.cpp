@@ -125,9 +125,10 @@ File_formules Prend_file_formules(const QString& adresse, const QString& etape, 
         const QString chemin = dossier.absoluteFilePath(nom);
         if (const Copie_notee* c = journal.Copie_du_fichier(chemin); c && c->livree.contains(destination)) {
             foundation::Ecrit_journal(QStringLiteral("Fichier en attente déjà livré avant un arrêt : ") + chemin);
-            if (Retire_fichier_en_attente(adresse, nom))
+            if (Retire_fichier_en_attente(adresse, nom)) {
+                journal.Retiree(c->id, destination);
                 file.deja_livres << nom;
-            else
+            } else
                 foundation::Ecrit_journal(QStringLiteral("Fichier en attente non retiré : ") + chemin +
                                           QStringLiteral(" (") + platform::Erreur_ecriture() + QLatin1Char(')'));
             continue;

@@ -644,3 +644,37 @@ TEST_F(File_formules, EnvoiArreteEntreLivraisonEtMiseEnProduction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A send stopped after a waiting file went up and was noted delivered, before it left the queue:
+// the next opening of the factory puts its formula into production, and the send after that finds
+// the file still waiting, knows it went, and takes it out of the queue without sending it again.
+TEST_F(File_formules, UnFichierPartiMaisResteEnFileNeRepartPas) {
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    ASSERT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+    serveur.Retablit();
+    // What the stopped send left: the file on the server, noted delivered, still in the queue.
+    ASSERT_TRUE(QFile::copy(Attente() + "FORMULES.DAT", serveur.Racine() + "FORMULES.DAT"));
+    {
+        Livraisons_formules journal;
+        QString raison;
+        ASSERT_TRUE(journal.Ouvre(raison)) << raison.toStdString();
+        const Copie_notee* c = journal.Copie_du_fichier(Attente() + "FORMULES.DAT");
+        ASSERT_TRUE(c);
+        journal.Livree(c->id, Destination_formules(etape_usine, QStringLiteral("FTP")), QStringLiteral("taille"));
+    }
+    EXPECT_FALSE(Acheve_envois_interrompus().isEmpty());
+    EXPECT_TRUE(En_production(1, 1));
+    // Taken by the factory: anything uploaded again would show.
+    ASSERT_TRUE(QFile::remove(serveur.Racine() + "FORMULES.DAT"));
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 0);
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
+    // Done with: the journal keeps nothing of either.
+    EXPECT_TRUE(testsupport::Lit_fichier(foundation::REP_TEMP + fichier_livraisons_formules).isEmpty());
+}
+
+}  // namespace
