@@ -314,7 +314,8 @@ TEST_F(Envoi, EnvoiSystematiqueVersUneDestinationLLB) {
 // The systematic .LLB copy uploaded to a server that keeps part of each file, the destination's own
 // format (a DMP file in its folder) delivered: one box says that the LLB files will be sent again,
 // which label waits for which server, where, and why; the label is not stamped while its copy
-// waits. Once the server keeps what it is sent, the copy leaves whole and the label is stamped.
+// waits. Once the server keeps what it is sent, the copy leaves whole and the label is stamped. A
+// copy that can neither leave nor wait is said as such.
 TEST_F(Envoi, EnvoiSystematiqueEnEchecDitEnUneFois) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
@@ -348,6 +349,25 @@ TEST_F(Envoi, EnvoiSystematiqueEnEchecDitEnUneFois) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), a);
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
     EXPECT_TRUE(Messages::Textes().filter(QStringLiteral("Problème")).isEmpty());
+
+    // No pending folder to be had: the copy can neither leave nor wait, and the box says so, never
+    // that it will be sent again; the label, delivered in its own format, is stamped.
+    serveur.Refuse_les_envois(true);
+    QDir(foundation::REP_TEMP + "AttenteFTP").removeRecursively();
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    Etiquette(QStringLiteral("E22002"));
+    Messages::Efface();
+    for (int k = 0; k < 2; ++k) Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22002/FR"});
+    EXPECT_TRUE(Messages::Textes().last().startsWith(
+        "Problème de transfert FTP !\n\nLa copie LLB de l'étiquette E22002 n'a pu être ni envoyée par FTP vers " +
+        transfer::Adresse_ftp_affichable(adresse) +
+        " ni mise en attente d'envoi : elle ne partira pas d'elle-même !"
+        "\nCause : "))
+        << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_FALSE(Messages::Textes().last().contains("ATTENTION")) << Messages::Textes().last().toStdString();
 }
 
 // A folder that takes no file: the labels are copied into POUBELLE/, said, not counted as sent, and
