@@ -28,6 +28,7 @@
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
+#include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
 
 using namespace foundation;
@@ -149,6 +150,90 @@ TEST(DemonstrationEnvoiEtiquettes, LIsleEnvoieSesEtiquettesVracEtSac) {
                                                               "WHERE CODE_USINE = 22 AND DATE_ENVOI IS NOT NULL "
                                                               "ORDER BY CODE_ETIQUETTE")),
               (QStringList{sac, vrac}));
+}
+
+// A new user's bad day at L'ISLE: its factory's FTP server answers "226" but keeps only the first 40
+// bytes of each file. The user sends a bulk label and the bag label: the bulk label lands in its
+// folder, and one box, after it, says which label waits, for which server (without its password),
+// where, and why; the bag label stays among the labels to send. The next day, the server mended,
+// the user sends another bulk label: the bag label leaves with it, whole, is said to have left, and
+// both move to "Déjà envoyées".
+TEST(DemonstrationEnvoiEtiquettes, LIsleServeurQuiGardeUnePartieDuFichier) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+
+    QStringList premier, second, restent, envoyees;
+    QString adresse;
+    const auto choisit = [](QListWidget* liste, const QStringList& codes) {
+        for (int i = 0; i < liste->count(); ++i)
+            liste->item(i)->setSelected(
+                codes.contains(transfer::Lit_ligne_etiquette(liste->item(i)->text()).code_produit));
+    };
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        auto& u = factories::usine;
+        u.FTP_FICHIER_ETIQ_DEST[2] = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+        adresse = u.FTP_FICHIER_ETIQ_DEST[2];
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        auto* envoi = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"));
+
+        ftp.Tronque_les_envois(40);
+        choisit(a_envoyer, {QStringLiteral("E22001"), QStringLiteral("22003")});
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        envoi->click();
+        premier = Messages::Textes();
+        Messages::Reponses_en_attente().clear();
+        QStringList codes;
+        for (const QString& l : Lignes(a_envoyer)) codes << transfer::Lit_ligne_etiquette(l).code_produit;
+        restent = codes;
+
+        ftp.Retablit();
+        choisit(a_envoyer, {QStringLiteral("E22002")});
+        second = Envoie_et_quitte(w, QStringLiteral("BUT_transfert_1"),
+                                  {platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+        envoyees = Lignes(w->findChild<QListWidget*>(QStringLiteral("LST_code_1")));
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    const QString etiquettes = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/etiquettes/");
+    const QString attente = transfer::Dossier_attente_ftp(adresse);
+    ASSERT_EQ(premier.size(), 2) << premier.join("\n---\n").toStdString();
+    EXPECT_EQ(premier[0], "Le fichier E22001.LLB a été créé sous " + etiquettes + " !");
+    EXPECT_TRUE(
+        premier[1].startsWith("Problème de transfert FTP !\n\nL'étiquette 22003 attend son envoi FTP vers "
+                              "ftp://" +
+                              ftp.Hote() + "/lisle dans " + attente +
+                              " : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas marquée "
+                              "envoyée !\nCause : Le serveur n'a gardé que 40 octets des "))
+        << premier[1].toStdString();
+    EXPECT_FALSE(premier[1].contains(QString::fromLatin1(app::mot_de_passe_ftp_demo)));
+    EXPECT_TRUE(restent.contains(QStringLiteral("22003"))) << restent.join(' ').toStdString();
+    EXPECT_FALSE(restent.contains(QStringLiteral("E22001"))) << restent.join(' ').toStdString();
+
+    EXPECT_EQ(second, (QStringList{"Le fichier E22002.LLB a été créé sous " + etiquettes + " !",
+                                   "L'étiquette 22003, en attente depuis un envoi précédent, est partie avec cet "
+                                   "envoi !"}));
+    labels::Lignes_simplifiees lignes;
+    ASSERT_GT(labels::Lit_etiquette_simplifiee(ftp.Racine() + "lisle/22003.LLB", lignes), 0);
+    EXPECT_EQ(lignes.front().code_produit, QStringLiteral("22003"));
+    EXPECT_TRUE(QDir(attente).entryList({"*.LLB"}, QDir::Files).isEmpty());
+    QStringList deja;
+    for (const QString& l : envoyees) deja << transfer::Lit_ligne_etiquette(l).code_produit;
+    for (const QString& code : {QStringLiteral("E22001"), QStringLiteral("E22002"), QStringLiteral("22003")})
+        EXPECT_TRUE(deja.contains(code)) << code.toStdString() << " " << deja.join(' ').toStdString();
 }
 
 // PONTIVY takes its labels as rows into the label table of its factory system MOVANE, and sends

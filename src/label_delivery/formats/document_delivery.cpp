@@ -214,7 +214,7 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
         d.envoi.fichiers_joints << *ecrit;
         // On FTP the document leaves the folder once the server has it; else it waits for the next
         // send with its labels, which are counted when it leaves.
-        if (!Livre_fichier_ecrit(d, *ecrit, QStringLiteral("Problème de transfert FTP !"), portees)) continue;
+        if (!Livre_fichier_ecrit(d, *ecrit, portees)) continue;
         // The server has it: the copy in the folder is only in the way, and goes before the next
         // send on that channel anyway.
         if (d.Ftp() && !platform::Efface_fichier(*ecrit))

@@ -65,14 +65,13 @@ void Consomme(const Destination_format& d, const QString& nom);
                                              const QByteArray& contenu);
 
 // A destination file written for the labels it carries. On "FTP" it is uploaded (under `nom`, its
-// own name when empty); when that fails (`message` is shown) it waits with its labels for the
-// address's next send, among the failed files, and they are counted when it leaves. The label
-// files of the sending's folder then leave it, unless the file could neither be uploaded nor wait:
-// they stay, listed among the labels not kept (`gardees` set). True when the labels reached the
+// own name when empty); when that fails (said in the box that ends the sending) it waits with its
+// labels for the address's next send, among the failed files, and they are counted when it
+// leaves. The label files of the sending's folder then leave it, unless the file could neither be
+// uploaded nor wait: they stay, listed among the labels not kept (`gardees` set). True when the labels reached the
 // destination (written into its folder, or uploaded).
-bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
-                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees = nullptr,
-                         const QString& nom = QString());
+bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const std::vector<Etiquette_portee>& etiquettes,
+                         bool* gardees = nullptr, const QString& nom = QString());
 
 // A written (and, on "FTP", uploaded) file: an attachment, and its labels delivered.
 struct Etiquette_ecrite {

@@ -30,8 +30,6 @@ using factories::usine;
 using foundation::Ecrit_journal;
 using platform::MsgBox;
 
-const QString probleme_ftp = QStringLiteral("Problème de transfert FTP !");
-
 
 bool Un_par_etiquette(const QString& base) {
     return base == QLatin1String("*") || base.isEmpty() || base == QLatin1String("$NOM");
@@ -66,7 +64,7 @@ Issue_format Termine_fichier_unique(Destination_format& d, const QString& chemin
             Consomme(d, nom);
     d.envoi.nb_elements_envoyes = int16_t(etiquettes.size());
     d.envoi.fichiers_joints << chemin;
-    const bool livre = Livre_fichier_ecrit(d, chemin, probleme_ftp, portees);
+    const bool livre = Livre_fichier_ecrit(d, chemin, portees);
     if (d.Ftp()) Ecrit_journal(QStringLiteral("Envois ftp terminés"));
     if (!livre) return Issue_format::Traitee;
     for (const Etiquette_ecrite& e : etiquettes) Livre(d, e);
@@ -311,13 +309,12 @@ bool Ecrit_fichier_destination(const Destination_format& d, const QString& chemi
     return false;
 }
 
-bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const QString& message,
-                         const std::vector<Etiquette_portee>& etiquettes, bool* gardees, const QString& nom) {
+bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const std::vector<Etiquette_portee>& etiquettes,
+                         bool* gardees, const QString& nom) {
     if (gardees) *gardees = false;
     transfer::Issue_ftp issue = transfer::Issue_ftp::Envoye;
     if (d.Ftp()) {
         issue = Envoie_fichier_etiquettes(d.envoi, chemin, d.adresse, etiquettes, nom);
-        if (issue != transfer::Issue_ftp::Envoye) Avertit(message);
         if (issue == transfer::Issue_ftp::En_attente)
             d.envoi.fichiers_en_echec
                 << (nom.isEmpty() ? QFileInfo(chemin).fileName() : nom).section(QLatin1Char('.'), 0, 0);
@@ -374,7 +371,7 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         if (!Ecrit_fichier_destination(d, chemin, platform::Octets_windows(Lignes_etq(lignes)))) continue;
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
-        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, {e->portee})) continue;
+        if (!Livre_fichier_ecrit(d, chemin, {e->portee})) continue;
         Livre(d, {e->portee.code, lignes, Ligne_affichee(lignes)});
         ++livres;
     }
@@ -477,7 +474,7 @@ Issue_format Envoi_zeft(Envoi_etiquettes& envoi, int i) {
         dernier = chemin;
         if (!d.envoi.fichiers_joints.contains(chemin)) d.envoi.fichiers_joints << chemin;
         bool gardee = false;
-        if (!Livre_fichier_ecrit(d, chemin, probleme_ftp, portees, &gardee)) {
+        if (!Livre_fichier_ecrit(d, chemin, portees, &gardee)) {
             // Labels kept for a later sending are not appended twice: the file is put back.
             if (gardee && !(existant ? Remplace_fichier_destination(chemin, *existant, d.canal)
                                      : platform::Efface_fichier(chemin)))

@@ -169,8 +169,7 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         if (!Ecrit_fichier_destination(d, f.chemin, eti ? En_eti(f.contenu, f.chemin) : f.contenu)) continue;
         dernier = f.chemin;
         d.envoi.fichiers_joints << f.chemin;
-        if (!Livre_fichier_ecrit(d, f.chemin, f.nom + QStringLiteral(" : Problème de transfert FTP !"), f.portees))
-            continue;
+        if (!Livre_fichier_ecrit(d, f.chemin, f.portees)) continue;
         for (const Etiquette_ecrite& e : f.ecrites) Livre(d, e);
     }
     Annonce_fichiers_crees(d, nb_etiquettes, dernier);

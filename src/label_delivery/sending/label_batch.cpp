@@ -30,10 +30,6 @@ using factories::usine;
 using foundation::Ecrit_journal;
 using platform::MsgBox;
 
-const QString message_llb_non_envoyes = QStringLiteral(
-    "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les "
-    "renvoyer automatiquement au prochain envoi.");
-
 bool Silencieux() { return foundation::configuration_site.TRANSFERT_AUTOMATIQUE; }
 
 // The messages of the sending, except its warnings, are not shown in the fully automatic mode.
@@ -212,12 +208,6 @@ void Courriel_refuse(Envoi_etiquettes& e, const QString& destinataires) {
             e.dossier + QStringLiteral(" et ne sont pas marquées envoyées !") + non_remis);
 }
 
-// The labels of a destination whose files could be neither uploaded nor kept for the next send.
-void Dit_non_mises_en_attente(const Envoi_etiquettes& e, qsizetype avant) {
-    if (e.non_mises_en_attente.size() > avant)
-        Avertit(Message_non_mis_en_attente(e.non_mises_en_attente.mid(avant), e.dossier));
-}
-
 // The bag labels the bulk destination took that the bag destination did not: hidden again as .LLS,
 // for the bag destination alone at the next sending (the bulk one has them already).
 void Garde_dues_au_sac(const QString& dossier, const QStringList& prises_par_vrac) {
@@ -272,19 +262,17 @@ struct Bilan_destination {
     std::vector<Etiquette_envoyee> livrees;
 };
 
-QString Dossier_attente() {
-    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
-}
-
 QString Affiche(const QString& cle) {
     return Affiche_etiquette(cle.section(QLatin1Char('\t'), 0, 0), cle.section(QLatin1Char('\t'), 1));
 }
 
 // The end of a sending: what still waits for the destinations' FTP addresses leaves; then each
 // destination's confirmations (with what left for its address) and messages; the user is told which
-// labels that waited left, and which still wait.
+// labels that waited left and, in one box, what failed at the FTP addresses: which labels wait, for
+// which server, where, and why. A server's word to say once (its refusal of renames) ends that box,
+// or the last message of the sending, or is said alone.
 void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QStringList& en_attente_avant,
-                   const Manquantes& manquantes) {
+                   const Manquantes& manquantes, int nb_destinations) {
     for (const Etiquette_partie& p : Renvoie_etiquettes_en_attente(e)) {
         Bilan_destination& b = bilans[p.destination];
         b.codes << p.code;
@@ -295,21 +283,26 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     const std::vector<Attente_usine> attentes = Attentes_usine();
     const QStringList en_attente_apres = Etiquettes_en_attente_usine(attentes, e.retenus_ftp);
     const QStringList en_file_apres = Etiquettes_en_attente_usine(attentes);
-    QStringList parties, attendent;
+    QStringList parties;
     // A label withdrawn from the queue for a newer text of it did not leave: said when it was.
     for (const QString& cle : en_attente_avant)
         if (!en_file_apres.contains(cle) && !e.remplacees.contains(cle)) parties << Affiche(cle);
-    for (const QString& cle : en_attente_apres) attendent << Affiche(cle);
 
     // A label one destination took and another did not (or whose upload waits) is not stamped: its
     // stamp would take it off the labels to send while a destination still misses it. What it
-    // misses stays in the sending's folder or waits for its FTP address, as said above.
+    // misses stays in the sending's folder or waits for its FTP address; a destination it misses for
+    // a failed upload is said in the box of the FTP problems, which names it.
     QStringList incompletes;
     std::erase_if(e.etiquettes_envoyees, [&](const Etiquette_envoyee& l) {
         const QString cle = Cle_etiquette(l.code, l.langue);
+        const bool attend = en_attente_apres.contains(cle);
         QStringList ou = manquantes.value(cle);
-        if (en_attente_apres.contains(cle)) ou << QStringLiteral("son envoi FTP en attente");
-        if (ou.isEmpty()) return false;
+        const qsizetype manques = ou.size();
+        for (int i = 1; i <= 2; ++i)
+            if (e.echecs_ftp.value(Destination_journal(i)).contains(cle))
+                ou.removeAll(Destination_nommee(i, nb_destinations));
+        if (ou.isEmpty()) return attend || ou.size() < manques;
+        if (attend) ou << QStringLiteral("son envoi FTP en attente");
         incompletes << Affiche(cle) + QStringLiteral(" (manque à ") + ou.join(QStringLiteral(", ")) + QLatin1Char(')');
         return true;
     });
@@ -322,6 +315,8 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
                 QStringLiteral(" n'ont pas atteint toutes leurs destinations de cet envoi : elles ne sont pas "
                                "marquées envoyées !"));
 
+    // The messages of a sending that went as it should, shown once the sending's end is known.
+    QStringList annonces;
     const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
     for (int i = 1; i <= 2; ++i) {
         Bilan_destination& b = bilans[i];
@@ -340,29 +335,31 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
         if (b.canal == QLatin1String("FTP") && !adresse.isEmpty() && !b.echec_llb && !b.livrees.empty()) {
             const QString lieu = transfer::Adresse_ftp_affichable(adresse);
             if (b.livrees.size() == 1)
-                Annonce(QStringLiteral("Le fichier ") + b.livrees.front().code + QStringLiteral(" a été créé sous ") +
-                        lieu + QStringLiteral(" !"));
+                annonces << QStringLiteral("Le fichier ") + b.livrees.front().code +
+                                QStringLiteral(" a été créé sous ") + lieu + QStringLiteral(" !");
             else
-                Annonce(QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !"));
+                annonces << QStringLiteral("Les fichiers ont été créés sous ") + lieu + QStringLiteral(" !");
         }
     }
     if (parties.size() == 1)
-        Annonce(QStringLiteral("L'étiquette ") + parties.front() +
-                QStringLiteral(", en attente depuis un envoi précédent, est partie avec cet envoi !"));
+        annonces << QStringLiteral("L'étiquette ") + parties.front() +
+                        QStringLiteral(", en attente depuis un envoi précédent, est partie avec cet envoi !");
     else if (parties.size() > 1)
-        Annonce(QStringLiteral("Les étiquettes ") + parties.join(QStringLiteral(", ")) +
-                QStringLiteral(", en attente depuis un envoi précédent, sont parties avec cet envoi !"));
-    // Every label that waits, of this sending or of an earlier one, is named.
-    if (attendent.size() == 1)
-        Avertit(QStringLiteral("L'étiquette ") + attendent.front() + QStringLiteral(" attend son envoi FTP dans ") +
-                Dossier_attente() +
-                QStringLiteral(" : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas marquée "
-                               "envoyée !"));
-    else if (attendent.size() > 1)
-        Avertit(QStringLiteral("Les étiquettes ") + attendent.join(QStringLiteral(", ")) +
-                QStringLiteral(" attendent leur envoi FTP dans ") + Dossier_attente() +
-                QStringLiteral(" : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas marquées "
-                               "envoyées !"));
+        annonces << QStringLiteral("Les étiquettes ") + parties.join(QStringLiteral(", ")) +
+                        QStringLiteral(", en attente depuis un envoi précédent, sont parties avec cet envoi !");
+    // Every label that waits, of this sending or of an earlier one, is named, in one box.
+    QString probleme = Message_probleme_ftp(e, attentes);
+    const QString notes = e.notes_ftp.join(QStringLiteral("\n\n"));
+    if (!notes.isEmpty()) {
+        if (!probleme.isEmpty())
+            probleme += QStringLiteral("\n\n") + notes;
+        else if (!annonces.isEmpty() && !Silencieux())
+            annonces.last() += QStringLiteral("\n\n") + notes;
+        else
+            probleme = notes;
+    }
+    for (const QString& texte : annonces) Annonce(texte);
+    if (!probleme.isEmpty()) Avertit(probleme);
 }
 
 }  // namespace
@@ -516,7 +513,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     Bilan_destination bilans[3];
     Manquantes manquantes;
     const auto termine = [&] {
-        Termine_envoi(e, bilans, en_attente_avant, manquantes);
+        Termine_envoi(e, bilans, en_attente_avant, manquantes, nb_destinations);
         Marque_restantes(e);
     };
     for (int i = 1; i <= nb_destinations; ++i) {
@@ -593,7 +590,6 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         }
         const qsizetype nombre = i == 1 ? vrac.size() : sac.size();
         if (nombre == 0) continue;
-        const qsizetype en_attente_avant = e.fichiers_en_echec.size();
         Remet_elements(e);
         e.destination_journal = Destination_journal(i);
         const QStringList confiees = Etiquettes_confiees(e);
@@ -613,9 +609,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
             e.courriel_a_suivre = !courriel.isEmpty();
             e.destination_journal = Destination_journal(i, true);
+            // A failed upload is said in the box that ends the sending.
             Envoi_fichiers_LLB_destination(e, i, true, true);
-            // Promised only for what waits in a pending folder (the files stay here whatever happens).
-            if (e.fichiers_en_echec.size() > en_attente_avant) Avertit(message_llb_non_envoyes);
             foundation::Resultat_courriel resultat;
             resultat.envoye = true;
             if (!courriel.isEmpty())
@@ -643,14 +638,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
             if (format == QLatin1String("LLB")) {
                 delivrable = true;
-                const qsizetype en_attente = e.fichiers_en_echec.size();
-                const qsizetype non_mises = e.non_mises_en_attente.size();
+                // A failed upload is said in the box that ends the sending.
                 if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) echec_llb = true;
-                // Promised only for what waits in a pending folder; what could not wait is said.
-                if (e.fichiers_en_echec.size() > en_attente) Avertit(message_llb_non_envoyes);
-                Dit_non_mises_en_attente(e, non_mises);
             } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
-                const qsizetype non_mises = e.non_mises_en_attente.size();
                 const Issue_format issue = f->envoi(e, i);
                 // A missing document model stops the whole sending; its label files stay, the bag
                 // labels as .LLB again.
@@ -662,7 +652,6 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                     return e;
                 }
                 delivrable = issue == Issue_format::Traitee;
-                Dit_non_mises_en_attente(e, non_mises);
             } else {
                 Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
                         QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, elles restent dans ") +

@@ -138,6 +138,26 @@ struct Envoi_etiquettes {
     QHash<QString, QStringList> retenus_ftp;
     // The journal could not take a note: said once.
     bool journal_en_defaut = false;
+    // What the FTP uploads of this sending gave that the user is told in the one box that ends it
+    // (sending/label_destination.h, Message_probleme_ftp), for each FTP address an upload to which
+    // failed: the first reason its server gave, the labels (as the user reads them) whose file
+    // could be neither uploaded nor kept for the next send, those of the systematic .LLB copy
+    // likewise, and whether files of that copy wait for the address.
+    struct Probleme_ftp {
+        QString lieu;     // the address's place (Lieu_ftp)
+        QString adresse;  // as the factory's settings give it
+        QString motif;
+        QStringList non_mises;
+        QStringList non_mises_llb;
+        bool llb_en_attente = false;
+    };
+    std::vector<Probleme_ftp> problemes_ftp;
+    // The labels ("code\tlangue") whose upload failed, by the destination as the journal names it
+    // ("1", "2", "1 LLB"): the box of the FTP problems names each, so a label that missed a
+    // destination only for that is not named again among the labels that missed one.
+    QHash<QString, QStringList> echecs_ftp;
+    // What the servers said once for good (a server that refuses renames), to be said once.
+    QStringList notes_ftp;
 };
 
 // After a label reached a destination: its document for the sales representatives, once a sending

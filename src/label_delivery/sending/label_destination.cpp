@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/ftp.h"
@@ -31,8 +32,6 @@ namespace {
 using factories::usine;
 using foundation::Ecrit_journal;
 using platform::MsgBox;
-
-const QString probleme_ftp = QStringLiteral("Problème de transfert FTP !");
 
 // The sites whose destination takes one file per label whatever its fixed name.
 bool Site_un_fichier_par_etiquette() {
@@ -219,7 +218,8 @@ void Marque_copie(Envoi_etiquettes& e, const QString& id) {
     if (!e.journal->Note_marquee(id)) Journal_en_defaut(e);
 }
 
-void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente);
+void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente,
+          const QString& preuve = {});
 
 // The copy a delivery of `fichier` (or of `copie`) is noted for, and the destination (that of the
 // sending under way when none is given); nothing without the journal, or for a file it did not take.
@@ -231,15 +231,17 @@ std::optional<std::pair<QString, QString>> Livraison_a_noter(const Envoi_etiquet
     return std::pair{id, destination.isEmpty() ? e.destination_journal : destination};
 }
 
-// A delivery the destination's mail has nothing to do with (an upload): noted at once.
+// A delivery the destination's mail has nothing to do with (an upload): noted at once, with what
+// confirmed it (`preuve`, the word of foundation::Mot_confirmation_ftp).
 void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie = {},
-                    const QString& destination = {}) {
-    if (const auto n = Livraison_a_noter(e, fichier, copie, destination)) Note(e, n->first, n->second, en_attente);
+                    const QString& destination = {}, const QString& preuve = {}) {
+    if (const auto n = Livraison_a_noter(e, fichier, copie, destination))
+        Note(e, n->first, n->second, en_attente, preuve);
 }
 
-void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente) {
+void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente, const QString& preuve) {
     if (!e.journal->Copie(id)) return;
-    if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination))) {
+    if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination, preuve))) {
         Journal_en_defaut(e);
         return;
     }
@@ -796,6 +798,32 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
     }
 }
 
+// What the sending keeps of a failed upload to the address for the box that ends it: the first
+// reason the server gave.
+Envoi_etiquettes::Probleme_ftp& Retient_probleme_ftp(Envoi_etiquettes& e, const QString& adresse,
+                                                     const QString& motif) {
+    const QString lieu = Lieu_ftp(adresse);
+    auto p = std::find_if(e.problemes_ftp.begin(), e.problemes_ftp.end(),
+                          [&](const Envoi_etiquettes::Probleme_ftp& x) { return x.lieu == lieu; });
+    if (p == e.problemes_ftp.end()) {
+        Envoi_etiquettes::Probleme_ftp nouveau;
+        nouveau.lieu = lieu;
+        nouveau.adresse = adresse;
+        p = e.problemes_ftp.insert(p, nouveau);
+    }
+    Envoi_etiquettes::Probleme_ftp& probleme = *p;
+    if (probleme.motif.isEmpty()) probleme.motif = motif;
+    return probleme;
+}
+
+// A server's word to be said once (its refusal of renames).
+void Retient_note_ftp(Envoi_etiquettes& e, const transfer::Bilan_ftp& bilan) {
+    if (!bilan.note.isEmpty() && !e.notes_ftp.contains(bilan.note)) e.notes_ftp << bilan.note;
+}
+
+// The systematic .LLB copy of the destination under way.
+bool Copie_systematique(const Envoi_etiquettes& e) { return e.destination_journal.endsWith(QLatin1String(" LLB")); }
+
 }  // namespace
 
 transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString& chemin, const QString& adresse,
@@ -827,19 +855,43 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
         if (!cles.contains(Cle(p.code, p.langue))) tout_porte = false;
     QStringList& noms = e.noms_ftp[Lieu_ftp(adresse)];
     if (!noms.contains(distant.toLower())) noms << distant.toLower();
-    if (!tout_porte) {
+    transfer::Bilan_ftp bilan;
+    transfer::Issue_ftp issue = transfer::Issue_ftp::Non_envoye;
+    if (tout_porte) {
+        issue = transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu, distant, bilan);
+    } else {
+        bilan.motif = QStringLiteral("Le fichier ") + distant +
+                      QStringLiteral(" attend déjà son envoi avec d'autres étiquettes, qu'il remplacerait.");
         Ecrit_journal(QStringLiteral("Le fichier ") + distant +
                       QStringLiteral(" n'est pas envoyé : un fichier de ce nom attend avec d'autres étiquettes"));
-        return transfer::Issue_ftp::Non_envoye;
     }
-    const transfer::Issue_ftp issue = transfer::Envoie_ou_met_en_attente_ftp(chemin, adresse, contenu, distant);
-    // Noted at once, whatever follows (a mail that carries the files or not).
+    Retient_note_ftp(e, bilan);
+    // Said in the box that ends the sending: which labels, for which server, where, and why.
+    if (issue != transfer::Issue_ftp::Envoye) {
+        Envoi_etiquettes::Probleme_ftp& probleme = Retient_probleme_ftp(e, adresse, bilan.motif);
+        const bool systematique = Copie_systematique(e);
+        if (issue == transfer::Issue_ftp::En_attente && systematique) probleme.llb_en_attente = true;
+        for (const Etiquette_portee& p : etiquettes) {
+            if (p.en_attente) continue;
+            const QString cle = Cle(p.code, p.langue);
+            QStringList& echecs = e.echecs_ftp[e.destination_journal];
+            if (!echecs.contains(cle)) echecs << cle;
+            if (issue != transfer::Issue_ftp::Non_envoye) continue;
+            QStringList& non_mises = systematique ? probleme.non_mises_llb : probleme.non_mises;
+            const QString affichee = Affiche_etiquette(p.code, p.langue);
+            if (!non_mises.contains(affichee)) non_mises << affichee;
+        }
+    }
+    if (!tout_porte) return issue;
+    // Noted at once, whatever follows (a mail that carries the files or not), with what confirmed
+    // the upload.
+    const QString preuve = foundation::Mot_confirmation_ftp(bilan.confirmation);
     if (issue != transfer::Issue_ftp::Non_envoye)
         for (const Etiquette_portee& p : etiquettes) {
             if (p.en_attente && issue == transfer::Issue_ftp::Envoye)
-                Note_immediate(e, p.fichier, false, p.copie, p.destination);
+                Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
             else if (!p.en_attente)
-                Note_immediate(e, p.fichier, issue == transfer::Issue_ftp::En_attente);
+                Note_immediate(e, p.fichier, issue == transfer::Issue_ftp::En_attente, {}, {}, preuve);
         }
     // An older text of these labels waiting for the address under another name must not reach the
     // factory after this one.
@@ -856,14 +908,85 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
     return issue;
 }
 
-QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier) {
-    if (codes.size() == 1)
-        return QStringLiteral("L'étiquette ") + codes.front() +
-               QStringLiteral(" n'a pu être ni envoyée par FTP ni mise en attente d'envoi : elle reste dans ") +
-               dossier + QStringLiteral(" et n'est pas marquée envoyée !");
-    return QStringLiteral("Les étiquettes ") + codes.join(QStringLiteral(", ")) +
-           QStringLiteral(" n'ont pu être ni envoyées par FTP ni mises en attente d'envoi : elles restent dans ") +
-           dossier + QStringLiteral(" et ne sont pas marquées envoyées !");
+namespace {
+
+// The labels named in a sentence of the box: "L'étiquette X" (`une`) or "Les étiquettes X, Y"
+// (`plusieurs`), each followed by its words.
+QString Phrase(const QStringList& etiquettes, const QString& une, const QString& plusieurs) {
+    return etiquettes.size() == 1
+               ? QStringLiteral("L'étiquette ") + etiquettes.front() + une
+               : QStringLiteral("Les étiquettes ") + etiquettes.join(QStringLiteral(", ")) + plusieurs;
+}
+
+}  // namespace
+
+QString Message_probleme_ftp(const Envoi_etiquettes& e, const std::vector<Attente_usine>& attentes) {
+    // The factory's label addresses, each once, then any other this sending uploaded to.
+    QStringList adresses, lieux;
+    const auto ajoute = [&](const QString& adresse) {
+        if (adresse.isEmpty() || lieux.contains(Lieu_ftp(adresse))) return;
+        adresses << adresse;
+        lieux << Lieu_ftp(adresse);
+    };
+    for (int i = 1; i <= 2; ++i) ajoute(usine.FTP_FICHIER_ETIQ_DEST[i]);
+    for (const Envoi_etiquettes::Probleme_ftp& p : e.problemes_ftp) ajoute(p.adresse);
+    QStringList parties;
+    bool llb_en_attente = false;
+    for (qsizetype k = 0; k < adresses.size(); ++k) {
+        const QString& lieu = lieux[k];
+        // Shown without its password.
+        const QString serveur = transfer::Adresse_ftp_affichable(adresses[k]);
+        const auto p = std::find_if(e.problemes_ftp.begin(), e.problemes_ftp.end(),
+                                    [&](const Envoi_etiquettes::Probleme_ftp& x) { return x.lieu == lieu; });
+        const bool echec = p != e.problemes_ftp.end();
+        // A file kept back for an older text was said when it was: it is not to leave.
+        QStringList attendent;
+        for (const Attente_usine& a : attentes) {
+            const QString affichee = Affiche_etiquette(a.portee.code, a.portee.langue);
+            if (a.lieu == lieu && !e.retenus_ftp.value(lieu).contains(a.nom) && !attendent.contains(affichee))
+                attendent << affichee;
+        }
+        QStringList phrases;
+        if (!attendent.isEmpty())
+            phrases << Phrase(attendent,
+                              QStringLiteral(" attend son envoi FTP vers ") + serveur + QStringLiteral(" dans ") +
+                                  transfer::Dossier_attente_ftp(adresses[k]) +
+                                  QStringLiteral(" : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas "
+                                                 "marquée envoyée !"),
+                              QStringLiteral(" attendent leur envoi FTP vers ") + serveur + QStringLiteral(" dans ") +
+                                  transfer::Dossier_attente_ftp(adresses[k]) +
+                                  QStringLiteral(" : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont "
+                                                 "pas marquées envoyées !"));
+        if (echec && !p->non_mises.isEmpty())
+            phrases << Phrase(p->non_mises,
+                              QStringLiteral(" n'a pu être ni envoyée par FTP vers ") + serveur +
+                                  QStringLiteral(" ni mise en attente d'envoi : elle reste dans ") + e.dossier +
+                                  QStringLiteral(" et n'est pas marquée envoyée !"),
+                              QStringLiteral(" n'ont pu être ni envoyées par FTP vers ") + serveur +
+                                  QStringLiteral(" ni mises en attente d'envoi : elles restent dans ") + e.dossier +
+                                  QStringLiteral(" et ne sont pas marquées envoyées !"));
+        if (echec && !p->non_mises_llb.isEmpty())
+            phrases << (p->non_mises_llb.size() == 1
+                            ? QStringLiteral("La copie LLB de l'étiquette ") + p->non_mises_llb.front() +
+                                  QStringLiteral(" n'a pu être ni envoyée par FTP vers ") + serveur +
+                                  QStringLiteral(" ni mise en attente d'envoi : elle ne partira pas d'elle-même !")
+                            : QStringLiteral("Les copies LLB des étiquettes ") +
+                                  p->non_mises_llb.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" n'ont pu être ni envoyées par FTP vers ") + serveur +
+                                  QStringLiteral(
+                                      " ni mises en attente d'envoi : elles ne partiront pas d'elles-mêmes !"));
+        if (phrases.isEmpty()) continue;
+        if (echec && !p->motif.isEmpty()) phrases << QStringLiteral("Cause : ") + p->motif;
+        if (echec && p->llb_en_attente) llb_en_attente = true;
+        parties << phrases.join(QLatin1Char('\n'));
+    }
+    if (parties.isEmpty()) return {};
+    QString texte = QStringLiteral("Problème de transfert FTP !");
+    if (llb_en_attente)
+        texte += QStringLiteral(
+            "\nATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les "
+            "renvoyer automatiquement au prochain envoi.");
+    return texte + QStringLiteral("\n\n") + parties.join(QStringLiteral("\n\n"));
 }
 
 std::vector<Attente_usine> Attentes_usine() {
@@ -903,6 +1026,8 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
         const QStringList deja = e.noms_ftp.value(Lieu_ftp(adresse));
         const QStringList retenus = e.retenus_ftp.value(Lieu_ftp(adresse));
         std::vector<Etiquette_portee> portees;
+        // What the server said of each upload: what confirmed it, or why it failed.
+        std::vector<transfer::Bilan_ftp> bilans;
         const QStringList envoyes = transfer::Renvoie_fichiers_en_attente(
             adresse,
             [&](const QString& nom) {
@@ -913,9 +1038,10 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                 return etiquettes;
             },
             [&](const QString&, const QString&) {
+                const QString preuve = foundation::Mot_confirmation_ftp(bilans.back().confirmation);
                 for (const Etiquette_portee& p : portees) {
-                    // Noted before anything else: the address has it.
-                    if (!p.copie.isEmpty()) Note_immediate(e, p.fichier, false, p.copie, p.destination);
+                    // Noted before anything else: the address has it, and what confirmed it.
+                    if (!p.copie.isEmpty()) Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
                     labels::Lignes_simplifiees lignes;
                     if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     const auto& l = lignes.front();
@@ -926,7 +1052,13 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     parties.push_back(
                         {i, p.code, QString::number(l.numero_etiquette) + QLatin1Char(' ') + l.nom_produit});
                 }
-            });
+            },
+            bilans);
+        for (const transfer::Bilan_ftp& b : bilans) {
+            Retient_note_ftp(e, b);
+            // Its labels still wait, named with the reason in the box that ends the sending.
+            if (b.issue != transfer::Issue_ftp::Envoye) static_cast<void>(Retient_probleme_ftp(e, adresse, b.motif));
+        }
         for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
     }
     return parties;
@@ -1040,7 +1172,6 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
         return true;
     };
     QStringList listees;  // the labels only listed where they are, which nothing carries
-    bool probleme_dit = false;
     int nb_fichiers = 0;
     QString nom_unique;  // the name of the one file handled, for the final message
     bool combine = false;
@@ -1110,9 +1241,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     if (envoi == transfer::Issue_ftp::Envoye) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else {
+                        // Said, with the server's reason, in the box that ends the sending.
                         resultat = false;
-                        if (!probleme_dit) MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
-                        probleme_dit = true;
                         if (envoi == transfer::Issue_ftp::En_attente) {
                             // It waits in the address's pending folder for the next send.
                             e.fichiers_en_echec << Avant_point(distant);
@@ -1221,7 +1351,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(e, cible, adresse, toutes, nom);
                 envoye = envoi == transfer::Issue_ftp::Envoye;
                 if (!envoye) {
-                    MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
+                    // Said, with the server's reason, in the box that ends the sending.
                     resultat = false;
                     if (envoi == transfer::Issue_ftp::En_attente) {
                         e.fichiers_en_echec << Avant_point(cible);
@@ -1307,7 +1437,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     e.fichiers_joints << destination + f;
                     livree(code, lignes, lignes.front().nom_produit);
                 } else {
-                    MsgBox(probleme_ftp, platform::Boutons::Ok, platform::Icone::Exclamation);
+                    // Said, with the server's reason, in the box that ends the sending.
                     resultat = false;
                     if (envoi == transfer::Issue_ftp::Non_envoye) {
                         // Neither sent nor kept for the next send: it stays, and the user knows.

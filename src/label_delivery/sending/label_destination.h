@@ -133,10 +133,14 @@ bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QStri
 
 // Uploads a destination's file `chemin` (of destination `i`) to an FTP address under `nom` (its
 // own name when empty). The labels of what waited under that name for the address are among
-// `etiquettes`, or were: once the upload succeeds, the waiting file is superseded and goes. When it
-// fails the file waits for the address's next send with the label files it carries and their codes,
-// by which its labels are counted once it leaves (transfer/dispatch/pending_ftp.h); a file waiting
-// under that name with other labels is never replaced (the upload is then neither sent nor kept).
+// `etiquettes`, or were: once the upload succeeds, the waiting file is superseded and goes, and the
+// journal notes each label delivered with what confirmed the upload (the server's size, a listing,
+// or its "226" where it says nothing more). When it fails the file waits for the address's next
+// send with the label files it carries and their codes, by which its labels are counted once it
+// leaves (transfer/dispatch/pending_ftp.h); a file waiting under that name with other labels is
+// never replaced (the upload is then neither sent nor kept). A failure, with the server's reason,
+// and a server's word to say once are kept for the box that ends the sending
+// (Message_probleme_ftp); nothing is shown here.
 transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString& chemin, const QString& adresse,
                                               const std::vector<Etiquette_portee>& etiquettes,
                                               const QString& nom = QString());
@@ -148,10 +152,6 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
 // ("TEXTE") is the factory's: a file there this user may not write is refused, as any program does
 // (platform::Remplace_fichier_octets). False, Erreur_ecriture() saying why, when it is not written.
 [[nodiscard]] bool Remplace_fichier_destination(const QString& chemin, const QByteArray& contenu, const QString& canal);
-
-// What the labels of files neither uploaded nor kept for the next send are told: they stay in
-// the sending's folder `dossier`, not counted as sent.
-QString Message_non_mis_en_attente(const QStringList& codes, const QString& dossier);
 
 // What waits for the FTP addresses of the factory's label destinations, each address once: the
 // labels of each waiting file, with its address's place (Lieu_ftp) and its name.
@@ -167,6 +167,14 @@ QStringList Etiquettes_en_attente_usine(const std::vector<Attente_usine>& attent
                                         const QHash<QString, QStringList>& sauf = {});
 // The labels waiting now, all of them.
 QStringList Etiquettes_en_attente_usine();
+
+// The one box that ends a sending whose FTP uploads failed, empty when none did and nothing waits:
+// "Problème de transfert FTP !", then for each FTP address (shown without its password) the labels
+// that wait for it (`attentes`, but those of a file kept back) and where, those that could neither
+// leave nor wait and where they stay, and the reason its server gave for the first failed upload.
+// When files of the systematic .LLB copy wait, the warning that they will be sent again follows the
+// first line.
+QString Message_probleme_ftp(const Envoi_etiquettes& e, const std::vector<Attente_usine>& attentes);
 
 // Sends what still waits for the FTP addresses of the factory's label destinations, each address
 // once: the .LLB files and the files of the other formats, which carry their labels; never a file

@@ -21,6 +21,7 @@
 #include "labels/label_file/label_identity.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/pending_ftp.h"
 
 namespace {
@@ -503,7 +504,15 @@ TEST_F(Formats, EnvoisFtp) {
     EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22002"});
     EXPECT_TRUE(QFile::exists(destination + "E22002.RTF"));
     EXPECT_TRUE(QFile::exists(transfer::Dossier_attente_ftp(refusee) + "E22002.RTF"));
-    EXPECT_EQ(Messages::Textes().first(), "Problème de transfert FTP !");
+    // One box: the label that waits, for which server, where, and why.
+    ASSERT_EQ(Messages::Textes().size(), 1) << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_TRUE(Messages::Textes().first().startsWith(
+        "Problème de transfert FTP !\n\nL'étiquette E22002 attend son envoi FTP vers " +
+        transfer::Adresse_ftp_affichable(refusee) + " dans " + transfer::Dossier_attente_ftp(refusee) +
+        " : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas marquée envoyée !\nCause : Échec de la "
+        "requête PUT sur ftp://" +
+        serveur.Hote() + "/E22002.RTF"))
+        << Messages::Textes().first().toStdString();
 
     Etiquette(QStringLiteral("E22003"));
     u.FTP_FICHIER_ETIQ_DEST[1] = refusee;  // the password corrected keeps the same waiting folder
@@ -681,10 +690,12 @@ TEST_F(Formats, FichierEnAttenteRejointParLesEtiquettesSuivantes) {
         const QByteArray attente = testsupport::Lit_fichier(
             transfer::Dossier_attente_ftp(factories::usine.FTP_FICHIER_ETIQ_DEST[1]) + fichier);
         EXPECT_TRUE(attente.contains("ALIMENT E22001") && attente.contains("ALIMENT E22002"));
-        EXPECT_EQ(Messages::Textes().last(),
-                  "Les étiquettes E22001, E22002 attendent leur envoi FTP dans " + foundation::REP_TEMP +
-                      "AttenteFTP/ : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas marquées "
-                      "envoyées !");
+        const QString adresse = factories::usine.FTP_FICHIER_ETIQ_DEST[1];
+        EXPECT_TRUE(Messages::Textes().last().startsWith(
+            "Problème de transfert FTP !\n\nLes étiquettes E22001, E22002 attendent leur envoi FTP vers " +
+            transfer::Adresse_ftp_affichable(adresse) + " dans " + transfer::Dossier_attente_ftp(adresse) +
+            " : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas marquées envoyées !\nCause : "))
+            << Messages::Textes().join("\n---\n").toStdString();
         EXPECT_TRUE(Reste().isEmpty());
 
         serveur.Refuse_les_envois(false);

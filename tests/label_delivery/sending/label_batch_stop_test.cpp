@@ -1,9 +1,9 @@
 // The label sending on the days it does not run to its end: the program stopped in the middle of a
 // send (in a program of its own, killed at a known point), a label file written anew while its
 // upload runs, a copy left in a workstation's folder while another sent the label, a label waiting
-// for its FTP address while a newer text of it is sent, a server that keeps part of a file. Each
-// label stamped is whole at each of its destinations, has reached each once, in its latest text, and
-// no label text leaves the work folder unsent.
+// for its FTP address while a newer text of it is sent, a server that keeps part of a file, servers
+// that take files whole but give no size. Each label stamped is whole at each of its destinations,
+// has reached each once, in its latest text, and no label text leaves the work folder unsent.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -175,6 +175,16 @@ protected:
     }
     // How many times `texte` is in `octets`.
     static int Fois(const QByteArray& octets, const QByteArray& texte) { return int(octets.count(texte)); }
+    // What confirmed each upload of the label `code` to destination 1 that the work folder's delivery
+    // journal notes ("taille", "liste", "presence", "226"; empty for an upload it notes without).
+    static QStringList Preuves(const QString& code) {
+        QStringList preuves;
+        auto journal = transfer::Journal_livraisons::Lit(foundation::REP_TEMP);
+        for (const auto& [id, copie] : journal.Copies())
+            if (copie.code == code && copie.livree.contains(QStringLiteral("1")))
+                preuves << copie.preuves.value(QStringLiteral("1"));
+        return preuves;
+    }
 
     testsupport::Serveur_ftp serveur;
     testsupport::Serveur_smtp smtp;
@@ -531,47 +541,154 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
 }
 
-// A server that answers "226 Transfer complete" and keeps only the first 40 bytes of a label file,
-// uploaded at once or from the queue: the label is not stamped, the user is told the upload failed
-// and that it waits, never that the file was created; nothing of it is left on the server (it went
-// up under a temporary name, removed); the file waits whole for the next send, and once the server
-// keeps what it is sent, the factory has the label whole, stamped.
+// A server that answers "226 Transfer complete" and keeps only the first 40 bytes of each file, the
+// loss shown by its SIZE, by its MLST, or by its LIST alone. In the morning a label reached the
+// factory whole and was stamped, and another waits since the server refused uploads. The next day
+// the first label, corrected, and the one that waited are cut short: the factory keeps the
+// morning's whole file under its name and nothing else (each went up under a temporary name,
+// removed), neither label is stamped anew, the user is told in one box which labels wait, for
+// which server, where and why, never that a file was created or left; each waits whole. Once the
+// server keeps what it is sent, the factory has each label whole, once, and each is stamped, the
+// journal noting that the server's size confirmed it.
 TEST_F(Envoi_ftp, ServeurQuiGardeUnePartieDuFichier) {
-    for (const bool depuis_l_attente : {false, true}) {
-        SCOPED_TRACE(depuis_l_attente ? "depuis la file d'attente" : "envoi direct");
+    const QString affichee = "ftp://" + serveur.Utilisateur() + "@" + serveur.Hote();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    for (const char* mots : {"tronque 40", "tronque 40 sans-taille", "tronque 40 sans-taille sans-mlst"}) {
+        SCOPED_TRACE(mots);
         for (const QString& d : {foundation::REP_TEMP, serveur.Racine()}) {
             QDir(d).removeRecursively();
             QDir().mkpath(d);
         }
         foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
-        const QByteArray etiquette = Etiquette(QStringLiteral("E22001"));
-        ASSERT_GT(etiquette.size(), 40);
-        if (depuis_l_attente) {
-            serveur.Refuse_les_envois(true);
-            Envoie();
-            ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
-        }
-        serveur.Tronque_les_envois(40);
+        const QDateTime matin(QDate(2026, 12, 14), QTime(9, 5));
+        platform::Fixe_horloge(matin);
+        serveur.Retablit();
+        const QByteArray v3 = Etiquette(QStringLiteral("E22001"));
         Envoie();
-        EXPECT_TRUE(QDir(serveur.Racine()).entryList(QDir::Files).isEmpty());
-        EXPECT_FALSE(Marquee("E22001"));
-        EXPECT_TRUE(vus.filter(QStringLiteral("a été créé")).isEmpty()) << vus.join('\n').toStdString();
-        EXPECT_TRUE(vus.filter(QStringLiteral("est partie")).isEmpty()) << vus.join('\n').toStdString();
-        EXPECT_TRUE(vus.contains("L'étiquette E22001 attend son envoi FTP dans " + foundation::REP_TEMP +
-                                 "AttenteFTP/ : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est pas "
-                                 "marquée envoyée !"))
-            << vus.join('\n').toStdString();
-        EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+        ASSERT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v3);
+        serveur.Refuse_les_envois(true);
+        const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+        Envoie();
+        ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22002\tFR"});
+
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(9, 5)));
+        const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+        ASSERT_GT(v4.size(), 40);
+        serveur.Comportement(mots);
+        Envoie();
+        EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), QStringList{"E22001.LLB"});
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v3);
+        EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"), matin);
+        EXPECT_FALSE(Marquee("E22002"));
+        EXPECT_EQ(Etiquettes_en_attente_usine(), (QStringList{"E22001\tFR", "E22002\tFR"}));
+        EXPECT_EQ(testsupport::Lit_fichier(attente + "E22001.LLB"), v4);
+        EXPECT_EQ(testsupport::Lit_fichier(attente + "E22002.LLB"), e2);
+        ASSERT_EQ(vus.size(), 1) << vus.join("\n---\n").toStdString();
+        EXPECT_TRUE(
+            vus[0].startsWith("Problème de transfert FTP !\n\nLes étiquettes E22001, E22002 attendent leur "
+                              "envoi FTP vers " +
+                              affichee + " dans " + attente +
+                              " : Pirandel essaiera de les envoyer au prochain envoi, elles ne sont pas "
+                              "marquées envoyées !\nCause : Le serveur n'a gardé que 40 octets des "))
+            << vus[0].toStdString();
+        EXPECT_FALSE(vus[0].contains(serveur.Mot_de_passe())) << vus[0].toStdString();
 
         serveur.Retablit();
         Envoie();
-        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), etiquette);
-        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v4);
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22002.LLB"), e2);
+        EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"),
+                  QDateTime(QDate(2026, 12, 15), QTime(9, 5)));
+        EXPECT_TRUE(Marquee("E22002"));
+        EXPECT_EQ(Preuves("E22001"), QStringList{"taille"});
+        EXPECT_EQ(Preuves("E22002"), QStringList{"taille"});
+        EXPECT_TRUE(vus.filter(QStringLiteral("Problème")).isEmpty()) << vus.join('\n').toStdString();
         EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
         EXPECT_TRUE(Reste().isEmpty());
     }
 }
 
+// Servers that take every upload whole and give no size afterwards: one without SIZE (its listing
+// gives the size), one whose upload hook hands each file to the factory's system at once, a
+// write-only drop box (only its "226" is left). Over two days, a label each day, the first day's
+// send also carrying a label parked since the server refused uploads: each label reaches the
+// factory once, whole, under its name, and is stamped; the journal notes what confirmed each
+// upload; nothing waits, and nothing goes up again the next day. A server that refuses renames is
+// said once, in the first send's end message, and never again.
+TEST_F(Envoi_ftp, ServeursSansTailleChaqueEtiquetteLivreeUneFois) {
+    const struct {
+        const char* mots;
+        const char* preuve;
+        bool refuse_renommage;
+    } cas[] = {{"sans-taille", "liste", false}, {"emporte", "226", true}, {"depot", "226", true}};
+    const QString affichee = "ftp://" + serveur.Utilisateur() + "@" + serveur.Hote();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.mots);
+        for (const QString& d : {foundation::REP_TEMP, serveur.Racine(), serveur.Emportes()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+        serveur.Refuse_les_envois(true);
+        const QByteArray e0 = Etiquette(QStringLiteral("E22000"));
+        Envoie();
+        ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22000\tFR"});
+
+        serveur.Comportement(c.mots);
+        QStringList notes;
+        const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+        Envoie();
+        EXPECT_TRUE(Marquee("E22000"));
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_EQ(Preuves("E22000"), QStringList{c.preuve});
+        EXPECT_EQ(Preuves("E22001"), QStringList{c.preuve});
+        EXPECT_TRUE(vus.filter(QStringLiteral("Problème")).isEmpty()) << vus.join('\n').toStdString();
+        EXPECT_TRUE(vus.filter(QStringLiteral("pas marquée")).isEmpty()) << vus.join('\n').toStdString();
+        EXPECT_EQ(vus.value(0), "Le fichier E22001 a été créé sous " + affichee + " !");
+        EXPECT_TRUE(vus.value(1).startsWith(
+            "L'étiquette E22000, en attente depuis un envoi précédent, est partie avec cet envoi !"))
+            << vus.join('\n').toStdString();
+        EXPECT_EQ(vus.size(), 2) << vus.join('\n').toStdString();
+        notes << vus.filter(QStringLiteral("refuse de renommer"));
+
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(9, 5)));
+        const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+        Envoie();
+        EXPECT_TRUE(Marquee("E22002"));
+        EXPECT_EQ(Preuves("E22002"), QStringList{c.preuve});
+        EXPECT_EQ(vus, QStringList{"Le fichier E22002 a été créé sous " + affichee + " !"});
+        notes << vus.filter(QStringLiteral("refuse de renommer"));
+
+        EXPECT_EQ(notes.size(), c.refuse_renommage ? 1 : 0) << notes.join('\n').toStdString();
+        if (c.refuse_renommage) {
+            EXPECT_TRUE(notes.value(0).endsWith("\n\nLe serveur " + affichee +
+                                                " refuse de renommer les fichiers reçus : ils lui sont désormais "
+                                                "envoyés directement sous leur nom final (un fichier en cours d'envoi "
+                                                "peut y être lu incomplet)."))
+                << notes.value(0).toStdString();
+        }
+        // What the factory received under a label's name, in its folder or from the upload hook: each
+        // label once. (The first upload to a server whose hook takes each file at once is handed on
+        // under its temporary name too, "pirandel-....part", before its refusal of renames is known:
+        // no factory's mask takes that name.)
+        QList<QByteArray> recus;
+        for (const QString& d : {serveur.Racine(), serveur.Emportes()})
+            for (const QString& n : QDir(d).entryList({"*.LLB"}, QDir::Files)) recus << testsupport::Lit_fichier(d + n);
+        EXPECT_EQ(recus.size(), 3);
+        for (const auto& [code, octets] : {std::pair{QStringLiteral("E22000"), e0},
+                                           {QStringLiteral("E22001"), e1},
+                                           {QStringLiteral("E22002"), e2}}) {
+            const QString ou = QString::fromLatin1(c.mots) == "emporte" ? serveur.Emportes() : serveur.Racine();
+            EXPECT_EQ(testsupport::Lit_fichier(ou + code + ".LLB"), octets) << code.toStdString();
+            EXPECT_EQ(recus.count(octets), 1) << code.toStdString();
+        }
+        EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+        EXPECT_TRUE(Reste().isEmpty());
+        serveur.Retablit();
+    }
+}
 
 // Two workstations send from one shared work folder at once: while the first one's upload runs
 // (it hangs, its label not yet delivered), the second send is refused, said, and delivers nothing;

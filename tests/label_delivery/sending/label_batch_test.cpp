@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "common/ftp_server.h"
 #include "common/smtp_server.h"
@@ -21,6 +22,7 @@
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
 #include "platform/text/textfile.h"
+#include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/pending_ftp.h"
 
 namespace {
@@ -166,12 +168,32 @@ protected:
                Dossier_poubelle() + " et ne sont pas comptés comme envoyés ! Les étiquettes " + codes +
                " restent dans " + foundation::REP_TEMP + " pour un prochain envoi.";
     }
-    QString Attente_message(const QString& codes) const {
+    // What the box that ends a send says of the labels `codes` waiting for the FTP address `adresse`.
+    static QString Attente_message(const QString& codes, const QString& adresse) {
         const bool une = !codes.contains(',');
         return (une ? "L'étiquette " : "Les étiquettes ") + codes +
-               (une ? " attend son envoi FTP dans " : " attendent leur envoi FTP dans ") + foundation::REP_TEMP +
-               "AttenteFTP/ : Pirandel essaiera de " + (une ? "l'" : "les ") + "envoyer au prochain envoi, " +
+               (une ? " attend son envoi FTP vers " : " attendent leur envoi FTP vers ") +
+               transfer::Adresse_ftp_affichable(adresse) + " dans " + transfer::Dossier_attente_ftp(adresse) +
+               " : Pirandel essaiera de " + (une ? "l'" : "les ") + "envoyer au prochain envoi, " +
                (une ? "elle n'est pas marquée envoyée !" : "elles ne sont pas marquées envoyées !");
+    }
+    // What it says of the labels `codes` whose file could neither go to `adresse` nor wait for it.
+    static QString Non_mises_message(const QString& codes, const QString& adresse) {
+        const bool une = !codes.contains(',');
+        return (une ? "L'étiquette " : "Les étiquettes ") + codes +
+               (une ? " n'a pu être ni envoyée par FTP vers " : " n'ont pu être ni envoyées par FTP vers ") +
+               transfer::Adresse_ftp_affichable(adresse) +
+               (une ? " ni mise en attente d'envoi : elle reste dans "
+                    : " ni mises en attente d'envoi : elles restent dans ") +
+               foundation::REP_TEMP + (une ? " et n'est pas marquée envoyée !" : " et ne sont pas marquées envoyées !");
+    }
+    // The start of that box when those labels are all that failed, up to its cause.
+    static QString Probleme_ftp(const QString& codes, const QString& adresse) {
+        return "Problème de transfert FTP !\n\n" + Attente_message(codes, adresse) + "\nCause : ";
+    }
+    // Whether the messages of a send are `debut`, then a box starting with `probleme`.
+    static bool Messages_puis_probleme(const QStringList& vus, const QStringList& debut, const QString& probleme) {
+        return vus.size() == debut.size() + 1 && vus.mid(0, debut.size()) == debut && vus.last().startsWith(probleme);
     }
     QString dossier, vrac, sac;
 };
@@ -289,6 +311,65 @@ TEST_F(Envoi, EnvoiSystematiqueVersUneDestinationLLB) {
     }
 }
 
+// The systematic .LLB copy uploaded to a server that keeps part of each file, the destination's own
+// format (a DMP file in its folder) delivered: one box says that the LLB files will be sent again,
+// which label waits for which server, where, and why; the label is not stamped while its copy
+// waits. Once the server keeps what it is sent, the copy leaves whole and the label is stamped. A
+// copy that can neither leave nor wait is said as such.
+TEST_F(Envoi, EnvoiSystematiqueEnEchecDitEnUneFois) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Serveur_ftp_pret();
+    auto& u = factories::usine;
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    const QString adresse = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    serveur.Tronque_les_envois(40);
+    const QByteArray a = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    Messages::Efface();
+    for (int k = 0; k < 2; ++k) Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(Codes(e).isEmpty());
+    EXPECT_TRUE(QFile::exists(vrac + "E22001.DMP"));
+    const QStringList textes = Messages::Textes();
+    EXPECT_EQ(textes.filter(QStringLiteral("Problème")).size(), 1) << textes.join("\n---\n").toStdString();
+    EXPECT_TRUE(textes.last().startsWith(
+        "Problème de transfert FTP !\nATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel "
+        "essaiera de les renvoyer automatiquement au prochain envoi.\n\n" +
+        Attente_message("E22001", adresse) + "\nCause : Le serveur n'a gardé que 40 octets des "))
+        << textes.join("\n---\n").toStdString();
+    serveur.Retablit();
+    Messages::Efface();
+    for (int k = 0; k < 2; ++k) Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), a);
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Messages::Textes().filter(QStringLiteral("Problème")).isEmpty());
+
+    // No pending folder to be had: the copy can neither leave nor wait, and the box says so, never
+    // that it will be sent again; the label, delivered in its own format, is stamped.
+    serveur.Refuse_les_envois(true);
+    QDir(foundation::REP_TEMP + "AttenteFTP").removeRecursively();
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
+    Etiquette(QStringLiteral("E22002"));
+    Messages::Efface();
+    for (int k = 0; k < 2; ++k) Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22002/FR"});
+    EXPECT_TRUE(Messages::Textes().last().startsWith(
+        "Problème de transfert FTP !\n\nLa copie LLB de l'étiquette E22002 n'a pu être ni envoyée par FTP vers " +
+        transfer::Adresse_ftp_affichable(adresse) +
+        " ni mise en attente d'envoi : elle ne partira pas d'elle-même !"
+        "\nCause : "))
+        << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_FALSE(Messages::Textes().last().contains("ATTENTION")) << Messages::Textes().last().toStdString();
+}
+
 // A folder that takes no file: the labels are copied into POUBELLE/, said, not counted as sent, and
 // stay in the work folder.
 // A copy that fails keeps its label in the work folder, unsent, and says why.
@@ -354,9 +435,10 @@ TEST_F(Envoi, FormatOuCanalSansEnvoi) {
     }
 }
 
-// An upload the server refuses: the label waits in the address's pending folder, the user is
-// told it will leave with the next send, and it is not counted as sent. The next send, accepted,
-// delivers it first and counts it. No password is shown or journaled.
+// An upload the server refuses: the label waits in the address's pending folder, the user is told
+// in one box which label waits, for which server, where, that it will leave with the next send, and
+// why, and it is not counted as sent. The next send, accepted, delivers it first and counts it. No
+// password is shown or journaled.
 TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
@@ -368,18 +450,27 @@ TEST_F(Envoi, EchecFtpPuisRenvoiAuProchainEnvoi) {
     const QString bonne = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     u.FTP_FICHIER_ETIQ_DEST[1] = refusee;
     const QByteArray e1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre(platform::Reponse::Ok);
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
     EXPECT_EQ(e.fichiers_en_echec, QStringList{"E22001"});
     const QString attente = transfer::Dossier_attente_ftp(refusee);
     EXPECT_EQ(testsupport::Lit_fichier(attente + "E22001.LLB"), e1);
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Problème de transfert FTP !",
-                           "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera "
-                           "de les renvoyer automatiquement au prochain envoi.",
-                           Attente_message("E22001")}));
+    ASSERT_EQ(Messages::Textes().size(), 1) << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_TRUE(QRegularExpression(
+                    QRegularExpression::anchoredPattern(
+                        QRegularExpression::escape("Problème de transfert FTP !\n\nL'étiquette E22001 attend son envoi "
+                                                   "FTP vers ftp://" +
+                                                   serveur.Utilisateur() + "@" + serveur.Hote() + " dans " + attente +
+                                                   " : Pirandel essaiera de l'envoyer au prochain envoi, elle n'est "
+                                                   "pas marquée envoyée !\nCause : Échec de la requête PUT sur ftp://" +
+                                                   serveur.Hote() + "/E22001.LLB (sous le nom temporaire ") +
+                        "pirandel-[0-9a-f]{16}\\.part\\) : .+"))
+                    .match(Messages::Textes().value(0))
+                    .hasMatch())
+        << Messages::Textes().value(0).toStdString();
+    EXPECT_FALSE(Messages::Textes().value(0).contains("mauvais-secret"));
 
     // The server accepts: the new label leaves, then the waiting one, and the user is told.
     Messages::Efface();
@@ -521,23 +612,18 @@ TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
         const char *nom, *canal;
         QString chemin, adresse;
         QStringList messages;
+        QString probleme;  // the start of the box that ends the send
     } cas[] = {
-        {"FTP arrêté",
-         "FTP",
-         vrac,
-         arretee,
-         {"Problème de transfert FTP !",
-          "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
-          "automatiquement au prochain envoi.",
-          cree, Attente_message("E22001")}},
+        {"FTP arrêté", "FTP", vrac, arretee, {cree}, Probleme_ftp("E22001", arretee)},
         {"courriel refusé",
          "EMAIL",
          vrac,
          QString(),
          {"Les étiquettes E22001 n'ont pas été envoyées à etiquettes@usine.fr : elles restent dans " +
               foundation::REP_TEMP + " et ne sont pas marquées envoyées !",
-          cree}},
-        {"dossier impossible", "TEXTE", impossible, QString(), {Poubelle_message(), cree}},
+          cree},
+         {}},
+        {"dossier impossible", "TEXTE", impossible, QString(), {Poubelle_message(), cree}, {}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -555,11 +641,16 @@ TEST_F(Envoi, UneDestinationEnEchecLesLabelsLivresSeulsComptes) {
         const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
         Messages::Efface();
         Messages::Reponses_en_attente().clear();
-        for (qsizetype i = 0; i < c.messages.size(); ++i) Messages::Repondre(platform::Reponse::Ok);
+        for (qsizetype i = 0; i < c.messages.size() + (c.probleme.isEmpty() ? 0 : 1); ++i)
+            Messages::Repondre(platform::Reponse::Ok);
         const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
         EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
         EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
-        EXPECT_EQ(Messages::Textes(), c.messages);
+        if (c.probleme.isEmpty())
+            EXPECT_EQ(Messages::Textes(), c.messages);
+        else
+            EXPECT_TRUE(Messages_puis_probleme(Messages::Textes(), c.messages, c.probleme))
+                << Messages::Textes().join("\n---\n").toStdString();
         QFile::remove(foundation::REP_TEMP + "E22001.LLB");
         QDir(foundation::REP_TEMP + "AttenteFTP").removeRecursively();
     }
@@ -725,9 +816,6 @@ TEST_F(Envoi, ModeleAbsentLesEtiquettesSacRestent) {
 // server up and the folder free, the next send delivers them.
 TEST_F(Envoi, FtpEnPanneSansDossierDAttente) {
     Serveur_ftp_pret();
-    const QString promesse = QStringLiteral(
-        "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
-        "automatiquement au prochain envoi.");
     QString en_panne;
     {
         testsupport::Serveur_ftp arrete(QStringLiteral("arrete"), QStringLiteral("user"), QStringLiteral("pw"));
@@ -768,15 +856,15 @@ TEST_F(Envoi, FtpEnPanneSansDossierDAttente) {
         EXPECT_EQ(Reste(), (QStringList{"AttenteFTP", "E22001.LLB", "E22002.LLB"}));
         EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), e1);
         EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22002.LLB"), e2);
+        // One box: what could neither leave nor wait, for which server, where it stays, and why.
         const QStringList textes = Messages::Textes();
         ASSERT_FALSE(textes.isEmpty());
-        EXPECT_FALSE(textes.contains(promesse));
-        EXPECT_EQ(textes.last(),
-                  "Les étiquettes E22001, E22002 n'ont pu être ni envoyées par FTP ni mises en "
-                  "attente d'envoi : elles restent dans " +
-                      foundation::REP_TEMP + " et ne sont pas marquées envoyées !");
-        for (const QString& t : textes.mid(0, textes.size() - 1))
-            EXPECT_TRUE(t.contains(QStringLiteral("Problème de transfert FTP !"))) << t.toStdString();
+        EXPECT_TRUE(textes.last().startsWith("Problème de transfert FTP !\n\n" +
+                                             Non_mises_message("E22001, E22002", en_panne) + "\nCause : "))
+            << textes.join("\n---\n").toStdString();
+        EXPECT_FALSE(textes.last().contains("en attente d'envoi au prochain")) << textes.last().toStdString();
+        EXPECT_FALSE(textes.last().contains("ATTENTION")) << textes.last().toStdString();
+        EXPECT_EQ(textes.filter(QStringLiteral("Problème")).size(), 1) << textes.join("\n---\n").toStdString();
 
         // The server up and the folder free: the labels left in the work folder go.
         testsupport::Serveur_ftp serveur;
@@ -808,17 +896,15 @@ TEST_F(Envoi, EtiquetteVracGardeeNeVaPasAuSac) {
     testsupport::Ecrit_fichier(foundation::REP_TEMP + "AttenteFTP", "pas un dossier");
     Etiquette(QStringLiteral("E22001"));
     Etiquette(QStringLiteral("E22001S"), QStringLiteral("S"));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_EQ(Codes(e), QStringList{"E22001S/FR"});
     EXPECT_EQ(QDir(sac).entryList({"*.LLB"}, QDir::Files), QStringList{"E22001S.LLB"});
     EXPECT_EQ(Reste(), (QStringList{"AttenteFTP", "E22001.LLB"}));
-    EXPECT_EQ(Messages::Textes(),
-              (QStringList{"Problème de transfert FTP !",
-                           "L'étiquette E22001 n'a pu être ni envoyée par FTP ni mise en attente d'envoi : elle reste "
-                           "dans " +
-                               foundation::REP_TEMP + " et n'est pas marquée envoyée !",
-                           "Le fichier E22001S.LLB a été créé sous " + sac + " !"}));
+    EXPECT_TRUE(Messages_puis_probleme(
+        Messages::Textes(), {"Le fichier E22001S.LLB a été créé sous " + sac + " !"},
+        "Problème de transfert FTP !\n\n" + Non_mises_message("E22001", u.FTP_FICHIER_ETIQ_DEST[1]) + "\nCause : "))
+        << Messages::Textes().join("\n---\n").toStdString();
 }
 
 // Files uploaded one by one ("*" names) on an FTP channel without an FTP address: refused with the
@@ -854,10 +940,11 @@ TEST_F(Envoi, EtiquetteEnAttentePartSansNouvelleEtiquetteASaDestination) {
     u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
     u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":mauvais@" + serveur.Hote();
     const QByteArray s1 = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001S"), QStringLiteral("S")));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
-    EXPECT_EQ(Messages::Textes().last(), Attente_message("E22001S"));
+    EXPECT_TRUE(Messages::Textes().last().startsWith(Probleme_ftp("E22001S", u.FTP_FICHIER_ETIQ_DEST[2])))
+        << Messages::Textes().join("\n---\n").toStdString();
     EXPECT_EQ(testsupport::Lit_fichier(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"), s1);
 
     u.FTP_FICHIER_ETIQ_DEST[2] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
@@ -984,22 +1071,22 @@ TEST_F(Envoi, EtiquettesEnAttentePartiesDitesEtConfirmees) {
     u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
     u.ENVOI_EMAIL_CONF_ETIQ[1] = true;
     u.ADRESSE_CONF_ETIQ_1[1] = QStringLiteral("moi");
-    const QString probleme = QStringLiteral("Problème de transfert FTP !");
-    const QString promesse = QStringLiteral(
-        "ATTENTION, les fichiers LLB n'ont pas tous été envoyés correctement, Pirandel essaiera de les renvoyer "
-        "automatiquement au prochain envoi.");
     serveur.Refuse_les_envois(true);
     Etiquette(QStringLiteral("E22001"));
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre(platform::Reponse::Ok);
     Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
-    EXPECT_EQ(Messages::Textes(), (QStringList{probleme, promesse, Attente_message("E22001")}));
+    EXPECT_TRUE(Messages_puis_probleme(Messages::Textes(), {}, Probleme_ftp("E22001", u.FTP_FICHIER_ETIQ_DEST[1])))
+        << Messages::Textes().join("\n---\n").toStdString();
     Etiquette(QStringLiteral("E22002"), QString(), QStringLiteral("NL"));
     Messages::Efface();
-    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    Messages::Repondre(platform::Reponse::Ok);
     e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
     EXPECT_TRUE(e.etiquettes_envoyees.empty());
-    EXPECT_EQ(Messages::Textes(), (QStringList{probleme, promesse, Attente_message("E22001, E22002 (NL)")}));
+    EXPECT_TRUE(Messages_puis_probleme(Messages::Textes(), {},
+                                       Probleme_ftp("E22001, E22002 (NL)", u.FTP_FICHIER_ETIQ_DEST[1]) +
+                                           "Échec de la requête PUT sur ftp://" + serveur.Hote() + "/E22002_NL.LLB"))
+        << Messages::Textes().join("\n---\n").toStdString();
     EXPECT_TRUE(smtp.Messages(1, 500).isEmpty());  // nothing delivered, nothing confirmed
 
     serveur.Refuse_les_envois(false);
@@ -1168,14 +1255,12 @@ TEST_F(Envoi, EtiquetteSacDejaEnVracNAttendQueLaDestinationSac) {
     Messages::Reponses_en_attente().clear();
     EXPECT_EQ(testsupport::Lit_fichier(vrac + "ETIQ.LLB"), vrac1 + sac1);
     EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
-    EXPECT_TRUE(
-        Messages::Textes().contains("L'étiquette E22001S n'a pu être ni envoyée par FTP ni mise en attente "
-                                    "d'envoi : elle reste dans " +
-                                    foundation::REP_TEMP + " et n'est pas marquée envoyée !"))
-        << Messages::Textes().join('\n').toStdString();
-    EXPECT_EQ(Messages::Textes().last(),
-              "L'étiquette E22001S (manque à la destination sac) n'a pas atteint toutes ses destinations de cet "
-              "envoi : elle n'est pas marquée envoyée !");
+    // One box says it, with the server and why.
+    EXPECT_TRUE(Messages::Textes().last().startsWith(
+        "Problème de transfert FTP !\n\n" + Non_mises_message("E22001S", u.FTP_FICHIER_ETIQ_DEST[2]) + "\nCause : "))
+        << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_TRUE(Messages::Textes().filter(QStringLiteral("n'a pas atteint")).isEmpty())
+        << Messages::Textes().join("\n---\n").toStdString();
 
     // The server up: the bag label reaches its destination; the combined file gets the new label.
     testsupport::Serveur_ftp serveur;
@@ -1217,11 +1302,13 @@ TEST_F(Envoi, EtiquetteSacEnAttentePourLeVracPasMarqueeAvantSonEnvoi) {
     Messages::Reponses_en_attente().clear();
     EXPECT_TRUE(Codes(e).isEmpty()) << Codes(e).join(' ').toStdString();
     EXPECT_EQ(testsupport::Lit_fichier(sac + "E22001S.LLB"), sac1);
-    EXPECT_TRUE(Messages::Textes().contains(Attente_message("E22001S"))) << Messages::Textes().join('\n').toStdString();
-    EXPECT_TRUE(Messages::Textes().contains(
-        "L'étiquette E22001S (manque à la destination vrac, son envoi FTP en attente) n'a pas atteint toutes ses "
-        "destinations de cet envoi : elle n'est pas marquée envoyée !"))
-        << Messages::Textes().join('\n').toStdString();
+    // One box names it waiting for the bulk destination's server, not stamped, and why.
+    EXPECT_TRUE(Messages::Textes().last().startsWith(Probleme_ftp("E22001S", adresse)))
+        << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_TRUE(Messages::Textes().filter(QStringLiteral("n'a pas atteint")).isEmpty())
+        << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_EQ(Messages::Textes().filter(QStringLiteral("Problème")).size(), 1)
+        << Messages::Textes().join("\n---\n").toStdString();
 
     // The server takes files again: what waited leaves, the label is stamped; the bag folder keeps
     // its one copy.
