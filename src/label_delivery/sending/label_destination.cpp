@@ -371,7 +371,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         // A bag label the bulk destination took waits hidden under its .LLS name.
         QString fichier = nom;
         if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
-        const auto f = Empreinte(e.dossier + fichier);
+        auto f = Empreinte(e.dossier + fichier);
         // A file that cannot be read now is not taken: it stays for a later sending, said.
         if (!f) {
             illisibles << fichier;
@@ -379,6 +379,9 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         }
         labels::Lignes_simplifiees lignes;
         const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
+        // A site that strips its labels' percentages has them taken off the file as it is read: the
+        // copy to send is the file as the reading left it.
+        if (const auto lu = Empreinte(e.dossier + fichier)) f = lu;
         const QString code = Code_etiquette(e.dossier, nom, lignes);
         const QString langue = lue ? lignes.front().langue : QString();
         const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom));

@@ -234,6 +234,38 @@ TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
     }
 }
 
+// A site that strips the percentages of its labels' composition (ENLEVER_POURCENTAGES): a label whose
+// composition has them, as the transfer window writes it, leaves with the send that takes it, without
+// them, and is counted; it does not stay behind in the work folder, unsaid, send after send.
+TEST_F(Envoi, PourcentagesEnlevesEtiquetteEnvoyeeAuPremierEnvoi) {
+    foundation::configuration_site.ENLEVER_POURCENTAGES = true;
+    labels::Lignes_simplifiees lignes(4);
+    for (auto& l : lignes) {
+        l.numero_etiquette = 500006;
+        l.nom_produit = QStringLiteral("ALIMENT E22001");
+        l.code_produit = QStringLiteral("E22001");
+        l.version_affichee = 3;
+        l.police = QStringLiteral("Arial");
+        l.taille = 8;
+        l.langue = QStringLiteral("FR");
+        l.code_espece = QStringLiteral("10");
+    }
+    lignes[0].texte = QStringLiteral("ALIMENT E22001");
+    lignes[1].texte = QStringLiteral("Composition");
+    lignes[2].texte = QStringLiteral("Blé 45.5 %");
+    lignes[3].texte = QStringLiteral("Orge 20 %");
+    const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, "E22001", "FR");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+    ASSERT_TRUE(labels::Note_code_etiquette(chemin, "E22001"));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    const QString recu = QString::fromLatin1(testsupport::Lit_fichier(vrac + "E22001.LLB"));
+    EXPECT_TRUE(recu.contains(QStringLiteral("Orge"))) << recu.toStdString();
+    EXPECT_FALSE(recu.contains(QLatin1Char('%'))) << recu.toStdString();
+}
+
 // Without separate destinations every label goes to the bulk one; an empty folder sends nothing.
 TEST_F(Envoi, SansDestinationSacEtSansEtiquette) {
     foundation::mode_debogage = true;
