@@ -471,6 +471,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     }
     // What the earlier sendings delivered, as the folder's journal keeps it.
     if (!Ouvre_journal_livraisons(e)) return e;
+    // A file a stopped sending uploaded from the queue, before it could leave it, does not go again.
+    Retire_attentes_livrees(e);
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
     const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
 

@@ -1067,6 +1067,41 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
     return parties;
 }
 
+void Retire_attentes_livrees(Envoi_etiquettes& e) {
+    if (!e.journal) return;
+    QStringList vues;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
+        vues << Lieu_ftp(adresse);
+        const QString attente = transfer::Dossier_attente_ftp(adresse);
+        for (const QString& nom : QDir(attente).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+            const std::vector<Etiquette_portee> portees = Etiquettes_en_attente(adresse, nom);
+            // Its labels are noted delivered only once the server has the file, all of them then.
+            QString preuve;
+            bool parti = false;
+            for (const Etiquette_portee& p : portees) {
+                const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
+                if (!c || !c->livree.contains(p.destination)) continue;
+                parti = true;
+                preuve = c->preuves.value(p.destination);
+            }
+            if (!parti) continue;
+            Ecrit_journal(QStringLiteral("Fichier en attente déjà envoyé avant un arrêt : ") + attente + nom);
+            for (const Etiquette_portee& p : portees) {
+                const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
+                if (c && !c->livree.contains(p.destination))
+                    Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
+            }
+            if (transfer::Retire_fichier_en_attente(adresse, nom)) continue;
+            Ecrit_journal(QStringLiteral("Fichier en attente non retiré : ") + attente + nom + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+            QStringList& retenus = e.retenus_ftp[Lieu_ftp(adresse)];
+            if (!retenus.contains(nom)) retenus << nom;
+        }
+    }
+}
+
 bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin) {
     if (e.courriel_a_suivre) {
         if (!e.a_retirer.contains(chemin)) e.a_retirer << chemin;

@@ -690,6 +690,40 @@ TEST_F(Envoi_ftp, ServeursSansTailleChaqueEtiquetteLivreeUneFois) {
     }
 }
 
+// A send stopped once a label that waited for the FTP server went up and was noted delivered, before
+// its file left the queue (killed at the message that it could not leave it, the queue's folder
+// read-only then): the next send knows it went, takes it out of the queue, and never sends it again;
+// the label is stamped, and no message says that it left with that send or waits.
+TEST_F(Envoi_ftp, EnAttentePartieAvantLArretNeRepartPas) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    serveur.Refuse_les_envois(true);
+    const QByteArray e9 = Etiquette(QStringLiteral("E22009"));
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
+    serveur.Retablit();
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        const testsupport::Dossier_lecture_seule lecture_seule(transfer::Dossier_attente_ftp(Adresse_ftp()));
+        ASSERT_TRUE(lecture_seule.Erreur().isEmpty()) << lecture_seule.Erreur().toStdString();
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("ftp"), Adresse_ftp(), smtp.Adresse(),
+                                    QStringLiteral("Le fichier en attente"), marque});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    ASSERT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB"), e9);
+    // Taken by the factory: anything uploaded again would show.
+    ASSERT_TRUE(QFile::remove(serveur.Racine() + "E22009.LLB"));
+
+    Envoie();
+    EXPECT_TRUE(QDir(serveur.Racine()).entryList(QDir::Files).isEmpty())
+        << QDir(serveur.Racine()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Marquee("E22009"));
+    EXPECT_TRUE(vus.isEmpty()) << vus.join('\n').toStdString();
+}
+
 // Two workstations send from one shared work folder at once: while the first one's upload runs
 // (it hangs, its label not yet delivered), the second send is refused, said, and delivers nothing;
 // once the first is stopped, the next send delivers the label, once.
