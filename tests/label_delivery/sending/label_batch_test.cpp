@@ -437,6 +437,42 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
 }
 
+// The factory's folder takes no file (its share down), its labels going in a label printer's format
+// after their systematic .LLB copy: the copy finds the folder refuses files and keeps the .LLB files in
+// POUBELLE/, said; the DMP file is not written there as though it were the factory's folder: no label
+// is counted or leaves the work folder, and the user is told. The share back and the factory opened
+// again, the next send delivers the label in both formats.
+TEST_F(Envoi, CopieSystematiqueDossierInaccessibleRienNEstCompte) {
+    auto& u = factories::usine;
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = Dossier_impossible();
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(e.etiquettes_envoyees.empty()) << Codes(e).join(' ').toStdString();
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_FALSE(QFile::exists(Dossier_poubelle() + "E22001.DMP"));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{Poubelle_message(),
+                           "Le dossier destination des étiquettes n'accepte aucun fichier : les étiquettes ne sont pas "
+                           "envoyées au format DMP ni marquées envoyées, elles restent dans " +
+                               foundation::REP_TEMP +
+                               " pour un prochain envoi, une fois ce dossier accessible et l'usine ouverte de "
+                               "nouveau !"}));
+
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_TRUE(QFile::exists(vrac + "E22001.DMP"));
+    EXPECT_TRUE(QFile::exists(vrac + "E22001.LLB"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 // A format the program does not know, and a channel nothing sends to: said, nothing counted as
 // sent, and the labels stay in the work folder, which the message names.
 TEST_F(Envoi, FormatOuCanalSansEnvoi) {
