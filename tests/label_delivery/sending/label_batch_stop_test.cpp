@@ -904,6 +904,41 @@ TEST_F(Envoi_interrompu, CourrielRefusePourUnDestinataire) {
     EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
 }
 
+// A folder destination in a label printer's format whose labels' systematic .LLB copy is mailed, on a
+// day the mail server refuses the mailbox of that copy, or one of its recipients: the label reaches
+// the factory's folder and is stamped, and the user is told that its LLB copy did not leave, or
+// which recipients the mail of the LLB copies missed, never in the words of the destination's own
+// mail, from which it is another mail to forward.
+TEST_F(Envoi_interrompu, CourrielDeLaCopieLLBRefuse) {
+    const struct {
+        const char* destinataires;
+        const char* message;
+    } cas[] = {
+        {"qualite@lisle.fr;direction@lisle.fr",
+         "Les copies LLB des étiquettes E22001 n'ont pas été envoyées par courriel à "
+         "qualite@lisle.fr;direction@lisle.fr : elles ne partiront pas d'elles-mêmes une fois ces étiquettes "
+         "arrivées à leur destination, contrôlez cette adresse dans le paramétrage des étiquettes !"},
+        {"etiquettes@lisle.fr,qualite@lisle.fr;direction@lisle.fr",
+         "Le courriel des copies LLB des étiquettes E22001 est parti vers etiquettes@lisle.fr mais n'a pas pu être "
+         "remis à qualite@lisle.fr;direction@lisle.fr : elles sont envoyées et ne repartiront pas vers les premiers. "
+         "Faites-le suivre aux autres, et corrigez leur adresse dans le paramétrage des étiquettes si elle est "
+         "fausse !"},
+    };
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.destinataires);
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        u.EMAIL_FICHIER_ETIQ_DEST[1] = QLatin1String(c.destinataires);
+        Etiquette(QStringLiteral("E22001"));
+        Envoie();
+        EXPECT_EQ(vus, (QStringList{QString::fromUtf8(c.message), "Fichier " + destination + "E22001.DMP créé !"}));
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    }
+}
+
 // A label file this workstation may not read (another user's, on a shared work folder) is neither
 // sent nor removed as one that gives nothing: it stays, said, and leaves once it can be read.
 TEST_F(Envoi_interrompu, FichierIlliblePasRetire) {
