@@ -21,6 +21,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
@@ -34,6 +35,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "transfer/command/label_command.h"
 #include "transfer/dispatch/pending_ftp.h"
 
 namespace {
@@ -722,6 +724,75 @@ TEST_F(Envoi_ftp, EnAttentePartieAvantLArretNeRepartPas) {
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
     EXPECT_TRUE(Marquee("E22009"));
     EXPECT_TRUE(vus.isEmpty()) << vus.join('\n').toStdString();
+}
+
+// A factory whose labels are files of its label folder, sent files archived (the origin's files
+// leave the folder once sent): a label whose upload the server refused waits for it, its file still
+// listed to send; the next day it leaves with another label and is stamped, and its file leaves the
+// label folder then, so that no one sends it again; unless the factory's system wrote a new text
+// into it meanwhile, which stays to be sent.
+TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
+    platform::Options_fichier options;
+    options.creer = true;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TABLE ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, COULEUR Text(10), "
+        "MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, CODE_ETIQUETTE, LANGUE))"));
+    foundation::configuration_site.base_usines_access = true;
+    foundation::Tab_echetiq_ouvert = true;
+    const QString origine = dossier + QStringLiteral("etiquettes/");
+    QDir().mkpath(origine);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    // The label file of the label folder, with its text.
+    const auto ecrit = [&](const QString& code, const QString& texte) {
+        const QByteArray octets = Etiquette(code, texte);
+        testsupport::Ecrit_fichier(origine + code + QStringLiteral(".LLB"), octets);
+        QFile::remove(foundation::REP_TEMP + code + QStringLiteral(".LLB"));
+        return octets;
+    };
+    const auto transfere = [](const QString& code) {
+        transfer::Commande_etiquettes c;
+        c.lignes_texte << code.leftJustified(12);
+        c.selection_texte.push_back(true);
+        c.fichiers_texte << code + QStringLiteral(".LLB");
+        Transfert_etiquettes(c);
+        return c.envoyees;
+    };
+    for (const bool reecrite : {false, true}) {
+        SCOPED_TRACE(reecrite ? "réécrite par l'usine" : "inchangée");
+        for (const QString& d : {foundation::REP_TEMP, origine, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM ECHELLE_ETIQUETTE"));
+        const QByteArray e9 = ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 16 %"));
+        serveur.Refuse_les_envois(true);
+        EXPECT_TRUE(transfere(QStringLiteral("E22009")).isEmpty());
+        ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
+        EXPECT_TRUE(QFile::exists(origine + "E22009.LLB"));
+
+        serveur.Retablit();
+        const QByteArray nouvelle =
+            reecrite ? ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 17 %")) : QByteArray();
+        ecrit(QStringLiteral("E22010"), QStringLiteral("Protéine brute 16 %"));
+        EXPECT_EQ(transfere(QStringLiteral("E22010")), (QStringList{"E22010", "E22009"}));
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB"), e9);
+        EXPECT_TRUE(Marquee("E22009"));
+        if (reecrite) {
+            EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList{"E22009.LLB"});
+            EXPECT_EQ(testsupport::Lit_fichier(origine + "E22009.LLB"), nouvelle);
+            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files), QStringList{"E22010.LLB"});
+        } else {
+            EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty())
+                << QDir(origine).entryList(QDir::Files).join(' ').toStdString();
+            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+                      (QStringList{"E22009.LLB", "E22010.LLB"}));
+        }
+    }
 }
 
 // Two workstations send from one shared work folder at once: while the first one's upload runs
