@@ -35,7 +35,11 @@ function(pirandel_tests name)
   # Whole archives: a module that only registers the reset of its program-wide variables
   # (platform::Reinitialisation) is referenced by nothing and would otherwise be left out.
   set(entiers platform)
-  if(NOT name STREQUAL "platform")
+  # foundation, below every subsystem, is whole too in a test that links one; a test of the
+  # platform alone (or of a tool beside it) neither links it nor waits for it to be built.
+  set(subsystemes ${ARG_DEPENDS})
+  list(REMOVE_ITEM subsystemes platform)
+  if(subsystemes)
     list(APPEND entiers foundation)
   endif()
   list(APPEND entiers ${ARG_DEPENDS})

@@ -61,7 +61,8 @@ struct Fichier_memorise {
     QString nom;
     qint64 taille = 0;     // the byte after the last whole line read
     QByteArray empreinte;  // SHA-256 of those bytes, hexadecimal
-    QDateTime date_fichier, date_lecture;
+    QDateTime date_fichier;
+    QDateTime date_lecture;       // when the bytes it was last read with were first read
     qint64 taille_totale = -1;    // the whole file when it was read (-1: read before this was kept)
     QByteArray empreinte_totale;  // its SHA-256
     QString identite;             // its device and inode ("" unknown)

@@ -121,9 +121,8 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
     if (depot && depot->en_attente > 0)
         reserves += (reserves.isEmpty() ? QStringLiteral("la") : QStringLiteral("\nLa")) +
                     QStringLiteral(" dernière ligne de ") + QString::number(depot->en_attente) +
-                    QStringLiteral(
-                        " fichier(s) de l'usine n'est pas terminée : elle sera lue à la prochaine récupération si "
-                        "son fichier n'a pas changé d'ici là.");
+                    QStringLiteral(" fichier(s) de l'usine n'est pas terminée : ") + Attente_derniere_ligne() +
+                    QLatin1Char('.');
     if (etat.tonnages.empty() && negatives.empty() &&
         (!depot || (depot->interrompues.empty() && depot->douteuses.empty()))) {
         suivi.Etat(QString());

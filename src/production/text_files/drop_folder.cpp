@@ -221,6 +221,13 @@ private:
     std::map<std::tuple<QString, QString, QString, int32_t, int32_t>, Ligne_erreur> interrompues;
 };
 
+// How long a file must have stayed as it is, as the retrievals saw it, before a last line without
+// its line end is read: a factory's system may write a batch's line in two goes (its fields when the
+// batch starts, its quantity when it ends), and two retrievals a minute apart (the automatic one's
+// next tick, a second click) would read 40 kg of a 4 t batch, or an FRMM line cut short as
+// unreadable. Longer than a batch of a mixer.
+constexpr qint64 secondes_derniere_ligne = 10 * 60;
+
 // The bytes of the lines of a file that carry a production (a WUP detail with its product's line
 // and its file's day, for a WUP file: its day is part of what it is).
 QByteArray Contenu_lu(bool wup, const QByteArray& graine, const QStringList& lignes, const Ligne_lue& lue) {
@@ -245,6 +252,11 @@ std::optional<QDate> Jour_wup_d_avant(const QString& nom, const QDateTime& date_
 }
 
 }  // namespace
+
+QString Attente_derniere_ligne() {
+    return QStringLiteral("elle sera lue par une prochaine récupération, une fois son fichier resté ") +
+           QString::number(secondes_derniere_ligne / 60) + QStringLiteral(" minutes sans changer");
+}
 
 std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes) {
     Lecture_depot lecture;
@@ -572,12 +584,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
         std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
+        QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
     };
     std::vector<Lecture_fichier> lus;
 
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
         const bool meme_octets = meme_octets_que(f, connu);
+        // Since when the retrievals have found these very bytes: the first that read them.
+        const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
         if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
@@ -593,6 +608,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         Lecture_fichier lu;
         lu.f = &f;
+        lu.lus_depuis = lus_depuis;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -603,9 +619,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
             lu.jour = *j;
         }
-        // A last line without its line end is whole once its file has not changed since the
-        // retrieval before: until then the factory may still be writing it.
-        lu.entieres = Decoupe_lignes_entieres(f.octets, meme_octets);
+        // A last line without its line end is whole once its file has stayed as it is long enough
+        // (many exporters write no line end after their last line): until then the factory may
+        // still be writing it.
+        lu.entieres = Decoupe_lignes_entieres(
+            f.octets, lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne);
         const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
@@ -615,9 +633,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             f.garde = true;
             ++lecture.en_attente;
             problemes << QStringLiteral("Fichier ") + f.nom +
-                             QStringLiteral(
-                                 " : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), elle "
-                                 "sera lue à la prochaine récupération");
+                             QStringLiteral(" : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), ") +
+                             Attente_derniere_ligne();
         }
         const std::vector<Ligne_lue> lues =
             frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
@@ -1133,7 +1150,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu_memorise.empreinte =
             f.fin == f.octets.size() ? empreinte_de(f) : platform::Empreinte_sha256(f.octets.left(f.fin));
         lu_memorise.date_fichier = f.date;
-        lu_memorise.date_lecture = platform::Maintenant();
+        lu_memorise.date_lecture = lu.lus_depuis.isValid() ? lu.lus_depuis : platform::Maintenant();
         lu_memorise.taille_totale = f.octets.size();
         lu_memorise.empreinte_totale = empreinte_de(f);
         lu_memorise.identite = f.identite;

@@ -30,10 +30,11 @@
 //     forgotten; a posted one stays remembered.
 // A WUP file's day (the day and month its name gives) is decided when it is first found, in the
 // year nearest to today, and kept with it. A last line without its line end is read once its file
-// has not changed since the retrieval before (a factory that writes none after its last line);
-// until then it waits, and the user is told. A line that does not fit its format is told with its
-// reason and its file stays where the factory dropped it, to be corrected. A file left in the
-// folder as it was last read, all its lines read, is not read again. A file is archived and
+// has stayed as it is for ten minutes, from the first retrieval that found it so (a factory that
+// writes none after its last line; one that writes a batch's line in two goes leaves it half
+// written meanwhile); until then it waits, and the user is told. A line that does not fit its
+// format is told with its reason and its file stays where the factory dropped it, to be corrected.
+// A file left in the folder as it was last read, all its lines read, is not read again. A file is archived and
 // removed (SUPPRESSION_FICHIERS_USINE) only once every line of it is posted or noted as held, and
 // only as it was read.
 #include <QByteArray>
@@ -76,7 +77,7 @@ struct Lecture_depot {
     std::vector<Fichier_depose> fichiers;    // the files read
     Registre_fichiers::Fin_lecture fin;      // what the end of the run notes besides the held lines
     int non_lus = 0;                         // files the mask matches that could not be read
-    int en_attente = 0;                      // last lines left to read: their files changed since the retrieval before
+    int en_attente = 0;                      // last lines left to read: their files not yet as they are for long
 };
 
 // Reads the current factory's dropped files as its FORMAT_RECUP_TEXTE_USINE says ("FRMM", "LIM",
@@ -85,6 +86,10 @@ struct Lecture_depot {
 // would be archived and removed from the very folder they are read in, or when the own database
 // cannot tell what was taken already: then no file is read and nothing is posted.
 std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QStringList& problemes);
+
+// When a last line left to read will be: "elle sera lue par une prochaine récupération, une fois son
+// fichier resté 10 minutes sans changer".
+QString Attente_derniere_ligne();
 
 // The lines of the open text factory that wait in the own database, as a retrieval would find them
 // before posting, with no file read and nothing posted or noted: those held for the user's decision,

@@ -366,6 +366,18 @@ QString Rje_avec_attente(const Envoi_en_cours& e, const std::vector<Formule_rje>
     return {};
 }
 
+// What the end of a send says of formulas that waited for an FTP address: "La formule X, qui
+// attendait l'envoi vers <lieu>" then `une`, or for several "Les formules X, Y, qui attendaient..."
+// then `plusieurs`.
+QString Phrase_attente(const QStringList& formules, const QString& lieu, const QString& une, const QString& plusieurs) {
+    const bool seule = formules.size() == 1;
+    return (seule ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+           formules.join(QStringLiteral(", ")) +
+           (seule ? QStringLiteral(", qui attendait l'envoi vers ")
+                  : QStringLiteral(", qui attendaient l'envoi vers ")) +
+           lieu + (seule ? une : plusieurs);
+}
+
 // What a stage's FTP address has waiting, as this send takes it (formula_queue.h), and the RJE files
 // its writers read.
 struct File_etape {
@@ -404,31 +416,19 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
                                  e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig),
                                  Fichier_complete(etape, e.chemin_rje));
     const QString lieu = Adresse_ftp_affichable(adresse);
-    if (!f.file.retirees.isEmpty()) {
-        const bool une = f.file.retirees.size() == 1;
-        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
-                          f.file.retirees.join(QStringLiteral(", ")) +
-                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
-                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
-                          lieu +
-                          (une ? QStringLiteral(", n'en part pas : une version plus récente y est déjà en production.")
-                               : QStringLiteral(
-                                     ", n'en partent pas : une version plus récente de chacune y est déjà en "
-                                     "production."));
-    }
-    if (!f.file.sans_production.isEmpty()) {
-        const bool une = f.file.sans_production.size() == 1;
-        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
-                          f.file.sans_production.join(QStringLiteral(", ")) +
-                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
-                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
-                          lieu +
-                          (une ? QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas mise en "
-                                                "production : une version plus récente y est déjà en production.")
-                               : QStringLiteral(
-                                     ", restent dans le fichier que cet envoi complète mais ne sont pas mises en "
-                                     "production : une version plus récente de chacune y est déjà en production."));
-    }
+    if (!f.file.retirees.isEmpty())
+        e.messages << Phrase_attente(
+            f.file.retirees, lieu,
+            QStringLiteral(", n'en part pas : une version plus récente y est déjà en production."),
+            QStringLiteral(", n'en partent pas : une version plus récente de chacune y est déjà en production."));
+    if (!f.file.sans_production.isEmpty())
+        e.messages << Phrase_attente(f.file.sans_production, lieu,
+                                     QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas "
+                                                    "mise en production : une version plus récente y est déjà en "
+                                                    "production."),
+                                     QStringLiteral(", restent dans le fichier que cet envoi complète mais ne sont "
+                                                    "pas mises en production : une version plus récente de chacune y "
+                                                    "est déjà en production."));
     for (const QString& nom : f.file.retenus)
         e.messages << QStringLiteral("Le fichier en attente ") + Dossier_attente_ftp(adresse) + nom +
                           QStringLiteral(
@@ -771,17 +771,12 @@ void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape&
     for (const bool validee : {true, false}) {
         const QStringList& formules = parties[validee];
         if (formules.isEmpty()) continue;
-        const bool une = formules.size() == 1;
-        e.messages << (une ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
-                          formules.join(QStringLiteral(", ")) +
-                          (une ? QStringLiteral(", qui attendait l'envoi vers ")
-                               : QStringLiteral(", qui attendaient l'envoi vers ")) +
-                          Adresse_ftp_affichable(etape.adresse) +
-                          (une ? QStringLiteral(", est partie avec cet envoi")
-                               : QStringLiteral(", sont parties avec cet envoi")) +
-                          (validee ? (une ? QStringLiteral(" et est mise en production.")
-                                          : QStringLiteral(" et sont mises en production."))
-                                   : QStringLiteral("."));
+        e.messages << Phrase_attente(formules, Adresse_ftp_affichable(etape.adresse),
+                                     validee ? QStringLiteral(", est partie avec cet envoi et est mise en production.")
+                                             : QStringLiteral(", est partie avec cet envoi."),
+                                     validee
+                                         ? QStringLiteral(", sont parties avec cet envoi et sont mises en production.")
+                                         : QStringLiteral(", sont parties avec cet envoi."));
     }
 }
 

@@ -126,7 +126,8 @@ TEST_F(Fichiers, UneLigneEcriteEnDeuxFoisEstLueEntiere) {
     Etat_retours etat = Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|4"});
     EXPECT_EQ(etat.messages, QStringList{"Fichier FABR01.DAT : sa dernière ligne n'est pas terminée (l'usine l'écrit "
-                                         "encore ?), elle sera lue à la prochaine récupération"});
+                                         "encore ?), elle sera lue par une prochaine récupération, une fois son "
+                                         "fichier resté 10 minutes sans changer"});
     EXPECT_EQ(Fichiers_de(depot), QStringList{"FABR01.DAT"});
 
     Ajoute(QStringLiteral("FABR01.DAT"), platform::Encode_windows(troisieme.right(3)) + "\r\n");
@@ -135,6 +136,88 @@ TEST_F(Fichiers, UneLigneEcriteEnDeuxFoisEstLueEntiere) {
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|3"}));
     EXPECT_TRUE(Fichiers_de(depot).isEmpty());
     EXPECT_EQ(Fichiers_de(archives), QStringList{"FABR01141226.old"});
+}
+
+// A factory's system that writes a batch's line in two goes (its fields when the batch starts, its
+// quantity when it ends), its file kept in the folder: the automatic retrieval that finds the half
+// line finds it again at its next tick, a minute later, and the user runs one by hand meanwhile.
+// The half line is neither posted (40 kg of a 4 t batch, the rest then asked about as a correction)
+// nor told unreadable (to be corrected in the editor while the factory writes it): it waits until
+// its file has stayed as it is for ten minutes; finished, it is posted once, whole, nothing asked.
+TEST_F(Fichiers, UneLigneAMoitieEcriteNEstPasLueParDeuxRecuperationsRapprochees) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    struct Cas {
+        const char* format;
+        const char* masque;
+        const char* nom;
+        QStringList lues;  // read before
+        QString moitie, reste;
+        QStringList tonnages;
+    };
+    const QString lot = Frmm("261214", "1234", 2, 400000);
+    const std::vector<Cas> cas{
+        {"FRMM",
+         "FABR*.DAT",
+         "FABR.DAT",
+         {Frmm("261214", "5678", 2, 300000)},
+         lot.chopped(3),
+         lot.right(3),
+         {"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}},
+        {"LIM",
+         "FABR*.DAT",
+         "FABR.DAT",
+         {"LOT1|5678|Z|||5678|2|14/12/2026|3000"},
+         "LOT2|1234|Z|||1234|2|14/12/2026|40",
+         "00",
+         {"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}},
+        {"WUP",
+         "PROD*.TXT",
+         "PROD1412.TXT",
+         {"F1234      12", Wup_detail("3")},
+         Wup_detail("4"),
+         ".25",
+         {"1234|12|35|2026-12-14 00:00:00|3", "1234|12|35|2026-12-14 00:00:00|4.25"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+        factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
+        const QString nom = QString::fromLatin1(c.nom);
+        const auto a = [](int h, int m) { return QDateTime(QDate(2026, 12, 14), QTime(h, m)); };
+        platform::Fixe_horloge(a(5, 0));
+        Depose(nom, c.lues);
+        Recupere(Issue_recuperation::Terminee);
+        const QStringList avant = Tonnages();
+
+        platform::Fixe_horloge(a(5, 58));
+        Ajoute(nom, platform::Encode_windows(c.moitie));
+        const QStringList attend{QStringLiteral("Fichier ") + nom +
+                                 QStringLiteral(" : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), "
+                                                "elle sera lue par une prochaine récupération, une fois son fichier "
+                                                "resté 10 minutes sans changer")};
+        for (const QDateTime& quand : {a(6, 0), a(6, 1), a(6, 2)}) {
+            SCOPED_TRACE(quand.toString().toStdString());
+            platform::Fixe_horloge(quand);
+            const Etat_retours etat =
+                quand == a(6, 2) ? Recupere(Issue_recuperation::Rien) : Recupere_auto(Issue_recuperation::Rien);
+            EXPECT_EQ(etat.messages, attend);
+            EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+            EXPECT_EQ(Tonnages(), avant);
+        }
+
+        platform::Fixe_horloge(a(6, 5));
+        Ajoute(nom, platform::Encode_windows(c.reste) + "\r\n");
+        platform::Fixe_horloge(a(6, 20));
+        const Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_EQ(Tonnages(), c.tonnages);
+    }
 }
 
 // A line that does not fit the layout is never posted: it is told with its reason, and its file
@@ -935,8 +1018,8 @@ TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) 
 }
 
 // A factory whose system writes no line end after its last line: that line is read once its file
-// has stayed as it was from one retrieval to the next (a line still being written changes its
-// file), by hand or automatically, a file of one line too. Until then the user is told it waits,
+// has stayed as it was for ten minutes from one retrieval to another (a line still being written
+// changes its file), by hand or automatically, a file of one line too. Until then the user is told it waits,
 // and no run says it found nothing or ended as usual.
 TEST_F(Fichiers, UneDerniereLigneSansFinDeLigneEstLueQuandSonFichierNeChangePlus) {
     Ouvre("ALPHA");
@@ -952,15 +1035,18 @@ TEST_F(Fichiers, UneDerniereLigneSansFinDeLigneEstLueQuandSonFichierNeChangePlus
         return t;
     };
     const QString attend = QStringLiteral(
-        "la dernière ligne de 1 fichier(s) de l'usine n'est pas terminée : elle sera lue à la prochaine "
-        "récupération si son fichier n'a pas changé d'ici là.");
+        "la dernière ligne de 1 fichier(s) de l'usine n'est pas terminée : elle sera lue par une prochaine "
+        "récupération, une fois son fichier resté 10 minutes sans changer.");
+    const auto a = [](int h, int m) { return QDateTime(QDate(2026, 12, 14), QTime(h, m)); };
 
     // By hand, a file of three lines.
     sans_fin(QStringLiteral("FABR01.DAT"),
              {Frmm("261212", "1234", 2, 100000), Frmm("261212", "1234", 2, 300000), Frmm("261212", "1234", 2, 300000)});
+    platform::Fixe_horloge(a(14, 0));
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Récupération terminée, mais ") + attend);
     EXPECT_EQ(total(), 4);
+    platform::Fixe_horloge(a(14, 10));
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Récupération terminée !"));
     EXPECT_EQ(total(), 7);
@@ -969,8 +1055,10 @@ TEST_F(Fichiers, UneDerniereLigneSansFinDeLigneEstLueQuandSonFichierNeChangePlus
 
     // A file of one line: nothing posted at first, which is not "nothing to retrieve".
     sans_fin(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 500000)});
+    platform::Fixe_horloge(a(14, 20));
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Messages::Textes().last(), QStringLiteral("Rien n'a été récupéré : ") + attend);
+    platform::Fixe_horloge(a(14, 30));
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 12);
 
