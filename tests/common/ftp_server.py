@@ -15,7 +15,9 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
   RNFR are refused (550);
 - "sans-renommage": the server refuses every rename (RNFR, 502);
 - "sans-ecrasement": a rename onto an existing file is refused (RNTO, 550 "Cannot create a file
-  when that file already exists"), as an IIS server does by default.
+  when that file already exists"), as an IIS server does by default;
+- "occupe NAME": the file NAME of the root is in use (the factory's system reading it on a Windows
+  server): it can be neither removed, nor replaced by an upload or a rename (550).
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
 only its LIST shows the loss.
 
@@ -67,8 +69,15 @@ class Gestionnaire(FTPHandler):
             return True
         return False
 
+    def Occupe(self, chemin):
+        mode = Mode()
+        if "occupe" not in mode or os.path.basename(chemin) != mode[mode.index("occupe") + 1]:
+            return False
+        self.respond("550 The process cannot access the file because it is being used by another process.")
+        return True
+
     def ftp_STOR(self, file, mode="w"):
-        if self.Refuse("refus", "552 Envoi refusé par le serveur."):
+        if self.Refuse("refus", "552 Envoi refusé par le serveur.") or self.Occupe(file):
             return None
         return super().ftp_STOR(file, mode)
 
@@ -113,7 +122,7 @@ class Gestionnaire(FTPHandler):
         return super().ftp_RETR(file)
 
     def ftp_DELE(self, path):
-        if self.Refuse("depot", "550 Permission denied."):
+        if self.Refuse("depot", "550 Permission denied.") or self.Occupe(path):
             return None
         return super().ftp_DELE(path)
 
@@ -125,6 +134,9 @@ class Gestionnaire(FTPHandler):
         return super().ftp_RNFR(path)
 
     def ftp_RNTO(self, path):
+        if os.path.exists(path) and self.Occupe(path):
+            self._rnfr = None
+            return None
         if "sans-ecrasement" in Mode() and os.path.exists(path):
             self._rnfr = None
             self.respond("550 Cannot create a file when that file already exists.")

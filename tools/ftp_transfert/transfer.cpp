@@ -261,6 +261,21 @@ bool Confirme(Session& s, const std::string& url_dossier, const Cible& c, unsign
     return true;
 }
 
+// Whether the server shows a file `nom` in the folder `url_dossier`: its size (SIZE), else its name
+// in a listing. False when it shows none, or says nothing.
+bool Montre(Session& s, const std::string& url_dossier, const std::string& nom) {
+    Reponse reponse;
+    std::string erreur;
+    if (s.Commandes(url_dossier, {"*TYPE I", "SIZE " + nom}, reponse, erreur) == Reponse_serveur::Acceptee &&
+        reponse.code == 213)
+        return true;
+    std::string texte;
+    for (const bool noms_seuls : {false, true})
+        if (s.Liste(url_dossier, noms_seuls, texte, erreur) == Reponse_serveur::Acceptee)
+            return Cherche_dans_liste(texte, nom, noms_seuls).present;
+    return false;
+}
+
 // Removes the temporary file of an upload that did not go through, where the server allows it;
 // says so in `erreur` where it stays.
 void Retire_temporaire(Session& s, const std::string& url_dossier, const Cible& c, std::string& erreur) {
@@ -352,8 +367,21 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
             Reponse ecrase;
             std::string motif_ecrase;
             if (s.Commandes(url_dossier, {"DELE " + c.nom, "RNFR " + c.envoye_sous, "RNTO " + c.nom}, ecrase,
-                            motif_ecrase) == Reponse_serveur::Acceptee)
+                            motif_ecrase) == Reponse_serveur::Acceptee) {
                 renomme = Reponse_serveur::Acceptee;
+            } else if (Montre(s, url_dossier, c.nom)) {
+                // The earlier file is still there. When the account may remove files (its own temporary
+                // one goes), that one is in use (by the factory's system, on a Windows server): a
+                // failed upload for this time, no refusal of renames for good.
+                Reponse retrait;
+                std::string motif_retrait;
+                if (s.Commandes(url_dossier, {"DELE " + c.envoye_sous}, retrait, motif_retrait) ==
+                    Reponse_serveur::Acceptee) {
+                    erreur = "Le fichier reçu " + c.envoye_sous + " n'a pas pu remplacer " + c.nom + " sur " +
+                             url_dossier + " (" + Texte_reponse(ecrase) + ") : l'envoi est tenu pour échoué.";
+                    return false;
+                }
+            }
         }
         switch (renomme) {
             case Reponse_serveur::Acceptee: break;

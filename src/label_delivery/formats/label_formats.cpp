@@ -214,6 +214,17 @@ std::optional<Destination_format> Prepare_destination(Envoi_etiquettes& envoi, i
                 QStringLiteral(", contrôlez les paramètres de l'usine !"));
         return std::nullopt;
     }
+    // A folder that took no file (the test of the .LLB delivery) was replaced by the waste folder until
+    // the factory is read again: a file written there reaches no one, unless a mail or an upload
+    // carries it.
+    if (d.canal == QLatin1String("TEXTE") && platform::Meme_fichier(d.dossier, Dossier_poubelle())) {
+        Avertit(
+            QStringLiteral("Le dossier destination des étiquettes n'accepte aucun fichier : les étiquettes ne "
+                           "sont pas envoyées au format ") +
+            format + QStringLiteral(" ni marquées envoyées, elles restent dans ") + envoi.dossier +
+            QStringLiteral(" pour un prochain envoi, une fois ce dossier accessible et l'usine ouverte de nouveau !"));
+        return std::nullopt;
+    }
     // Files named as label files in the sending's own folder (under whatever spelling) would take
     // the place of the labels they are made of.
     if (Suit_regle_nom(format) && d.nom.extension.compare(QLatin1String(".LLB"), Qt::CaseInsensitive) == 0 &&

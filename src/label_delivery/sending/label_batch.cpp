@@ -75,13 +75,28 @@ foundation::Resultat_courriel Envoie_courriel(const Envoi_etiquettes& e, const Q
 bool Courriel_parti(const foundation::Resultat_courriel& r) { return r.Parti(); }
 
 // A destination's mail that left for some of its recipients only: those it missed are said, with
-// its labels, for the user to forward it to them.
-void Dit_courriel_incomplet(const Envoi_etiquettes& e, const foundation::Resultat_courriel& r) {
+// its labels, for the user to forward it to them. The mail of the systematic .LLB copy (`llb`) is
+// named as such: it is another mail than the destination's own.
+void Dit_courriel_incomplet(const Envoi_etiquettes& e, const foundation::Resultat_courriel& r, bool llb = false) {
     if (r.envoye || r.remis.isEmpty()) return;
     QStringList codes;
     for (const Etiquette_envoyee& l : e.livrees) codes << l.code;
-    Avertit(foundation::Message_courriel_partiel(QStringLiteral("des étiquettes ") + codes.join(QStringLiteral(", ")),
-                                                 r, QStringLiteral("le paramétrage des étiquettes")));
+    Avertit(foundation::Message_courriel_partiel(
+        (llb ? QStringLiteral("des copies LLB des étiquettes ") : QStringLiteral("des étiquettes ")) +
+            codes.join(QStringLiteral(", ")),
+        r, QStringLiteral("le paramétrage des étiquettes")));
+}
+
+// The mail of the systematic .LLB copy that left for none of its recipients: said, as the copy's
+// upload is. Its labels are stamped once their destination has them, and the copy does not go again.
+void Dit_courriel_llb_refuse(const Envoi_etiquettes& e, const QString& destinataires) {
+    QStringList codes;
+    for (const Etiquette_envoyee& l : e.livrees) codes << l.code;
+    if (codes.isEmpty()) return;
+    Avertit(QStringLiteral("Les copies LLB des étiquettes ") + codes.join(QStringLiteral(", ")) +
+            QStringLiteral(" n'ont pas été envoyées par courriel à ") + destinataires +
+            QStringLiteral(" : elles ne partiront pas d'elles-mêmes une fois ces étiquettes arrivées à leur "
+                           "destination, contrôlez cette adresse dans le paramétrage des étiquettes !"));
 }
 
 void Remet_elements(Envoi_etiquettes& e) {
@@ -471,6 +486,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     }
     // What the earlier sendings delivered, as the folder's journal keeps it.
     if (!Ouvre_journal_livraisons(e)) return e;
+    // A file a stopped sending uploaded from the queue, before it could leave it, does not go again.
+    Retire_attentes_livrees(e);
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
     const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
 
@@ -620,8 +637,10 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
             if (Courriel_parti(resultat)) {
                 Note_livraisons_differees(e);
                 Retient_livrees(e);
+            } else {
+                Dit_courriel_llb_refuse(e, courriel);
             }
-            Dit_courriel_incomplet(e, resultat);
+            Dit_courriel_incomplet(e, resultat, true);
             Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
             Remet_elements(e);
             e.destination_journal = Destination_journal(i);

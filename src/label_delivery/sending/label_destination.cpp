@@ -371,7 +371,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         // A bag label the bulk destination took waits hidden under its .LLS name.
         QString fichier = nom;
         if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
-        const auto f = Empreinte(e.dossier + fichier);
+        auto f = Empreinte(e.dossier + fichier);
         // A file that cannot be read now is not taken: it stays for a later sending, said.
         if (!f) {
             illisibles << fichier;
@@ -379,6 +379,9 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         }
         labels::Lignes_simplifiees lignes;
         const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
+        // A site that strips its labels' percentages has them taken off the file as it is read: the
+        // copy to send is the file as the reading left it.
+        if (const auto lu = Empreinte(e.dossier + fichier)) f = lu;
         const QString code = Code_etiquette(e.dossier, nom, lignes);
         const QString langue = lue ? lignes.front().langue : QString();
         const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom));
@@ -1062,6 +1065,41 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
         for (const QString& nom : envoyes) Ecrit_journal(QStringLiteral("Fichier en attente envoyé : ") + nom);
     }
     return parties;
+}
+
+void Retire_attentes_livrees(Envoi_etiquettes& e) {
+    if (!e.journal) return;
+    QStringList vues;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
+        vues << Lieu_ftp(adresse);
+        const QString attente = transfer::Dossier_attente_ftp(adresse);
+        for (const QString& nom : QDir(attente).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+            const std::vector<Etiquette_portee> portees = Etiquettes_en_attente(adresse, nom);
+            // Its labels are noted delivered only once the server has the file, all of them then.
+            QString preuve;
+            bool parti = false;
+            for (const Etiquette_portee& p : portees) {
+                const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
+                if (!c || !c->livree.contains(p.destination)) continue;
+                parti = true;
+                preuve = c->preuves.value(p.destination);
+            }
+            if (!parti) continue;
+            Ecrit_journal(QStringLiteral("Fichier en attente déjà envoyé avant un arrêt : ") + attente + nom);
+            for (const Etiquette_portee& p : portees) {
+                const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
+                if (c && !c->livree.contains(p.destination))
+                    Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
+            }
+            if (transfer::Retire_fichier_en_attente(adresse, nom)) continue;
+            Ecrit_journal(QStringLiteral("Fichier en attente non retiré : ") + attente + nom + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+            QStringList& retenus = e.retenus_ftp[Lieu_ftp(adresse)];
+            if (!retenus.contains(nom)) retenus << nom;
+        }
+    }
 }
 
 bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin) {

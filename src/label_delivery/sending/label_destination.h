@@ -189,6 +189,13 @@ struct Etiquette_partie {
 };
 std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& envoi);
 
+// What a stopped sending left in the queue of the factory's label addresses: a waiting file that went
+// up (the journal notes one of the labels it carries delivered to the destination it waited for)
+// before it could leave the queue. It leaves the queue without going up again, each of its labels
+// noted delivered (and stamped once every destination of its sending has it); one that cannot leave
+// the queue is kept back from this sending (`retenus_ftp`), and the next finds it the same way.
+void Retire_attentes_livrees(Envoi_etiquettes& e);
+
 // Removes a label file of the sending's folder that the destination under way took; when its mail
 // carries its files, only once the mail left (kept until then). True when it went now.
 bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin);

@@ -266,6 +266,19 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         for (const QString& source : sources.value(Cle(e.code, e.langue)))
             if (!archivees.contains(source)) archivees << source;
     }
+    // A label of the factory's label folder that an earlier send left waiting (for its FTP address)
+    // and that this one delivered and stamped: its file, named after it, leaves the folder too while
+    // it holds the very text delivered, so that no one sends it again. A text written there since
+    // stays, to be sent.
+    if (texte && usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB") && envoi.journal)
+        for (const auto& [id, copie] : envoi.journal->Copies()) {
+            if (!copie.marquee || !envoi.marquees.contains(Cle(copie.code, copie.langue))) continue;
+            const QString nom = labels::Chemin_fichier_llb(QString(), copie.code, copie.langue);
+            if (archivees.contains(nom)) continue;
+            const auto octets =
+                platform::Lit_fichier_octets(platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + nom);
+            if (octets && Empreinte_octets(*octets) == copie.empreinte) archivees << nom;
+        }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
     if (orben && c.onglet == 0) {

@@ -320,6 +320,9 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         // A server that renames, but not over a file already there (an IIS server by default): the
         // earlier file goes, then the rename; the factory never sees part of a file.
         {"sans-ecrasement", nullptr, true, false, "", false},
+        // Nor after removing the earlier file, in use (the factory's system reading it): the upload
+        // fails for now, and is no refusal of renames for good.
+        {"sans-ecrasement occupe FORMULES.DAT", nullptr, false, false, "Le fichier reçu pirandel-", false},
         // Taken away by the upload hook as soon as received: nothing left to rename.
         {"emporte", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
         {"depot", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", true},

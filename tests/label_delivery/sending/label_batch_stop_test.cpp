@@ -21,6 +21,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
@@ -34,6 +35,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "transfer/command/label_command.h"
 #include "transfer/dispatch/pending_ftp.h"
 
 namespace {
@@ -690,6 +692,109 @@ TEST_F(Envoi_ftp, ServeursSansTailleChaqueEtiquetteLivreeUneFois) {
     }
 }
 
+// A send stopped once a label that waited for the FTP server went up and was noted delivered, before
+// its file left the queue (killed at the message that it could not leave it, the queue's folder
+// read-only then): the next send knows it went, takes it out of the queue, and never sends it again;
+// the label is stamped, and no message says that it left with that send or waits.
+TEST_F(Envoi_ftp, EnAttentePartieAvantLArretNeRepartPas) {
+    if (const QString raison = testsupport::Montage_indisponible(); !raison.isEmpty())
+        GTEST_SKIP() << raison.toStdString();
+    serveur.Refuse_les_envois(true);
+    const QByteArray e9 = Etiquette(QStringLiteral("E22009"));
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
+    serveur.Retablit();
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        const testsupport::Dossier_lecture_seule lecture_seule(transfer::Dossier_attente_ftp(Adresse_ftp()));
+        ASSERT_TRUE(lecture_seule.Erreur().isEmpty()) << lecture_seule.Erreur().toStdString();
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                   {dossier, QStringLiteral("ftp"), Adresse_ftp(), smtp.Adresse(),
+                                    QStringLiteral("Le fichier en attente"), marque});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    ASSERT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB"), e9);
+    // Taken by the factory: anything uploaded again would show.
+    ASSERT_TRUE(QFile::remove(serveur.Racine() + "E22009.LLB"));
+
+    Envoie();
+    EXPECT_TRUE(QDir(serveur.Racine()).entryList(QDir::Files).isEmpty())
+        << QDir(serveur.Racine()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Marquee("E22009"));
+    EXPECT_TRUE(vus.isEmpty()) << vus.join('\n').toStdString();
+}
+
+// A factory whose labels are files of its label folder, sent files archived (the origin's files
+// leave the folder once sent): a label whose upload the server refused waits for it, its file still
+// listed to send; the next day it leaves with another label and is stamped, and its file leaves the
+// label folder then, so that no one sends it again; unless the factory's system wrote a new text
+// into it meanwhile, which stays to be sent.
+TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
+    platform::Options_fichier options;
+    options.creer = true;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TABLE ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, COULEUR Text(10), "
+        "MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, CODE_ETIQUETTE, LANGUE))"));
+    foundation::configuration_site.base_usines_access = true;
+    foundation::Tab_echetiq_ouvert = true;
+    const QString origine = dossier + QStringLiteral("etiquettes/");
+    QDir().mkpath(origine);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ = origine;
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+    // The label file of the label folder, with its text.
+    const auto ecrit = [&](const QString& code, const QString& texte) {
+        const QByteArray octets = Etiquette(code, texte);
+        testsupport::Ecrit_fichier(origine + code + QStringLiteral(".LLB"), octets);
+        QFile::remove(foundation::REP_TEMP + code + QStringLiteral(".LLB"));
+        return octets;
+    };
+    const auto transfere = [](const QString& code) {
+        transfer::Commande_etiquettes c;
+        c.lignes_texte << code.leftJustified(12);
+        c.selection_texte.push_back(true);
+        c.fichiers_texte << code + QStringLiteral(".LLB");
+        Transfert_etiquettes(c);
+        return c.envoyees;
+    };
+    for (const bool reecrite : {false, true}) {
+        SCOPED_TRACE(reecrite ? "réécrite par l'usine" : "inchangée");
+        for (const QString& d : {foundation::REP_TEMP, origine, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM ECHELLE_ETIQUETTE"));
+        const QByteArray e9 = ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 16 %"));
+        serveur.Refuse_les_envois(true);
+        EXPECT_TRUE(transfere(QStringLiteral("E22009")).isEmpty());
+        ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
+        EXPECT_TRUE(QFile::exists(origine + "E22009.LLB"));
+
+        serveur.Retablit();
+        const QByteArray nouvelle =
+            reecrite ? ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 17 %")) : QByteArray();
+        ecrit(QStringLiteral("E22010"), QStringLiteral("Protéine brute 16 %"));
+        EXPECT_EQ(transfere(QStringLiteral("E22010")), (QStringList{"E22010", "E22009"}));
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB"), e9);
+        EXPECT_TRUE(Marquee("E22009"));
+        if (reecrite) {
+            EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList{"E22009.LLB"});
+            EXPECT_EQ(testsupport::Lit_fichier(origine + "E22009.LLB"), nouvelle);
+            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files), QStringList{"E22010.LLB"});
+        } else {
+            EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty())
+                << QDir(origine).entryList(QDir::Files).join(' ').toStdString();
+            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+                      (QStringList{"E22009.LLB", "E22010.LLB"}));
+        }
+    }
+}
+
 // Two workstations send from one shared work folder at once: while the first one's upload runs
 // (it hangs, its label not yet delivered), the second send is refused, said, and delivers nothing;
 // once the first is stopped, the next send delivers the label, once.
@@ -868,6 +973,41 @@ TEST_F(Envoi_interrompu, CourrielRefusePourUnDestinataire) {
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails.front().Entete("to"), QStringLiteral("etiquettes@lisle.fr"));
     EXPECT_TRUE(mails.front().pieces_jointes.value(0).contenu.contains(etiquette));
+}
+
+// A folder destination in a label printer's format whose labels' systematic .LLB copy is mailed, on a
+// day the mail server refuses the mailbox of that copy, or one of its recipients: the label reaches
+// the factory's folder and is stamped, and the user is told that its LLB copy did not leave, or
+// which recipients the mail of the LLB copies missed, never in the words of the destination's own
+// mail, from which it is another mail to forward.
+TEST_F(Envoi_interrompu, CourrielDeLaCopieLLBRefuse) {
+    const struct {
+        const char* destinataires;
+        const char* message;
+    } cas[] = {
+        {"qualite@lisle.fr;direction@lisle.fr",
+         "Les copies LLB des étiquettes E22001 n'ont pas été envoyées par courriel à "
+         "qualite@lisle.fr;direction@lisle.fr : elles ne partiront pas d'elles-mêmes une fois ces étiquettes "
+         "arrivées à leur destination, contrôlez cette adresse dans le paramétrage des étiquettes !"},
+        {"etiquettes@lisle.fr,qualite@lisle.fr;direction@lisle.fr",
+         "Le courriel des copies LLB des étiquettes E22001 est parti vers etiquettes@lisle.fr mais n'a pas pu être "
+         "remis à qualite@lisle.fr;direction@lisle.fr : elles sont envoyées et ne repartiront pas vers les premiers. "
+         "Faites-le suivre aux autres, et corrigez leur adresse dans le paramétrage des étiquettes si elle est "
+         "fausse !"},
+    };
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.destinataires);
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        u.EMAIL_FICHIER_ETIQ_DEST[1] = QLatin1String(c.destinataires);
+        Etiquette(QStringLiteral("E22001"));
+        Envoie();
+        EXPECT_EQ(vus, (QStringList{QString::fromUtf8(c.message), "Fichier " + destination + "E22001.DMP créé !"}));
+        EXPECT_TRUE(Marquee("E22001"));
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    }
 }
 
 // A label file this workstation may not read (another user's, on a shared work folder) is neither

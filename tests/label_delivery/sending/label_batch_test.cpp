@@ -234,6 +234,38 @@ TEST_F(Envoi, VracEtSacChacunDansSonDossier) {
     }
 }
 
+// A site that strips the percentages of its labels' composition (ENLEVER_POURCENTAGES): a label whose
+// composition has them, as the transfer window writes it, leaves with the send that takes it, without
+// them, and is counted; it does not stay behind in the work folder, unsaid, send after send.
+TEST_F(Envoi, PourcentagesEnlevesEtiquetteEnvoyeeAuPremierEnvoi) {
+    foundation::configuration_site.ENLEVER_POURCENTAGES = true;
+    labels::Lignes_simplifiees lignes(4);
+    for (auto& l : lignes) {
+        l.numero_etiquette = 500006;
+        l.nom_produit = QStringLiteral("ALIMENT E22001");
+        l.code_produit = QStringLiteral("E22001");
+        l.version_affichee = 3;
+        l.police = QStringLiteral("Arial");
+        l.taille = 8;
+        l.langue = QStringLiteral("FR");
+        l.code_espece = QStringLiteral("10");
+    }
+    lignes[0].texte = QStringLiteral("ALIMENT E22001");
+    lignes[1].texte = QStringLiteral("Composition");
+    lignes[2].texte = QStringLiteral("Blé 45.5 %");
+    lignes[3].texte = QStringLiteral("Orge 20 %");
+    const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, "E22001", "FR");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+    ASSERT_TRUE(labels::Note_code_etiquette(chemin, "E22001"));
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    const QString recu = QString::fromLatin1(testsupport::Lit_fichier(vrac + "E22001.LLB"));
+    EXPECT_TRUE(recu.contains(QStringLiteral("Orge"))) << recu.toStdString();
+    EXPECT_FALSE(recu.contains(QLatin1Char('%'))) << recu.toStdString();
+}
+
 // Without separate destinations every label goes to the bulk one; an empty folder sends nothing.
 TEST_F(Envoi, SansDestinationSacEtSansEtiquette) {
     foundation::mode_debogage = true;
@@ -403,6 +435,42 @@ TEST_F(Envoi, DossierInaccessibleEtCopieEchouee) {
     EXPECT_TRUE(
         Messages::Textes()[0].startsWith("L'étiquette E22002 n'a pas pu être copiée vers " + vrac + "E22002.LLB : "));
     EXPECT_EQ(Messages::Textes()[1], "Le fichier E22003.LLB a été créé sous " + vrac + " !");
+}
+
+// The factory's folder takes no file (its share down), its labels going in a label printer's format
+// after their systematic .LLB copy: the copy finds the folder refuses files and keeps the .LLB files in
+// POUBELLE/, said; the DMP file is not written there as though it were the factory's folder: no label
+// is counted or leaves the work folder, and the user is told. The share back and the factory opened
+// again, the next send delivers the label in both formats.
+TEST_F(Envoi, CopieSystematiqueDossierInaccessibleRienNEstCompte) {
+    auto& u = factories::usine;
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = Dossier_impossible();
+    Etiquette(QStringLiteral("E22001"));
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(e.etiquettes_envoyees.empty()) << Codes(e).join(' ').toStdString();
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_FALSE(QFile::exists(Dossier_poubelle() + "E22001.DMP"));
+    EXPECT_EQ(Messages::Textes(),
+              (QStringList{Poubelle_message(),
+                           "Le dossier destination des étiquettes n'accepte aucun fichier : les étiquettes ne sont pas "
+                           "envoyées au format DMP ni marquées envoyées, elles restent dans " +
+                               foundation::REP_TEMP +
+                               " pour un prochain envoi, une fois ce dossier accessible et l'usine ouverte de "
+                               "nouveau !"}));
+
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_TRUE(QFile::exists(vrac + "E22001.DMP"));
+    EXPECT_TRUE(QFile::exists(vrac + "E22001.LLB"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
 // A format the program does not know, and a channel nothing sends to: said, nothing counted as
