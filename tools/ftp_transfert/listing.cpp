@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace ftp_transfert {
-namespace {
 
 std::vector<std::string> Lignes(const std::string& texte) {
     std::vector<std::string> lignes;
@@ -20,6 +19,8 @@ std::vector<std::string> Lignes(const std::string& texte) {
     }
     return lignes;
 }
+
+namespace {
 
 bool Chiffres(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });

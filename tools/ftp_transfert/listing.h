@@ -6,6 +6,9 @@
 
 namespace ftp_transfert {
 
+// The lines of a server's text, each without its CR LF or LF; a last line without its end counts.
+std::vector<std::string> Lignes(const std::string& texte);
+
 // The last reply in the text of the server's replies (its code, 0 when there is none, and its
 // lines, a multi-line reply's included).
 struct Reponse {

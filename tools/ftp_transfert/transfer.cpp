@@ -453,16 +453,10 @@ bool Liste(const Requete& r, Session& s, std::vector<std::string>& entrees, std:
     curl_easy_setopt(*s, CURLOPT_WRITEFUNCTION, Ajoute_texte);
     curl_easy_setopt(*s, CURLOPT_WRITEDATA, &texte);
     if (!s.Lance(Dossier_url(r), erreur)) return false;
-    size_t debut = 0;
-    while (debut < texte.size()) {
-        size_t fin = texte.find('\n', debut);
-        if (fin == std::string::npos) fin = texte.size();
-        std::string ligne = texte.substr(debut, fin - debut);
-        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+    for (std::string ligne : Lignes(texte)) {
         // Some servers answer with the folder in front of each name.
         if (const size_t barre = ligne.rfind('/'); barre != std::string::npos) ligne = ligne.substr(barre + 1);
-        if (!ligne.empty() && ligne != "." && ligne != "..") entrees.push_back(ligne);
-        debut = fin + 1;
+        if (!ligne.empty() && ligne != "." && ligne != "..") entrees.push_back(std::move(ligne));
     }
     return true;
 }
