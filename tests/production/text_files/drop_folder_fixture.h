@@ -42,6 +42,19 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::Append));
         ASSERT_EQ(f.write(octets), octets.size());
     }
+    // The file's time as the factory's clock, or the share it writes to, stamps it.
+    void Date_fichier(const QString& nom, const QDateTime& quand) {
+        QFile f(depot + nom);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+    }
+    // A case of a table starts on an empty folder the program never read, nothing posted.
+    void Repart_de_rien() {
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
+        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
+        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+    }
     static QStringList Fichiers_de(const QString& dossier) { return QDir(dossier).entryList(QDir::Files, QDir::Name); }
     // A retrieval as the tab runs it, every message answered OK; the state of the one before is
     // dropped, as a program stopped and started again would have it.

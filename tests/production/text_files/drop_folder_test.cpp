@@ -181,10 +181,7 @@ TEST_F(Fichiers, UneLigneAMoitieEcriteNEstPasLueParDeuxRecuperationsRapprochees)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.format);
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
-        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
-        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        Repart_de_rien();
         factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
         factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
         const QString nom = QString::fromLatin1(c.nom);
@@ -671,9 +668,7 @@ TEST_F(Fichiers, UnNomWupQuiRevientUnAnPlusTardEstUnNouveauFichier) {
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     const auto ecrit = [&](const QDateTime& quand, const char* quantite) {
         Depose(QStringLiteral("PROD1012.TXT"), {QStringLiteral("F1234      12"), Wup_detail(quantite)});
-        QFile f(depot + "PROD1012.TXT");
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+        Date_fichier(QStringLiteral("PROD1012.TXT"), quand);
     };
     ecrit(QDateTime(QDate(2026, 12, 10), QTime(18, 0)), "2");
     Recupere(Issue_recuperation::Terminee);
@@ -1321,10 +1316,7 @@ TEST_F(Fichiers, UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.format);
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
-        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
-        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        Repart_de_rien();
         factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
         factories::usine.NOM_FICHIER_RECUP_USINE = QString::fromLatin1(c.masque);
         Depose(QString::fromLatin1(c.nom), c.lignes("4"));

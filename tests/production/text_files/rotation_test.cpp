@@ -291,11 +291,7 @@ TEST_F(Rotation_lignes, UnFichierWupGardeLeJourQuIlAvaitQuandIlAEteTrouve) {
     factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
     factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    const auto date = [&](const QDateTime& quand) {
-        QFile f(depot + "PROD1412.TXT");
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
-    };
+    const auto date = [&](const QDateTime& quand) { Date_fichier(QStringLiteral("PROD1412.TXT"), quand); };
     Depose("PROD1412.TXT", {QStringLiteral("F1234      12"), Wup_detail("4")});
     date(QDateTime(QDate(2026, 12, 13), QTime(23, 58)));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(0, 1)));
@@ -374,10 +370,7 @@ TEST_F(Rotation_lignes, UneRotationNumeroteeParCopiePosteChaqueLotUneFois) {
     factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("FABR*");
     for (const bool deux : {false, true}) {
         SCOPED_TRACE(deux ? "FABR.DAT.1 puis FABR.DAT.2" : "FABR.DAT.1 seul");
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM LIGNES_RECUP_USINE"));
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM FICHIERS_RECUP_USINE"));
-        Formulation()->Execute(QStringLiteral("DELETE FROM ST_PFO_TON"));
-        for (const QString& f : Fichiers_de(depot)) QFile::remove(depot + f);
+        Repart_de_rien();
         faites.clear();
         const auto rien_demande = [&](const Etat_retours& etat) {
             EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
@@ -419,11 +412,7 @@ TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
     factories::usine.FORMAT_RECUP_TEXTE_USINE = QStringLiteral("WUP");
     factories::usine.NOM_FICHIER_RECUP_USINE = QStringLiteral("PROD*.TXT");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    const auto date = [&](const QDateTime& quand) {
-        QFile f(depot + "PROD1503.TXT");
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
-    };
+    const auto date = [&](const QDateTime& quand) { Date_fichier(QStringLiteral("PROD1503.TXT"), quand); };
     platform::Fixe_horloge(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
     Depose("PROD1503.TXT", {QStringLiteral("F1234      12"), Wup_detail("2")});
     date(QDateTime(QDate(2026, 3, 15), QTime(18, 0)));
