@@ -237,6 +237,42 @@ void Garde_dues_au_sac(const QString& dossier, const QStringList& prises_par_vra
     }
 }
 
+// The files of the factory's label folder whose texts this sending's stamped copies are, archived
+// (TYPE_ORIGINE_ETIQ "TEXTE" with SUPPRESSION_ETIQ_TEXTE_ORIGINE): each moved to ARCHIVES/ of its
+// folder while it holds the text it held when copied, its copy whole there before it goes. One written
+// anew since stays, to be sent; one that cannot be archived is said.
+void Archive_sources_envoyees(Envoi_etiquettes& e) {
+    if (usine.TYPE_ORIGINE_ETIQ != QLatin1String("TEXTE") || !usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE || !e.journal)
+        return;
+    QStringList vues, restes;
+    QString raison, dossier;
+    for (const QString& id : e.copies_marquees) {
+        const Copie_notee* c = e.journal->Copie(id);
+        if (!c || c->origine.source.isEmpty() || vues.contains(c->origine.source)) continue;
+        const QString source = c->origine.source;
+        vues << source;
+        const auto contenu = platform::Lit_fichier_octets(source);
+        if (!contenu || QString::fromLatin1(platform::Empreinte_sha256(*contenu)) != c->origine.empreinte_source)
+            continue;
+        const QFileInfo info(source);
+        const QString archives = info.path() + QStringLiteral("/ARCHIVES/");
+        if (platform::Cree_dossier(archives) &&
+            platform::Remplace_fichier_octets(archives + info.fileName(), *contenu) &&
+            platform::Efface_fichier(source)) {
+            e.sources_archivees << source;
+            continue;
+        }
+        restes << info.fileName();
+        raison = platform::Erreur_ecriture();
+        dossier = info.path() + QLatin1Char('/');
+    }
+    // Sent and stamped, but still listed among the files to send: the user knows why.
+    if (!restes.isEmpty())
+        Avertit(QStringLiteral("Les fichiers d'étiquettes envoyés ") + restes.join(QStringLiteral(", ")) +
+                QStringLiteral(" n'ont pas pu être archivés dans ") + dossier + QStringLiteral("ARCHIVES/ (") + raison +
+                QStringLiteral(") : ils restent dans ") + dossier + QStringLiteral(" !"));
+}
+
 bool Canal_tables(const QString& canal) {
     return canal == QLatin1String("NUTRICIEL") || canal == QLatin1String("FERU") || canal == QLatin1String("QIR");
 }
@@ -532,6 +568,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     const auto termine = [&] {
         Termine_envoi(e, bilans, en_attente_avant, manquantes, nb_destinations);
         Marque_restantes(e);
+        Archive_sources_envoyees(e);
     };
     for (int i = 1; i <= nb_destinations; ++i) {
         // The bag files wait as .LLS while the bulk destination is served.

@@ -128,6 +128,13 @@ struct Envoi_etiquettes {
     // recorded (the next sending records it).
     QStringList marquees;
     QStringList non_marquees;
+    // The copies (the journal's keys) this sending stamped, or found stamped: where the factory's
+    // labels are files of its label folder whose sent files are archived, the file each came from
+    // leaves that folder for its ARCHIVES/ once its text reached the factory, while it still holds
+    // that text (one written anew since stays, to be sent), whichever sending the text left with.
+    // The files archived.
+    QStringList copies_marquees;
+    QStringList sources_archivees;
     // The labels that waited for an FTP address since an earlier sending and were withdrawn, a newer
     // copy of theirs having reached that address or waiting for it: never an older text after a
     // newer one. Each with the waiting file it left.

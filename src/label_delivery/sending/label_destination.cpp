@@ -189,10 +189,11 @@ void Journal_en_defaut(Envoi_etiquettes& e) {
                            "l'être de nouveau par le prochain envoi."));
 }
 
-// The label's send date recorded, and the sending's lists of the labels stamped or not with it.
-bool Enregistre_marque(Envoi_etiquettes& e, const QString& code, const QString& langue) {
+// The label's send date recorded: the time the text delivered was taken (now when it is not known),
+// and the sending's lists of the labels stamped or not with it.
+bool Enregistre_marque(Envoi_etiquettes& e, const QString& code, const QString& langue, const QDateTime& prise) {
     const QString cle = Cle(code, langue);
-    if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue)) {
+    if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue, QString(), prise)) {
         Ecrit_journal(QStringLiteral("Date d'envoi non enregistrée pour l'étiquette ") + code);
         if (!e.non_marquees.contains(cle)) e.non_marquees << cle;
         return false;
@@ -212,10 +213,13 @@ void Marque_copie(Envoi_etiquettes& e, const QString& id) {
     // Stamped already (by the sending that delivered it): it counts among the labels stamped.
     if (c->marquee) {
         if (tenues && !e.marquees.contains(cle)) e.marquees << cle;
+        if (!e.copies_marquees.contains(id)) e.copies_marquees << id;
         return;
     }
-    if (tenues && !Enregistre_marque(e, c->code, c->langue)) return;
+    // The stamp says which text the destinations hold: the one taken then, not the moment it left.
+    if (tenues && !Enregistre_marque(e, c->code, c->langue, c->origine.prise)) return;
     if (!e.journal->Note_marquee(id)) Journal_en_defaut(e);
+    if (!e.copies_marquees.contains(id)) e.copies_marquees << id;
 }
 
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente,
@@ -367,6 +371,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     noms.sort();
     // The copies already done with: said by what became of them.
     QStringList marquees_avant, marquees_maintenant, livrees, attendent, illisibles;
+    QDateTime maintenant;  // on the clock of the label stamps, read once when needed
     for (const QString& nom : noms) {
         // A bag label the bulk destination took waits hidden under its .LLS name.
         QString fichier = nom;
@@ -384,7 +389,16 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         if (const auto lu = Empreinte(e.dossier + fichier)) f = lu;
         const QString code = Code_etiquette(e.dossier, nom, lignes);
         const QString langue = lue ? lignes.front().langue : QString();
-        const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom));
+        // When its text was taken, and from which file of the factory's label folder; a file no road
+        // noted (put there by hand) had it taken now at the latest.
+        transfer::Origine_copie origine;
+        if (const auto o = labels::Origine_etiquette_notee(e.dossier + fichier))
+            origine = {o->prise, o->source, o->empreinte_source};
+        if (!origine.prise.isValid()) {
+            if (!maintenant.isValid()) maintenant = labels::Heure_dates_envoi();
+            origine.prise = maintenant;
+        }
+        const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom), origine);
         if (!c) {
             Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
             return false;
@@ -555,7 +569,15 @@ void Marque_restantes(Envoi_etiquettes& e) {
         const QString cle = Cle(l.code, l.langue);
         // Stamped when its copy reached its last destination (or tried): nothing left to do.
         if (e.marquees.contains(cle) || e.non_marquees.contains(cle) || !tenues) continue;
-        static_cast<void>(Enregistre_marque(e, l.code, l.langue));  // the lists say how it went
+        // Its text was taken when the earliest of its copies the journal knows was: never a stamp
+        // later than the text delivered.
+        QDateTime prise;
+        if (e.journal)
+            for (const auto& [id, c] : e.journal->Copies())
+                if (c.code == l.code && c.langue == l.langue && c.origine.prise.isValid() &&
+                    (!prise.isValid() || c.origine.prise < prise))
+                    prise = c.origine.prise;
+        static_cast<void>(Enregistre_marque(e, l.code, l.langue, prise));  // the lists say how it went
     }
 }
 
@@ -752,8 +774,12 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
             remis = octets && platform::Remplace_fichier_de_travail(cible, *octets);
             if (!remis) break;
             ecrits << cible;
-            // Without its note, the label is known by its lines.
-            if (!labels::Note_code_etiquette(cible, p->code))
+            // Without its note, the label is known by its lines. Its text is the one taken when it
+            // first left the work folder.
+            labels::Origine_etiquette origine;
+            if (const Copie_notee* c = e.journal && !p->copie.isEmpty() ? e.journal->Copie(p->copie) : nullptr)
+                origine = {c->origine.prise, c->origine.source, c->origine.empreinte_source};
+            if (!labels::Note_code_etiquette(cible, p->code, origine))
                 Ecrit_journal(QStringLiteral("Code non noté pour ") + cible);
             remises << Affiche_etiquette(p->code, p->langue);
         }

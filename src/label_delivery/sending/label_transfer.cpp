@@ -15,8 +15,10 @@
 #include "label_delivery/sending/label_destination.h"
 #include "labels/dmp_import/dmp_import.h"
 #include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "labels/scales/label_scales.h"
 #include "labels/simplification/simplification.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -58,16 +60,22 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
     }
 }
 
-// A stored label simplified into its file of the work folder; false when it gives no line.
+// A stored label simplified into its file of the work folder; false when it gives no line. Its file
+// says its text was taken as its reading began: a correction made after that is not in it.
 bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     QString code = l.code_produit;
     int16_t version = int16_t(l.version_produite.toInt());
     QString nom;
+    const QDateTime prise = labels::Heure_dates_envoi();
     formula::Lit_etiquette_ORBEN(l.numero_etiquette.toInt(), &code, &version, &nom);
     labels::Lignes_simplifiees simplifiees;
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
         return false;
+    // Without it (journaled), the label is stamped with the moment its file was noted, a moment later.
+    if (!labels::Fixe_prise_etiquette(
+            labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, simplifiees.front().langue), prise))
+        Ecrit_journal(QStringLiteral("Heure de lecture non notée pour l'étiquette ") + l.code_produit);
     if (!(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ)) {
         Ecrit_journal(QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
         return true;
@@ -95,6 +103,8 @@ std::optional<QString> Prepare_fichier_texte(const QString& source) {
     if (!platform::Nom_fichier_acceptable(stem)) return std::nullopt;
     const QString nom = platform::Nom_fichier_nettoye(stem) + QStringLiteral(".LLB");
     const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + source;
+    labels::Origine_etiquette origine;
+    origine.prise = labels::Heure_dates_envoi();
     const auto contenu = platform::Lit_fichier_octets(chemin);
     if (!contenu || !platform::Remplace_fichier_de_travail(foundation::REP_TEMP + nom, *contenu)) {
         MsgBox(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être copié dans ") +
@@ -103,33 +113,16 @@ std::optional<QString> Prepare_fichier_texte(const QString& source) {
         return std::nullopt;
     }
     // A file of the factory's folder is named after its label, with its language's suffix: its own
-    // lines say which label it holds (label_destination.h, Code_etiquette).
-    return Etiquette_du_fichier(nom);
-}
-
-// The label files that left (their names in the factory's label folder) are moved to ARCHIVES/ of
-// that folder.
-void Archive_fichiers_texte(const QStringList& noms) {
-    const QString dossier = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ);
-    const QString archives = dossier + QStringLiteral("ARCHIVES/");
-    QStringList restes;
-    QString raison;
-    for (const QString& nom : noms) {
-        const auto contenu = platform::Lit_fichier_octets(dossier + nom);
-        // The source goes only once its copy is whole.
-        if (!contenu) continue;
-        if (platform::Cree_dossier(archives) && platform::Remplace_fichier_octets(archives + nom, *contenu) &&
-            platform::Efface_fichier(dossier + nom))
-            continue;
-        restes << nom;
-        raison = platform::Erreur_ecriture();
-    }
-    // Sent and stamped, but still listed among the files to send: the user knows why.
-    if (!restes.isEmpty())
-        MsgBox(QStringLiteral("Les fichiers d'étiquettes envoyés ") + restes.join(QStringLiteral(", ")) +
-                   QStringLiteral(" n'ont pas pu être archivés dans ") + archives + QStringLiteral(" (") + raison +
-                   QStringLiteral(") : ils restent dans ") + dossier + QStringLiteral(" !"),
-               platform::Boutons::Ok, platform::Icone::Exclamation);
+    // lines say which label it holds (label_destination.h, Code_etiquette). Read (its percentages
+    // taken off where the site strips them), it is noted as the copy of that file, as it is now: it
+    // leaves the folder once its text reached the factory, while it still holds it.
+    const QString cle = Etiquette_du_fichier(nom);
+    if (cle.isEmpty()) return cle;
+    origine.source = chemin;
+    origine.empreinte_source = QString::fromLatin1(platform::Empreinte_sha256(*contenu));
+    if (!labels::Note_code_etiquette(foundation::REP_TEMP + nom, cle.section(QLatin1Char('\t'), 0, 0), origine))
+        Ecrit_journal(QStringLiteral("Origine non notée pour ") + foundation::REP_TEMP + nom);
+    return cle;
 }
 
 // The label destinations, as the journal of a label send shows them.
@@ -168,12 +161,6 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
     int k = 0;
-    // A text origin's labels (code and language, as the sending counts them) and the files of the
-    // factory's label folder they came from.
-    QHash<QString, QStringList> sources;
-    const auto vient_de = [&sources](const QString& cle, const QString& source) {
-        if (!cle.isEmpty() && !sources[cle].contains(source)) sources[cle] << source;
-    };
     if (orben) {
         // The label file of each label chosen, by the label it holds: two labels whose file names
         // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
@@ -215,10 +202,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
                 const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
                 Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
-                if (const auto cle = Prepare_fichier_texte(source)) {
-                    vient_de(*cle, source);
-                    ++k;
-                }
+                if (Prepare_fichier_texte(source)) ++k;
             } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
                 // A label-printer file of the factory: its products become label files.
                 QString entree = fichier;
@@ -234,10 +218,6 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
                 // destination in its first product alone and be counted under a code no label has.
                 QStringList codes;
                 if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
-                for (const QString& code : codes)
-                    vient_de(Etiquette_du_fichier(
-                                 labels::Chemin_fichier_llb(QString(), platform::Nom_fichier_nettoye(code), QString())),
-                             entree);
                 k += int(codes.size());
             } else {
                 MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
@@ -257,28 +237,18 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
 
     // Each label that reached its destinations was stamped as sent as soon as they had it; those
-    // stamped move to the labels sent, and the files they came from leave the factory's label folder.
-    QStringList archivees;
+    // stamped move to the labels sent. The files they came from left the factory's label folder
+    // (Envoi_fichiers_LLB). A text that waited since before the lines were read (for its FTP server,
+    // or the end of a stopped send) may be older than the lines show: stamped with its reading, its
+    // label is where the lists put it when they are read again.
     for (const Etiquette_envoyee& e : envoi.etiquettes_envoyees) {
         if (!envoi.marquees.contains(Cle(e.code, e.langue))) continue;
+        if (c.lecture_lignes.isValid() &&
+            labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, e.code, e.langue) < c.lecture_lignes)
+            continue;
         c.envoyees << e.code;
         c.langues_envoyees << e.langue;
-        for (const QString& source : sources.value(Cle(e.code, e.langue)))
-            if (!archivees.contains(source)) archivees << source;
     }
-    // A label of the factory's label folder that an earlier send left waiting (for its FTP address)
-    // and that this one delivered and stamped: its file, named after it, leaves the folder too while
-    // it holds the very text delivered, so that no one sends it again. A text written there since
-    // stays, to be sent.
-    if (texte && usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB") && envoi.journal)
-        for (const auto& [id, copie] : envoi.journal->Copies()) {
-            if (!copie.marquee || !envoi.marquees.contains(Cle(copie.code, copie.langue))) continue;
-            const QString nom = labels::Chemin_fichier_llb(QString(), copie.code, copie.langue);
-            if (archivees.contains(nom)) continue;
-            const auto octets =
-                platform::Lit_fichier_octets(platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + nom);
-            if (octets && Empreinte_octets(*octets) == copie.empreinte) archivees << nom;
-        }
     Ecrit_journal(QStringLiteral("ISST : ") + QString::number(c.onglet));
     Ecrit_journal(QStringLiteral("TYPE_ORIGINE_ETIQ : ") + origine);
     if (orben && c.onglet == 0) {
@@ -289,10 +259,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
         if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
-    if (texte && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE && !archivees.isEmpty()) {
-        Archive_fichiers_texte(archivees);
-        if (c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
-    }
+    if (texte && !envoi.sources_archivees.isEmpty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     Avance(c, QString());
 }
 
@@ -322,7 +289,9 @@ void Force_etiquettes(transfer::Commande_etiquettes& c) {
         const QString& ligne = c.lignes[qsizetype(i)];
         const QString code = ligne.left(12).trimmed();
         const QString langue = ligne.right(2);
-        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue)) continue;
+        // The label as the lines showed it: a correction made since they were read is still to send.
+        if (!labels::Enregistre_date_envoi_etiquette(factories::CODE_USINE, code, langue, QString(), c.lecture_lignes))
+            continue;
         c.envoyees << code;
         c.langues_envoyees << langue;
     }

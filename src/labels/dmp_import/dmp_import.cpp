@@ -8,6 +8,8 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "labels/label_file/label_identity.h"
+#include "labels/scales/label_scales.h"
+#include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
@@ -100,8 +102,14 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
         platform::MsgBox(message, platform::Boutons::Ok, platform::Icone::Exclamation);
         return false;
     };
+    // Its texts are taken as the file is read: each label file says so, and that it came from it
+    // as it is now.
+    Origine_etiquette origine;
+    origine.prise = Heure_dates_envoi();
     const auto contenu = platform::Lit_fichier_octets(chemin_dmp);
     if (!contenu) return refuse(QStringLiteral("il ne peut être lu"));
+    origine.source = chemin_dmp;
+    origine.empreinte_source = QString::fromLatin1(platform::Empreinte_sha256(*contenu));
     const Lecture_dmp lecture =
         Lit_produits_dmp(*contenu, platform::Trim(factories::usine.NOM_USINE) == QLatin1String("KORLU2"));
     if (!lecture.erreur.isEmpty()) return refuse(lecture.erreur);
@@ -125,7 +133,7 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
         if (!platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(Lignes_fichier_llb(p.lignes, {}))))
             return refuse(QStringLiteral("écriture impossible du produit ") + p.code);
         // Without the note (journaled), the label goes by its lines' code, which named its file.
-        static_cast<void>(Note_code_etiquette(chemin, p.code));
+        static_cast<void>(Note_code_etiquette(chemin, p.code, origine));
     }
     return true;
 }

@@ -243,9 +243,13 @@ int16_t Lit_etiquette_simplifiee(const QString& chemin, Lignes_simplifiees& lign
         QStringList sans = Enleve_pourcentages(fichier, coupes);
         if (coupes > 0) {
             // The file keeps the composition as it is read; when it cannot be rewritten the label is
-            // still read without its percentages.
+            // still read without its percentages. Rewritten, it is the same label, its text taken when
+            // it was: what was noted of it stays.
+            const std::optional<Note_etiquette> note = Note_avant_reecriture(chemin);
             if (!platform::Remplace_fichier_octets(chemin, platform::Octets_windows(sans)))
                 Ecrit_journal(QStringLiteral("Pourcentages non enlevés du fichier ") + chemin);
+            else
+                Garde_note_etiquette(chemin, note);
             fichier = std::move(sans);
         }
     }
@@ -365,15 +369,15 @@ bool Marque_etiquette_sac(const QString& chemin) {
         Message(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" ne peut pas être lu, contrôlez cela !"));
         return false;
     }
-    const std::optional<QString> code = Code_etiquette_note(chemin);
+    const std::optional<Note_etiquette> note = Note_avant_reecriture(chemin);
     // A label file of the work folder, whichever of its users wrote it.
     if (!platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(Lignes_marquees_sac(*lignes)))) {
         Message(QStringLiteral("Le fichier ") + chemin +
                 QStringLiteral(" est verrouillé, impossible d'en faire une étiquette sac !"));
         return false;
     }
-    // The same label, marked: it keeps the code it was filed under.
-    if (code) static_cast<void>(Note_code_etiquette(chemin, *code));
+    // The same label, marked: it keeps the code it was filed under, and its text's origin.
+    Garde_note_etiquette(chemin, note);
     return true;
 }
 

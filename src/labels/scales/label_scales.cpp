@@ -148,14 +148,17 @@ QString Marque_date(const Table_echelles& t) {
     return t.formulation ? QStringLiteral("To_date(?,'dd/mm/yyyy hh24:mi:ss')") : QStringLiteral("?");
 }
 
-// Now, as the send date is recorded.
+// Now, on the clock of the labels' updates: the formulation server's for the formulation schema
+// (read in whole seconds: never later than it is), the workstation's for the own database.
 QDateTime Maintenant(const Table_echelles& t) {
     if (!t.formulation) return platform::Maintenant();
-    try {
-        const QDateTime serveur = foundation::Renvoie_date_serveur();
-        if (serveur.isValid()) return serveur;
-    } catch (const platform::Erreur_base& e) {
-        Journalise_erreur(e.description);
+    if (t.base && (foundation::OraDatabaseOrig || foundation::OraDatabaseOrigEtiq)) {
+        try {
+            const QDateTime serveur = foundation::Renvoie_date_serveur();
+            if (serveur.isValid()) return serveur;
+        } catch (const platform::Erreur_base& e) {
+            Journalise_erreur(e.description);
+        }
     }
     Ecrit_journal(QStringLiteral("Date du serveur illisible : la date d'envoi est celle du poste"));
     return platform::Maintenant();
@@ -236,15 +239,20 @@ QDateTime Renvoie_date_envoi_etiquette(int16_t numero_usine, const QString& code
     return date && date->isValid() ? *date : Date_envoi_vide();
 }
 
+QDateTime Heure_dates_envoi() {
+    const auto t = Table(factories::CODE_USINE);
+    return t ? Maintenant(*t) : platform::Maintenant();
+}
+
 bool Enregistre_date_envoi_etiquette(int16_t numero_usine, const QString& code, const QString& langue,
-                                     const QString& couleur) {
+                                     const QString& couleur, const QDateTime& prise) {
     Ecrit_journal(QStringLiteral("Je contrôle la date d'envoi de l'étiquette ") + code + QLatin1Char('/') + langue +
                   QStringLiteral(" pour l'usine ") + QString::number(numero_usine));
     const auto t = Table(numero_usine);
     if (!t) return false;
     const QDateTime envoi = Renvoie_date_envoi_etiquette(numero_usine, code, langue);
     Ecrit_journal(QStringLiteral("Date d'envoi : ") + platform::Texte_date_defaut(envoi));
-    const QDateTime maintenant = Maintenant(*t);
+    const QDateTime maintenant = prise.isValid() ? prise : Maintenant(*t);
     const bool avec_couleur = !couleur.isEmpty();
 
     if (envoi == Date_envoi_sans_ligne()) {

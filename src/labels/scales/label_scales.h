@@ -56,13 +56,18 @@ QDateTime Date_envoi_vide();
 bool Dates_envoi_tenues();
 // The date and time the label was last sent to the factory.
 QDateTime Renvoie_date_envoi_etiquette(int16_t usine, const QString& code, const QString& langue);
-// Records now as the label's send date (and its colour, when one is given): the formulation
-// server's clock for the formulation schema (the workstation's when it cannot be read), the
-// workstation's for the own database. A label without row gets one, with its code, language, that
-// date and the colour given (none otherwise). False when nothing could be recorded.
+// Now, on the clock of the open factory's label updates, which its label stamps are compared with:
+// the formulation server's for the formulation schema (the workstation's when it cannot be read),
+// the workstation's for the own database.
+QDateTime Heure_dates_envoi();
+// Records the label's send date (and its colour, when one is given): the time the text its
+// destinations now hold was taken, `prise`, on the clock of Heure_dates_envoi (now when it is not
+// given), which the lists compare with the label's last update: a text that waited days to leave is
+// stamped with the moment it was read, so that a correction made meanwhile is still to send. A label
+// without row gets one, with its code, language, that date and the colour given (none otherwise).
+// False when nothing could be recorded.
 [[nodiscard]] bool Enregistre_date_envoi_etiquette(int16_t usine, const QString& code, const QString& langue,
-                                                   const QString& couleur = QString());
-
+                                                   const QString& couleur = QString(), const QDateTime& prise = {});
 // Whether the label goes to the sales representatives (the formulation schema's flag, whatever the
 // label origin, on the label-origin connection). A mineral-order label (code beginning with "CM",
 // any case) never does, nor any label when the factory has no label-origin connection. A label

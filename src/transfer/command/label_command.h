@@ -6,6 +6,7 @@
 //
 // Like the formula transfer, a command works on a plain picture of the window's controls and tells
 // the window what to change.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,9 @@ struct Commande_etiquettes {
     // LST_code(onglet): its lines and which are selected.
     QStringList lignes;
     std::vector<bool> selection;
+    // When those lines were read from the base, on the clock of the label stamps (invalid: not
+    // known): a label recorded as sent without being sent is stamped with it.
+    QDateTime lecture_lignes;
     // LST_formules_texte(1), for a factory whose labels are files of a folder, and each line's own
     // file name (empty: the file named by its first 12 characters).
     QStringList lignes_texte;
@@ -30,8 +34,9 @@ struct Commande_etiquettes {
     std::function<void(const QString&)> avance;       // the progress line; empty text hides the frame
     std::function<void()> rafraichit_fichiers_texte;  // the text-file lists again
     // Filled by the command: the codes of the labels recorded as sent, in order, and the language
-    // of each (a label is sent language by language). The window moves the line of each, code and
-    // language, from "A envoyer" to the top of "Déjà envoyées".
+    // of each (a label is sent language by language); not a label whose text that left had waited
+    // since before the lines were read, which may be older than they show. The window moves the
+    // line of each, code and language, from "A envoyer" to the top of "Déjà envoyées".
     QStringList envoyees;
     QStringList langues_envoyees;
 };
@@ -39,7 +44,7 @@ struct Commande_etiquettes {
 using Commande_etiquettes_usine = std::function<void(Commande_etiquettes&)>;
 
 // Transfert_etiquettes_usine: the label send; Force_etiquettes_envoyees: the selected lines of
-// "A envoyer" recorded as sent now.
+// "A envoyer" recorded as sent, in the text they had when the lines were read.
 #define TRANSFER_COMMANDE_ETIQUETTES(X)                               \
     X(Commande_etiquettes_usine, Transfert_etiquettes_usine, nullptr) \
     X(Commande_etiquettes_usine, Force_etiquettes_envoyees, nullptr)

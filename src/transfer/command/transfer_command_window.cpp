@@ -137,6 +137,7 @@ Commande_etiquettes Commande_de_fenetre(FRM_transfert& f) {
     auto* liste = f.C<QListWidget>(QStringLiteral("LST_code"), c.onglet);
     c.lignes = Lignes(liste);
     c.selection = Selection(liste);
+    c.lecture_lignes = f.lecture_etiquettes;
     if (auto* textes = f.C<QListWidget>(QStringLiteral("LST_formules_texte"), 1)) {
         c.lignes_texte = Lignes(textes);
         c.selection_texte = Selection(textes);

@@ -129,6 +129,10 @@ void Journal_livraisons::Applique(const QStringList& champs) {
         c->second.en_attente.removeAll(champs[2]);
     else if (genre == QLatin1String("T") && champs.size() == 3)
         c->second.marquee = true;
+    else if (genre == QLatin1String("O") && (champs.size() == 3 || champs.size() == 5)) {
+        const QDateTime prise = QDateTime::fromString(champs[2], Qt::ISODateWithMs);
+        if (prise.isValid()) c->second.origine = {prise, champs.value(3), champs.value(4)};
+    }
 }
 
 namespace {
@@ -143,6 +147,14 @@ QByteArray Ligne(const QStringList& champs) {
 QStringList Champs_ajout(const Ajout_note& a) {
     return {QStringLiteral("F"), a.chemin,      QString::number(a.taille_avant),
             a.empreinte_apres,   a.destination, a.copies.join(QLatin1Char(','))};
+}
+
+// The origin of a copy, when it is known.
+std::optional<QStringList> Champs_origine(const Copie_notee& c) {
+    if (!c.origine.prise.isValid()) return std::nullopt;
+    QStringList champs{QStringLiteral("O"), c.id, c.origine.prise.toString(Qt::ISODateWithMs)};
+    if (!c.origine.source.isEmpty()) champs << c.origine.source << c.origine.empreinte_source;
+    return champs;
 }
 
 QStringList Champs_copie(const Copie_notee& c, const QString& identite) {
@@ -187,7 +199,8 @@ Copie_notee* Journal_livraisons::Copie(const QString& id) {
 }
 
 Copie_notee* Journal_livraisons::Inscrit(const QString& nom, const Empreinte_fichier& f, const QString& code,
-                                         const QString& langue, const QStringList& destinations) {
+                                         const QString& langue, const QStringList& destinations,
+                                         const Origine_copie& origine) {
     Copie_notee c;
     if (const Copie_notee* connue = Copie_du_fichier(f))
         c = *connue;
@@ -199,6 +212,11 @@ Copie_notee* Journal_livraisons::Inscrit(const QString& nom, const Empreinte_fic
     c.langue = langue;
     c.destinations = destinations;
     if (!Ajoute(Champs_copie(c, f.identite))) return nullptr;
+    // The text of a copy was taken once: the first time known stays.
+    if (!c.origine.prise.isValid() && origine.prise.isValid()) {
+        c.origine = origine;
+        if (!Ajoute(*Champs_origine(c))) return nullptr;
+    }
     return Copie(c.id);
 }
 
@@ -242,6 +260,7 @@ bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) 
         }
         for (const QString& d : c.en_attente) texte += Ligne({QStringLiteral("P"), id, d, heure});
         if (c.marquee) texte += Ligne({QStringLiteral("T"), id, heure});
+        if (const auto origine = Champs_origine(c)) texte += Ligne(*origine);
     }
     std::map<QString, Ajout_note> ajouts_gardes;
     for (const auto& [chemin, a] : ajouts)

@@ -29,6 +29,9 @@
 //   R  copy  destination  time                                            withdrawn from that destination's FTP queue
 //   T  copy  time                                                         its label is stamped as sent (its formulas
 //                                                                         put into production)
+//   O  copy  time taken  [source  source digest]                          where its text comes from: when it was
+//                                                                         taken, which its stamp says, and the
+//                                                                         file it was copied from, as it was then
 //   F  file  size before  digest after  destination  copies               a send added the copies to that file
 // A label destination is "1" (bulk) or "2" (bag), or "1 LLB" / "2 LLB" for the systematic .LLB copy.
 // The formula send keeps the same records in its own journal (formula_deliveries.h says what its
@@ -63,6 +66,14 @@ std::optional<Empreinte_fichier> Empreinte(const QString& chemin);
 // The digest of bytes, as Empreinte gives it.
 QString Empreinte_octets(const QByteArray& octets);
 
+// Where a copy's text comes from: when it was taken (the workstation's clock), and the file it was
+// copied from with its digest then (none for a text read from a base).
+struct Origine_copie {
+    QDateTime prise;
+    QString source;
+    QString empreinte_source;
+};
+
 // A copy as the journal knows it.
 struct Copie_notee {
     QString id;
@@ -74,6 +85,7 @@ struct Copie_notee {
     QMap<QString, QString> preuves;  // what confirmed each upload, by destination
     QStringList en_attente;          // the destinations whose FTP address it waits for
     bool marquee = false;
+    Origine_copie origine;  // no time taken when the send that took it did not know it
 
     // Whether the file (its empreinte now) is this very copy.
     bool Est(const Empreinte_fichier& f) const;
@@ -121,9 +133,10 @@ public:
     std::map<QString, Copie_notee>& Copies() { return copies; }
 
     // A send takes the file `nom` (now `f`) for `destinations`: the copy the journal knows, its
-    // destinations now these, or a new one. Nothing when the note cannot be written.
+    // destinations now these, or a new one, its text's origin noted when given and not known yet.
+    // Nothing when the note cannot be written.
     Copie_notee* Inscrit(const QString& nom, const Empreinte_fichier& f, const QString& code, const QString& langue,
-                         const QStringList& destinations);
+                         const QStringList& destinations, const Origine_copie& origine = {});
     // The notes that follow are gathered until the journal is written again (Reecrit), on the disk
     // at once: the many notes a send takes before anything leaves cost one wait for the disk.
     void Rassemble_notes() { rassemblees = true; }

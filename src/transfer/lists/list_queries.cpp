@@ -47,8 +47,15 @@ platform::Resultat_ptr Lit(const Requete_liee& r, const platform::Connexion_ptr&
     return resultat;
 }
 
-QDateTime A_la_minute(const QDateTime& d) {
-    return d.isValid() ? QDateTime(d.date(), QTime(d.time().hour(), d.time().minute())) : d;
+QDateTime A_la_seconde(const QDateTime& d) {
+    return d.isValid() ? QDateTime(d.date(), QTime(d.time().hour(), d.time().minute(), d.time().second())) : d;
+}
+
+// Whether a label is to send: never sent, or its stamp (the moment the text its factory holds was
+// taken) not later than its last update, to the second. A text taken in the very second of its
+// update may have been read before it.
+bool A_envoyer(const QDateTime& envoi, const QDateTime& mise_a_jour) {
+    return !envoi.isValid() || A_la_seconde(envoi) <= A_la_seconde(mise_a_jour);
 }
 
 // A LIKE pattern for the texts that begin with `debut`, its wildcards escaped by "\".
@@ -233,8 +240,28 @@ bool Formule_du_site(const QString& numero_formule, const QString& site) {
     return debut == site.trimmed();
 }
 
+namespace {
+
+// Now on the clock of the label stamps: the formulation server's when the labels come from it (read
+// in whole seconds: never later than it is), else the workstation's.
+QDateTime Heure_des_envois() {
+    if (usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN") &&
+        (foundation::OraDatabaseOrig || foundation::OraDatabaseOrigEtiq)) {
+        try {
+            const QDateTime serveur = foundation::Renvoie_date_serveur();
+            if (serveur.isValid()) return serveur;
+        } catch (const platform::Erreur_base& e) {
+            Ecrit_journal(QStringLiteral("Date du serveur illisible : ") + e.description);
+        }
+    }
+    return platform::Maintenant();
+}
+
+}  // namespace
+
 bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri, Listes_etiquettes& listes) {
     listes = {};
+    const QDateTime lecture = Heure_des_envois();
     const Requete_liee r =
         Requete_etiquettes(usine.UID_ORIGINE, usine.CODE_USINE_ORBEN, usine.ETIQ_VRAC_BRELOX, code_sequence, tri);
     Ecrit_journal(platform::Requete_lisible(r.sql, r.valeurs));
@@ -263,7 +290,7 @@ bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri,
             l.version_produite = formula::Texte(resultat->Valeur(QStringLiteral("VE_NR")));
             const QString cle = (orben ? l.code_produit : l.code_produit.left(10)) + QLatin1Char('\t') + l.langue;
             const QDateTime envoi = envois.value(cle);
-            const bool a_envoyer = !envoi.isValid() || A_la_minute(envoi) < A_la_minute(l.mise_a_jour);
+            const bool a_envoyer = A_envoyer(envoi, l.mise_a_jour);
             (a_envoyer ? listes.a_envoyer : listes.deja_envoyees) << Ligne_liste_etiquettes(l);
         }
     } catch (const platform::Erreur_base& e) {
@@ -275,6 +302,7 @@ bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri,
         return false;
     }
     Ecrit_journal(QStringLiteral("Etiquettes rafraichies"));
+    listes.lecture = lecture;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // one per row); every value that comes from a user or a setting is bound, only the schema owner
 // (UID_ORIGINE) and the program's own texts are written into the statement.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -46,9 +47,15 @@ bool Formule_du_site(const QString& numero_formule, const QString& site);
 struct Listes_etiquettes {
     QStringList a_envoyer;
     QStringList deja_envoyees;
+    // When the lists were read, on the clock of the label stamps (the formulation server's when the
+    // labels come from it, else the workstation's): a label recorded as sent from them without being
+    // sent ("&Forcer") is stamped with it, the text it had then being the one the user saw.
+    QDateTime lecture;
 };
 // Both label lists of the open factory (OraDatabaseOrigEtiq). A label goes to "A envoyer" when it
-// was never sent in its language, or sent before its last update (both cut to the minute).
+// was never sent in its language, or when its stamp (the moment the text its factory holds was
+// taken) is not later than its last update, to the second: a text taken in the very second of its
+// update may have been read before it.
 // False when the labels could not be read (the lists are then empty and the user was told when
 // it was not the statement itself that failed).
 bool Remplit_listes_etiquettes(const QString& code_sequence, const QString& tri, Listes_etiquettes& listes);

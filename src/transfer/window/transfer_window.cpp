@@ -432,6 +432,7 @@ void FRM_transfert::Remplit_etiquettes() {
     foundation::Sablier sablier;
     Listes_etiquettes listes;
     Remplit_listes_etiquettes(C<QLineEdit>(QStringLiteral("TXT_code_seq"))->text(), tri_etiquettes, listes);
+    lecture_etiquettes = listes.lecture;
     Remplit(C<QListWidget>(QStringLiteral("LST_code"), 0), listes.a_envoyer);
     Remplit(C<QListWidget>(QStringLiteral("LST_code"), 1), listes.deja_envoyees);
     C<QLineEdit>(QStringLiteral("TXT_nb_etiquettes"))->setText(QString::number(listes.a_envoyer.size()));

@@ -5,6 +5,7 @@
 // raw materials, destinations and production returns. The lists and their searches are
 // transfer/lists/. The window holds construction, the applying of what the opening decides,
 // reading back and the wiring of its controls.
+#include <QDateTime>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,6 +78,8 @@ public:
     QListWidget* LST_masques = nullptr;
     QTimer* TIM_rafraichir = nullptr;
     QTimer* Tim_recup = nullptr;
+    // When the label lists were last read (Listes_etiquettes::lecture): what "&Forcer" stamps.
+    QDateTime lecture_etiquettes;
 
 protected:
     void showEvent(QShowEvent* e) override;

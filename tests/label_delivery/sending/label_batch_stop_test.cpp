@@ -390,7 +390,8 @@ TEST_F(Envoi_ftp, EcriteDeNouveauPendantSonEnvoi) {
 
 // A copy whose send failed stays in this workstation's work folder while another workstation sends
 // the same label and stamps it (the stamps are one table for all): the next send here delivers the
-// copy it never delivered, never takes it for one already sent, and says nothing of the kind.
+// copy it never delivered, never takes it for one already sent, and says nothing of the kind. The
+// label's stamp then says the text the factory holds last: this copy's, taken at 09:05.
 TEST_F(Envoi_interrompu, CopieNonLivreeIciEtiquetteMarqueeAilleurs) {
     testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
     factories::usine.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + QStringLiteral("fichier/etiquettes/");
@@ -410,7 +411,7 @@ TEST_F(Envoi_interrompu, CopieNonLivreeIciEtiquetteMarqueeAilleurs) {
     EXPECT_TRUE(Reste().isEmpty());
     EXPECT_TRUE(vus.filter(QStringLiteral("déjà été envoyée")).isEmpty()) << vus.join('\n').toStdString();
     EXPECT_EQ(labels::Renvoie_date_envoi_etiquette(factories::CODE_USINE, "E22001", "FR"),
-              QDateTime(QDate(2026, 12, 14), QTime(9, 7)));
+              QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
 }
 
 // A factory whose label file names carry the version, its FTP server refusing: version 3 waits as
@@ -730,7 +731,9 @@ TEST_F(Envoi_ftp, EnAttentePartieAvantLArretNeRepartPas) {
 // leave the folder once sent): a label whose upload the server refused waits for it, its file still
 // listed to send; the next day it leaves with another label and is stamped, and its file leaves the
 // label folder then, so that no one sends it again; unless the factory's system wrote a new text
-// into it meanwhile, which stays to be sent.
+// into it meanwhile, which stays to be sent. The same where the site strips its labels' percentages
+// (the text that waited is the file without them) and where the labels come as label-printer DMP
+// files.
 TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
     platform::Options_fichier options;
     options.creer = true;
@@ -744,55 +747,74 @@ TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
     QDir().mkpath(origine);
     auto& u = factories::usine;
     u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
-    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ = origine;
     u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
-    // The label file of the label folder, with its text.
-    const auto ecrit = [&](const QString& code, const QString& texte) {
-        const QByteArray octets = Etiquette(code, texte);
-        testsupport::Ecrit_fichier(origine + code + QStringLiteral(".LLB"), octets);
-        QFile::remove(foundation::REP_TEMP + code + QStringLiteral(".LLB"));
-        return octets;
-    };
-    const auto transfere = [](const QString& code) {
-        transfer::Commande_etiquettes c;
-        c.lignes_texte << code.leftJustified(12);
-        c.selection_texte.push_back(true);
-        c.fichiers_texte << code + QStringLiteral(".LLB");
-        Transfert_etiquettes(c);
-        return c.envoyees;
-    };
-    for (const bool reecrite : {false, true}) {
-        SCOPED_TRACE(reecrite ? "réécrite par l'usine" : "inchangée");
-        for (const QString& d : {foundation::REP_TEMP, origine, serveur.Racine()}) {
-            QDir(d).removeRecursively();
-            QDir().mkpath(d);
-        }
-        foundation::base_usines->Execute(QStringLiteral("DELETE FROM ECHELLE_ETIQUETTE"));
-        const QByteArray e9 = ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 16 %"));
-        serveur.Refuse_les_envois(true);
-        EXPECT_TRUE(transfere(QStringLiteral("E22009")).isEmpty());
-        ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"});
-        EXPECT_TRUE(QFile::exists(origine + "E22009.LLB"));
+    enum class Forme { Llb, Pourcentages, Dmp };
+    for (const Forme forme : {Forme::Llb, Forme::Pourcentages, Forme::Dmp})
+        for (const bool reecrite : {false, true}) {
+            const char* noms[] = {"LLB", "pourcentages enlevés", "DMP"};
+            SCOPED_TRACE(std::string(noms[int(forme)]) + (reecrite ? ", réécrite par l'usine" : ", inchangée"));
+            foundation::configuration_site.ENLEVER_POURCENTAGES = forme == Forme::Pourcentages;
+            u.FORMAT_FICHIER_ETIQ = forme == Forme::Dmp ? QStringLiteral("DMP") : QStringLiteral("LLB");
+            const QString extension = forme == Forme::Dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB");
+            // The label file of the label folder: its composition, one ingredient named.
+            const auto ecrit = [&](const QString& code, const QString& ingredient) {
+                QByteArray octets;
+                if (forme == Forme::Dmp) {
+                    octets = " WK  09:05\r\n DMP 14-DEC-26\r\n" + code.toLatin1() + ",ALIMENT " + code.toLatin1() +
+                             "\r\n" + code.toLatin1() + ",   0,   0,   0,2201,   0,   0,   0,   0," + code.toLatin1() +
+                             ",    \r\n   2,\r\n    4,Composition\r\n    2," + ingredient.toLatin1() + " 45 %\r\n";
+                } else {
+                    Etiquette(code, QStringLiteral("Composition"));
+                    auto lignes = platform::Lit_lignes_windows(foundation::REP_TEMP + code + QStringLiteral(".LLB"));
+                    QString ligne = lignes->value(1);
+                    ligne.replace(QStringLiteral("Composition"), ingredient + QStringLiteral(" 45.5 %"));
+                    lignes->insert(2, ligne);
+                    octets = platform::Octets_windows(*lignes);
+                    QFile::remove(foundation::REP_TEMP + code + QStringLiteral(".LLB"));
+                }
+                testsupport::Ecrit_fichier(origine + code + extension, octets);
+                return octets;
+            };
+            const auto transfere = [&](const QString& code) {
+                transfer::Commande_etiquettes c;
+                c.lignes_texte << code.leftJustified(12);
+                c.selection_texte.push_back(true);
+                c.fichiers_texte << code + extension;
+                Transfert_etiquettes(c);
+                return c.envoyees;
+            };
+            for (const QString& d : {foundation::REP_TEMP, origine, serveur.Racine()}) {
+                QDir(d).removeRecursively();
+                QDir().mkpath(d);
+            }
+            foundation::base_usines->Execute(QStringLiteral("DELETE FROM ECHELLE_ETIQUETTE"));
+            ecrit(QStringLiteral("E22009"), QStringLiteral("Orge"));
+            serveur.Refuse_les_envois(true);
+            EXPECT_TRUE(transfere(QStringLiteral("E22009")).isEmpty());
+            ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22009\tFR"}) << vus.join('\n').toStdString();
+            EXPECT_TRUE(QFile::exists(origine + "E22009" + extension));
 
-        serveur.Retablit();
-        const QByteArray nouvelle =
-            reecrite ? ecrit(QStringLiteral("E22009"), QStringLiteral("Protéine brute 17 %")) : QByteArray();
-        ecrit(QStringLiteral("E22010"), QStringLiteral("Protéine brute 16 %"));
-        EXPECT_EQ(transfere(QStringLiteral("E22010")), (QStringList{"E22010", "E22009"}));
-        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB"), e9);
-        EXPECT_TRUE(Marquee("E22009"));
-        if (reecrite) {
-            EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList{"E22009.LLB"});
-            EXPECT_EQ(testsupport::Lit_fichier(origine + "E22009.LLB"), nouvelle);
-            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files), QStringList{"E22010.LLB"});
-        } else {
-            EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty())
-                << QDir(origine).entryList(QDir::Files).join(' ').toStdString();
-            EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
-                      (QStringList{"E22009.LLB", "E22010.LLB"}));
+            serveur.Retablit();
+            const QByteArray nouvelle =
+                reecrite ? ecrit(QStringLiteral("E22009"), QStringLiteral("Seigle")) : QByteArray();
+            ecrit(QStringLiteral("E22010"), QStringLiteral("Avoine"));
+            EXPECT_EQ(transfere(QStringLiteral("E22010")), (QStringList{"E22010", "E22009"}));
+            const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "E22009.LLB");
+            EXPECT_TRUE(recu.contains("Orge") && !recu.contains("Seigle")) << recu.toStdString();
+            EXPECT_EQ(recu.contains('%'), forme != Forme::Pourcentages) << recu.toStdString();
+            EXPECT_TRUE(Marquee("E22009"));
+            if (reecrite) {
+                EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList{"E22009" + extension});
+                EXPECT_EQ(testsupport::Lit_fichier(origine + "E22009" + extension), nouvelle);
+                EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files), QStringList{"E22010" + extension});
+            } else {
+                EXPECT_TRUE(QDir(origine).entryList(QDir::Files).isEmpty())
+                    << QDir(origine).entryList(QDir::Files).join(' ').toStdString();
+                EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+                          (QStringList{"E22009" + extension, "E22010" + extension}));
+            }
         }
-    }
 }
 
 // Two workstations send from one shared work folder at once: while the first one's upload runs

@@ -140,13 +140,20 @@ TEST_F(ListesTransfert, LeSiteEstLieALaRequete) {
     EXPECT_TRUE(r.sql.contains(QStringLiteral("from ORBEN.SP, ORBEN.ST_PFO, ORBEN.SP_TAAL")));
 }
 
+// A label's stamp is the moment the text its factory holds was taken: a label updated after it, even
+// within the same minute, is to send; one taken in the very second of its update may have been read
+// before it, and is to send too.
 TEST_F(ListesTransfert, EtiquettesAEnvoyerEtDejaEnvoyees) {
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= 8; ++k) {
         Formule(35000000 + k, QStringLiteral("F%1").arg(k), 1, 35, QStringLiteral("AB%1").arg(k));
         Version(35000000 + k, 10, "2026-11-01 08:00:00", "2026-11-02 08:00:00");
     }
     Etiquette(501, 35000001, 10, "C1", "CANARD", "2026-12-01 10:15:40");
-    Envoi("C1", "2026-12-01 10:15:10");  // sent the same minute: already sent
+    Envoi("C1", "2026-12-01 10:15:41");  // taken the second after its update: already sent
+    Etiquette(507, 35000007, 10, "C7", "OIE", "2026-12-01 10:15:40");
+    Envoi("C7", "2026-12-01 10:15:10");  // taken the same minute, before its update: to send
+    Etiquette(508, 35000008, 10, "C8", "CAILLE", "2026-12-01 10:15:40");
+    Envoi("C8", "2026-12-01 10:15:40");  // taken the very second of its update: to send
     Etiquette(502, 35000002, 10, "C2", "DINDE", "2026-12-01 10:16:00");
     Envoi("C2", "2026-12-01 10:15:59");                                     // sent the minute before: to send
     Etiquette(503, 35000003, 10, " C3 ", "CHEVAL", "2026-12-01 10:00:00");  // never sent
@@ -160,9 +167,9 @@ TEST_F(ListesTransfert, EtiquettesAEnvoyerEtDejaEnvoyees) {
     Listes_etiquettes l;
     ASSERT_TRUE(Remplit_listes_etiquettes(QString(), Tri_etiquettes(1), l));
     // In the order of the code sections' text: " C3 " before "C2".
-    EXPECT_EQ(Codes(l.a_envoyer), (QStringList{"C3", "C2", "C5"}));
-    EXPECT_EQ(Codes(l.deja_envoyees), QStringList{"C1"});
-    EXPECT_EQ(Lit_ligne_etiquette(l.a_envoyer[2]).langue, QStringLiteral("EN"));
+    EXPECT_EQ(Codes(l.a_envoyer), (QStringList{"C3", "C2", "C5", "C7", "C8"}));
+    ASSERT_EQ(Codes(l.deja_envoyees), QStringList{"C1"});
+    EXPECT_EQ(Lit_ligne_etiquette(l.a_envoyer.value(2)).langue, QStringLiteral("EN"));
     EXPECT_EQ(Lit_ligne_etiquette(l.deja_envoyees[0]).nom_produit, QStringLiteral("CANARD"));
 }
 
