@@ -26,11 +26,34 @@ Serveur_ftp::Serveur_ftp(const QString& nom, const QString& u, const QString& p)
 
 void Serveur_ftp::Demarre_simple() {
     interrupteur = racine.chopped(1) + QStringLiteral(".refus");
+    journal = racine.chopped(1) + QStringLiteral(".journal");
     QFile::remove(interrupteur);
+    QFile::remove(journal);
     demarre = serveur.Demarre(
         Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/ftp_server.py"), QStringLiteral("%PORT%"),
-                           racine, Utilisateur(), Mot_de_passe(), interrupteur});
+                           racine, Utilisateur(), Mot_de_passe(), interrupteur, journal});
 }
+
+std::vector<Evenement_ftp> Serveur_ftp::Journal() const {
+    std::vector<Evenement_ftp> evenements;
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly)) return evenements;
+    for (const QByteArray& ligne : f.readAll().split('\n')) {
+        const QList<QByteArray> champs = ligne.split('\t');
+        if (champs.size() < 2) continue;
+        Evenement_ftp e;
+        e.genre = QString::fromUtf8(champs[0]);
+        e.nom = QString::fromUtf8(champs[1]);
+        if (e.genre == QLatin1String("RNTO"))
+            e.autre = QString::fromUtf8(champs.value(2));
+        else
+            e.contenu = QByteArray::fromBase64(champs.value(2));
+        evenements.push_back(std::move(e));
+    }
+    return evenements;
+}
+
+void Serveur_ftp::Vide_journal() const { QFile::remove(journal); }
 
 void Serveur_ftp::Refuse_les_envois(bool refuse) const {
     if (refuse)

@@ -4,11 +4,23 @@
 // be made to misbehave (refuse every upload, keep part of each, answer no SIZE), or to behave as
 // other kinds of servers do (no MLST, Windows listings, an upload hook, a write-only drop box, no
 // renames), then to behave again, while it runs.
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 #include "common/local_server.h"
 
 namespace testsupport {
+
+// One thing a plain server came to hold, as its journal says (tests/common/ftp_server.py): a file
+// received whole ("STOR") or cut off ("INCOMPLET") under `nom` with its `contenu`, a rename of
+// `nom` to `autre` ("RNTO"), a removal ("DELE"), a file taken away on arrival ("EMPORTE").
+struct Evenement_ftp {
+    QString genre;
+    QString nom;
+    QString autre;
+    QByteArray contenu;
+};
 
 class Serveur_ftp {
 public:
@@ -37,6 +49,9 @@ public:
     // Where a plain server in mode "emporte" puts each file it takes away, ending with "/".
     QString Emportes() const { return racine.chopped(1) + QStringLiteral(".emportes/"); }
     void Retablit() const { Refuse_les_envois(false); }
+    // What a plain server came to hold, in order, since it started or its journal was emptied.
+    std::vector<Evenement_ftp> Journal() const;
+    void Vide_journal() const;
 
 private:
     void Demarre_simple();
@@ -46,6 +61,7 @@ private:
     QString utilisateur = QStringLiteral("user");
     QString mot_de_passe = QStringLiteral("s3cret@Pw");
     QString interrupteur;
+    QString journal;
     bool demarre = false;
 };
 

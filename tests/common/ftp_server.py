@@ -21,7 +21,15 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
 only its LIST shows the loss.
 
-Arguments: port, root folder, user, password, switch file."""
+With a journal file (the last argument, optional), the server writes down what it comes to hold,
+in order, a line each, TAB-separated: "STOR name content" for each file received whole (as kept,
+after any cut), "INCOMPLET name content" for one whose transfer broke off (what stayed of it),
+"RNTO old new" for each rename, "DELE name" for each removal and "EMPORTE name" for each file
+taken away on arrival; names relative to the root, contents in base64. A test's model of what a
+factory received is built from it, not from what the program says it sent.
+
+Arguments: port, root folder, user, password, switch file[, journal file]."""
+import base64
 import os
 import sys
 import time
@@ -32,6 +40,26 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:6]
+journal = sys.argv[6] if len(sys.argv) > 6 else None
+
+
+def Note(*champs):
+    if journal is None:
+        return
+    with open(journal, "a", encoding="utf-8") as f:
+        f.write("\t".join(champs) + "\n")
+
+
+def Nom(chemin):
+    return os.path.relpath(chemin, racine)
+
+
+def Contenu(chemin):
+    try:
+        with open(chemin, "rb") as f:
+            return base64.b64encode(f.read()).decode("ascii")
+    except OSError:
+        return ""
 
 
 def Mode():
@@ -86,10 +114,15 @@ class Gestionnaire(FTPHandler):
         if "tronque" in mode:
             with open(file, "r+b") as f:
                 f.truncate(int(mode[mode.index("tronque") + 1]))
+        Note("STOR", Nom(file), Contenu(file))
         if "emporte" in mode:
             emportes = racine.rstrip("/") + ".emportes"
             os.makedirs(emportes, exist_ok=True)
             os.replace(file, os.path.join(emportes, os.path.basename(file)))
+            Note("EMPORTE", Nom(file))
+
+    def on_incomplete_file_received(self, file):
+        Note("INCOMPLET", Nom(file), Contenu(file))
 
     def ftp_SIZE(self, path):
         if self.Refuse("sans-taille", "502 Command not implemented.") or self.Refuse("depot", "550 Permission denied."):
@@ -124,7 +157,10 @@ class Gestionnaire(FTPHandler):
     def ftp_DELE(self, path):
         if self.Refuse("depot", "550 Permission denied.") or self.Occupe(path):
             return None
-        return super().ftp_DELE(path)
+        fait = super().ftp_DELE(path)
+        if fait:
+            Note("DELE", Nom(path))
+        return fait
 
     def ftp_RNFR(self, path):
         if self.Refuse("sans-renommage", "502 Command not implemented.") or self.Refuse(
@@ -141,7 +177,10 @@ class Gestionnaire(FTPHandler):
             self._rnfr = None
             self.respond("550 Cannot create a file when that file already exists.")
             return None
-        return super().ftp_RNTO(path)
+        fait = super().ftp_RNTO(path)
+        if fait:
+            Note("RNTO", Nom(fait[0]), Nom(fait[1]))
+        return fait
 
 
 autorisations = DummyAuthorizer()

@@ -15,7 +15,9 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
     port = Port_libre();
     QStringList args;
     for (const QString& a : arguments) args << QString(a).replace(QStringLiteral("%PORT%"), QString::number(port));
+    sortie = Chemin(QStringLiteral("serveur_local_%1.log").arg(port));
     processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.setStandardOutputFile(sortie);
     processus.start(programme, args);
     if (!processus.waitForStarted(5000)) {
         ADD_FAILURE() << "Serveur de test non lancé : " << programme.toStdString();
@@ -25,7 +27,7 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
     chrono.start();
     while (chrono.elapsed() < delai_ms) {
         if (processus.state() != QProcess::Running) {
-            ADD_FAILURE() << "Serveur de test arrêté : " << processus.readAll().toStdString();
+            ADD_FAILURE() << "Serveur de test arrêté : " << Sortie().toStdString();
             return false;
         }
         QTcpSocket s;
@@ -36,8 +38,7 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
         }
         QThread::msleep(50);
     }
-    ADD_FAILURE() << "Le serveur de test n'écoute pas sur le port " << port << " : "
-                  << processus.readAll().toStdString();
+    ADD_FAILURE() << "Le serveur de test n'écoute pas sur le port " << port << " : " << Sortie().toStdString();
     return false;
 }
 
@@ -46,6 +47,8 @@ void Serveur_local::Arrete() {
     processus.kill();
     processus.waitForFinished(5000);
 }
+
+QString Serveur_local::Sortie() const { return QString::fromUtf8(Lit_fichier(sortie)); }
 
 QString Serveur_local::Hote() const { return QStringLiteral("127.0.0.1:") + QString::number(port); }
 

@@ -264,12 +264,18 @@ const std::vector<Genre_ftp>& Pannes_ftp() {
     return pannes;
 }
 
+Parc_ftp::Parc_ftp() : dossier(Dossier_test()) {}
+
 Serveur_ftp& Parc_ftp::Serveur(int rang) {
     while (int(places.size()) <= rang) places.emplace_back();
     Place& p = places[std::size_t(rang)];
     if (!p.serveur) {
+        // In the test's folder, which outlives the seed that first asks for it.
+        const QString courant = Dossier_test();
+        Fixe_dossier_test(dossier);
         p.serveur = std::make_unique<Serveur_ftp>(QStringLiteral("parc_ftp_%1").arg(rang), QStringLiteral("usine"),
                                                   QStringLiteral("m0t@passe"));
+        Fixe_dossier_test(courant);
     }
     return *p.serveur;
 }
@@ -280,6 +286,7 @@ void Parc_ftp::Remet_a_neuf() {
         p.genre = Genre_ftp{"ordinaire", {}};
         p.panne.clear();
         p.serveur->Comportement({});
+        p.serveur->Vide_journal();
         for (const QString& d : {p.serveur->Racine(), p.serveur->Emportes()}) {
             QDir(d).removeRecursively();
         }
@@ -297,7 +304,7 @@ void Parc_ftp::Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteAr
     s.Comportement(mots);
     mois.Note(QStringLiteral("serveur FTP %1 : %2%3")
                   .arg(rang)
-                  .arg(QLatin1String(genre.nom),
+                  .arg(QString::fromUtf8(genre.nom),
                        panne.isEmpty() ? QString() : QStringLiteral(", panne \"%1\"").arg(QString::fromUtf8(panne))));
 }
 

@@ -157,13 +157,15 @@ const std::vector<Genre_ftp>& Pannes_ftp();
 // which hundreds of seeds would pay many times over.
 class Parc_ftp {
 public:
-    Parc_ftp() = default;
+    // The servers' folders are made in the test's folder as it is now, not in a seed's.
+    Parc_ftp();
     Parc_ftp(const Parc_ftp&) = delete;
     Parc_ftp& operator=(const Parc_ftp&) = delete;
 
     // The server `rang` (from 0), started on first use under the test's folder.
     Serveur_ftp& Serveur(int rang);
-    // Every server started so far: emptied (its root, what it took away), back to a plain server.
+    // Every server started so far: emptied (its root, what it took away, its journal of what it
+    // came to hold), back to a plain server.
     void Remet_a_neuf();
     // The server `rang` is of `genre` all month; `panne`: a fault of the day on top of it (empty:
     // none). Noted in the month's journal.
@@ -178,6 +180,7 @@ private:
         QByteArray panne;
     };
     std::vector<Place> places;
+    QString dossier;
 };
 
 // Stops of a workstation at a marked step: the piece of the road runs in a program of its own

@@ -186,4 +186,11 @@ QList<Courriel_recu> Serveur_smtp::Messages(int attendus, int delai_ms) const {
     return r;
 }
 
+void Serveur_smtp::Vide() const {
+    for (const char* sous : {"new", "cur"}) {
+        const QDir boite(dossier + QStringLiteral("boite/") + QLatin1String(sous));
+        for (const QString& f : boite.entryList(QDir::Files)) QFile::remove(boite.filePath(f));
+    }
+}
+
 }  // namespace testsupport

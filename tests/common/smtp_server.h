@@ -37,6 +37,8 @@ public:
     QString Adresse() const { return serveur.Hote(); }
     // The messages received so far, waiting up to `delai_ms` until there are at least `attendus`.
     QList<Courriel_recu> Messages(int attendus = 1, int delai_ms = 5000) const;
+    // Forgets the messages received so far (a test that runs many cases on one server).
+    void Vide() const;
 
 private:
     Serveur_local serveur;

@@ -338,9 +338,12 @@ bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const std
     }
     // In its folder, or in the mail to follow: noted before its label file goes (an upload noted
     // itself).
-    if (!d.Ftp())
+    if (!d.Ftp()) {
+        QStringList a_marquer;
         for (const Etiquette_portee& e : etiquettes)
-            if (!e.en_attente) Note_livraison(d.envoi, e.fichier);
+            if (!e.en_attente) Note_livraison(d.envoi, e.fichier, false, {}, {}, &a_marquer);
+        Marque_livrees(d.envoi, a_marquer);
+    }
     for (const Etiquette_portee& e : etiquettes)
         if (!e.en_attente) Retire_etiquette(d.envoi, e.fichier);
     return issue == transfer::Issue_ftp::Envoye;

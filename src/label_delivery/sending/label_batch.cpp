@@ -250,10 +250,12 @@ void Archive_sources_envoyees(Envoi_etiquettes& e) {
         const Copie_notee* c = e.journal->Copie(id);
         if (!c || c->origine.source.isEmpty() || vues.contains(c->origine.source)) continue;
         const QString source = c->origine.source;
-        vues << source;
         const auto contenu = platform::Lit_fichier_octets(source);
+        // A copy of an older text of that file (a send stopped before it stamped it) leaves it as it
+        // is: another copy may be of the text it holds.
         if (!contenu || QString::fromLatin1(platform::Empreinte_sha256(*contenu)) != c->origine.empreinte_source)
             continue;
+        vues << source;
         const QFileInfo info(source);
         const QString archives = info.path() + QStringLiteral("/ARCHIVES/");
         if (platform::Cree_dossier(archives) &&

@@ -217,13 +217,30 @@ void Marque_copie(Envoi_etiquettes& e, const QString& id) {
         return;
     }
     // The stamp says which text the destinations hold: the one taken then, not the moment it left.
-    if (tenues && !Enregistre_marque(e, c->code, c->langue, c->origine.prise)) return;
+    // A newer text of the label, taken later, that these destinations got with it or after it and
+    // that is stamped already (an older text and a newer one in one file, a send stopped before it
+    // stamped the older one) keeps its stamp: the destinations hold it last.
+    const bool plus_recente = std::any_of(e.journal->Copies().begin(), e.journal->Copies().end(), [&](const auto& k) {
+        const Copie_notee& autre = k.second;
+        if (autre.id == c->id || !autre.marquee || autre.code != c->code || autre.langue != c->langue ||
+            !(autre.origine.prise > c->origine.prise))
+            return false;
+        return std::all_of(c->destinations.begin(), c->destinations.end(),
+                           [&](const QString& d) { return autre.livree.contains(d); });
+    });
+    if (tenues && !plus_recente && !Enregistre_marque(e, c->code, c->langue, c->origine.prise)) return;
+    if (plus_recente && tenues && !e.marquees.contains(cle)) e.marquees << cle;
     if (!e.journal->Note_marquee(id)) Journal_en_defaut(e);
     if (!e.copies_marquees.contains(id)) e.copies_marquees << id;
 }
 
+// Notes that a destination has a copy (or that it waits for the destination's address); a copy
+// every destination of its sending has is stamped then, or, with `a_marquer`, once the deliveries
+// made with it are all noted (Marque_livrees): one file or one mail reaches its place with several
+// labels, and each of them is noted before any stamp, so that a stop at a stamp never leaves a
+// delivery of that file unnoted, to be made again.
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente,
-          const QString& preuve = {});
+          const QString& preuve = {}, QStringList* a_marquer = nullptr);
 
 // The copy a delivery of `fichier` (or of `copie`) is noted for, and the destination (that of the
 // sending under way when none is given); nothing without the journal, or for a file it did not take.
@@ -238,19 +255,24 @@ std::optional<std::pair<QString, QString>> Livraison_a_noter(const Envoi_etiquet
 // A delivery the destination's mail has nothing to do with (an upload): noted at once, with what
 // confirmed it (`preuve`, the word of foundation::Mot_confirmation_ftp).
 void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie = {},
-                    const QString& destination = {}, const QString& preuve = {}) {
+                    const QString& destination = {}, const QString& preuve = {}, QStringList* a_marquer = nullptr) {
     if (const auto n = Livraison_a_noter(e, fichier, copie, destination))
-        Note(e, n->first, n->second, en_attente, preuve);
+        Note(e, n->first, n->second, en_attente, preuve, a_marquer);
 }
 
-void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente, const QString& preuve) {
+void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente, const QString& preuve,
+          QStringList* a_marquer) {
     if (!e.journal->Copie(id)) return;
     if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination, preuve))) {
         Journal_en_defaut(e);
         return;
     }
-    const Copie_notee* c = e.journal->Copie(id);
-    if (!en_attente && c->Livree_partout()) Marque_copie(e, id);
+    if (en_attente) return;
+    if (a_marquer) {
+        if (!a_marquer->contains(id)) *a_marquer << id;
+        return;
+    }
+    if (e.journal->Copie(id)->Livree_partout()) Marque_copie(e, id);
 }
 
 // The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.
@@ -403,6 +425,28 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
             Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
             return false;
         }
+        // The very text of the label an earlier copy delivered (the user chose the label again, as
+        // it is still to send: the send that delivered it stopped before its stamp, or another of
+        // its destinations still misses it): each destination that has it has it from this copy
+        // too, and is not given it twice.
+        if (!c->Partie_partout()) {
+            QStringList herites;
+            QMap<QString, QString> preuves;
+            for (const auto& [id, autre] : journal.Copies())
+                if (id != c->id && autre.empreinte == c->empreinte && autre.code == c->code && autre.langue == c->langue)
+                    for (const QString& d : c->destinations)
+                        if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
+                            herites << d;
+                            preuves.insert(d, autre.preuves.value(d));
+                        }
+            const QString id = c->id;
+            for (const QString& d : herites)
+                if (!journal.Note_livree(id, d, preuves.value(d))) {
+                    Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
+                    return false;
+                }
+            c = journal.Copie(id);
+        }
         if (!c->Partie_partout()) {
             e.copies.insert(nom, c->id);
             continue;
@@ -434,6 +478,19 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         const Copie_notee* c = journal.Copie(id);
         if (c->marquee) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
     }
+    // A sending stopped once it had stamped a copy, before it archived the file of the factory's
+    // label folder the copy came from: this one archives it (Envoi_fichiers_LLB), while that file
+    // still holds the text that left.
+    const bool archive =
+        usine.TYPE_ORIGINE_ETIQ == QLatin1String("TEXTE") && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE;
+    const auto source_a_archiver = [](const Copie_notee& c) {
+        if (!c.marquee || c.origine.source.isEmpty()) return false;
+        const auto octets = platform::Lit_fichier_octets(c.origine.source);
+        return octets && QString::fromLatin1(platform::Empreinte_sha256(*octets)) == c.origine.empreinte_source;
+    };
+    if (archive)
+        for (const auto& [id, c] : journal.Copies())
+            if (!e.copies_marquees.contains(id) && source_a_archiver(c)) e.copies_marquees << id;
 
     const auto dit = [&](const QStringList& etiquettes, const QString& une, const QString& plusieurs) {
         if (etiquettes.isEmpty()) return;
@@ -484,13 +541,13 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
 
     // The journal keeps only what is still to follow: a copy in the folder (this sending's, the
     // other one's: a mineral order's, or the others), one waiting for an FTP address, one whose
-    // stamp is still to record.
+    // stamp is still to record, one whose file of the label folder is still to archive.
     std::vector<Empreinte_fichier> presentes;
     for (const QString& nom : Fichiers_du_dossier(e.dossier))
         if (const auto f = Empreinte(e.dossier + nom)) presentes.push_back(*f);
     const QStringList en_file = Copies_en_file(attentes);
     if (!journal.Reecrit([&](const Copie_notee& c) {
-            return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) ||
+            return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) || e.copies_marquees.contains(c.id) ||
                    std::any_of(presentes.begin(), presentes.end(),
                                [&](const Empreinte_fichier& f) { return c.Est(f); });
         })) {
@@ -541,14 +598,20 @@ QString Copie_portee(const Envoi_etiquettes& e, const QString& fichier, const QS
 }
 
 void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente, const QString& copie,
-                    const QString& destination) {
+                    const QString& destination, QStringList* a_marquer) {
     const auto n = Livraison_a_noter(e, fichier, copie, destination);
     if (!n) return;
     if (e.courriel_a_suivre) {
         e.a_noter.push_back({n->first, n->second, en_attente});
         return;
     }
-    Note(e, n->first, n->second, en_attente);
+    Note(e, n->first, n->second, en_attente, {}, a_marquer);
+}
+
+void Marque_livrees(Envoi_etiquettes& e, const QStringList& ids) {
+    for (const QString& id : ids)
+        if (const Copie_notee* c = e.journal ? e.journal->Copie(id) : nullptr; c && c->Livree_partout())
+            Marque_copie(e, id);
 }
 
 bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination) {
@@ -584,7 +647,9 @@ void Marque_restantes(Envoi_etiquettes& e) {
 void Note_livraisons_differees(Envoi_etiquettes& e) {
     const auto notes = std::move(e.a_noter);
     e.a_noter.clear();
-    for (const auto& n : notes) Note(e, n.copie, n.destination, n.en_attente);
+    QStringList a_marquer;
+    for (const auto& n : notes) Note(e, n.copie, n.destination, n.en_attente, {}, &a_marquer);
+    Marque_livrees(e, a_marquer);
 }
 
 bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {
@@ -915,13 +980,15 @@ transfer::Issue_ftp Envoie_fichier_etiquettes(Envoi_etiquettes& e, const QString
     // Noted at once, whatever follows (a mail that carries the files or not), with what confirmed
     // the upload.
     const QString preuve = foundation::Mot_confirmation_ftp(bilan.confirmation);
+    QStringList a_marquer;
     if (issue != transfer::Issue_ftp::Non_envoye)
         for (const Etiquette_portee& p : etiquettes) {
             if (p.en_attente && issue == transfer::Issue_ftp::Envoye)
-                Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
+                Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve, &a_marquer);
             else if (!p.en_attente)
-                Note_immediate(e, p.fichier, issue == transfer::Issue_ftp::En_attente, {}, {}, preuve);
+                Note_immediate(e, p.fichier, issue == transfer::Issue_ftp::En_attente, {}, {}, preuve, &a_marquer);
         }
+    Marque_livrees(e, a_marquer);
     // An older text of these labels waiting for the address under another name must not reach the
     // factory after this one.
     if (issue != transfer::Issue_ftp::Non_envoye) Retire_textes_remplaces(e, adresse, distant, etiquettes);
@@ -1068,9 +1135,13 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
             },
             [&](const QString&, const QString&) {
                 const QString preuve = foundation::Mot_confirmation_ftp(bilans.back().confirmation);
+                // Noted before anything else: the address has each, and what confirmed it.
+                QStringList a_marquer;
+                for (const Etiquette_portee& p : portees)
+                    if (!p.copie.isEmpty())
+                        Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve, &a_marquer);
+                Marque_livrees(e, a_marquer);
                 for (const Etiquette_portee& p : portees) {
-                    // Noted before anything else: the address has it, and what confirmed it.
-                    if (!p.copie.isEmpty()) Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
                     labels::Lignes_simplifiees lignes;
                     if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     const auto& l = lignes.front();
@@ -1078,6 +1149,11 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
                     Document_commerciaux(e, lignes);
+                    // Two texts of one label in the file (an older one and the newer added to it):
+                    // one label that left.
+                    if (std::any_of(parties.begin(), parties.end(),
+                                    [&](const Etiquette_partie& x) { return x.destination == i && x.code == p.code; }))
+                        continue;
                     parties.push_back(
                         {i, p.code, QString::number(l.numero_etiquette) + QLatin1Char(' ') + l.nom_produit});
                 }
@@ -1114,11 +1190,13 @@ void Retire_attentes_livrees(Envoi_etiquettes& e) {
             }
             if (!parti) continue;
             Ecrit_journal(QStringLiteral("Fichier en attente déjà envoyé avant un arrêt : ") + attente + nom);
+            QStringList a_marquer;
             for (const Etiquette_portee& p : portees) {
                 const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
                 if (c && !c->livree.contains(p.destination))
-                    Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve);
+                    Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve, &a_marquer);
             }
+            Marque_livrees(e, a_marquer);
             if (transfer::Retire_fichier_en_attente(adresse, nom)) continue;
             Ecrit_journal(QStringLiteral("Fichier en attente non retiré : ") + attente + nom + QStringLiteral(" (") +
                           platform::Erreur_ecriture() + QLatin1Char(')'));
@@ -1345,6 +1423,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
             const std::optional<QByteArray> avant = Sans_ajout_interrompu(e, cible, attente.has_value());
             QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
+            // The texts waiting in it, by label: a label chosen again while it waits, in that very
+            // text, is in it already, and is not added a second time.
+            QHash<QString, QByteArray> textes_en_attente;
+            if (attente)
+                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+                    if (const auto octets = platform::Lit_fichier_octets(p.fichier))
+                        textes_en_attente.insert(Cle(p.code, p.langue), *octets);
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
             std::vector<Etiquette_portee> portees;
@@ -1357,11 +1442,13 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 const auto octets = platform::Lit_fichier_octets(dossier + f);
                 // Written anew since the sending took it: the next sending's.
                 if (!octets || !Est_copie_prise(e, f, *octets)) continue;
-                if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
-                contenu += *octets;
-                if (!contenu.endsWith('\n')) contenu += "\r\n";
-                ajoutes << f;
                 const QString code = Code_etiquette(dossier, f, lignes);
+                if (textes_en_attente.value(Cle(code, lignes.front().langue)) != *octets) {
+                    if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
+                    contenu += *octets;
+                    if (!contenu.endsWith('\n')) contenu += "\r\n";
+                }
+                ajoutes << f;
                 etiquettes.emplace_back(code, lignes);
                 portees.push_back({code, lignes.front().langue, dossier + f});
                 cles << code + QLatin1Char('\t') + lignes.front().langue;
@@ -1370,12 +1457,18 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             // What waited for the address since an earlier sending, read before it leaves with this file.
             std::vector<Etiquette_portee> en_attente;
             std::vector<labels::Lignes_simplifiees> lignes_attente;
+            // The waiting texts of labels this sending adds again: still in the file, before the
+            // text added (or that very text), they reach the address with it and are noted so,
+            // but the label is counted once.
+            std::vector<Etiquette_portee> portees_aussi;
             if (ftp)
                 for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom)) {
                     labels::Lignes_simplifiees lignes;
-                    if (cles.contains(p.code + QLatin1Char('\t') + p.langue) ||
-                        labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0)
+                    if (cles.contains(p.code + QLatin1Char('\t') + p.langue)) {
+                        portees_aussi.push_back(p);
                         continue;
+                    }
+                    if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     en_attente.push_back(p);
                     lignes_attente.push_back(lignes);
                 }
@@ -1383,6 +1476,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             // this one would replace it there.
             if (ftp) {
                 std::vector<Etiquette_portee> toutes = en_attente;
+                toutes.insert(toutes.end(), portees_aussi.begin(), portees_aussi.end());
                 toutes.insert(toutes.end(), portees.begin(), portees.end());
                 if (!Prend_nom_commun(e, {Lieu_ftp(adresse)}, nom, toutes)) break;
             }
@@ -1411,6 +1505,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 // A failed upload waits, with the labels it adds to those that waited, for the
                 // address's next send; they are counted when it leaves.
                 std::vector<Etiquette_portee> toutes = en_attente;
+                toutes.insert(toutes.end(), portees_aussi.begin(), portees_aussi.end());
                 toutes.insert(toutes.end(), portees.begin(), portees.end());
                 const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(e, cible, adresse, toutes, nom);
                 envoye = envoi == transfer::Issue_ftp::Envoye;
@@ -1446,16 +1541,18 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
                     livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
                 }
+                QStringList a_marquer;
                 for (size_t k = 0; k < etiquettes.size(); ++k) {
                     const auto& [code, lignes] = etiquettes[k];
                     if (ftp) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else if (copiee(code, lignes, Ligne_affichee(lignes))) {
-                        Note_livraison(e, portees[k].fichier);
+                        Note_livraison(e, portees[k].fichier, false, {}, {}, &a_marquer);
                     } else {
                         personne = true;
                     }
                 }
+                Marque_livrees(e, a_marquer);
             }
             if (garde || personne) break;
             for (const QString& f : ajoutes) {

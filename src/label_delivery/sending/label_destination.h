@@ -68,8 +68,12 @@ QString Copie_portee(const Envoi_etiquettes& e, const QString& fichier, const QS
 // destination it waited for); with `en_attente`, that it waits for the destination's FTP address.
 // A copy every destination of its sending has is stamped as sent at once. With the destination's
 // mail to follow, the notes wait for it to leave (Note_livraisons_differees).
+// With `a_marquer`, the stamp waits for Marque_livrees: the labels a file carries together are each
+// noted before any of them is stamped, so that a stop at a stamp never leaves one of them unnoted.
 void Note_livraison(Envoi_etiquettes& e, const QString& fichier, bool en_attente = false, const QString& copie = {},
-                    const QString& destination = {});
+                    const QString& destination = {}, QStringList* a_marquer = nullptr);
+// Stamps the copies `ids` whose every destination has them.
+void Marque_livrees(Envoi_etiquettes& e, const QStringList& ids);
 // Whether the destination (as the journal names it) has the copy the sending took under `nom`, or
 // that copy waits for its FTP address.
 bool Tenue_par(const Envoi_etiquettes& e, const QString& nom, const QString& destination);

@@ -62,19 +62,22 @@ void Base_etiquettes::Cree(const QString& code, const QString& texte, bool sac, 
     r.reset();
     const int formule = site * 1000000 + rang;
     const int numero = 500000 + rang;
+    // A bag label is a label version named by its article code, which is its code.
+    const int version = sac ? code.toInt() : 1;
     Ligne(*base, "SP", "NR,SY_NR,NM,LA,TO_INT", {formule, site, QStringLiteral("ALIMENT ") + code, 1, 1});
     Ligne(*base, "SP_TAAL", "SP_NR,TAAL_CODE,DESCR",
           {formule, QStringLiteral("FR"), QStringLiteral("ALIMENT ") + code});
     Ligne(*base, "ST_PFO", "SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD",
           {formule, 1, 1, site, QStringLiteral("2026-01-10 00:00:00"), QStringLiteral("2026-01-11 00:00:00")});
-    Ligne(*base, "LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD", {formule, 1, code, QStringLiteral("2026-01-10 00:00:00")});
-    Ligne(*base, "LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {formule, 1, numero, langue});
-    Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT", {formule, 1, langue, 10004, code});
+    Ligne(*base, "LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD",
+          {formule, version, code, QStringLiteral("2026-01-10 00:00:00")});
+    Ligne(*base, "LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {formule, version, numero, langue});
+    Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT", {formule, version, langue, 10004, code});
     if (sac)
         Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
-              {formule, 1, langue, 10008, QStringLiteral("S")});
+              {formule, version, langue, 10008, QStringLiteral("S")});
     Ligne(*base, "ST_LBL", "NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR",
-          {numero, formule, 1, 1, langue, QStringLiteral("2026-01-10 00:00:00"), 1, 1, 1, 1});
+          {numero, formule, version, 1, langue, QStringLiteral("2026-01-10 00:00:00"), 1, 1, 1, 1});
     base->Execute_une_ligne(QStringLiteral("UPDATE ST_LBL SET DT_UPD = sysdate WHERE NR = ?"), {numero});
     const struct {
         int section;

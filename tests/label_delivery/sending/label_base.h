@@ -25,7 +25,8 @@ public:
     int Site() const { return site; }
 
     // A new label (a new formula of the site, version 1 in production): its product code, its
-    // language, its text, and whether it is a bag label. Its update is the server's now.
+    // language, its text, and whether it is a bag label (a label version named by its article code:
+    // a code of digits). Its update is the server's now.
     void Cree(const QString& code, const QString& texte, bool sac = false,
               const QString& langue = QStringLiteral("FR"));
     // The label corrected: its text is now `texte`, updated on the server's now.

@@ -544,6 +544,28 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
 }
 
+// The labels gathered in ETIQ.LLB wait for the server, which refused the upload; the next day the
+// user sends one of them again, in the same text (it is still among the labels to send), with a new
+// one: the factory's file gets each label once, the waiting one is stamped, and nothing waits.
+TEST_F(Envoi_ftp, EtiquetteEnAttenteChoisieDeNouveauAjouteeUneFois) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    serveur.Refuse_les_envois(true);
+    const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+
+    serveur.Retablit();
+    ASSERT_EQ(Etiquette(QStringLiteral("E22001")), e1);
+    const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+    Envoie();
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
+    EXPECT_EQ(Fois(recu, e2), 1) << recu.toStdString();
+    EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 // A server that answers "226 Transfer complete" and keeps only the first 40 bytes of each file, the
 // loss shown by its SIZE, by its MLST, or by its LIST alone. In the morning a label reached the
 // factory whole and was stamped, and another waits since the server refused uploads. The next day

@@ -1,0 +1,982 @@
+// The label send's simulated month: the formulators of a group of mills correct their labels at any
+// hour, the factories' servers go down and come back, refuse a rename once, cut a file short; the
+// labels are sent every working day to factories of every destination kind (folders, FTP servers of
+// every kind the tests know, mailboxes, label bases, label printers' files, bag labels to a place of
+// their own), from the formulation base and from a factory's label folder (label files or label
+// printer files, percentages stripped, sent files archived); a workstation is stopped dead at a
+// marked step of a send. After every event the month checks what the mills rely on, from what the
+// factories' places received: no factory holds an older text of a label after a newer one, nor a
+// label cut short; a label is stamped only when each of its destinations holds the text its stamp
+// names, and is stamped once they do; no label text leaves the work folder before it is delivered
+// or waits for its server; nothing reaches a factory twice (but the first file of a server that
+// takes files away on arrival); a label file of the label folder whose text reached the factory is
+// no longer listed; and no question is asked. At the month's end every label is at its factory in
+// its latest text.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "common/child_program.h"
+#include "common/ftp_server.h"
+#include "common/simulation.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "label_delivery/outside_tables/label_rows.h"
+#include "label_delivery/sending/label_base.h"
+#include "label_delivery/sending/label_month.h"
+#include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_file.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "transfer/command/label_command.h"
+#include "transfer/lists/list_lines.h"
+#include "transfer/lists/list_queries.h"
+
+namespace {
+
+using namespace testsupport::simulation;
+using namespace mois_etiquettes;
+using testetiquettes::Base_etiquettes;
+
+const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
+constexpr int jours_du_mois = 26;
+
+// ---------------------------------------------------------------------------------------------
+// A factory as the month sets it, in words the month writes down for a workstation run apart.
+
+using Reglages = QMap<QString, QString>;
+
+// The text of a label's version: a few lines, its marks, and for a label of a factory's label folder
+// a composition whose percentages a site may strip. Lines separated by "|".
+QString Texte_etiquette(const QString& code, int version, Tirage& des) {
+    return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|Mode d'emploi : à volonté|%4")
+        .arg(des.Entre(14, 19))
+        .arg(des.Entre(0, 9))
+        .arg(Marque_debut(code, version), Marque_fin(code, version));
+}
+
+// A label file of a factory's label folder: LLB lines, or a label printer's DMP block.
+QByteArray Fichier_texte(const QString& code, const QString& texte, bool dmp) {
+    QStringList lignes = texte.split(QLatin1Char('|'));
+    lignes.insert(1, QStringLiteral("Composition"));
+    lignes.insert(2, QStringLiteral("Blé 45.5 %"));
+    lignes.insert(3, QStringLiteral("Orge 20 %"));
+    lignes.insert(4, QString());
+    if (dmp) {
+        QByteArray b = " WK  09:05\r\n DMP 14-DEC-26\r\n" + code.toLatin1() + ",ALIMENT " + code.toLatin1() + "\r\n" +
+                       code.toLatin1() + ",   0,   0,   0,2201,   0,   0,   0,   0," + code.toLatin1() +
+                       ",    \r\n   " + QByteArray::number(lignes.size()) + ",\r\n";
+        for (const QString& l : lignes) b += "    2," + platform::Octets_windows({l}).chopped(2) + "\r\n";
+        return b;
+    }
+    labels::Lignes_simplifiees simplifiees(size_t(lignes.size() + 1));
+    for (auto& l : simplifiees) {
+        l.numero_etiquette = 1;
+        l.nom_produit = QStringLiteral("ALIMENT ") + code;
+        l.code_produit = code;
+        l.version_affichee = 1;
+        l.police = QStringLiteral("Arial");
+        l.taille = 8;
+        l.langue = QStringLiteral("FR");
+        l.largeur = 160;
+    }
+    simplifiees[0].texte = QStringLiteral("ALIMENT ") + code;
+    for (qsizetype k = 0; k < lignes.size(); ++k) simplifiees[size_t(k + 1)].texte = lignes[k];
+    return platform::Octets_windows(labels::Lignes_fichier_llb(simplifiees, {}));
+}
+
+// The factory's settings and connections, as opening it gives them: `r` holds them by name.
+struct Ouverture {
+    std::unique_ptr<Base_etiquettes> base;
+    platform::Connexion_ptr propre;
+    platform::Connexion_ptr tables[3];
+};
+
+void Ouvre_usine(const Reglages& r, Ouverture& o) {
+    factories::usine = {};
+    factories::CODE_USINE = int16_t(r.value("CODE_USINE").toInt());
+    o.base = std::make_unique<Base_etiquettes>(r.value("BASE"), r.value("SITE").toInt());
+    auto& u = factories::usine;
+    u.NOM_USINE = r.value("NOM_USINE");
+    u.TYPE_ORIGINE_ETIQ = r.value("TYPE_ORIGINE_ETIQ");
+    u.FORMAT_FICHIER_ETIQ = r.value("FORMAT_FICHIER_ETIQ");
+    u.CHEMIN_FICHIER_ETIQ = r.value("CHEMIN_FICHIER_ETIQ");
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = r.value("SUPPRESSION_ETIQ_TEXTE_ORIGINE") == QLatin1String("1");
+    u.DIFF_DEST_ETIQ_VRAC_SAC = r.value("DIFF_DEST_ETIQ_VRAC_SAC") == QLatin1String("1");
+    u.DEST_ETIQ_SAC_SUR_VRAC = r.value("DEST_ETIQ_SAC_SUR_VRAC") == QLatin1String("1");
+    u.ENVOI_SYSTEMATIQUE_LLB = r.value("ENVOI_SYSTEMATIQUE_LLB") == QLatin1String("1");
+    for (int i = 1; i <= 2; ++i) {
+        const QString n = QString::number(i);
+        u.TYPE_DEST_ETIQ[size_t(i)] = r.value("TYPE_DEST_ETIQ" + n);
+        u.FORMAT_FICHIER_ETIQ_DEST[size_t(i)] = r.value("FORMAT_FICHIER_ETIQ_DEST" + n);
+        u.CHEMIN_FICHIER_ETIQ_DEST[size_t(i)] = r.value("CHEMIN_FICHIER_ETIQ_DEST" + n);
+        u.NOM_FICHIER_ETIQ_DEST[size_t(i)] = r.value("NOM_FICHIER_ETIQ_DEST" + n);
+        u.EMAIL_FICHIER_ETIQ_DEST[size_t(i)] = r.value("EMAIL_FICHIER_ETIQ_DEST" + n);
+        u.FTP_FICHIER_ETIQ_DEST[size_t(i)] = r.value("FTP_FICHIER_ETIQ_DEST" + n);
+        foundation::OraDatabaseDestEtiq[size_t(i)].reset();
+        if (!r.value("TABLES" + n).isEmpty()) {
+            o.tables[i] = platform::Connexion::Ouvre_substitut_oracle(r.value("TABLES" + n), QStringLiteral("movane"));
+            o.tables[i]->Declare_proprietaire(QStringLiteral("movane"));
+            foundation::OraDatabaseDestEtiq[size_t(i)] = o.tables[i];
+        }
+    }
+    platform::Options_fichier options;
+    options.creer = true;
+    o.propre = platform::Connexion::Ouvre_fichier(r.value("PROPRE"), options);
+    foundation::base_usines = o.propre;
+    foundation::configuration_site.base_usines_access = true;
+    foundation::Tab_echetiq_ouvert = true;
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = r.value("SMTP");
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    site.ENLEVER_POURCENTAGES = r.value("ENLEVER_POURCENTAGES") == QLatin1String("1");
+    foundation::REP_TEMP = r.value("TRAVAIL");
+    foundation::repertoire_ftp = r.value("REPERTOIRE_FTP");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+}
+
+void Ecrit_reglages(const QString& chemin, const Reglages& r) {
+    QStringList lignes;
+    for (auto it = r.begin(); it != r.end(); ++it) lignes << it.key() + QLatin1Char('=') + it.value();
+    testsupport::Ecrit_fichier(chemin, lignes.join(QLatin1Char('\n')).toUtf8());
+}
+
+Reglages Lit_reglages(const QString& chemin) {
+    Reglages r;
+    for (const QByteArray& ligne : testsupport::Lit_fichier(chemin).split('\n')) {
+        const qsizetype egal = ligne.indexOf('=');
+        if (egal > 0) r.insert(QString::fromUtf8(ligne.left(egal)), QString::fromUtf8(ligne.mid(egal + 1)));
+    }
+    return r;
+}
+
+// The command of a send: the lines of the factory's list (its labels to send, or its label
+// folder's files) with `choix` selected (label codes, or file names).
+transfer::Commande_etiquettes Commande(const Reglages& r, Ouverture& o, const QStringList& choix) {
+    transfer::Commande_etiquettes c;
+    if (r.value("TYPE_ORIGINE_ETIQ") == QLatin1String("ORBEN")) {
+        const transfer::Listes_etiquettes l = o.base->Listes();
+        c.lignes = l.a_envoyer;
+        c.lecture_lignes = l.lecture;
+        for (const QString& ligne : c.lignes)
+            c.selection.push_back(choix.contains(transfer::Lit_ligne_etiquette(ligne).code_produit));
+        return c;
+    }
+    QStringList fichiers;
+    c.lignes_texte = transfer::Liste_fichiers_etiquettes(r.value("CHEMIN_FICHIER_ETIQ"),
+                                                         r.value("FORMAT_FICHIER_ETIQ"), &fichiers);
+    c.fichiers_texte = fichiers;
+    for (const QString& f : fichiers) c.selection_texte.push_back(choix.contains(f));
+    return c;
+}
+
+// A workstation run apart: the factory of the settings file (first argument) opened, the send of
+// `choix` (second argument, separated by ","), stopped dead at a marked step: "base", the `rang`-th
+// statement on the labels' stamps; "message", the `rang`-th box; "ftp", an upload that hangs (the
+// FTP programs' folder given). Its boxes are written down (a question with "?" first), answered as
+// on an ordinary day.
+const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", [](const QStringList& a) {
+    Reprend_horloge();
+    const Reglages r = Lit_reglages(a.value(0));
+    const QStringList choix = a.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString arret = a.value(2), parametre = a.value(3), marque = a.value(5), boites = a.value(6);
+    const int rang = a.value(4).toInt();
+    Ouverture o;
+    Ouvre_usine(r, o);
+    int vues = 0;
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        const bool question = m.attend && m.boutons != platform::Boutons::Ok;
+        QFile f(boites);
+        if (f.open(QIODevice::Append))
+            f.write((question ? "?" : "") + QString(m.texte).replace(QLatin1Char('\n'), QLatin1String(" / ")).toUtf8() +
+                    '\n');
+        if (arret == QLatin1String("message") && ++vues == rang) {
+            testsupport::Ecrit_fichier(marque, "message");
+            testsupport::Attend_sans_fin();
+        }
+        if (!question) return platform::Reponse::Ok;
+        return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
+    });
+    if (arret == QLatin1String("base")) {
+        if (r.value("TYPE_ORIGINE_ETIQ") == QLatin1String("ORBEN"))
+            foundation::OraDatabaseOrigEtiq =
+                std::make_shared<Connexion_arretee>(o.base->Base(), QStringLiteral("To_date(?"), rang, marque);
+        else
+            foundation::base_usines =
+                std::make_shared<Connexion_arretee>(o.propre, QStringLiteral("ECHELLE_ETIQUETTE"), rang, marque);
+    } else if (arret == QLatin1String("ftp")) {
+        foundation::repertoire_programme = parametre;
+    }
+    transfer::Commande_etiquettes c = Commande(r, o, choix);
+    label_delivery::Transfert_etiquettes(c);
+});
+
+// ---------------------------------------------------------------------------------------------
+// The month.
+
+// A label of a factory, version by version: its text and its last update, on the clock of its
+// stamps (the formulation server's for a label of the base, the workstation's for a file of the
+// factory's label folder).
+struct Version_mois {
+    QString texte;
+    QDateTime mise_a_jour;
+};
+
+struct Etiquette_mois {
+    QString code;
+    bool sac = false;
+    std::vector<Version_mois> versions;
+    QString fichier;  // a label of the factory's label folder: its file's name there
+    int prise = 0;    // the newest version a send took
+    QStringList propres;  // its destinations ("1", "2"); not the systematic .LLB copy's
+};
+
+struct Usine_mois {
+    Reglages r;
+    Ouverture o;
+    QString nom;
+    int site = 0;
+    bool texte = false, dmp = false, archive = false;
+    std::vector<Etiquette_mois> etiquettes;
+    QString fichier_reglages;
+    Etiquette_mois* Etiquette(const QString& code) {
+        for (auto& e : etiquettes)
+            if (e.code == code) return &e;
+        return nullptr;
+    }
+};
+
+// What the month saw of the work folders and their queues: each label version ("code#version") held
+// whole in a label file of a work folder, and in what waits for an FTP server.
+struct Presents {
+    QSet<QString> travail, attente;
+};
+
+QString Cle_version(const QString& code, int version) { return code + QLatin1Char('#') + QString::number(version); }
+
+QDateTime Date_table(const QVariant& v) {
+    QString t = v.toString().left(19);
+    t.replace(QLatin1Char('T'), QLatin1Char(' '));
+    return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+class Monde {
+public:
+    Monde(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp)
+        : m(m), parc(parc), smtp(smtp), des(m.Des()), dossier(m.Dossier()) {}
+
+    void Joue() {
+        Cree_usines();
+        Observe();
+        for (int jour = 0; jour < jours_du_mois; ++jour) {
+            if (jour > 0) m.Lendemain(QTime(7, 0));
+            if (!m.Jour_ouvre()) continue;
+            Journee();
+        }
+        Fin_du_mois();
+    }
+
+private:
+    // --- The factories.
+
+    QString Adresse(int rang) {
+        const testsupport::Serveur_ftp& s = parc.Serveur(rang);
+        return QStringLiteral("ftp://") + s.Utilisateur() + QLatin1Char(':') + s.Mot_de_passe() + QLatin1Char('@') +
+               s.Hote();
+    }
+
+    // A new FTP server for a factory's place, of a kind drawn for the month.
+    int Nouveau_serveur() {
+        const int rang = serveurs++;
+        genres.push_back(des.Parmi(Genres_ftp()));
+        parc.Regle(m, rang, genres.back());
+        return rang;
+    }
+
+    int Ajoute_lieu(Lieu l) {
+        if (l.genre == Lieu::Genre::Ftp) l.serveur = &parc.Serveur(l.rang_ftp);
+        lieux.push_back(std::move(l));
+        return int(lieux.size()) - 1;
+    }
+
+    // Destination i of factory k, of the kind given.
+    void Destination(int k, Usine_mois& u, int i, const QString& genre) {
+        const QString n = QString::number(i);
+        const QString chemin = dossier + QStringLiteral("usine%1-%2/").arg(u.site).arg(i);
+        QDir().mkpath(chemin);
+        Reglages& r = u.r;
+        r["CHEMIN_FICHIER_ETIQ_DEST" + n] = chemin;
+        r["FORMAT_FICHIER_ETIQ_DEST" + n] = QStringLiteral("LLB");
+        Lieu l;
+        l.usine = k;
+        l.nom = u.nom + QLatin1Char(' ') + n + QLatin1Char(' ') + genre;
+        l.role_llb = n;
+        if (genre == QLatin1String("dossier")) {
+            r["TYPE_DEST_ETIQ" + n] = QStringLiteral("TEXTE");
+            if (des.Chance(30)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
+            l.genre = Lieu::Genre::Dossier;
+            l.chemin = chemin;
+        } else if (genre == QLatin1String("ftp")) {
+            r["TYPE_DEST_ETIQ" + n] = QStringLiteral("FTP");
+            if (des.Chance(30)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
+            l.genre = Lieu::Genre::Ftp;
+            l.rang_ftp = Nouveau_serveur();
+            r["FTP_FICHIER_ETIQ_DEST" + n] = Adresse(l.rang_ftp);
+        } else if (genre == QLatin1String("courriel")) {
+            r["TYPE_DEST_ETIQ" + n] = QStringLiteral("EMAIL");
+            l.genre = Lieu::Genre::Boite;
+            l.chemin = QStringLiteral("etiquettes-%1-%2@usine.fr").arg(u.site).arg(i);
+            r["EMAIL_FICHIER_ETIQ_DEST" + n] = l.chemin;
+        } else if (genre == QLatin1String("nutriciel") || genre == QLatin1String("feru")) {
+            const bool nutriciel = genre == QLatin1String("nutriciel");
+            r["TYPE_DEST_ETIQ" + n] = nutriciel ? QStringLiteral("NUTRICIEL") : QStringLiteral("FERU");
+            const QString base = dossier + QStringLiteral("tables%1-%2.db").arg(u.site).arg(i);
+            r["TABLES" + n] = base;
+            l.table = platform::Connexion::Ouvre_substitut_oracle(base, QStringLiteral("movane"));
+            l.table->Declare_proprietaire(QStringLiteral("movane"));
+            label_delivery::Cree_tables_import_etiquettes(*l.table);
+            label_delivery::Cree_table_impetiq(*l.table);
+            l.genre = nutriciel ? Lieu::Genre::Nutriciel : Lieu::Genre::Feru;
+            l.role_autre = n;
+        } else {  // a label printer's files, in a folder or uploaded, and maybe the systematic .LLB copy
+            const bool ftp = des.Chance(50);
+            r["FORMAT_FICHIER_ETIQ_DEST" + n] = des.Parmi(std::vector<QString>{"DMP", "ETI", "NC"});
+            r["TYPE_DEST_ETIQ" + n] = ftp ? QStringLiteral("FTP") : QStringLiteral("TEXTE");
+            l.role_llb.clear();
+            l.role_autre = n;
+            const bool systematique = i == 1 && des.Chance(50);
+            if (systematique) r["ENVOI_SYSTEMATIQUE_LLB"] = QStringLiteral("1");
+            if (ftp) {
+                l.genre = Lieu::Genre::Ftp;
+                l.rang_ftp = Nouveau_serveur();
+                r["FTP_FICHIER_ETIQ_DEST" + n] = Adresse(l.rang_ftp);
+                if (systematique) l.role_llb = n + QStringLiteral(" LLB");
+            } else {
+                l.genre = Lieu::Genre::Dossier;
+                l.chemin = chemin;
+                if (systematique) {
+                    // The copies uploaded to a server of their own, or written beside the printer's files.
+                    if (des.Chance(50)) {
+                        Lieu copies;
+                        copies.usine = k;
+                        copies.nom = u.nom + QLatin1Char(' ') + n + QStringLiteral(" LLB ftp");
+                        copies.genre = Lieu::Genre::Ftp;
+                        copies.rang_ftp = Nouveau_serveur();
+                        copies.role_llb = n + QStringLiteral(" LLB");
+                        r["FTP_FICHIER_ETIQ_DEST" + n] = Adresse(copies.rang_ftp);
+                        Ajoute_lieu(std::move(copies));
+                    } else {
+                        l.role_llb = n + QStringLiteral(" LLB");
+                    }
+                }
+            }
+        }
+        Ajoute_lieu(std::move(l));
+    }
+
+    void Cree_usines() {
+        smtp_adresse = smtp.Adresse();
+        // The formulation server's clock runs apart from the workstations'.
+        const qint64 avance = des.Chance(50) ? 0 : des.Entre(-900, 900);
+        const int nombre = des.Entre(3, 4);
+        const int sites[] = {22, 33, 35, 36};
+        platform::Options_fichier options;
+        options.creer = true;
+        auto propre = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
+        propre->Execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, "
+            "COULEUR Text(10), MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, "
+            "CODE_ETIQUETTE, LANGUE))"));
+        for (int k = 0; k < nombre; ++k) {
+            usines.emplace_back();
+            Usine_mois& u = usines.back();
+            u.site = sites[k];
+            u.nom = QStringLiteral("USINE%1").arg(u.site);
+            // The last factory takes its labels from its label folder, as files.
+            u.texte = k == nombre - 1;
+            Reglages& r = u.r;
+            r["CODE_USINE"] = QString::number(k + 1);
+            r["SITE"] = QString::number(u.site);
+            r["NOM_USINE"] = u.nom;
+            r["BASE"] = dossier + QStringLiteral("F.DB");
+            r["PROPRE"] = dossier + QStringLiteral("USINES.MDB");
+            r["SMTP"] = smtp_adresse;
+            r["TRAVAIL"] = dossier + QStringLiteral("TEMP%1/").arg(u.site);
+            r["REPERTOIRE_FTP"] = dossier + QStringLiteral("Ftp/");
+            QDir().mkpath(r["TRAVAIL"]);
+            r["TYPE_ORIGINE_ETIQ"] = u.texte ? QStringLiteral("TEXTE") : QStringLiteral("ORBEN");
+            QString genre;
+            if (u.texte) {
+                u.dmp = des.Chance(40);
+                u.archive = des.Chance(80);
+                r["FORMAT_FICHIER_ETIQ"] = u.dmp ? QStringLiteral("DMP") : QStringLiteral("LLB");
+                r["CHEMIN_FICHIER_ETIQ"] = dossier + QStringLiteral("etiquettes%1/").arg(u.site);
+                QDir().mkpath(r["CHEMIN_FICHIER_ETIQ"]);
+                r["SUPPRESSION_ETIQ_TEXTE_ORIGINE"] = u.archive ? QStringLiteral("1") : QStringLiteral("0");
+                r["ENLEVER_POURCENTAGES"] = des.Chance(50) ? QStringLiteral("1") : QStringLiteral("0");
+                // Its labels wait for their server often: an FTP destination most months.
+                genre = des.Chance(70) ? QStringLiteral("ftp") : des.Parmi(std::vector<QString>{"dossier", "courriel"});
+            } else {
+                genre = des.Parmi(
+                    std::vector<QString>{"dossier", "ftp", "ftp", "courriel", "nutriciel", "feru", "imprimante"});
+            }
+            Destination(k, u, 1, genre);
+            if (!u.texte && des.Chance(35)) {
+                r["DIFF_DEST_ETIQ_VRAC_SAC"] = QStringLiteral("1");
+                if (des.Chance(40)) r["DEST_ETIQ_SAC_SUR_VRAC"] = QStringLiteral("1");
+                Destination(k, u, 2, des.Parmi(std::vector<QString>{"dossier", "ftp"}));
+            }
+            u.fichier_reglages = dossier + QStringLiteral("usine%1.txt").arg(k + 1);
+            Ecrit_reglages(u.fichier_reglages, r);
+            Ouvre(u);
+            if (k == 0) u.o.base->Decale_horloge(avance);
+            QStringList decrit;
+            for (auto it = r.begin(); it != r.end(); ++it)
+                if (!it.key().startsWith(QLatin1String("CHEMIN")) && it.key() != QLatin1String("BASE") &&
+                    it.key() != QLatin1String("PROPRE") && it.key() != QLatin1String("TRAVAIL") &&
+                    it.key() != QLatin1String("REPERTOIRE_FTP") && it.key() != QLatin1String("SMTP"))
+                    decrit << it.key() + QLatin1Char('=') + it.value();
+            m.Note(QStringLiteral("usine %1 : %2").arg(u.nom, decrit.join(QStringLiteral(", "))));
+            const int etiquettes = des.Entre(3, 5);
+            for (int e = 0; e < etiquettes; ++e) Nouvelle_etiquette(u);
+        }
+        if (avance != 0) m.Note(QStringLiteral("l'horloge du serveur de formulation avance de %1 s").arg(avance));
+    }
+
+    void Ouvre(Usine_mois& u) { Ouvre_usine(u.r, u.o); }
+
+    // The destinations a label of the factory goes to.
+    QStringList Propres(const Usine_mois& u, bool sac) const {
+        if (u.r.value("DIFF_DEST_ETIQ_VRAC_SAC") != QLatin1String("1")) return {QStringLiteral("1")};
+        if (!sac) return {QStringLiteral("1")};
+        if (u.r.value("DEST_ETIQ_SAC_SUR_VRAC") == QLatin1String("1")) return {QStringLiteral("1"), QStringLiteral("2")};
+        return {QStringLiteral("2")};
+    }
+
+    void Nouvelle_etiquette(Usine_mois& u) {
+        Etiquette_mois e;
+        const int rang = int(u.etiquettes.size()) + 1;
+        e.sac = !u.texte && u.r.value("DIFF_DEST_ETIQ_VRAC_SAC") == QLatin1String("1") && des.Chance(40);
+        // A bag label is named by its article code, digits.
+        e.code = e.sac ? QString::number(u.site * 1000 + 900 + rang)
+                       : QStringLiteral("%1%2%3")
+                             .arg(u.texte ? QLatin1Char('T') : QLatin1Char('E'))
+                             .arg(u.site)
+                             .arg(rang, 3, 10, QLatin1Char('0'));
+        e.propres = Propres(u, e.sac);
+        const QString texte = Texte_etiquette(e.code, 1, des);
+        if (u.texte) {
+            e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
+            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier, Fichier_texte(e.code, texte, u.dmp));
+            e.versions.push_back({texte, m.Maintenant()});
+        } else {
+            u.o.base->Cree(e.code, texte, e.sac);
+            e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
+        }
+        m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3").arg(u.nom, e.code, e.sac ? " (sac)" : ""));
+        u.etiquettes.push_back(std::move(e));
+    }
+
+    void Corrige(Usine_mois& u, Etiquette_mois& e) {
+        const int version = int(e.versions.size()) + 1;
+        const QString texte = Texte_etiquette(e.code, version, des);
+        if (u.texte) {
+            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier, Fichier_texte(e.code, texte, u.dmp));
+            e.versions.push_back({texte, m.Maintenant()});
+        } else {
+            u.o.base->Corrige(e.code, texte);
+            e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
+        }
+        m.Note(QStringLiteral("%1 : %2 corrigée (version %3)").arg(u.nom, e.code).arg(version));
+    }
+
+    // --- What the places received.
+
+    QString Cle_tient(int usine, const QString& destination, const QString& code) const {
+        return QStringLiteral("%1|%2|%3").arg(usine).arg(destination, code);
+    }
+    int Tient(int usine, const QString& destination, const QString& code) const {
+        return tient.value(Cle_tient(usine, destination, code));
+    }
+
+    bool Lieu_renomme(const Lieu& l) const {
+        if (l.genre != Lieu::Genre::Ftp) return true;
+        const QByteArray mots = genres[size_t(l.rang_ftp)].mots;
+        return !mots.contains("depot") && !mots.contains("emporte") && !mots.contains("sans-renommage");
+    }
+
+    // What a place came to hold under `nom`: `nouveau`, the part it did not hold before, arrives
+    // (counted: nothing arrives twice); `complet`, all it holds under that name now, says which text
+    // of each label it holds: the last in it (a file that gathers labels keeps the earlier ones). Or
+    // what a server took away under a temporary name (`temporaire`), which only counts.
+    void Arrive(int li, const QString& nom, const QByteArray& nouveau, const QByteArray& complet,
+                bool temporaire = false) {
+        Lieu& l = lieux[size_t(li)];
+        const QString destination = nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty()
+                                        ? l.role_llb
+                                        : l.role_autre;
+        const Marques marques = Lit_marques(nouveau);
+        if (destination.isEmpty()) {
+            if (!marques.entieres.empty())
+                m.Echoue(QStringLiteral("%1 a reçu %2, qui n'est d'aucune de ses destinations").arg(l.nom, nom));
+            return;
+        }
+        for (const auto& [code, version] : marques.entieres) {
+            m.Note(QStringLiteral("%1 reçoit %2 version %3 (%4%5)")
+                       .arg(l.nom, code)
+                       .arg(version)
+                       .arg(nom, temporaire ? QStringLiteral(", emporté sous son nom temporaire") : QString()));
+            const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
+            if (++fois[cle_fois] > 1) {
+                if (l.premier_fichier.removeOne(Cle_version(code, version)))
+                    m.Note(QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
+                                          "ne soit connu)"));
+                else
+                    m.Echoue(QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
+            }
+            if (temporaire && !l.premier_vu) l.premier_fichier << Cle_version(code, version);
+        }
+        if (temporaire) {
+            l.premier_vu = true;
+            return;
+        }
+        const Marques tenues = Lit_marques(complet);
+        if (!tenues.coupees.empty()) {
+            if (Lieu_renomme(l))
+                m.Echoue(QStringLiteral("%1 tient l'étiquette %2 (version %3) coupée, sous le nom %4")
+                             .arg(l.nom, tenues.coupees.front().first)
+                             .arg(tenues.coupees.front().second)
+                             .arg(nom));
+            // A server that takes files under their final name may show one cut short while it
+            // comes: what the factory holds is the file that follows.
+            return;
+        }
+        QHash<QString, int> derniere;
+        for (const auto& [code, version] : tenues.entieres) {
+            if (derniere.value(code) > version)
+                m.Echoue(QStringLiteral("%1 tient dans %2 l'étiquette %3 version %4 après la version %5")
+                             .arg(l.nom, nom, code)
+                             .arg(version)
+                             .arg(derniere.value(code)));
+            derniere[code] = version;
+        }
+        for (auto it = derniere.begin(); it != derniere.end(); ++it) {
+            const QString cle = Cle_tient(l.usine, destination, it.key());
+            if (tient.value(cle) > it.value())
+                m.Echoue(QStringLiteral("%1 reçoit l'étiquette %2 version %3 après la version %4")
+                             .arg(l.nom, it.key())
+                             .arg(it.value())
+                             .arg(tient.value(cle)));
+            tient[cle] = it.value();
+        }
+    }
+
+    // A file of the place, as it now is: its new part arrives; a file cut back to what it held
+    // before (a send that did not deliver what it had added) forgets what it lost.
+    void Fichier_vu(int li, const QString& nom, const QByteArray& contenu) {
+        Lieu& l = lieux[size_t(li)];
+        const QByteArray avant = l.vus.value(nom);
+        if (contenu == avant) return;
+        if (avant.startsWith(contenu)) {
+            const QString destination =
+                nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty() ? l.role_llb
+                                                                                                   : l.role_autre;
+            for (const auto& [code, version] : Lit_marques(avant.mid(contenu.size())).entieres)
+                --fois[QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version))];
+            l.vus[nom] = contenu;
+            return;
+        }
+        l.vus[nom] = contenu;
+        Arrive(li, nom, Nouveau(avant, contenu), contenu);
+    }
+
+    void Observe() {
+        QList<testsupport::Courriel_recu> courriels;
+        bool courriels_lus = false;
+        for (size_t li = 0; li < lieux.size(); ++li) {
+            Lieu& l = lieux[li];
+            switch (l.genre) {
+                case Lieu::Genre::Dossier:
+                    for (const QString& nom : QDir(l.chemin).entryList(QDir::Files, QDir::Name))
+                        if (Nom_visible(nom)) Fichier_vu(int(li), nom, testsupport::Lit_fichier(l.chemin + nom));
+                    break;
+                case Lieu::Genre::Ftp: {
+                    const std::vector<testsupport::Evenement_ftp> journal = l.serveur->Journal();
+                    for (; l.lus < journal.size(); ++l.lus) {
+                        const testsupport::Evenement_ftp& ev = journal[l.lus];
+                        if (ev.genre == QLatin1String("STOR") || ev.genre == QLatin1String("INCOMPLET")) {
+                            l.sur_serveur[ev.nom] = ev.contenu;
+                            if (Nom_visible(ev.nom)) Fichier_vu(int(li), ev.nom, ev.contenu);
+                        } else if (ev.genre == QLatin1String("RNTO")) {
+                            const QByteArray contenu = l.sur_serveur.take(ev.nom);
+                            l.sur_serveur[ev.autre] = contenu;
+                            if (Nom_visible(ev.autre)) Fichier_vu(int(li), ev.autre, contenu);
+                        } else if (ev.genre == QLatin1String("DELE")) {
+                            l.sur_serveur.remove(ev.nom);
+                        } else if (ev.genre == QLatin1String("EMPORTE")) {
+                            const QByteArray contenu = l.sur_serveur.take(ev.nom);
+                            if (!Nom_visible(ev.nom)) Arrive(int(li), ev.nom, contenu, contenu, true);
+                        }
+                    }
+                    break;
+                }
+                case Lieu::Genre::Boite: {
+                    if (!courriels_lus) {
+                        courriels = smtp.Messages(0, 0);
+                        courriels_lus = true;
+                    }
+                    for (qsizetype k = l.lus_courriels; k < courriels.size(); ++k) {
+                        if (!courriels[k].Entete("to").contains(l.chemin)) continue;
+                        for (const auto& p : courriels[k].pieces_jointes) Fichier_vu(int(li), p.nom, p.contenu);
+                    }
+                    l.lus_courriels = courriels.size();
+                    break;
+                }
+                case Lieu::Genre::Nutriciel:
+                case Lieu::Genre::Feru: {
+                    const bool nutriciel = l.genre == Lieu::Genre::Nutriciel;
+                    QMap<QString, QByteArray> lignes;
+                    auto r = l.table->Requete(
+                        nutriciel ? QStringLiteral("SELECT CD_FORM, LB_LIGNE FROM movane.impetiq ORDER BY CD_FORM, "
+                                                   "CD_VER, NO_LIGNE")
+                                  : QStringLiteral("SELECT IETIQ_CODE, IETIQ_TEXTE FROM IMPORT_ETIQUETTE ORDER BY "
+                                                   "IETIQ_CODE, IETIQ_IND, IETIQ_LIGNE"));
+                    for (; !r->Fin(); r->Suivant())
+                        lignes[r->Valeur(0).toString()] += r->Valeur(1).toString().toLatin1() + '\n';
+                    for (auto it = lignes.begin(); it != lignes.end(); ++it) Fichier_vu(int(li), it.key(), it.value());
+                    break;
+                }
+            }
+        }
+    }
+
+    // The label versions held whole in the work folder of the factory, and in its queues.
+    Presents Presents_usine(const Usine_mois& u) const {
+        Presents p;
+        const QString travail = u.r.value("TRAVAIL");
+        for (const QString& nom : QDir(travail).entryList({"*.LLB", "*.LLS"}, QDir::Files))
+            for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(travail + nom)).entieres)
+                p.travail << Cle_version(code, version);
+        for (QDirIterator it(travail + QStringLiteral("AttenteFTP"), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(it.next())).entieres)
+                p.attente << Cle_version(code, version);
+        return p;
+    }
+
+    // The stamps of the factory's labels, by code.
+    QHash<QString, QDateTime> Marques_usine(Usine_mois& u) {
+        QHash<QString, QDateTime> marques;
+        platform::Resultat_ptr r;
+        if (u.texte)
+            r = u.o.propre->Requete(
+                QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = ?"),
+                {u.r.value("CODE_USINE").toInt()});
+        else
+            r = u.o.base->Base()->Requete(
+                QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM VESTRIM_ECHELLE_ETIQ WHERE CODE_USINE = ?"),
+                {u.site});
+        for (; !r->Fin(); r->Suivant()) {
+            const QDateTime d = Date_table(r->Valeur(1));
+            if (d.isValid()) marques.insert(r->Valeur(0).toString().trimmed(), d);
+        }
+        return marques;
+    }
+
+    // The version a stamp names: the newest updated no later than it.
+    static int Nommee(const Etiquette_mois& e, const QDateTime& marque) {
+        int n = 0;
+        for (size_t k = 0; k < e.versions.size(); ++k)
+            if (e.versions[k].mise_a_jour <= marque) n = int(k) + 1;
+        return n;
+    }
+
+    // The checks after an event. `apres_envoi`: the factory whose send ran to its end.
+    void Verifie(const Usine_mois* apres_envoi = nullptr) {
+        Observe();
+        for (size_t k = 0; k < usines.size(); ++k) {
+            Usine_mois& u = usines[k];
+            const Presents p = Presents_usine(u);
+            const QHash<QString, QDateTime> marques = Marques_usine(u);
+            const QString origine = u.r.value("CHEMIN_FICHIER_ETIQ");
+            for (Etiquette_mois& e : u.etiquettes) {
+                // A stamp names a text each of the label's destinations holds.
+                const auto marque = marques.constFind(e.code);
+                const int nommee = marque == marques.cend() ? 0 : Nommee(e, *marque);
+                if (marque != marques.cend()) {
+                    if (nommee == 0)
+                        m.Echoue(QStringLiteral("%1 : %2 est marquée envoyée le %3, avant son premier texte")
+                                     .arg(u.nom, e.code, marque->toString(Qt::ISODate)));
+                    for (const QString& d : e.propres)
+                        if (Tient(int(k), d, e.code) < nommee)
+                            m.Echoue(QStringLiteral("%1 : %2 est marquée envoyée le %3 (version %4), mais sa destination %5 "
+                                                    "tient la version %6")
+                                         .arg(u.nom, e.code, marque->toString(Qt::ISODate))
+                                         .arg(nommee)
+                                         .arg(d)
+                                         .arg(Tient(int(k), d, e.code)));
+                }
+                // Every destination holds it: it is stamped so, once a send ran to its end.
+                int partout = INT_MAX;
+                for (const QString& d : e.propres) partout = std::min(partout, Tient(int(k), d, e.code));
+                if (apres_envoi == &u && partout > 0 && nommee < partout)
+                    m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
+                                 .arg(u.nom, e.code)
+                                 .arg(partout)
+                                 .arg(nommee == 0 ? QStringLiteral("n'est pas marquée envoyée")
+                                                  : QStringLiteral("sa marque nomme la version %1").arg(nommee)));
+                // The newest text taken is in the work folder, waits for its server, or is delivered.
+                if (e.prise > 0 && !p.travail.contains(Cle_version(e.code, e.prise)))
+                    for (const QString& d : e.propres)
+                        if (Tient(int(k), d, e.code) < e.prise && !p.attente.contains(Cle_version(e.code, e.prise)))
+                            m.Echoue(QStringLiteral("%1 : le texte de %2 (version %3) a quitté le dossier de travail sans "
+                                                    "que sa destination %4 l'ait ni qu'il attende son serveur")
+                                         .arg(u.nom, e.code)
+                                         .arg(e.prise)
+                                         .arg(d));
+                // A file of the label folder that left it had its text taken.
+                if (u.texte && !QFileInfo::exists(origine + e.fichier) && e.prise < int(e.versions.size()))
+                    m.Echoue(QStringLiteral("%1 : le fichier %2 a quitté le dossier des étiquettes avant que sa version "
+                                            "%3 ne parte")
+                                 .arg(u.nom, e.fichier)
+                                 .arg(e.versions.size()));
+                // One whose text reached the factory leaves it, once a send ran to its end.
+                if (apres_envoi == &u && u.archive && QFileInfo::exists(origine + e.fichier) &&
+                    partout >= int(e.versions.size()))
+                    m.Echoue(QStringLiteral("%1 : le fichier %2 est encore à envoyer, alors que son texte (version %3) est "
+                                            "à chacune de ses destinations")
+                                 .arg(u.nom, e.fichier)
+                                 .arg(e.versions.size()));
+            }
+        }
+        m.Verifie_sans_question();
+    }
+
+    // --- Sends.
+
+    // The labels (or files) the user chooses to send: all those listed, or some.
+    QStringList Choix(Usine_mois& u, bool tout = false) {
+        QStringList listees;
+        if (u.texte) {
+            // Where the sent files stay listed, the user sends those written since they were sent.
+            for (const Etiquette_mois& e : u.etiquettes)
+                if (QFileInfo::exists(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier) &&
+                    (u.archive || e.prise < int(e.versions.size())))
+                    listees << e.fichier;
+        } else {
+            Ouvre(u);
+            for (const QString& ligne : u.o.base->Listes().a_envoyer)
+                listees << transfer::Lit_ligne_etiquette(ligne).code_produit;
+        }
+        if (tout || des.Chance(65)) return listees;
+        QStringList choix;
+        for (const QString& c : listees)
+            if (des.Chance(60)) choix << c;
+        return choix;
+    }
+
+    Etiquette_mois* Etiquette_choisie(Usine_mois& u, const QString& choix) {
+        for (Etiquette_mois& e : u.etiquettes)
+            if (e.code == choix || e.fichier == choix) return &e;
+        return nullptr;
+    }
+
+    void Envoi(Usine_mois& u, bool arrete = false, bool tout = false) {
+        const QStringList choix = Choix(u, tout);
+        if (choix.isEmpty()) {
+            // Nothing new to send, but labels wait for a server: the label search's "Envoyer" of the
+            // work folder sends what waits.
+            if (!tout || Presents_usine(u).attente.isEmpty()) return;
+            m.Note(QStringLiteral("%1 : envoi de ce qui attend").arg(u.nom));
+            Ouvre(u);
+            label_delivery::Envoie_etiquettes_dossier(u.r.value("TRAVAIL"), false);
+            Verifie(&u);
+            return;
+        }
+        m.Note(QStringLiteral("%1 : envoi de %2%3").arg(u.nom, choix.join(QStringLiteral(", ")),
+                                                      arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
+        bool complet = true;
+        const std::size_t boites_avant = m.Boites().size();
+        if (arrete) {
+            QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp"});
+            const bool ftp = u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
+            if (genre == QLatin1String("ftp") && !ftp) genre = QStringLiteral("message");
+            const int rang = des.Entre(1, 3);
+            const QString marque = dossier + QStringLiteral("arret-%1").arg(++arrets);
+            const QString boites = marque + QStringLiteral(".boites");
+            const QString programmes =
+                genre == QLatin1String("ftp") ? Programmes_ftp_arretes(QStringLiteral("PUT "), rang, marque) : QString();
+            m.Note(QStringLiteral("poste arrêté à : %1 %2").arg(genre).arg(rang));
+            complet = !Arrete_au_point(m, QStringLiteral("mois_etiquettes_envoi"),
+                                       {u.fichier_reglages, choix.join(QLatin1Char(',')), genre, programmes,
+                                        QString::number(rang), marque, boites},
+                                       marque);
+            for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n')) {
+                if (ligne.isEmpty()) continue;
+                m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
+                if (ligne.startsWith('?'))
+                    m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(QString::fromUtf8(ligne.mid(1))));
+            }
+        } else {
+            Ouvre(u);
+            transfer::Commande_etiquettes c = Commande(u.r, u.o, choix);
+            label_delivery::Transfert_etiquettes(c);
+        }
+        const bool refuse = m.Textes_depuis(boites_avant).filter(QStringLiteral("aucune étiquette n'est envoyée")).size() > 0;
+        // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
+        Observe();
+        const Presents p = Presents_usine(u);
+        for (const QString& c : choix) {
+            Etiquette_mois* e = Etiquette_choisie(u, c);
+            if (!e) continue;
+            const int version = int(e->versions.size());
+            const QString cle = Cle_version(e->code, version);
+            bool trace = p.travail.contains(cle) || p.attente.contains(cle);
+            for (const QString& d : e->propres) trace = trace || Tient(int(&u - usines.data()), d, e->code) >= version;
+            if ((complet && !refuse) || trace) e->prise = std::max(e->prise, version);
+        }
+        Verifie(complet ? &u : nullptr);
+    }
+
+    // --- The days.
+
+    struct Evenement {
+        QDateTime quand;
+        std::function<void()> action;
+    };
+
+    QDateTime Heure(int de, int a) {
+        const QDate jour = m.Maintenant().date();
+        return QDateTime(jour, QTime(de, 0)).addSecs(des.Entre(0, (a - de) * 3600 - 1));
+    }
+
+    void Journee() {
+        std::vector<Evenement> evenements;
+        // The servers' day.
+        for (int rang = 0; rang < serveurs; ++rang) {
+            QByteArray panne;
+            const QByteArray mots = genres[size_t(rang)].mots;
+            const bool coupe_visible = !mots.contains("depot") && !mots.contains("emporte");
+            if (des.Chance(12))
+                panne = "refus";
+            else if (des.Chance(6) && coupe_visible)
+                panne = "tronque 40";
+            else if (des.Chance(5) && coupe_visible)
+                panne = "coupe 40";
+            else if (des.Chance(8))
+                panne = "renommage-occupe-une-fois";
+            else if (des.Chance(1))
+                panne = "muet";
+            if (panne != parc.Panne(rang)) parc.Regle(m, rang, genres[size_t(rang)], panne);
+            if (!panne.isEmpty() && des.Chance(60))
+                evenements.push_back({Heure(8, 17), [this, rang] { parc.Regle(m, rang, genres[size_t(rang)]); }});
+        }
+        for (size_t k = 0; k < usines.size(); ++k) {
+            Usine_mois& u = usines[k];
+            for (size_t e = 0; e < u.etiquettes.size(); ++e)
+                if (des.Chance(10))
+                    evenements.push_back({Heure(7, 18), [this, &u, e] {
+                                              Corrige(u, u.etiquettes[e]);
+                                              Verifie();
+                                          }});
+            if (des.Chance(20))
+                evenements.push_back({Heure(7, 18), [this, &u] {
+                                          Nouvelle_etiquette(u);
+                                          Verifie();
+                                      }});
+            const int envois = des.Parmi(std::vector<int>{0, 1, 1, 1, 2});
+            for (int n = 0; n < envois; ++n) {
+                const bool arrete = des.Chance(8);
+                evenements.push_back({Heure(8, 18), [this, &u, arrete] { Envoi(u, arrete); }});
+            }
+        }
+        std::stable_sort(evenements.begin(), evenements.end(),
+                         [](const Evenement& a, const Evenement& b) { return a.quand < b.quand; });
+        for (const Evenement& ev : evenements) {
+            // Each event at least a minute after the one before: a text read and a correction are
+            // never in the same second.
+            m.Va_a(std::max(ev.quand, m.Maintenant().addSecs(60)));
+            ev.action();
+        }
+    }
+
+    void Fin_du_mois() {
+        m.Lendemain(QTime(7, 0));
+        m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
+        for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
+        for (int passe = 0; passe < 2; ++passe)
+            for (Usine_mois& u : usines) {
+                m.Avance(600);
+                Envoi(u, false, true);
+            }
+        for (size_t k = 0; k < usines.size(); ++k) {
+            Usine_mois& u = usines[k];
+            const Presents p = Presents_usine(u);
+            const QHash<QString, QDateTime> marques = Marques_usine(u);
+            for (const Etiquette_mois& e : u.etiquettes) {
+                const int derniere = int(e.versions.size());
+                for (const QString& d : e.propres)
+                    m.Verifie(Tient(int(k), d, e.code) == derniere,
+                              QStringLiteral("%1 : %2 est à sa destination %3 dans sa dernière version (%4), non la "
+                                             "version %5")
+                                  .arg(u.nom, e.code, d)
+                                  .arg(derniere)
+                                  .arg(Tient(int(k), d, e.code)));
+                m.Verifie(marques.contains(e.code) && Nommee(e, marques.value(e.code)) == derniere,
+                          QStringLiteral("%1 : %2 est marquée envoyée dans sa dernière version").arg(u.nom, e.code));
+            }
+            m.Verifie(p.travail.isEmpty() && p.attente.isEmpty(),
+                      QStringLiteral("%1 : rien ne reste dans son dossier de travail ni n'attend").arg(u.nom));
+            if (!u.texte) {
+                Ouvre(u);
+                m.Verifie(u.o.base->Listes().a_envoyer.isEmpty(),
+                          QStringLiteral("%1 : plus rien n'est à envoyer").arg(u.nom));
+            }
+        }
+    }
+
+    Mois& m;
+    Parc_ftp& parc;
+    testsupport::Serveur_smtp& smtp;
+    Tirage& des;
+    QString dossier;
+    QString smtp_adresse;
+    std::vector<Usine_mois> usines;
+    std::vector<Lieu> lieux;
+    std::vector<Genre_ftp> genres;
+    int serveurs = 0;
+    int arrets = 0;
+    QHash<QString, int> tient;
+    QHash<QString, int> fois;
+};
+
+void Joue_graines(const std::vector<std::uint64_t>& graines) {
+    Parc_ftp parc;
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    const auto echecs = Joue(QStringLiteral("etiquettes"), graines, debut_mois, [&](Mois& m) {
+        parc.Remet_a_neuf();
+        smtp.Vide();
+        // A server that stops answering is given up after a few seconds, not five minutes.
+        foundation::configuration_site.FTP_DELAI_MAXIMAL = 5;
+        Monde(m, parc, smtp).Joue();
+    });
+    EXPECT_TRUE(echecs.empty());
+}
+
+}  // namespace
+
+// The seeds CI plays; scripts/simulate.sh plays hundreds.
+TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4})); }
