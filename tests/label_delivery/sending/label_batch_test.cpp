@@ -158,6 +158,15 @@ protected:
         foundation::repertoire_programme = Dossier_programmes_construits();
         ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
     }
+    // Destination 1 by FTP to the test's server; gives its address.
+    QString Vrac_par_ftp(const testsupport::Serveur_ftp& serveur) {
+        Serveur_ftp_pret();
+        auto& u = factories::usine;
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        return u.FTP_FICHIER_ETIQ_DEST[1];
+    }
     // A destination folder that takes no file, even for root: its path goes under a plain file.
     QString Dossier_impossible() const {
         testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
@@ -1439,11 +1448,7 @@ QStringList Sur_le_serveur(const testsupport::Serveur_ftp& serveur) {
 TEST_F(Envoi, ServeurMuetLesEtiquettesAttendentSansEssai) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
-    auto& u = factories::usine;
-    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
-    const QString adresse = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
-    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    const QString adresse = Vrac_par_ftp(serveur);
     foundation::configuration_site.FTP_DELAI_CONNEXION = 2;
     serveur.Comportement("muet");
     const QString muet = "Le serveur " + transfer::Adresse_ftp_affichable(adresse) +
@@ -1486,11 +1491,7 @@ TEST_F(Envoi, ServeurMuetLesEtiquettesAttendentSansEssai) {
 TEST_F(Envoi, RenommageRefuseUneFoisLeServeurNEstPasDeclasse) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
-    auto& u = factories::usine;
-    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
-    const QString adresse = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
-    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    const QString adresse = Vrac_par_ftp(serveur);
     for (const QString& code : {QStringLiteral("E22001"), QStringLiteral("E22002")}) {
         SCOPED_TRACE(code.toStdString());
         const QByteArray contenu = testsupport::Lit_fichier(Etiquette(code));
@@ -1516,11 +1517,7 @@ TEST_F(Envoi, RenommageRefuseUneFoisLeServeurNEstPasDeclasse) {
 TEST_F(Envoi, LiaisonCoupeeLeFichierTemporaireRetireAuProchainEnvoi) {
     testsupport::Serveur_ftp serveur;
     ASSERT_TRUE(serveur.Demarre());
-    Serveur_ftp_pret();
-    auto& u = factories::usine;
-    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
-    const QString adresse = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
-    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    const QString adresse = Vrac_par_ftp(serveur);
     const QString lieu = transfer::Adresse_ftp_affichable(adresse);
     const QByteArray contenu = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
     serveur.Comportement("coupe 40 depot");
