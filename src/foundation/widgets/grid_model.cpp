@@ -22,6 +22,7 @@ void Modele_grille::Fixe_nb_lignes(int n) {
     if (n <= ligne_saisie) Oublie_saisie();
     cellules.resize(size_t(n), std::vector<Cellule_grille>(size_t(nb_colonnes)));
     hauteurs.resize(size_t(n), hauteur_defaut);
+    donnees.resize(size_t(n));
     if (lignes_fixes > n) lignes_fixes = n;
     Ajuste_courant();
     Sur_dimensions_changees();
@@ -56,11 +57,13 @@ void Modele_grille::Ajoute_ligne(const QStringList& textes, int avant) {
     if (avant < 0 || avant >= Nb_lignes()) {
         cellules.push_back(std::move(ligne));
         hauteurs.push_back(hauteur_defaut);
+        donnees.emplace_back();
         Sur_dimensions_changees();
     } else {
         if (avant <= ligne_saisie) Oublie_saisie();  // the rows below moved down
         cellules.insert(cellules.begin() + avant, std::move(ligne));
         hauteurs.insert(hauteurs.begin() + avant, hauteur_defaut);
+        donnees.insert(donnees.begin() + avant, QVariant());
         Sur_structure_changee();
     }
 }
@@ -69,6 +72,7 @@ void Modele_grille::Supprime_ligne(int ligne) {
     if (ligne < 0 || ligne >= Nb_lignes()) return;
     cellules.erase(cellules.begin() + ligne);
     hauteurs.erase(hauteurs.begin() + ligne);
+    donnees.erase(donnees.begin() + ligne);
     Oublie_saisie();  // the rows below moved up: the current cell holds another value
     if (lignes_fixes > Nb_lignes()) lignes_fixes = Nb_lignes();
     Ajuste_courant();
@@ -78,6 +82,8 @@ void Modele_grille::Supprime_ligne(int ligne) {
 void Modele_grille::Efface() {
     for (auto& ligne : cellules)
         for (auto& c : ligne) c.texte.clear();
+    // Emptied, the rows stand for nothing any more.
+    for (QVariant& d : donnees) d.clear();
     Oublie_saisie();
     Sur_structure_changee();
 }
@@ -148,6 +154,7 @@ void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int der
     if (l1 == ligne_saisie || l2 == ligne_saisie) Oublie_saisie();
     premiere_colonne = std::max(premiere_colonne, 0);
     derniere_colonne = std::min(derniere_colonne, nb_colonnes - 1);
+    if (premiere_colonne == 0 && derniere_colonne == nb_colonnes - 1) std::swap(donnees[size_t(l1)], donnees[size_t(l2)]);
     for (int c = premiere_colonne; c <= derniere_colonne; ++c) {
         auto& a = cellules[size_t(l1)][size_t(c)];
         auto& b = cellules[size_t(l2)][size_t(c)];
@@ -156,6 +163,27 @@ void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int der
         Sur_cellule_changee(l1, c);
         Sur_cellule_changee(l2, c);
     }
+}
+
+QVariant Modele_grille::Donnee_ligne(int ligne) const {
+    if (ligne < 0 || ligne >= Nb_lignes()) return {};
+    return donnees[size_t(ligne)];
+}
+
+void Modele_grille::Fixe_donnee_ligne(int ligne, const QVariant& donnee) {
+    if (ligne < 0 || ligne >= Nb_lignes()) return;
+    donnees[size_t(ligne)] = donnee;
+}
+
+int Modele_grille::Ligne_de_donnee(const QVariant& donnee, int depuis) const {
+    if (!donnee.isValid()) return -1;
+    const int n = Nb_lignes();
+    depuis = std::clamp(depuis, 0, std::max(n - 1, 0));
+    for (int k = 0; k < n; ++k) {
+        const int l = (depuis + k) % n;
+        if (donnees[size_t(l)] == donnee) return l;
+    }
+    return -1;
 }
 
 int Modele_grille::Largeur_colonne(int colonne) const {

@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -89,8 +90,20 @@ public:
     int Alignement_colonne(int colonne) const;
     void Fixe_alignement_colonne(int colonne, int alignement);
     const Cellule_grille* Cellule(int ligne, int colonne) const;
-    // Exchanges two rows' cells over the columns given, with their colours or not.
+    // Exchanges two rows' cells over the columns given, with their colours or not; over every
+    // column, the rows' hidden data too (Donnee_ligne): the rows themselves change places.
     void Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne, bool couleurs);
+
+    // A row's hidden data: what the window keeps of the row and no column shows (the key of the
+    // record or of the thing the row stands for, the line of a file it came from). It belongs to
+    // the row, not to its place: it moves with the row when rows are inserted or removed above it
+    // and when rows are sorted, a row added has none, the snapshot twin takes it with the texts
+    // (Copie_grille_controle), and typing, Escape and a paste, which change cells, never touch it.
+    QVariant Donnee_ligne(int ligne) const;
+    void Fixe_donnee_ligne(int ligne, const QVariant& donnee);
+    // The first row whose hidden data is `donnee` (a valid one), looked for from `depuis` on and
+    // then from the top; -1 when none.
+    int Ligne_de_donnee(const QVariant& donnee, int depuis = 0) const;
 
     // Sizes (twips). A width or height of 0 hides the column or row.
     int Largeur_colonne(int colonne) const;
@@ -170,6 +183,7 @@ private:
     std::vector<int> largeurs;
     std::vector<int> alignements_colonnes;
     std::vector<int> hauteurs;
+    std::vector<QVariant> donnees;  // per row (Donnee_ligne)
     int ligne_courante = 1;
     int colonne_courante = 1;
     int ligne_selection = 1;
