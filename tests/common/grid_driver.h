@@ -10,7 +10,8 @@ namespace testsupport {
 
 // A left click on cell (`ligne`, `colonne`), at its centre.
 inline void Clique_cellule(foundation::Grille& grille, int ligne, int colonne) {
-    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, grille.visualItemRect(grille.item(ligne, colonne)).center());
+    QTest::mouseClick(grille.viewport(), Qt::LeftButton, {},
+                      grille.visualItemRect(grille.item(ligne, colonne)).center());
 }
 
 // The window put in the task bar and brought back, as the window system does it: it is hidden

@@ -63,7 +63,8 @@ std::vector<int> Reporte_modifications(const Modele_grille& avant, const Modele_
         const int chargee = Ligne_controle(avant, l, controle_avant);
         std::vector<int> changees;
         for (int c = std::max(premiere_colonne, 0); c <= derniere; ++c)
-            if (avant.Texte(l, c) != (chargee < 0 ? QString() : controle_avant.Texte(chargee, c))) changees.push_back(c);
+            if (avant.Texte(l, c) != (chargee < 0 ? QString() : controle_avant.Texte(chargee, c)))
+                changees.push_back(c);
         if (changees.empty()) continue;
         const int cible = grille.Ligne_de_donnee(avant.Donnee_ligne(l), l);
         if (cible < grille.Lignes_fixes()) {

@@ -44,9 +44,9 @@ namespace {
 // messages, the file lines the line stands for, its doubt) is no cell's.
 using Champ = QString Ligne_erreur::*;
 constexpr Champ champs_colonnes[nb_colonnes_erreurs] = {
-    &Ligne_erreur::code_usine, &Ligne_erreur::formule,         &Ligne_erreur::version,    &Ligne_erreur::libelle,
-    &Ligne_erreur::date,       &Ligne_erreur::quantite,        &Ligne_erreur::tonnes,     &Ligne_erreur::supplementation,
-    &Ligne_erreur::date_debut, &Ligne_erreur::date_fin,        &Ligne_erreur::lot,        &Ligne_erreur::melange,
+    &Ligne_erreur::code_usine, &Ligne_erreur::formule,  &Ligne_erreur::version, &Ligne_erreur::libelle,
+    &Ligne_erreur::date,       &Ligne_erreur::quantite, &Ligne_erreur::tonnes,  &Ligne_erreur::supplementation,
+    &Ligne_erreur::date_debut, &Ligne_erreur::date_fin, &Ligne_erreur::lot,     &Ligne_erreur::melange,
     &Ligne_erreur::site,       &Ligne_erreur::coche};
 
 }  // namespace

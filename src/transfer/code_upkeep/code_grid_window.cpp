@@ -91,7 +91,8 @@ bool FRM_codes::Accepte_nouvelle_liste() {
         if (foundation::Ligne_modifiee(*grille, r, GRD_controle) && !Restera_listee(r))
             cachees << Designation(*grille, r);
     if (cachees.isEmpty()) return true;
-    return platform::MsgBox(QStringLiteral("Les codes saisis pour ") + foundation::Liste_abregee(cachees, QStringLiteral(", ")) +
+    return platform::MsgBox(QStringLiteral("Les codes saisis pour ") +
+                                foundation::Liste_abregee(cachees, QStringLiteral(", ")) +
                                 QStringLiteral(" ne seront plus affichés et seront perdus.\n\nVoulez-vous continuer ?"),
                             platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
 }
@@ -141,7 +142,8 @@ void FRM_codes::Active() {
     if (perdues.empty()) return;
     QStringList lignes;
     for (int r : perdues) lignes << Designation(avant, r);
-    platform::MsgBox(QStringLiteral("Les codes saisis pour ") + foundation::Liste_abregee(lignes, QStringLiteral(", ")) +
+    platform::MsgBox(QStringLiteral("Les codes saisis pour ") +
+                         foundation::Liste_abregee(lignes, QStringLiteral(", ")) +
                          QStringLiteral(" n'ont pas pu être gardés : ils ne sont plus dans la liste."),
                      platform::Boutons::Ok, platform::Icone::Exclamation);
 }

@@ -201,7 +201,6 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmGardeSesLignesRetenues) {
     // A line of the user's: "No" keeps the factory open with it.
     foundation::Grille& g = *page->GRD_erreur_version;
     g.Fixe_cellule(1, 13);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClick(&g, Qt::Key_Return);
     QTest::keyClicks(&g, QStringLiteral("1234"));
     ASSERT_EQ(page->Etat().erreurs.size(), 2u);
@@ -300,8 +299,8 @@ TEST_F(FenetreRetours, UneLigneRetenueCorrigeeEtValideeNeRevientPas) {
     Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", false);
     // 2.5 t of three products unknown, on 08/12, 09/12 and 10/12, made at version 2.
     ASSERT_TRUE(platform::Ecrit_fichier_windows(
-        depot + "FABR10.DAT", {Frmm("261208", "9991", 2, 250000), Frmm("261209", "9992", 2, 250000),
-                               Frmm("261210", "9993", 2, 250000)}));
+        depot + "FABR10.DAT",
+        {Frmm("261208", "9991", 2, 250000), Frmm("261209", "9992", 2, 250000), Frmm("261210", "9993", 2, 250000)}));
     QStringList vus;
     Note_messages(vus);
     transfer::FRM_transfert f;
@@ -596,11 +595,8 @@ protected:
         FenetreRetours::TearDown();
     }
     foundation::Grille& Grille() const { return *page->GRD_erreur_version; }
-    // The user moves to a cell (the grid tells the page the cell changed).
-    void Va(int ligne, int colonne) const {
-        Grille().Fixe_cellule(ligne, colonne);
-        Q_EMIT Grille().Cellule_entree();
-    }
+    // The user moves to a cell (the grid tells the page of the cell left).
+    void Va(int ligne, int colonne) const { Grille().Fixe_cellule(ligne, colonne); }
     std::unique_ptr<transfer::FRM_transfert> fenetre;
     Onglet_retours_usine* page = nullptr;
 };
@@ -1104,12 +1100,10 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
 
     // Escape in the quantity with nothing typed is no correction: the run would not wait for it.
     g.Fixe_cellule(1, colonne_quantite);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClick(&g, Qt::Key_Escape);
     EXPECT_FALSE(Corrections_en_attente(page->Etat()));
     // The next morning, the user types another version: the day's run waits for him, and says so.
     g.Fixe_cellule(1, colonne_version);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClicks(&g, QStringLiteral("1"));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-15 06:00:00"), QStringLiteral("1234"), 2, 1000);
