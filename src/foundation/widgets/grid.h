@@ -5,12 +5,15 @@
 // `Modele_grille` twin both serve; they keep no state of their own.
 //
 // Typical window code:
-//   load:    fill GRD_x; Copie_grille_controle(GRD_x, GRD_controle);
+//   load:    once (Premier_affichage, window_helpers.h): fill GRD_x, each row's key as its hidden
+//            data (Fixe_donnee_ligne); Copie_grille_controle(GRD_x, GRD_controle);
 //   leave:   if (Grille_modifiee(GRD_x, GRD_controle) && MsgBox(...) == Non) return;
-//   save:    for each row r: if (Ligne_modifiee(GRD_x, r, GRD_controle)) write row r;
+//   save:    for each row r: if (Ligne_modifiee(GRD_x, r, GRD_controle)) write the record of
+//            GRD_x.Donnee_ligne(r);
 //   typing:  connect(&GRD_x, &Grille::Touche_pressee, [&](int& code) {
 //                if (code == 13) { ...; return; }
 //                Saisie_cellule(GRD_x, code, "CHAINE", 10); });
+//   a cell's rules when it is left: connect(&GRD_x, &Grille::Cellule_quittee, [&](int l, int c) {...});
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,10 +29,11 @@ namespace foundation {
 // --- Snapshot and change tests ---------------------------------------------------------------
 
 // A row's hidden state travels with the row: a grid whose rows stand for records, or for lines of
-// a file, gives each row its key as hidden data (Modele_grille::Donnee_ligne), never a list of the
-// window's kept beside the grid by row number, which an inserted, removed or sorted row would put
-// out of step. The twin keeps each row's data with its texts, so that a row is compared with what
-// that very row was loaded as, wherever it stands now.
+// a file, and may move (sorted, inserted, removed, listed anew) gives each row its key as hidden
+// data (Modele_grille::Donnee_ligne) or in hidden columns, not in a list of the window's kept
+// beside the grid by row number, which a row moved would put out of step. The twin keeps each
+// row's data with its texts, so that a row is compared with what that very row was loaded as,
+// wherever it stands now.
 
 // The twin takes the grid's columns and every row's texts and hidden data.
 void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle);
