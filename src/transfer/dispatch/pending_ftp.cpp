@@ -262,7 +262,8 @@ Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& no
                                   "incomplet).");
         Note(adresse, texte);
         // Not noted, the next upload tries the rename again, and says so again.
-        if (Dossier_pret(adresse).isEmpty() || !platform::Ecrit_fichier_windows(refus, {texte}))
+        if (Dossier_pret(adresse).isEmpty() ||
+            !platform::Remplace_fichier_de_travail(refus, platform::Octets_windows({texte})))
             Ecrit_journal(QStringLiteral("Refus de renommer non noté : ") + refus + QStringLiteral(" (") +
                           platform::Erreur_ecriture() + QLatin1Char(')'));
         else if (QFileInfo::exists(echec) && !platform::Efface_fichier(echec))
