@@ -249,6 +249,7 @@ const std::vector<Genre_ftp>& Genres_ftp() {
         {"prise à l'arrivée (crochet d'envoi)", "emporte"},
         {"boîte de dépôt en écriture seule", "depot"},
         {"sans renommage", "sans-renommage"},
+        {"renommages interdits (IIS, 550)", "renommage-interdit"},
     };
     return genres;
 }

@@ -147,7 +147,8 @@ struct Genre_ftp {
     QByteArray mots;
 };
 // Kinds a factory's server is, all month long: ordinary, no SIZE, no SIZE nor MLST with Unix or
-// IIS listings, an upload hook, a write-only drop box, renames refused, renames not over a file.
+// IIS listings, an upload hook, a write-only drop box, renames refused (not understood, or denied),
+// renames not over a file.
 const std::vector<Genre_ftp>& Genres_ftp();
 // Faults that last a while (a server down, a full disk that keeps part of each file, a link that
 // drops mid-upload, a hanging service) or happen once (a rename refused once, the file in use).

@@ -602,6 +602,14 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                                 QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
                     }
                 } else if (!non_caches.contains(nom) && QFileInfo::exists(lls)) {
+                    // The bag destination has that very text already (an earlier copy of the label
+                    // reached it): the hidden twin has nothing left to do.
+                    if (Tenue_par(e, nom, Destination_journal(2))) {
+                        if (!platform::Efface_fichier(lls))
+                            Ecrit_journal(QStringLiteral("Copie non supprimée : ") + lls + QStringLiteral(" (") +
+                                          platform::Erreur_ecriture() + QLatin1Char(')'));
+                        continue;
+                    }
                     if (sac_sur_vrac && QFileInfo::exists(llb)) {
                         // The bulk destination did not take it: served now by the bag one, it would
                         // leave the folder and never reach the bulk one. It stays whole, for both.

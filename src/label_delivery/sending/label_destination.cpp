@@ -433,7 +433,8 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
             QStringList herites;
             QMap<QString, QString> preuves;
             for (const auto& [id, autre] : journal.Copies())
-                if (id != c->id && autre.empreinte == c->empreinte && autre.code == c->code && autre.langue == c->langue)
+                if (id != c->id && autre.empreinte == c->empreinte && autre.code == c->code &&
+                    autre.langue == c->langue)
                     for (const QString& d : c->destinations)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
                             herites << d;
@@ -481,8 +482,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     // A sending stopped once it had stamped a copy, before it archived the file of the factory's
     // label folder the copy came from: this one archives it (Envoi_fichiers_LLB), while that file
     // still holds the text that left.
-    const bool archive =
-        usine.TYPE_ORIGINE_ETIQ == QLatin1String("TEXTE") && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE;
+    const bool archive = usine.TYPE_ORIGINE_ETIQ == QLatin1String("TEXTE") && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE;
     const auto source_a_archiver = [](const Copie_notee& c) {
         if (!c.marquee || c.origine.source.isEmpty()) return false;
         const auto octets = platform::Lit_fichier_octets(c.origine.source);

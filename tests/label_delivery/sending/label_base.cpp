@@ -72,7 +72,8 @@ void Base_etiquettes::Cree(const QString& code, const QString& texte, bool sac, 
     Ligne(*base, "LBL", "SP_NR,LBL_VE_NR,DESCR,DT_UPD",
           {formule, version, code, QStringLiteral("2026-01-10 00:00:00")});
     Ligne(*base, "LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {formule, version, numero, langue});
-    Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT", {formule, version, langue, 10004, code});
+    Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
+          {formule, version, langue, 10004, code});
     if (sac)
         Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
               {formule, version, langue, 10008, QStringLiteral("S")});

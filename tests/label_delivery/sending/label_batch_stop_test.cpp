@@ -68,6 +68,57 @@ void Prepare_lisle(const QString& dossier, const QString& ftp, const QString& sm
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
 }
 
+// L'ISLE's labels as files of its label folder `dossier`etiquettes/ (LLB), the sent ones archived,
+// stamped in the own database `dossier`USINES.MDB (its table made when missing).
+void Origine_texte(const QString& dossier) {
+    platform::Options_fichier options;
+    options.creer = true;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, "
+        "COULEUR Text(10), MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, "
+        "CODE_ETIQUETTE, LANGUE))"));
+    foundation::configuration_site.base_usines_access = true;
+    foundation::Tab_echetiq_ouvert = true;
+    QDir().mkpath(dossier + QStringLiteral("etiquettes/"));
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ = dossier + QStringLiteral("etiquettes/");
+    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
+}
+
+// The transfer window's send of the files of the label folder named.
+QStringList Transfere_fichiers(const QStringList& codes) {
+    transfer::Commande_etiquettes c;
+    for (const QString& code : codes) {
+        c.lignes_texte << code.leftJustified(12);
+        c.selection_texte.push_back(true);
+        c.fichiers_texte << code + QStringLiteral(".LLB");
+    }
+    Transfert_etiquettes(c);
+    return c.envoyees;
+}
+
+// A piece run apart: L'ISLE with its labels as files (Origine_texte), one file per label uploaded
+// to the FTP address of its second argument; the files of its third argument (separated by ",")
+// sent from the label folder, every message answered, until the message beginning with its
+// fourth argument, where it makes the mark of its fifth and waits to be killed.
+const testsupport::Enregistre_piece_enfant piece_texte("transfert_lisle_texte", [](const QStringList& a) {
+    const QString dossier = a.value(0), arret = a.value(3), marque = a.value(4);
+    Prepare_lisle(dossier, a.value(1), QString());
+    Origine_texte(dossier);
+    factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        if (m.texte.startsWith(arret)) {
+            testsupport::Ecrit_fichier(marque, "message");
+            testsupport::Attend_sans_fin();
+        }
+        return platform::Reponse::Ok;
+    });
+    static_cast<void>(Transfere_fichiers(a.value(2).split(QLatin1Char(','))));
+});
+
 // The ways a send is set for the stopped sends below, by name (a piece run apart sets its own).
 void Regle(const QString& reglage) {
     auto& u = factories::usine;
@@ -566,6 +617,42 @@ TEST_F(Envoi_ftp, EtiquetteEnAttenteChoisieDeNouveauAjouteeUneFois) {
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
+// A bag label that also goes to the bulk destination: the bulk destination's server refused it, the
+// bag destination's ETIQ.LLB took it. Chosen again the next day, in the same text, once the server
+// is back: the bulk destination gets it, the bag destination's file does not get it a second time,
+// the label is stamped and nothing of it stays in the work folder.
+TEST_F(Envoi_ftp, EtiquetteSacEnAttenteChoisieDeNouveauRienDeuxFois) {
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    const QString sac = dossier + QStringLiteral("sac/");
+    QDir().mkpath(sac);
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
+    u.NOM_FICHIER_ETIQ_DEST[2] = QStringLiteral("ETIQ");
+    // The label as the transfer window writes it, marked a bag label.
+    const auto ecrit = [&] {
+        Etiquette(QStringLiteral("22901"));
+        EXPECT_TRUE(labels::Marque_etiquette_sac(foundation::REP_TEMP + "22901.LLB"));
+        return testsupport::Lit_fichier(foundation::REP_TEMP + "22901.LLB");
+    };
+    serveur.Refuse_les_envois(true);
+    const QByteArray texte = ecrit();
+    Envoie();
+    ASSERT_EQ(Fois(testsupport::Lit_fichier(sac + "ETIQ.LLB"), texte), 1);
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22901\tFR"});
+    EXPECT_FALSE(Marquee("22901"));
+
+    serveur.Retablit();
+    ASSERT_EQ(ecrit(), texte);
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "22901.LLB"), texte);
+    EXPECT_EQ(Fois(testsupport::Lit_fichier(sac + "ETIQ.LLB"), texte), 1);
+    EXPECT_TRUE(Marquee("22901"));
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 // A server that answers "226 Transfer complete" and keeps only the first 40 bytes of each file, the
 // loss shown by its SIZE, by its MLST, or by its LIST alone. In the morning a label reached the
 // factory whole and was stamped, and another waits since the server refused uploads. The next day
@@ -757,20 +844,9 @@ TEST_F(Envoi_ftp, EnAttentePartieAvantLArretNeRepartPas) {
 // (the text that waited is the file without them) and where the labels come as label-printer DMP
 // files.
 TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
-    platform::Options_fichier options;
-    options.creer = true;
-    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
-    foundation::base_usines->Execute(QStringLiteral(
-        "CREATE TABLE ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, COULEUR Text(10), "
-        "MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, CODE_ETIQUETTE, LANGUE))"));
-    foundation::configuration_site.base_usines_access = true;
-    foundation::Tab_echetiq_ouvert = true;
+    Origine_texte(dossier);
     const QString origine = dossier + QStringLiteral("etiquettes/");
-    QDir().mkpath(origine);
     auto& u = factories::usine;
-    u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
-    u.CHEMIN_FICHIER_ETIQ = origine;
-    u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
     enum class Forme { Llb, Pourcentages, Dmp };
     for (const Forme forme : {Forme::Llb, Forme::Pourcentages, Forme::Dmp})
         for (const bool reecrite : {false, true}) {
@@ -837,6 +913,33 @@ TEST_F(Envoi_ftp, OrigineTexteEtiquetteEnAttenteArchiveeQuandElleEstPartie) {
                           (QStringList{"E22009" + extension, "E22010" + extension}));
             }
         }
+}
+
+// The same factory: a send stopped once its label reached the server and was stamped, before the
+// file it came from left the label folder. The next send, of another label, archives that file too,
+// while it holds the text that left; nothing goes up twice.
+TEST_F(Envoi_ftp, OrigineTexteArchiveeParLEnvoiQuiSuitUnArret) {
+    Origine_texte(dossier);
+    const QString origine = dossier + QStringLiteral("etiquettes/");
+    for (const char* code : {"E22009", "E22010"}) {
+        testsupport::Ecrit_fichier(origine + code + ".LLB", Etiquette(QLatin1String(code)));
+        QFile::remove(foundation::REP_TEMP + code + ".LLB");
+    }
+    const QString marque = dossier + QStringLiteral("arret");
+    {
+        testsupport::Enfant enfant(
+            QStringLiteral("transfert_lisle_texte"),
+            {dossier, Adresse_ftp(), QStringLiteral("E22009"), QStringLiteral("Le fichier E22009 a été créé"), marque});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    ASSERT_TRUE(Marquee("E22009"));
+    ASSERT_TRUE(QFile::exists(origine + "E22009.LLB"));
+    EXPECT_EQ(Transfere_fichiers({QStringLiteral("E22010")}), QStringList{"E22010"});
+    EXPECT_EQ(QDir(origine).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(origine + "ARCHIVES/").entryList(QDir::Files, QDir::Name),
+              (QStringList{"E22009.LLB", "E22010.LLB"}));
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name), (QStringList{"E22009.LLB", "E22010.LLB"}));
 }
 
 // Two workstations send from one shared work folder at once: while the first one's upload runs

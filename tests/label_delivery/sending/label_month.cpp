@@ -4,9 +4,7 @@
 
 namespace mois_etiquettes {
 
-QString Marque_debut(const QString& code, int version) {
-    return QStringLiteral("REV%1N%2Z").arg(code).arg(version);
-}
+QString Marque_debut(const QString& code, int version) { return QStringLiteral("REV%1N%2Z").arg(code).arg(version); }
 QString Marque_fin(const QString& code, int version) { return QStringLiteral("FIN%1N%2Z").arg(code).arg(version); }
 
 Marques Lit_marques(const QByteArray& octets) {

@@ -38,7 +38,7 @@ struct Lieu {
     Genre genre = Genre::Dossier;
     QString nom;  // for the journal of the month
     int usine = 0;
-    QString chemin;                              // a folder; a mailbox's address
+    QString chemin;                               // a folder; a mailbox's address
     testsupport::Serveur_ftp* serveur = nullptr;  // an FTP server
     int rang_ftp = -1;
     platform::Connexion_ptr table;  // a factory's label base

@@ -141,6 +141,9 @@ void Ouvre_usine(const Reglages& r, Ouverture& o) {
     site.ADRESSE_SMTP = r.value("SMTP");
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
     site.ENLEVER_POURCENTAGES = r.value("ENLEVER_POURCENTAGES") == QLatin1String("1");
+    // A server that stops answering is given up after a few seconds, not minutes.
+    site.FTP_DELAI_MAXIMAL = 10;
+    site.FTP_DELAI_CONNEXION = 2;
     foundation::REP_TEMP = r.value("TRAVAIL");
     foundation::repertoire_ftp = r.value("REPERTOIRE_FTP");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
@@ -174,8 +177,8 @@ transfer::Commande_etiquettes Commande(const Reglages& r, Ouverture& o, const QS
         return c;
     }
     QStringList fichiers;
-    c.lignes_texte = transfer::Liste_fichiers_etiquettes(r.value("CHEMIN_FICHIER_ETIQ"),
-                                                         r.value("FORMAT_FICHIER_ETIQ"), &fichiers);
+    c.lignes_texte =
+        transfer::Liste_fichiers_etiquettes(r.value("CHEMIN_FICHIER_ETIQ"), r.value("FORMAT_FICHIER_ETIQ"), &fichiers);
     c.fichiers_texte = fichiers;
     for (const QString& f : fichiers) c.selection_texte.push_back(choix.contains(f));
     return c;
@@ -237,8 +240,8 @@ struct Etiquette_mois {
     QString code;
     bool sac = false;
     std::vector<Version_mois> versions;
-    QString fichier;  // a label of the factory's label folder: its file's name there
-    int prise = 0;    // the newest version a send took
+    QString fichier;      // a label of the factory's label folder: its file's name there
+    int prise = 0;        // the newest version a send took
     QStringList propres;  // its destinations ("1", "2"); not the systematic .LLB copy's
 };
 
@@ -460,7 +463,8 @@ private:
     QStringList Propres(const Usine_mois& u, bool sac) const {
         if (u.r.value("DIFF_DEST_ETIQ_VRAC_SAC") != QLatin1String("1")) return {QStringLiteral("1")};
         if (!sac) return {QStringLiteral("1")};
-        if (u.r.value("DEST_ETIQ_SAC_SUR_VRAC") == QLatin1String("1")) return {QStringLiteral("1"), QStringLiteral("2")};
+        if (u.r.value("DEST_ETIQ_SAC_SUR_VRAC") == QLatin1String("1"))
+            return {QStringLiteral("1"), QStringLiteral("2")};
         return {QStringLiteral("2")};
     }
 
@@ -478,7 +482,8 @@ private:
         const QString texte = Texte_etiquette(e.code, 1, des);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
-            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier, Fichier_texte(e.code, texte, u.dmp));
+            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
+                                       Fichier_texte(e.code, texte, u.dmp));
             e.versions.push_back({texte, m.Maintenant()});
         } else {
             u.o.base->Cree(e.code, texte, e.sac);
@@ -492,7 +497,8 @@ private:
         const int version = int(e.versions.size()) + 1;
         const QString texte = Texte_etiquette(e.code, version, des);
         if (u.texte) {
-            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier, Fichier_texte(e.code, texte, u.dmp));
+            testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
+                                       Fichier_texte(e.code, texte, u.dmp));
             e.versions.push_back({texte, m.Maintenant()});
         } else {
             u.o.base->Corrige(e.code, texte);
@@ -513,7 +519,8 @@ private:
     bool Lieu_renomme(const Lieu& l) const {
         if (l.genre != Lieu::Genre::Ftp) return true;
         const QByteArray mots = genres[size_t(l.rang_ftp)].mots;
-        return !mots.contains("depot") && !mots.contains("emporte") && !mots.contains("sans-renommage");
+        return !mots.contains("depot") && !mots.contains("emporte") && !mots.contains("sans-renommage") &&
+               !mots.contains("renommage-interdit");
     }
 
     // What a place came to hold under `nom`: `nouveau`, the part it did not hold before, arrives
@@ -540,10 +547,12 @@ private:
             const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
             if (++fois[cle_fois] > 1) {
                 if (l.premier_fichier.removeOne(Cle_version(code, version)))
-                    m.Note(QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
-                                          "ne soit connu)"));
+                    m.Note(
+                        QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
+                                       "ne soit connu)"));
                 else
-                    m.Echoue(QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
+                    m.Echoue(
+                        QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
             }
             if (temporaire && !l.premier_vu) l.premier_fichier << Cle_version(code, version);
         }
@@ -721,12 +730,13 @@ private:
                                      .arg(u.nom, e.code, marque->toString(Qt::ISODate)));
                     for (const QString& d : e.propres)
                         if (Tient(int(k), d, e.code) < nommee)
-                            m.Echoue(QStringLiteral("%1 : %2 est marquée envoyée le %3 (version %4), mais sa destination %5 "
-                                                    "tient la version %6")
-                                         .arg(u.nom, e.code, marque->toString(Qt::ISODate))
-                                         .arg(nommee)
-                                         .arg(d)
-                                         .arg(Tient(int(k), d, e.code)));
+                            m.Echoue(
+                                QStringLiteral("%1 : %2 est marquée envoyée le %3 (version %4), mais sa destination %5 "
+                                               "tient la version %6")
+                                    .arg(u.nom, e.code, marque->toString(Qt::ISODate))
+                                    .arg(nommee)
+                                    .arg(d)
+                                    .arg(Tient(int(k), d, e.code)));
                 }
                 // Every destination holds it: it is stamped so, once a send ran to its end.
                 int partout = INT_MAX;
@@ -741,24 +751,27 @@ private:
                 if (e.prise > 0 && !p.travail.contains(Cle_version(e.code, e.prise)))
                     for (const QString& d : e.propres)
                         if (Tient(int(k), d, e.code) < e.prise && !p.attente.contains(Cle_version(e.code, e.prise)))
-                            m.Echoue(QStringLiteral("%1 : le texte de %2 (version %3) a quitté le dossier de travail sans "
-                                                    "que sa destination %4 l'ait ni qu'il attende son serveur")
-                                         .arg(u.nom, e.code)
-                                         .arg(e.prise)
-                                         .arg(d));
+                            m.Echoue(
+                                QStringLiteral("%1 : le texte de %2 (version %3) a quitté le dossier de travail sans "
+                                               "que sa destination %4 l'ait ni qu'il attende son serveur")
+                                    .arg(u.nom, e.code)
+                                    .arg(e.prise)
+                                    .arg(d));
                 // A file of the label folder that left it had its text taken.
                 if (u.texte && !QFileInfo::exists(origine + e.fichier) && e.prise < int(e.versions.size()))
-                    m.Echoue(QStringLiteral("%1 : le fichier %2 a quitté le dossier des étiquettes avant que sa version "
-                                            "%3 ne parte")
-                                 .arg(u.nom, e.fichier)
-                                 .arg(e.versions.size()));
+                    m.Echoue(
+                        QStringLiteral("%1 : le fichier %2 a quitté le dossier des étiquettes avant que sa version "
+                                       "%3 ne parte")
+                            .arg(u.nom, e.fichier)
+                            .arg(e.versions.size()));
                 // One whose text reached the factory leaves it, once a send ran to its end.
                 if (apres_envoi == &u && u.archive && QFileInfo::exists(origine + e.fichier) &&
                     partout >= int(e.versions.size()))
-                    m.Echoue(QStringLiteral("%1 : le fichier %2 est encore à envoyer, alors que son texte (version %3) est "
-                                            "à chacune de ses destinations")
-                                 .arg(u.nom, e.fichier)
-                                 .arg(e.versions.size()));
+                    m.Echoue(
+                        QStringLiteral("%1 : le fichier %2 est encore à envoyer, alors que son texte (version %3) est "
+                                       "à chacune de ses destinations")
+                            .arg(u.nom, e.fichier)
+                            .arg(e.versions.size()));
             }
         }
         m.Verifie_sans_question();
@@ -805,19 +818,22 @@ private:
             Verifie(&u);
             return;
         }
-        m.Note(QStringLiteral("%1 : envoi de %2%3").arg(u.nom, choix.join(QStringLiteral(", ")),
-                                                      arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
+        m.Note(QStringLiteral("%1 : envoi de %2%3")
+                   .arg(u.nom, choix.join(QStringLiteral(", ")),
+                        arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
         bool complet = true;
         const std::size_t boites_avant = m.Boites().size();
         if (arrete) {
             QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp"});
-            const bool ftp = u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
+            const bool ftp =
+                u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
             if (genre == QLatin1String("ftp") && !ftp) genre = QStringLiteral("message");
             const int rang = des.Entre(1, 3);
             const QString marque = dossier + QStringLiteral("arret-%1").arg(++arrets);
             const QString boites = marque + QStringLiteral(".boites");
-            const QString programmes =
-                genre == QLatin1String("ftp") ? Programmes_ftp_arretes(QStringLiteral("PUT "), rang, marque) : QString();
+            const QString programmes = genre == QLatin1String("ftp")
+                                           ? Programmes_ftp_arretes(QStringLiteral("PUT "), rang, marque)
+                                           : QString();
             m.Note(QStringLiteral("poste arrêté à : %1 %2").arg(genre).arg(rang));
             complet = !Arrete_au_point(m, QStringLiteral("mois_etiquettes_envoi"),
                                        {u.fichier_reglages, choix.join(QLatin1Char(',')), genre, programmes,
@@ -827,14 +843,16 @@ private:
                 if (ligne.isEmpty()) continue;
                 m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
                 if (ligne.startsWith('?'))
-                    m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(QString::fromUtf8(ligne.mid(1))));
+                    m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"")
+                                 .arg(QString::fromUtf8(ligne.mid(1))));
             }
         } else {
             Ouvre(u);
             transfer::Commande_etiquettes c = Commande(u.r, u.o, choix);
             label_delivery::Transfert_etiquettes(c);
         }
-        const bool refuse = m.Textes_depuis(boites_avant).filter(QStringLiteral("aucune étiquette n'est envoyée")).size() > 0;
+        const bool refuse =
+            m.Textes_depuis(boites_avant).filter(QStringLiteral("aucune étiquette n'est envoyée")).size() > 0;
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
@@ -969,8 +987,6 @@ void Joue_graines(const std::vector<std::uint64_t>& graines) {
     const auto echecs = Joue(QStringLiteral("etiquettes"), graines, debut_mois, [&](Mois& m) {
         parc.Remet_a_neuf();
         smtp.Vide();
-        // A server that stops answering is given up after a few seconds, not five minutes.
-        foundation::configuration_site.FTP_DELAI_MAXIMAL = 5;
         Monde(m, parc, smtp).Joue();
     });
     EXPECT_TRUE(echecs.empty());

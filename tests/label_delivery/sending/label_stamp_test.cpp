@@ -34,8 +34,10 @@ QDateTime Lundi(int heure, int minute = 0) { return QDateTime(QDate(2026, 12, 14
 QDateTime Mardi(int heure, int minute = 0) { return QDateTime(QDate(2026, 12, 15), QTime(heure, minute)); }
 
 // L'ISLE (site 22), its labels read from the formulation stand-in `dossier`F.DB, sent from
-// `dossier`TEMP22/ to the folder `dossier`usine/, or to the FTP address `ftp` when one is given.
-std::unique_ptr<Base_etiquettes> Prepare_lisle(const QString& dossier, const QString& ftp) {
+// `dossier`TEMP22/ to the folder `dossier`usine/, or to the FTP address `ftp` when one is given,
+// one file per label, or all in the file `nom` when one is given.
+std::unique_ptr<Base_etiquettes> Prepare_lisle(const QString& dossier, const QString& ftp,
+                                               const QString& nom = QString()) {
     foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
     QDir().mkpath(foundation::REP_TEMP);
     QDir().mkpath(dossier + QStringLiteral("usine/"));
@@ -46,25 +48,40 @@ std::unique_ptr<Base_etiquettes> Prepare_lisle(const QString& dossier, const QSt
     u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ_DEST[1] = dossier + QStringLiteral("usine/");
     u.FTP_FICHIER_ETIQ_DEST[1] = ftp;
+    u.NOM_FICHIER_ETIQ_DEST[1] = nom;
     foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
     return base;
 }
 
-// A piece run apart: at the workstation's time given, the label E22001 sent from "A envoyer", the
-// program stopped dead as its stamp is being recorded (its file delivered already).
+// A piece run apart: at the workstation's time given (second argument), the labels of the fourth
+// argument (E22001 when none, separated by ",") sent from "A envoyer", with the FTP address and the
+// file name of the fifth and sixth (Prepare_lisle); the program stopped dead as the first stamp is
+// being recorded (its file delivered already), the mark of the third argument made.
 const testsupport::Enregistre_piece_enfant piece_envoi("envoi_lisle_marque", [](const QStringList& a) {
     platform::Fixe_horloge(QDateTime::fromString(a.value(1), Qt::ISODate));
-    auto base = Prepare_lisle(a.value(0), QString());
+    auto base = Prepare_lisle(a.value(0), a.value(4), a.value(5));
     platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
-    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")});
+    const QString codes = a.value(3).isEmpty() ? QStringLiteral("E22001") : a.value(3);
+    transfer::Commande_etiquettes c = base->Commande(codes.split(QLatin1Char(',')));
     foundation::OraDatabaseOrigEtiq = std::make_shared<testsupport::simulation::Connexion_arretee>(
-        base->Base(), QStringLiteral("COULEUR,DATE_ENVOI)"), 1, a.value(2));
+        base->Base(), QStringLiteral("To_date(?"), 1, a.value(2));
     label_delivery::Transfert_etiquettes(c);
 });
 
 class Marque_texte : public ::testing::Test {
 protected:
+    // Stops a send of the piece above at its first stamp.
+    void Envoi_arrete(const QDateTime& quand, const QString& codes = {}, const QString& ftp = {},
+                      const QString& nom = {}) {
+        const QString marque = dossier + QStringLiteral("arret-") + QString::number(++arrets);
+        testsupport::Enfant enfant(QStringLiteral("envoi_lisle_marque"),
+                                   {dossier, quand.toString(Qt::ISODate), marque, codes, ftp, nom});
+        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+        enfant.Tue(marque);
+    }
+    int arrets = 0;
+
     void SetUp() override {
         dossier = testsupport::Dossier_test();
         ASSERT_TRUE(serveur.Demarre());
@@ -142,13 +159,7 @@ TEST_F(Marque_texte, EnvoiArreteMarqueParLeSuivant) {
     auto base = Prepare_lisle(dossier, QString());
     base->Decale_horloge(avance_serveur);
     base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
-    const QString marque = dossier + QStringLiteral("arret");
-    {
-        testsupport::Enfant enfant(QStringLiteral("envoi_lisle_marque"),
-                                   {dossier, Lundi(9).toString(Qt::ISODate), marque});
-        ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
-        enfant.Tue(marque);
-    }
+    Envoi_arrete(Lundi(9));
     ASSERT_TRUE(QFile::exists(dossier + "usine/E22001.LLB"));
     ASSERT_FALSE(Marque("E22001").isValid() && Marque("E22001") != labels::Date_envoi_sans_ligne());
 
@@ -189,6 +200,70 @@ TEST_F(Marque_texte, EtiquetteForceeDansLeTexteQueLaListeMontrait) {
     const auto listes = base->Listes();
     EXPECT_EQ(Base_etiquettes::Codes(listes.a_envoyer), QStringList{"E22001/FR"});
     EXPECT_EQ(Base_etiquettes::Codes(listes.deja_envoyees), QStringList{"E22002/FR"});
+}
+
+// The labels gathered in the factory's file ETIQ.LLB: a send stopped at its stamp, once the file
+// had them. The user chooses the label again, still to send, in the same text: the factory's file
+// gets it once, and the label is stamped. A send stopped at the first stamp of two labels that went
+// in one file: the next send, of another label, adds neither again.
+TEST_F(Marque_texte, ArretAuMarquageRienNeRepartDansLeFichierCommun) {
+    platform::Fixe_horloge(Lundi(8));
+    auto base = Prepare_lisle(dossier, QString(), QStringLiteral("ETIQ"));
+    base->Decale_horloge(avance_serveur);
+    for (const char* code : {"E22001", "E22002", "E22003", "E22004"})
+        base->Cree(QLatin1String(code), QStringLiteral("Protéine brute 16 % ") + QLatin1String(code));
+    const auto fois = [&](const char* code) {
+        return int(
+            testsupport::Lit_fichier(dossier + "usine/ETIQ.LLB")
+                .count(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 16 % ") + QLatin1String(code))));
+    };
+    Envoi_arrete(Lundi(9), QStringLiteral("E22001"), QString(), QStringLiteral("ETIQ"));
+    ASSERT_EQ(fois("E22001"), 1);
+    platform::Fixe_horloge(Lundi(9, 30));
+    Envoie(*base, QStringLiteral("E22001"));
+    EXPECT_EQ(fois("E22001"), 1);
+    EXPECT_FALSE(Base_etiquettes::Codes(base->Listes().a_envoyer).contains("E22001/FR"));
+
+    Envoi_arrete(Lundi(10), QStringLiteral("E22002,E22003"), QString(), QStringLiteral("ETIQ"));
+    ASSERT_EQ(fois("E22002") + fois("E22003"), 2);
+    platform::Fixe_horloge(Lundi(10, 30));
+    Envoie(*base, QStringLiteral("E22004"));
+    EXPECT_EQ(fois("E22002"), 1);
+    EXPECT_EQ(fois("E22003"), 1);
+    EXPECT_EQ(fois("E22004"), 1);
+    EXPECT_TRUE(base->Listes().a_envoyer.isEmpty()) << base->Listes().a_envoyer.join('\n').toStdString();
+}
+
+// Monday a label waits for the factory's server in ETIQ.LLB. Corrected, it is sent again once the
+// server is back: the upload carries the waiting text, then the new one, and the send is stopped at
+// the first stamp. The next send stamps the label with the new text's reading, which the factory
+// holds last: it is no longer to send.
+TEST_F(Marque_texte, TexteAncienEtNouveauDansUnFichierLaMarqueNommeLeNouveau) {
+    platform::Fixe_horloge(Lundi(8));
+    auto base = Prepare_lisle(dossier, Adresse_ftp(), QStringLiteral("ETIQ"));
+    base->Decale_horloge(avance_serveur);
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    base->Cree(QStringLiteral("E22002"), QStringLiteral("Protéine brute 18 %"));
+    platform::Fixe_horloge(Lundi(9));
+    serveur.Refuse_les_envois(true);
+    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")});
+    label_delivery::Transfert_etiquettes(c);
+    ASSERT_EQ(label_delivery::Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+
+    platform::Fixe_horloge(Lundi(10));
+    base->Corrige(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"));
+    serveur.Retablit();
+    Envoi_arrete(Lundi(10, 30), QStringLiteral("E22001"), Adresse_ftp(), QStringLiteral("ETIQ"));
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    ASSERT_TRUE(recu.endsWith(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"))) << recu.toStdString();
+
+    platform::Fixe_horloge(Lundi(11));
+    Envoie(*base, QStringLiteral("E22002"));
+    EXPECT_EQ(Marque("E22001"), Lundi(10, 30).addSecs(avance_serveur));
+    EXPECT_EQ(Base_etiquettes::Codes(base->Listes().deja_envoyees), (QStringList{"E22001/FR", "E22002/FR"}));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB")
+                  .count(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %"))),
+              1);
 }
 
 }  // namespace
