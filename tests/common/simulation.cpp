@@ -353,10 +353,11 @@ QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& ma
     return dossier;
 }
 
-bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque) {
+bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
+                     const std::optional<Identite_enfant>& identite) {
     QFile::remove(marque);
     Variable_environnement horloge(variable_horloge, mois.Maintenant().toString(Qt::ISODateWithMs).toUtf8());
-    Enfant enfant(piece, arguments);
+    Enfant enfant(piece, arguments, identite);
     if (!enfant.Attend(marque)) {
         mois.Note(QStringLiteral("le poste arrêté (%1) a fini avant son point d'arrêt : %2")
                       .arg(piece, Une_ligne(enfant.Sortie())));

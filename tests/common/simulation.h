@@ -225,9 +225,12 @@ private:
 QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque);
 
 // Runs the piece `piece` registered by the road (testsupport::Enregistre_piece_enfant) with its
-// arguments, on the month's clock (the piece calls Reprend_horloge() first), waits for `marque`
-// and kills it there. False, noted with what the piece wrote, when it ended before its mark.
-bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque);
+// arguments, on the month's clock (the piece calls Reprend_horloge() first), as the workstation
+// `identite` when one is given (another user of the machine: testsupport::Identite), waits for
+// `marque` and kills it there. False, noted with what the piece wrote, when it ended before its mark
+// (a piece that has none to make runs to its end so).
+bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
+                     const std::optional<Identite_enfant>& identite = std::nullopt);
 // In a piece: the program's clock set to the month's instant of the workstation that started it.
 void Reprend_horloge();
 

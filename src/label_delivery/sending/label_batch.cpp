@@ -18,6 +18,7 @@
 #include "labels/label_file/label_file.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/folder_lock.h"
+#include "platform/system/private_folder.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
@@ -259,9 +260,14 @@ void Archive_sources_envoyees(Envoi_etiquettes& e) {
         vues << source;
         const QFileInfo info(source);
         const QString archives = info.path() + QStringLiteral("/ARCHIVES/");
-        if (platform::Cree_dossier(archives) &&
-            platform::Remplace_fichier_octets(archives + info.fileName(), *contenu) &&
-            platform::Efface_fichier(source)) {
+        // A label folder the workstations of a group share: its archives are theirs, each replaced
+        // whoever of them archived that file last.
+        const bool groupe = platform::Dossier_de_groupe(info.path());
+        const bool archivee = groupe ? platform::Prepare_sous_dossier_de_travail(archives) &&
+                                           platform::Remplace_fichier_de_travail(archives + info.fileName(), *contenu)
+                                     : platform::Cree_dossier(archives) &&
+                                           platform::Remplace_fichier_octets(archives + info.fileName(), *contenu);
+        if (archivee && platform::Efface_fichier(source)) {
             e.sources_archivees << source;
             continue;
         }

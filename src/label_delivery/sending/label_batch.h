@@ -131,8 +131,9 @@ struct Envoi_etiquettes {
     // The copies (the journal's keys) this sending stamped, or found stamped: where the factory's
     // labels are files of its label folder whose sent files are archived, the file each came from
     // leaves that folder for its ARCHIVES/ once its text reached the factory, while it still holds
-    // that text (one written anew since stays, to be sent), whichever sending the text left with.
-    // The files archived.
+    // that text (one written anew since stays, to be sent), whichever sending the text left with;
+    // in a label folder a group shares, its archives are the group's, each replaced whoever of its
+    // users archived that file last. The files archived.
     QStringList copies_marquees;
     QStringList sources_archivees;
     // The labels that waited for an FTP address since an earlier sending and were withdrawn, a newer

@@ -76,6 +76,8 @@ void Prepare_lisle_partage(const QString& racine, const QString& poste, const QS
     u.EMAIL_FICHIER_ETIQ_DEST[1] = QStringLiteral("etiquettes@lisle.fr");
     u.FTP_FICHIER_ETIQ_DEST[1] = ftp;
     if (reglage == QLatin1String("ftp")) u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    // The files sent leave the label folder for its ARCHIVES/.
+    if (reglage == QLatin1String("archive")) u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = true;
     if (reglage == QLatin1String("deux destinations")) {
         u.DIFF_DEST_ETIQ_VRAC_SAC = true;
         u.DEST_ETIQ_SAC_SUR_VRAC = true;
@@ -655,6 +657,24 @@ TEST_F(Dossier_partage, EtiquetteCorrigeeRenvoyeeDepuisLAutrePoste) {
             EXPECT_EQ(mails.last().pieces_jointes.value(0).contenu, corrigee);
         }
     }
+}
+
+// The label folder is the group's too, its sent files archived: each workstation archives what it
+// sent, whichever of them archived a file of that name before (a label written anew and sent again
+// from the other workstation, with umask 077): nothing stays listed, nothing is said.
+TEST_F(Dossier_partage, ArchivesDuGroupeParChaquePoste) {
+    const QString etiquettes = racine + QStringLiteral("etiquettes/");
+    Groupe(etiquettes);
+    Mode(etiquettes, 02770);
+    const QStringList dit = {QStringLiteral("1 fichier envoyé en EMAIL à etiquettes@lisle.fr")};
+    Etiquette(QStringLiteral("E22001"));
+    Session s = Envoie(QStringLiteral("a"), QStringLiteral("E22001"), QStringLiteral("archive"));
+    EXPECT_EQ(s.messages, dit);
+    const QByteArray nouvelle = Etiquette(QStringLiteral("E22001"), false, QStringLiteral("17 %"));
+    s = Envoie(QStringLiteral("b"), QStringLiteral("E22001"), QStringLiteral("archive"), {}, {}, 077);
+    EXPECT_EQ(s.messages, dit);
+    EXPECT_TRUE(QDir(etiquettes).entryList(QDir::Files).isEmpty()) << QDir(etiquettes).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(testsupport::Lit_fichier(etiquettes + "ARCHIVES/E22001.LLB"), nouvelle);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include <QSettings>
 
 #include "common/child_program.h"
+#include "common/file_systems.h"
 #include "common/ftp_server.h"
+#include "common/group_accounts.h"
 #include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
@@ -41,6 +43,9 @@
 #include "transfer/command/label_command.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +120,7 @@ void Ouvre_usine(const Reglages& r, Ouverture& o) {
     u.DIFF_DEST_ETIQ_VRAC_SAC = r.value("DIFF_DEST_ETIQ_VRAC_SAC") == QLatin1String("1");
     u.DEST_ETIQ_SAC_SUR_VRAC = r.value("DEST_ETIQ_SAC_SUR_VRAC") == QLatin1String("1");
     u.ENVOI_SYSTEMATIQUE_LLB = r.value("ENVOI_SYSTEMATIQUE_LLB") == QLatin1String("1");
+    u.ENVOI_AUTO_FICHIER_DOC = r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1");
     for (int i = 1; i <= 2; ++i) {
         const QString n = QString::number(i);
         u.TYPE_DEST_ETIQ[size_t(i)] = r.value("TYPE_DEST_ETIQ" + n);
@@ -187,8 +193,9 @@ transfer::Commande_etiquettes Commande(const Reglages& r, Ouverture& o, const QS
 // A workstation run apart: the factory of the settings file (first argument) opened, the send of
 // `choix` (second argument, separated by ","), stopped dead at a marked step: "base", the `rang`-th
 // statement on the labels' stamps; "message", the `rang`-th box; "ftp", an upload that hangs (the
-// FTP programs' folder given). Its boxes are written down (a question with "?" first), answered as
-// on an ordinary day.
+// FTP programs' folder given); or run to its end. Its boxes are written down (a question with "?"
+// first), answered as on an ordinary day. Its FTP requests' folder is the eighth argument when one
+// is given (the workstation of another user).
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", [](const QStringList& a) {
     Reprend_horloge();
     const Reglages r = Lit_reglages(a.value(0));
@@ -197,6 +204,8 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", 
     const int rang = a.value(4).toInt();
     Ouverture o;
     Ouvre_usine(r, o);
+    // Each workstation has its FTP requests' folder.
+    if (!a.value(7).isEmpty()) foundation::repertoire_ftp = a.value(7);
     int vues = 0;
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
         const bool question = m.attend && m.boutons != platform::Boutons::Ok;
@@ -251,6 +260,9 @@ struct Usine_mois {
     QString nom;
     int site = 0;
     bool texte = false, dmp = false, archive = false;
+    // Its workstations are two users of the mill's group (no destination of its is a folder of the
+    // factory's, which would be a share of its own).
+    bool partage = true;
     std::vector<Etiquette_mois> etiquettes;
     QString fichier_reglages;
     Etiquette_mois* Etiquette(const QString& code) {
@@ -272,6 +284,17 @@ QDateTime Date_table(const QVariant& v) {
     QString t = v.toString().left(19);
     t.replace(QLatin1Char('T'), QLatin1Char(' '));
     return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The two workstations' users of the mill's group, made once a test program (as root); none when
+// they cannot be (the month then sends from this program's user alone).
+const std::optional<testsupport::Comptes_moulin>& Comptes() {
+    static const std::optional<testsupport::Comptes_moulin> comptes = [] {
+        QString raison;
+        testsupport::Comptes_moulin c = testsupport::Comptes_du_moulin(raison);
+        return raison.isEmpty() ? std::optional(c) : std::nullopt;
+    }();
+    return comptes;
 }
 
 class Monde {
@@ -326,6 +349,7 @@ private:
         l.nom = u.nom + QLatin1Char(' ') + n + QLatin1Char(' ') + genre;
         l.role_llb = n;
         if (genre == QLatin1String("dossier")) {
+            u.partage = false;
             r["TYPE_DEST_ETIQ" + n] = QStringLiteral("TEXTE");
             if (des.Chance(30)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
             l.genre = Lieu::Genre::Dossier;
@@ -356,6 +380,7 @@ private:
             const bool ftp = des.Chance(50);
             r["FORMAT_FICHIER_ETIQ_DEST" + n] = des.Parmi(std::vector<QString>{"DMP", "ETI", "NC"});
             r["TYPE_DEST_ETIQ" + n] = ftp ? QStringLiteral("FTP") : QStringLiteral("TEXTE");
+            if (!ftp) u.partage = false;
             l.role_llb.clear();
             l.role_autre = n;
             const bool systematique = i == 1 && des.Chance(50);
@@ -401,6 +426,15 @@ private:
             "CREATE TABLE IF NOT EXISTS ECHELLE_ETIQUETTE (CODE_USINE Int, CODE_ETIQUETTE text(15), ECHELLE int, "
             "COULEUR Text(10), MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, "
             "CODE_ETIQUETTE, LANGUE))"));
+        // The sales representatives and the product sequences they follow, factory by factory.
+        propre->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS COMMERCIAL (CODE_COMMERCIAL Int, NOM_COMMERCIAL "
+                                       "Text(50), EMAIL_COMMERCIAL Text(255), PRIMARY KEY (CODE_COMMERCIAL))"));
+        propre->Execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS SEQUENCE_COMMERCIAL (CODE_USINE Int, CODE_SEQUENCE Text(10), CODE_COMMERCIAL "
+            "Int, PRIMARY KEY (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL))"));
+        propre->Execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS DESTINATION_SEQUENCE (CODE_USINE Int, CODE_SEQUENCE Text(10), DESTINATION "
+            "Text(50), EMAIL Int, PRIMARY KEY (CODE_USINE, CODE_SEQUENCE))"));
         for (int k = 0; k < nombre; ++k) {
             usines.emplace_back();
             Usine_mois& u = usines.back();
@@ -435,6 +469,23 @@ private:
                     std::vector<QString>{"dossier", "ftp", "ftp", "courriel", "nutriciel", "feru", "imprimante"});
             }
             Destination(k, u, 1, genre);
+            // Its labels' documents for the sales representatives, mailed to its representative.
+            if (!u.texte && des.Chance(30)) {
+                r["ENVOI_AUTO_FICHIER_DOC"] = QStringLiteral("1");
+                Lieu l;
+                l.usine = k;
+                l.nom = u.nom + QStringLiteral(" commercial");
+                l.genre = Lieu::Genre::Boite;
+                l.chemin = QStringLiteral("commercial-%1@moulin.fr").arg(u.site);
+                l.role_autre = QStringLiteral("commerciaux");
+                propre->Execute(QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
+                                               "VALUES (?,?,?)"),
+                                {k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site), l.chemin});
+                propre->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, "
+                                               "CODE_COMMERCIAL) VALUES (?,'10',?)"),
+                                {k + 1, k + 1});
+                Ajoute_lieu(std::move(l));
+            }
             if (!u.texte && des.Chance(35)) {
                 r["DIFF_DEST_ETIQ_VRAC_SAC"] = QStringLiteral("1");
                 if (des.Chance(40)) r["DEST_ETIQ_SAC_SUR_VRAC"] = QStringLiteral("1");
@@ -455,9 +506,64 @@ private:
             for (int e = 0; e < etiquettes; ++e) Nouvelle_etiquette(u);
         }
         if (avance != 0) m.Note(QStringLiteral("l'horloge du serveur de formulation avance de %1 s").arg(avance));
+        // A small disk that fills up now and then: a factory's work folder, or its folder of labels.
+        if (des.Chance(50)) {
+            Usine_mois& u = usines[size_t(des.Entre(0, int(usines.size()) - 1))];
+            QString chemin = u.r.value("TRAVAIL");
+            for (int i = 1; i <= 2; ++i)
+                if (u.r.value(QStringLiteral("TYPE_DEST_ETIQ%1").arg(i)) == QLatin1String("TEXTE") && des.Chance(50))
+                    chemin = u.r.value(QStringLiteral("CHEMIN_FICHIER_ETIQ_DEST%1").arg(i));
+            if (const QString raison = testsupport::Montage_indisponible(); raison.isEmpty()) {
+                disque = std::make_unique<testsupport::Petit_disque>(chemin, 256 * 1024);
+                // Its folder as the other folders of the factory are.
+                static_cast<void>(::chmod(QFile::encodeName(chemin).constData(), 0755));
+                m.Note(QStringLiteral("%1 est sur un petit disque").arg(chemin.mid(dossier.size())));
+            } else {
+                m.Note(QStringLiteral("pas de petit disque : ") + raison);
+            }
+        }
+        Partage();
     }
 
     void Ouvre(Usine_mois& u) { Ouvre_usine(u.r, u.o); }
+
+    // A file or folder of the mill's group, as its administrator made it: folders the group writes
+    // in (their new files the group's), files the group reads and writes.
+    void Au_groupe(const QString& chemin) const {
+        if (!Comptes()) return;
+        const QByteArray c = QFile::encodeName(chemin);
+        static_cast<void>(::chown(c.constData(), 0, Comptes()->gid));
+        static_cast<void>(::chmod(c.constData(), QFileInfo(chemin).isDir() ? 02770 : 0660));
+    }
+
+    // The seed's folder laid out for the two workstations of the group: the bases they stamp in,
+    // the work folders, the label folders, the folders their sends write into; each its own folder
+    // for its FTP requests.
+    void Partage() {
+        if (!Comptes()) return;
+        // This program is a workstation of the group as well.
+        groupe.emplace(Comptes()->gid);
+        // The test's folder is this program's: each workstation passes through it.
+        static_cast<void>(::chmod(QFile::encodeName(QFileInfo(dossier.chopped(1)).path()).constData(), 0711));
+        Au_groupe(dossier);
+        for (const QString& nom : QDir(dossier).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
+            Au_groupe(dossier + nom);
+        for (const Usine_mois& u : usines)
+            if (u.texte) {
+                QDir().mkpath(u.r.value("CHEMIN_FICHIER_ETIQ") + QStringLiteral("ARCHIVES"));
+                Au_groupe(u.r.value("CHEMIN_FICHIER_ETIQ") + QStringLiteral("ARCHIVES"));
+                for (const Etiquette_mois& e : u.etiquettes) Au_groupe(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier);
+            }
+        for (const auto* c : {&Comptes()->a, &Comptes()->b}) {
+            const QString ftp = Poste(*c);
+            QDir().mkpath(ftp);
+            for (const QString& d : {ftp.chopped(4), ftp}) {
+                static_cast<void>(::chown(QFile::encodeName(d).constData(), c->uid, c->gid));
+                static_cast<void>(::chmod(QFile::encodeName(d).constData(), 0700));
+            }
+        }
+    }
+    QString Poste(const testsupport::Compte_test& c) const { return dossier + QStringLiteral("poste-%1/Ftp/").arg(c.nom); }
 
     // The destinations a label of the factory goes to.
     QStringList Propres(const Usine_mois& u, bool sac) const {
@@ -484,10 +590,16 @@ private:
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
+            Au_groupe(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier);
             e.versions.push_back({texte, m.Maintenant()});
         } else {
             u.o.base->Cree(e.code, texte, e.sac);
             e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
+            // A label its factory's representatives get the documents of.
+            if (u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1"))
+                u.o.base->Base()->Execute(QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE, CODE_ETIQUETTE, "
+                                                         "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
+                                          {u.site, e.code});
         }
         m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3").arg(u.nom, e.code, e.sac ? " (sac)" : ""));
         u.etiquettes.push_back(std::move(e));
@@ -499,6 +611,7 @@ private:
         if (u.texte) {
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
+            Au_groupe(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier);
             e.versions.push_back({texte, m.Maintenant()});
         } else {
             u.o.base->Corrige(e.code, texte);
@@ -545,7 +658,8 @@ private:
                        .arg(version)
                        .arg(nom, temporaire ? QStringLiteral(", emporté sous son nom temporaire") : QString()));
             const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
-            if (++fois[cle_fois] > 1) {
+            // A representative may get a label's document again (each send that delivers it).
+            if (++fois[cle_fois] > 1 && destination != QLatin1String("commerciaux")) {
                 if (l.premier_fichier.removeOne(Cle_version(code, version)))
                     m.Note(
                         QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
@@ -806,7 +920,7 @@ private:
         return nullptr;
     }
 
-    void Envoi(Usine_mois& u, bool arrete = false, bool tout = false) {
+    void Envoi(Usine_mois& u, bool arrete = false, bool tout = false, int poste = 0) {
         const QStringList choix = Choix(u, tout);
         if (choix.isEmpty()) {
             // Nothing new to send, but labels wait for a server: the label search's "Envoyer" of the
@@ -823,25 +937,34 @@ private:
                         arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
         bool complet = true;
         const std::size_t boites_avant = m.Boites().size();
-        if (arrete) {
-            QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp"});
+        QStringList boites_poste;  // those of a workstation run apart
+        // The workstation of one of the two users of the mill's group (umask 022 or 077), when the
+        // factory's workstations are: a program of its own, run as that user.
+        const testsupport::Compte_test* compte = nullptr;
+        if (poste > 0 && u.partage && Comptes()) compte = poste == 1 ? &Comptes()->a : &Comptes()->b;
+        if (compte) m.Note(QStringLiteral("poste de %1 (umask %2)").arg(compte->nom, poste == 1 ? "022" : "077"));
+        if (arrete || compte) {
+            QString genre = arrete ? des.Parmi(std::vector<QString>{"base", "message", "ftp"}) : QStringLiteral("aucun");
             const bool ftp =
                 u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
             if (genre == QLatin1String("ftp") && !ftp) genre = QStringLiteral("message");
-            const int rang = des.Entre(1, 3);
+            const int rang = arrete ? des.Entre(1, 3) : 0;
             const QString marque = dossier + QStringLiteral("arret-%1").arg(++arrets);
             const QString boites = marque + QStringLiteral(".boites");
             const QString programmes = genre == QLatin1String("ftp")
                                            ? Programmes_ftp_arretes(QStringLiteral("PUT "), rang, marque)
                                            : QString();
-            m.Note(QStringLiteral("poste arrêté à : %1 %2").arg(genre).arg(rang));
+            if (arrete) m.Note(QStringLiteral("poste arrêté à : %1 %2").arg(genre).arg(rang));
+            std::optional<testsupport::Identite_enfant> identite;
+            if (compte) identite = testsupport::Identite(*compte, poste == 1 ? 022 : 077);
             complet = !Arrete_au_point(m, QStringLiteral("mois_etiquettes_envoi"),
                                        {u.fichier_reglages, choix.join(QLatin1Char(',')), genre, programmes,
-                                        QString::number(rang), marque, boites},
-                                       marque);
+                                        QString::number(rang), marque, boites, compte ? Poste(*compte) : QString()},
+                                       marque, identite);
             for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n')) {
                 if (ligne.isEmpty()) continue;
                 m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
+                boites_poste << QString::fromUtf8(ligne);
                 if (ligne.startsWith('?'))
                     m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"")
                                  .arg(QString::fromUtf8(ligne.mid(1))));
@@ -851,8 +974,9 @@ private:
             transfer::Commande_etiquettes c = Commande(u.r, u.o, choix);
             label_delivery::Transfert_etiquettes(c);
         }
-        const bool refuse =
-            m.Textes_depuis(boites_avant).filter(QStringLiteral("aucune étiquette n'est envoyée")).size() > 0;
+        const bool refuse = (m.Textes_depuis(boites_avant) + boites_poste)
+                                .filter(QStringLiteral("aucune étiquette n'est envoyée"))
+                                .size() > 0;
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
@@ -865,7 +989,8 @@ private:
             for (const QString& d : e->propres) trace = trace || Tient(int(&u - usines.data()), d, e->code) >= version;
             if ((complet && !refuse) || trace) e->prise = std::max(e->prise, version);
         }
-        Verifie(complet ? &u : nullptr);
+        // A send refused before it began (its work folder full) finishes nothing of an earlier one.
+        Verifie(complet && !refuse ? &u : nullptr);
     }
 
     // --- The days.
@@ -901,6 +1026,20 @@ private:
             if (!panne.isEmpty() && des.Chance(60))
                 evenements.push_back({Heure(8, 17), [this, rang] { parc.Regle(m, rang, genres[size_t(rang)]); }});
         }
+        if (disque) {
+            if (!plein && des.Chance(15))
+                evenements.push_back({Heure(7, 17), [this] {
+                                           m.Note(QStringLiteral("le petit disque se remplit"));
+                                           disque->Remplit(des.Entre(0, 3) * 4096);
+                                           plein = true;
+                                       }});
+            else if (plein && des.Chance(60))
+                evenements.push_back({Heure(7, 17), [this] {
+                                           m.Note(QStringLiteral("le petit disque est vidé"));
+                                           disque->Vide();
+                                           plein = false;
+                                       }});
+        }
         for (size_t k = 0; k < usines.size(); ++k) {
             Usine_mois& u = usines[k];
             for (size_t e = 0; e < u.etiquettes.size(); ++e)
@@ -917,7 +1056,9 @@ private:
             const int envois = des.Parmi(std::vector<int>{0, 1, 1, 1, 2});
             for (int n = 0; n < envois; ++n) {
                 const bool arrete = des.Chance(8);
-                evenements.push_back({Heure(8, 18), [this, &u, arrete] { Envoi(u, arrete); }});
+                // One of the two users of the mill's group sends, now and then.
+                const int poste = des.Parmi(std::vector<int>{0, 0, 0, 0, 0, 0, 1, 2});
+                evenements.push_back({Heure(8, 18), [this, &u, arrete, poste] { Envoi(u, arrete, false, poste); }});
             }
         }
         std::stable_sort(evenements.begin(), evenements.end(),
@@ -934,6 +1075,7 @@ private:
         m.Lendemain(QTime(7, 0));
         m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
         for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
+        if (disque) disque->Vide();
         for (int passe = 0; passe < 2; ++passe)
             for (Usine_mois& u : usines) {
                 m.Avance(600);
@@ -976,6 +1118,9 @@ private:
     std::vector<Genre_ftp> genres;
     int serveurs = 0;
     int arrets = 0;
+    std::optional<testsupport::Groupe_en_plus> groupe;
+    std::unique_ptr<testsupport::Petit_disque> disque;
+    bool plein = false;
     QHash<QString, int> tient;
     QHash<QString, int> fois;
 };
