@@ -839,13 +839,17 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
             remis = octets && platform::Remplace_fichier_de_travail(cible, *octets);
             if (!remis) break;
             ecrits << cible;
-            // Without its note, the label is known by its lines. Its text is the one taken when it
-            // first left the work folder.
+            // Its text is the one taken when it first left the work folder. Put back without its
+            // note, it would be stamped with the moment it leaves again (labels::Retire_etiquette_non_notee):
+            // it stays in the queue.
             labels::Origine_etiquette origine;
             if (const Copie_notee* c = e.journal && !p->copie.isEmpty() ? e.journal->Copie(p->copie) : nullptr)
                 origine = {c->origine.prise, c->origine.source, c->origine.empreinte_source};
-            if (!labels::Note_code_etiquette(cible, p->code, origine))
+            if (!labels::Note_code_etiquette(cible, p->code, origine)) {
                 Ecrit_journal(QStringLiteral("Code non noté pour ") + cible);
+                remis = false;
+                break;
+            }
             remises << Affiche_etiquette(p->code, p->langue);
         }
         // Put back only with the waiting file gone: else they would leave twice.

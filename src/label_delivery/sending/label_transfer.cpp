@@ -60,9 +60,12 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
     }
 }
 
-// A stored label simplified into its file of the work folder; false when it gives no line. Its file
-// says its text was taken as its reading began: a correction made after that is not in it.
-bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
+// A stored label simplified into its file of the work folder. Its file says its text was taken as
+// its reading began: a correction made after that is not in it. A file that cannot say so is not
+// left there to be sent (labels::Retire_etiquette_non_notee).
+enum class Preparation { faite, sans_ligne, non_notee };
+
+Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     QString code = l.code_produit;
     int16_t version = int16_t(l.version_produite.toInt());
     QString nom;
@@ -71,18 +74,21 @@ bool Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     labels::Lignes_simplifiees simplifiees;
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
-        return false;
-    // Without it (journaled), the label is stamped with the moment its file was noted, a moment later.
-    if (!labels::Fixe_prise_etiquette(
-            labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, simplifiees.front().langue), prise))
+        return Preparation::sans_ligne;
+    const QString fichier =
+        labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, simplifiees.front().langue);
+    if (!labels::Fixe_prise_etiquette(fichier, prise)) {
         Ecrit_journal(QStringLiteral("Heure de lecture non notée pour l'étiquette ") + l.code_produit);
+        // One that cannot be removed leaves with this sending, a moment after its reading.
+        if (labels::Retire_etiquette_non_notee(fichier)) return Preparation::non_notee;
+    }
     if (!(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ)) {
         Ecrit_journal(QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));
-        return true;
+        return Preparation::faite;
     }
     Ecrit_journal(QStringLiteral("Je regarde les étiquettes supplémentées..."));
     if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front());
-    return true;
+    return Preparation::faite;
 }
 
 QString Cle(const QString& code, const QString& langue) { return code + QLatin1Char('\t') + langue; }
@@ -98,7 +104,7 @@ QString Etiquette_du_fichier(const QString& nom) {
 // A label file of the factory's label folder (`source`, its own name there) copied into the work
 // folder as a .LLB file of its name; the label it holds, or nothing after a message when it cannot
 // be copied.
-std::optional<QString> Prepare_fichier_texte(const QString& source) {
+std::optional<QString> Prepare_fichier_texte(const QString& source, QStringList& non_notees) {
     const QString stem = source.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) ? source.chopped(4) : source;
     if (!platform::Nom_fichier_acceptable(stem)) return std::nullopt;
     const QString nom = platform::Nom_fichier_nettoye(stem) + QStringLiteral(".LLB");
@@ -120,9 +126,32 @@ std::optional<QString> Prepare_fichier_texte(const QString& source) {
     if (cle.isEmpty()) return cle;
     origine.source = chemin;
     origine.empreinte_source = QString::fromLatin1(platform::Empreinte_sha256(*contenu));
-    if (!labels::Note_code_etiquette(foundation::REP_TEMP + nom, cle.section(QLatin1Char('\t'), 0, 0), origine))
+    if (!labels::Note_code_etiquette(foundation::REP_TEMP + nom, cle.section(QLatin1Char('\t'), 0, 0), origine)) {
         Ecrit_journal(QStringLiteral("Origine non notée pour ") + foundation::REP_TEMP + nom);
+        // One that cannot be removed leaves with this sending, a moment after it was copied.
+        if (labels::Retire_etiquette_non_notee(foundation::REP_TEMP + nom)) {
+            non_notees << stem;
+            return std::nullopt;
+        }
+    }
     return cle;
+}
+
+// The labels of this sending whose file could not say when its text was taken: not sent, said.
+void Dit_non_notees(const QStringList& noms) {
+    if (noms.isEmpty()) return;
+    const QString texte =
+        (noms.size() == 1 ? QStringLiteral("L'étiquette ") + noms.front() +
+                                QStringLiteral(" n'est pas envoyée ni marquée envoyée : le dossier de travail ")
+                          : QStringLiteral("Les étiquettes ") + noms.join(QStringLiteral(", ")) +
+                                QStringLiteral(" ne sont pas envoyées ni marquées envoyées : le dossier de travail ")) +
+        foundation::REP_TEMP + QStringLiteral(" ne peut pas noter quand ") +
+        (noms.size() == 1 ? QStringLiteral("son") : QStringLiteral("leur")) +
+        QStringLiteral(
+            " texte a été lu (le disque est peut-être plein). Libérez de la place puis recommencez "
+            "l'envoi.");
+    Ecrit_journal(texte);
+    MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // The label destinations, as the journal of a label send shows them.
@@ -161,6 +190,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
     int k = 0;
+    QStringList non_notees;
     if (orben) {
         // The label file of each label chosen, by the label it holds: two labels whose file names
         // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
@@ -179,7 +209,9 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
                 continue;
             }
             Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
-            if (!Prepare_etiquette_orben(l)) continue;
+            const Preparation p = Prepare_etiquette_orben(l);
+            if (p == Preparation::non_notee) non_notees << nom;
+            if (p != Preparation::faite) continue;
             ecrits.insert(fichier, nom);
             ++k;
         }
@@ -202,7 +234,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
                 const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
                 Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
-                if (Prepare_fichier_texte(source)) ++k;
+                if (Prepare_fichier_texte(source, non_notees)) ++k;
             } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
                 // A label-printer file of the factory: its products become label files.
                 QString entree = fichier;
@@ -227,6 +259,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             }
         }
     }
+    Dit_non_notees(non_notees);
     Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
 
     Avance(c, QStringLiteral("Envoi des fichiers étiquettes en cours..."));

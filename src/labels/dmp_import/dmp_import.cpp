@@ -128,12 +128,21 @@ bool Convertit_dmp_en_llb(const QString& chemin_dmp, const QString& cible, QStri
             return refuse(QStringLiteral("écriture impossible"));
         return true;
     }
+    QStringList ecrits;
     for (const Produit_dmp& p : produits) {
         const QString chemin = Chemin_fichier_llb(dossier, platform::Nom_fichier_nettoye(p.code), {});
         if (!platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(Lignes_fichier_llb(p.lignes, {}))))
             return refuse(QStringLiteral("écriture impossible du produit ") + p.code);
-        // Without the note (journaled), the label goes by its lines' code, which named its file.
-        static_cast<void>(Note_code_etiquette(chemin, p.code, origine));
+        // Without the note, its label would not say when its text was taken
+        // (Retire_etiquette_non_notee): no label is drawn from the file, as said.
+        if (!Note_code_etiquette(chemin, p.code, origine) && Retire_etiquette_non_notee(chemin)) {
+            for (const QString& ecrit : ecrits)
+                if (!platform::Efface_fichier(ecrit))
+                    foundation::Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + ecrit);
+            return refuse(QStringLiteral("le dossier de travail ne peut pas noter quand le texte du produit ") +
+                          p.code + QStringLiteral(" a été lu (le disque est peut-être plein)"));
+        }
+        ecrits << chemin;
     }
     return true;
 }

@@ -96,6 +96,15 @@ bool Note_code_etiquette(const QString& chemin, const QString& code, const Origi
     return false;
 }
 
+bool Retire_etiquette_non_notee(const QString& chemin) {
+    if (platform::Efface_fichier(chemin)) {
+        foundation::Ecrit_journal(QStringLiteral("Etiquette sans note retirée du dossier de travail : ") + chemin);
+        return true;
+    }
+    foundation::Ecrit_journal(QStringLiteral("Etiquette sans note non retirée du dossier de travail : ") + chemin);
+    return false;
+}
+
 std::optional<QString> Code_etiquette_note(const QString& chemin) {
     if (auto n = Note_du_fichier(chemin)) return n->code;
     return std::nullopt;

@@ -43,6 +43,12 @@ struct Origine_etiquette {
 [[nodiscard]] bool Note_code_etiquette(const QString& chemin, const QString& code,
                                        const Origine_etiquette& origine = {});
 
+// A label file a road of the label send just wrote whose note could not be written (a full disk):
+// removed, journaled; false when it stays. Left in the work folder it would leave with a later send
+// and be stamped with the moment it left, not the moment its text was taken: a correction made
+// meanwhile would pass for sent.
+bool Retire_etiquette_non_notee(const QString& chemin);
+
 // The code noted for the label file at `chemin`, while its content is the one noted.
 std::optional<QString> Code_etiquette_note(const QString& chemin);
 // Where the text of the label file at `chemin` comes from, while its content is the one noted.

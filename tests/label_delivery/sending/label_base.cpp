@@ -38,8 +38,8 @@ Base_etiquettes::Base_etiquettes(const QString& chemin, int site_) : site(site_)
         for (const QString& s : foundation::Creation_table_maker(foundation::tables_maker::echelle_etiq))
             base->Execute(s);
         // Whether a label goes to the sales representatives, a column of the formulation schema's own.
-        if (!base->Colonnes(QStringLiteral("VESTRIM_ECHELLE_ETIQ")).contains(QStringLiteral("ENVOI_COMMERCIAUX"),
-                                                                            Qt::CaseInsensitive))
+        if (!base->Colonnes(QStringLiteral("VESTRIM_ECHELLE_ETIQ"))
+                 .contains(QStringLiteral("ENVOI_COMMERCIAUX"), Qt::CaseInsensitive))
             base->Execute(QStringLiteral("ALTER TABLE VESTRIM_ECHELLE_ETIQ ADD ENVOI_COMMERCIAUX NUMBER(1)"));
     }
     foundation::OraDatabaseOrig = foundation::OraDatabaseOrigEtiq = base;

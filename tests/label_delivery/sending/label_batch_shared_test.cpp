@@ -673,7 +673,8 @@ TEST_F(Dossier_partage, ArchivesDuGroupeParChaquePoste) {
     const QByteArray nouvelle = Etiquette(QStringLiteral("E22001"), false, QStringLiteral("17 %"));
     s = Envoie(QStringLiteral("b"), QStringLiteral("E22001"), QStringLiteral("archive"), {}, {}, 077);
     EXPECT_EQ(s.messages, dit);
-    EXPECT_TRUE(QDir(etiquettes).entryList(QDir::Files).isEmpty()) << QDir(etiquettes).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QDir(etiquettes).entryList(QDir::Files).isEmpty())
+        << QDir(etiquettes).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_EQ(testsupport::Lit_fichier(etiquettes + "ARCHIVES/E22001.LLB"), nouvelle);
 }
 

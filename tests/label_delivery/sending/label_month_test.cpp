@@ -427,8 +427,9 @@ private:
             "COULEUR Text(10), MASQUE Int, DATE_ENVOI DateTime, LANGUE Text(2), PRIMARY KEY (CODE_USINE, "
             "CODE_ETIQUETTE, LANGUE))"));
         // The sales representatives and the product sequences they follow, factory by factory.
-        propre->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS COMMERCIAL (CODE_COMMERCIAL Int, NOM_COMMERCIAL "
-                                       "Text(50), EMAIL_COMMERCIAL Text(255), PRIMARY KEY (CODE_COMMERCIAL))"));
+        propre->Execute(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS COMMERCIAL (CODE_COMMERCIAL Int, NOM_COMMERCIAL "
+                           "Text(50), EMAIL_COMMERCIAL Text(255), PRIMARY KEY (CODE_COMMERCIAL))"));
         propre->Execute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS SEQUENCE_COMMERCIAL (CODE_USINE Int, CODE_SEQUENCE Text(10), CODE_COMMERCIAL "
             "Int, PRIMARY KEY (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL))"));
@@ -478,9 +479,10 @@ private:
                 l.genre = Lieu::Genre::Boite;
                 l.chemin = QStringLiteral("commercial-%1@moulin.fr").arg(u.site);
                 l.role_autre = QStringLiteral("commerciaux");
-                propre->Execute(QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
-                                               "VALUES (?,?,?)"),
-                                {k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site), l.chemin});
+                propre->Execute(
+                    QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
+                                   "VALUES (?,?,?)"),
+                    {k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site), l.chemin});
                 propre->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, "
                                                "CODE_COMMERCIAL) VALUES (?,'10',?)"),
                                 {k + 1, k + 1});
@@ -563,7 +565,9 @@ private:
             }
         }
     }
-    QString Poste(const testsupport::Compte_test& c) const { return dossier + QStringLiteral("poste-%1/Ftp/").arg(c.nom); }
+    QString Poste(const testsupport::Compte_test& c) const {
+        return dossier + QStringLiteral("poste-%1/Ftp/").arg(c.nom);
+    }
 
     // The destinations a label of the factory goes to.
     QStringList Propres(const Usine_mois& u, bool sac) const {
@@ -597,9 +601,10 @@ private:
             e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
             // A label its factory's representatives get the documents of.
             if (u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1"))
-                u.o.base->Base()->Execute(QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE, CODE_ETIQUETTE, "
-                                                         "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
-                                          {u.site, e.code});
+                u.o.base->Base()->Execute(
+                    QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE, CODE_ETIQUETTE, "
+                                   "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
+                    {u.site, e.code});
         }
         m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3").arg(u.nom, e.code, e.sac ? " (sac)" : ""));
         u.etiquettes.push_back(std::move(e));
@@ -944,7 +949,8 @@ private:
         if (poste > 0 && u.partage && Comptes()) compte = poste == 1 ? &Comptes()->a : &Comptes()->b;
         if (compte) m.Note(QStringLiteral("poste de %1 (umask %2)").arg(compte->nom, poste == 1 ? "022" : "077"));
         if (arrete || compte) {
-            QString genre = arrete ? des.Parmi(std::vector<QString>{"base", "message", "ftp"}) : QStringLiteral("aucun");
+            QString genre =
+                arrete ? des.Parmi(std::vector<QString>{"base", "message", "ftp"}) : QStringLiteral("aucun");
             const bool ftp =
                 u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
             if (genre == QLatin1String("ftp") && !ftp) genre = QStringLiteral("message");
@@ -974,9 +980,18 @@ private:
             transfer::Commande_etiquettes c = Commande(u.r, u.o, choix);
             label_delivery::Transfert_etiquettes(c);
         }
-        const bool refuse = (m.Textes_depuis(boites_avant) + boites_poste)
-                                .filter(QStringLiteral("aucune étiquette n'est envoyée"))
-                                .size() > 0;
+        const QStringList dites = m.Textes_depuis(boites_avant) + boites_poste;
+        const bool refuse = dites.filter(QStringLiteral("aucune étiquette n'est envoyée")).size() > 0;
+        // The labels the send said it left out (their reading could not be noted on a full disk, a
+        // label folder's file it could not convert): it did not take them.
+        const auto laissee = [&dites](const Etiquette_mois& e) {
+            for (const QString& b : dites)
+                if ((b.contains(QStringLiteral("ni marquée")) && b.contains(e.code)) ||
+                    (b.contains(QStringLiteral("ne peut être converti")) && !e.fichier.isEmpty() &&
+                     b.contains(e.fichier)))
+                    return true;
+            return false;
+        };
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
@@ -987,7 +1002,7 @@ private:
             const QString cle = Cle_version(e->code, version);
             bool trace = p.travail.contains(cle) || p.attente.contains(cle);
             for (const QString& d : e->propres) trace = trace || Tient(int(&u - usines.data()), d, e->code) >= version;
-            if ((complet && !refuse) || trace) e->prise = std::max(e->prise, version);
+            if ((complet && !refuse && !laissee(*e)) || trace) e->prise = std::max(e->prise, version);
         }
         // A send refused before it began (its work folder full) finishes nothing of an earlier one.
         Verifie(complet && !refuse ? &u : nullptr);
@@ -1029,16 +1044,16 @@ private:
         if (disque) {
             if (!plein && des.Chance(15))
                 evenements.push_back({Heure(7, 17), [this] {
-                                           m.Note(QStringLiteral("le petit disque se remplit"));
-                                           disque->Remplit(des.Entre(0, 3) * 4096);
-                                           plein = true;
-                                       }});
+                                          m.Note(QStringLiteral("le petit disque se remplit"));
+                                          disque->Remplit(des.Entre(0, 3) * 4096);
+                                          plein = true;
+                                      }});
             else if (plein && des.Chance(60))
                 evenements.push_back({Heure(7, 17), [this] {
-                                           m.Note(QStringLiteral("le petit disque est vidé"));
-                                           disque->Vide();
-                                           plein = false;
-                                       }});
+                                          m.Note(QStringLiteral("le petit disque est vidé"));
+                                          disque->Vide();
+                                          plein = false;
+                                      }});
         }
         for (size_t k = 0; k < usines.size(); ++k) {
             Usine_mois& u = usines[k];

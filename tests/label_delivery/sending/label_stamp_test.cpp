@@ -20,6 +20,7 @@
 #include "label_delivery/sending/label_base.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_identity.h"
 #include "labels/scales/label_scales.h"
 #include "platform/system/clock.h"
 
@@ -264,6 +265,40 @@ TEST_F(Marque_texte, TexteAncienEtNouveauDansUnFichierLaMarqueNommeLeNouveau) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB")
                   .count(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %"))),
               1);
+}
+
+// The work folder cannot note when a label's text was read (its notes cannot be written: a full
+// disk; here a folder stands in their place). Sent as it stood, left in the work folder by a send
+// that went no further, the file would leave with a later send stamped with that send's moment,
+// a correction made meanwhile passing for sent: the label is not sent, its file does not stay, and
+// the user is told. Once the notes can be written, it goes in its latest text and is stamped so.
+TEST_F(Marque_texte, HeureDeLectureNonNoteeEtiquetteNonEnvoyee) {
+    platform::Fixe_horloge(Lundi(8));
+    auto base = Prepare_lisle(dossier, QString());
+    base->Decale_horloge(avance_serveur);
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    const QString notes = foundation::REP_TEMP + labels::fichier_identites;
+    ASSERT_TRUE(QDir().mkpath(notes + "/occupe"));
+
+    platform::Fixe_horloge(Lundi(9));
+    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")});
+    label_delivery::Transfert_etiquettes(c);
+    EXPECT_TRUE(c.envoyees.isEmpty());
+    EXPECT_FALSE(QFile::exists(foundation::REP_TEMP + "E22001.LLB"));
+    EXPECT_FALSE(QFile::exists(dossier + "usine/E22001.LLB"));
+    EXPECT_FALSE(Marque("E22001").isValid() && Marque("E22001") != labels::Date_envoi_sans_ligne());
+    EXPECT_TRUE(vus.filter("L'étiquette E22001 n'est pas envoyée ni marquée envoyée").size() == 1)
+        << vus.join('\n').toStdString();
+
+    platform::Fixe_horloge(Mardi(8));
+    base->Corrige(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"));
+    ASSERT_TRUE(QDir(notes).removeRecursively());
+    platform::Fixe_horloge(Mardi(10));
+    Envoie(*base, QStringLiteral("E22001"));
+    EXPECT_TRUE(testsupport::Lit_fichier(dossier + "usine/E22001.LLB")
+                    .contains(testetiquettes::Texte_fichier("Protéine brute 17 %")));
+    EXPECT_EQ(Marque("E22001"), Mardi(10).addSecs(avance_serveur));
+    EXPECT_TRUE(base->Listes().a_envoyer.isEmpty());
 }
 
 }  // namespace
