@@ -928,9 +928,11 @@ private:
     void Envoi(Usine_mois& u, bool arrete = false, bool tout = false, int poste = 0) {
         const QStringList choix = Choix(u, tout);
         if (choix.isEmpty()) {
-            // Nothing new to send, but labels wait for a server: the label search's "Envoyer" of the
-            // work folder sends what waits.
-            if (!tout || Presents_usine(u).attente.isEmpty()) return;
+            // Nothing new to send, but labels wait for a server, or a stopped send left its files in
+            // the work folder (delivered and stamped, maybe): the label search's "Envoyer" of the
+            // work folder sends what waits and finishes what was begun.
+            const Presents p = Presents_usine(u);
+            if (!tout || (p.attente.isEmpty() && p.travail.isEmpty())) return;
             m.Note(QStringLiteral("%1 : envoi de ce qui attend").arg(u.nom));
             Ouvre(u);
             label_delivery::Envoie_etiquettes_dossier(u.r.value("TRAVAIL"), false);
@@ -1156,3 +1158,16 @@ void Joue_graines(const std::vector<std::uint64_t>& graines) {
 
 // The seeds CI plays; scripts/simulate.sh plays hundreds.
 TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4})); }
+
+// Named cases: seeds that found a fault, played alone.
+
+// A send refused on a full work folder after it wrote a label's file, whose note of when its text
+// was read the disk could not take; the label corrected, a later send of other labels took that file
+// and stamped it with its own moment, naming the correction the factory never got.
+TEST(MoisEtiquettes, Graine9) { Joue_graines({9}); }
+
+// A send stopped at its first box once its mail had left and its label was stamped, on the month's
+// last working day: its file stays in the work folder until a send of the factory finishes it, with
+// nothing listed to send; the month's end sends the work folder, which removes it, delivering nothing
+// again.
+TEST(MoisEtiquettes, Graine91) { Joue_graines({91}); }
