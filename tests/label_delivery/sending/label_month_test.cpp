@@ -744,6 +744,12 @@ private:
                     for (; l.lus < journal.size(); ++l.lus) {
                         const testsupport::Evenement_ftp& ev = journal[l.lus];
                         if (ev.genre == QLatin1String("STOR") || ev.genre == QLatin1String("INCOMPLET")) {
+                            // A server that renames gets each file under a temporary name, renamed
+                            // once whole there: one stored under its final name went as to a server
+                            // that refuses renames, where a factory may read it cut short.
+                            if (Nom_visible(ev.nom) && Lieu_renomme(l))
+                                m.Echoue(QStringLiteral("%1, qui renomme, a reçu %2 directement sous son nom final")
+                                             .arg(l.nom, ev.nom));
                             l.sur_serveur[ev.nom] = ev.contenu;
                             if (Nom_visible(ev.nom)) Fichier_vu(int(li), ev.nom, ev.contenu);
                         } else if (ev.genre == QLatin1String("RNTO")) {
