@@ -433,7 +433,7 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
             QStringList herites;
             QMap<QString, QString> preuves;
             for (const auto& [id, autre] : journal.Copies())
-                if (id != c->id && autre.empreinte == c->empreinte && autre.code == c->code &&
+                if (id != c->id && !autre.marquee && autre.empreinte == c->empreinte && autre.code == c->code &&
                     autre.langue == c->langue)
                     for (const QString& d : c->destinations)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {

@@ -79,8 +79,12 @@ Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
         labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, simplifiees.front().langue);
     if (!labels::Fixe_prise_etiquette(fichier, prise)) {
         Ecrit_journal(QStringLiteral("Heure de lecture non notée pour l'étiquette ") + l.code_produit);
-        // One that cannot be removed leaves with this sending, a moment after its reading.
-        if (labels::Retire_etiquette_non_notee(fichier)) return Preparation::non_notee;
+        // Noted when it was written, it is stamped with that moment, a moment after its reading. One
+        // without any note goes; one that cannot be removed leaves with this sending, a moment after
+        // its reading too.
+        if (QFileInfo::exists(fichier) && !labels::Code_etiquette_note(fichier) &&
+            labels::Retire_etiquette_non_notee(fichier))
+            return Preparation::non_notee;
     }
     if (!(usine.GESTION_SUPPL && usine.GESTION_SUPPL_ETIQ)) {
         Ecrit_journal(QStringLiteral("Je ne regarde pas les étiquettes supplémentées..."));

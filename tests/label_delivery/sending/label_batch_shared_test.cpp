@@ -431,15 +431,27 @@ TEST_F(Dossier_partage, JournalQuiNePeutVraimentPasEtreLuNiRemplace) {
 
         Session b = Envoie(QStringLiteral("b"), code_b);
         EXPECT_TRUE(b.finie);
-        EXPECT_EQ(b.messages, QStringList{c.message});
-        EXPECT_EQ(Reste(), QStringList{code_b + ".LLB"});
+        // The sticky folder keeps A's notes from B too: B cannot note when its label's text was read,
+        // so that label is not left in the work folder to be stamped later with another moment; said
+        // first. Chosen again once the folder is mended, it leaves.
+        const bool sans_note = cas_ == QLatin1String("sticky");
+        if (sans_note) {
+            ASSERT_EQ(b.messages.size(), 2) << b.messages.join('\n').toStdString();
+            EXPECT_TRUE(
+                b.messages.front().startsWith("L'étiquette " + code_b + " n'est pas envoyée ni marquée envoyée"));
+            EXPECT_EQ(b.messages.back(), c.message);
+        } else {
+            EXPECT_EQ(b.messages, QStringList{c.message});
+        }
+        EXPECT_EQ(Reste(), sans_note ? QStringList{} : QStringList{code_b + ".LLB"});
         EXPECT_EQ(smtp.Messages(0, 0).size(), courriels);
         EXPECT_FALSE(Marquee(code_b));
 
         // What the message says to do; then B's label leaves (with A's send, when A's is what it says).
         if (cas_ == QLatin1String("lecture seule")) Mode(journal, 0664);
         if (cas_ == QLatin1String("sticky")) Mode(Travail(racine), 02770);
-        b = Envoie(cas_ == QLatin1String("illisible") ? QStringLiteral("a") : QStringLiteral("b"), QString());
+        b = Envoie(cas_ == QLatin1String("illisible") ? QStringLiteral("a") : QStringLiteral("b"),
+                   sans_note ? code_b : QString());
         EXPECT_EQ(b.messages, QStringList{"1 fichier envoyé en EMAIL à etiquettes@lisle.fr"});
         ++courriels;
         EXPECT_TRUE(Reste().isEmpty());
