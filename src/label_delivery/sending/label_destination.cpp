@@ -1150,7 +1150,13 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
-                    Document_commerciaux(e, lignes);
+                    // A copy another destination had already (a bag label that reached the bulk
+                    // destination while the bag one's server was down) had its document then: the
+                    // representatives do not get that text a second time.
+                    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
+                    const bool documentee = copie && std::any_of(copie->livree.begin(), copie->livree.end(),
+                                                                 [&](const QString& d) { return d != p.destination; });
+                    if (!documentee) Document_commerciaux(e, lignes);
                     // Two texts of one label in the file (an older one and the newer added to it):
                     // one label that left.
                     if (std::any_of(parties.begin(), parties.end(),
