@@ -1,0 +1,104 @@
+// The label send over ordinary days of a mill: the transfer window stays open from the morning,
+// the formulators store their labels anew while it does, and the user sends from the lines it
+// showed. The factory gets the label's current text, or the label stays among those to send.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/startup/globals.h"
+#include "label_delivery/sending/label_base.h"
+#include "label_delivery/sending/label_transfer.h"
+#include "platform/system/clock.h"
+
+namespace {
+
+using testetiquettes::Base_etiquettes;
+
+QDateTime Lundi(int heure, int minute = 0) { return QDateTime(QDate(2026, 12, 14), QTime(heure, minute)); }
+
+class Jours_ordinaires : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = testsupport::Dossier_test();
+        platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+            vus << m.texte;
+            return platform::Reponse::Ok;
+        });
+        platform::Fixe_horloge(Lundi(8));
+        foundation::REP_TEMP = dossier + QStringLiteral("TEMP22/");
+        QDir().mkpath(foundation::REP_TEMP);
+        usine = dossier + QStringLiteral("usine/");
+        QDir().mkpath(usine);
+        base = std::make_unique<Base_etiquettes>(dossier + QStringLiteral("F.DB"), 22);
+        base->Decale_horloge(7 * 60);
+        auto& u = factories::usine;
+        u.NOM_USINE = QStringLiteral("L'ISLE");
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ_DEST[1] = usine;
+    }
+    void TearDown() override { platform::Fixe_horloge(std::nullopt); }
+
+    // The label `code` stored anew by the formulation system (a formula changed and its label
+    // computed again): a new stored label with the text `texte`, updated on the server's now, becomes
+    // the current one of its formula and language; the earlier stored label stays, as history.
+    void Stocke_de_nouveau(const QString& code, const QString& texte) {
+        const auto& b = base->Base();
+        auto r = b->Requete(QStringLiteral("SELECT L.ST_LBL_NR FROM ST_LBL_LN L JOIN LBL_TAAL T ON T.ST_LBL_NR_CURR = "
+                                           "L.ST_LBL_NR WHERE L.LBL_SEC_TYPE_NR = 10004 AND L.TXT = ?"),
+                            {code});
+        ASSERT_FALSE(r->Fin());
+        const int ancien = r->Valeur(0).toInt();
+        r.reset();
+        const int nouveau = ancien + 100000;
+        b->Execute(QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,"
+                                  "FO_VE_NR_PD,LBL_REL_NR) SELECT ?,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,"
+                                  "FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR FROM ST_LBL WHERE NR = ?"),
+                   {nouveau, ancien});
+        b->Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,"
+                                  "FT_FACE_NM,FT_SIZE,ALN_TYPE_NR,WIDTH_MM) SELECT ?,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,"
+                                  "CASE WHEN LBL_SEC_TYPE_NR > 20000 THEN ? ELSE TXT END,TAG,FT_FACE_NM,FT_SIZE,"
+                                  "ALN_TYPE_NR,WIDTH_MM FROM ST_LBL_LN WHERE ST_LBL_NR = ?"),
+                   {nouveau, texte, ancien});
+        b->Execute_une_ligne(QStringLiteral("UPDATE ST_LBL SET DT_UPD = sysdate WHERE NR = ?"), {nouveau});
+        b->Execute_une_ligne(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE ST_LBL_NR_CURR = ?"),
+                             {nouveau, ancien});
+    }
+
+    QString dossier, usine;
+    std::unique_ptr<Base_etiquettes> base;
+    QStringList vus;
+};
+
+}  // namespace
+
+// 08:30 the transfer window reads its lists; 11:00 a formulator changes the formula of E22001 and
+// its label is stored anew ("Protéine brute 17 %"); 14:00 the user, the window still open, sends
+// E22001 from the morning's lines. The factory must get the label's current text, or the label must
+// stay among those to send: here it received the morning's stored label ("16 %") and the label
+// moved to "Déjà envoyées", stamped 14:00, so the correction never leaves.
+TEST_F(Jours_ordinaires, EtiquetteStockeeDeNouveauDepuisLaLectureDeLaListe) {
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    platform::Fixe_horloge(Lundi(8, 30));
+    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")});
+    ASSERT_EQ(Base_etiquettes::Codes(c.lignes), QStringList{"E22001/FR"});
+
+    platform::Fixe_horloge(Lundi(11));
+    Stocke_de_nouveau(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"));
+    ASSERT_EQ(Base_etiquettes::Codes(base->Listes().a_envoyer), QStringList{"E22001/FR"});
+
+    platform::Fixe_horloge(Lundi(14));
+    label_delivery::Transfert_etiquettes(c);
+    const QByteArray recu = testsupport::Lit_fichier(usine + QStringLiteral("E22001.LLB"));
+    ASSERT_FALSE(recu.isEmpty()) << vus.join('\n').toStdString();
+    const bool courante = recu.contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %")));
+    const QStringList a_envoyer = Base_etiquettes::Codes(base->Listes().a_envoyer);
+    EXPECT_TRUE(courante || a_envoyer.contains(QStringLiteral("E22001/FR")))
+        << "l'usine a reçu l'ancien texte et l'étiquette est marquée envoyée : " << recu.toStdString();
+    if (!courante) {
+        EXPECT_FALSE(c.envoyees.contains(QStringLiteral("E22001"))) << recu.toStdString() << "\n"
+                                                                     << a_envoyer.join(' ').toStdString();
+    }
+}
