@@ -5,10 +5,12 @@
 
 #include <QDir>
 
+#include "common/ftp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/startup/globals.h"
 #include "label_delivery/sending/label_base.h"
+#include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
 #include "platform/system/clock.h"
 
@@ -17,6 +19,7 @@ namespace {
 using testetiquettes::Base_etiquettes;
 
 QDateTime Lundi(int heure, int minute = 0) { return QDateTime(QDate(2026, 12, 14), QTime(heure, minute)); }
+QDateTime Mercredi(int heure, int minute = 0) { return QDateTime(QDate(2026, 12, 16), QTime(heure, minute)); }
 
 class Jours_ordinaires : public ::testing::Test {
 protected:
@@ -38,6 +41,20 @@ protected:
         u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
         u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
         u.CHEMIN_FICHIER_ETIQ_DEST[1] = usine;
+        foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+        foundation::repertoire_programme = testsupport::Dossier_programmes();
+    }
+
+    // Destination 1 by the FTP server `serveur`, or back to the factory's folder.
+    void Par_ftp(testsupport::Serveur_ftp& serveur) {
+        factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        factories::usine.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    }
+    void Par_dossier() { factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE"); }
+    void Envoie(const QString& code) {
+        transfer::Commande_etiquettes c = base->Commande({code});
+        label_delivery::Transfert_etiquettes(c);
     }
     void TearDown() override { platform::Fixe_horloge(std::nullopt); }
 
@@ -99,6 +116,48 @@ TEST_F(Jours_ordinaires, EtiquetteStockeeDeNouveauDepuisLaLectureDeLaListe) {
         << "l'usine a reçu l'ancien texte et l'étiquette est marquée envoyée : " << recu.toStdString();
     if (!courante) {
         EXPECT_FALSE(c.envoyees.contains(QStringLiteral("E22001"))) << recu.toStdString() << "\n"
-                                                                     << a_envoyer.join(' ').toStdString();
+                                                                    << a_envoyer.join(' ').toStdString();
     }
+}
+
+// Monday 09:00 E22001 goes to L'ISLE, whose FTP server is down: it waits. Its IT sends the labels to
+// the factory's folder for the time being (destination 1 set to the folder), a formulator corrects
+// E22001 ("17 %") and at 11:00 it reaches the folder, stamped. Wednesday the server is back and the
+// destination set back to it; the send of E22002 must not carry Monday's text of E22001 to the
+// factory, which holds the correction already: here the server gets "16 %" after it, and the
+// factory prints Monday's composition while the label shows as sent.
+TEST_F(Jours_ordinaires, DestinationChangeeLeTempsDUnePanneLAncienTexteNeRepartPas) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    platform::Fixe_horloge(Lundi(9));
+    Par_ftp(serveur);
+    serveur.Refuse_les_envois(true);
+    Envoie(QStringLiteral("E22001"));
+    ASSERT_EQ(label_delivery::Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"}) << vus.join('\n').toStdString();
+
+    platform::Fixe_horloge(Lundi(10));
+    Par_dossier();
+    base->Corrige(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"));
+    platform::Fixe_horloge(Lundi(11));
+    const qsizetype avant = vus.size();
+    Envoie(QStringLiteral("E22001"));
+    // The user is not told, in the box that ends this very send, that E22001 is not stamped.
+    for (const QString& texte : vus.mid(avant))
+        EXPECT_FALSE(texte.contains(QStringLiteral("elle n'est pas marquée envoyée"))) << texte.toStdString();
+    ASSERT_TRUE(testsupport::Lit_fichier(usine + QStringLiteral("E22001.LLB"))
+                    .contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %"))))
+        << vus.join('\n').toStdString();
+    ASSERT_FALSE(Base_etiquettes::Codes(base->Listes().a_envoyer).contains(QStringLiteral("E22001/FR")));
+
+    platform::Fixe_horloge(Mercredi(9));
+    base->Cree(QStringLiteral("E22002"), QStringLiteral("Protéine brute 18 %"));
+    platform::Fixe_horloge(Mercredi(10));
+    serveur.Retablit();
+    Par_ftp(serveur);
+    Envoie(QStringLiteral("E22002"));
+    ASSERT_TRUE(QFile::exists(serveur.Racine() + QStringLiteral("E22002.LLB"))) << vus.join('\n').toStdString();
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + QStringLiteral("E22001.LLB"));
+    EXPECT_FALSE(recu.contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 16 %"))))
+        << "l'usine reçoit le texte de lundi après la correction : " << vus.join('\n').toStdString();
 }
