@@ -161,3 +161,21 @@ TEST_F(Jours_ordinaires, DestinationChangeeLeTempsDUnePanneLAncienTexteNeRepartP
     EXPECT_FALSE(recu.contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 16 %"))))
         << "l'usine reçoit le texte de lundi après la correction : " << vus.join('\n').toStdString();
 }
+
+// Monday E22001 reaches L'ISLE's folder. Tuesday the factory's staff lose the file (a clean-up of
+// their folder) and ask for it again: the user chooses E22001 in "Déjà envoyées" and sends it. The
+// factory must get it again; here the send takes it for a copy an earlier send delivered already,
+// says so, and delivers nothing.
+TEST_F(Jours_ordinaires, EtiquetteRenvoyeeDepuisDejaEnvoyeesALaDemandeDeLUsine) {
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    platform::Fixe_horloge(Lundi(9));
+    Envoie(QStringLiteral("E22001"));
+    ASSERT_TRUE(QFile::remove(usine + QStringLiteral("E22001.LLB"))) << vus.join('\n').toStdString();
+    ASSERT_EQ(Base_etiquettes::Codes(base->Listes().deja_envoyees), QStringList{"E22001/FR"});
+
+    platform::Fixe_horloge(Lundi(9).addDays(1));
+    const qsizetype avant = vus.size();
+    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")}, 1);
+    label_delivery::Transfert_etiquettes(c);
+    EXPECT_TRUE(QFile::exists(usine + QStringLiteral("E22001.LLB"))) << vus.mid(avant).join('\n').toStdString();
+}
