@@ -428,12 +428,13 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         // The very text of the label an earlier copy delivered (the user chose the label again, as
         // it is still to send: the send that delivered it stopped before its stamp, or another of
         // its destinations still misses it): each destination that has it has it from this copy
-        // too, and is not given it twice.
+        // too, and is not given it twice. A copy stamped as sent is not such a leftover: the label
+        // chosen again after it is a send the user asks for (the factory lost its file), delivered.
         if (!c->Partie_partout()) {
             QStringList herites;
             QMap<QString, QString> preuves;
             for (const auto& [id, autre] : journal.Copies())
-                if (id != c->id && autre.empreinte == c->empreinte && autre.code == c->code &&
+                if (id != c->id && !autre.marquee && autre.empreinte == c->empreinte && autre.code == c->code &&
                     autre.langue == c->langue)
                     for (const QString& d : c->destinations)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
