@@ -12,7 +12,9 @@
 #include "label_delivery/sending/label_base.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/clock.h"
+#include "platform/system/folder_lock.h"
 
 namespace {
 
@@ -178,4 +180,36 @@ TEST_F(Jours_ordinaires, EtiquetteRenvoyeeDepuisDejaEnvoyeesALaDemandeDeLUsine) 
     transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")}, 1);
     label_delivery::Transfert_etiquettes(c);
     EXPECT_TRUE(QFile::exists(usine + QStringLiteral("E22001.LLB"))) << vus.mid(avant).join('\n').toStdString();
+}
+
+// Monday 09:00 the work folder's disk is nearly full: the send of E22001 writes its label file but
+// not the note of when its text was read, and stops there (here another workstation's send holds the
+// folder, as a full disk's refusal does), the file left in the folder. 10:00 E22001 is corrected;
+// 11:00 the send of E22002 carries Monday's text of E22001 along. Its stamp must not name the
+// correction the factory never got: here it is stamped 11:00, and E22001 shows among the labels
+// sent while the factory holds its 09:00 text.
+TEST_F(Jours_ordinaires, FichierSansHeureDeLectureNeMarquePasUneCorrection) {
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    platform::Fixe_horloge(Lundi(9));
+    const QString notes = foundation::REP_TEMP + labels::fichier_identites;
+    {
+        // The notes cannot be written (a directory stands in their place), and the send is refused.
+        ASSERT_TRUE(QDir().mkpath(notes));
+        const platform::Verrou_dossier autre_poste(foundation::REP_TEMP);
+        ASSERT_TRUE(autre_poste.Acquis());
+        Envoie(QStringLiteral("E22001"));
+    }
+    ASSERT_TRUE(QDir(notes).removeRecursively());
+
+    platform::Fixe_horloge(Lundi(10));
+    base->Corrige(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"));
+    base->Cree(QStringLiteral("E22002"), QStringLiteral("Protéine brute 18 %"));
+    platform::Fixe_horloge(Lundi(11));
+    Envoie(QStringLiteral("E22002"));
+    const QByteArray recu = testsupport::Lit_fichier(usine + QStringLiteral("E22001.LLB"));
+    const bool correction_livree = recu.contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %")));
+    EXPECT_TRUE(correction_livree ||
+                Base_etiquettes::Codes(base->Listes().a_envoyer).contains(QStringLiteral("E22001/FR")))
+        << "la correction de 10:00 est marquée envoyée alors que l'usine tient le texte de 09:00 : "
+        << vus.join('\n').toStdString();
 }
