@@ -329,6 +329,17 @@ QString Renvoie_texte_nom_etiquette(int32_t numero, int garder_sauts) {
     return garder_sauts == -1 ? *t : Sauts_en_blancs(*t);
 }
 
+int32_t Renvoie_etiquette_courante(int32_t numero) {
+    const auto v =
+        Premiere_valeur(QStringLiteral("Select T.ST_LBL_NR_CURR from ") + Table_orben(QStringLiteral("LBL_TAAL")) +
+                            QStringLiteral(" T, ") + Table_orben(QStringLiteral("ST_LBL")) +
+                            QStringLiteral(" B where B.NR = ? and T.SP_NR = B.SP_NR and T.LBL_VE_NR = B.LBL_VE_NR and "
+                                           "T.TAAL_CODE = B.TAAL_CODE"),
+                        {numero});
+    const int32_t courante = v ? int32_t(platform::Val(Texte(*v))) : 0;
+    return courante > 0 ? courante : numero;
+}
+
 QString Renvoie_texte_code_etiquette(int32_t numero) {
     return Texte_section(numero, section_code_produit).value_or(QString());
 }

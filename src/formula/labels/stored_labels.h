@@ -37,6 +37,11 @@ platform::Connexion_ptr Connexion_etiquette(bool chaine_toujours = false);
 bool Lit_etiquette_ORBEN(int32_t numero, QString* code_produit = nullptr, int16_t* version_formule = nullptr,
                          QString* nom_produit = nullptr);
 
+// The stored label that is now current for the label (its formula, label version and language)
+// whose stored label `numero` is: a label stored anew since (a formula changed, its label computed
+// again) replaces `numero`, which stays as history. `numero` itself when none is current.
+int32_t Renvoie_etiquette_courante(int32_t numero);
+
 // The single facts of a stored label.
 QString Renvoie_formule_etiquette(int32_t numero);                          // "" when none
 QString Renvoie_texte_nom_etiquette(int32_t numero, int garder_sauts = 0);  // "INCONNU" when none

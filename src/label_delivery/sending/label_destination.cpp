@@ -428,7 +428,8 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         // The very text of the label an earlier copy delivered (the user chose the label again, as
         // it is still to send: the send that delivered it stopped before its stamp, or another of
         // its destinations still misses it): each destination that has it has it from this copy
-        // too, and is not given it twice.
+        // too, and is not given it twice. A copy stamped as sent is not such a leftover: the label
+        // chosen again after it is a send the user asks for (the factory lost its file), delivered.
         if (!c->Partie_partout()) {
             QStringList herites;
             QMap<QString, QString> preuves;
@@ -1154,7 +1155,13 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
-                    Document_commerciaux(e, lignes);
+                    // A copy another destination had already (a bag label that reached the bulk
+                    // destination while the bag one's server was down) had its document then: the
+                    // representatives do not get that text a second time.
+                    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
+                    const bool documentee = copie && std::any_of(copie->livree.begin(), copie->livree.end(),
+                                                                 [&](const QString& d) { return d != p.destination; });
+                    if (!documentee) Document_commerciaux(e, lignes);
                     // Two texts of one label in the file (an older one and the newer added to it):
                     // one label that left.
                     if (std::any_of(parties.begin(), parties.end(),

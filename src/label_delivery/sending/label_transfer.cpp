@@ -70,7 +70,19 @@ Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     int16_t version = int16_t(l.version_produite.toInt());
     QString nom;
     const QDateTime prise = labels::Heure_dates_envoi();
-    formula::Lit_etiquette_ORBEN(l.numero_etiquette.toInt(), &code, &version, &nom);
+    // The lines may have been read hours ago: a label stored anew since then leaves in its current
+    // text (the one the stamp will name), not in the text the lines pointed to. Its formula's version
+    // is then read from it.
+    const int32_t lue = l.numero_etiquette.toInt();
+    const int32_t numero = formula::Renvoie_etiquette_courante(lue);
+    if (numero != lue) {
+        Ecrit_journal(QStringLiteral("Etiquette ") + l.code_produit +
+                      QStringLiteral(" stockée de nouveau depuis la "
+                                     "lecture de la liste : ") +
+                      QString::number(numero) + QStringLiteral(" envoyée à la place de ") + QString::number(lue));
+        version = 0;
+    }
+    formula::Lit_etiquette_ORBEN(numero, &code, &version, &nom);
     labels::Lignes_simplifiees simplifiees;
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
