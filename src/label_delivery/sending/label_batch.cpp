@@ -333,6 +333,9 @@ QString Affiche(const QString& cle) {
 // or the last message of the sending, or is said alone.
 void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QStringList& en_attente_avant,
                    const Manquantes& manquantes, int nb_destinations) {
+    // A waiting text this sending's deliveries made older (its destination's folder got a newer one)
+    // does not leave after it.
+    Retire_attentes_depassees(e);
     for (const Etiquette_partie& p : Renvoie_etiquettes_en_attente(e)) {
         Bilan_destination& b = bilans[p.destination];
         b.codes << p.code;
@@ -535,6 +538,8 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     if (!Ouvre_journal_livraisons(e)) return e;
     // A file a stopped sending uploaded from the queue, before it could leave it, does not go again.
     Retire_attentes_livrees(e);
+    // One an earlier sending made older and stopped before it could withdraw it.
+    Retire_attentes_depassees(e);
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
     const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
 

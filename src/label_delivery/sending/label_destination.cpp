@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/ftp.h"
@@ -289,6 +290,14 @@ QStringList Copies_en_file(const std::vector<Attente_usine>& attentes) {
     return ids;
 }
 
+// Whether `autre` is a later-taken text of the label of `ancienne` that `destination` already has:
+// the older copy waiting for that destination must never reach it after it.
+bool Texte_plus_recent_livre(const Copie_notee& ancienne, const Copie_notee& autre, const QString& destination) {
+    return autre.id != ancienne.id && autre.code == ancienne.code && autre.langue == ancienne.langue &&
+           ancienne.origine.prise.isValid() && autre.origine.prise.isValid() &&
+           autre.origine.prise > ancienne.origine.prise && autre.livree.contains(destination);
+}
+
 // The send refused for its journal: what stands in the way, what to do, and what not to do.
 QString Refus_journal(const QString& dossier, const QString& probleme, const QString& remede) {
     return QStringLiteral("Le journal des livraisons ") + dossier + fichier_livraisons + probleme +
@@ -547,8 +556,20 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     for (const QString& nom : Fichiers_du_dossier(e.dossier))
         if (const auto f = Empreinte(e.dossier + nom)) presentes.push_back(*f);
     const QStringList en_file = Copies_en_file(attentes);
+    // A newer text a destination holds while an older one still waits for its address (the sending
+    // that delivered it stopped before it could withdraw that one) is kept: the next withdraws the
+    // older one by it (Retire_attentes_depassees).
+    std::vector<std::pair<const Copie_notee*, QString>> copies_en_attente;
+    for (const Attente_usine& a : attentes)
+        if (const Copie_notee* c = a.portee.copie.isEmpty() ? nullptr : journal.Copie(a.portee.copie))
+            copies_en_attente.emplace_back(c, a.portee.destination);
+    const auto depasse_une_attente = [&](const Copie_notee& c) {
+        return std::any_of(copies_en_attente.begin(), copies_en_attente.end(),
+                           [&](const auto& a) { return Texte_plus_recent_livre(*a.first, c, a.second); });
+    };
     if (!journal.Reecrit([&](const Copie_notee& c) {
             return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) || e.copies_marquees.contains(c.id) ||
+                   depasse_une_attente(c) ||
                    std::any_of(presentes.begin(), presentes.end(),
                                [&](const Empreinte_fichier& f) { return c.Est(f); });
         })) {
@@ -789,31 +810,21 @@ bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QStri
 
 namespace {
 
-// The files waiting for the address under another name than `distant` that carry an older text of a
-// label `etiquettes` brings from the sending's folder (its code and language, other bytes): an older
-// text must never reach the factory after a newer one. Each is withdrawn from the queue; the labels
-// it carries besides are put back into the work folder, to leave with the next send (unless a newer
-// text of theirs is there already). The user is told.
-void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const QString& distant,
-                             const std::vector<Etiquette_portee>& etiquettes) {
-    QHash<QString, QString> nouvelles;  // "code\tlangue" -> the digest of the text this file brings
-    for (const Etiquette_portee& p : etiquettes)
-        if (!p.en_attente)
-            if (const auto octets = platform::Lit_fichier_octets(p.fichier))
-                nouvelles.insert(Cle(p.code, p.langue), Empreinte_octets(*octets));
-    if (nouvelles.isEmpty() || adresse.isEmpty()) return;
+// The files waiting for the address (but `sauf`) that carry a label `remplacee` says a newer text of
+// reached or waits for the same place: an older text must never reach the factory after a newer
+// one. Each is withdrawn from the queue; the labels it carries besides are put back into the work
+// folder, to leave with the next send (unless a newer text of theirs is there already). The user is
+// told: `par_cet_envoi`, the newer text is this sending's; else its destination had it already.
+void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, const QString& sauf,
+                                const std::function<bool(const Etiquette_portee&)>& remplacee, bool par_cet_envoi) {
+    if (adresse.isEmpty()) return;
     const QString attente = transfer::Dossier_attente_ftp(adresse);
-    const QString ce_fichier = platform::Nom_fichier_nettoye(distant);
+    const QString ce_fichier = sauf.isEmpty() ? QString() : platform::Nom_fichier_nettoye(sauf);
     for (const QString& nom : QDir(attente).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
         if (nom == ce_fichier) continue;
         std::vector<Etiquette_portee> remplacees, autres;
-        for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom)) {
-            const auto octets = platform::Lit_fichier_octets(p.fichier);
-            const QString cle = Cle(p.code, p.langue);
-            (nouvelles.contains(cle) && (!octets || Empreinte_octets(*octets) != nouvelles.value(cle)) ? remplacees
-                                                                                                       : autres)
-                .push_back(p);
-        }
+        for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
+            (remplacee(p) ? remplacees : autres).push_back(p);
         if (remplacees.empty()) continue;
         QStringList anciennes, remises;
         for (const Etiquette_portee& p : remplacees) anciennes << Affiche_etiquette(p.code, p.langue);
@@ -864,9 +875,9 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
             if (!retenus.contains(nom)) retenus << nom;
             Avertit(QStringLiteral("Le fichier en attente ") + attente + nom +
                     QStringLiteral(" porte un texte plus ancien de ") + anciennes.join(QStringLiteral(", ")) +
-                    QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente, et n'a pas pu "
-                                   "être retiré de la file d'attente (") +
-                    platform::Erreur_ecriture() +
+                    (par_cet_envoi ? QStringLiteral(" que celui que cet envoi vient de livrer ou de mettre en attente")
+                                   : QStringLiteral(" que celui que sa destination a déjà reçu")) +
+                    QStringLiteral(", et n'a pas pu être retiré de la file d'attente (") + platform::Erreur_ecriture() +
                     QStringLiteral(") : retirez-le avant le prochain envoi, qui l'enverrait après le nouveau !"));
             continue;
         }
@@ -886,15 +897,39 @@ void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const 
                            QStringLiteral(", en attente d'envoi FTP depuis un envoi précédent dans le fichier ")) +
                 nom +
                 (anciennes.size() == 1
-                     ? QStringLiteral(", est remplacée par son texte de cet envoi : ce fichier est "
-                                      "retiré de la file d'attente et ne partira pas.")
-                     : QStringLiteral(", sont remplacées par leur texte de cet envoi : ce fichier est "
-                                      "retiré de la file d'attente et ne partira pas.")) +
+                     ? (par_cet_envoi ? QStringLiteral(", est remplacée par son texte de cet envoi")
+                                      : QStringLiteral(", est remplacée par un texte plus récent "
+                                                       "que sa destination a déjà reçu"))
+                     : (par_cet_envoi ? QStringLiteral(", sont remplacées par leur texte de cet envoi")
+                                      : QStringLiteral(", sont remplacées par des textes plus "
+                                                       "récents que leur destination a déjà reçus"))) +
+                QStringLiteral(" : ce fichier est retiré de la file d'attente et ne partira pas.") +
                 (remises.isEmpty() ? QString()
                                    : QStringLiteral(" Les étiquettes ") + remises.join(QStringLiteral(", ")) +
                                          QStringLiteral(" qu'il portait aussi sont remises dans ") + e.dossier +
                                          QStringLiteral(" et partiront au prochain envoi.")));
     }
+}
+
+// An older text of a label `etiquettes` brings from the sending's folder (its code and language, other
+// bytes) waiting for the address under another name than `distant` is withdrawn.
+void Retire_textes_remplaces(Envoi_etiquettes& e, const QString& adresse, const QString& distant,
+                             const std::vector<Etiquette_portee>& etiquettes) {
+    QHash<QString, QString> nouvelles;  // "code\tlangue" -> the digest of the text this file brings
+    for (const Etiquette_portee& p : etiquettes)
+        if (!p.en_attente)
+            if (const auto octets = platform::Lit_fichier_octets(p.fichier))
+                nouvelles.insert(Cle(p.code, p.langue), Empreinte_octets(*octets));
+    if (nouvelles.isEmpty()) return;
+    Retire_attentes_remplacees(
+        e, adresse, distant,
+        [&](const Etiquette_portee& p) {
+            const QString cle = Cle(p.code, p.langue);
+            if (!nouvelles.contains(cle)) return false;
+            const auto octets = platform::Lit_fichier_octets(p.fichier);
+            return !octets || Empreinte_octets(*octets) != nouvelles.value(cle);
+        },
+        true);
 }
 
 // What the sending keeps of a failed upload to the address for the box that ends it: the first
@@ -1216,6 +1251,27 @@ void Retire_attentes_livrees(Envoi_etiquettes& e) {
             QStringList& retenus = e.retenus_ftp[Lieu_ftp(adresse)];
             if (!retenus.contains(nom)) retenus << nom;
         }
+    }
+}
+
+void Retire_attentes_depassees(Envoi_etiquettes& e) {
+    if (!e.journal) return;
+    // A copy waiting for a destination's address that a later-taken text of its label reached by
+    // another road meanwhile (the destination set to a folder while its server was down): sent
+    // once the server is back, it would put the older text over the newer one.
+    const auto depassee = [&e](const Etiquette_portee& p) {
+        const Copie_notee* c = p.copie.isEmpty() ? nullptr : e.journal->Copie(p.copie);
+        if (!c || p.destination.isEmpty()) return false;
+        const auto& copies = e.journal->Copies();
+        return std::any_of(copies.begin(), copies.end(),
+                           [&](const auto& k) { return Texte_plus_recent_livre(*c, k.second, p.destination); });
+    };
+    QStringList vues;
+    for (int i = 1; i <= 2; ++i) {
+        const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
+        if (adresse.isEmpty() || vues.contains(Lieu_ftp(adresse))) continue;
+        vues << Lieu_ftp(adresse);
+        Retire_attentes_remplacees(e, adresse, QString(), depassee, false);
     }
 }
 

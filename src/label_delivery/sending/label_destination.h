@@ -200,6 +200,12 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& en
 // the queue is kept back from this sending (`retenus_ftp`), and the next finds it the same way.
 void Retire_attentes_livrees(Envoi_etiquettes& e);
 
+// What waits for the factory's label addresses and carries a label whose destination already holds a
+// later-taken text of it (it reached the destination by another road while the server was down, the
+// journal says): withdrawn from the queue, as an older text must never reach the factory after a
+// newer one; the other labels the file carries go back to the work folder. Said.
+void Retire_attentes_depassees(Envoi_etiquettes& e);
+
 // Removes a label file of the sending's folder that the destination under way took; when its mail
 // carries its files, only once the mail left (kept until then). True when it went now.
 bool Retire_etiquette(Envoi_etiquettes& e, const QString& chemin);
