@@ -438,13 +438,19 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         // it is still to send: the send that delivered it stopped before its stamp, or another of
         // its destinations still misses it): each destination that has it has it from this copy
         // too, and is not given it twice. A copy stamped as sent is not such a leftover: the label
-        // chosen again after it is a send the user asks for (the factory lost its file), delivered.
+        // chosen again after it is a send the user asks for (the factory lost its file), delivered;
+        // unless both were copied from the very file of the factory's label folder, as it still is
+        // (the send that stamped the earlier one stopped before it could archive that file).
         if (!c->Partie_partout()) {
             QStringList herites;
             QMap<QString, QString> preuves;
+            const auto meme_source = [&](const Copie_notee& autre) {
+                return !c->origine.source.isEmpty() && autre.origine.source == c->origine.source &&
+                       autre.origine.empreinte_source == c->origine.empreinte_source;
+            };
             for (const auto& [id, autre] : journal.Copies())
-                if (id != c->id && !autre.marquee && autre.empreinte == c->empreinte && autre.code == c->code &&
-                    autre.langue == c->langue)
+                if (id != c->id && (!autre.marquee || meme_source(autre)) && autre.empreinte == c->empreinte &&
+                    autre.code == c->code && autre.langue == c->langue)
                     for (const QString& d : c->destinations)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
                             herites << d;

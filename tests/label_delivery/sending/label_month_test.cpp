@@ -1177,3 +1177,10 @@ TEST(MoisEtiquettes, Graine9) { Joue_graines({9}); }
 // nothing listed to send; the month's end sends the work folder, which removes it, delivering nothing
 // again.
 TEST(MoisEtiquettes, Graine91) { Joue_graines({91}); }
+
+// A factory whose labels are files of its label folder, archived once sent: a send stopped dead once
+// it had delivered and stamped them, before it archived their files; the next send, choosing them
+// again from that folder, delivered them a second time, to the factory's folder (254) and to its
+// FTP server, the labels coming as DMP files (252).
+TEST(MoisEtiquettes, Graine254) { Joue_graines({254}); }
+TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
