@@ -425,7 +425,7 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                     "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
                               << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
-                              << platform::Maintenant()
+                              << (f.date_lecture.isValid() ? f.date_lecture : platform::Maintenant())
                               << nul_si(f.taille_totale < 0, double(f.taille_totale), QMetaType::Double)
                               << nul_si(f.taille_totale < 0, QString::fromLatin1(f.empreinte_totale),
                                         QMetaType::QString)

@@ -14,6 +14,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -215,6 +216,57 @@ TEST_F(Fichiers, UneLigneAMoitieEcriteNEstPasLueParDeuxRecuperationsRapprochees)
         EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
         EXPECT_EQ(Tonnages(), c.tonnages);
     }
+}
+
+// A factory that writes one file per batch, its one line without a line end, as many Windows
+// exporters do: with the transfer window open (its automatic retrieval ticking every 65 seconds
+// until a run finds lines) and then a user retrieving by hand every five minutes, each file's line
+// is posted by the first retrieval ten minutes after the first one that found the file so, however
+// many came between; once, whole, nothing asked.
+TEST_F(Fichiers, UneDerniereLigneSansFinEstLueDixMinutesApresLaPremiereRecuperationQuiLaTrouvee) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = 1"),
+                                    {QDateTime(QDate(2026, 12, 13), QTime(0, 0))});
+    const auto a = [](int h, int m, int s = 0) { return QDateTime(QDate(2026, 12, 14), QTime(h, m, s)); };
+    const auto ecrit = [&](const QString& nom, const QString& ligne, const QDateTime& quand) {
+        platform::Fixe_horloge(quand);
+        ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + nom, platform::Encode_windows(ligne)));
+        Date_fichier(nom, quand);
+    };
+    // The tick of the window: a run when the day has had none that found lines.
+    const auto tic = [&](const QDateTime& quand) {
+        platform::Fixe_horloge(quand);
+        if (!Recuperation_due(quand.date(), Date_recuperation_enregistree())) return;
+        Etat_retours etat;
+        Messages::Efface();
+        Recuperation_automatique(Periode_automatique(quand.date()), {}, etat);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    };
+    ecrit(QStringLiteral("FABR0545.DAT"), Frmm("261214", "1234", 2, 400000), a(5, 45));
+    QDateTime quand = a(5, 45, 30);
+    QDateTime postee;
+    for (; quand < a(6, 10); quand = quand.addSecs(65)) {
+        tic(quand);
+        if (!postee.isValid() && !Tonnages().isEmpty()) postee = quand;
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    // Ten minutes after 05:45:30, at the first tick then.
+    EXPECT_EQ(postee, a(5, 56, 20));
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));
+
+    ecrit(QStringLiteral("FABR0612.DAT"), Frmm("261214", "5678", 2, 300000), a(6, 12));
+    postee = QDateTime();
+    for (quand = a(6, 15); quand <= a(7, 0); quand = quand.addSecs(300)) {
+        tic(quand.addSecs(-30));
+        platform::Fixe_horloge(quand);
+        Etat_retours etat =
+            Recupere(postee.isValid() || quand < a(6, 25) ? Issue_recuperation::Rien : Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        if (!postee.isValid() && Tonnages().size() == 2) postee = quand;
+    }
+    EXPECT_EQ(postee, a(6, 25));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
 }
 
 // A line that does not fit the layout is never posted: it is told with its reason, and its file
