@@ -549,7 +549,28 @@ QString Registre_fichiers::Ferme(const QString& nom) {
     return archive;
 }
 
-void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) { Renomme(archive, nom); }
+void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
+    platform::Transaction transaction(base);
+    // A row of that name without a line (a file read empty, or whose only line was still being
+    // written) gives way to the file's.
+    const QVariantList cle = Cle_fichier(nom);
+    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                              QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                          cle);
+    const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
+    r.reset();
+    if (!vide)
+        throw platform::Erreur_base(platform::erreurs_base::lignes_inattendues,
+                                    QStringLiteral("Le fichier ") + nom + QStringLiteral(" a déjà des lignes notées"));
+    base.Execute_sans_compte(
+        QStringLiteral("Delete from ") + table_fichiers + QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+        cle);
+    for (const QString& table : {table_lignes, table_fichiers})
+        base.Execute_sans_compte(QStringLiteral("Update ") + table +
+                                     QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                 QVariantList{Texte_lie(Texte_de_cle(nom))} + Cle_fichier(archive));
+    transaction.Valide();
+}
 
 void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
     // The file's rows in either table, however many.

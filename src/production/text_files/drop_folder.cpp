@@ -423,6 +423,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return f;
     };
 
+    // The lines of a file that carry a production, with their contents as the memory keeps them,
+    // every line of it (a last one without its line end included); none for a WUP file whose day
+    // is unknown.
+    const auto lignes_de = [&](Fichier_depose& f) {
+        std::vector<Ligne_de_fichier> lignes;
+        const std::optional<QDate> jour = wup ? jour_wup(f) : std::nullopt;
+        if (wup && !jour) return lignes;
+        const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets, true);
+        const std::vector<Ligne_lue> lues =
+            frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
+            : lim ? Lignes_lim(entieres.lignes)
+                  : Lignes_wup(entieres.lignes, *jour);
+        const QByteArray g = graine(f);
+        for (const Ligne_lue& lue : lues)
+            if (lue.probleme.isEmpty())
+                lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue)));
+        return lignes;
+    };
+
     // What is known of files whose rows the memory moved to other names (old name -> new), under
     // those names.
     const auto suit_noms = [&](const std::map<QString, QString>& noms) {
@@ -442,11 +461,54 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // follows its file at once, and the memory of a name whose file is gone from it, another file
     // there now, is kept as a file's taken away.
     {
-        std::map<QString, bool> suit;  // by name: the file found goes on from what was read of it
+        // By name: the file found there is the file read, going on from what was read of it, or
+        // written again (rolled, sorted, a line corrected) and still holding lines read of it.
+        std::map<QString, bool> suit;
         std::vector<Fichier_depose*> libres;
+        // The names whose file read went whole (moved or renamed away, emptied): the file found
+        // there holds none of its lines. Its memory follows a file that goes on from it, or is kept
+        // as a file's taken away; the file found is a new one.
+        std::set<QString> partis;
         for (Fichier_depose& f : candidats) {
             const Fichier_memorise* m = memorise(f.nom);
-            const bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            if (m && !continue_sa_memoire) {
+                std::vector<Ligne_memorisee> lignes;
+                try {
+                    lignes = registre->Lignes_du_fichier(f.nom);
+                } catch (const platform::Erreur_base& erreur) {
+                    Journalise_erreur(erreur);
+                }
+                const std::vector<Ligne_de_fichier> lues = lignes_de(f);
+                std::set<QByteArray> tenus;
+                // Its lines by their fields (a LIM line's formula left out: the factory may correct it).
+                std::multiset<std::tuple<QString, QString, int32_t, int32_t>> champs;
+                for (const Ligne_de_fichier& l : lues) {
+                    tenus.insert(l.contenu);
+                    champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
+                }
+                const bool tient = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    return !l.ligne.contenu.isEmpty() && tenus.count(l.ligne.contenu);
+                });
+                // Every line read of it has a line of its fields there: the file with its lines
+                // corrected in place (a quantity, a LIM line's formula), whose lines wait for the user
+                // where they may be those posted.
+                const bool corrige = !lues.empty() && std::all_of(lignes.begin(), lignes.end(), [&](const auto& l) {
+                    const auto c =
+                        champs.find({l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
+                    if (c == champs.end()) return false;
+                    champs.erase(c);
+                    return true;
+                });
+                // Lines remembered before their contents were: nobody can tell.
+                const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
+                    return l.ligne.contenu.isEmpty();
+                });
+                if (tient || corrige)
+                    continue_sa_memoire = true;
+                else if (connus)
+                    partis.insert(f.nom);
+            }
             suit[f.nom] = continue_sa_memoire;
             if (!continue_sa_memoire) libres.push_back(&f);
         }
@@ -492,12 +554,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             cibles.insert(suite->nom);
         }
         QStringList fermes;
+        for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
         std::map<QString, QString> identites;
         for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
         for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
-        if (!renommages.empty()) {
+        if (!renommages.empty() || !fermes.isEmpty()) {
             try {
                 const QStringList archives = registre->Renomme(renommages, fermes, identites);
                 std::map<QString, QString> noms;
@@ -583,6 +646,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Rapprochement r;
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
         std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
+        int du_nom = 0;                   // lines read that are lines of an archive of its name, posted or held
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
         QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
     };
@@ -651,15 +715,18 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
             continue;
         }
+        // Remembered without a line (read empty, or its only line still being written): nothing of
+        // it stands in the way of a file of its name taken away before.
+        const bool sans_lignes = lu.memoire.empty() && connu && connu->taille_totale >= 0;
         if (wup)
             std::erase_if(lu.memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
         const bool lignes_connues = !lu.memoire.empty();
-        const Fichier_memorise* ancien = nullptr;
+        Fichier_memorise* ancien = nullptr;
         const Fichier_memorise* dernier = nullptr;
-        if (!lignes_connues && !connu) {
+        if (!lignes_connues && (!connu || sans_lignes)) {
             // Dropped again: a file that begins with what a file of that name taken away held is
             // that file, grown or as it was; its lines are those remembered.
-            for (const Fichier_memorise& m : fichiers_memorises) {
+            for (Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
                 if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
                 if (continue_de(f, m) && (!ancien || m.date_lecture > ancien->date_lecture)) ancien = &m;
@@ -680,6 +747,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                   [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
                 Ecrit_journal(QStringLiteral("Fichier ") + f.nom +
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
+                // The row without a line of its name went (Rouvre): no name is its.
+                if (connu) connu->nom.clear();
                 suit_noms({{ancien->nom, f.nom}});
                 connu = memorise(f.nom);
                 dernier = nullptr;
@@ -796,18 +865,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const auto laisses_par_contenu = [&]() -> const std::multimap<QByteArray, Fichier_depose*>& {
         if (places_laissees) return *places_laissees;
         places_laissees.emplace();
-        for (Fichier_depose* l : laisses) {
-            const std::optional<QDate> jour = wup ? jour_wup(*l) : std::nullopt;
-            if (wup && !jour) continue;
-            const Lignes_entieres entieres = Decoupe_lignes_entieres(l->octets, true);
-            const std::vector<Ligne_lue> lues =
-                frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
-                : lim ? Lignes_lim(entieres.lignes)
-                      : Lignes_wup(entieres.lignes, *jour);
-            const QByteArray g = graine(*l);
-            for (const Ligne_lue& lue : lues)
-                if (lue.probleme.isEmpty()) places_laissees->emplace(Contenu_lu(wup, g, entieres.lignes, lue), l);
-        }
+        for (Fichier_depose* l : laisses)
+            for (const Ligne_de_fichier& ligne : lignes_de(*l)) places_laissees->emplace(ligne.contenu, l);
         return *places_laissees;
     };
     const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
@@ -940,6 +999,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 if (a == archivees.end() || a->second.empty() || lu.valides[j].contenu.isEmpty()) continue;
                 const Ligne_memorisee& m = lu.archivees[a->second.front()];
                 a->second.pop_front();
+                ++lu.du_nom;
                 if (m.etat == Etat_ligne::Integree) {
                     lu.connues[j] = true;
                     continue;
@@ -977,14 +1037,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     for (Lecture_fichier& lu : lus) {
         Fichier_depose& f = *lu.f;
         const Rapprochement& r = lu.r;
-        int connues = 0, nouvelles = 0;
+        int nouvelles = 0;
         for (size_t i = 0; i < lu.valides.size(); ++i) {
             Ligne_de_fichier& o = lu.valides[i];
             const Rapprochement::Lue& rl = r.lues[i];
             // A line of another file that followed its bytes here, as it was there.
             if (lu.apparies[i]) {
                 const Ligne_memorisee& m = *lu.apparies[i];
-                ++connues;
                 o.rang = m.ligne.rang;
                 if (m.etat == Etat_ligne::Integree) {
                     f.lignes.push_back(o);
@@ -1005,7 +1064,6 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                (rl.rapport == Rapport_ligne::Nouvelle || rl.rapport == Rapport_ligne::Douteuse);
             if (copie || lu.connues[i]) {
                 if (o.tonnes == 0 && rl.rapport == Rapport_ligne::Nouvelle) continue;
-                ++connues;
                 f.lignes.push_back(o);
                 Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
                 notee.ligne.groupe = Marque_copie();
@@ -1115,11 +1173,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
             }
         }
-        if (!lu.archivees.empty() && connues > 0)
+        if (!lu.archivees.empty() && lu.du_nom > 0)
             problemes << QStringLiteral("Le fichier ") + f.nom +
                              QStringLiteral(" porte le nom d'un fichier déjà intégré et archivé le ") +
                              lu.archive_le.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" : ") +
-                             QString::number(connues) +
+                             QString::number(lu.du_nom) +
                              QStringLiteral(" de ses lignes y étaient déjà (elles ne sont pas intégrées à nouveau), ") +
                              QString::number(nouvelles) + QStringLiteral(" ligne(s) nouvelle(s)");
         // The lines remembered that the file no longer holds. Posted ones stay remembered, so that

@@ -938,9 +938,8 @@ TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
 }
 
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
-// posting was cut short stays held for the user whatever the file shows meanwhile, and is never
-// posted again by itself when it comes back; a held line that went comes back as a new line, held
-// again, never lost nor doubled.
+// posting was cut short, and a held line, stay held for the user whatever the file shows meanwhile,
+// and are neither posted again by themselves nor doubled when they come back.
 TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -951,7 +950,7 @@ TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) 
 
     Depose(QStringLiteral("FABR01.DAT"), {});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000"}));
     for (int fois = 0; fois < 2; ++fois) {
         Depose(QStringLiteral("FABR01.DAT"), lignes);
         etat = Recupere_auto(Issue_recuperation::Terminee);
