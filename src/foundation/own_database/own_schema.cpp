@@ -432,6 +432,13 @@ std::vector<Table_schema> Construit_schema() {
     // the tonnes posted or held and those its file last said, its line number then, the SHA-256 of
     // its whole text (by which it is found again however its file moves it), and, for a line held
     // for the user's decision, why ("C" a copy, "M" a line changed) in his words.
+    // The mark by which a factory's memory of its files above names itself in the drop folder it
+    // reads (a file kept there says which memory follows the folder), made the first time it is
+    // needed: two workstations each with an own database of their own know, by it, that the other
+    // follows the folder.
+    t.push_back({QStringLiteral("SUIVI_RECUP_USINE"),
+                 {IN("CODE_USINE"), T("MARQUE", 40), D("DATE_CREATION")},
+                 Cle({"CODE_USINE"})});
     t.push_back({QStringLiteral("LIGNES_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 500), TN("CODE", 150), TN("FORMULE", 60), IN("VERSION"),
                   IN("JOUR"), IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"),

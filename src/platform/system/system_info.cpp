@@ -30,6 +30,8 @@ QString Utilisateur_systeme() {
     return QString();
 }
 
+QString Nom_machine() { return QSysInfo::machineHostName(); }
+
 QString Dossier_standard_systeme(Dossier_standard dossier) {
     QStandardPaths::StandardLocation l = QStandardPaths::DocumentsLocation;
     switch (dossier) {

@@ -12,6 +12,9 @@ namespace platform {
 // (getpwuid of the real user id); empty when it has none.
 QString Utilisateur_systeme();
 
+// The machine's name on the network (its host name); empty when the system gives none.
+QString Nom_machine();
+
 // The user's standard folders (no final separator); empty when the desktop does not know one.
 enum class Dossier_standard { Bureau, Documents, Musique, Videos, Images };
 QString Dossier_standard_systeme(Dossier_standard dossier);

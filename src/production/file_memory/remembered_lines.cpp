@@ -27,6 +27,7 @@ namespace {
 
 const QString table_lignes = QStringLiteral("LIGNES_RECUP_USINE");
 const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
+const QString table_suivi = QStringLiteral("SUIVI_RECUP_USINE");
 const QString de_la_ligne = QStringLiteral(
     " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
 
@@ -187,6 +188,28 @@ Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) 
     if (preparees.count(cle)) return;
     Met_cles_en_forme(base);
     preparees.insert(cle);
+}
+
+QString Registre_fichiers::Marque() {
+    foundation::Prepare_table_propre(base, table_suivi);
+    const auto lue = [&]() -> QString {
+        auto r =
+            base.Requete(QStringLiteral("Select MARQUE from ") + table_suivi + QStringLiteral(" where CODE_USINE = ?"),
+                         {factories::CODE_USINE});
+        return r->Fin() ? QString() : r->Valeur(0).toString().trimmed();
+    };
+    if (QString marque = lue(); !marque.isEmpty()) return marque;
+    const QString marque = Nouveau_groupe() + Nouveau_groupe();
+    try {
+        base.Execute_une_ligne(QStringLiteral("Insert into ") + table_suivi +
+                                   QStringLiteral(" (CODE_USINE,MARQUE,DATE_CREATION) values (?,?,?)"),
+                               {factories::CODE_USINE, marque, platform::Maintenant()});
+    } catch (const platform::Erreur_base&) {
+        // Another workstation of this base made it meanwhile: its mark is this memory's.
+        if (QString autre = lue(); !autre.isEmpty()) return autre;
+        throw;
+    }
+    return marque;
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes() { return Lit_lignes(QString(), {}); }

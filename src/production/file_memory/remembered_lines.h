@@ -96,6 +96,10 @@ public:
     // data source prepared before they existed lacks them.
     Registre_fichiers();
 
+    // The mark by which this memory of the factory's files names itself in the drop folder it reads
+    // (text_files/drop_folder_memory.h), made the first time it is asked for.
+    QString Marque();
+
     std::vector<Ligne_memorisee> Lignes();
     // The lines not posted (held back, being posted), of every file.
     std::vector<Ligne_memorisee> Lignes_a_revoir();

@@ -25,6 +25,7 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "production/file_memory/line_matching.h"
+#include "production/text_files/drop_folder_memory.h"
 #include "production/text_files/production_files.h"
 
 namespace production {
@@ -306,13 +307,29 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const QDate aujourdhui = platform::Aujourdhui();
     const QString masque = usine.NOM_FICHIER_RECUP_USINE.trimmed();
     std::vector<platform::Entree_brute> entrees;
+    QStringList noms_trouves;
     if (auto liste = platform::Liste_dossier_brut(depot)) {
-        for (platform::Entree_brute& e : *liste)
-            if (QDir::match(masque, platform::Nom_brut_decode(e.nom))) entrees.push_back(std::move(e));
+        for (platform::Entree_brute& e : *liste) {
+            const QString nom = platform::Nom_brut_decode(e.nom);
+            if (!QDir::match(masque, nom) || nom == Nom_fichier_suivi()) continue;
+            noms_trouves << nom;
+            entrees.push_back(std::move(e));
+        }
     } else {
         problemes << QStringLiteral("Le répertoire de récupération ") + depot +
                          QStringLiteral(" ne peut être lu : aucun de ses fichiers n'est lu");
         ++lecture.non_lus;
+    }
+    // What this memory does not know of the folder, another workstation's may have taken.
+    try {
+        if (!Depot_suivi_par(depot, masque, noms_trouves, registre->Marque())) return std::nullopt;
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e);
+        platform::MsgBox(
+            QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base "
+                           "USINES (") +
+            Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+        return std::nullopt;
     }
     std::sort(entrees.begin(), entrees.end(), [](const auto& a, const auto& b) {
         const int c =
