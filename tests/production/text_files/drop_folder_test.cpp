@@ -269,6 +269,40 @@ TEST_F(Fichiers, UneDerniereLigneSansFinEstLueDixMinutesApresLaPremiereRecuperat
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
 }
 
+// A held line that lost, on its way through the grid, the file lines it stands for: posted so, its
+// tonnage would be in the formulation system while those lines stay held, shown again by the next
+// retrieval and posted a second time. It is refused, said; the retrieval shows it again whole, and
+// posted then, it is posted once, for good.
+TEST_F(Fichiers, UneLigneRetenueSansSesLignesDeFichierNEstPasIntegree) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261212", "XYZ ", 2, 250000)});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), QStringList{"2:XYZ:2.500"});
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    etat.erreurs[0].origines.clear();
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La ligne 1 ne tient plus aux lignes du fichier de l'usine qu'elle représente : elle n'est "
+                          "pas intégrée, pour ne pas l'être deux fois. Relancez la récupération, puis corrigez-la à "
+                          "nouveau."});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|4"});
+
+    etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), QStringList{"2:XYZ:2.500"});
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    for (int fois = 0; fois < 2; ++fois) EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|2.5", "1234|12|35|2026-12-12 00:00:00|4"}));
+}
+
 // A line that does not fit the layout is never posted: it is told with its reason, and its file
 // stays in the drop folder to be corrected, its other lines posted; corrected, that line alone is
 // posted and the file archived.
