@@ -854,7 +854,7 @@ void Derniers_patches(Patcheur& p) {
     for (const auto& [table, colonnes] :
          {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"), QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE",
                                                                         "NB_LIGNES", "CHAINE", "COMPLET", "JOUR"}},
-          std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON"}},
+          std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON", "GABARIT"}},
           std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}}})
         for (const QString& colonne : colonnes)
             if (p.Manque(table, colonne)) Patch(table + QLatin1Char('.') + colonne, [&] { p.Ajoute(table, colonne); });

@@ -129,12 +129,13 @@ bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne eta
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_lignes +
                 QStringLiteral(" (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
-                               "TONNES_LUES,NO_LIGNE,DATE_ETAT,CONTENU,DOUTE,RAISON) values "
-                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                               "TONNES_LUES,NO_LIGNE,DATE_ETAT,CONTENU,DOUTE,RAISON,GABARIT) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             Cle(l) << Lettre(etat) << Texte_lie(groupe) << tonnes << tonnes_lues << l.numero << platform::Maintenant()
                    << Texte_ou_nul(QString::fromLatin1(l.contenu))
                    << (etat == Etat_ligne::Retenue ? Lettre_doute(l.doute) : Lettre_doute(Doute::Aucun))
-                   << (etat == Etat_ligne::Retenue ? Texte_ou_nul(l.raison) : Texte_ou_nul(QString())));
+                   << (etat == Etat_ligne::Retenue ? Texte_ou_nul(l.raison) : Texte_ou_nul(QString()))
+                   << Texte_ou_nul(QString::fromLatin1(l.gabarit)));
         return true;
     } catch (const platform::Erreur_base&) {
         // The identity taken, or the base refusing: only the first leaves the line to its owner.
@@ -228,10 +229,31 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_jour(const std::set<QS
     return lignes;
 }
 
+std::multimap<QByteArray, QString> Registre_fichiers::Fichiers_des_contenus(const std::vector<QByteArray>& contenus) {
+    std::multimap<QByteArray, QString> fichiers;
+    // A few hundred contents a statement: one pass over the factory's lines for each.
+    constexpr size_t par_requete = 400;
+    for (size_t debut = 0; debut < contenus.size(); debut += par_requete) {
+        const size_t fin = std::min(contenus.size(), debut + par_requete);
+        QVariantList valeurs{factories::CODE_USINE};
+        QString marques;
+        for (size_t k = debut; k < fin; ++k) {
+            valeurs << QString::fromLatin1(contenus[k]);
+            marques += k == debut ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CONTENU from ") + table_lignes +
+                                  QStringLiteral(" where CODE_USINE = ? and CONTENU in (") + marques + QLatin1Char(')'),
+                              valeurs);
+        for (; !r->Fin(); r->Suivant())
+            fichiers.emplace(r->Valeur(1).toString().trimmed().toLatin1(), Texte_lu_de_cle(r->Valeur(0).toString()));
+    }
+    return fichiers;
+}
+
 std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condition, const QVariantList& valeurs) {
     std::vector<Ligne_memorisee> lues;
     auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG, ETAT, GROUPE, "
-                                         "TONNES, TONNES_LUES, NO_LIGNE, CONTENU, DOUTE, RAISON from ") +
+                                         "TONNES, TONNES_LUES, NO_LIGNE, CONTENU, DOUTE, RAISON, GABARIT from ") +
                               table_lignes + QStringLiteral(" where CODE_USINE = ?") + condition,
                           QVariantList{factories::CODE_USINE} + valeurs);
     for (; !r->Fin(); r->Suivant()) {
@@ -251,6 +273,7 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condit
         m.tonnes_lues = r->Valeur(9).toDouble();
         m.ligne.numero = int32_t(r->Valeur(10).toLongLong());
         m.ligne.contenu = r->Valeur(11).toString().trimmed().toLatin1();
+        m.ligne.gabarit = r->Valeur(14).toString().trimmed().toLatin1();
         if (m.etat == Etat_ligne::Retenue) {
             m.ligne.doute = Doute_lu(r->Valeur(12));
             if (m.ligne.doute != Doute::Aucun) m.ligne.raison = r->Valeur(13).toString();
@@ -306,11 +329,12 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
                 // it waited for is decided.
                 toutes = base.Execute(QStringLiteral("Update ") + table_lignes +
                                           QStringLiteral(" set ETAT = 'E', GROUPE = ?, TONNES = ?, DATE_ETAT = ?, "
-                                                         "TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, DOUTE = Null, "
-                                                         "RAISON = Null") +
+                                                         "TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, GABARIT = ?, "
+                                                         "DOUTE = Null, RAISON = Null") +
                                           de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
                                       QVariantList{groupe, l.tonnes * facteur, platform::Maintenant(), l.tonnes,
-                                                   l.numero, Texte_ou_nul(QString::fromLatin1(l.contenu))} +
+                                                   l.numero, Texte_ou_nul(QString::fromLatin1(l.contenu)),
+                                                   Texte_ou_nul(QString::fromLatin1(l.gabarit))} +
                                               Cle(l)
                                           << Texte_lie(l.groupe)) == 1;
             }
@@ -392,11 +416,12 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         } else {
             notee = base.Execute(QStringLiteral("Update ") + table_lignes +
                                      QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?, TONNES_LUES = ?, "
-                                                    "NO_LIGNE = ?, DATE_ETAT = ?, CONTENU = ?, DOUTE = ?, RAISON = ?") +
+                                                    "NO_LIGNE = ?, DATE_ETAT = ?, CONTENU = ?, DOUTE = ?, RAISON = ?, "
+                                                    "GABARIT = ?") +
                                      de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
                                  QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant(),
                                               Texte_ou_nul(QString::fromLatin1(l.contenu)), Lettre_doute(l.doute),
-                                              Texte_ou_nul(l.raison)} +
+                                              Texte_ou_nul(l.raison), Texte_ou_nul(QString::fromLatin1(l.gabarit))} +
                                          Cle(l)
                                      << Texte_lie(l.groupe)) == 1;
         }
@@ -415,9 +440,10 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
     for (const Ligne_memorisee& m : fin.vues)
         base.Execute_sans_compte(
             QStringLiteral("Update ") + table_lignes +
-                QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?") + de_la_ligne +
+                QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, GABARIT = ?") + de_la_ligne +
                 QStringLiteral(" and ETAT = 'I'"),
-            QVariantList{m.tonnes_lues, m.ligne.numero, Texte_ou_nul(QString::fromLatin1(m.ligne.contenu))} +
+            QVariantList{m.tonnes_lues, m.ligne.numero, Texte_ou_nul(QString::fromLatin1(m.ligne.contenu)),
+                         Texte_ou_nul(QString::fromLatin1(m.ligne.gabarit))} +
                 Cle(m.ligne));
     for (const Ligne_memorisee& m : fin.oubliees)
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +

@@ -107,6 +107,9 @@ public:
     std::vector<Ligne_memorisee> Lignes_du_fichier(const QString& nom);
     // The lines of the files `noms` (their names as remembered) of the day `jour` (yyyymmdd).
     std::vector<Ligne_memorisee> Lignes_du_jour(const std::set<QString>& noms, int32_t jour);
+    // The files (their names as remembered, archives included) that hold lines of these contents,
+    // by content.
+    std::multimap<QByteArray, QString> Fichiers_des_contenus(const std::vector<QByteArray>& contenus);
     std::vector<Fichier_memorise> Fichiers();
 
     // Claims the lines of each tonnage line under `groupe`, each tonnage line whole or not at all,

@@ -89,7 +89,7 @@ Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.f
 
 // A line read, as the memory knows lines: its file, fields and tonnes, where it stands, its content.
 Ligne_de_fichier Ligne_de(const QString& fichier, const Ligne_lue& lue, const QByteArray& contenu,
-                          const QStringList& archives = {}) {
+                          const QByteArray& gabarit, const QStringList& archives = {}) {
     Ligne_de_fichier o;
     o.fichier = fichier;
     o.archives = archives;
@@ -100,6 +100,7 @@ Ligne_de_fichier Ligne_de(const QString& fichier, const Ligne_lue& lue, const QB
     o.tonnes = lue.tonnes;
     o.numero = lue.numero;
     o.contenu = contenu;
+    o.gabarit = gabarit;
     return o;
 }
 
@@ -235,6 +236,33 @@ QByteArray Contenu_lu(bool wup, const QByteArray& graine, const QStringList& lig
     if (!wup) return Contenu_ligne(lue.texte);
     return Contenu_ligne(QString::fromLatin1(graine) + QLatin1Char('\n') + lignes.value(lue.produit - 1) +
                          QLatin1Char('\n') + lue.texte);
+}
+
+// The same bytes without the line's quantity: the same for the line whose quantity alone the factory
+// (or the user, in "Visualiser un fichier") corrected; another for another batch of its product, day
+// and version, when the factory writes a batch number or a time in the columns no layout reads. An
+// FRMM line's first quantity, which the program's editor writes as the second, goes with it when it
+// says the same, and so does the code's copy, which that editor writes over; a LIM line's formula
+// too, which the factory may correct.
+QByteArray Gabarit_lu(const QString& type, const QByteArray& graine, const QStringList& lignes, const Ligne_lue& lue) {
+    QString texte = lue.texte;
+    if (type == QLatin1String("FRMM")) {
+        const Colonnes_frmm d = Disposition_frmm(usine.SAISIE_CODE_USINE);
+        const Champs_frmm c = Decoupe_ligne_frmm(texte, usine.SAISIE_CODE_USINE);
+        const QString blanc(Colonnes_frmm::largeur_quantite, QLatin1Char(' '));
+        if (c.quantite.trimmed() == c.quantite_bis.trimmed()) texte.replace(d.quantite() - 1, blanc.size(), blanc);
+        texte.replace(d.quantite_bis() - 1, blanc.size(), blanc);
+        texte.replace(d.code_bis() - 1, d.largeur_code, QString(d.largeur_code, QLatin1Char(' ')));
+        return Contenu_ligne(texte);
+    }
+    if (type == QLatin1String("LIM")) {
+        QStringList champs = texte.split(QLatin1Char('|'));
+        for (qsizetype k : {5, 8})
+            if (k < champs.size()) champs[k].clear();
+        return Contenu_ligne(champs.join(QLatin1Char('|')));
+    }
+    return Contenu_ligne(QString::fromLatin1(graine) + QLatin1Char('\n') + lignes.value(lue.produit - 1) +
+                         QLatin1Char('\n') + texte.left(43));
 }
 
 // The day a WUP file's name was counted back to, from the day the file was last written, before
@@ -455,7 +483,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const QByteArray g = graine(f);
         for (const Ligne_lue& lue : lues)
             if (lue.probleme.isEmpty())
-                lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue)));
+                lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue),
+                                          Gabarit_lu(type, g, entieres.lignes, lue)));
         return lignes;
     };
 
@@ -498,32 +527,43 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 const std::vector<Ligne_de_fichier> lues = lignes_de(f);
                 std::set<QByteArray> tenus;
-                // Its lines by their fields (a LIM line's formula left out: the factory may correct it).
+                // Its lines by their fields (a LIM line's formula left out: the factory may correct
+                // it), and without their quantity.
                 std::multiset<std::tuple<QString, QString, int32_t, int32_t>> champs;
+                std::multiset<QByteArray> gabarits;
                 for (const Ligne_de_fichier& l : lues) {
                     tenus.insert(l.contenu);
                     champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
+                    gabarits.insert(l.gabarit);
                 }
                 const bool tient = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
                     return !l.ligne.contenu.isEmpty() && tenus.count(l.ligne.contenu);
                 });
                 // Every line read of it has a line of its fields there: the file with its lines
                 // corrected in place (a quantity, a LIM line's formula), whose lines wait for the user
-                // where they may be those posted.
-                const bool corrige = !lues.empty() && std::all_of(lignes.begin(), lignes.end(), [&](const auto& l) {
-                    const auto c =
-                        champs.find({l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
-                    if (c == champs.end()) return false;
-                    champs.erase(c);
-                    return true;
-                });
+                // where they may be those posted; unless another memory's file goes on into it.
+                const bool corrige =
+                    !lues.empty() && !lignes.empty() && std::all_of(lignes.begin(), lignes.end(), [&](const auto& l) {
+                        // Remembered without it: by its fields.
+                        if (l.ligne.gabarit.isEmpty()) {
+                            const auto c = champs.find(
+                                {l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
+                            if (c == champs.end()) return false;
+                            champs.erase(c);
+                            return true;
+                        }
+                        const auto g = gabarits.find(l.ligne.gabarit);
+                        if (g == gabarits.end()) return false;
+                        gabarits.erase(g);
+                        return true;
+                    });
                 // Lines remembered before their contents were: nobody can tell.
                 const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
                     return l.ligne.contenu.isEmpty();
                 });
-                if (tient || corrige)
+                if (tient)
                     continue_sa_memoire = true;
-                else if (connus)
+                else if (connus && !corrige)
                     partis.insert(f.nom);
             }
             suit[f.nom] = continue_sa_memoire;
@@ -540,7 +580,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<const Fichier_memorise*> perdus;
         for (const Fichier_memorise& m : fichiers_memorises) {
             if (m.nom.contains(QLatin1Char('/'))) continue;
-            if (!(m.nb_lignes > 0 && !m.chaine.isEmpty()) && !(m.nb_lignes < 0 && m.taille > 0)) continue;
+            // Its lines' chain, its first bytes (read before the chain was kept), or, a file whose only
+            // line was still being written, its bytes.
+            if (!(m.nb_lignes > 0 && !m.chaine.isEmpty()) && !(m.nb_lignes < 0 && m.taille > 0) &&
+                !(m.nb_lignes == 0 && m.taille_totale > 0))
+                continue;
             if (const auto s = suit.find(m.nom); s != suit.end() && s->second) continue;
             perdus.push_back(&m);
         }
@@ -549,23 +593,67 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         });
         std::vector<std::pair<QString, QString>> renommages;
         std::set<QString> sources, cibles;
+        std::vector<const Fichier_memorise*> sans_suite;
         for (const Fichier_memorise* m : perdus) {
             std::vector<Fichier_depose*> suites;
             if (m->nb_lignes > 0) {
                 const auto [debut, fin] = debuts.equal_range({m->nb_lignes, m->chaine});
                 for (auto it = debut; it != fin; ++it) suites.push_back(it->second);
+            } else if (m->nb_lignes == 0) {
+                // Its bytes as they were, elsewhere: a last line the retrievals wait for keeps the
+                // time it was first found.
+                for (Fichier_depose* f : libres)
+                    if (meme_octets_que(*f, m)) suites.push_back(f);
             } else {
                 for (Fichier_depose* f : libres)
                     if (continue_de(*f, *m)) suites.push_back(f);
             }
             std::erase_if(suites, [&](const Fichier_depose* f) { return f->nom == m->nom || cibles.count(f->nom); });
-            if (suites.empty()) continue;
+            if (suites.empty()) {
+                sans_suite.push_back(m);
+                continue;
+            }
             // The same file on its disk first, then a name new to the memory.
             const auto rang = [&](const Fichier_depose* f) {
                 return Meme_identite(m->identite, f->identite) ? 0 : memorise(f->nom) ? 2 : 1;
             };
             const Fichier_depose* suite = *std::min_element(
                 suites.begin(), suites.end(), [&](const auto* a, const auto* b) { return rang(a) < rang(b); });
+            renommages.emplace_back(m->nom, suite->nom);
+            sources.insert(m->nom);
+            cibles.insert(suite->nom);
+        }
+        // A file remembered that none goes on from, whose lines stand in a file found (renamed after a
+        // run stopped before it noted what it read, the file's remembered start then behind what its
+        // lines are): that file is it, the one that holds the most of them.
+        for (const Fichier_memorise* m : sans_suite) {
+            std::vector<Ligne_memorisee> lignes;
+            try {
+                lignes = registre->Lignes_du_fichier(m->nom);
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+            }
+            std::multiset<QByteArray> siennes;
+            for (const Ligne_memorisee& l : lignes)
+                if (!l.ligne.contenu.isEmpty()) siennes.insert(l.ligne.contenu);
+            if (siennes.empty()) continue;
+            Fichier_depose* suite = nullptr;
+            size_t tenues_suite = 0;
+            for (Fichier_depose* f : libres) {
+                if (f->nom == m->nom || cibles.count(f->nom)) continue;
+                std::multiset<QByteArray> reste = siennes;
+                size_t tenues = 0;
+                for (const Ligne_de_fichier& l : lignes_de(*f))
+                    if (const auto r = reste.find(l.contenu); r != reste.end()) {
+                        reste.erase(r);
+                        ++tenues;
+                    }
+                if (tenues > tenues_suite) {
+                    suite = f;
+                    tenues_suite = tenues;
+                }
+            }
+            if (!suite) continue;
             renommages.emplace_back(m->nom, suite->nom);
             sources.insert(m->nom);
             cibles.insert(suite->nom);
@@ -664,6 +752,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
         std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
         int du_nom = 0;                   // lines read that are lines of an archive of its name, posted or held
+        std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
         QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
     };
@@ -821,8 +910,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 f.garde = lu.illisible = true;
                 continue;
             }
-            lu.valides.push_back(
-                Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue), f.archives));
+            lu.valides.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue),
+                                          Gabarit_lu(type, graine_lignes, entieres.lignes, lue), f.archives));
             jours.insert(lu.valides.back().jour);
         }
         // Dropped under the name of a file read and archived, and not going on from it: its lines
@@ -1030,6 +1119,70 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 lu.apparies[j] = suivie;
             }
         }
+        // A line's bytes stand for one line, whichever of the factory's files hold them: a line new
+        // to its file with the bytes of a line read from another file (a copy of a file written
+        // again, sorted or rolled, that does not begin as it does; the start of a file read, then
+        // other lines), or that is new in another file read now too (a batch written into a file
+        // and its copy before any retrieval found either), is that line, noted as a copy; the first
+        // file read (those known first) has it.
+        std::map<QByteArray, size_t> connues_ailleurs;  // by content: a file read that holds it, known
+        for (size_t x = 0; x < lus.size(); ++x) {
+            const Lecture_fichier& lu = lus[x];
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                const Rapport_ligne rapport = lu.r.lues[j].rapport;
+                // A line of a copy stands for its original's, known or new there.
+                if (rapport == Rapport_ligne::Meme || rapport == Rapport_ligne::Retenue_corrigee || lu.apparies[j] ||
+                    lu.connues[j])
+                    connues_ailleurs.emplace(lu.valides[j].contenu, x);
+            }
+        }
+        const auto candidate = [&](const Lecture_fichier& lu, size_t j) {
+            return !lu.valides[j].contenu.isEmpty() && lu.r.lues[j].rapport == Rapport_ligne::Nouvelle &&
+                   !lu.apparies[j] && !lu.connues[j] && lu.valides[j].numero > lu.copie_lue;
+        };
+        // What the memory holds of those bytes, in the other files found now (asked only when lines
+        // are new).
+        std::set<QString> presents;
+        for (const Fichier_depose& f : candidats) presents.insert(f.nom);
+        std::vector<QByteArray> a_chercher;
+        for (const Lecture_fichier& lu : lus)
+            for (size_t j = 0; j < lu.valides.size(); ++j)
+                if (candidate(lu, j)) a_chercher.push_back(lu.valides[j].contenu);
+        std::multimap<QByteArray, QString> memorisees;
+        if (!a_chercher.empty()) {
+            std::sort(a_chercher.begin(), a_chercher.end());
+            a_chercher.erase(std::unique(a_chercher.begin(), a_chercher.end()), a_chercher.end());
+            try {
+                memorisees = registre->Fichiers_des_contenus(a_chercher);
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+                platform::MsgBox(
+                    QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans "
+                                   "la base USINES (") +
+                    Premiere_ligne(erreur.description) +
+                    QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+                return std::nullopt;
+            }
+        }
+        std::map<QByteArray, size_t> nouvelles_ici;  // by content: the file read where it is new first
+        for (size_t x = 0; x < lus.size(); ++x) {
+            Lecture_fichier& lu = lus[x];
+            lu.doubles.assign(lu.valides.size(), false);
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                if (!candidate(lu, j)) continue;
+                const QByteArray& contenu = lu.valides[j].contenu;
+                const auto c = connues_ailleurs.find(contenu);
+                const auto n = nouvelles_ici.find(contenu);
+                const auto [debut, fin] = memorisees.equal_range(contenu);
+                const bool memorisee = std::any_of(
+                    debut, fin, [&](const auto& m) { return m.second != lu.f->nom && presents.count(m.second); });
+                if (memorisee || (c != connues_ailleurs.end() && c->second != x) ||
+                    (n != nouvelles_ici.end() && n->second != x))
+                    lu.doubles[j] = true;
+                else
+                    nouvelles_ici.emplace(contenu, x);
+            }
+        }
     }
     if (!deplacements.empty()) {
         try {
@@ -1079,7 +1232,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             // The same bytes as a line taken from another file: noted, neither posted nor asked.
             const bool copie = o.numero <= lu.copie_lue &&
                                (rl.rapport == Rapport_ligne::Nouvelle || rl.rapport == Rapport_ligne::Douteuse);
-            if (copie || lu.connues[i]) {
+            if (copie || lu.connues[i] || lu.doubles[i]) {
                 if (o.tonnes == 0 && rl.rapport == Rapport_ligne::Nouvelle) continue;
                 f.lignes.push_back(o);
                 Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
@@ -1092,10 +1245,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 case Rapport_ligne::Meme:
                     f.lignes.push_back(o);
                     if (m->etat == Etat_ligne::Integree) {
-                        if (m->ligne.numero != o.numero || m->ligne.contenu != o.contenu) {
+                        if (m->ligne.numero != o.numero || m->ligne.contenu != o.contenu ||
+                            m->ligne.gabarit != o.gabarit) {
                             Ligne_memorisee vue = *m;
                             vue.ligne.numero = o.numero;
                             vue.ligne.contenu = o.contenu;
+                            vue.ligne.gabarit = o.gabarit;
                             vue.tonnes_lues = o.tonnes;
                             lecture.fin.vues.push_back(vue);
                         }

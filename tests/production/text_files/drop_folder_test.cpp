@@ -269,6 +269,25 @@ TEST_F(Fichiers, UneDerniereLigneSansFinEstLueDixMinutesApresLaPremiereRecuperat
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
 }
 
+// A file whose only line has no line end yet, found by a retrieval, then renamed by the night's
+// rotation (a new file begun under its name): its line is read ten minutes after that first
+// retrieval, as it would have been under its old name, not ten minutes after the renamed file is
+// found.
+TEST_F(Fichiers, UneLigneEnAttenteGardeSonHeureQuandSonFichierEstRenomme) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto a = [](int j, int h, int m) { return QDateTime(QDate(2026, 12, j), QTime(h, m)); };
+    platform::Fixe_horloge(a(13, 22, 0));
+    ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + "FABR.DAT",
+                                               platform::Encode_windows(Frmm("261213", "1234", 2, 400000))));
+    Recupere(Issue_recuperation::Rien);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261214", "5678", 2, 300000)});
+    platform::Fixe_horloge(a(14, 6, 0));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
+}
+
 // A held line that lost, on its way through the grid, the file lines it stands for: posted so, its
 // tonnage would be in the formulation system while those lines stay held, shown again by the next
 // retrieval and posted a second time. It is refused, said; the retrieval shows it again whole, and
@@ -1262,10 +1281,10 @@ TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
 // A copy of a file read (a backup FABR01_SAUV.DAT beside it, made after it was read or dropped with
 // it, a file written over with another's lines) begins with exactly what was read of that file: its
 // lines are the lines read, noted, never posted again nor asked about, by hand or automatically. A
-// file that merely shares a line with another (fixed batch sizes make such lines common), but not
-// its start, is a new file. One that repeats the start of another and then goes on otherwise, which
-// no rotation does, has those lines wait, unticked, for the user, the file they repeat named: said
-// to be other productions, they are posted; said to be a copy, they are never shown again.
+// line's bytes stand for one line in whichever of the files found they stand: a file that shares a
+// line with another, or repeats the start of another and then goes on otherwise, has that line
+// noted as the one read, its other lines posted, nothing asked (a factory whose batches can be
+// alike byte for byte writes a batch number in the columns no layout reads).
 TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -1276,8 +1295,8 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR03.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
-    const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                              "1234|12|35|2026-12-13 00:00:00|1", "5678|22|35|2026-12-13 00:00:00|3"};
+    const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
+                              "5678|22|35|2026-12-13 00:00:00|3"};
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
@@ -1290,31 +1309,16 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
     EXPECT_EQ(Tonnages(), postees);
 
-    // The start of FABR04.DAT, then another line: that start waits for the user.
+    // The start of FABR04.DAT, then another line: that start is FABR04.DAT's, the other line new.
     Depose(QStringLiteral("FABR04.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "5678", 2, 200000)});
     Recupere(Issue_recuperation::Terminee);
     Depose(QStringLiteral("FABR04_BIS.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "1234", 2, 200000)});
-    const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                            "1234|12|35|2026-12-13 00:00:00|1", "1234|12|35|2026-12-14 00:00:00|2",
-                                            "5678|22|35|2026-12-13 00:00:00|3", "5678|22|35|2026-12-14 00:00:00|3"};
-    for (int fois = 0; fois < 2; ++fois) {
-        etat = fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), QStringList{"11:5678:1.000"});
-        EXPECT_EQ(etat.messages.value(0),
-                  QStringLiteral("La ligne 1 du fichier FABR04_BIS.DAT (code usine 5678) reprend la ligne 1 du "
-                                 "fichier FABR04.DAT, déjà lu, puis ce fichier continue autrement : copie de ce "
-                                 "fichier, ou autre fabrication ? Elle attend votre décision : cochez-la puis validez "
-                                 "les lignes cochées."));
-        ASSERT_EQ(etat.erreurs.size(), 1u);
-        EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
-    }
-    EXPECT_EQ(Tonnages(), avec_04);
-    etat = Recupere(Issue_recuperation::Terminee);
-    Coche_toutes(etat.erreurs, true);
-    Messages::Efface();
-    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
-    Reprend_lignes_cochees(etat, {});
-    EXPECT_TRUE(etat.erreurs.empty());
+    const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
+                                            "1234|12|35|2026-12-14 00:00:00|2", "5678|22|35|2026-12-13 00:00:00|3",
+                                            "5678|22|35|2026-12-14 00:00:00|3"};
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages(), avec_04);
 }

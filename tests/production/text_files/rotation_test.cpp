@@ -428,9 +428,10 @@ TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-03-15 00:00:00|1.5", "1234|12|35|2026-03-15 00:00:00|2"}));
 }
 
-// The questions answered, then the night's rotations: a line said to be a copy and a line said to
-// be a correction are asked about once; the rotations that follow move them with their files, and
-// nothing is asked again nor posted twice.
+// The question answered, then the night's rotations: a line said to be a correction is asked about
+// once; the rotations that follow move it with its file, and nothing is asked again nor posted
+// twice. A file that repeats another's first line and goes on otherwise has that line noted as the
+// one read, never asked about.
 TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -446,10 +447,10 @@ TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
     b2.replace(b2.size() - 9, 9, QStringLiteral("000320000"));
     Depose("FABR.DAT", {a, b2});
     Etat_retours etat = Recupere(Issue_recuperation::Terminee);
-    ASSERT_EQ(Genres(etat), (QStringList{"11:5678:3.200", "11:1234:4.000"}));
+    ASSERT_EQ(Genres(etat), QStringList{"11:5678:3.200"});
     Coche_toutes(etat.erreurs, true);
     Messages::Efface();
-    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
     Reprend_lignes_cochees(etat, {});
     EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     const std::map<QString, double> postees = Postees();
@@ -656,3 +657,38 @@ TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Departs,
                          ::testing::Values(Depart::Deplace, Depart::Renomme_hors, Depart::Copie_et_vide), Nom_depart);
+
+// A line whose posting was cut short (the workstation stopped dead after the formulation system's
+// commit, before it noted anything, its file's row still as an earlier run left it: its only line
+// then still being written), then the night's rotation renames the file and a new one begins: the
+// renamed file is that file, found by the lines it holds; the line stays held for the user to
+// check, never posted again by itself.
+TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierRenommeSansSaDerniereLecture) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j13(2026, 12, 13), j14(2026, 12, 14);
+    const QString a = Ligne(j13, "1234", 4000);
+    platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+    ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + "FABR.DAT", platform::Encode_windows(a)));
+    Recupere(Issue_recuperation::Rien);
+    // Read ten minutes on, its posting cut short; nothing noted of the file either.
+    platform::Fixe_horloge(QDateTime(j13, QTime(6, 20)));
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+    Recupere_coupee();
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+    ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
+    // The day's next batch, then midnight.
+    platform::Fixe_horloge(QDateTime(j13, QTime(15, 0)));
+    Ajoute("FABR.DAT", "\r\n" + platform::Encode_windows(Ligne(j13, "5678", 2000)) + "\r\n");
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+    Fabrique(QDateTime(j14, QTime(2, 0)), "5678", 3000);
+    for (int fois = 0; fois < 2; ++fois) {
+        platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
+        const Etat_retours etat =
+            fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+    }
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|2",
+                                       "5678|22|35|2026-12-14 00:00:00|3"}));
+}
