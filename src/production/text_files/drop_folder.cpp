@@ -593,7 +593,6 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         });
         std::vector<std::pair<QString, QString>> renommages;
         std::set<QString> sources, cibles;
-        std::vector<const Fichier_memorise*> sans_suite;
         for (const Fichier_memorise* m : perdus) {
             std::vector<Fichier_depose*> suites;
             if (m->nb_lignes > 0) {
@@ -609,10 +608,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     if (continue_de(*f, *m)) suites.push_back(f);
             }
             std::erase_if(suites, [&](const Fichier_depose* f) { return f->nom == m->nom || cibles.count(f->nom); });
-            if (suites.empty()) {
-                sans_suite.push_back(m);
-                continue;
-            }
+            if (suites.empty()) continue;
             // The same file on its disk first, then a name new to the memory.
             const auto rang = [&](const Fichier_depose* f) {
                 return Meme_identite(m->identite, f->identite) ? 0 : memorise(f->nom) ? 2 : 1;
@@ -623,10 +619,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             sources.insert(m->nom);
             cibles.insert(suite->nom);
         }
-        // A file remembered that none goes on from, whose lines stand in a file found (renamed after a
-        // run stopped before it noted what it read, the file's remembered start then behind what its
-        // lines are): that file is it, the one that holds the most of them.
-        for (const Fichier_memorise* m : sans_suite) {
+        // A file remembered whose name another file took and that none goes on from, whose lines
+        // stand in a file found (renamed or copied after a run stopped before it noted what it read,
+        // the file's remembered start then behind what its lines are): that file is it, the one that
+        // holds the most of them.
+        for (const QString& parti : partis) {
+            if (sources.count(parti)) continue;
+            const Fichier_memorise* m = memorise(parti);
             std::vector<Ligne_memorisee> lignes;
             try {
                 lignes = registre->Lignes_du_fichier(m->nom);

@@ -659,36 +659,53 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Departs,
                          ::testing::Values(Depart::Deplace, Depart::Renomme_hors, Depart::Copie_et_vide), Nom_depart);
 
 // A line whose posting was cut short (the workstation stopped dead after the formulation system's
-// commit, before it noted anything, its file's row still as an earlier run left it: its only line
-// then still being written), then the night's rotation renames the file and a new one begins: the
-// renamed file is that file, found by the lines it holds; the line stays held for the user to
-// check, never posted again by itself.
-TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierRenommeSansSaDerniereLecture) {
+// commit, before it noted anything, its file's row still as an earlier run left it: empty, or its
+// only line then still being written), then the night's rotation renames the file, or copies it then
+// empties it, and the factory writes on: the renamed file or the copy is that file, found by the
+// lines it holds; the line stays held for the user to check, never posted again by itself.
+TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierTourneSansSaDerniereLecture) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    const QDate j13(2026, 12, 13), j14(2026, 12, 14);
-    const QString a = Ligne(j13, "1234", 4000);
-    platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
-    ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + "FABR.DAT", platform::Encode_windows(a)));
-    Recupere(Issue_recuperation::Rien);
-    // Read ten minutes on, its posting cut short; nothing noted of the file either.
-    platform::Fixe_horloge(QDateTime(j13, QTime(6, 20)));
-    foundation::base_usines->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
-    Recupere_coupee();
-    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
-    ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
-    // The day's next batch, then midnight.
-    platform::Fixe_horloge(QDateTime(j13, QTime(15, 0)));
-    Ajoute("FABR.DAT", "\r\n" + platform::Encode_windows(Ligne(j13, "5678", 2000)) + "\r\n");
-    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
-    Fabrique(QDateTime(j14, QTime(2, 0)), "5678", 3000);
-    for (int fois = 0; fois < 2; ++fois) {
-        platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
-        const Etat_retours etat =
-            fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+    for (const bool copie : {false, true}) {
+        SCOPED_TRACE(copie ? "copié puis vidé, lu vide" : "renommé, lu avec sa seule ligne en cours");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j13(2026, 12, 13), j14(2026, 12, 14);
+        const QString a = Ligne(j13, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+        ASSERT_TRUE(
+            platform::Ecrit_fichier_octets(depot + "FABR.DAT", copie ? QByteArray() : platform::Encode_windows(a)));
+        Recupere(Issue_recuperation::Rien);
+        if (copie) {
+            platform::Fixe_horloge(QDateTime(j13, QTime(6, 5)));
+            Ajoute("FABR.DAT", platform::Encode_windows(a) + "\r\n");
+        }
+        // Read later, its posting cut short; nothing noted of the file either.
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 20)));
+        foundation::base_usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT "
+                           "RAISE(ABORT, 'arrêt'); END"));
+        Recupere_coupee();
+        foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
+        // The day's next batch, then midnight.
+        platform::Fixe_horloge(QDateTime(j13, QTime(15, 0)));
+        Ajoute("FABR.DAT",
+               QByteArray(copie ? "" : "\r\n") + platform::Encode_windows(Ligne(j13, "5678", 2000)) + "\r\n");
+        if (copie) {
+            ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+            Depose("FABR.DAT", {});
+        } else {
+            ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+        }
+        Fabrique(QDateTime(j14, QTime(2, 0)), "5678", 3000);
+        for (int fois = 0; fois < 2; ++fois) {
+            platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
+            const Etat_retours etat =
+                fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+            EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        }
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|2",
+                                           "5678|22|35|2026-12-14 00:00:00|3"}));
     }
-    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|2",
-                                       "5678|22|35|2026-12-14 00:00:00|3"}));
 }
