@@ -187,6 +187,18 @@ Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) 
     foundation::Prepare_table_propre(base, table_lignes);
     const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
     if (preparees.count(cle)) return;
+    // The lines that wait (held, being posted) are looked for at every retrieval among a year of
+    // lines posted, and the lines of a content at every retrieval that finds new lines: by indexes,
+    // not by reading them all. A data source that takes no such statement only reads them all.
+    for (const char* colonne : {"ETAT", "CONTENU"}) {
+        try {
+            base.Execute_sans_compte(QStringLiteral("Create index if not exists ") + table_lignes + QLatin1Char('_') +
+                                     QLatin1String(colonne) + QStringLiteral(" on ") + table_lignes +
+                                     QStringLiteral(" (CODE_USINE, ") + QLatin1String(colonne) + QLatin1Char(')'));
+        } catch (const platform::Erreur_base& e) {
+            foundation::Journalise_erreur(e);
+        }
+    }
     Met_cles_en_forme(base);
     preparees.insert(cle);
 }
@@ -216,7 +228,8 @@ QString Registre_fichiers::Marque() {
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes() { return Lit_lignes(QString(), {}); }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes_a_revoir() {
-    return Lit_lignes(QStringLiteral(" and ETAT <> 'I'"), {});
+    // Its two states by name, which the index of the states finds at once.
+    return Lit_lignes(QStringLiteral(" and ETAT in ('E', 'R')"), {});
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_fichier(const QString& nom) {

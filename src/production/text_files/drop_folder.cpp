@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -337,9 +338,18 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     std::vector<platform::Entree_brute> entrees;
     QStringList noms_trouves;
     if (auto liste = platform::Liste_dossier_brut(depot)) {
+        // The mask as QDir::match reads it, made once for a year of files.
+        std::vector<QRegularExpression> filtres;
+        for (const QString& f : QDir::nameFiltersFromString(masque))
+            filtres.emplace_back(QRegularExpression::wildcardToRegularExpression(f),
+                                 QRegularExpression::CaseInsensitiveOption);
+        const auto pris = [&](const QString& nom) {
+            return std::any_of(filtres.begin(), filtres.end(),
+                               [&](const QRegularExpression& r) { return r.match(nom).hasMatch(); });
+        };
         for (platform::Entree_brute& e : *liste) {
             const QString nom = platform::Nom_brut_decode(e.nom);
-            if (!QDir::match(masque, nom) || nom == Nom_fichier_suivi()) continue;
+            if (!pris(nom) || nom == Nom_fichier_suivi()) continue;
             noms_trouves << nom;
             entrees.push_back(std::move(e));
         }
