@@ -47,6 +47,14 @@ QVariantList Cle(const Ligne_de_fichier& l) {
 // A file's row.
 QVariantList Cle_fichier(const QString& nom) { return {factories::CODE_USINE, Texte_lie(Texte_de_cle(nom))}; }
 
+// Whether no line is remembered under the file's row `cle` (Cle_fichier).
+bool Sans_lignes(platform::Connexion& base, const QVariantList& cle) {
+    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                              QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                          cle);
+    return r->Fin() || r->Valeur(0).toLongLong() == 0;
+}
+
 // The rows of the factory written before names and fields were kept so, written so now, in one
 // transaction: each found again by its exact key as it was read.
 void Met_cles_en_forme(platform::Connexion& base) {
@@ -574,12 +582,7 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
     // remembered, its lines taken as posted.
     for (const QString& nom : noms) {
         const QVariantList cle = Cle_fichier(nom);
-        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
-                                  QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                              cle);
-        const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
-        r.reset();
-        if (vide)
+        if (Sans_lignes(base, cle))
             base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
                                          QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
                                      cle);
@@ -616,12 +619,7 @@ void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
     // A row of that name without a line (a file read empty, or whose only line was still being
     // written) gives way to the file's.
     const QVariantList cle = Cle_fichier(nom);
-    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
-                              QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                          cle);
-    const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
-    r.reset();
-    if (!vide)
+    if (!Sans_lignes(base, cle))
         throw platform::Erreur_base(platform::erreurs_base::lignes_inattendues,
                                     QStringLiteral("Le fichier ") + nom + QStringLiteral(" a déjà des lignes notées"));
     base.Execute_sans_compte(

@@ -309,16 +309,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     std::vector<Ligne_memorisee> a_revoir;
     std::vector<Fichier_memorise> fichiers_memorises;
     std::optional<Registre_fichiers> registre;
-    try {
-        registre.emplace();
-        a_revoir = registre->Lignes_a_revoir();
-        fichiers_memorises = registre->Fichiers();
-    } catch (const platform::Erreur_base& e) {
+    // The memory refused: nothing can be read without posting twice what was posted.
+    const auto memoire_illisible = [](const platform::Erreur_base& e) {
         Journalise_erreur(e);
         platform::MsgBox(
             QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base "
                            "USINES (") +
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+    };
+    try {
+        registre.emplace();
+        a_revoir = registre->Lignes_a_revoir();
+        fichiers_memorises = registre->Fichiers();
+    } catch (const platform::Erreur_base& e) {
+        memoire_illisible(e);
         return std::nullopt;
     }
     // The files remembered, by their names (a year of kept files is looked up at every step).
@@ -362,11 +366,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     try {
         if (!Depot_suivi_par(depot, masque, noms_trouves, registre->Marque())) return std::nullopt;
     } catch (const platform::Erreur_base& e) {
-        Journalise_erreur(e);
-        platform::MsgBox(
-            QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base "
-                           "USINES (") +
-            Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+        memoire_illisible(e);
         return std::nullopt;
     }
     std::sort(entrees.begin(), entrees.end(), [](const auto& a, const auto& b) {
