@@ -1,0 +1,118 @@
+// Ordinary days of a mill seen from the drop folder: two workstations whose clocks are minutes
+// apart, a factory file kept as a rolling window while a return waits for the user, the factory's
+// IT cleaning old files out of the folder. Each batch is posted once, whole, at its day; a line
+// held for the user stays his until he settles it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+
+#include "common/testsupport.h"
+#include "foundation/databases/connections.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "production/posting/tonnage_posting.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/drop_folder_fixture.h"
+#include "production/text_files/drop_folder_memory.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class Jours_ordinaires : public Fichiers {
+protected:
+    // A line of `kilos` of `code` (version 2) made on `jour`, its batch number in the columns no
+    // layout reads.
+    QString Ligne(const QDate& jour, const char* code, int kilos) {
+        const QString lot = QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0'));
+        return QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + QLatin1String(code) +
+               QStringLiteral("002") + lot.leftJustified(13, QLatin1Char(' ')) +
+               QStringLiteral("%1").arg(qlonglong(kilos) * 100, 9, 10, QLatin1Char('0'));
+    }
+    int lots = 0;
+};
+
+// Another workstation: its own database, a file of its own, made when it was set up (before either
+// retrieved anything); what it does runs with it in place of this one's.
+class Autre_poste {
+public:
+    explicit Autre_poste(const QString& nom) {
+        const QString chemin = testsupport::Chemin(nom + QStringLiteral(".DB"));
+        foundation::base_usines->Execute(QStringLiteral("VACUUM INTO ?"), {chemin});
+        base = platform::Connexion::Ouvre_fichier(chemin);
+    }
+    template <class F>
+    void Fait(F&& f) {
+        std::swap(foundation::base_usines, base);
+        f();
+        std::swap(foundation::base_usines, base);
+    }
+
+private:
+    platform::Connexion_ptr base;
+};
+
+}  // namespace
+
+// Two workstations on one own database (a data source both reach), the manager's clock eight
+// minutes ahead of the formulator's, as PCs left to themselves drift. The factory writes a batch's
+// line in two goes (its fields and the first figures of its quantity at 05:58, the rest at 06:05).
+// The formulator's retrieval finds the half line at 06:00; the manager's automatic run, three
+// minutes later (06:11 by its clock), must not take it for a line quiet for ten minutes: the user
+// would see an FRMM line told "illisible" (to be corrected in the editor while the factory still
+// writes it), or 40 kg of a LIM batch of 4 t posted, then the finished line asked about as a
+// correction.
+TEST_F(Jours_ordinaires, DeuxPostesAuxHorlogesDecaleesNeLisentPasUneLigneAMoitieEcrite) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    struct Cas {
+        const char* format;
+        QString lue, moitie, reste;
+    };
+    const QString lot = Frmm("261214", "1234", 2, 400000);
+    const std::vector<Cas> cas{
+        {"FRMM", Frmm("261214", "5678", 2, 300000), lot.chopped(3), lot.right(3)},
+        {"LIM", "LOT1|5678|Z|||5678|2|14/12/2026|3000", "LOT2|1234|Z|||1234|2|14/12/2026|40", "00"},
+    };
+    const auto a = [](int h, int m) { return QDateTime(QDate(2026, 12, 14), QTime(h, m)); };
+    constexpr int avance = 8 * 60;  // the manager's clock
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        Repart_de_rien();
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+        platform::Fixe_horloge(a(5, 0));
+        Depose(QStringLiteral("FABR.DAT"), {c.lue});
+        Recupere(Issue_recuperation::Terminee);
+
+        platform::Fixe_horloge(a(5, 58));
+        Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(c.moitie));
+        // The formulator, by hand.
+        platform::Fixe_horloge(a(6, 0));
+        Recupere(Issue_recuperation::Rien);
+        // The manager's window, at 06:03 by the formulator's clock.
+        platform::Fixe_horloge(a(6, 3).addSecs(avance));
+        const Etat_retours etat = Recupere_auto(Issue_recuperation::Rien);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_EQ(
+            etat.messages,
+            QStringList{"Fichier FABR.DAT : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), elle "
+                        "sera lue par une prochaine récupération, une fois son fichier resté 10 minutes sans "
+                        "changer"});
+        EXPECT_EQ(Tonnages(), QStringList{"5678|22|35|2026-12-14 00:00:00|3"});
+
+        // The batch ends; the next run posts it, whole, once, nothing asked.
+        platform::Fixe_horloge(a(6, 5));
+        Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(c.reste) + "\r\n");
+        platform::Fixe_horloge(a(6, 20).addSecs(avance));
+        const Etat_retours apres = Recupere_auto(Issue_recuperation::Terminee);
+        EXPECT_TRUE(apres.erreurs.empty()) << Genres(apres).join(' ').toStdString();
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
+    }
+}
+
