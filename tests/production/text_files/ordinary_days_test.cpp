@@ -116,3 +116,47 @@ TEST_F(Jours_ordinaires, DeuxPostesAuxHorlogesDecaleesNeLisentPasUneLigneAMoitie
     }
 }
 
+// FABR.DAT kept as a rolling window of three days, written whole each night (its oldest day
+// dropped). A return booked on Friday the 11th as -0.850 t waits for the user, who is away until
+// Monday the 14th: on Monday morning the file no longer holds Friday. The return must still wait
+// in "Retours Usine": the user would otherwise find it gone, said "oubliée" in a report printed at
+// night, and its tonnage never posted.
+TEST_F(Jours_ordinaires, UnRetourRetenuResteALUtilisateurQuandSonJourSortDuFichierGlissant) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    std::map<int, QStringList> jours;
+    for (int j = 9; j <= 14; ++j) {
+        const QDate d(2026, 12, j);
+        jours[j] << Ligne(d, "1234", 1000 * j);
+        if (j == 11) jours[j] << Ligne(d, "1234", -850);
+    }
+    const auto fichier = [&](int dernier) {
+        Depose(QStringLiteral("FABR.DAT"), jours[dernier - 2] + jours[dernier - 1] + jours[dernier]);
+    };
+    fichier(11);
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 11), QTime(18, 0)));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"9:1234:-0.850"});
+    for (int j = 12; j <= 14; ++j) {
+        fichier(j);
+        platform::Fixe_horloge(QDateTime(QDate(2026, 12, j), QTime(6, 0)));
+        const Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        SCOPED_TRACE(j);
+        EXPECT_EQ(Genres(etat), QStringList{"9:1234:-0.850"});
+        EXPECT_TRUE(etat.messages.filter("oubliée").isEmpty()) << etat.messages.join('\n').toStdString();
+    }
+    // Monday: the user opens the factory and finds it there, and posts it.
+    Etat_retours etat;
+    ASSERT_TRUE(Charge_lignes_retenues(etat));
+    ASSERT_EQ(Genres(etat), QStringList{"9:1234:-0.850"});
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    double retour = 0;
+    for (const QString& l : Tonnages())
+        if (l.endsWith("|-0.85")) retour += 1;
+    EXPECT_EQ(retour, 1);
+}
+
