@@ -160,3 +160,62 @@ TEST_F(Jours_ordinaires, UnRetourRetenuResteALUtilisateurQuandSonJourSortDuFichi
     EXPECT_EQ(retour, 1);
 }
 
+// The manager's workstation retrieves every morning at 08:00, the daily files kept in the drop
+// folder; a formulator's workstation, with its own database, retrieves by hand at 07:30 and is told
+// it does not follow the folder. The factory's IT cleans the folder each night at 02:00 of what has
+// not changed for thirty days, as sites do ("forfiles /D -30"). What tells the formulator's
+// workstation that another follows the folder must not be cleaned out while that one still
+// retrieves it: the morning after, his retrieval would post thirty days of batches a second time,
+// saying "Récupération terminée !".
+TEST_F(Jours_ordinaires, UnNettoyageDesVieuxFichiersNeFaitPasReposterUnAutrePoste) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Autre_poste formulateur(QStringLiteral("FORMULATEUR"));
+    const QString suivi = depot + Nom_fichier_suivi();
+    // File times follow the month's clock: a write of the program's stamps the file at the month's
+    // time it happens; the file keeps its time otherwise.
+    const QDateTime repere(QDate(2001, 1, 1), QTime(0, 0));
+    QDateTime temps_suivi;
+    const QDate premier(2026, 11, 1);
+    for (int n = 0; n < 40; ++n) {
+        const QDate jour = premier.addDays(n);
+        SCOPED_TRACE(jour.toString().toStdString());
+        const QString nom = QStringLiteral("FABR") + jour.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".DAT");
+        platform::Fixe_horloge(QDateTime(jour, QTime(22, 0)));
+        Depose(nom, {Ligne(jour, "1234", 1000 + n)});
+        Date_fichier(nom, QDateTime(jour, QTime(22, 0)));
+        // The night's cleaning.
+        const QDateTime limite = QDateTime(jour.addDays(1), QTime(2, 0)).addDays(-30);
+        for (const QString& f : QDir(depot).entryList(QDir::Files | QDir::Hidden))
+            if (QFileInfo(depot + f).lastModified() < limite) {
+                ASSERT_TRUE(QFile::remove(depot + f));
+            }
+        const QStringList postes = Tonnages();
+        const auto ecrit_par = [&](const auto& recuperation) {
+            const bool existe = QFile::exists(suivi);
+            if (existe) Date_fichier(Nom_fichier_suivi(), repere);
+            recuperation();
+            if (!QFile::exists(suivi)) return;
+            if (!existe || QFileInfo(suivi).lastModified() != repere) temps_suivi = platform::Maintenant();
+            Date_fichier(Nom_fichier_suivi(), temps_suivi);
+        };
+        if (n > 0) {
+            platform::Fixe_horloge(QDateTime(jour.addDays(1), QTime(7, 30)));
+            ecrit_par([&] {
+                formulateur.Fait([&] {
+                    Etat_retours etat;
+                    Messages::Efface();
+                    for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
+                    EXPECT_EQ(Lance_recuperation({}, {}, etat), Issue_recuperation::Interrompue)
+                        << Messages::Textes().join('|').toStdString();
+                    Messages::Reponses_en_attente().clear();
+                });
+            });
+            ASSERT_EQ(Tonnages(), postes);
+        }
+        platform::Fixe_horloge(QDateTime(jour.addDays(1), QTime(8, 0)));
+        ecrit_par([&] { Recupere_auto(Issue_recuperation::Terminee); });
+        ASSERT_EQ(Tonnages().size(), n + 1);
+    }
+}
+
