@@ -219,3 +219,28 @@ TEST_F(Jours_ordinaires, UnNettoyageDesVieuxFichiersNeFaitPasReposterUnAutrePost
     }
 }
 
+// Two workstations on one own database, "Retours Usine" open on both since the morning, the same
+// return of -0.850 t shown on each. The manager posts it at 09:00; the formulator, whose grid still
+// shows it, ticks it and validates at 09:30. The return must go in once: the formulation system
+// would otherwise hold -1.7 t for -0.850 t returned.
+TEST_F(Jours_ordinaires, UnRetourValideSurDeuxPostesNEstIntegreQuUneFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j14(2026, 12, 14);
+    platform::Fixe_horloge(QDateTime(j14, QTime(6, 0)));
+    Depose(QStringLiteral("FABR.DAT"), {Ligne(j14, "1234", 4000), Ligne(j14, "1234", -850)});
+    EXPECT_EQ(Genres(Recupere_auto(Issue_recuperation::Terminee)), QStringList{"9:1234:-0.850"});
+    Etat_retours gestionnaire, formulateur;
+    ASSERT_TRUE(Charge_lignes_retenues(gestionnaire));
+    ASSERT_TRUE(Charge_lignes_retenues(formulateur));
+    for (Etat_retours* etat : {&gestionnaire, &formulateur}) {
+        platform::Fixe_horloge(QDateTime(j14, QTime(etat == &gestionnaire ? 9 : 10, 0)));
+        Coche_toutes(etat->erreurs, true);
+        Messages::Efface();
+        for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
+        Reprend_lignes_cochees(*etat, {});
+        Messages::Reponses_en_attente().clear();
+    }
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|-0.85", "1234|12|35|2026-12-14 00:00:00|4"}));
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+}
