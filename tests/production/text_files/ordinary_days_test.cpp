@@ -244,3 +244,35 @@ TEST_F(Jours_ordinaires, UnRetourValideSurDeuxPostesNEstIntegreQuUneFois) {
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|-0.85", "1234|12|35|2026-12-14 00:00:00|4"}));
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
 }
+
+// The share of the drop folder drops for a while, its mount point left empty (or its folder renamed
+// by IT while they move it, then put back): the retrievals of that while find no file. Once it is
+// back, nothing read before is posted again, the return held before still waits for the user, and
+// only the batch written meanwhile is posted.
+TEST_F(Jours_ordinaires, UnDepotVideLeTempsDUnePanneNeFaitRienOublierNiReposter) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j14(2026, 12, 14);
+    platform::Fixe_horloge(QDateTime(j14, QTime(6, 0)));
+    Depose(QStringLiteral("FABR.DAT"), {Ligne(j14, "1234", 4000), Ligne(j14, "1234", -850)});
+    Depose(QStringLiteral("FABR20261213.DAT"), {Ligne(j14.addDays(-1), "5678", 3000)});
+    EXPECT_EQ(Genres(Recupere_auto(Issue_recuperation::Terminee)), QStringList{"9:1234:-0.850"});
+    const QString ailleurs = depot.chopped(1) + QStringLiteral("_absent");
+    ASSERT_TRUE(QDir().rename(depot, ailleurs));
+    ASSERT_TRUE(QDir().mkpath(depot));
+    for (int h = 8; h <= 10; ++h) {
+        platform::Fixe_horloge(QDateTime(j14, QTime(h, 0)));
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"9:1234:-0.850"});
+        EXPECT_TRUE(etat.messages.filter("oubliée").isEmpty()) << etat.messages.join('\n').toStdString();
+    }
+    ASSERT_TRUE(QDir(depot).removeRecursively());
+    ASSERT_TRUE(QDir().rename(ailleurs, depot));
+    Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Ligne(j14, "1234", 2000)) + "\r\n");
+    platform::Fixe_horloge(QDateTime(j14, QTime(11, 0)));
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-0.850"});
+    EXPECT_TRUE(etat.messages.filter("?").isEmpty()) << etat.messages.join('\n').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|2", "1234|12|35|2026-12-14 00:00:00|4",
+                                       "5678|22|35|2026-12-13 00:00:00|3"}));
+}
