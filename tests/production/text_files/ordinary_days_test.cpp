@@ -276,3 +276,50 @@ TEST_F(Jours_ordinaires, UnDepotVideLeTempsDUnePanneNeFaitRienOublierNiReposter)
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|2", "1234|12|35|2026-12-14 00:00:00|4",
                                        "5678|22|35|2026-12-13 00:00:00|3"}));
 }
+
+// FABR.DAT kept whole in the drop folder, its IT copying it each night at midnight to
+// FABR<yyyymmdd>.DAT, which the mask also takes. A batch under way at midnight, whose line the
+// factory writes in two goes (its fields and the first figures of its quantity when it starts, the
+// rest when it ends): the copy ends with that half line, which nothing will ever finish, while
+// FABR.DAT gets the whole line. The batch is one batch of 4 t, posted once: the half line of the
+// copy is no batch of 40 kg, no question and no line told unreadable at every retrieval.
+TEST_F(Jours_ordinaires, UneCopieDeMinuitPriseEnPleinLotNeFaitPasUnLotDeSaDemiLigne) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    struct Cas {
+        const char* format;
+        QString lue, moitie, reste;
+    };
+    const QString lot = Frmm("261213", "1234", 2, 400000);
+    const std::vector<Cas> cas{
+        {"FRMM", Frmm("261213", "5678", 2, 300000), lot.chopped(3), lot.right(3)},
+        {"LIM", "LOT1|5678|Z|||5678|2|13/12/2026|3000", "LOT2|1234|Z|||1234|2|13/12/2026|40", "00"},
+    };
+    const auto a = [](int j, int h, int m) { return QDateTime(QDate(2026, 12, j), QTime(h, m)); };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.format);
+        Repart_de_rien();
+        factories::usine.FORMAT_RECUP_TEXTE_USINE = QString::fromLatin1(c.format);
+        platform::Fixe_horloge(a(13, 14, 0));
+        Depose(QStringLiteral("FABR.DAT"), {c.lue});
+        Recupere(Issue_recuperation::Terminee);
+        platform::Fixe_horloge(a(13, 23, 57));
+        Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(c.moitie));
+        platform::Fixe_horloge(a(14, 0, 0));
+        ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+        platform::Fixe_horloge(a(14, 0, 4));
+        Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(c.reste) + "\r\n");
+        for (const QDateTime& quand : {a(14, 6, 0), a(14, 8, 0), a(14, 10, 0)}) {
+            SCOPED_TRACE(quand.toString().toStdString());
+            platform::Fixe_horloge(quand);
+            Etat_retours etat;
+            Messages::Efface();
+            for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
+            Lance_recuperation({}, {}, etat);
+            Messages::Reponses_en_attente().clear();
+            EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+            EXPECT_TRUE(etat.messages.filter("illisible").isEmpty()) << etat.messages.join('\n').toStdString();
+        }
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|3"}));
+    }
+}
