@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <map>
 
+#include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
 #include "platform/system/clock.h"
@@ -322,4 +323,31 @@ TEST_F(Jours_ordinaires, UneCopieDeMinuitPriseEnPleinLotNeFaitPasUnLotDeSaDemiLi
         }
         EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|3"}));
     }
+}
+
+// The factory's export share, read-only to the office's workstations (the factory writes, the
+// office reads), its files kept there. The manager's workstation and a formulator's, each with its
+// own database, both retrieve: neither can note itself in the folder. Every batch must still go in
+// once: the formulator's retrieval at 10:00 would otherwise post again the 4 t the manager's
+// automatic run posted at 08:00, saying "Récupération terminée !".
+TEST_F(Jours_ordinaires, UnDepotEnLectureSeuleNeFaitPasIntegrerDeuxFoisParDeuxPostes) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Autre_poste formulateur(QStringLiteral("FORMULATEUR"));
+    const QDate j14(2026, 12, 14);
+    Depose(QStringLiteral("FABR.DAT"), {Ligne(j14, "1234", 4000)});
+    testsupport::Dossier_lecture_seule lecture_seule(depot);
+    if (!lecture_seule.Erreur().isEmpty()) GTEST_SKIP() << lecture_seule.Erreur().toStdString();
+    platform::Fixe_horloge(QDateTime(j14, QTime(8, 0)));
+    Recupere_auto(Issue_recuperation::Terminee);
+    ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    platform::Fixe_horloge(QDateTime(j14, QTime(10, 0)));
+    formulateur.Fait([&] {
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
+        Lance_recuperation({}, {}, etat);
+        Messages::Reponses_en_attente().clear();
+    });
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
 }
