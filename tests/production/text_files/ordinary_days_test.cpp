@@ -351,3 +351,35 @@ TEST_F(Jours_ordinaires, UnDepotEnLectureSeuleNeFaitPasIntegrerDeuxFoisParDeuxPo
     });
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
 }
+
+// "Retours Usine" open on the formulator's workstation since 23:50, a return of -0.850 t shown
+// there. At midnight the factory's script renames FABR.DAT to FABR20261213.DAT, the next batch
+// begins a new FABR.DAT, and the manager's automatic run (one own database for both) finds the
+// renamed file at 00:05. The formulator ticks the return and validates at 00:10: it goes in once,
+// and is never shown again. (He would otherwise read "Aucune donnée mise à jour" and "une autre
+// récupération l'a déjà prise", though none took it: it is still held, its -0.850 t not posted.)
+TEST_F(Jours_ordinaires, UnRetourValideDepuisUneGrilleOuverteAvantLaRotationEstIntegreUneFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j13(2026, 12, 13), j14(2026, 12, 14);
+    platform::Fixe_horloge(QDateTime(j13, QTime(22, 0)));
+    Depose(QStringLiteral("FABR.DAT"), {Ligne(j13, "1234", 4000), Ligne(j13, "1234", -850)});
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"9:1234:-0.850"});
+    platform::Fixe_horloge(QDateTime(j13, QTime(23, 50)));
+    Etat_retours formulateur;
+    ASSERT_TRUE(Charge_lignes_retenues(formulateur));
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Ligne(j14, "5678", 3000)});
+    platform::Fixe_horloge(QDateTime(j14, QTime(0, 5)));
+    EXPECT_EQ(Genres(Recupere_auto(Issue_recuperation::Terminee)), QStringList{"9:1234:-0.850"});
+    platform::Fixe_horloge(QDateTime(j14, QTime(0, 10)));
+    Coche_toutes(formulateur.erreurs, true);
+    Messages::Efface();
+    for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
+    Reprend_lignes_cochees(formulateur, {});
+    Messages::Reponses_en_attente().clear();
+    const Etat_retours apres = Recupere(Issue_recuperation::Rien);
+    EXPECT_TRUE(apres.erreurs.empty()) << Genres(apres).join(' ').toStdString();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|-0.85", "1234|12|35|2026-12-13 00:00:00|4",
+                                       "5678|22|35|2026-12-14 00:00:00|3"}));
+}
