@@ -1365,23 +1365,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // none is posted again if it comes back (a file read while the factory rewrote it); so do
         // those whose posting was cut short, held for the user until he has settled them: whether
         // they are in is unknown. A held line that went into another file found now went with its
-        // bytes; one in no file any more is said, with its tonnage, and forgotten.
+        // bytes; one in no file any more (a rolling file that dropped its day, a file rewritten
+        // without it) stays the user's as remembered, as a line of a file taken away does, until he
+        // settles it: a return forgotten at night would never be posted.
         for (size_t k = 0; k < lu.memoire.size(); ++k) {
             const Ligne_memorisee& m = lu.memoire[k];
             if (r.retrouvees[k] || m.etat == Etat_ligne::Integree || lu.sorts[k] == Sort_memoire::Deplacee) continue;
-            if (m.etat == Etat_ligne::En_cours) {
+            if (m.etat == Etat_ligne::En_cours)
                 tri.Interrompue(m.ligne);
-                continue;
-            }
-            if (lu.sorts[k] == Sort_memoire::Ailleurs) {
+            else
                 tri.Retenue(m.ligne);
-                continue;
-            }
-            problemes << Designation(m.ligne).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() +
-                             m.ligne.code +
-                             QStringLiteral("), retenue, n'est plus dans aucun fichier de l'usine : elle est oubliée")
-                      << Detail(m.ligne.version, m.ligne.jour, m.ligne.tonnes);
-            lecture.fin.oubliees.push_back(m);
         }
         Fichier_memorise lu_memorise;
         lu_memorise.nom = f.nom;

@@ -26,8 +26,8 @@
 //     decision waits for it;
 //   - a line whose posting was cut short before the formulation system's answer was known is
 //     held back for the user to check, never posted by itself;
-//   - a held line whose bytes are in no file found any more is said, with its tonnage, and
-//     forgotten; a posted one stays remembered.
+//   - a held line whose bytes are in no file found any more (a rolling file dropped its day) stays
+//     the user's, as remembered, until he settles it; a posted one stays remembered.
 // A WUP file's day (the day and month its name gives) is decided when it is first found, in the
 // year nearest to today, and kept with it. A last line without its line end is read once its file
 // has stayed as it is for ten minutes, from the first retrieval that found it so (a factory that

@@ -693,17 +693,24 @@ TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) 
     Ajoute(nom, platform::Encode_windows(ligne(3, 300000).mid(20)) + "\r\n");
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 8);
-    // The first day's batch, posted, said other in the file: it waits for the user, and goes when the
-    // day rolls out of the file.
+    // The first day's batch, posted, said other in the file: it waits for the user, and still waits
+    // when the day rolls out of the file, until he settles it.
     Depose(nom, {ligne(1, 600000), ligne(2, 100000), ligne(3, 300000)});
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:6.000"});
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, -100000)});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-1.000"});
+    EXPECT_EQ(Genres(etat), (QStringList{"9:1234:-1.000", "11:1234:6.000"}));
     Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 10);
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, 100000)});
-    Recupere(Issue_recuperation::Terminee);
+    etat = Recupere(Issue_recuperation::Terminee);
+    // Said to be a correction: nothing posted, never shown again.
+    ASSERT_EQ(Genres(etat), QStringList{"11:1234:6.000"});
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     for (int fois = 0; fois < 2; ++fois) {
         Recupere(Issue_recuperation::Rien);
         Recupere_auto(Issue_recuperation::Rien);
