@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -366,6 +367,51 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
     const std::vector<bool> reprises = Reprend_archivees(notees);
     for (size_t u = 0; u < unites.size(); ++u) prises[u] = prises[u] && !reprises[u];
     return prises;
+}
+
+void Registre_fichiers::Suit_retenues(std::vector<Ligne_de_fichier>& lignes) {
+    std::set<std::tuple<QString, int32_t>> prises;  // the rows other lines of these stand for now
+    for (Ligne_de_fichier& l : lignes) {
+        if (l.groupe.isEmpty()) continue;
+        {
+            auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes + de_la_ligne +
+                                      QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
+                                  Cle(l) << Texte_lie(l.groupe));
+            if (!r->Fin() && r->Valeur(0).toLongLong() > 0) {
+                prises.emplace(l.fichier, l.rang);
+                continue;
+            }
+        }
+        // Held still, under the mark of a later retrieval; or under another file's name, found by
+        // its fields and its bytes.
+        const auto suit = [&](const QString& condition, const QVariantList& valeurs) {
+            auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, RANG, GROUPE, NO_LIGNE from ") + table_lignes +
+                                      QStringLiteral(" where CODE_USINE = ? and ETAT = 'R'") + condition +
+                                      QStringLiteral(" order by NOM_FICHIER, RANG"),
+                                  QVariantList{factories::CODE_USINE} + valeurs);
+            for (; !r->Fin(); r->Suivant()) {
+                const QString fichier = Texte_lu_de_cle(r->Valeur(0).toString());
+                const auto rang = int32_t(r->Valeur(1).toLongLong());
+                if (!prises.emplace(fichier, rang).second) continue;
+                l.fichier = fichier;
+                l.rang = rang;
+                l.groupe = r->Valeur(2).toString().trimmed();
+                l.numero = int32_t(r->Valeur(3).toLongLong());
+                return true;
+            }
+            return false;
+        };
+        QVariantList cle = Cle(l);
+        cle.removeFirst();
+        if (suit(QStringLiteral(" and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and "
+                                "RANG = ?"),
+                 cle))
+            continue;
+        if (l.contenu.isEmpty()) continue;
+        suit(QStringLiteral(" and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and CONTENU = ?"),
+             {Texte_lie(Texte_de_cle(l.code)), Texte_lie(Texte_de_cle(l.formule)), l.version, l.jour,
+              QString::fromLatin1(l.contenu)});
+    }
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {

@@ -118,6 +118,11 @@ public:
     // holds one of its lines). Throws when the base refuses; then nothing is claimed.
     std::vector<bool> Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites, const QString& groupe,
                             const std::vector<double>& facteurs = {});
+    // Held lines as a grid loaded a while ago shows them, each made the row that stands for it now:
+    // since then a retrieval may have noted it held again under its own mark, or followed its file
+    // renamed, or its bytes into another file (its name and rank then). A line whose row is posted,
+    // being posted or gone is left as it is: claiming it fails, as it should.
+    void Suit_retenues(std::vector<Ligne_de_fichier>& lignes);
     // The lines claimed under `groupe` are in the formulation system. Each must still be under that
     // claim: one that is not (gone, taken by another retrieval, its state changed) changes no row,
     // and the call throws (platform::erreurs_base::lignes_inattendues), noting none of them.
