@@ -764,8 +764,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
         QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
+        bool entamee = false;             // its last line, without its end, begins a line of another file
     };
     std::vector<Lecture_fichier> lus;
+
+    // The file of the mask, other than `f`, with a whole line that begins with the bytes of `f`'s
+    // last line without its end (from `fin`), if any.
+    const auto entamee_ailleurs = [&](const Fichier_depose& f, qint64 fin) -> QString {
+        QByteArray debut = f.octets.mid(fin);
+        while (debut.endsWith('\x1a') || debut.endsWith('\r')) debut.chop(1);
+        if (debut.trimmed().isEmpty()) return {};
+        for (const Fichier_depose& g : candidats) {
+            if (&g == &f) continue;
+            const qsizetype derniere = g.octets.lastIndexOf('\n');
+            for (qsizetype p = g.octets.indexOf(debut); p >= 0 && p + debut.size() <= derniere;
+                 p = g.octets.indexOf(debut, p + 1))
+                if (p == 0 || g.octets[p - 1] == '\n' || (p == 3 && g.octets.startsWith("\xEF\xBB\xBF"))) return g.nom;
+        }
+        return {};
+    };
 
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -800,16 +817,35 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         // A last line without its line end is whole once its file has stayed as it is long enough
         // (many exporters write no line end after their last line): until then the factory may
-        // still be writing it.
-        lu.entieres = Decoupe_lignes_entieres(
-            f.octets, lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne);
+        // still be writing it. One that is the start of a whole line of another file of the mask
+        // is no line (a nightly copy taken while the factory wrote that line, which it finished in
+        // its own file): nothing will finish it, and it is left unread, with nothing to say, as
+        // long as its file stays so.
+        lu.entieres = Decoupe_lignes_entieres(f.octets);
+        if (lu.entieres.reste) {
+            bool lire = false;
+            if (meme_octets && connu->complet) {
+                // Read so already: as a line (every byte of the file taken), or left as such a start.
+                lire = connu->taille == f.octets.size();
+                lu.entamee = !lire;
+            } else if (const QString autre = entamee_ailleurs(f, lu.entieres.fin); !autre.isEmpty()) {
+                lu.entamee = true;
+                Ecrit_journal(
+                    QStringLiteral("Fichier ") + f.nom +
+                    QStringLiteral(" : sa dernière ligne, non terminée, est le début d'une ligne du fichier ") + autre +
+                    QStringLiteral(" : elle n'est pas lue"));
+            } else {
+                lire = lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne;
+            }
+            if (lire) lu.entieres = Decoupe_lignes_entieres(f.octets, true);
+        }
         const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
         // Taken already, on the same lines, when no line is left to be written.
         if (entieres.reste || !chaines_prises.count(&f)) chaines_de(f, entieres);
-        if (entieres.reste) {
-            f.garde = true;
+        if (entieres.reste) f.garde = true;
+        if (entieres.reste && !lu.entamee) {
             ++lecture.en_attente;
             problemes << QStringLiteral("Fichier ") + f.nom +
                              QStringLiteral(" : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), ") +
@@ -1388,7 +1424,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu_memorise.identite = f.identite;
         lu_memorise.nb_lignes = f.nb_lignes;
         lu_memorise.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
-        lu_memorise.complet = !f.garde;
+        // A last line left as the start of another file's line: nothing in it is to read until it changes.
+        lu_memorise.complet = !f.garde || (lu.entamee && !lu.illisible);
         lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)

@@ -320,6 +320,7 @@ TEST_F(Jours_ordinaires, UneCopieDeMinuitPriseEnPleinLotNeFaitPasUnLotDeSaDemiLi
             Messages::Reponses_en_attente().clear();
             EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
             EXPECT_TRUE(etat.messages.filter("illisible").isEmpty()) << etat.messages.join('\n').toStdString();
+            EXPECT_TRUE(etat.messages.filter("pas terminée").isEmpty()) << etat.messages.join('\n').toStdString();
         }
         EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|3"}));
     }
