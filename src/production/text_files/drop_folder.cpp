@@ -22,6 +22,7 @@
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/system/raw_file_names.h"
+#include "platform/system/system_info.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -784,10 +785,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return {};
     };
 
+    lecture.fin.poste = platform::Nom_machine();
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
         const bool meme_octets = meme_octets_que(f, connu);
-        // Since when the retrievals have found these very bytes: the first that read them.
+        // Since when the retrievals have found these very bytes: the first that read them, on its
+        // clock (this workstation's may be minutes apart).
         const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
@@ -835,7 +838,19 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     QStringLiteral(" : sa dernière ligne, non terminée, est le début d'une ligne du fichier ") + autre +
                     QStringLiteral(" : elle n'est pas lue"));
             } else {
-                lire = lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne;
+                // Counted on this workstation's clock alone, from its first run that found these very
+                // bytes (noted when the run ends): another workstation's clock may be minutes apart,
+                // and a time it noted would cut the wait short (or start it over at each of its runs).
+                QDateTime vue;
+                try {
+                    vue = registre->Premiere_vue(lecture.fin.poste, empreinte_de(f), lus_depuis);
+                } catch (const platform::Erreur_base& erreur) {
+                    // Counted from now: a later run reads it.
+                    Journalise_erreur(erreur);
+                }
+                if (!vue.isValid()) vue = platform::Maintenant();
+                lire = vue.secsTo(platform::Maintenant()) >= secondes_derniere_ligne;
+                if (!lire) lecture.fin.premieres_vues.emplace(empreinte_de(f), vue);
             }
             if (lire) lu.entieres = Decoupe_lignes_entieres(f.octets, true);
         }

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <optional>
 
 #include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
 #include "platform/system/clock.h"
+#include "platform/system/system_info.h"
 #include "platform/text/textfile.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/production_fixture.h"
@@ -98,6 +100,7 @@ TEST_F(Jours_ordinaires, DeuxPostesAuxHorlogesDecaleesNeLisentPasUneLigneAMoitie
         Recupere(Issue_recuperation::Rien);
         // The manager's window, at 06:03 by the formulator's clock.
         platform::Fixe_horloge(a(6, 3).addSecs(avance));
+        platform::Fixe_nom_machine(QStringLiteral("GESTION"));
         const Etat_retours etat = Recupere_auto(Issue_recuperation::Rien);
         EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
         EXPECT_EQ(
@@ -112,9 +115,68 @@ TEST_F(Jours_ordinaires, DeuxPostesAuxHorlogesDecaleesNeLisentPasUneLigneAMoitie
         Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(c.reste) + "\r\n");
         platform::Fixe_horloge(a(6, 20).addSecs(avance));
         const Etat_retours apres = Recupere_auto(Issue_recuperation::Terminee);
+        platform::Fixe_nom_machine(std::nullopt);
         EXPECT_TRUE(apres.erreurs.empty()) << Genres(apres).join(' ').toStdString();
         EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
     }
+}
+
+// A factory that writes no line end after its last line; the manager's window ticks every 65 s, a
+// formulator retrieves by hand every five minutes, one own database for both, the manager's clock
+// eight minutes ahead. Neither starts the other's ten quiet minutes over nor cuts them short: the
+// batch is posted once, within ten minutes and one run of the workstation that counted them. A
+// base that kept, before workstations counted each on their own clock, when the retrievals first
+// found a file so has its time taken for it.
+TEST_F(Jours_ordinaires, DeuxPostesQuiRecuperentSansCesseLisentLaDerniereLigneEnDixMinutes) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDateTime debut(QDate(2026, 12, 14), QTime(6, 0));
+    constexpr int avance = 8 * 60;  // the manager's clock
+    const auto recupere = [&](bool gestion, const QDateTime& quand) {
+        platform::Fixe_horloge(quand.addSecs(gestion ? avance : 0));
+        if (gestion) platform::Fixe_nom_machine(QStringLiteral("GESTION"));
+        Etat_retours etat;
+        Messages::Efface();
+        for (int k = 0; k < 8; ++k) Messages::Repondre(Reponse::Ok);
+        if (gestion)
+            Recuperation_automatique(Periode_automatique(platform::Aujourdhui()), {}, etat);
+        else
+            Lance_recuperation({}, {}, etat);
+        Messages::Reponses_en_attente().clear();
+        platform::Fixe_nom_machine(std::nullopt);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    };
+    for (const bool gestion_d_abord : {true, false}) {
+        SCOPED_TRACE(gestion_d_abord);
+        Repart_de_rien();
+        foundation::base_usines->Execute(QStringLiteral("DELETE FROM VUES_RECUP_USINE"));
+        platform::Fixe_horloge(debut);
+        Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Ligne(debut.date(), "1234", 4000)));
+        std::optional<int> lue;  // seconds after the file was written, on the true time
+        for (int t = gestion_d_abord ? 0 : 30; t <= 15 * 60 && !lue; t += 65) {
+            recupere(true, debut.addSecs(t));
+            if (!Tonnages().isEmpty()) lue = t;
+            if (t % 300 < 65 && !lue) {
+                recupere(false, debut.addSecs(t + 20));
+                if (!Tonnages().isEmpty()) lue = t + 20;
+            }
+        }
+        ASSERT_TRUE(lue.has_value());
+        EXPECT_GE(*lue, 10 * 60);
+        EXPECT_LE(*lue, 10 * 60 + 65 + 20);
+        for (int k = 0; k < 3; ++k) recupere(k % 2 == 0, debut.addSecs(*lue + 60 * (k + 1)));
+        EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    }
+
+    // Found so by a retrieval of before (no workstation's time kept): its time counts.
+    Repart_de_rien();
+    foundation::base_usines->Execute(QStringLiteral("DELETE FROM VUES_RECUP_USINE"));
+    platform::Fixe_horloge(debut);
+    Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Ligne(debut.date(), "1234", 3000)));
+    recupere(false, debut);
+    foundation::base_usines->Execute(QStringLiteral("DELETE FROM VUES_RECUP_USINE"));
+    recupere(false, debut.addSecs(10 * 60));
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|3"});
 }
 
 // FABR.DAT kept as a rolling window of three days, written whole each night (its oldest day
