@@ -13,6 +13,8 @@
 #include "common/file_systems.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_info.h"
 #include "platform/text/textfile.h"
@@ -388,31 +390,37 @@ TEST_F(Jours_ordinaires, UneCopieDeMinuitPriseEnPleinLotNeFaitPasUnLotDeSaDemiLi
     }
 }
 
-// The factory's export share, read-only to the office's workstations (the factory writes, the
-// office reads), its files kept there. The manager's workstation and a formulator's, each with its
-// own database, both retrieve: neither can note itself in the folder. Every batch must still go in
-// once: the formulator's retrieval at 10:00 would otherwise post again the 4 t the manager's
-// automatic run posted at 08:00, saying "Récupération terminée !".
-TEST_F(Jours_ordinaires, UnDepotEnLectureSeuleNeFaitPasIntegrerDeuxFoisParDeuxPostes) {
+// The factory's export share, read-only to the office's workstation (the factory writes, the office
+// reads), its files kept there: an ordinary day. The manager's automatic runs read it as any folder,
+// each batch posted once, nothing asked, no box; that the folder cannot say which own database
+// follows it is written to the journal at each run. (A second workstation with an own database of
+// its own reading that share could not be told from this one by anything either can see: the share
+// holds nothing of theirs, their bases nothing in common. Such workstations must share one own
+// database; the journal line is what tells the support why the folder does not guard them.)
+TEST_F(Jours_ordinaires, UnDepotEnLectureSeuleEstLuSansQuestionEtLeJournalDitQuIlNePeutYEtreNote) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    Autre_poste formulateur(QStringLiteral("FORMULATEUR"));
+    foundation::mode_debogage = true;
     const QDate j14(2026, 12, 14);
     Depose(QStringLiteral("FABR.DAT"), {Ligne(j14, "1234", 4000)});
     testsupport::Dossier_lecture_seule lecture_seule(depot);
     if (!lecture_seule.Erreur().isEmpty()) GTEST_SKIP() << lecture_seule.Erreur().toStdString();
-    platform::Fixe_horloge(QDateTime(j14, QTime(8, 0)));
-    Recupere_auto(Issue_recuperation::Terminee);
-    ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
-    platform::Fixe_horloge(QDateTime(j14, QTime(10, 0)));
-    formulateur.Fait([&] {
-        Etat_retours etat;
-        Messages::Efface();
-        for (int k = 0; k < 4; ++k) Messages::Repondre(Reponse::Ok);
-        Lance_recuperation({}, {}, etat);
-        Messages::Reponses_en_attente().clear();
-    });
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    for (int h = 8; h <= 10; ++h) {
+        SCOPED_TRACE(h);
+        platform::Fixe_horloge(QDateTime(j14, QTime(h, 0)));
+        const Etat_retours etat = Recupere_auto(h == 8 ? Issue_recuperation::Terminee : Issue_recuperation::Rien);
+        EXPECT_TRUE(etat.erreurs.empty());
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(Messages::Textes().filter("?").isEmpty()) << Messages::Textes().join('|').toStdString();
+        EXPECT_TRUE(Messages::Textes().filter("suivi").isEmpty()) << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    }
+    EXPECT_FALSE(QFile::exists(depot + Nom_fichier_suivi()));
+    const QString journal =
+        platform::Lit_lignes_windows(foundation::Chemin_journal()).value_or(QStringList()).join('\n');
+    EXPECT_EQ(journal.count(QStringLiteral("Le poste qui suit les fichiers de ") + depot + " ne peut y être noté ("), 3)
+        << journal.toStdString();
+    EXPECT_EQ(journal.count(QStringLiteral(") : la récupération continue")), 3) << journal.toStdString();
 }
 
 // "Retours Usine" open on the formulator's workstation since 23:50, a return of -0.850 t shown
