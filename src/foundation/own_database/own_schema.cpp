@@ -433,6 +433,13 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("SUIVI_RECUP_USINE"),
                  {IN("CODE_USINE"), T("MARQUE", 40), D("DATE_CREATION")},
                  Cle({"CODE_USINE"})});
+    // When each workstation (by its name on the network) first found a factory's file of these bytes
+    // (EMPREINTE: the whole file's SHA-256) while its last line waited for its line end, on its own
+    // clock: the ten quiet minutes before that line is read are counted by each workstation on its
+    // clock alone, workstations' clocks being minutes apart.
+    t.push_back({QStringLiteral("VUES_RECUP_USINE"),
+                 {IN("CODE_USINE"), TN("POSTE", 200), TN("EMPREINTE", 64), D("DATE_VUE")},
+                 Cle({"CODE_USINE", "POSTE", "EMPREINTE"})});
     // The lines of those files, each by its own identity: its file, the fields it was read with but
     // its quantity (the day as yyyymmdd), a rank telling apart the file's lines of those fields;
     // its state ("E" being posted, "I" posted, "R" held back), the mark of the run that noted it,

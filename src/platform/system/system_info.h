@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ QString Utilisateur_systeme();
 
 // The machine's name on the network (its host name); empty when the system gives none.
 QString Nom_machine();
+// Fixes that name (tests: another workstation); std::nullopt puts the system's back.
+void Fixe_nom_machine(std::optional<QString> nom);
 
 // The user's standard folders (no final separator); empty when the desktop does not know one.
 enum class Dossier_standard { Bureau, Documents, Musique, Videos, Images };

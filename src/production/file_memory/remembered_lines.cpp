@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -28,6 +29,7 @@ namespace {
 const QString table_lignes = QStringLiteral("LIGNES_RECUP_USINE");
 const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
 const QString table_suivi = QStringLiteral("SUIVI_RECUP_USINE");
+const QString table_vues = QStringLiteral("VUES_RECUP_USINE");
 const QString de_la_ligne = QStringLiteral(
     " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
 
@@ -193,6 +195,7 @@ Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) 
     // kept as Texte_de_cle writes them are longer than they were.
     foundation::Prepare_table_propre(base, table_fichiers);
     foundation::Prepare_table_propre(base, table_lignes);
+    foundation::Prepare_table_propre(base, table_vues);
     const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
     if (preparees.count(cle)) return;
     // The lines that wait (held, being posted) are looked for at every retrieval among a year of
@@ -332,6 +335,20 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     return lus;
 }
 
+QDateTime Registre_fichiers::Premiere_vue(const QString& poste, const QByteArray& empreinte, const QDateTime& avant) {
+    {
+        auto r = base.Requete(QStringLiteral("Select DATE_VUE from ") + table_vues +
+                                  QStringLiteral(" where CODE_USINE = ? and POSTE = ? and EMPREINTE = ?"),
+                              {factories::CODE_USINE, Texte_lie(Texte_de_cle(poste)), QString::fromLatin1(empreinte)});
+        if (!r->Fin()) return r->Valeur(0).toDateTime();
+    }
+    if (!avant.isValid()) return {};
+    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_vues +
+                              QStringLiteral(" where CODE_USINE = ? and EMPREINTE = ?"),
+                          {factories::CODE_USINE, QString::fromLatin1(empreinte)});
+    return !r->Fin() && r->Valeur(0).toLongLong() > 0 ? QDateTime() : avant;
+}
+
 std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites,
                                            const QString& groupe, const std::vector<double>& facteurs) {
     std::vector<bool> prises(unites.size(), false);
@@ -374,6 +391,51 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
     const std::vector<bool> reprises = Reprend_archivees(notees);
     for (size_t u = 0; u < unites.size(); ++u) prises[u] = prises[u] && !reprises[u];
     return prises;
+}
+
+void Registre_fichiers::Suit_retenues(std::vector<Ligne_de_fichier>& lignes) {
+    std::set<std::tuple<QString, int32_t>> prises;  // the rows other lines of these stand for now
+    for (Ligne_de_fichier& l : lignes) {
+        if (l.groupe.isEmpty()) continue;
+        {
+            auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes + de_la_ligne +
+                                      QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
+                                  Cle(l) << Texte_lie(l.groupe));
+            if (!r->Fin() && r->Valeur(0).toLongLong() > 0) {
+                prises.emplace(l.fichier, l.rang);
+                continue;
+            }
+        }
+        // Held still, under the mark of a later retrieval; or under another file's name, found by
+        // its fields and its bytes.
+        const auto suit = [&](const QString& condition, const QVariantList& valeurs) {
+            auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, RANG, GROUPE, NO_LIGNE from ") + table_lignes +
+                                      QStringLiteral(" where CODE_USINE = ? and ETAT = 'R'") + condition +
+                                      QStringLiteral(" order by NOM_FICHIER, RANG"),
+                                  QVariantList{factories::CODE_USINE} + valeurs);
+            for (; !r->Fin(); r->Suivant()) {
+                const QString fichier = Texte_lu_de_cle(r->Valeur(0).toString());
+                const auto rang = int32_t(r->Valeur(1).toLongLong());
+                if (!prises.emplace(fichier, rang).second) continue;
+                l.fichier = fichier;
+                l.rang = rang;
+                l.groupe = r->Valeur(2).toString().trimmed();
+                l.numero = int32_t(r->Valeur(3).toLongLong());
+                return true;
+            }
+            return false;
+        };
+        QVariantList cle = Cle(l);
+        cle.removeFirst();
+        if (suit(QStringLiteral(" and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and "
+                                "RANG = ?"),
+                 cle))
+            continue;
+        if (l.contenu.isEmpty()) continue;
+        suit(QStringLiteral(" and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and CONTENU = ?"),
+             {Texte_lie(Texte_de_cle(l.code)), Texte_lie(Texte_de_cle(l.formule)), l.version, l.jour,
+              QString::fromLatin1(l.contenu)});
+    }
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
@@ -470,6 +532,7 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
                                      QStringLiteral(" and GROUPE = ? and ETAT = ?"),
                                  Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
+    if (!fin.poste.isEmpty()) Note_vues(fin.poste, fin.premieres_vues);
     for (const Fichier_memorise& f : fin.fichiers) {
         const QVariantList cle = Cle_fichier(f.nom);
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
@@ -515,6 +578,27 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         std::erase_if(retenues, [&](const Ligne_de_fichier& r) { return r.Meme_ligne(l); });
     }
     return retenues;
+}
+
+void Registre_fichiers::Note_vues(const QString& poste, const std::map<QByteArray, QDateTime>& vues) {
+    const QVariantList cle{factories::CODE_USINE, Texte_lie(Texte_de_cle(poste))};
+    std::set<QByteArray> notees;
+    {
+        auto r = base.Requete(QStringLiteral("Select EMPREINTE from ") + table_vues +
+                                  QStringLiteral(" where CODE_USINE = ? and POSTE = ?"),
+                              cle);
+        for (; !r->Fin(); r->Suivant()) notees.insert(r->Valeur(0).toString().trimmed().toLatin1());
+    }
+    for (const QByteArray& empreinte : notees)
+        if (!vues.count(empreinte))
+            base.Execute_sans_compte(QStringLiteral("Delete from ") + table_vues +
+                                         QStringLiteral(" where CODE_USINE = ? and POSTE = ? and EMPREINTE = ?"),
+                                     QVariantList(cle) << QString::fromLatin1(empreinte));
+    for (const auto& [empreinte, quand] : vues)
+        if (!notees.count(empreinte))
+            base.Execute_une_ligne(QStringLiteral("Insert into ") + table_vues +
+                                       QStringLiteral(" (CODE_USINE,POSTE,EMPREINTE,DATE_VUE) values (?,?,?,?)"),
+                                   QVariantList(cle) << QString::fromLatin1(empreinte) << quand);
 }
 
 std::map<QString, QStringList> Registre_fichiers::Archives_depuis(const std::map<QString, QStringList>& lus) {

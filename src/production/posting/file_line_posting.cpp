@@ -278,6 +278,9 @@ void Reprise_de_lignes::Reserve(Unite& u) {
         const QString groupe = Nouveau_groupe();
         // Not a production of its own, the user says: noted taken, with no tonnes posted for it.
         const double facteur = u.sans_tonnage ? 0 : Facteur_origines(origines, Valeur(premiere.tonnes));
+        // Claimed as they stand now, whatever the retrievals made of their rows since the grid was
+        // loaded (noted held again, their file renamed): only a line another hand took is refused.
+        fichiers->Suit_retenues(origines);
         if (fichiers->Prend({origines}, groupe, {facteur}).front()) {
             marque = groupe;
             for (Ligne_de_fichier& o : origines) o.groupe = groupe;

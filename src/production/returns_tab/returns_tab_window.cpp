@@ -611,11 +611,14 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         etat = {};
         usine_etat = factories::CODE_USINE;
         Affiche();
-        const bool rien =
-            Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits) == Issue_recuperation::Rien;
-        repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien;
+        const Issue_recuperation issue = Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits);
+        const bool rien = issue == Issue_recuperation::Rien || issue == Issue_recuperation::Interrompue;
+        // A refused run tells its refusal in a box only: the same box is the same run again.
+        repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien &&
+                 (issue == Issue_recuperation::Rien || etat.dits == boites_rien);
         jour_rien = rien ? aujourdhui : QDate();
         dits_rien = etat.messages;
+        boites_rien = etat.dits;
     }
     Affiche();
     // The run holds lines for the user (it posts none of them by itself): held again every day,

@@ -22,6 +22,7 @@
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/system/raw_file_names.h"
+#include "platform/system/system_info.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -764,13 +765,32 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
         QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
+        bool entamee = false;             // its last line, without its end, begins a line of another file
     };
     std::vector<Lecture_fichier> lus;
 
+    // The file of the mask, other than `f`, with a whole line that begins with the bytes of `f`'s
+    // last line without its end (from `fin`), if any.
+    const auto entamee_ailleurs = [&](const Fichier_depose& f, qint64 fin) -> QString {
+        QByteArray debut = f.octets.mid(fin);
+        while (debut.endsWith('\x1a') || debut.endsWith('\r')) debut.chop(1);
+        if (debut.trimmed().isEmpty()) return {};
+        for (const Fichier_depose& g : candidats) {
+            if (&g == &f) continue;
+            const qsizetype derniere = g.octets.lastIndexOf('\n');
+            for (qsizetype p = g.octets.indexOf(debut); p >= 0 && p + debut.size() <= derniere;
+                 p = g.octets.indexOf(debut, p + 1))
+                if (p == 0 || g.octets[p - 1] == '\n' || (p == 3 && g.octets.startsWith("\xEF\xBB\xBF"))) return g.nom;
+        }
+        return {};
+    };
+
+    lecture.fin.poste = platform::Nom_machine();
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
         const bool meme_octets = meme_octets_que(f, connu);
-        // Since when the retrievals have found these very bytes: the first that read them.
+        // Since when the retrievals have found these very bytes: the first that read them, on its
+        // clock (this workstation's may be minutes apart).
         const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
@@ -800,16 +820,47 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         // A last line without its line end is whole once its file has stayed as it is long enough
         // (many exporters write no line end after their last line): until then the factory may
-        // still be writing it.
-        lu.entieres = Decoupe_lignes_entieres(
-            f.octets, lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne);
+        // still be writing it. One that is the start of a whole line of another file of the mask
+        // is no line (a nightly copy taken while the factory wrote that line, which it finished in
+        // its own file): nothing will finish it, and it is left unread, with nothing to say, as
+        // long as its file stays so.
+        lu.entieres = Decoupe_lignes_entieres(f.octets);
+        if (lu.entieres.reste) {
+            bool lire = false;
+            if (meme_octets && connu->complet) {
+                // Read so already: as a line (every byte of the file taken), or left as such a start.
+                lire = connu->taille == f.octets.size();
+                lu.entamee = !lire;
+            } else if (const QString autre = entamee_ailleurs(f, lu.entieres.fin); !autre.isEmpty()) {
+                lu.entamee = true;
+                Ecrit_journal(
+                    QStringLiteral("Fichier ") + f.nom +
+                    QStringLiteral(" : sa dernière ligne, non terminée, est le début d'une ligne du fichier ") + autre +
+                    QStringLiteral(" : elle n'est pas lue"));
+            } else {
+                // Counted on this workstation's clock alone, from its first run that found these very
+                // bytes (noted when the run ends): another workstation's clock may be minutes apart,
+                // and a time it noted would cut the wait short (or start it over at each of its runs).
+                QDateTime vue;
+                try {
+                    vue = registre->Premiere_vue(lecture.fin.poste, empreinte_de(f), lus_depuis);
+                } catch (const platform::Erreur_base& erreur) {
+                    // Counted from now: a later run reads it.
+                    Journalise_erreur(erreur);
+                }
+                if (!vue.isValid()) vue = platform::Maintenant();
+                lire = vue.secsTo(platform::Maintenant()) >= secondes_derniere_ligne;
+                if (!lire) lecture.fin.premieres_vues.emplace(empreinte_de(f), vue);
+            }
+            if (lire) lu.entieres = Decoupe_lignes_entieres(f.octets, true);
+        }
         const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
         // Taken already, on the same lines, when no line is left to be written.
         if (entieres.reste || !chaines_prises.count(&f)) chaines_de(f, entieres);
-        if (entieres.reste) {
-            f.garde = true;
+        if (entieres.reste) f.garde = true;
+        if (entieres.reste && !lu.entamee) {
             ++lecture.en_attente;
             problemes << QStringLiteral("Fichier ") + f.nom +
                              QStringLiteral(" : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), ") +
@@ -1365,23 +1416,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // none is posted again if it comes back (a file read while the factory rewrote it); so do
         // those whose posting was cut short, held for the user until he has settled them: whether
         // they are in is unknown. A held line that went into another file found now went with its
-        // bytes; one in no file any more is said, with its tonnage, and forgotten.
+        // bytes; one in no file any more (a rolling file that dropped its day, a file rewritten
+        // without it) stays the user's as remembered, as a line of a file taken away does, until he
+        // settles it: a return forgotten at night would never be posted.
         for (size_t k = 0; k < lu.memoire.size(); ++k) {
             const Ligne_memorisee& m = lu.memoire[k];
             if (r.retrouvees[k] || m.etat == Etat_ligne::Integree || lu.sorts[k] == Sort_memoire::Deplacee) continue;
-            if (m.etat == Etat_ligne::En_cours) {
+            if (m.etat == Etat_ligne::En_cours)
                 tri.Interrompue(m.ligne);
-                continue;
-            }
-            if (lu.sorts[k] == Sort_memoire::Ailleurs) {
+            else
                 tri.Retenue(m.ligne);
-                continue;
-            }
-            problemes << Designation(m.ligne).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() +
-                             m.ligne.code +
-                             QStringLiteral("), retenue, n'est plus dans aucun fichier de l'usine : elle est oubliée")
-                      << Detail(m.ligne.version, m.ligne.jour, m.ligne.tonnes);
-            lecture.fin.oubliees.push_back(m);
         }
         Fichier_memorise lu_memorise;
         lu_memorise.nom = f.nom;
@@ -1395,7 +1439,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu_memorise.identite = f.identite;
         lu_memorise.nb_lignes = f.nb_lignes;
         lu_memorise.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
-        lu_memorise.complet = !f.garde;
+        // A last line left as the start of another file's line: nothing in it is to read until it changes.
+        lu_memorise.complet = !f.garde || (lu.entamee && !lu.illisible);
         lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)

@@ -1,6 +1,7 @@
 #include "production/text_files/drop_folder_memory.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
@@ -91,7 +92,18 @@ bool Depot_suivi_par(const QString& depot, const QString& masque, const QStringL
                                "lus comme nouveaux.)"));
             return false;
         }
-        if (note) return true;
+        if (note) {
+            // Written again, as it is, once a day: the factories' IT clean their folders of what has
+            // not changed for weeks, and the file gone, the next workstation of another own
+            // database to retrieve would note itself and post every file kept there a second time.
+            if (actuel && QFileInfo(chemin).lastModified().secsTo(platform::Maintenant()) >= 24 * 3600 &&
+                platform::Remplace_fichier_si_inchange(chemin, actuel, actuel) == platform::Remplacement_garde::Echec)
+                foundation::Ecrit_journal(QStringLiteral("Le fichier ") + chemin +
+                                          QStringLiteral(" ne peut être réécrit pour garder sa date (") +
+                                          platform::Erreur_ecriture() +
+                                          QStringLiteral(") : un nettoyage des vieux fichiers pourrait l'emporter"));
+            return true;
+        }
         const QString ligne = QStringList{marque,
                                           Champ(factories::usine.CODE_USINE_ORBEN),
                                           Champ(masque),

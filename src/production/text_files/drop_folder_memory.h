@@ -7,7 +7,7 @@
 // its mark, with the workstation and the base it was first noted from): a memory it does not name
 // for that mask reads none of those files and says why. Workstations on one own database (a data
 // source they share) share its mark and all retrieve. The first memory to read the folder is noted
-// there; when the folder cannot be written (a share read-only to this workstation) nothing can be
+// there, and writes the file again, as it is, once a day (a cleaning of old files leaves it); when the folder cannot be written (a share read-only to this workstation) nothing can be
 // noted and the retrieval goes on, journaled.
 #include <QString>
 #include <QStringList>

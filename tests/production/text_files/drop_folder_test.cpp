@@ -693,17 +693,24 @@ TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) 
     Ajoute(nom, platform::Encode_windows(ligne(3, 300000).mid(20)) + "\r\n");
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 8);
-    // The first day's batch, posted, said other in the file: it waits for the user, and goes when the
-    // day rolls out of the file.
+    // The first day's batch, posted, said other in the file: it waits for the user, and still waits
+    // when the day rolls out of the file, until he settles it.
     Depose(nom, {ligne(1, 600000), ligne(2, 100000), ligne(3, 300000)});
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:6.000"});
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, -100000)});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-1.000"});
+    EXPECT_EQ(Genres(etat), (QStringList{"9:1234:-1.000", "11:1234:6.000"}));
     Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 10);
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, 100000)});
-    Recupere(Issue_recuperation::Terminee);
+    etat = Recupere(Issue_recuperation::Terminee);
+    // Said to be a correction: nothing posted, never shown again.
+    ASSERT_EQ(Genres(etat), QStringList{"11:1234:6.000"});
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     for (int fois = 0; fois < 2; ++fois) {
         Recupere(Issue_recuperation::Rien);
         Recupere_auto(Issue_recuperation::Rien);
@@ -1082,9 +1089,9 @@ TEST_F(Fichiers, UneLigneRefuseeNonRetenueEstDite) {
 }
 
 // A held line two retrievals showed (two users, or a retrieval run again on another machine): the
-// one validated from the first list, which the second has taken over, is not posted there, stays
-// in that list unticked, and the end message says that nothing was done; from the second list it
-// is posted, once.
+// second retrieval noting it held again took nothing, so it is posted, once, from whichever list is
+// validated first; validated then from the other list, it is not posted there, stays in that list
+// unticked, and the end message says that nothing was done.
 TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) {
     Depose(QStringLiteral("FABR01.DAT"),
            {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
@@ -1098,20 +1105,20 @@ TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) 
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     Reprend_lignes_cochees(premiere, {});
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
-    ASSERT_EQ(Genres(premiere), QStringList{"9:1234:-4.000"});
-    EXPECT_TRUE(premiere.erreurs[0].coche.isEmpty());
-    EXPECT_TRUE(premiere.messages.contains(
-        "Intégration de la ligne 2 du fichier FABR01.DAT laissée : une autre récupération l'a déjà prise"))
-        << premiere.messages.join('\n').toStdString();
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
 
     Coche_toutes(seconde.erreurs, true);
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     Reprend_lignes_cochees(seconde, {});
-    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+    ASSERT_EQ(Genres(seconde), QStringList{"9:1234:-4.000"});
+    EXPECT_TRUE(seconde.erreurs[0].coche.isEmpty());
+    EXPECT_TRUE(seconde.messages.contains(
+        "Intégration de la ligne 2 du fichier FABR01.DAT laissée : une autre récupération l'a déjà prise"))
+        << seconde.messages.join('\n').toStdString();
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
     Recupere(Issue_recuperation::Rien);
 }

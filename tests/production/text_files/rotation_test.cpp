@@ -242,9 +242,9 @@ TEST_F(Rotation_lignes, UneLigneRetenueSuitSesOctetsDansLaCopieDuJour) {
                                        "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|3"}));
 }
 
-// A held line whose bytes are in no file any more (the factory took it out of its file) is said,
-// named with its tonnage, and forgotten; one that went into another file found in the same run
-// is not.
+// A held line whose bytes are in no file any more (the factory took it out of its file) stays the
+// user's, said at every retrieval as it was, with its tonnage, until he settles it: forgotten, a
+// batch of a product not yet known would never be posted.
 TEST_F(Rotation_lignes, UneLigneRetenueQuiNEstPlusDansAucunFichierEstDite) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -253,13 +253,12 @@ TEST_F(Rotation_lignes, UneLigneRetenueQuiNEstPlusDansAucunFichierEstDite) {
     Depose("FABR.DAT", {a, u});
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.500"});
     Depose("FABR.DAT", {a});
-    const Etat_retours etat = Recupere(Issue_recuperation::Rien);
-    EXPECT_TRUE(etat.erreurs.empty());
-    EXPECT_EQ(etat.messages,
-              (QStringList{"La ligne 2 du fichier FABR.DAT (code usine XYZ), retenue, n'est plus dans aucun fichier "
-                           "de l'usine : elle est oubliée",
-                           "   (version 2, fabriquée le 12/12/2026 pour 1.5 tonnes)"}));
-    Recupere(Issue_recuperation::Rien);
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"2:XYZ:1.500"});
+        EXPECT_EQ(etat.messages, (QStringList{"Impossible de trouver la formule ORBEN de code usine XYZ",
+                                              "   (version 2, fabriquée le 12/12/2026 pour 1.5 tonnes)"}));
+    }
 }
 
 // A rotation that moves the day before's lines into their own file and keeps the new day's in
