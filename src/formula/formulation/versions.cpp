@@ -160,6 +160,14 @@ int32_t Renvoie_version_validee(int32_t formule, int32_t version, bool seulement
     return Entier(l.r->Valeur(QStringLiteral("VE_NR_TOON")));
 }
 
+bool Version_forcee(int32_t formule, int32_t version_affichee) {
+    const int32_t interne = Renvoie_version_interne(formule, version_affichee);
+    Ligne l = Premiere(QStringLiteral("SELECT DT_PD from ") + St_pfo() + Cle(formule) +
+                       QStringLiteral(" and VE_NR = ") + QString::number(interne));
+    const auto date = l.Trouvee() ? Date(l.r->Valeur(0)) : std::nullopt;
+    return date && date->date() == Date_sans_production();
+}
+
 int32_t Renvoie_version_interne(int32_t formule, int32_t version_affichee, const QDateTime& date) {
     QString requete = QStringLiteral("SELECT Max(ST_PFO.VE_NR) from ") + St_pfo() + Cle(formule) +
                       QStringLiteral(" and VE_NR_TOON = ") + QString::number(version_affichee);

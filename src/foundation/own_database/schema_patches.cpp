@@ -848,6 +848,8 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE FICHIERS_RECUP_USINE"), [&] { p.Cree(QStringLiteral("FICHIERS_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("LIGNES_RECUP_USINE")))
         Patch(QStringLiteral("TABLE LIGNES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("LIGNES_RECUP_USINE")); });
+    if (p.Manque_table(QStringLiteral("FORMULE_ENVOYEE")))
+        Patch(QStringLiteral("TABLE FORMULE_ENVOYEE"), [&] { p.Cree(QStringLiteral("FORMULE_ENVOYEE")); });
     // What tells a factory's files and lines apart beyond their names, and a batch posted for good.
     for (const auto& [table, colonnes] :
          {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"), QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE",
