@@ -15,7 +15,12 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
     port = Port_libre();
     QStringList args;
     for (const QString& a : arguments) args << QString(a).replace(QStringLiteral("%PORT%"), QString::number(port));
+    // What the server writes (a line per command, for an FTP server) goes to a file of the test, read
+    // when it fails: a pipe nobody reads while a long run goes on (a simulated month of hundreds of
+    // uploads) fills, and the server then hangs on its next line, every client with it.
+    journal = Chemin(QStringLiteral("serveur_local_%1.txt").arg(port));
     processus.setProcessChannelMode(QProcess::MergedChannels);
+    processus.setStandardOutputFile(journal);
     processus.start(programme, args);
     if (!processus.waitForStarted(5000)) {
         ADD_FAILURE() << "Serveur de test non lancé : " << programme.toStdString();
@@ -25,7 +30,7 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
     chrono.start();
     while (chrono.elapsed() < delai_ms) {
         if (processus.state() != QProcess::Running) {
-            ADD_FAILURE() << "Serveur de test arrêté : " << processus.readAll().toStdString();
+            ADD_FAILURE() << "Serveur de test arrêté : " << Lit_fichier(journal).toStdString();
             return false;
         }
         QTcpSocket s;
@@ -37,7 +42,7 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
         QThread::msleep(50);
     }
     ADD_FAILURE() << "Le serveur de test n'écoute pas sur le port " << port << " : "
-                  << processus.readAll().toStdString();
+                  << Lit_fichier(journal).toStdString();
     return false;
 }
 

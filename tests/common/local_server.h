@@ -25,6 +25,7 @@ public:
 private:
     QProcess processus;
     int port = 0;
+    QString journal;  // the file where its output goes
 };
 
 }  // namespace testsupport

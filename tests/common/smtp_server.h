@@ -37,6 +37,10 @@ public:
     QString Adresse() const { return serveur.Hote(); }
     // The messages received so far, waiting up to `delai_ms` until there are at least `attendus`.
     QList<Courriel_recu> Messages(int attendus = 1, int delai_ms = 5000) const;
+    // The messages received since the last call, in the order they arrived, taken out of the box
+    // (a run that reads its mailboxes event after event sees each message once). Each was stored
+    // whole before the server answered its sender: nothing is waited for.
+    QList<Courriel_recu> Prend_messages() const;
 
 private:
     Serveur_local serveur;
