@@ -24,6 +24,7 @@
 
 #include "app/demo.h"
 #include "app/wiring.h"
+#include "common/grid_driver.h"
 #include "common/testsupport.h"
 #include "common/window_driver.h"
 #include "factories/record/factory_record.h"
@@ -46,6 +47,7 @@
 #include "production/file_editor/production_entry_window.h"
 #include "production/formula_check/formula_check_window.h"
 #include "production/listing_tab/listing_tab_window.h"
+#include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
 #include "production/summary/summary_window.h"
@@ -298,6 +300,69 @@ TEST(DemonstrationProduction, BrestMontreLesLignesQuIlRetient) {
     const auto zov = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("ZOV.DB"));
     EXPECT_EQ(testsupport::Lignes(zov, QStringLiteral("SELECT count(*) FROM EXPORT_FABRICATION WHERE EFAB_FLG <> 1")),
               QStringList{"0"});
+}
+
+// L'ISLE's held line 99999 given, keys typed in the grid, the number and version of a formula it
+// makes, ticked and validated: it is posted once, and the retrievals after it, the drop folder
+// empty, neither hold it again nor post it twice.
+TEST(DemonstrationProduction, LIsleUneLigneCorrigeeEtValideeNeRevientPas) {
+    const QString dossier = Demo_preparee("lisle");
+    QStringList vus, fin_validation;
+    QString formule;
+    QStringList postees, apres;
+    bool revenue = false;
+    Dans_le_transfert(
+        dossier,
+        [&](QWidget* w) {
+            platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+                vus << m.texte;
+                return m.boutons == platform::Boutons::Ok ? platform::Reponse::Ok : platform::Reponse::Non;
+            });
+            auto* page = w->findChild<production::Onglet_retours_usine*>();
+            w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentWidget(page);
+            page->BUT_recup->click();
+            const auto ligne_99999 = [page] {
+                const auto& e = page->Etat().erreurs;
+                const auto l = std::find_if(e.begin(), e.end(),
+                                            [](const auto& l) { return l.code_usine == QLatin1String("99999"); });
+                return l == e.end() ? -1 : int(l - e.begin()) + 1;
+            };
+            const int r = ligne_99999();
+            ASSERT_GE(r, 1) << vus.join('\n').toStdString();
+            // A formula L'ISLE made, at the version it had in production on the line's day.
+            formule = testsupport::Lignes(OraDatabaseOrig,
+                                          QStringLiteral("SELECT min(SP_NR) FROM ST_PFO_TON WHERE SY_NR = 22"))
+                          .value(0);
+            production::Ligne_erreur corrigee = page->Etat().erreurs[size_t(r - 1)];
+            corrigee.formule = formule;
+            const int version = production::Version_probable(corrigee);
+            ASSERT_GT(version, 0);
+            foundation::Grille& g = *page->GRD_erreur_version;
+            testsupport::Clique_cellule(g, r, production::colonne_formule);
+            QTest::keyClicks(&g, formule);
+            testsupport::Clique_cellule(g, r, production::colonne_version);
+            QTest::keyClicks(&g, QString::number(version));
+            testsupport::Clique_cellule(g, r, production::colonne_coche);
+            ASSERT_EQ(g.Texte(r, production::colonne_coche), QStringLiteral("X"));
+            vus.clear();
+            page->BUT_valider_cochees->click();
+            fin_validation = vus;
+            const QString sql = QStringLiteral("SELECT VE_NR, DT, TON FROM ST_PFO_TON WHERE SP_NR = ") + formule +
+                                QStringLiteral(" AND TON = 2.5 ORDER BY DT");
+            postees = testsupport::Lignes(OraDatabaseOrig, sql);
+            for (int fois = 0; fois < 2; ++fois) {
+                page->BUT_recup->click();
+                revenue = revenue || ligne_99999() >= 1;
+            }
+            apres = testsupport::Lignes(OraDatabaseOrig, sql);
+            platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        },
+        QStringLiteral("L'ISLE"));
+    EXPECT_EQ(fin_validation.value(fin_validation.size() - 1), QStringLiteral("Données mise à jour !"))
+        << fin_validation.join('\n').toStdString();
+    EXPECT_EQ(postees.size(), 1) << formule.toStdString();
+    EXPECT_FALSE(revenue);
+    EXPECT_EQ(apres, postees);
 }
 
 // SAINT-MALO's consumption reports over its production, reached from the transfer window's menus,

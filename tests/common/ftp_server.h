@@ -1,9 +1,10 @@
 #pragma once
 // A real FTP server for tests (Debian's pyftpdlib) on a root folder of the current test, with one
 // user "user" allowed to write, whose password holds an "@" as some sites' do. A plain server can
-// be made to misbehave (refuse every upload, keep part of each, answer no SIZE), or to behave as
-// other kinds of servers do (no MLST, Windows listings, an upload hook, a write-only drop box, no
-// renames), then to behave again, while it runs.
+// be made to misbehave (refuse every upload, keep part of each, answer no SIZE, drop the link
+// mid-upload, hang without a word, refuse a rename once), or to behave as other kinds of servers
+// do (no MLST, Windows listings, an upload hook, a write-only drop box, no renames), then to
+// behave again, while it runs.
 #include <QString>
 
 #include "common/local_server.h"
@@ -32,14 +33,27 @@ public:
     void Sans_taille() const;
     // A plain server behaves as the words of tests/common/ftp_server.py say, combined ("tronque 40
     // sans-taille sans-mlst", "emporte", "depot", "sans-renommage", "liste-dos"...), in place of
-    // what it did before.
+    // what it did before. Besides those:
+    //   "coupe N"   the link drops mid-upload: the data connection of each upload is closed after
+    //               its first N bytes (the client sees the transfer fail), which stay on the server
+    //               under the name being written, temporary or final;
+    //   "muet"      a hanging service: each connection is taken and no word is ever said on it;
+    //   "renommage-occupe-une-fois"  the next rename (RNTO) is refused once, "550 The process
+    //               cannot access the file because it is being used by another process.", then
+    //               renames work; the words written again arm it again;
+    //   "renommage-interdit"  every rename's new name (RNTO) is refused, "550 Access is denied.",
+    //               its old name (RNFR) taken.
     void Comportement(const QByteArray& mots) const;
+    // The connections a "muet" server took (and never answered) since it started.
+    int Connexions_muettes() const;
     // Where a plain server in mode "emporte" puts each file it takes away, ending with "/".
     QString Emportes() const { return racine.chopped(1) + QStringLiteral(".emportes/"); }
     void Retablit() const { Refuse_les_envois(false); }
 
 private:
     void Demarre_simple();
+    // Writes the words of the switch; what a word that acts once gave is forgotten.
+    void Ecrit_mots(const QByteArray& mots) const;
 
     Serveur_local serveur;
     QString racine;

@@ -17,18 +17,32 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
 - "sans-ecrasement": a rename onto an existing file is refused (RNTO, 550 "Cannot create a file
   when that file already exists"), as an IIS server does by default;
 - "occupe NAME": the file NAME of the root is in use (the factory's system reading it on a Windows
-  server): it can be neither removed, nor replaced by an upload or a rename (550).
+  server): it can be neither removed, nor replaced by an upload or a rename (550);
+- "coupe N": the link drops mid-upload: the server closes the data connection of each upload after
+  its first N bytes and answers "426 Connection closed; transfer aborted.", keeping those N bytes
+  under the name being written (temporary or final), as a real server does;
+- "muet": a hanging service: each connection is taken and no word is ever said on it (no greeting,
+  nothing after); each one is counted as a line of the file "<switch>.muet" beside the switch;
+- "renommage-occupe-une-fois": the next rename (RNTO) is refused once with "550 The process cannot
+  access the file because it is being used by another process." (an antivirus holding the new file
+  for a moment), then renames work again. The refusal given is noted in the file
+  "<switch>.occupe" beside the switch: the words written again by the tests (Serveur_ftp::
+  Comportement, which removes that file) arm it again;
+- "renommage-interdit": the old name of a rename is taken (RNFR, 350), every new one refused (RNTO,
+  "550 Access is denied."), as by an IIS account that may write files but not rename them.
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
-only its LIST shows the loss.
+only its LIST shows the loss; "coupe 40 depot" a drop box whose link dropped, which lets nothing be
+removed.
 
 Arguments: port, root folder, user, password, switch file."""
 import os
+import socket
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:6]
@@ -40,6 +54,37 @@ def Mode():
             return f.read().split()
     except OSError:
         return []
+
+
+def Nombre(mode, mot):
+    return int(mode[mode.index(mot) + 1])
+
+
+class Donnees(DTPHandler):
+    """A data connection that a "coupe N" server closes once N bytes of an upload came in."""
+
+    def handle_read(self):
+        mode = Mode()
+        if not self.receive or "coupe" not in mode:
+            return super().handle_read()
+        reste = Nombre(mode, "coupe") - self.tot_bytes_received
+        try:
+            morceau = self.recv(self.ac_in_buffer_size)
+        except OSError:
+            return self.handle_error()
+        if not morceau:
+            self.transfer_finished = True
+            return None
+        garde = morceau[: max(reste, 0)]
+        self.tot_bytes_received += len(garde)
+        self.file_obj.write(garde)
+        if len(garde) < len(morceau):
+            # The link is gone: what came in stays, the client is told the transfer failed.
+            self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+            self.close()
+        return None
+
+    handle_read_event = handle_read
 
 
 class Fichiers(AbstractedFS):
@@ -62,6 +107,24 @@ class Fichiers(AbstractedFS):
 
 class Gestionnaire(FTPHandler):
     abstracted_fs = Fichiers
+    dtp_handler = Donnees
+
+    def handle(self):
+        if "muet" in Mode():
+            # Taken, and never a word: the client waits for a greeting that does not come. A
+            # connection its client already closed (the tests' check that the server listens) is
+            # not counted.
+            try:
+                ferme = self.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
+            except BlockingIOError:
+                ferme = False
+            except OSError:
+                ferme = True
+            if not ferme:
+                with open(interrupteur + ".muet", "a", encoding="utf-8") as f:
+                    f.write("connexion\n")
+            return
+        super().handle()
 
     def Refuse(self, mot, reponse):
         if mot in Mode():
@@ -85,7 +148,7 @@ class Gestionnaire(FTPHandler):
         mode = Mode()
         if "tronque" in mode:
             with open(file, "r+b") as f:
-                f.truncate(int(mode[mode.index("tronque") + 1]))
+                f.truncate(Nombre(mode, "tronque"))
         if "emporte" in mode:
             emportes = racine.rstrip("/") + ".emportes"
             os.makedirs(emportes, exist_ok=True)
@@ -134,6 +197,16 @@ class Gestionnaire(FTPHandler):
         return super().ftp_RNFR(path)
 
     def ftp_RNTO(self, path):
+        if "renommage-interdit" in Mode():
+            self._rnfr = None
+            self.respond("550 Access is denied.")
+            return None
+        if "renommage-occupe-une-fois" in Mode() and not os.path.exists(interrupteur + ".occupe"):
+            with open(interrupteur + ".occupe", "w", encoding="utf-8") as f:
+                f.write("refus donné\n")
+            self._rnfr = None
+            self.respond("550 The process cannot access the file because it is being used by another process.")
+            return None
         if os.path.exists(path) and self.Occupe(path):
             self._rnfr = None
             return None

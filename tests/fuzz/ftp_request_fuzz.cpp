@@ -1,5 +1,5 @@
 // The FTP program's request file (tools/ftp_transfert/request.cpp): the input is requete.txt's
-// bytes, read as the program reads it, with its option lines ("TEMPORAIRE"). Also the program's
+// bytes, read as the program reads it, with its option lines ("TEMPORAIRE", "PARTIE_DE="). Also the program's
 // own Windows-1252 codec: every byte comes back through UTF-8 unchanged.
 #include <fstream>
 
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Verifie(s->find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
                           "saut de ligne ou caractère nul dans l'adresse");
         fuzz::Verifie(!r.par_temporaire || r.operation == Operation::Envoi, "nom temporaire d'un envoi seulement");
+        fuzz::Verifie(r.partie_de.empty() || r.operation == Operation::Retrait, "partie d'un retrait seulement");
         // The temporary name is never the final one, whatever that is.
         const std::string final_ = r.adresse.chemin.substr(r.adresse.chemin.rfind('/') + 1);
         const std::string temporaire = Nom_temporaire(final_, size);

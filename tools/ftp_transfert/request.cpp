@@ -207,6 +207,7 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
     r.nom_operation = op;
     r.securisee = false;
     r.par_temporaire = false;
+    r.partie_de.clear();
     if (op == "SPUT" || op == "SGET" || op == "SDIR" || op == "SMKDIR") {
         r.securisee = true;
         op = op.substr(1);
@@ -226,6 +227,13 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
         nb_lignes = 3;
         url = lignes.size() > 1 ? lignes[1] : std::string();
         r.fichier_local = lignes.size() > 2 ? lignes[2] : std::string();
+    } else if (op == "RETIRE") {
+        r.operation = Operation::Retrait;
+        nb_lignes = 2;
+        url = lignes.size() > 1 ? lignes[1] : std::string();
+        const std::string cle = "PARTIE_DE=";
+        for (size_t i = 2; i < lignes.size() && Majuscules(lignes[i]) != "END"; ++i)
+            if (Majuscules(lignes[i].substr(0, cle.size())) == cle) r.partie_de = lignes[i].substr(cle.size());
     } else if (op == "DEL" || op == "DIR" || op == "MKDIR") {
         r.operation = op == "DEL"   ? Operation::Suppression
                       : op == "DIR" ? Operation::Liste

@@ -7,7 +7,7 @@
 
 namespace ftp_transfert {
 
-enum class Operation { Envoi, Recuperation, Suppression, Liste, Creation_dossier };
+enum class Operation { Envoi, Recuperation, Suppression, Liste, Creation_dossier, Retrait };
 
 // A request URL "ftp://user:password@host[:port][/path]", user, password and path
 // percent-encoded by Pirandel: the first "/" ends the host part, in which the last "@" ends the
@@ -28,6 +28,12 @@ struct Requete {
     // PUT: the line "TEMPORAIRE" between the URL and "end" asks for the upload under a temporary
     // name of the same remote folder (Nom_temporaire), confirmed, then renamed to the URL's name.
     bool par_temporaire = false;
+    // RETIRE (the removal of what a cut upload left on the server): the line "PARTIE_DE=" and a
+    // local file between the URL and "end" asks to remove the remote file only while it is a
+    // beginning, shorter, of that file (the bytes once sent under that name): a whole file that
+    // took its place since stays. Without it, the remote file is removed whatever it holds (a
+    // temporary name of an upload, which nothing else takes).
+    std::string partie_de;
 };
 
 // Reads a request from the lines of the file (already converted to UTF-8). On a malformed

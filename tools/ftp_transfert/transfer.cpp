@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -63,6 +66,17 @@ size_t Ajoute_texte(char* donnees, size_t taille, size_t nombre, void* texte) {
 // could not be asked (no connection, a cut, a time-out).
 enum class Reponse_serveur { Acceptee, Refusee, Panne };
 
+// The seconds a server has to take the connection, greet and let the user in: Pirandel's setting
+// FTP_DELAI_CONNEXION, handed in PIRANDEL_FTP_DELAI_CONNEXION; 30 without it.
+long Delai_connexion() {
+    if (const char* v = std::getenv("PIRANDEL_FTP_DELAI_CONNEXION"); v && *v) {
+        char* fin = nullptr;
+        const long secondes = std::strtol(v, &fin, 10);
+        if (fin && *fin == 0 && secondes >= 1 && secondes <= 3600) return secondes;
+    }
+    return 30;
+}
+
 class Session {
 public:
     explicit Session(const Requete& r) : requete(r), c(curl_easy_init()) {
@@ -70,7 +84,9 @@ public:
         curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
         curl_easy_setopt(c.get(), CURLOPT_USERNAME, r.adresse.utilisateur.c_str());
         curl_easy_setopt(c.get(), CURLOPT_PASSWORD, r.adresse.mot_de_passe.c_str());
-        curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+        // The greeting and the login are part of the connection: a service that takes the
+        // connection and never says a word costs this, once.
+        curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, Delai_connexion());
         // A connection that stalls for a minute is given up.
         curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, 60L);
@@ -87,6 +103,9 @@ public:
     }
     CURL* operator*() const { return c.get(); }
     bool Pret() const { return static_cast<bool>(c); }
+    // The server did not answer in time: nothing more is asked of it, each question would cost the
+    // same wait again.
+    bool Muet() const { return muet; }
 
     // `url_dite`: the address the messages name, when not `url`.
     bool Lance(const std::string& url, std::string& erreur, const std::string& url_dite = {}) {
@@ -128,6 +147,35 @@ public:
         return false;
     }
 
+    // The first `maximum` bytes of the file at `url` into `texte`; `plein` when it holds more (the
+    // transfer is then stopped, and is no failure of the server).
+    Reponse_serveur Lit_debut(const std::string& url, size_t maximum, std::string& texte, bool& plein,
+                              std::string& erreur) {
+        struct Debut {
+            std::string* texte;
+            size_t maximum;
+            bool plein = false;
+        } debut{&texte, maximum};
+        const auto garde = [](char* donnees, size_t taille, size_t nombre, void* d) -> size_t {
+            auto* b = static_cast<Debut*>(d);
+            const size_t n = taille * nombre;
+            if (b->texte->size() + n > b->maximum) {
+                b->plein = true;
+                return 0;
+            }
+            b->texte->append(donnees, n);
+            return n;
+        };
+        Sans_transfert();
+        texte.clear();
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(garde));
+        curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &debut);
+        const Reponse_serveur r = Demande(url, erreur);
+        curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, Ignore);
+        plein = debut.plein;
+        return r;
+    }
+
     // The listing of the folder `url_dossier`: LIST, or NLST when `noms_seuls`.
     Reponse_serveur Liste(const std::string& url_dossier, bool noms_seuls, std::string& texte, std::string& erreur) {
         Sans_transfert();
@@ -145,6 +193,7 @@ private:
     // The session's handle made ready for a request that moves no file of its own.
     void Sans_transfert() {
         curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, nullptr);
         curl_easy_setopt(c.get(), CURLOPT_READDATA, nullptr);
         curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
         curl_easy_setopt(c.get(), CURLOPT_NOBODY, 0L);
@@ -153,6 +202,10 @@ private:
     }
 
     Reponse_serveur Demande(const std::string& url, std::string& erreur, const std::string& url_dite = {}) {
+        if (muet) {
+            erreur = "Le serveur " + requete.adresse.hote + " n'a pas répondu : rien ne lui est plus demandé.";
+            return Reponse_serveur::Panne;
+        }
         // FTP hands every reply of the server to the header function: the last one is the answer
         // to the last command.
         repliques.clear();
@@ -166,6 +219,10 @@ private:
         while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r')) texte.pop_back();
         erreur = "Échec de la requête " + requete.nom_operation + " sur " + (url_dite.empty() ? url : url_dite) +
                  " : " + texte + " (code " + std::to_string(static_cast<int>(code)) + ")";
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            muet = true;
+            erreur += " : le serveur n'a pas répondu dans le délai, il est tenu pour injoignable.";
+        }
         long reponse = 0;
         curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &reponse);
         const bool refus_du_serveur = code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_ACCESS_DENIED ||
@@ -177,6 +234,7 @@ private:
     std::unique_ptr<CURL, Liberation> c;
     char detail[CURL_ERROR_SIZE] = {};
     std::string repliques;
+    bool muet = false;
 };
 
 // 64 bits of chance, for a temporary name no other upload takes.
@@ -277,29 +335,63 @@ bool Montre(Session& s, const std::string& url_dossier, const std::string& nom) 
 }
 
 // Removes the temporary file of an upload that did not go through, where the server allows it;
-// says so in `erreur` where it stays.
-void Retire_temporaire(Session& s, const std::string& url_dossier, const Cible& c, std::string& erreur) {
+// says so in `erreur` where it stays. `partiel`: it may hold part of the file only, or its server
+// stopped answering (a cut, a file found short): where it stays it is named in the report, for the
+// caller to remove later; a whole file that a server answering would not remove (a write-only
+// drop box) is not.
+void Retire_temporaire(Session& s, const std::string& url_dossier, const Cible& c, Compte_rendu_envoi& compte_rendu,
+                       std::string& erreur, bool partiel) {
     Reponse reponse;
     std::string motif;
-    if (s.Commandes(url_dossier, {"DELE " + c.envoye_sous}, reponse, motif) != Reponse_serveur::Acceptee)
-        erreur += " Le fichier temporaire " + c.envoye_sous +
-                  " reste peut-être sur le serveur (il n'a pas pu y être supprimé).";
+    if (s.Commandes(url_dossier, {"DELE " + c.envoye_sous}, reponse, motif) == Reponse_serveur::Acceptee) {
+        if (partiel) compte_rendu.retires.push_back(c.envoye_sous);
+        return;
+    }
+    erreur +=
+        " Le fichier temporaire " + c.envoye_sous + " reste peut-être sur le serveur (il n'a pas pu y être supprimé).";
+    if (partiel) compte_rendu.restes.push_back(c.envoye_sous);
 }
 
-// Removes the part of the file the server kept under its final name (an upload without a temporary
-// name found short): a factory reading that name must not take a cut file for a whole one. Says in
-// `erreur` whether it went.
-void Retire_incomplet(Session& s, const std::string& url_dossier, const Cible& c, std::string& erreur) {
+// Removes what the server kept under the final name of a failed upload (`court`: found short by
+// the confirmation; else cut, or not confirmed): a factory reading that name must not take part of
+// a file for a whole one. Says in `erreur` whether it went; where it stays, it is named in the
+// report for the caller to remove later.
+void Retire_final(Session& s, const std::string& url_dossier, const Cible& c, bool court,
+                  Compte_rendu_envoi& compte_rendu, std::string& erreur) {
     Reponse reponse;
     std::string motif;
-    if (s.Commandes(url_dossier, {"DELE " + c.nom}, reponse, motif) == Reponse_serveur::Acceptee)
-        erreur += " Ce fichier incomplet a été retiré du serveur.";
-    else
-        erreur += " Ce fichier incomplet n'a pas pu être retiré du serveur, où il reste sous le nom " + c.nom +
-                  " : faites-le retirer avant que l'usine ne le lise !";
+    if (s.Commandes(url_dossier, {"DELE " + c.nom}, reponse, motif) == Reponse_serveur::Acceptee) {
+        compte_rendu.retires.push_back(c.nom);
+        erreur += court ? " Ce fichier incomplet a été retiré du serveur."
+                        : " Ce que le serveur en a gardé sous le nom " + c.nom + " en a été retiré.";
+        return;
+    }
+    compte_rendu.restes.push_back(c.nom);
+    erreur += court ? " Ce fichier incomplet n'a pas pu être retiré du serveur, où il reste sous le nom " + c.nom +
+                          " : faites-le retirer avant que l'usine ne le lise !"
+                    : " Ce que le serveur en a peut-être gardé sous le nom " + c.nom +
+                          " n'a pas pu en être retiré : faites-le retirer avant que l'usine ne le lise !";
 }
 
-bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std::string& erreur) {
+// What an upload's bytes are read from: the local file; the first read, once the server took the
+// command and opened the remote file, calls `debut`.
+struct Lecture_envoi {
+    FILE* fichier = nullptr;
+    std::function<void()> debut;
+    bool commence = false;
+};
+
+size_t Lit_envoi(char* tampon, size_t taille, size_t nombre, void* donnees) {
+    auto* l = static_cast<Lecture_envoi*>(donnees);
+    if (!l->commence) {
+        l->commence = true;
+        if (l->debut) l->debut();
+    }
+    return std::fread(tampon, taille, nombre, l->fichier);
+}
+
+bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std::string& erreur,
+            const std::function<void()>& en_cours) {
     std::unique_ptr<FILE, Liberation> f(std::fopen(r.fichier_local.c_str(), "rb"));
     std::error_code ec;
     const auto taille = std::filesystem::file_size(r.fichier_local, ec);
@@ -324,23 +416,43 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
     // The messages name the file as the factory sees it, and the name it went under.
     const std::string url_dite = r.par_temporaire ? url + " (sous le nom temporaire " + c.envoye_sous + ")" : url;
 
+    // Once the bytes start going, the name written may hold part of the file: said at once, so that
+    // a program stopped during the upload leaves it known.
+    Lecture_envoi lecture;
+    lecture.fichier = f.get();
+    lecture.debut = [&] {
+        compte_rendu.restes = {c.envoye_sous};
+        if (en_cours) en_cours();
+    };
     curl_easy_setopt(*s, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(*s, CURLOPT_READDATA, f.get());
+    curl_easy_setopt(*s, CURLOPT_READFUNCTION, Lit_envoi);
+    curl_easy_setopt(*s, CURLOPT_READDATA, &lecture);
     curl_easy_setopt(*s, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(taille));
     curl_easy_setopt(*s, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
     const bool parti = s.Lance(url_envoi, erreur, url_dite);
+    compte_rendu.restes.clear();
+    // The server took the command and opened the file under that name: part of it, or nothing, may
+    // be there now.
+    const bool ouvert = lecture.commence || s.A_repondu(150) || s.A_repondu(125);
     curl_off_t envoyes = -1;
     curl_easy_getinfo(*s, CURLINFO_SIZE_UPLOAD_T, &envoyes);
     f.reset();
+    // What a failed upload left under the name it went under goes, where the server lets it.
+    const auto retire = [&](bool court) {
+        if (r.par_temporaire)
+            Retire_temporaire(s, url_dossier, c, compte_rendu, erreur, true);
+        else
+            Retire_final(s, url_dossier, c, court, compte_rendu, erreur);
+    };
     if (!parti) {
-        // Part of it may be there, under a name that no factory reads.
-        if (r.par_temporaire && envoyes > 0) Retire_temporaire(s, url_dossier, c, erreur);
+        // A link dropped mid-upload: the server may keep the first bytes under that name.
+        if (ouvert || envoyes > 0) retire(false);
         return false;
     }
     if (envoyes < 0 || static_cast<uintmax_t>(envoyes) != taille) {
         erreur = "Le fichier local " + r.fichier_local + " a changé pendant son envoi sur " + url_dite +
                  " : l'envoi est tenu pour échoué.";
-        if (r.par_temporaire) Retire_temporaire(s, url_dossier, c, erreur);
+        retire(false);
         return false;
     }
     // A server can answer "226 Transfer complete" and keep only part of the file (its disk or the
@@ -348,22 +460,35 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
     std::string confirmation;
     bool incomplet = false;
     if (!Confirme(s, url_dossier, c, taille, url_dite, confirmation, incomplet, erreur)) {
-        if (r.par_temporaire)
-            Retire_temporaire(s, url_dossier, c, erreur);
-        else if (incomplet)
-            Retire_incomplet(s, url_dossier, c, erreur);
+        retire(incomplet);
         return false;
     }
     if (r.par_temporaire) {
         // The factory's name is given to the file only now that it is whole: until then the
         // earlier file of that name stays as it was.
+        const std::vector<std::string> renommage = {"RNFR " + c.envoye_sous, "RNTO " + c.nom};
         Reponse reponse;
         std::string motif;
-        Reponse_serveur renomme = s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + c.nom}, reponse, motif);
-        // A server that takes the rename but not over a file already there (an IIS server by
-        // default: "550 Cannot create a file when that file already exists") takes it once the
-        // earlier file is gone: the factory then finds no file for a moment, never part of one.
-        if (renomme == Reponse_serveur::Refusee && reponse.code >= 500 && s.A_repondu(350)) {
+        Reponse_serveur renomme = s.Commandes(url_dossier, renommage, reponse, motif);
+        // The server took the old name (350) and refused the new one. The new file held a moment
+        // (an antivirus reading it on a Windows server: "550 The process cannot access the file
+        // because it is being used by another process.") is let go by the next try. A server that
+        // renames, but not over a file already there (an IIS server by default: "550 Cannot create a
+        // file when that file already exists"), renames the file under another new name: it takes
+        // the final one once the earlier file is gone (the factory then finds no file for a moment,
+        // never part of one). One that renames under no name keeps the earlier file.
+        const bool nom_pris = renomme == Reponse_serveur::Refusee && s.A_repondu(350);
+        if (nom_pris) renomme = s.Commandes(url_dossier, renommage, reponse, motif);
+        bool sur_un_autre_nom = false;
+        if (nom_pris && renomme == Reponse_serveur::Refusee && s.A_repondu(350)) {
+            const std::string autre = Nom_temporaire(c.nom, Hasard());
+            Reponse essai;
+            std::string motif_essai;
+            sur_un_autre_nom = s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + autre}, essai,
+                                           motif_essai) == Reponse_serveur::Acceptee;
+            if (sur_un_autre_nom) c.envoye_sous = compte_rendu.temporaire = autre;
+        }
+        if (sur_un_autre_nom) {
             Reponse ecrase;
             std::string motif_ecrase;
             if (s.Commandes(url_dossier, {"DELE " + c.nom, "RNFR " + c.envoye_sous, "RNTO " + c.nom}, ecrase,
@@ -372,7 +497,7 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
             } else if (Montre(s, url_dossier, c.nom)) {
                 // The earlier file is still there. When the account may remove files (its own temporary
                 // one goes), that one is in use (by the factory's system, on a Windows server): a
-                // failed upload for this time, no refusal of renames for good.
+                // failed upload for this time, no refusal of renames.
                 Reponse retrait;
                 std::string motif_retrait;
                 if (s.Commandes(url_dossier, {"DELE " + c.envoye_sous}, retrait, motif_retrait) ==
@@ -386,28 +511,99 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
         switch (renomme) {
             case Reponse_serveur::Acceptee: break;
             case Reponse_serveur::Refusee:
-                // For good (5xx: not implemented, not permitted, the file already taken away): the
-                // caller uploads under the final name. A passing refusal (4xx) is a failed upload.
-                if (reponse.code >= 500) {
+                // Refused for good when the server would not even take the old name (5xx: not
+                // implemented, not permitted, the file already taken away): the caller uploads under
+                // the final name. A new name refused twice may be a passing refusal: a failed upload,
+                // said as such for the caller to judge (so is a 4xx).
+                if (!nom_pris && reponse.code >= 500) {
                     compte_rendu.renommage = "refuse";
                     erreur = "Le serveur refuse de renommer le fichier reçu " + c.envoye_sous + " en " + c.nom +
                              " sur " + url_dossier + " (" + Texte_reponse(reponse) + ").";
                 } else {
+                    if (nom_pris) compte_rendu.renommage = "echoue";
                     erreur = "Le fichier reçu " + c.envoye_sous + " n'a pas pu être renommé en " + c.nom + " sur " +
                              url_dossier + " (" + Texte_reponse(reponse) + ") : l'envoi est tenu pour échoué.";
                 }
-                Retire_temporaire(s, url_dossier, c, erreur);
+                Retire_temporaire(s, url_dossier, c, compte_rendu, erreur, false);
                 return false;
             case Reponse_serveur::Panne:
                 erreur = "Le fichier reçu " + c.envoye_sous + " n'a pas pu être renommé en " + c.nom + " sur " +
                          url_dossier + ", le serveur ne répond plus : " + motif;
-                Retire_temporaire(s, url_dossier, c, erreur);
+                // Whole, but the upload failed and goes again: a factory that reads every file of its
+                // folder must not read it twice.
+                Retire_temporaire(s, url_dossier, c, compte_rendu, erreur, true);
                 return false;
         }
         compte_rendu.renommage = "fait";
     }
     compte_rendu.confirmation = confirmation;
     return true;
+}
+
+// What a cut upload left on the server under a name (the request RETIRE): removed, unless it is no
+// longer the part of a file once sent (`partie_de`), which a whole file took the place of.
+bool Retire_reste(const Requete& r, Session& s, std::string& retrait, std::string& erreur) {
+    Cible c;
+    const std::string chemin = Chemin_relatif(r.adresse.chemin);
+    const size_t barre = chemin.rfind('/');
+    c.dossier = barre == std::string::npos ? std::string() : chemin.substr(0, barre + 1);
+    c.nom = c.envoye_sous = chemin.substr(barre == std::string::npos ? 0 : barre + 1);
+    if (c.nom.empty()) {
+        erreur = "L'adresse de la requête " + r.nom_operation + " ne nomme aucun fichier distant.";
+        return false;
+    }
+    const std::string url_dossier = Url(r, c.dossier);
+    const std::string url = Url(r, c.dossier + c.nom);
+    // Gone already (taken by the factory's system, removed by hand): nothing to do. A server that
+    // says nothing of its files is asked to remove it all the same.
+    const auto absent = [&] {
+        std::string texte, motif;
+        for (const bool noms_seuls : {false, true})
+            if (s.Liste(url_dossier, noms_seuls, texte, motif) == Reponse_serveur::Acceptee)
+                return !Cherche_dans_liste(texte, c.nom, noms_seuls).present;
+        return false;
+    };
+    if (!r.partie_de.empty()) {
+        std::ifstream local(r.partie_de, std::ios::binary);
+        if (!local) {
+            erreur = "Le fichier local " + r.partie_de + " n'existe pas ou ne peut pas être lu.";
+            return false;
+        }
+        const std::string envoye((std::istreambuf_iterator<char>(local)), std::istreambuf_iterator<char>());
+        // What the server holds now, at most one byte more than was sent: enough to tell.
+        std::string distant, motif;
+        bool plein = false;
+        const Reponse_serveur lu = s.Lit_debut(url, envoye.size() + 1, distant, plein, motif);
+        if (lu == Reponse_serveur::Panne && !plein) {
+            erreur = motif;
+            return false;
+        }
+        if (lu == Reponse_serveur::Refusee) {
+            if (absent()) {
+                retrait = "absent";
+                return true;
+            }
+        } else if (distant.size() >= envoye.size() || envoye.compare(0, distant.size(), distant) != 0) {
+            // A whole file of that name took its place since (another workstation's send): it stays.
+            retrait = "garde";
+            return true;
+        }
+    }
+    Reponse reponse;
+    std::string motif;
+    switch (s.Commandes(url_dossier, {"DELE " + c.nom}, reponse, motif)) {
+        case Reponse_serveur::Acceptee: retrait = "retire"; return true;
+        case Reponse_serveur::Panne: erreur = motif; return false;
+        case Reponse_serveur::Refusee: break;
+    }
+    if (absent()) {
+        retrait = "absent";
+        return true;
+    }
+    retrait = "refuse";
+    erreur = "Le serveur refuse de retirer le fichier " + c.nom + " de " + url_dossier + " (" + Texte_reponse(reponse) +
+             ").";
+    return false;
 }
 
 bool Recupere(const Requete& r, Session& s, std::string& erreur) {
@@ -470,21 +666,29 @@ bool Cree_dossier(const Requete& r, Session& s, std::string& erreur) {
 
 }  // namespace
 
-bool Execute(const Requete& r, std::vector<std::string>& entrees, Compte_rendu_envoi& envoi, std::string& erreur) {
+bool Execute(const Requete& r, std::vector<std::string>& entrees, Compte_rendu& compte_rendu, std::string& erreur,
+             const std::function<void(const Compte_rendu&)>& en_cours) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     Session s(r);
     if (!s.Pret()) {
         erreur = "La bibliothèque de transfert n'a pas pu démarrer.";
         return false;
     }
+    bool reussi = false;
     switch (r.operation) {
-        case Operation::Envoi: return Envoie(r, s, envoi, erreur);
-        case Operation::Recuperation: return Recupere(r, s, erreur);
-        case Operation::Suppression: return Supprime(r, s, erreur);
-        case Operation::Liste: return Liste(r, s, entrees, erreur);
-        case Operation::Creation_dossier: return Cree_dossier(r, s, erreur);
+        case Operation::Envoi:
+            reussi = Envoie(r, s, compte_rendu.envoi, erreur, [&] {
+                if (en_cours) en_cours(compte_rendu);
+            });
+            break;
+        case Operation::Recuperation: reussi = Recupere(r, s, erreur); break;
+        case Operation::Suppression: reussi = Supprime(r, s, erreur); break;
+        case Operation::Liste: reussi = Liste(r, s, entrees, erreur); break;
+        case Operation::Creation_dossier: reussi = Cree_dossier(r, s, erreur); break;
+        case Operation::Retrait: reussi = Retire_reste(r, s, compte_rendu.retrait, erreur); break;
     }
-    return false;
+    compte_rendu.sans_reponse = s.Muet();
+    return reussi;
 }
 
 }  // namespace ftp_transfert

@@ -72,7 +72,7 @@ FRM_tables_cor::FRM_tables_cor(QWidget* parent) : QDialog(parent) {
 
 void FRM_tables_cor::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    Active();
+    if (foundation::Premier_affichage(this)) Active();
 }
 
 void FRM_tables_cor::Active() {

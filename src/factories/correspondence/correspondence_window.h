@@ -1,7 +1,7 @@
 #pragma once
 // FRM_tables_cor ("Gestion des tables de correspondance"): the current factory's two
 // correspondence tables, nutrients on tab 0 and raw materials on tab 1, each in a grid filled from
-// the table in memory at every activation. "&Enregistrer" writes back, table by table, what
+// the table in memory when it opens. "&Enregistrer" writes back, table by table, what
 // changed: the table in memory and its two files. Rows are not added here; a row whose "Tr" is set
 // to "0" is written so, and is left out at the next reading.
 #include <QDialog>

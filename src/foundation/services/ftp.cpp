@@ -85,13 +85,16 @@ void Cree_dossier_ftp() {
 // "Envoi.txt" for an upload.
 struct Resultat_requete {
     bool reussie = false;
+    bool sans_reponse = false;  // the server did not answer in time, or the run was stopped
     QString motif;
     QStringList envoi;
+    QStringList retrait;  // the lines of "Retrait.txt"
 };
 
 // Writes the request, runs the FTP transfer program and answers from how it ended and from
 // "Error.txt". The result files of an earlier request are removed first, so that they cannot be
-// taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL.
+// taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL. An upload's report is read even
+// from a run that was stopped: it says what the upload may have left on the server.
 Resultat_requete Execute_requete(const QStringList& lignes) {
     Resultat_requete resultat;
     const auto echec = [&](const QString& motif) {
@@ -110,8 +113,9 @@ Resultat_requete Execute_requete(const QStringList& lignes) {
     const QString requete = dossier + QStringLiteral("requete.txt");
     const QString erreur = dossier + QStringLiteral("Error.txt");
     const QString envoi = dossier + QStringLiteral("Envoi.txt");
+    const QString retrait = dossier + QStringLiteral("Retrait.txt");
     // An earlier request's answer that stays would be taken for this one's.
-    if (!Supprime(erreur) || !Supprime(dossier + QStringLiteral("Dir_.txt")) || !Supprime(envoi))
+    if (!Supprime(erreur) || !Supprime(dossier + QStringLiteral("Dir_.txt")) || !Supprime(envoi) || !Supprime(retrait))
         return echec(QStringLiteral("Requête FTP refusée : le résultat de la précédente ne peut être retiré"));
     if (!platform::Ecrit_fichier_windows_prive(requete, lignes))
         return echec(QStringLiteral("Impossible d'écrire la requête FTP ") + requete);
@@ -123,18 +127,25 @@ Resultat_requete Execute_requete(const QStringList& lignes) {
     }
     const int delai =
         configuration_site.FTP_DELAI_MAXIMAL > 0 ? configuration_site.FTP_DELAI_MAXIMAL : delai_par_defaut;
-    const platform::Resultat_processus r =
-        platform::Execute_et_attend(programme, {}, delai, {{variable_repertoire_ftp, dossier}});
+    const platform::Resultat_processus r = platform::Execute_et_attend(
+        programme, {}, delai,
+        {{variable_repertoire_ftp, dossier},
+         {variable_delai_connexion_ftp, QString::number(configuration_site.FTP_DELAI_CONNEXION)}});
+    for (const auto& [chemin, lignes_lues] : {std::pair{&envoi, &resultat.envoi}, {&retrait, &resultat.retrait}}) {
+        if (!QFileInfo::exists(*chemin)) continue;
+        *lignes_lues = platform::Lit_lignes_windows(*chemin).value_or(QStringList());
+        // The next request removes it first anyway.
+        Supprime(*chemin);
+    }
     if (r.fin != platform::Fin_processus::Termine) {
         // Nobody will carry out this request any more, and it holds a password.
         Supprime(requete);
+        // Stopped at the end of its time: the server kept it waiting, as one that does not answer.
+        resultat.sans_reponse = r.fin == platform::Fin_processus::Delai_depasse;
         return echec(r.erreur);
     }
-    if (QFileInfo::exists(envoi)) {
-        resultat.envoi = platform::Lit_lignes_windows(envoi).value_or(QStringList());
-        // The next request removes it first anyway.
-        Supprime(envoi);
-    }
+    // The transfer program's own word for a server that did not answer in time.
+    resultat.sans_reponse = r.code_sortie == 3;
     if (QFileInfo::exists(erreur)) {
         const auto texte = platform::Lit_lignes_windows(erreur);
         const QString motif = texte ? texte->join(QLatin1Char(' ')).trimmed() : QString();
@@ -150,12 +161,15 @@ Resultat_requete Execute_requete(const QStringList& lignes) {
     return resultat;
 }
 
-// The value of the line "<cle>=" of the lines of "Envoi.txt".
-QString Valeur_envoi(const QStringList& lignes, const QString& cle) {
+// The values of the lines "<cle>=" of the lines of a result file, and the first of them.
+QStringList Valeurs_envoi(const QStringList& lignes, const QString& cle) {
+    QStringList valeurs;
     for (const QString& ligne : lignes)
-        if (ligne.startsWith(cle + QLatin1Char('='))) return ligne.mid(cle.size() + 1);
-    return {};
+        if (ligne.startsWith(cle + QLatin1Char('='))) valeurs << ligne.mid(cle.size() + 1);
+    return valeurs;
 }
+
+QString Valeur_envoi(const QStringList& lignes, const QString& cle) { return Valeurs_envoi(lignes, cle).value(0); }
 
 }  // namespace
 
@@ -206,9 +220,20 @@ Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, co
     Bilan_envoi_ftp bilan;
     bilan.envoye = r.reussie;
     bilan.motif = r.motif;
-    const QString temporaire = Valeur_envoi(r.envoi, QStringLiteral("TEMPORAIRE"));
-    if (!temporaire.isEmpty()) Ecrit_journal(QStringLiteral("Envoi sous le nom temporaire ") + temporaire);
-    bilan.renommage_refuse = !r.reussie && Valeur_envoi(r.envoi, QStringLiteral("RENOMMAGE")) == "refuse";
+    bilan.sans_reponse = !r.reussie && r.sans_reponse;
+    bilan.temporaire = Valeur_envoi(r.envoi, QStringLiteral("TEMPORAIRE"));
+    if (!bilan.temporaire.isEmpty()) Ecrit_journal(QStringLiteral("Envoi sous le nom temporaire ") + bilan.temporaire);
+    const QString renommage = Valeur_envoi(r.envoi, QStringLiteral("RENOMMAGE"));
+    bilan.renommage_refuse = !r.reussie && renommage == QLatin1String("refuse");
+    bilan.renommage_echoue = !r.reussie && renommage == QLatin1String("echoue");
+    if (!r.reussie) {
+        bilan.retires = Valeurs_envoi(r.envoi, QStringLiteral("RETIRE"));
+        bilan.restes = Valeurs_envoi(r.envoi, QStringLiteral("RESTE"));
+        for (const QString& nom : bilan.retires)
+            Ecrit_journal(QStringLiteral("Partie d'un envoi échoué retirée du serveur : ") + nom);
+        for (const QString& nom : bilan.restes)
+            Ecrit_journal(QStringLiteral("Partie d'un envoi échoué restée sur le serveur : ") + nom);
+    }
     if (r.reussie) {
         const QString mot = Valeur_envoi(r.envoi, QStringLiteral("CONFIRMATION"));
         for (const Confirmation_ftp c :
@@ -249,6 +274,32 @@ bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, co
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
     Cree_dossier_ftp();
     return Execute_requete({QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")}).reussie;
+}
+
+Bilan_retrait_ftp Retire_reste_ftp(const QString& chemin_distant, const QString& hote, const QString& utilisateur,
+                                   const QString& mot_de_passe, const QString& partie_de) {
+    const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
+    Cree_dossier_ftp();
+    QStringList lignes = {QStringLiteral("RETIRE"), Url(p, chemin_distant)};
+    if (!partie_de.isEmpty()) lignes << QStringLiteral("PARTIE_DE=") + partie_de;
+    lignes << QStringLiteral("end");
+    Ecrit_journal(QStringLiteral("RETRAIT_FTP ") + p.hote + p.dossier + chemin_distant);
+    const Resultat_requete r = Execute_requete(lignes);
+    Bilan_retrait_ftp bilan;
+    bilan.motif = r.motif;
+    const QString mot = Valeur_envoi(r.retrait, QStringLiteral("RETRAIT"));
+    if (r.sans_reponse)
+        bilan.issue = Retrait_ftp::Sans_reponse;
+    else if (mot == QLatin1String("retire"))
+        bilan.issue = Retrait_ftp::Retire;
+    else if (mot == QLatin1String("absent"))
+        bilan.issue = Retrait_ftp::Absent;
+    else if (mot == QLatin1String("garde"))
+        bilan.issue = Retrait_ftp::Garde;
+    else if (mot == QLatin1String("refuse"))
+        bilan.issue = Retrait_ftp::Refuse;
+    Ecrit_journal(QStringLiteral("Retrait : ") + (mot.isEmpty() ? QStringLiteral("non fait") : mot));
+    return bilan;
 }
 
 bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, const QString& masque,

@@ -9,6 +9,7 @@
 //   send:        PUT|SPUT, local file, URL, ["TEMPORAIRE"], "end"
 //   fetch:       GET|SGET, URL, local file, "end"
 //   delete:      DEL, URL, "end"
+//   remove what a cut upload left: RETIRE, URL, ["PARTIE_DE=" local file], "end"
 //   list:        DIR|SDIR, URL, "END"
 //   make folder: MKDIR|SMKDIR, URL, "END"
 // where URL is "ftp://" user ":" password "@" host folder remote-path, user, password and
@@ -29,15 +30,35 @@
 // confirmation removes the temporary file where the server allows it; without "TEMPORAIRE", a file
 // whose size the server shows short is removed from under its final name where the server allows
 // it, the reason saying whether it went. A rename the server refuses
-// for good (a 5xx reply: not implemented, not permitted, the file already taken away) fails the
-// request with "RENOMMAGE=refuse", the final name untouched.
+// for good (it would not take the old name, RNFR, with a 5xx reply: not implemented, not
+// permitted, the file already taken away) fails the request with "RENOMMAGE=refuse", the final
+// name untouched. A server that takes the old name and refuses the new one is asked again at once
+// (a file held a moment), then, over an earlier file it will not replace, once that file is removed;
+// refused still, the request fails with "RENOMMAGE=echoue", maybe for a moment only.
+//
+// An upload that failed once the server opened the file (a link dropped mid-upload, a transfer
+// cut, a file found short) has what the server kept of it removed at once where the server lets it,
+// under the temporary or the final name ("RETIRE="); where it stays (the server no longer answers,
+// or will not remove it) it is named ("RESTE="), and the request RETIRE removes it later: at once
+// for a temporary name, only while the file there is still a beginning of the bytes sent (kept in
+// the local file of "PARTIE_DE=") for a final name, where another whole file may have taken its
+// place since. It leaves "Retrait.txt": "RETRAIT=" then "retire", "absent" (not there), "garde"
+// (another file took its place: left) or "refuse".
+//
+// The transfer program ends with 3 when the server did not answer in time: the connection, its
+// greeting and the login within FTP_DELAI_CONNEXION (handed in PIRANDEL_FTP_DELAI_CONNEXION), a
+// reply, a stalled transfer; a run stopped at FTP_DELAI_MAXIMAL counts the same.
 //
 // "Envoi.txt", written for every upload request, failed or not, one line for each known item:
 //   "CONFIRMATION=" then "taille" (SIZE), "liste" (a size in a listing), "presence" (a listing
 //                   shows the file, without its size) or "226" (the server said nothing more);
 //                   only for a confirmed upload
 //   "TEMPORAIRE=" the temporary name uploaded under
-//   "RENOMMAGE=" "fait", or "refuse" (the server refused the rename for good)
+//   "RENOMMAGE=" "fait", "refuse" (the server refused the rename for good) or "echoue" (refused,
+//                maybe for a moment)
+//   "RETIRE=", "RESTE=" a name under which a failed upload's part was removed, or may stay
+// It is written a first time as soon as the bytes start going ("RESTE=" the name being written):
+// a program stopped during the upload leaves that said.
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +68,10 @@ namespace foundation {
 inline const QString nom_programme_ftp = QStringLiteral("ftp_transfert");
 QString Chemin_programme_ftp();
 
-// The environment variable through which the FTP transfer program learns the FTP work folder.
+// The environment variable through which the FTP transfer program learns the FTP work folder, and
+// the one of FTP_DELAI_CONNEXION.
 inline const QString variable_repertoire_ftp = QStringLiteral("PIRANDEL_REPERTOIRE_FTP");
+inline const QString variable_delai_connexion_ftp = QStringLiteral("PIRANDEL_FTP_DELAI_CONNEXION");
 
 // The user's FTP work folder when start-up has set none: "~/.local/share/Ftp/", where the FTP
 // transfer program also looks without the variable above.
@@ -91,6 +114,14 @@ struct Bilan_envoi_ftp {
     bool renommage_refuse = false;  // sent under a temporary name, the server refused to rename it for
                                     // good: the final name is untouched, the caller may upload
                                     // under it at once
+    bool renommage_echoue = false;  // the server renames, but refused this rename (maybe for a
+                                    // moment): a failed upload, the final name untouched
+    bool sans_reponse = false;      // the server did not answer in time (or the run was stopped)
+    QString temporaire;             // the temporary name uploaded under
+    // A failed upload whose server kept part of the file: the names it was removed from at once, and
+    // those it may stay under (the caller removes them later, Retire_reste_ftp).
+    QStringList retires;
+    QStringList restes;
 };
 
 // Uploads the local file `source` under the remote name `destination` ("/" + name, as
@@ -103,6 +134,26 @@ Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, co
 
 [[nodiscard]] bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
                                         const QString& utilisateur, const QString& mot_de_passe);
+
+// What became of a part of a file that a cut upload left on a server.
+enum class Retrait_ftp {
+    Retire,        // removed now
+    Absent,        // not there any more
+    Garde,         // another whole file took its place: left
+    Refuse,        // the server would not remove it (motif)
+    Sans_reponse,  // the server did not answer (motif)
+    Echec,         // the request could not be made (motif)
+};
+struct Bilan_retrait_ftp {
+    Retrait_ftp issue = Retrait_ftp::Echec;
+    QString motif;
+};
+// Removes the remote file `chemin_distant` ("/" + name, with host, user, password and defaults as
+// Envoie_ftp) that a cut upload left: whatever it holds when `partie_de` is empty (a temporary
+// name), else only while it is a shorter beginning of that local file (the bytes sent under it).
+[[nodiscard]] Bilan_retrait_ftp Retire_reste_ftp(const QString& chemin_distant, const QString& hote,
+                                                 const QString& utilisateur, const QString& mot_de_passe,
+                                                 const QString& partie_de);
 
 // Appends to `entrees` (not cleared first) the names of the remote folder that end with the mask
 // stripped of its "*" (any case; an empty mask keeps every name).

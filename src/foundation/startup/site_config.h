@@ -56,6 +56,10 @@ struct Type_configuration_site {
     QString FTP_MOT_DE_PASSE_DEFAUT;
     // Longest run of the FTP transfer program, in seconds, before the request is reported failed.
     int FTP_DELAI_MAXIMAL = 300;
+    // Seconds an FTP server has to take a connection, greet and let the user in; one that has not
+    // by then is taken for a server that does not answer (a hanging service), which the rest of the
+    // send does not try again.
+    int FTP_DELAI_CONNEXION = 30;
     // Sender of the e-mails when neither the factory nor the site names a formulator's address.
     QString EMAIL_EXPEDITEUR_DEFAUT = QStringLiteral("pirandel@feru-brulven.fr");
 

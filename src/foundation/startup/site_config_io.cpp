@@ -138,6 +138,8 @@ void Lecture_reglages_linux(const Section_site& s) {
     // Read as a number first: a value beyond the integers ("1E300") must not wrap around.
     if (const double delai = Valeur_numerique(s.Lit(QStringLiteral("FTP_DELAI_MAXIMAL"))); delai >= 1)
         c.FTP_DELAI_MAXIMAL = static_cast<int>(std::min(delai, double(delai_ftp_plafond)));
+    if (const double delai = Valeur_numerique(s.Lit(QStringLiteral("FTP_DELAI_CONNEXION"))); delai >= 1)
+        c.FTP_DELAI_CONNEXION = static_cast<int>(std::min(delai, double(delai_connexion_ftp_plafond)));
 }
 }  // namespace
 

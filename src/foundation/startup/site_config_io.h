@@ -16,6 +16,8 @@ inline const QString adresse_smtp_obsolete = QStringLiteral("192.0.2.1");
 // The longest FTP_DELAI_MAXIMAL taken, in seconds: a request still running after a day is stuck,
 // not slow, and the wait counts its time in milliseconds within an int.
 inline constexpr int delai_ftp_plafond = 86400;
+// The longest FTP_DELAI_CONNEXION taken, in seconds.
+inline constexpr int delai_connexion_ftp_plafond = 3600;
 // The longest wait for an answer of the label platform, in seconds.
 inline constexpr int attente_tavlin_plafond = 600;
 

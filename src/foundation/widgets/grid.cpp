@@ -26,6 +26,7 @@ void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle)
 void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille& controle) {
     if (ligne >= controle.Derniere_ligne()) controle.Fixe_nb_lignes(ligne + 1);
     for (int c = 0; c < grille.Nb_colonnes(); ++c) controle.Fixe_texte(ligne, c, grille.Texte(ligne, c));
+    controle.Fixe_donnee_ligne(ligne, grille.Donnee_ligne(ligne));
 }
 
 bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle, int derniere_colonne) {
@@ -38,12 +39,41 @@ bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle,
     return false;
 }
 
+int Ligne_controle(const Modele_grille& grille, int ligne, const Modele_grille& controle) {
+    const QVariant donnee = grille.Donnee_ligne(ligne);
+    if (!donnee.isValid()) return ligne >= 0 && ligne < controle.Nb_lignes() ? ligne : -1;
+    // Where it stood when loaded, unless rows moved since.
+    return controle.Ligne_de_donnee(donnee, ligne);
+}
+
 bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle, int derniere_colonne) {
-    if (ligne >= controle.Nb_lignes()) return true;
+    const int chargee = Ligne_controle(grille, ligne, controle);
+    if (chargee < 0) return true;
     const int derniere = derniere_colonne == 0 ? grille.Derniere_colonne() : derniere_colonne;
     for (int c = 0; c <= derniere; ++c)
-        if (grille.Texte(ligne, c) != controle.Texte(ligne, c)) return true;
+        if (grille.Texte(ligne, c) != controle.Texte(chargee, c)) return true;
     return false;
+}
+
+std::vector<int> Reporte_modifications(const Modele_grille& avant, const Modele_grille& controle_avant,
+                                       Modele_grille& grille, int premiere_colonne, int derniere_colonne) {
+    const int derniere = derniere_colonne == 0 ? avant.Derniere_colonne() : derniere_colonne;
+    std::vector<int> perdues;
+    for (int l = avant.Lignes_fixes(); l < avant.Nb_lignes(); ++l) {
+        const int chargee = Ligne_controle(avant, l, controle_avant);
+        std::vector<int> changees;
+        for (int c = std::max(premiere_colonne, 0); c <= derniere; ++c)
+            if (avant.Texte(l, c) != (chargee < 0 ? QString() : controle_avant.Texte(chargee, c)))
+                changees.push_back(c);
+        if (changees.empty()) continue;
+        const int cible = grille.Ligne_de_donnee(avant.Donnee_ligne(l), l);
+        if (cible < grille.Lignes_fixes()) {
+            perdues.push_back(l);
+            continue;
+        }
+        for (int c : changees) grille.Fixe_texte(cible, c, avant.Texte(l, c));
+    }
+    return perdues;
 }
 
 // --- Sorting -----------------------------------------------------------------------------------

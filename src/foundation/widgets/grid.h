@@ -5,12 +5,15 @@
 // `Modele_grille` twin both serve; they keep no state of their own.
 //
 // Typical window code:
-//   load:    fill GRD_x; Copie_grille_controle(GRD_x, GRD_controle);
+//   load:    once (Premier_affichage, window_helpers.h): fill GRD_x, each row's key as its hidden
+//            data (Fixe_donnee_ligne); Copie_grille_controle(GRD_x, GRD_controle);
 //   leave:   if (Grille_modifiee(GRD_x, GRD_controle) && MsgBox(...) == Non) return;
-//   save:    for each row r: if (Ligne_modifiee(GRD_x, r, GRD_controle)) write row r;
+//   save:    for each row r: if (Ligne_modifiee(GRD_x, r, GRD_controle)) write the record of
+//            GRD_x.Donnee_ligne(r);
 //   typing:  connect(&GRD_x, &Grille::Touche_pressee, [&](int& code) {
 //                if (code == 13) { ...; return; }
 //                Saisie_cellule(GRD_x, code, "CHAINE", 10); });
+//   a cell's rules when it is left: connect(&GRD_x, &Grille::Cellule_quittee, [&](int l, int c) {...});
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,16 +28,37 @@ namespace foundation {
 
 // --- Snapshot and change tests ---------------------------------------------------------------
 
-// The twin takes the grid's columns and every row's texts.
+// A row's hidden state travels with the row: a grid whose rows stand for records, or for lines of
+// a file, and may move (sorted, inserted, removed, listed anew) gives each row its key as hidden
+// data (Modele_grille::Donnee_ligne) or in hidden columns, not in a list of the window's kept
+// beside the grid by row number, which a row moved would put out of step. The twin keeps each
+// row's data with its texts, so that a row is compared with what that very row was loaded as,
+// wherever it stands now.
+
+// The twin takes the grid's columns and every row's texts and hidden data.
 void Copie_grille_controle(const Modele_grille& grille, Modele_grille& controle);
-// Copies one row into the twin, growing the twin when the row lies past its end.
+// Copies one row (texts and hidden data) into the twin, growing the twin when the row lies past
+// its end.
 void Copie_ligne_controle(const Modele_grille& grille, int ligne, Modele_grille& controle);
 // True when the row counts differ or a non-fixed cell (columns up to `derniere_colonne`, 0: the
 // last) differs from the twin's. Texts compare exactly.
 bool Grille_modifiee(const Modele_grille& grille, const Modele_grille& controle, int derniere_colonne = 0);
+// The twin's row that row `ligne` was loaded as: the one holding the same hidden data when the row
+// has some (-1 when the twin has none such: a row added since), else the row of the same number
+// (-1 past the twin's end).
+int Ligne_controle(const Modele_grille& grille, int ligne, const Modele_grille& controle);
 // True for a row the twin does not have (a new row), or whose cells (fixed columns included, up to
-// `derniere_colonne`, 0: the last) differ from the twin's.
+// `derniere_colonne`, 0: the last) differ from those of the row it was loaded as (Ligne_controle).
 bool Ligne_modifiee(const Modele_grille& grille, int ligne, const Modele_grille& controle, int derniere_colonne = 0);
+// A list built anew on the user's demand (another order, more or fewer rows) keeps what he typed:
+// after `grille` was filled again and its snapshot retaken, the cells he had changed in the list
+// before (`avant`, against its snapshot `controle_avant`), columns `premiere_colonne` to
+// `derniere_colonne` (0: the last), go into the rows of `grille` holding the same hidden data, so
+// that they show as changes and a save writes them. Gives the rows of `avant` whose changes found
+// no row there (what they stand for is no longer listed): the caller tells the user, or asked him
+// before.
+std::vector<int> Reporte_modifications(const Modele_grille& avant, const Modele_grille& controle_avant,
+                                       Modele_grille& grille, int premiere_colonne, int derniere_colonne = 0);
 
 // --- Keystroke filter of an edited cell --------------------------------------------------------
 

@@ -10,6 +10,8 @@ Modele_grille::Modele_grille(int lignes, int colonnes) {
     // Like the grid control: the first non-fixed cell is current.
     ligne_courante = ligne_selection = std::min(lignes_fixes, std::max(Nb_lignes() - 1, 0));
     colonne_courante = colonne_selection = std::min(colonnes_fixes, std::max(nb_colonnes - 1, 0));
+    ligne_entree = ligne_courante;
+    colonne_entree = colonne_courante;
     premiere_ligne_visible = lignes_fixes;
 }
 
@@ -20,8 +22,10 @@ bool Modele_grille::Existe(int ligne, int colonne) const {
 void Modele_grille::Fixe_nb_lignes(int n) {
     n = std::max(n, 0);
     if (n <= ligne_saisie) Oublie_saisie();
+    if (n <= ligne_entree) Oublie_entree();
     cellules.resize(size_t(n), std::vector<Cellule_grille>(size_t(nb_colonnes)));
     hauteurs.resize(size_t(n), hauteur_defaut);
+    donnees.resize(size_t(n));
     if (lignes_fixes > n) lignes_fixes = n;
     Ajuste_courant();
     Sur_dimensions_changees();
@@ -56,11 +60,14 @@ void Modele_grille::Ajoute_ligne(const QStringList& textes, int avant) {
     if (avant < 0 || avant >= Nb_lignes()) {
         cellules.push_back(std::move(ligne));
         hauteurs.push_back(hauteur_defaut);
+        donnees.emplace_back();
         Sur_dimensions_changees();
     } else {
         if (avant <= ligne_saisie) Oublie_saisie();  // the rows below moved down
+        if (avant <= ligne_entree) ++ligne_entree;
         cellules.insert(cellules.begin() + avant, std::move(ligne));
         hauteurs.insert(hauteurs.begin() + avant, hauteur_defaut);
+        donnees.insert(donnees.begin() + avant, QVariant());
         Sur_structure_changee();
     }
 }
@@ -69,7 +76,14 @@ void Modele_grille::Supprime_ligne(int ligne) {
     if (ligne < 0 || ligne >= Nb_lignes()) return;
     cellules.erase(cellules.begin() + ligne);
     hauteurs.erase(hauteurs.begin() + ligne);
+    donnees.erase(donnees.begin() + ligne);
+    const int entree = ligne == ligne_entree ? -1 : ligne_entree - (ligne < ligne_entree ? 1 : 0);
+    const int colonne = colonne_entree;
     Oublie_saisie();  // the rows below moved up: the current cell holds another value
+    if (entree >= 0) {
+        ligne_entree = entree;
+        colonne_entree = colonne;
+    }
     if (lignes_fixes > Nb_lignes()) lignes_fixes = Nb_lignes();
     Ajuste_courant();
     Sur_structure_changee();
@@ -78,6 +92,8 @@ void Modele_grille::Supprime_ligne(int ligne) {
 void Modele_grille::Efface() {
     for (auto& ligne : cellules)
         for (auto& c : ligne) c.texte.clear();
+    // Emptied, the rows stand for nothing any more.
+    for (QVariant& d : donnees) d.clear();
     Oublie_saisie();
     Sur_structure_changee();
 }
@@ -148,6 +164,13 @@ void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int der
     if (l1 == ligne_saisie || l2 == ligne_saisie) Oublie_saisie();
     premiere_colonne = std::max(premiere_colonne, 0);
     derniere_colonne = std::min(derniere_colonne, nb_colonnes - 1);
+    if (premiere_colonne == 0 && derniere_colonne == nb_colonnes - 1) {
+        std::swap(donnees[size_t(l1)], donnees[size_t(l2)]);
+        if (ligne_entree == l1 || ligne_entree == l2) ligne_entree = ligne_entree == l1 ? l2 : l1;
+    } else if ((ligne_entree == l1 || ligne_entree == l2) && colonne_entree >= premiere_colonne &&
+               colonne_entree <= derniere_colonne) {
+        Oublie_entree();  // its value went to another row
+    }
     for (int c = premiere_colonne; c <= derniere_colonne; ++c) {
         auto& a = cellules[size_t(l1)][size_t(c)];
         auto& b = cellules[size_t(l2)][size_t(c)];
@@ -156,6 +179,27 @@ void Modele_grille::Echange_lignes(int l1, int l2, int premiere_colonne, int der
         Sur_cellule_changee(l1, c);
         Sur_cellule_changee(l2, c);
     }
+}
+
+QVariant Modele_grille::Donnee_ligne(int ligne) const {
+    if (ligne < 0 || ligne >= Nb_lignes()) return {};
+    return donnees[size_t(ligne)];
+}
+
+void Modele_grille::Fixe_donnee_ligne(int ligne, const QVariant& donnee) {
+    if (ligne < 0 || ligne >= Nb_lignes()) return;
+    donnees[size_t(ligne)] = donnee;
+}
+
+int Modele_grille::Ligne_de_donnee(const QVariant& donnee, int depuis) const {
+    if (!donnee.isValid()) return -1;
+    const int n = Nb_lignes();
+    depuis = std::clamp(depuis, 0, std::max(n - 1, 0));
+    for (int k = 0; k < n; ++k) {
+        const int l = (depuis + k) % n;
+        if (donnees[size_t(l)] == donnee) return l;
+    }
+    return -1;
 }
 
 int Modele_grille::Largeur_colonne(int colonne) const {
@@ -215,6 +259,15 @@ void Modele_grille::Fixe_cellule(int ligne, int colonne) {
     ligne_courante = ligne_selection = std::clamp(ligne, 0, std::max(Nb_lignes() - 1, 0));
     colonne_courante = colonne_selection = std::clamp(colonne, 0, std::max(nb_colonnes - 1, 0));
     Sur_courant_change();
+    Entre(ligne_courante, colonne_courante);
+}
+
+void Modele_grille::Entre(int ligne, int colonne) {
+    if (ligne == ligne_entree && colonne == colonne_entree) return;
+    const int quittee_l = ligne_entree, quittee_c = colonne_entree;
+    ligne_entree = ligne;
+    colonne_entree = colonne;
+    if (quittee_l >= 0 && quittee_l < Nb_lignes() && quittee_c >= 0) Sur_cellule_quittee(quittee_l, quittee_c);
 }
 
 void Modele_grille::Fixe_selection(int ligne, int colonne) {
@@ -230,6 +283,9 @@ void Modele_grille::Fixe_premiere_ligne_visible(int ligne) {
 
 void Modele_grille::Fixe_saisie_en_cours(bool en_cours) {
     if (en_cours && !saisie_en_cours && Existe(ligne_courante, colonne_courante)) {
+        // The cell typed in is the one the user is in.
+        ligne_entree = ligne_courante;
+        colonne_entree = colonne_courante;
         ligne_saisie = ligne_courante;
         colonne_saisie = colonne_courante;
         avant_saisie.clear();
@@ -265,6 +321,7 @@ void Modele_grille::Oublie_saisie() {
     saisie_en_cours = false;
     ligne_saisie = colonne_saisie = -1;
     avant_saisie.clear();
+    Oublie_entree();
 }
 
 void Modele_grille::Fixe_redessin(bool actif) {
@@ -274,11 +331,13 @@ void Modele_grille::Fixe_redessin(bool actif) {
 }
 
 void Modele_grille::Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel) {
-    if (ligne != ligne_courante || colonne != colonne_courante) saisie_en_cours = false;
+    const bool autre = ligne != ligne_courante || colonne != colonne_courante;
+    if (autre) saisie_en_cours = false;
     ligne_courante = ligne;
     colonne_courante = colonne;
     ligne_selection = ligne_sel;
     colonne_selection = colonne_sel;
+    if (autre) Entre(ligne, colonne);
 }
 
 void Modele_grille::Ajuste_courant() {

@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -89,8 +90,20 @@ public:
     int Alignement_colonne(int colonne) const;
     void Fixe_alignement_colonne(int colonne, int alignement);
     const Cellule_grille* Cellule(int ligne, int colonne) const;
-    // Exchanges two rows' cells over the columns given, with their colours or not.
+    // Exchanges two rows' cells over the columns given, with their colours or not; over every
+    // column, the rows' hidden data too (Donnee_ligne): the rows themselves change places.
     void Echange_lignes(int l1, int l2, int premiere_colonne, int derniere_colonne, bool couleurs);
+
+    // A row's hidden data: what the window keeps of the row and no column shows (the key of the
+    // record or of the thing the row stands for, the line of a file it came from). It belongs to
+    // the row, not to its place: it moves with the row when rows are inserted or removed above it
+    // and when rows are sorted, a row added has none, the snapshot twin takes it with the texts
+    // (Copie_grille_controle), and typing, Escape and a paste, which change cells, never touch it.
+    QVariant Donnee_ligne(int ligne) const;
+    void Fixe_donnee_ligne(int ligne, const QVariant& donnee);
+    // The first row whose hidden data is `donnee` (a valid one), looked for from `depuis` on and
+    // then from the top; -1 when none.
+    int Ligne_de_donnee(const QVariant& donnee, int depuis = 0) const;
 
     // Sizes (twips). A width or height of 0 hides the column or row.
     int Largeur_colonne(int colonne) const;
@@ -143,8 +156,20 @@ public:
     // takes back the texts it had before the last typing in that cell. False (nothing changed)
     // when that typing is not known (Texte_avant_saisie).
     bool Retablit_avant_saisie(int ligne, int colonne);
-    // Typing ends and the row it began with is forgotten (the rows moved, the grid was pasted into).
+    // Typing ends and the row it began with is forgotten (the rows moved, the grid was pasted into,
+    // filled anew), and with it the cell entered: no rule of a cell left is owed any more.
     void Oublie_saisie();
+
+    // The cell the user is in, for the rules of a cell left (a code looked up, a day checked): the
+    // current cell as the user or the window last moved it, its row followed through rows inserted
+    // or removed (a sort of whole rows too), as typing makes it known again; (-1, -1) once its row is
+    // gone (removed, cut, emptied) or Oublie_saisie forgot it. Whenever the current cell moves
+    // elsewhere, whoever moves it (a click, an arrow, the window's Fixe_cellule for Enter or a
+    // function key), the cell left is told (Sur_cellule_quittee; the visible grid's
+    // Cellule_quittee), so that a window's rules always run on the cell the user typed in, and
+    // what he types next lands on the row reached.
+    int Ligne_entree() const { return ligne_entree; }
+    int Colonne_entree() const { return colonne_entree; }
 
     bool Redessin() const { return redessin; }
     void Fixe_redessin(bool actif);
@@ -156,12 +181,18 @@ protected:
     virtual void Sur_dimensions_changees() {}  // row/column counts or fixed rows/columns
     virtual void Sur_tailles_changees() {}     // widths and heights
     virtual void Sur_courant_change() {}
+    // The current cell left the cell entered (`ligne`, `colonne`, where its row stands now).
+    virtual void Sur_cellule_quittee(int, int) {}
     // Lets a view set the current cell and selection it already shows, without being told back.
     void Note_courant(int ligne, int colonne, int ligne_sel, int colonne_sel);
     void Note_premiere_ligne_visible(int ligne) { premiere_ligne_visible = ligne; }
 
 private:
     void Ajuste_courant();
+    // The current cell is now (ligne, colonne): the cell entered before it, when known and another,
+    // is told it was left.
+    void Entre(int ligne, int colonne);
+    void Oublie_entree() { ligne_entree = colonne_entree = -1; }
 
     std::vector<std::vector<Cellule_grille>> cellules;
     int nb_colonnes = 0;
@@ -170,12 +201,14 @@ private:
     std::vector<int> largeurs;
     std::vector<int> alignements_colonnes;
     std::vector<int> hauteurs;
+    std::vector<QVariant> donnees;  // per row (Donnee_ligne)
     int ligne_courante = 1;
     int colonne_courante = 1;
     int ligne_selection = 1;
     int colonne_selection = 1;
     int premiere_ligne_visible = 1;
     bool saisie_en_cours = false;
+    int ligne_entree = 1, colonne_entree = 1;  // Ligne_entree
     // The row of the last typing as it was when that typing began, and the cell typed in.
     int ligne_saisie = -1, colonne_saisie = -1;
     std::vector<QString> avant_saisie;

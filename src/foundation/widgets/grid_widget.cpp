@@ -158,6 +158,8 @@ void Grille::Sur_courant_change() {
     Montre_courant();
 }
 
+void Grille::Sur_cellule_quittee(int ligne, int colonne) { Q_EMIT Cellule_quittee(ligne, colonne); }
+
 void Grille::Montre_courant() {
     if (Nb_lignes() == 0 || Nb_colonnes() == 0) return;
     setCurrentCell(Ligne_selection(), Colonne_selection(), QItemSelectionModel::NoUpdate);

@@ -19,6 +19,12 @@
 //                                                 ready for Renvoie_cellule_souris
 //   Click(), Double_click(), Focus_recu(), Focus_perdu(), Cellule_entree() (current cell
 //   changed by the user), Selection_changee()
+//   Cellule_quittee(ligne, colonne)              the current cell left the cell the user was in,
+//                                                 whoever moved it (the user, or the window for
+//                                                 Enter or a function key), given where its row
+//                                                 stands now (Modele_grille::Ligne_entree): the
+//                                                 place for a window's rules of a cell left, which
+//                                                 then keeps no cell of its own
 //   Saisie_annulee(ligne)                        Escape while typing: the row typed in took back
 //                                                 the texts it had before (Annule_saisie); windows
 //                                                 that keep the rows elsewhere read it back
@@ -64,6 +70,7 @@ Q_SIGNALS:
     void Cellule_entree();
     void Selection_changee();
     void Saisie_annulee(int ligne);
+    void Cellule_quittee(int ligne, int colonne);
 
 protected:
     void Sur_cellule_changee(int ligne, int colonne) override;
@@ -71,6 +78,7 @@ protected:
     void Sur_dimensions_changees() override;
     void Sur_tailles_changees() override;
     void Sur_courant_change() override;
+    void Sur_cellule_quittee(int ligne, int colonne) override;
 
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

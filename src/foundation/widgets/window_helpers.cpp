@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 
 #include "foundation/startup/globals.h"
@@ -12,6 +13,13 @@
 namespace foundation {
 
 QString Nom_element(const QString& nom, int indice) { return nom + QLatin1Char('_') + QString::number(indice); }
+
+bool Premier_affichage(QWidget* fenetre) {
+    static const char* const propriete = "pirandel_premier_affichage_fait";
+    if (fenetre->property(propriete).toBool()) return false;
+    fenetre->setProperty(propriete, true);
+    return true;
+}
 
 namespace {
 

@@ -74,6 +74,14 @@ void Garde_centree(QWidget* fenetre);
 // Its layout must let it shrink (scrolled pages, or a scroll area).
 void Tient_dans_l_ecran(QWidget* fenetre);
 
+// Loading. A window loads its lists when it is first shown, and never again on its own: it is
+// shown again without being opened anew when it comes back from the task bar or from behind
+// another window, and what the user typed there since is his (reloading would drop it, and retake
+// the snapshot a save compares against). A window that lists anew on the user's demand (a box
+// ticked, a button) carries over what he typed or asks first (grid.h, Reporte_modifications).
+// True the first time `fenetre` is shown, False at every showing after.
+bool Premier_affichage(QWidget* fenetre);
+
 // The hourglass pointer for the life of the object (restored however the scope is left).
 class Sablier {
 public:

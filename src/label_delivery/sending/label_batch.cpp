@@ -21,6 +21,7 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace label_delivery {
 
@@ -457,6 +458,8 @@ void Demande_nom_fichier_destination(int i) {
 }
 
 Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const QString& commentaire) {
+    // The sending's uploads: a server that does not answer costs one wait, not one per file.
+    const transfer::Seance_ftp seance;
     Envoi_etiquettes e;
     e.commentaire = commentaire;
     e.dossier = platform::Avec_separateur_final(dossier);

@@ -156,7 +156,8 @@ struct Envoi_etiquettes {
     // ("1", "2", "1 LLB"): the box of the FTP problems names each, so a label that missed a
     // destination only for that is not named again among the labels that missed one.
     QHash<QString, QStringList> echecs_ftp;
-    // What the servers said once for good (a server that refuses renames), to be said once.
+    // What the servers did, to be said once: refused renames, did not answer, kept part of a cut
+    // file (and what became of it).
     QStringList notes_ftp;
 };
 

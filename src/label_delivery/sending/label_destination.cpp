@@ -819,9 +819,11 @@ Envoi_etiquettes::Probleme_ftp& Retient_probleme_ftp(Envoi_etiquettes& e, const 
     return probleme;
 }
 
-// A server's word to be said once (its refusal of renames).
+// What a server did, to be said once (its refusal of renames, its silence, what a cut upload left
+// there and what became of it).
 void Retient_note_ftp(Envoi_etiquettes& e, const transfer::Bilan_ftp& bilan) {
-    if (!bilan.note.isEmpty() && !e.notes_ftp.contains(bilan.note)) e.notes_ftp << bilan.note;
+    for (const QString& note : bilan.notes)
+        if (!e.notes_ftp.contains(note)) e.notes_ftp << note;
 }
 
 // The systematic .LLB copy of the destination under way.

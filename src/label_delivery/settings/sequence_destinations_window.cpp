@@ -141,6 +141,9 @@ void FRM_envoi_commerciaux::Touche(int& code, int) {
     Grille& g = *GRD_envoi;
     if (code == foundation::touche_suppr) {
         code = 0;
+        // A list or a box open over a row is that row's: it closes before rows move up under it.
+        Fin_sequence(false);
+        Fin_destination(false);
         const int ligne = g.Ligne();
         Supprime_ligne_envoi(g, ligne);
         g.Fixe_cellule(std::clamp(ligne, 1, g.Derniere_ligne()), std::max(1, g.Colonne()));

@@ -174,9 +174,8 @@ void Onglet_corrections_QIR::Relie() {
     }
     connect(CHK_code_usine, &QCheckBox::clicked, this, [this] { Code_usine_clique(); });
     connect(CHK_saisie_manuelle, &QCheckBox::toggled, this, [this](bool manuelle) {
+        // A cell now hidden is left for one shown (which tells the grid's rules of a cell left).
         Fixe_saisie_manuelle(*GRD_saisie, manuelle);
-        // The cell left for one shown obeys its rules, and the one now current is remembered.
-        Cellule_entree();
         Elargit_colonnes();
     });
     connect(BUT_flagger, &QPushButton::clicked, this, [this] { Flagge_tout(*GRD_saisie, GRD_controle_saisie, true); });
@@ -204,7 +203,8 @@ void Onglet_corrections_QIR::Relie_grille() {
     connect(g, &foundation::Grille::Click, this, [this] { Clic_grille(); });
     connect(g, &foundation::Grille::Souris_relachee, this,
             [this](int bouton, int, int, int) { Souris_relachee(bouton); });
-    connect(g, &foundation::Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &foundation::Grille::Cellule_quittee, this,
+            [this](int ligne, int colonne) { Quitte_cellule(ligne, colonne); });
     connect(g, &foundation::Grille::Saisie_annulee, this, [this](int) { Affiche_total(); });
     connect(g, &foundation::Grille::Double_click, this, [this] {
         if (const auto valeurs = Entete_detail(*GRD_saisie, GRD_saisie->Ligne()))
@@ -257,8 +257,6 @@ void Onglet_corrections_QIR::Charge() {
         GRD_saisie->Fixe_cellule(1, col::lot);
         Rend_colonne_visible(*GRD_saisie);
         GRD_saisie->Fixe_redessin(true);
-        ligne_memorisee = GRD_saisie->Ligne();
-        colonne_memorisee = GRD_saisie->Colonne();
         Affiche_total();
         foundation::Copie_grille_controle(*GRD_saisie, GRD_controle_saisie);
     }
@@ -276,7 +274,7 @@ void Onglet_corrections_QIR::Enregistre() {
     {
         foundation::Sablier sablier;
         // The cell being typed in obeys its rules before the save reads it; a refusal was told.
-        if (!Cellule_entree()) return;
+        if (!Regle_cellule_courante()) return;
         // What is saved is done with: Escape no longer gives it up.
         GRD_saisie->Fixe_saisie_en_cours(false);
         if (!Enregistre_fabrications(*GRD_saisie, GRD_controle_saisie, true)) return;
@@ -353,7 +351,7 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
     }
     if (touche == foundation::touche_ctrl_v) {
         // The cell being typed in obeys its rules first: the paste starts from a settled grid.
-        if (!Cellule_entree()) return;
+        if (!Regle_cellule_courante()) return;
         const auto texte = foundation::Lit_presse_papier();
         if (!texte) return;
         Colle_corrections(g, *texte, platform::Aujourdhui());
@@ -361,9 +359,9 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         return;
     }
     if (touche == foundation::touche_entree) {
-        Cellule_entree();
+        // The cell obeys its rules before a new row copies its day.
+        Regle_cellule_courante();
         if (Entree_corrections(g, GRD_controle_saisie)) foundation::Rend_ligne_visible(g);
-        Cellule_entree();
         return;
     }
     if (g.Colonne() == col::ok) {
@@ -372,7 +370,7 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         if (touche >= foundation::touche_espace) Bascule_drapeau(g, GRD_controle_saisie, g.Ligne());
         return;
     }
-    if (Saisit_correction(g, touche, ligne_memorisee)) Affiche_total();
+    if (Saisit_correction(g, touche)) Affiche_total();
 }
 
 void Onglet_corrections_QIR::Touche_enfoncee(int& code, int) {
@@ -386,7 +384,6 @@ void Onglet_corrections_QIR::Touche_enfoncee(int& code, int) {
             g.Fixe_redessin(false);
             Supprime_lignes_saisie(g, r, g.Ligne_selection());
             g.Fixe_redessin(true);
-            ligne_memorisee = g.Ligne();
             break;
         }
         case touche_f2:
@@ -442,12 +439,14 @@ void Onglet_corrections_QIR::Souris_relachee(int bouton) {
     Affiche_total();
 }
 
-bool Onglet_corrections_QIR::Cellule_entree() {
-    const bool accepte = Quitte_cellule_saisie(*GRD_saisie, ligne_memorisee, colonne_memorisee, platform::Aujourdhui());
+bool Onglet_corrections_QIR::Quitte_cellule(int ligne, int colonne) {
+    const bool accepte = Quitte_cellule_saisie(*GRD_saisie, ligne, colonne, platform::Aujourdhui());
     if (!accepte) QApplication::beep();
-    ligne_memorisee = GRD_saisie->Ligne();
-    colonne_memorisee = GRD_saisie->Colonne();
     return accepte;
+}
+
+bool Onglet_corrections_QIR::Regle_cellule_courante() {
+    return Quitte_cellule(GRD_saisie->Ligne_entree(), GRD_saisie->Colonne_entree());
 }
 
 void Onglet_corrections_QIR::Decale(int jours) {

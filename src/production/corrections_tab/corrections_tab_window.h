@@ -80,14 +80,17 @@ private:
     void Touche_enfoncee(int& code, int majuscules);
     void Clic_grille();
     void Souris_relachee(int bouton);
-    // The rules of the cell left; False when its text was refused (and told).
-    bool Cellule_entree();
+    // The rules of a cell left (the grid tells of every cell the user leaves, whoever moves him);
+    // False when its text was refused (and told).
+    bool Quitte_cellule(int ligne, int colonne);
+    // The same on the cell the user is in (Ligne_entree), before a save, a paste or Enter reads the
+    // grid.
+    bool Regle_cellule_courante();
     void Decale(int jours);
     void Purge();
     void Recalcule();
 
     foundation::Modele_grille GRD_controle_saisie;
-    int ligne_memorisee = 1, colonne_memorisee = 1;  // the cell last entered, for the cell-leave rules
 };
 
 }  // namespace production

@@ -426,6 +426,8 @@ bool Recharge_ligne(Modele_grille& g, int ligne, const Cle_enregistrement& cle) 
 }  // namespace
 
 int Charge_fabrications(Modele_grille& g, const Periode_saisie& p, bool code_usine) {
+    // Other records: nothing typed before is left to check or to give up.
+    g.Oublie_saisie();
     g.Fixe_nb_lignes(2);
     Vide_ligne(g, 1);
     QString sql = QStringLiteral("Select ") + Colonnes_enregistrement() + QStringLiteral(" from ") +
@@ -511,7 +513,7 @@ double Calcule_total(const Modele_grille& g, int de, int a) {
     return std::round(total * 1000) / 1000;
 }
 
-bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
+bool Saisit_correction(Modele_grille& g, int code) {
     using namespace foundation;
     const int r = g.Ligne(), c = g.Colonne();
     // A column hidden takes nothing: the user would not see what he typed there.
@@ -522,7 +524,8 @@ bool Saisit_correction(Modele_grille& g, int code, int ligne_memorisee) {
         case col::melange: Saisie_cellule(g, code, saisie_entier, 1); return false;
         case col::code:
             Saisie_cellule(g, code, saisie_chaine, 7);
-            g.Fixe_texte(ligne_memorisee, col::nom, QString());
+            // The name was the code's it replaces: that of the row typed on.
+            g.Fixe_texte(r, col::nom, QString());
             return false;
         case col::version: Saisie_cellule(g, code, saisie_entier, 3); return false;
         case col::supplementation: Saisie_cellule(g, code, saisie_chaine, 3); return false;

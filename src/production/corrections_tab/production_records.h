@@ -108,9 +108,9 @@ std::optional<double> Nombre_saisi(const QString& texte);
 double Calcule_total(const foundation::Modele_grille& grille, int de, int a);
 
 // One key typed in the grid's current cell by the rules of its column (batch upper-cased, code
-// emptying the name of `ligne_memorisee`, quantities also into the hidden quantity). Gives True
-// when the total must be shown again. Column 11 is not handled here (the flag, posted_tonnage.h).
-bool Saisit_correction(foundation::Modele_grille& grille, int code, int ligne_memorisee);
+// emptying the name of its row, quantities also into the hidden quantity). Gives True when the
+// total must be shown again. Column 11 is not handled here (the flag, posted_tonnage.h).
+bool Saisit_correction(foundation::Modele_grille& grille, int code);
 // The most lines a paste takes: more than a period's records would ever make, fewer than would hold
 // the window up (a clipboard of 40 kB of line breaks is 40 000 rows).
 inline constexpr int lignes_collees_max = 5000;

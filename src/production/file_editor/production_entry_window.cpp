@@ -84,7 +84,8 @@ void FRM_saisie::Construit() {
     connect(g, &foundation::Grille::Touche_pressee, this, [this](int& code) { Touche(code); });
     connect(g, &foundation::Grille::Touche_enfoncee, this,
             [this](int& code, int majuscules) { Touche_enfoncee(code, majuscules); });
-    connect(g, &foundation::Grille::Cellule_entree, this, [this] { Quitte_cellule(); });
+    connect(g, &foundation::Grille::Cellule_quittee, this,
+            [this](int ligne, int colonne) { Quitte_cellule(ligne, colonne); });
     connect(BUT_increment_date, &QPushButton::clicked, this,
             [this] { Decale_dates_fichier(*GRD_saisie, GRD_saisie->Ligne(), 1); });
     connect(BUT_decrement_date, &QPushButton::clicked, this,
@@ -103,13 +104,11 @@ void FRM_saisie::Construit() {
 
 bool FRM_saisie::Enregistre_ecran(bool rapport) {
     // A day refused as its cell is left has been told: the save stops there.
-    if (!Quitte_cellule()) return false;
+    if (!Regle_cellule_courante()) return false;
     // What is saved is done with: Escape no longer gives it up.
     GRD_saisie->Fixe_saisie_en_cours(false);
     const bool ok =
         Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui(), lu);
-    ligne_courante = GRD_saisie->Ligne();
-    colonne_courante = GRD_saisie->Colonne();
     return ok;
 }
 
@@ -139,18 +138,15 @@ void FRM_saisie::Touche(int& code) {
     if (code == foundation::touche_ctrl_v) {
         code = 0;
         // The cell being typed in obeys its rules first: the paste starts from a settled grid.
-        if (!Quitte_cellule()) return;
+        if (!Regle_cellule_courante()) return;
         if (const auto texte = foundation::Lit_presse_papier())
             Colle_fichier(*GRD_saisie, *texte, code_usine, platform::Aujourdhui());
-        ligne_courante = GRD_saisie->Ligne();
-        colonne_courante = GRD_saisie->Colonne();
         return;
     }
     if (code == foundation::touche_entree) {
-        if (GRD_saisie->Colonne() == col::date) Quitte_cellule();
+        // The day obeys its rule before a new row copies it; the move tells the cell left.
+        Regle_cellule_courante();
         Entree_fichier(*GRD_saisie);
-        ligne_courante = GRD_saisie->Ligne();
-        colonne_courante = GRD_saisie->Colonne();
         return;
     }
     Saisit_fichier(*GRD_saisie, code, code_usine);
@@ -160,17 +156,16 @@ void FRM_saisie::Touche_enfoncee(int& code, int) {
     if (code != foundation::touche_suppr) return;
     code = 0;
     Supprime_ligne_fichier(*GRD_saisie);
-    ligne_courante = GRD_saisie->Ligne();
-    colonne_courante = GRD_saisie->Colonne();
 }
 
-bool FRM_saisie::Quitte_cellule() {
-    const bool accepte =
-        colonne_courante != col::date || Quitte_date_fichier(*GRD_saisie, ligne_courante, platform::Aujourdhui());
+bool FRM_saisie::Quitte_cellule(int ligne, int colonne) {
+    const bool accepte = colonne != col::date || Quitte_date_fichier(*GRD_saisie, ligne, platform::Aujourdhui());
     if (!accepte) QApplication::beep();
-    ligne_courante = GRD_saisie->Ligne();
-    colonne_courante = GRD_saisie->Colonne();
     return accepte;
+}
+
+bool FRM_saisie::Regle_cellule_courante() {
+    return Quitte_cellule(GRD_saisie->Ligne_entree(), GRD_saisie->Colonne_entree());
 }
 
 void Visualise_fichier(QWidget* parent) {

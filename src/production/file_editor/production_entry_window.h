@@ -45,15 +45,16 @@ private:
     void Construit();
     void Touche(int& code);
     void Touche_enfoncee(int& code, int majuscules);
-    // The cell-leave rule of the day column, for the cell the user was in.
-    // The rules of the cell left; False when its text was refused (and told).
-    bool Quitte_cellule();
+    // The rule of a day cell left (the grid tells of every cell the user leaves, whoever moves
+    // him); False when its text was refused (and told).
+    bool Quitte_cellule(int ligne, int colonne);
+    // The same on the cell the user is in (Ligne_entree), before a save or a paste reads the grid.
+    bool Regle_cellule_courante();
 
     QString chemin;
     bool code_usine;
     Fichier_lu lu;  // the file's bytes as the grid shows them
     foundation::Modele_grille GRD_controle;
-    int ligne_courante = 1, colonne_courante = 1;
     bool fermeture = false;
 };
 

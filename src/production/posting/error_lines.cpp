@@ -1,6 +1,5 @@
 #include "production/posting/error_lines.h"
 
-#include <iterator>
 
 namespace production {
 
@@ -39,32 +38,39 @@ const QStringList& Entetes_erreurs() {
     return entetes;
 }
 
+namespace {
+
+// The fields the grid's columns show, in their order; what is in no column (the kind, the
+// messages, the file lines the line stands for, its doubt) is no cell's.
+using Champ = QString Ligne_erreur::*;
+constexpr Champ champs_colonnes[nb_colonnes_erreurs] = {
+    &Ligne_erreur::code_usine, &Ligne_erreur::formule,  &Ligne_erreur::version, &Ligne_erreur::libelle,
+    &Ligne_erreur::date,       &Ligne_erreur::quantite, &Ligne_erreur::tonnes,  &Ligne_erreur::supplementation,
+    &Ligne_erreur::date_debut, &Ligne_erreur::date_fin, &Ligne_erreur::lot,     &Ligne_erreur::melange,
+    &Ligne_erreur::site,       &Ligne_erreur::coche};
+
+}  // namespace
+
 QStringList Cellules(const Ligne_erreur& l) {
-    return {l.code_usine,      l.formule,    l.version,  l.libelle, l.date,    l.quantite, l.tonnes,
-            l.supplementation, l.date_debut, l.date_fin, l.lot,     l.melange, l.site,     l.coche};
+    QStringList cellules;
+    for (Champ champ : champs_colonnes) cellules << l.*champ;
+    return cellules;
 }
 
 Ligne_erreur Ligne_de_cellules(const QStringList& c, Genre_erreur genre) {
     Ligne_erreur l;
     l.genre = genre;
-    QString* champs[] = {&l.code_usine,      &l.formule,    &l.version,  &l.libelle, &l.date,    &l.quantite, &l.tonnes,
-                         &l.supplementation, &l.date_debut, &l.date_fin, &l.lot,     &l.melange, &l.site,     &l.coche};
-    for (qsizetype i = 0; i < qsizetype(std::size(champs)); ++i) *champs[i] = c.value(i);
+    Fixe_cellules(l, c);
     return l;
 }
 
 void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte) {
     if (colonne < 0 || colonne >= nb_colonnes_erreurs) return;
-    QStringList cellules = Cellules(l);
-    cellules[colonne] = texte;
-    Fixe_cellules(l, cellules);
+    l.*champs_colonnes[colonne] = texte;
 }
 
 void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules) {
-    Ligne_erreur nouvelle = Ligne_de_cellules(cellules, l.genre);
-    // What is in no column stays the line's.
-    nouvelle.messages = std::move(l.messages);
-    l = std::move(nouvelle);
+    for (int c = 0; c < nb_colonnes_erreurs; ++c) l.*champs_colonnes[c] = cellules.value(c);
 }
 
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche) {

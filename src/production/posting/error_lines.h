@@ -66,7 +66,8 @@ Ligne_erreur Ligne_de_cellules(const QStringList& cellules, Genre_erreur genre);
 
 // Sets one column's text (0 to 13); another column changes nothing.
 void Fixe_cellule(Ligne_erreur& l, int colonne, const QString& texte);
-// Sets every column's text; the kind and what is in no column (its messages) stay.
+// Sets every column's text. What is in no column stays the line's whatever the cells say: its kind,
+// its messages, the factory file lines it stands for (which its posting marks read) and its doubt.
 void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules);
 
 // "X" in every line (`coche`) or in none.

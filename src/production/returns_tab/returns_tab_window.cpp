@@ -218,7 +218,7 @@ void Onglet_retours_usine::Relie_grille() {
     Grille* g = GRD_erreur_version;
     connect(g, &Grille::Click, this, [this] { Clic_grille(); });
     connect(g, &Grille::Touche_pressee, this, [this](int& code) { Touche_grille(code); });
-    connect(g, &Grille::Cellule_entree, this, [this] { Cellule_entree(); });
+    connect(g, &Grille::Cellule_quittee, this, [this](int ligne, int colonne) { Quitte_cellule(ligne, colonne); });
     connect(g, &Grille::Saisie_annulee, this, [this](int ligne) { Relit_ligne(ligne); });
     connect(g, &Grille::Double_click, this, [this] { Double_clic_grille(); });
     connect(g, &Grille::Souris_enfoncee, this, [this](int bouton, int, int x, int y) {
@@ -278,10 +278,10 @@ void Onglet_retours_usine::Oublie_autre_usine() {
     Affiche();
 }
 
-void Onglet_retours_usine::Affiche() {
+void Onglet_retours_usine::Affiche(bool memes_lignes) {
     Grille& g = *GRD_erreur_version;
-    // The rows are those of the state again: a typing begun on one of them is over.
-    g.Oublie_saisie();
+    // Other lines: a typing begun on one of them, and the rules of its cell, are over.
+    if (!memes_lignes) g.Oublie_saisie();
     g.Fixe_redessin(false);
     const int n = int(etat.erreurs.size());
     // The grid always holds one line, empty when there is no error line.
@@ -322,7 +322,7 @@ void Onglet_retours_usine::Relit_ligne(int r) {
 
 void Onglet_retours_usine::Coche(bool toutes) {
     Coche_toutes(etat.erreurs, toutes);
-    Affiche();
+    Affiche(true);
 }
 
 void Onglet_retours_usine::Clic_grille() {
@@ -400,20 +400,14 @@ void Onglet_retours_usine::Entree(int r, int c) {
         Ligne_erreur nouvelle;
         nouvelle.genre = Genre_erreur::Ajoutee;
         etat.erreurs.push_back(nouvelle);
-        Affiche();
+        Affiche(true);
         ligne = r + 1;
         colonne = colonne_formule;
     } else {
         return;
     }
+    // The cell left obeys its rules (Cellule_quittee).
     g.Fixe_cellule(ligne, colonne);
-    Cellule_entree();
-}
-
-void Onglet_retours_usine::Cellule_entree() {
-    Quitte_cellule(ligne_courante, colonne_courante);
-    ligne_courante = GRD_erreur_version->Ligne();
-    colonne_courante = GRD_erreur_version->Colonne();
 }
 
 bool Onglet_retours_usine::Quitte_cellule(int r, int c) {
@@ -484,7 +478,7 @@ void Onglet_retours_usine::Double_clic_liste() {
     liste_agrandie = !liste_agrandie;
     LST_pb->setToolTip(liste_agrandie ? QStringLiteral("Double-cliquez sur cette liste pour la réduire !")
                                       : bulle_liste);
-    Affiche();
+    Affiche(true);
 }
 
 void Onglet_retours_usine::Legende() {
@@ -552,7 +546,7 @@ void Onglet_retours_usine::Recupere() {
 void Onglet_retours_usine::Valide_cochees() {
     if (en_cours) return;
     // The cell being typed in obeys its rules before the lines are read; a refused day stops here.
-    if (!Quitte_cellule(ligne_courante, colonne_courante)) return;
+    if (!Quitte_cellule(GRD_erreur_version->Ligne_entree(), GRD_erreur_version->Colonne_entree())) return;
     Oublie_autre_usine();
     en_cours = true;
     BUT_valider_cochees->setEnabled(false);

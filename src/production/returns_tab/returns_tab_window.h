@@ -83,8 +83,10 @@ private:
     // retrieval would lose: asked first, "...elles seront perdues " + `suite`. False when he keeps
     // them (the tab then shows, in front of him); True when there are none.
     bool Accepte_perte_corrections(const QString& suite);
-    // The error grid, the problem list and their frame as the state says.
-    void Affiche();
+    // The error grid, the problem list and their frame as the state says. `memes_lignes`: the
+    // lines are those the grid showed (a tick, a line added at the end), so that a value being
+    // typed keeps its rules for when its cell is left; otherwise they are other lines.
+    void Affiche(bool memes_lignes = false);
     // This page shown among the transfer window's tabs (hidden for a factory retrieved
     // automatically); `courant`: brought in front, else the user stays on the tab he is on.
     void Montre_onglet(bool courant = false);
@@ -92,8 +94,8 @@ private:
     void Clic_grille();
     void Touche_grille(int& code);
     void Entree(int ligne, int colonne);
-    void Cellule_entree();
-    // The rules of a cell left; False when its text was refused (and told).
+    // The rules of a cell left (the grid tells of every cell the user leaves, whoever moves him);
+    // False when its text was refused (and told).
     bool Quitte_cellule(int ligne, int colonne);
     void Double_clic_grille();
     void Souris_grille(int bouton, int x, int y);
@@ -115,9 +117,8 @@ private:
     // that day, at every tick, do not tell them again.
     QDate jour_rien;
     QStringList dits_rien;
-    QStringList codes_copies;                      // the formula numbers Ctrl+C took from column 1
-    int ligne_courante = 1, colonne_courante = 1;  // the cell the user is in, for the cell-leave rule
-    bool liste_agrandie = false;                   // the problem list over the whole tab (double click)
+    QStringList codes_copies;     // the formula numbers Ctrl+C took from column 1
+    bool liste_agrandie = false;  // the problem list over the whole tab (double click)
     QTimer* Tim_recup = nullptr;
     QString avance, etat_recup;
     qint64 dernier_affichage = 0;

@@ -263,31 +263,32 @@ void FRM_association_supplementations::Etat_choix() {
 }
 
 void FRM_association_supplementations::Active() {
-    if (rafraichir) {
-        Fin_edition(true);
-        if (TXT_code_ORBEN->Texte().trimmed().isEmpty()) {
-            Etat_choix();
-        } else {
-            foundation::Sablier sablier;
-            GRD_suppl->Fixe_redessin(false);
-            Rafraichir_supplementations(base.code_espece);
-            QString erreur;
-            const auto lues = Lit_formules_supplementees(base.numero, erreur);
-            if (lues)
-                Place_formules_supplementees(*GRD_suppl, *lues);
-            else
-                MsgBox(QStringLiteral("Impossible de lire les formules supplémentées : ") + erreur, Boutons::Ok,
-                       Icone::Critique);
-            GRD_suppl->Fixe_redessin(true);
-            FRA_formule->show();
-            FRA_formule->setEnabled(false);
-            FRA_codes_autres->show();
-            FRA_suppl->show();
-            FRA_choix_formule->setEnabled(false);
-            BUT_quitter->setText(abandon);
-            rafraichir = false;
-            GRD_suppl->Fixe_cellule(1, c::ok);
-        }
+    // Shown again (restored from the task bar) with nothing to list anew: the grid, and the
+    // snapshot a save compares it with, stay as the user left them.
+    if (!rafraichir) return;
+    Fin_edition(true);
+    if (TXT_code_ORBEN->Texte().trimmed().isEmpty()) {
+        Etat_choix();
+    } else {
+        foundation::Sablier sablier;
+        GRD_suppl->Fixe_redessin(false);
+        Rafraichir_supplementations(base.code_espece);
+        QString erreur;
+        const auto lues = Lit_formules_supplementees(base.numero, erreur);
+        if (lues)
+            Place_formules_supplementees(*GRD_suppl, *lues);
+        else
+            MsgBox(QStringLiteral("Impossible de lire les formules supplémentées : ") + erreur, Boutons::Ok,
+                   Icone::Critique);
+        GRD_suppl->Fixe_redessin(true);
+        FRA_formule->show();
+        FRA_formule->setEnabled(false);
+        FRA_codes_autres->show();
+        FRA_suppl->show();
+        FRA_choix_formule->setEnabled(false);
+        BUT_quitter->setText(abandon);
+        rafraichir = false;
+        GRD_suppl->Fixe_cellule(1, c::ok);
     }
     foundation::Copie_grille_controle(*GRD_suppl, GRD_controle);
     foundation::Copie_grille_controle(*GRD_suppl, GRD_memoire);

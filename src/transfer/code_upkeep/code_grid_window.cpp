@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
@@ -63,11 +64,37 @@ FRM_codes::FRM_codes(QWidget* parent, const QString& nom, const QString& titre, 
 
 QCheckBox* FRM_codes::Case_liste(const QString& nom, const QString& libelle) {
     auto* coche = foundation::Cree_case(this, nom, libelle);
-    foundation::Sur_clic(coche, [this] {
+    foundation::Sur_clic(coche, [this, coche] {
+        if (!Accepte_nouvelle_liste()) {
+            const QSignalBlocker sans_signal(coche);
+            coche->setChecked(!coche->isChecked());
+            return;
+        }
         liste_a_faire = true;
         Active();
     });
     return coche;
+}
+
+bool FRM_codes::Restera_listee(int) const { return true; }
+
+namespace {
+// A listed row as the user knows it: its number or code and its name.
+QString Designation(const foundation::Modele_grille& grille, int ligne) {
+    return grille.Texte(ligne, 0) + QStringLiteral(" (") + grille.Texte(ligne, 1).trimmed() + QLatin1Char(')');
+}
+}  // namespace
+
+bool FRM_codes::Accepte_nouvelle_liste() {
+    QStringList cachees;
+    for (int r = 1; size_t(r) <= nb_listees; ++r)
+        if (foundation::Ligne_modifiee(*grille, r, GRD_controle) && !Restera_listee(r))
+            cachees << Designation(*grille, r);
+    if (cachees.isEmpty()) return true;
+    return platform::MsgBox(QStringLiteral("Les codes saisis pour ") +
+                                foundation::Liste_abregee(cachees, QStringLiteral(", ")) +
+                                QStringLiteral(" ne seront plus affichés et seront perdus.\n\nVoulez-vous continuer ?"),
+                            platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
 }
 
 void FRM_codes::Dispose(const QList<QCheckBox*>& cases, QWidget* sous_grille, int hauteur) {
@@ -97,19 +124,34 @@ void FRM_codes::showEvent(QShowEvent* e) {
 
 void FRM_codes::Active() {
     if (!liste_a_faire) return;
-    foundation::Sablier sablier;
-    grille->Fixe_redessin(false);
-    if (const auto listees = Remplit_liste()) {
-        nb_listees = *listees;
-        foundation::Copie_grille_controle(*grille, GRD_controle);
-    }
-    grille->Fixe_redessin(true);
     liste_a_faire = false;
+    std::vector<int> perdues;
+    // The list as the user left it: what he typed there goes into the new one.
+    const foundation::Modele_grille avant = *grille, controle_avant = GRD_controle;
+    {
+        foundation::Sablier sablier;
+        grille->Fixe_redessin(false);
+        if (const auto listees = Remplit_liste()) {
+            nb_listees = *listees;
+            foundation::Copie_grille_controle(*grille, GRD_controle);
+            perdues = foundation::Reporte_modifications(avant, controle_avant, *grille, 2, derniere_colonne);
+        }
+        grille->Fixe_redessin(true);
+    }
+    // Rows gone from the base since the last list: what was typed there cannot be saved.
+    if (perdues.empty()) return;
+    QStringList lignes;
+    for (int r : perdues) lignes << Designation(avant, r);
+    platform::MsgBox(QStringLiteral("Les codes saisis pour ") +
+                         foundation::Liste_abregee(lignes, QStringLiteral(", ")) +
+                         QStringLiteral(" n'ont pas pu être gardés : ils ne sont plus dans la liste."),
+                     platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 void FRM_codes::Dimensionne(size_t nb) {
+    // The rows of the last list stand for nothing now.
+    grille->Fixe_nb_lignes(1);
     grille->Fixe_nb_lignes(std::max<int>(2, int(nb) + 1));
-    for (int c = 0; c < grille->Nb_colonnes(); ++c) grille->Fixe_texte(1, c, QString());
 }
 
 void FRM_codes::Touche(int& code) {

@@ -46,15 +46,20 @@ protected:
     };
     FRM_codes(QWidget* parent, const QString& nom, const QString& titre, const Grille_codes& description);
 
-    // A check box of the site line; clicking it builds the list again.
+    // A check box of the site line; clicking it builds the list again, with the codes typed in it
+    // kept (each row's hidden data is what it stands for). Codes typed on rows the new list will not
+    // show are asked about first: kept, the box goes back as it was.
     QCheckBox* Case_liste(const QString& nom, const QString& libelle);
     // Lays the window out, `hauteur` pixels high: the site line ending with `cases`, the grid with
     // `sous_grille` below it (none: nothing), the buttons on the right.
     void Dispose(const QList<QCheckBox*>& cases, QWidget* sous_grille, int hauteur);
 
-    // Fills the grid (Dimensionne, then the rows from 1) and gives the number of rows listed;
-    // nothing when the list cannot be read, the grid then staying as it was.
+    // Fills the grid (Dimensionne, then the rows from 1, each given as hidden data the key of what
+    // it stands for) and gives the number of rows listed; nothing when the list cannot be read, the
+    // grid then staying as it was.
     virtual std::optional<size_t> Remplit_liste() = 0;
+    // Whether listed row `ligne` is listed again by the check boxes as they stand.
+    virtual bool Restera_listee(int ligne) const;
     // Makes the grid hold `nb` listed rows (one empty row at the least, cleared).
     void Dimensionne(size_t nb);
 
@@ -82,6 +87,8 @@ protected:
 
 private:
     void Touche(int& code);
+    // Before listing anew: False when codes typed would be lost and the user keeps them.
+    bool Accepte_nouvelle_liste();
 
     int derniere_colonne;
     bool liste_a_faire = true;

@@ -160,7 +160,8 @@ void FRM_formule_detail::Fixe_origine(const QString& o) { origine = o; }
 
 void FRM_formule_detail::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    Active();
+    // Shown again from the task bar: the codes typed and not saved stay.
+    if (foundation::Premier_affichage(this)) Active();
 }
 
 void FRM_formule_detail::Active() {
@@ -270,7 +271,17 @@ void FRM_formule_detail::Version_voisine(bool suivante) {
     }
     TXT_ver->setText(QString::number(trouvee));
     TXT_ver_toon->setText(affichee);
+    // The codes are the formula's, whatever version shows: those typed and not saved stay.
+    const bool tapes = BUT_enregistrer->isEnabled();
+    const QStringList codes = {TXT_code_gestion->Texte(), TXT_code_usine->Texte(), TXT_info_usine->Texte()};
     Active();
+    if (!tapes) return;
+    remplissage = true;
+    TXT_code_gestion->Fixe_texte(codes[0]);
+    TXT_code_usine->Fixe_texte(codes[1]);
+    TXT_info_usine->Fixe_texte(codes[2]);
+    remplissage = false;
+    BUT_enregistrer->setEnabled(true);
 }
 
 void FRM_formule_detail::Imprimer_fiche() {

@@ -81,11 +81,17 @@ std::optional<size_t> FRM_formules::Remplit_liste() {
         const Ligne_code_formule& f = formules[k];
         const QStringList textes = {f.numero, f.nom, f.code_gestion, f.code_usine, f.info1, f.info2, QString()};
         for (int c = 0; c < 7; ++c) GRD_formule->Fixe_texte(r, c, textes[c]);
+        GRD_formule->Fixe_donnee_ligne(r, f.numero);
         for (int c = 2; c <= 6; ++c) GRD_formule->Fixe_couleur_fond(r, c, f.active ? blanc : grise);
         GRD_formule->Fixe_couleur_fond(r, 2, Couleur(etats[k].gestion, grise));
         GRD_formule->Fixe_couleur_fond(r, 3, Couleur(etats[k].usine, grise));
     }
     return formules.size();
+}
+
+bool FRM_formules::Restera_listee(int ligne) const {
+    return ligne < 1 || size_t(ligne) > formules.size() || formules[size_t(ligne - 1)].active ||
+           CHK_desactivees->isChecked();
 }
 
 void FRM_formules::Rechercher() {

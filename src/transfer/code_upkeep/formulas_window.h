@@ -33,6 +33,7 @@ public:
 
 private:
     std::optional<size_t> Remplit_liste() override;
+    bool Restera_listee(int ligne) const override;
     // The formulas as the grid holds them now.
     std::vector<Ligne_code_formule> Lignes_grille() const;
 

@@ -33,6 +33,7 @@ std::optional<size_t> FRM_matieres_premieres::Remplit_liste() {
         const Ligne_code_mp& m = matieres[k];
         const QStringList textes = {m.code, m.nom, m.code_gestion, m.code_usine, QString()};
         for (int c = 0; c < 5; ++c) GRD_mp->Fixe_texte(int(k) + 1, c, textes[c]);
+        GRD_mp->Fixe_donnee_ligne(int(k) + 1, m.numero);
     }
     return matieres.size();
 }

@@ -669,7 +669,10 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         bilans);
     QString motif;
     for (const Bilan_ftp& b : bilans) {
-        if (!b.note.isEmpty()) e.messages << b.note;
+        // What the server did (refused renames, did not answer, kept part of a cut file and what became
+        // of it), each said once in the send's end.
+        for (const QString& note : b.notes)
+            if (!e.messages.contains(note)) e.messages << note;
         if (b.issue != Issue_ftp::Envoye && !b.motif.isEmpty() && motif.isEmpty()) motif = b.motif;
     }
     for (const auto& [nom, place] : places)
@@ -1251,6 +1254,8 @@ QString Message_fin_transfert(const Bilan_envoi& bilan) {
 }
 
 Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund, bool supplementees) {
+    // The send's uploads: a server that does not answer costs one wait, not one per file.
+    const Seance_ftp seance;
     Bilan_envoi bilan;
     Ecrit_journal(QStringLiteral("J'analyse le fichier ") + chemin_rje);
     formula::Lit_formules_envoyees(chemin_rje);

@@ -3,12 +3,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+#include <QUuid>
 
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/file_names.h"
 #include "platform/system/private_folder.h"
+#include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 
@@ -38,41 +42,259 @@ QString Dossier_pret(const QString& adresse) {
     return {};
 }
 
+// The send under way (Seance_ftp): its own mark, for the notes it leaves in the pending folders;
+// the addresses (Destination) whose server did not answer, and those whose leftovers of earlier
+// sends were dealt with; what is said of each address.
+struct Etat_seance_ftp {
+    int ouvertes = 0;
+    QString marque;
+    QStringList muettes;
+    QStringList visitees;
+    QHash<QString, QStringList> notes;
+};
+#define TRANSFER_SEANCE_FTP(X) X(Etat_seance_ftp, seance_ftp, {})
+PIRANDEL_VARIABLES_PROGRAMME(TRANSFER_SEANCE_FTP)
+
+QString Lieu(const QString& adresse) { return QStringLiteral("ftp://") + Destination(adresse); }
+
+// A text said to the user of the address, once in the send.
+void Note(const QString& adresse, const QString& texte) {
+    QStringList& notes = seance_ftp.notes[Destination(adresse)];
+    if (notes.contains(texte)) return;
+    notes << texte;
+    Ecrit_journal(texte);
+}
+
+// The server of the address did not answer: nothing more goes to it in this send.
+void Muette(const QString& adresse) {
+    const QString cle = Destination(adresse);
+    if (seance_ftp.muettes.contains(cle)) return;
+    seance_ftp.muettes << cle;
+    Note(adresse, QStringLiteral("Le serveur ") + Lieu(adresse) +
+                      QStringLiteral(" n'a pas répondu à temps : Pirandel n'essaie plus de lui envoyer de fichier "
+                                     "pendant cet envoi, ses fichiers attendent le prochain envoi."));
+}
+
+// The notes of what a cut upload left on an address's server, to be removed at its next send: one
+// entry a name, "<key>.txt" (the remote name, the file sent) and, for a final name, "<key>.octets"
+// (the bytes sent under it, by which what is there is known as that part still).
+QString Dossier_restes(const QString& adresse) { return Dossier_attente_ftp(adresse) + QStringLiteral("_a_retirer/"); }
+
+QString Cle_reste(const QString& nom) {
+    return QString::fromLatin1(QCryptographicHash::hash(nom.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// Notes that the part of `fichier` cut under `nom` stays on the server. False when it cannot be.
+bool Note_reste(const QString& adresse, const QString& nom, const QString& fichier, const QString& chemin,
+                bool final_) {
+    QString raison;
+    if (Dossier_pret(adresse).isEmpty() || !platform::Prepare_sous_dossier_de_travail(Dossier_restes(adresse), &raison))
+        return false;
+    const QString base = Dossier_restes(adresse) + Cle_reste(nom);
+    if (final_) {
+        const auto octets = platform::Lit_fichier_octets(chemin);
+        if (!octets || !platform::Remplace_fichier_de_travail(base + QStringLiteral(".octets"), *octets)) return false;
+    }
+    return platform::Remplace_fichier_de_travail(
+        base + QStringLiteral(".txt"),
+        platform::Octets_windows(
+            {QStringLiteral("NOM=") + QString::fromLatin1(QUrl::toPercentEncoding(nom)),
+             QStringLiteral("FICHIER=") + QString::fromLatin1(QUrl::toPercentEncoding(fichier)),
+             QStringLiteral("FINAL=") + (final_ ? QStringLiteral("oui") : QStringLiteral("non"))}));
+}
+
+void Oublie_reste(const QString& base) {
+    for (const QString& fin : {QStringLiteral(".octets"), QStringLiteral(".txt")})
+        if (QFileInfo::exists(base + fin) && !platform::Efface_fichier(base + fin))
+            Ecrit_journal(QStringLiteral("Note non supprimée : ") + base + fin + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
+// What a failed upload of `fichier` (the local `chemin`) left on the server: removed at once, or
+// noted to be removed at the next send; said either way.
+void Traite_coupure(const QString& adresse, const QString& fichier, const QString& chemin,
+                    const foundation::Bilan_envoi_ftp& envoi, Bilan_ftp& bilan) {
+    const auto sous = [&](const QString& nom) {
+        return nom == fichier ? QStringLiteral(" sous son nom") : QStringLiteral(" sous le nom temporaire ") + nom;
+    };
+    for (const QString& nom : envoi.retires) {
+        bilan.retires << nom;
+        // A temporary name no factory takes for its file: only the failure is said.
+        if (nom != fichier) continue;
+        Note(adresse, QStringLiteral("L'envoi du fichier ") + fichier + QStringLiteral(" vers ") + Lieu(adresse) +
+                          QStringLiteral(" a échoué : ce que le serveur en avait reçu") + sous(nom) +
+                          QStringLiteral(" en a été retiré aussitôt."));
+    }
+    for (const QString& nom : envoi.restes) {
+        bilan.restes << nom;
+        const bool final_ = nom == fichier;
+        const QString debut = QStringLiteral("L'envoi du fichier ") + fichier + QStringLiteral(" vers ") +
+                              Lieu(adresse) + QStringLiteral(" a échoué : ce que le serveur en a reçu reste") +
+                              sous(nom);
+        if (Note_reste(adresse, nom, fichier, chemin, final_)) {
+            Note(adresse, debut + QStringLiteral(", Pirandel l'en retirera au prochain envoi vers ce serveur.") +
+                              (final_ ? QStringLiteral(" D'ici là, l'usine pourrait y lire un fichier incomplet : "
+                                                       "faites-le retirer si elle doit le lire avant !")
+                                      : QString()));
+        } else {
+            Ecrit_journal(QStringLiteral("Reste d'envoi non noté : ") + Dossier_restes(adresse) + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+            Note(adresse,
+                 debut + QStringLiteral(", et Pirandel n'a pas pu noter de l'en retirer : faites-le retirer !"));
+        }
+    }
+}
+
+// At the send's first upload to the address: what cut uploads of earlier sends left on its server
+// goes, before anything else goes up there (a file of that name that this send puts there is never
+// taken for it). A server that does not answer keeps them noted for the next send.
+void Retire_restes(const QString& adresse) {
+    const QDir dossier(Dossier_restes(adresse));
+    if (!dossier.exists()) return;
+    const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
+    for (const QString& note :
+         dossier.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+        const QString base = dossier.absoluteFilePath(note).chopped(4);
+        QString nom, fichier;
+        bool final_ = false;
+        for (const QString& ligne :
+             platform::Lit_lignes_windows(base + QStringLiteral(".txt")).value_or(QStringList())) {
+            const QString valeur = ligne.section(QLatin1Char('='), 1);
+            if (ligne.startsWith(QLatin1String("NOM="))) nom = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("FICHIER="))) fichier = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("FINAL="))) final_ = valeur == QLatin1String("oui");
+        }
+        // A note half written (a stop between its two files) names nothing sure: it goes.
+        if (nom.isEmpty() || (final_ && !QFileInfo(base + QStringLiteral(".octets")).isFile())) {
+            Oublie_reste(base);
+            continue;
+        }
+        const foundation::Bilan_retrait_ftp r =
+            foundation::Retire_reste_ftp(QLatin1Char('/') + nom, a.hote, a.utilisateur, a.mot_de_passe,
+                                         final_ ? base + QStringLiteral(".octets") : QString());
+        const QString quoi =
+            QStringLiteral("Ce qu'un envoi coupé du fichier ") + fichier +
+            QStringLiteral(" avait laissé sur le serveur ") + Lieu(adresse) +
+            (final_ ? QStringLiteral(" sous son nom") : QStringLiteral(" sous le nom temporaire ") + nom);
+        switch (r.issue) {
+            case foundation::Retrait_ftp::Retire: Note(adresse, quoi + QStringLiteral(" en a été retiré.")); break;
+            case foundation::Retrait_ftp::Absent:
+            case foundation::Retrait_ftp::Garde:
+                // Gone, or a whole file of that name in its place: nothing left to remove.
+                Ecrit_journal(quoi + (r.issue == foundation::Retrait_ftp::Absent
+                                          ? QStringLiteral(" n'y est plus.")
+                                          : QStringLiteral(" a été remplacé depuis par un fichier entier.")));
+                break;
+            case foundation::Retrait_ftp::Refuse:
+                Note(adresse, quoi + QStringLiteral(" n'a pas pu en être retiré (") + r.motif +
+                                  QStringLiteral(") : faites-le retirer !"));
+                break;
+            case foundation::Retrait_ftp::Sans_reponse: Muette(adresse); return;
+            case foundation::Retrait_ftp::Echec:
+                // Said, and tried again at the next send.
+                Ecrit_journal(quoi + QStringLiteral(" n'a pas pu être retiré : ") + r.motif);
+                continue;
+        }
+        Oublie_reste(base);
+    }
+}
+
+// The rename a server refused at this send: at an earlier send too, with none done since, it is a
+// server that refuses renames, and true; else noted for the next (a file held a moment).
+bool Renommage_refuse_deux_fois(const QString& adresse, const QString& motif) {
+    const QString echec = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_echoue");
+    const QStringList note = platform::Lit_lignes_windows(echec).value_or(QStringList());
+    if (!note.isEmpty() && note.front() != seance_ftp.marque) return true;
+    if (note.isEmpty() &&
+        (Dossier_pret(adresse).isEmpty() ||
+         !platform::Remplace_fichier_de_travail(echec, platform::Octets_windows({seance_ftp.marque, motif}))))
+        Ecrit_journal(QStringLiteral("Refus de renommer non noté : ") + echec + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+    Note(adresse, QStringLiteral("Le serveur ") + Lieu(adresse) +
+                      QStringLiteral(" a refusé de renommer un fichier reçu, peut-être un instant seulement (un "
+                                     "fichier ouvert par un autre programme) : ce fichier attend le prochain envoi. "
+                                     "S'il le refuse encore, ses fichiers lui seront envoyés directement sous leur "
+                                     "nom final."));
+    return false;
+}
+
 // The one upload of both roads: under a temporary name renamed once confirmed, unless the address's
-// server is known to refuse renames; at its first refusal, noted for the address, the file goes up
-// under its final name at once. The issue is Envoye, or Non_envoye for the caller to settle.
+// server is known to refuse renames; at its first refusal for good, noted for the address, the file
+// goes up under its final name at once. Never to an address that did not answer earlier in the send.
+// The issue is Envoye, or Non_envoye for the caller to settle.
 Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& nom) {
+    const Seance_ftp seance;
+    const QString cle = Destination(adresse);
+    Bilan_ftp bilan;
+    bilan.nom = nom;
+    const auto fin = [&] {
+        bilan.notes = seance_ftp.notes.value(cle);
+        return bilan;
+    };
+    if (!seance_ftp.visitees.contains(cle)) {
+        seance_ftp.visitees << cle;
+        Retire_restes(adresse);
+    }
+    if (seance_ftp.muettes.contains(cle)) {
+        bilan.sans_reponse = bilan.non_essaye = true;
+        bilan.motif = QStringLiteral("Le serveur ") + Lieu(adresse) +
+                      QStringLiteral(" n'a pas répondu plus tôt dans cet envoi : le fichier ") + nom +
+                      QStringLiteral(" n'a pas été essayé.");
+        Ecrit_journal(bilan.motif);
+        return fin();
+    }
     const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
     const QString distant = QLatin1Char('/') + nom;
     const QString refus = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_refuse");
+    const QString echec = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_echoue");
     const bool renomme = !QFileInfo(refus).isFile();
     foundation::Bilan_envoi_ftp envoi =
         foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, renomme);
-    Bilan_ftp bilan;
-    bilan.nom = nom;
-    if (renomme && envoi.renommage_refuse) {
-        bilan.note = QStringLiteral("Le serveur ftp://") + Destination(adresse) +
-                     QStringLiteral(
-                         " refuse de renommer les fichiers reçus : ils lui sont désormais envoyés "
-                         "directement sous leur nom final (un fichier en cours d'envoi peut y être lu "
-                         "incomplet).");
-        Ecrit_journal(bilan.note);
+    if (renomme && envoi.envoye && QFileInfo::exists(echec) && !platform::Efface_fichier(echec))
+        Ecrit_journal(QStringLiteral("Note non supprimée : ") + echec + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+    if (renomme &&
+        (envoi.renommage_refuse || (envoi.renommage_echoue && Renommage_refuse_deux_fois(adresse, envoi.motif)))) {
+        const QString texte = QStringLiteral("Le serveur ") + Lieu(adresse) +
+                              QStringLiteral(
+                                  " refuse de renommer les fichiers reçus : ils lui sont désormais envoyés "
+                                  "directement sous leur nom final (un fichier en cours d'envoi peut y être lu "
+                                  "incomplet).");
+        Note(adresse, texte);
         // Not noted, the next upload tries the rename again, and says so again.
-        if (Dossier_pret(adresse).isEmpty() || !platform::Ecrit_fichier_windows(refus, {bilan.note}))
+        if (Dossier_pret(adresse).isEmpty() ||
+            !platform::Remplace_fichier_de_travail(refus, platform::Octets_windows({texte})))
             Ecrit_journal(QStringLiteral("Refus de renommer non noté : ") + refus + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+        else if (QFileInfo::exists(echec) && !platform::Efface_fichier(echec))
+            Ecrit_journal(QStringLiteral("Note non supprimée : ") + echec + QStringLiteral(" (") +
                           platform::Erreur_ecriture() + QLatin1Char(')'));
         envoi = foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, false);
     }
     bilan.issue = envoi.envoye ? Issue_ftp::Envoye : Issue_ftp::Non_envoye;
     bilan.confirmation = envoi.confirmation;
     bilan.motif = envoi.motif;
-    return bilan;
+    bilan.sans_reponse = envoi.sans_reponse;
+    if (!envoi.envoye) Traite_coupure(adresse, nom, chemin, envoi, bilan);
+    if (envoi.sans_reponse) Muette(adresse);
+    return fin();
 }
 
 }  // namespace
 
 QString Racine_attente_ftp() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
+}
+
+Seance_ftp::Seance_ftp() {
+    if (seance_ftp.ouvertes++ > 0) return;
+    seance_ftp = Etat_seance_ftp{};
+    seance_ftp.ouvertes = 1;
+    seance_ftp.marque = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+Seance_ftp::~Seance_ftp() {
+    if (--seance_ftp.ouvertes == 0) seance_ftp = Etat_seance_ftp{};
 }
 
 QString Dossier_attente_ftp(const QString& adresse) {

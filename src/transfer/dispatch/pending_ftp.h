@@ -17,10 +17,23 @@
 //
 // Every upload to an address goes under a temporary name renamed once the server holds the file
 // whole (foundation::Envoie_ftp), so that a factory never reads a file half sent under its name.
-// An address whose server refuses renames for good is noted in its pending folder, in the hidden
-// file ".renommage_refuse" (lists of waiting files leave hidden files out); from then on its files
-// go up under their final name, and the user is told once. Removing that file makes the next
-// upload try the rename again.
+// An address whose server refuses renames for good (it will not take a file's old name) is noted in
+// its pending folder, in the hidden file ".renommage_refuse" (lists of waiting files leave hidden
+// files out); from then on its files go up under their final name, and the user is told once.
+// Removing that file makes the next upload try the rename again. A server that takes the old name
+// but refuses the new one (a file held a moment by an antivirus) fails that upload only, the file
+// waiting; it is noted in ".renommage_echoue", and only when a later send is refused again is it
+// taken for a server that refuses renames.
+//
+// An upload cut once the server opened the file (a link dropped mid-upload) leaves nothing on the
+// server under the factory's name or a temporary one: what the server kept is removed at once where
+// it lets it; else it is noted in the address's pending folder (under "_a_retirer/", with the
+// bytes sent under a final name) and removed at the next send to that address, before anything
+// else goes up there, unless another whole file took its place meanwhile. Each is said.
+//
+// The uploads of one send (Seance_ftp) stop trying an address whose server did not answer (the
+// connection taken and no word said, FTP_DELAI_CONNEXION): its other files wait for the next send
+// without being tried, and the user is told once.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -70,10 +83,31 @@ struct Bilan_ftp {
     Issue_ftp issue = Issue_ftp::Non_envoye;
     // Sent: what confirmed it (Mot_confirmation_ftp gives the word for a journal).
     foundation::Confirmation_ftp confirmation = foundation::Confirmation_ftp::Inconnue;
-    QString motif;  // not sent: why, in French, for the user to see
-    // To be said to the user, once for the address: its server refuses renames, its files now go
-    // up under their final name. Empty at every other upload.
-    QString note;
+    QString motif;              // not sent: why, in French, for the user to see
+    bool sans_reponse = false;  // not sent: the server did not answer, now or earlier in the send
+    bool non_essaye = false;    // not sent: not even tried, the server did not answer earlier
+    // Not sent, after the server had taken part of the file: the names that part was removed from
+    // at once, and those it stays under until the next send to the address removes it.
+    QStringList retires;
+    QStringList restes;
+    // What the send says to the user of the address, each once: its server refuses renames (its
+    // files now go up under their final name) or refused one; it did not answer; what a cut upload
+    // left there and what became of it, now or at this send from an earlier one. Every upload to the
+    // address carries those gathered so far in the send: a road says each text once.
+    QStringList notes;
+};
+
+// One send's FTP uploads (a formula send, a label send), from its start to its end: an address
+// whose server did not answer is not tried again before it ends, what earlier sends left on an
+// address's server is dealt with at the send's first upload there, and the notes of each address
+// gather. Each road keeps one for the length of its send; one made while another lasts is part of
+// it. An upload made outside any is a send of its own.
+class Seance_ftp {
+public:
+    Seance_ftp();
+    ~Seance_ftp();
+    Seance_ftp(const Seance_ftp&) = delete;
+    Seance_ftp& operator=(const Seance_ftp&) = delete;
 };
 
 // Sends one local file to the address under "/" + `nom` (its own name when empty). When the send

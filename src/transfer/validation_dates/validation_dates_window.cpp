@@ -49,7 +49,9 @@ FRM_formules_velsort::FRM_formules_velsort(QWidget* parent) : QDialog(parent) {
 
 void FRM_formules_velsort::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    Liste();
+    // Listed when the window opens and after each stamping; shown again from the task bar, the
+    // versions chosen stay chosen.
+    if (foundation::Premier_affichage(this)) Liste();
 }
 
 void FRM_formules_velsort::Liste() {

@@ -22,7 +22,7 @@ public:
     QPushButton* BUT_valider = nullptr;
     QPushButton* BUT_abandon = nullptr;
 
-    // Lists the waiting versions (each activation, and after a stamping).
+    // Lists the waiting versions (when the window opens, and after a stamping).
     void Liste();
     // A click on a row's "Ok" cell.
     void Clic_cellule(int ligne, int colonne);

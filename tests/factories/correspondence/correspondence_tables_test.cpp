@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include "common/grid_driver.h"
 #include "common/testsupport.h"
 #include "factories/correspondence/correspondence_grid.h"
 #include "factories/correspondence/correspondence_window.h"
@@ -277,6 +278,29 @@ TEST_F(FenetreTablesCor, EditionEtEnregistrementDeLaSeuleTableChangee) {
     // At the next reading the row whose flag went to "0" is left out.
     ASSERT_TRUE(Lit_table_cor_nu());
     EXPECT_EQ(table_cor_nu, (std::vector<Type_ligne_cor>{{"MP4", "140", "1", QString::fromUtf8("Matières grasses")}}));
+}
+
+// A correction typed in its box, the window minimised and restored: the grid still holds it and
+// "Enregistrer" writes it (the window loads its tables once, when it opens).
+TEST_F(FenetreTablesCor, UneCorrectionResteQuandLaFenetreEstReduite) {
+    FRM_tables_cor fenetre;
+    fenetre.show();
+    auto& nu = *fenetre.GRD_cor[0];
+    testsupport::Clique_cellule(nu, 2, 1);
+    auto* boite = fenetre.TXT_texte[0];
+    ASSERT_TRUE(boite->isVisible());
+    boite->selectAll();
+    QTest::keyClicks(boite, QStringLiteral("MP4"));
+    QTest::keyClick(boite, Qt::Key_Return);
+    EXPECT_EQ(nu.Texte(2, 1), QStringLiteral("MP4"));
+
+    testsupport::Minimise_et_restaure(&fenetre);
+    EXPECT_EQ(nu.Texte(2, 1), QStringLiteral("MP4"));
+    fenetre.BUT_enregistrer->click();
+    EXPECT_FALSE(fenetre.isVisible());
+    EXPECT_EQ(Renvoie_code_cor("MP4", nb_table_cor_nu, table_cor_nu), QStringLiteral("140"));
+    ASSERT_TRUE(Lit_table_cor_nu());
+    EXPECT_EQ(Renvoie_code_cor("MP4", nb_table_cor_nu, table_cor_nu), QStringLiteral("140"));
 }
 
 // Abandon asks only when a grid changed; No keeps the window open.

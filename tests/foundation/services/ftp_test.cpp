@@ -164,6 +164,18 @@ TEST(Ftp_requete, Programme_absent_ou_trop_long) {
     EXPECT_TRUE(journal.contains(QStringLiteral("ne s'est pas terminé dans le délai de 1 s : il a été arrêté.")));
     EXPECT_TRUE(journal.contains(QStringLiteral("Opération échouée...")));
     EXPECT_FALSE(journal.contains(QStringLiteral("secret-1")));
+
+    // Stopped during an upload, it has said what it was writing: the outcome names it, as a server
+    // that did not answer.
+    Programme_factice(
+        "printf 'TEMPORAIRE=pirandel-0123456789abcdef.part\\r\\nRESTE=pirandel-0123456789abcdef.part\\r\\n' "
+        "> \"$PIRANDEL_REPERTOIRE_FTP/Envoi.txt\"\n"
+        "exec sleep 3600\n");
+    const Bilan_envoi_ftp arrete = Envoie_ftp("/l", "/r", "h", "u", "secret-1", false, true);
+    EXPECT_FALSE(arrete.envoye);
+    EXPECT_TRUE(arrete.sans_reponse);
+    EXPECT_EQ(arrete.temporaire, QStringLiteral("pirandel-0123456789abcdef.part"));
+    EXPECT_EQ(arrete.restes, QStringList{"pirandel-0123456789abcdef.part"});
 }
 
 TEST_F(Ftp, Envoi_et_recuperation_dans_un_dossier_a_deux_niveaux) {
@@ -234,10 +246,12 @@ TEST_F(Ftp, Envoi_confirme_par_ce_que_dit_le_serveur) {
     ASSERT_EQ(contenu.size(), 166);
     testsupport::Ecrit_fichier(testsupport::Chemin("E22001.LLB"), contenu);
     const char* const tronque = "Le serveur n'a gardé que 40 octets des 166 du fichier envoyé sur ftp://";
+    const char* const coupe = "Échec de la requête PUT sur ftp://";
     const struct {
         const char* serveur;
         Confirmation_ftp confirmation;  // Inconnue: the upload fails
         const char* erreur;
+        bool retire = false;  // what the server kept under the name was removed from it
     } cas[] = {
         {"", Confirmation_ftp::Taille, ""},
         {"sans-taille", Confirmation_ftp::Liste, ""},
@@ -245,13 +259,16 @@ TEST_F(Ftp, Envoi_confirme_par_ce_que_dit_le_serveur) {
         {"sans-taille sans-mlst liste-dos", Confirmation_ftp::Liste, ""},
         {"emporte", Confirmation_ftp::Fin_226, ""},
         {"depot", Confirmation_ftp::Fin_226, ""},
-        {"tronque 40", Confirmation_ftp::Inconnue, tronque},
+        {"tronque 40", Confirmation_ftp::Inconnue, tronque, true},
         {"tronque 0", Confirmation_ftp::Inconnue,
-         "Le serveur n'a gardé que 0 octets des 166 du fichier envoyé sur ftp://"},
-        {"tronque 40 sans-taille", Confirmation_ftp::Inconnue, tronque},
-        {"tronque 40 sans-taille sans-mlst", Confirmation_ftp::Inconnue, tronque},
-        {"tronque 40 sans-taille sans-mlst liste-dos", Confirmation_ftp::Inconnue, tronque},
+         "Le serveur n'a gardé que 0 octets des 166 du fichier envoyé sur ftp://", true},
+        {"tronque 40 sans-taille", Confirmation_ftp::Inconnue, tronque, true},
+        {"tronque 40 sans-taille sans-mlst", Confirmation_ftp::Inconnue, tronque, true},
+        {"tronque 40 sans-taille sans-mlst liste-dos", Confirmation_ftp::Inconnue, tronque, true},
         {"refus", Confirmation_ftp::Inconnue, "Échec de la requête PUT sur ftp://"},
+        // The link drops after 40 bytes, or before any: what the server opened under the name goes.
+        {"coupe 40", Confirmation_ftp::Inconnue, coupe, true},
+        {"coupe 0", Confirmation_ftp::Inconnue, coupe, true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.serveur);
@@ -278,8 +295,11 @@ TEST_F(Ftp, Envoi_confirme_par_ce_que_dit_le_serveur) {
             // The reason is also the request's "Error.txt", as before.
             EXPECT_EQ(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt")).trimmed(),
                       bilan.motif);
-            // What the server kept of a file found short is not left under its name.
+            // What the server kept of a file found short or cut is not left under its name.
             EXPECT_FALSE(QFile::exists(serveur.Racine() + "E22001.LLB"));
+            EXPECT_EQ(bilan.retires, c.retire ? QStringList{"E22001.LLB"} : QStringList{});
+            EXPECT_TRUE(bilan.restes.isEmpty());
+            EXPECT_FALSE(bilan.sans_reponse);
         }
     }
     serveur.Retablit();
@@ -304,18 +324,20 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         bool envoye;
         bool renommage_refuse;
         const char* erreur;
-        bool temporaire_reste;  // the server would not let it be removed
+        bool temporaire_reste;          // the server would not let it be removed
+        bool renommage_echoue = false;  // refused, maybe for a moment only
+        bool coupe = false;             // the temporary file may hold part of the file only: it is named
     } cas[] = {
         {"", nullptr, true, false, "", false},
         {"sans-taille sans-mlst liste-dos", nullptr, true, false, "", false},
         {"tronque 40", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302 du fichier envoyé sur ftp://",
-         false},
-        {"tronque 40 sans-taille sans-mlst", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302",
-         false},
+         false, false, true},
+        {"tronque 40 sans-taille sans-mlst", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302", false,
+         false, true},
         {"refus", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
         // A file of the system, whose size reads as nothing, gives more: a file that changes during its
         // upload, cut short.
-        {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false},
+        {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false, false, true},
         {"sans-renommage", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
         // A server that renames, but not over a file already there (an IIS server by default): the
         // earlier file goes, then the rename; the factory never sees part of a file.
@@ -326,6 +348,16 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         // Taken away by the upload hook as soon as received: nothing left to rename.
         {"emporte", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", false},
         {"depot", nullptr, false, true, "Le serveur refuse de renommer le fichier reçu pirandel-", true},
+        // The link drops mid-upload: the cut temporary file goes at once; where the server will not
+        // let it (a drop box), it is named for the caller to remove later.
+        {"coupe 40", nullptr, false, false, "Échec de la requête PUT sur ftp://", false, false, true},
+        {"coupe 40 depot", nullptr, false, false, "Échec de la requête PUT sur ftp://", true, false, true},
+        // An antivirus holds the new file a moment: the rename goes at the next try, over an earlier
+        // file an IIS server will not replace too.
+        {"renommage-occupe-une-fois", nullptr, true, false, "", false},
+        {"renommage-occupe-une-fois sans-ecrasement", nullptr, true, false, "", false},
+        // An account that may not rename: a failed upload, maybe for a moment only.
+        {"renommage-interdit", nullptr, false, false, "Le fichier reçu pirandel-", false, true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.serveur);
@@ -340,20 +372,25 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
                                                  serveur.Utilisateur(), serveur.Mot_de_passe(), false, true);
         EXPECT_EQ(bilan.envoye, c.envoye);
         EXPECT_EQ(bilan.renommage_refuse, c.renommage_refuse);
+        EXPECT_EQ(bilan.renommage_echoue, c.renommage_echoue);
         EXPECT_TRUE(c.envoye ? bilan.motif.isEmpty() : bilan.motif.startsWith(QString::fromUtf8(c.erreur)))
             << bilan.motif.toStdString();
         EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "usine/FORMULES.DAT"), c.envoye ? contenu : matin);
+        EXPECT_TRUE(temporaire.match(bilan.temporaire).hasMatch()) << bilan.temporaire.toStdString();
         QStringList autres = QDir(serveur.Racine() + "usine").entryList(QDir::Files);
         autres.removeOne(QStringLiteral("FORMULES.DAT"));
         if (c.temporaire_reste) {
-            ASSERT_EQ(autres.size(), 1);
-            EXPECT_TRUE(temporaire.match(autres[0]).hasMatch()) << autres[0].toStdString();
+            ASSERT_EQ(autres, QStringList{bilan.temporaire});
             EXPECT_TRUE(bilan.motif.contains(QStringLiteral("Le fichier temporaire ") + autres[0] +
                                              QStringLiteral(" reste peut-être sur le serveur")))
                 << bilan.motif.toStdString();
         } else {
             EXPECT_TRUE(autres.isEmpty()) << autres.join(' ').toStdString();
         }
+        // A cut file is named: removed now, or to be removed later; a whole one that a drop box keeps
+        // is not (it would be refused at every send).
+        EXPECT_EQ(bilan.retires, c.coupe && !c.temporaire_reste ? QStringList{bilan.temporaire} : QStringList{});
+        EXPECT_EQ(bilan.restes, c.coupe && c.temporaire_reste ? QStringList{bilan.temporaire} : QStringList{});
         if (!c.envoye) {
             EXPECT_EQ(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt")).trimmed(),
                       bilan.motif);
@@ -452,6 +489,79 @@ TEST_F(Ftp, Arobase_et_deux_points_des_noms_et_identifiants_vont_au_bon_serveur)
     // Split where the password's ":" used to split it, the login fails.
     EXPECT_FALSE(Transfert_ftp("ENVOI", testsupport::Chemin("F.RJE"), "/G.RJE", compte.Hote(), "",
                                QStringLiteral("j@n:dupont:mot"), QStringLiteral("de@passe/%41:"), false));
+}
+
+// A hanging service: the connection is taken and no word is ever said. The request gives up after
+// FTP_DELAI_CONNEXION, says the server did not answer, and asks nothing more of it: one connection,
+// one wait. A server of another kind is never taken for one: its connection is answered.
+TEST_F(Ftp, Serveur_muet_une_seule_attente) {
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "formule\r\n");
+    configuration_site.FTP_DELAI_CONNEXION = 2;
+    serveur.Comportement("muet");
+    const Bilan_envoi_ftp bilan = Envoie_ftp(testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(),
+                                             serveur.Utilisateur(), serveur.Mot_de_passe(), false, true);
+    EXPECT_FALSE(bilan.envoye);
+    EXPECT_TRUE(bilan.sans_reponse);
+    EXPECT_TRUE(bilan.motif.contains(QStringLiteral("le serveur n'a pas répondu dans le délai")))
+        << bilan.motif.toStdString();
+    // Nothing was opened on it: nothing is named as left there.
+    EXPECT_TRUE(bilan.restes.isEmpty());
+    EXPECT_EQ(serveur.Connexions_muettes(), 1);
+    EXPECT_EQ(Retire_reste_ftp("/F.RJE", serveur.Hote(), serveur.Utilisateur(), serveur.Mot_de_passe(), {}).issue,
+              Retrait_ftp::Sans_reponse);
+    EXPECT_EQ(serveur.Connexions_muettes(), 2);
+
+    configuration_site.FTP_DELAI_CONNEXION = Type_configuration_site{}.FTP_DELAI_CONNEXION;
+    serveur.Retablit();
+    const Bilan_envoi_ftp repris = Envoie_ftp(testsupport::Chemin("F.RJE"), "/F.RJE", serveur.Hote(),
+                                              serveur.Utilisateur(), serveur.Mot_de_passe(), false, true);
+    EXPECT_TRUE(repris.envoye) << repris.motif.toStdString();
+    EXPECT_FALSE(repris.sans_reponse);
+    EXPECT_EQ(serveur.Connexions_muettes(), 2);
+}
+
+// What a cut upload left under a name goes at a later request: a temporary name whatever it holds;
+// a final name only while it is still a shorter beginning of the bytes once sent, never a whole file
+// that took its place since (another workstation's send). A file already gone is no failure; a
+// server that will not remove it says so.
+TEST_F(Ftp, Retrait_de_ce_qu_un_envoi_coupe_a_laisse) {
+    const QByteArray envoye = QByteArray("FORMULE 1;").repeated(30) + "\r\n";
+    testsupport::Ecrit_fichier(testsupport::Chemin("envoye.octets"), envoye);
+    const struct {
+        const char* serveur;
+        const char* sur_le_serveur;  // nullptr: nothing under the name
+        bool final_;
+        Retrait_ftp issue;
+    } cas[] = {
+        {"", "FORMULE 1;FORMULE", true, Retrait_ftp::Retire},
+        {"", "", true, Retrait_ftp::Retire},
+        {"", "FORMULE 2;FORMULE 2\r\n", true, Retrait_ftp::Garde},
+        {"", nullptr, true, Retrait_ftp::Absent},
+        {"", "FORMULE 2;FORMULE 2\r\n", false, Retrait_ftp::Retire},
+        {"", nullptr, false, Retrait_ftp::Absent},
+        {"sans-taille sans-mlst liste-dos", "FORMULE 1;", true, Retrait_ftp::Retire},
+        {"depot", "FORMULE 1;", true, Retrait_ftp::Refuse},
+        {"depot", "FORMULE 1;", false, Retrait_ftp::Refuse},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.serveur) + " / " + (c.sur_le_serveur ? c.sur_le_serveur : "rien"));
+        serveur.Retablit();
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine() + "usine");
+        const QString distant = serveur.Racine() + "usine/FORMULES.DAT";
+        if (c.sur_le_serveur) testsupport::Ecrit_fichier(distant, c.sur_le_serveur);
+        serveur.Comportement(c.serveur);
+        const Bilan_retrait_ftp bilan =
+            Retire_reste_ftp("/FORMULES.DAT", serveur.Hote() + "/usine", serveur.Utilisateur(), serveur.Mot_de_passe(),
+                             c.final_ ? testsupport::Chemin("envoye.octets") : QString());
+        EXPECT_EQ(bilan.issue, c.issue) << bilan.motif.toStdString();
+        const bool reste = c.issue == Retrait_ftp::Garde || c.issue == Retrait_ftp::Refuse;
+        EXPECT_EQ(QFile::exists(distant), reste);
+        if (c.issue == Retrait_ftp::Refuse) {
+            EXPECT_TRUE(bilan.motif.startsWith(QStringLiteral("Le serveur refuse de retirer le fichier FORMULES.DAT")))
+                << bilan.motif.toStdString();
+        }
+    }
 }
 
 TEST(Ftp_requete, Dossier_de_travail_reserve_a_l_utilisateur) {

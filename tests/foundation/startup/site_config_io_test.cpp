@@ -418,20 +418,25 @@ TEST_F(ConfigurationSite, ReglagesDesTransportsEtDesPilotes) {
     EXPECT_EQ(Cle("PILOTE_ODBC_SQLSERVER"), QStringLiteral("<absente>"));
 }
 
-// Delays beyond an int once overflowed the conversion (found by fuzzing); beyond a day they are
-// cut to a day, below a second the built-in delay stays.
+// Delays beyond an int once overflowed the conversion (found by fuzzing); beyond their ceiling (a
+// day for a request, an hour for a connection) they are cut to it, below a second the built-in
+// delay stays.
 TEST_F(ConfigurationSite, DelaiFtpHorsLimites) {
     const struct {
         const char* valeur;
         int attendu;
+        int attendu_connexion;
     } cas[] = {
-        {"45", 45}, {"86400", 86400}, {"100000", 86400}, {"1E300", 86400}, {"0.5", 300}, {"-5", 300}, {"abc", 300},
+        {"45", 45, 45},   {"86400", 86400, 3600}, {"100000", 86400, 3600}, {"1E300", 86400, 3600},
+        {"0.5", 300, 30}, {"-5", 300, 30},        {"abc", 300, 30},
     };
     for (const auto& c : cas) {
         configuration_site = Type_configuration_site{};
-        Ecrit_ini(QByteArray("ACTIVE_DIRECTORY=NON\r\nFTP_DELAI_MAXIMAL=") + c.valeur + "\r\n");
+        Ecrit_ini(QByteArray("ACTIVE_DIRECTORY=NON\r\nFTP_DELAI_MAXIMAL=") + c.valeur +
+                  "\r\nFTP_DELAI_CONNEXION=" + c.valeur + "\r\n");
         ASSERT_EQ(Demarre(), Issue_fichier_ini::Lu) << c.valeur;
         EXPECT_EQ(configuration_site.FTP_DELAI_MAXIMAL, c.attendu) << c.valeur;
+        EXPECT_EQ(configuration_site.FTP_DELAI_CONNEXION, c.attendu_connexion) << c.valeur;
     }
 }
 

@@ -122,6 +122,74 @@ TEST(Grille_controle, ColonneAjouteeApresLaCopie) {
     EXPECT_TRUE(Grille_modifiee(g, controle));
 }
 
+// A row's hidden data stays the row's through inserts, removals, a sort over the whole row (not
+// one over some columns), typing and Escape, and a paste; the twin takes it, so that a row is
+// compared with what that very row was loaded as, wherever it stands now.
+TEST(Grille_controle, LaDonneeCacheeSuitSaLigne) {
+    Modele_grille g = Grille_numerotee({{"c", "Gamma"}, {"a", "Alpha"}, {"b", "Beta"}});
+    for (int l = 1; l <= 3; ++l) g.Fixe_donnee_ligne(l, g.Texte(l, 1).toUpper());
+    Modele_grille controle;
+    Copie_grille_controle(g, controle);
+    EXPECT_EQ(controle.Donnee_ligne(2), QVariant(QStringLiteral("A")));
+    const auto donnees = [&g] {
+        QStringList d;
+        for (int l = 1; l < g.Nb_lignes(); ++l) d << g.Donnee_ligne(l).toString();
+        return d;
+    };
+
+    g.Fixe_texte(2, 2, QStringLiteral("ALPHA"));  // row "a" changed
+    Tri_grille(g, 1);
+    EXPECT_EQ(Colonne(g, 1), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(donnees(), (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(Ligne_modifiee(g, 1, controle));
+    EXPECT_FALSE(Ligne_modifiee(g, 2, controle, 2));
+    EXPECT_FALSE(Ligne_modifiee(g, 3, controle, 2));
+    EXPECT_EQ(Ligne_controle(g, 1, controle), 2);
+    // Sorting some columns only moves cells, not rows.
+    Tri_grille(g, 2, true, 2, 2);
+    EXPECT_EQ(donnees(), (QStringList{"A", "B", "C"}));
+    Tri_grille(g, 2, false, 2, 2);
+
+    g.Ajoute_ligne({QStringLiteral("0"), QStringLiteral("z")}, 1);
+    g.Supprime_ligne(3);
+    EXPECT_EQ(donnees(), (QStringList{"", "A", "C"}));
+    EXPECT_TRUE(Ligne_modifiee(g, 1, controle));  // no data: compared with row 1 of the twin, "c"
+    EXPECT_EQ(Ligne_controle(g, 3, controle), 1);
+
+    // Typing, Escape and a paste change cells only.
+    g.Fixe_cellule(2, 2);
+    Saisie_cellule(g, 'x', saisie_chaine, 10);
+    g.Annule_saisie();
+    Colle_texte(g, QStringLiteral("y\r\nw\r\nv"));
+    EXPECT_EQ(donnees(), (QStringList{"", "A", "C", ""}));
+    EXPECT_EQ(g.Ligne_de_donnee(QStringLiteral("C")), 3);
+    EXPECT_EQ(g.Ligne_de_donnee(QStringLiteral("B")), -1);
+    EXPECT_EQ(g.Ligne_de_donnee(QVariant()), -1);
+    g.Efface();
+    EXPECT_EQ(donnees(), (QStringList{"", "", "", ""}));
+}
+
+// A list built again in another order and with a row less: each changed cell goes to the row that
+// stands for the same thing, and the rows whose changes found none are given back.
+TEST(Grille_controle, ReportDesModificationsDansUneNouvelleListe) {
+    Modele_grille avant = Grille_numerotee({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}});
+    for (int l = 1; l <= 3; ++l) avant.Fixe_donnee_ligne(l, l * 10);
+    Modele_grille controle_avant;
+    Copie_grille_controle(avant, controle_avant);
+    avant.Fixe_texte(1, 2, QStringLiteral("ALPHA"));
+    avant.Fixe_texte(3, 2, QStringLiteral("GAMMA"));
+
+    Modele_grille apres = Grille_numerotee({{"b", "Beta"}, {"a", "Alpha"}});
+    apres.Fixe_donnee_ligne(1, 20);
+    apres.Fixe_donnee_ligne(2, 10);
+    Modele_grille controle;
+    Copie_grille_controle(apres, controle);
+    EXPECT_EQ(Reporte_modifications(avant, controle_avant, apres, 1), std::vector<int>{3});
+    EXPECT_EQ(Colonne(apres, 2), (QStringList{"Beta", "ALPHA"}));
+    EXPECT_TRUE(Ligne_modifiee(apres, 2, controle));
+    EXPECT_FALSE(Ligne_modifiee(apres, 1, controle));
+}
+
 // --- Sorting -----------------------------------------------------------------------------------
 
 TEST(Tri_grille, NombresPuisTextes) {

@@ -306,6 +306,47 @@ TEST(Grille, EchapAnnuleLaSaisie) {
     EXPECT_EQ(annulees.size(), 2);
 }
 
+// The cell left is told whoever moves the user: a click, or the window itself (Enter, a function
+// key); it is where its row stands when rows were inserted or removed above it since, and nothing
+// is told once its row is gone or the grid forgot it (a paste, a grid filled anew), until a key
+// typed or a move makes the user's cell known again.
+TEST(Grille, LaCelluleQuitteeEstDiteQuiQueCeSoitQuiDeplace) {
+    Fenetre_grille f;
+    ASSERT_TRUE(f.Montre());
+    Grille& g = f.g;
+    QSignalSpy quittees(&g, &Grille::Cellule_quittee);
+    const auto derniere = [&quittees] {
+        return quittees.isEmpty() ? std::pair(-9, -9)
+                                  : std::pair(quittees.last().at(0).toInt(), quittees.last().at(1).toInt());
+    };
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 2, 2));
+    EXPECT_EQ(derniere(), std::pair(1, 1));  // the first cell current
+    quittees.clear();
+    g.Fixe_cellule(3, 2);  // the window moves the user
+    EXPECT_EQ(derniere(), std::pair(2, 2));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, Centre(g, 1, 3));
+    EXPECT_EQ(derniere(), std::pair(3, 2));
+    g.Fixe_cellule(1, 3);  // where he is already: nothing
+    EXPECT_EQ(quittees.size(), 2);
+
+    g.Ajoute_ligne({QStringLiteral("0")}, 1);
+    EXPECT_EQ(std::pair(g.Ligne_entree(), g.Colonne_entree()), std::pair(2, 3));
+    g.Fixe_cellule(4, 2);
+    EXPECT_EQ(derniere(), std::pair(2, 3));
+    g.Supprime_ligne(4);
+    EXPECT_EQ(g.Ligne_entree(), -1);
+    g.Fixe_cellule(1, 2);
+    EXPECT_EQ(quittees.size(), 3);
+
+    g.Oublie_saisie();
+    g.Fixe_cellule(2, 2);
+    EXPECT_EQ(quittees.size(), 3);
+    g.Oublie_saisie();
+    Saisie_cellule(g, 'x', saisie_chaine, 10);  // typing makes the cell known again
+    g.Fixe_cellule(3, 2);
+    EXPECT_EQ(derniere(), std::pair(2, 2));
+}
+
 TEST(Grille, GlisserDansUneColonne) {
     Grille g;
     Prepare(g);

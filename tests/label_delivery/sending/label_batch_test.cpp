@@ -158,6 +158,15 @@ protected:
         foundation::repertoire_programme = Dossier_programmes_construits();
         ASSERT_TRUE(QFile::exists(foundation::repertoire_programme + QStringLiteral("/ftp_transfert")));
     }
+    // Destination 1 by FTP to the test's server; gives its address.
+    QString Vrac_par_ftp(const testsupport::Serveur_ftp& serveur) {
+        Serveur_ftp_pret();
+        auto& u = factories::usine;
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.FTP_FICHIER_ETIQ_DEST[1] =
+            "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        return u.FTP_FICHIER_ETIQ_DEST[1];
+    }
     // A destination folder that takes no file, even for root: its path goes under a plain file.
     QString Dossier_impossible() const {
         testsupport::Ecrit_fichier(dossier + QStringLiteral("fichier"), "pas un dossier");
@@ -1422,3 +1431,121 @@ TEST_F(Envoi, EtiquetteSacQueLeVracNAPasPriseRestePourLesDeux) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files of the FTP server's root, sorted.
+QStringList Sur_le_serveur(const testsupport::Serveur_ftp& serveur) {
+    return QDir(serveur.Racine()).entryList(QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+// A label server that hangs: the connection is taken and no word is ever said. The sending pays one
+// wait for it, not one per label: the other labels wait without being tried, and the one box that
+// ends the sending says so once. The next sending, the waiting labels and its own, pays once again;
+// once the server answers, they all leave and are stamped.
+TEST_F(Envoi, ServeurMuetLesEtiquettesAttendentSansEssai) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    const QString adresse = Vrac_par_ftp(serveur);
+    foundation::configuration_site.FTP_DELAI_CONNEXION = 2;
+    serveur.Comportement("muet");
+    const QString muet = "Le serveur " + transfer::Adresse_ftp_affichable(adresse) +
+                         " n'a pas répondu à temps : Pirandel n'essaie plus de lui envoyer de fichier pendant cet "
+                         "envoi, ses fichiers attendent le prochain envoi.";
+    const QStringList codes[] = {{"E22001", "E22002"}, {"E22003"}};
+    for (int envoi = 1; envoi <= 2; ++envoi) {
+        SCOPED_TRACE(envoi);
+        for (const QString& code : codes[envoi - 1]) Etiquette(code);
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_TRUE(Codes(e).isEmpty());
+        EXPECT_EQ(serveur.Connexions_muettes(), envoi);
+        ASSERT_EQ(Messages::Textes().size(), 1) << Messages::Textes().join("\n---\n").toStdString();
+        const QString boite = Messages::Textes().front();
+        EXPECT_TRUE(boite.startsWith(Probleme_ftp(envoi == 1 ? "E22001, E22002" : "E22001, E22002, E22003", adresse)))
+            << boite.toStdString();
+        EXPECT_EQ(boite.count(muet), 1) << boite.toStdString();
+        EXPECT_TRUE(Sur_le_serveur(serveur).isEmpty());
+    }
+    foundation::configuration_site.FTP_DELAI_CONNEXION = foundation::Type_configuration_site{}.FTP_DELAI_CONNEXION;
+    serveur.Retablit();
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    Messages::Reponses_en_attente().clear();
+    QStringList envoyees = Codes(e);
+    envoyees.sort();
+    EXPECT_EQ(envoyees, (QStringList{"E22001/FR", "E22002/FR", "E22003/FR"}));
+    EXPECT_EQ(Sur_le_serveur(serveur), (QStringList{"E22001.LLB", "E22002.LLB", "E22003.LLB"}));
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_EQ(serveur.Connexions_muettes(), 2);
+}
+
+// An IIS server's antivirus holds each new file a moment and refuses its rename once ("550 ... being
+// used by another process"). The rename is made at the next try: the label is delivered and
+// stamped, the server is not taken for one that refuses renames, nothing says it does, and the next
+// label goes up under a temporary name again, the factory never seeing part of a file.
+TEST_F(Envoi, RenommageRefuseUneFoisLeServeurNEstPasDeclasse) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    const QString adresse = Vrac_par_ftp(serveur);
+    for (const QString& code : {QStringLiteral("E22001"), QStringLiteral("E22002")}) {
+        SCOPED_TRACE(code.toStdString());
+        const QByteArray contenu = testsupport::Lit_fichier(Etiquette(code));
+        serveur.Comportement("renommage-occupe-une-fois");
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        EXPECT_EQ(Codes(e), QStringList{code + "/FR"});
+        EXPECT_EQ(Messages::Textes(), QStringList{"Le fichier " + code + " a été créé sous " +
+                                                  transfer::Adresse_ftp_affichable(adresse) + " !"});
+        EXPECT_FALSE(QFile::exists(transfer::Dossier_attente_ftp(adresse) + ".renommage_refuse"));
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + code + ".LLB"), contenu);
+        // The refusal was given: the file went under a temporary name, renamed at the next try.
+        EXPECT_TRUE(QFile::exists(serveur.Racine().chopped(1) + ".refus.occupe"));
+    }
+    EXPECT_EQ(Sur_le_serveur(serveur), (QStringList{"E22001.LLB", "E22002.LLB"}));
+}
+
+// The link drops mid-upload and the server, a drop box, will not let the cut temporary file be
+// removed: the box that ends the sending names the waiting label and says what stays on the server
+// and that Pirandel will remove it. At the next sending it is removed first, said, and the label
+// leaves whole and is stamped: nothing cut stays for a factory that reads every file of its folder.
+TEST_F(Envoi, LiaisonCoupeeLeFichierTemporaireRetireAuProchainEnvoi) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    const QString adresse = Vrac_par_ftp(serveur);
+    const QString lieu = transfer::Adresse_ftp_affichable(adresse);
+    const QByteArray contenu = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    serveur.Comportement("coupe 40 depot");
+    Messages::Repondre(platform::Reponse::Ok);
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(Codes(e).isEmpty());
+    const QStringList restes = Sur_le_serveur(serveur);
+    ASSERT_EQ(restes.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^pirandel-[0-9a-f]{16}\\.part$")).match(restes[0]).hasMatch());
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + restes[0]), contenu.left(40));
+    ASSERT_EQ(Messages::Textes().size(), 1) << Messages::Textes().join("\n---\n").toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(Probleme_ftp("E22001", adresse)))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].endsWith("\n\nL'envoi du fichier E22001.LLB vers " + lieu +
+                                               " a échoué : ce que le serveur en a reçu reste sous le nom temporaire " +
+                                               restes[0] +
+                                               ", Pirandel l'en retirera au prochain envoi vers ce serveur."))
+        << Messages::Textes()[0].toStdString();
+
+    serveur.Retablit();
+    Messages::Efface();
+    Messages::Repondre(platform::Reponse::Ok);
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+    EXPECT_EQ(Sur_le_serveur(serveur), QStringList{"E22001.LLB"});
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), contenu);
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"L'étiquette E22001, en attente depuis un envoi précédent, est partie avec cet envoi !\n\n"
+                          "Ce qu'un envoi coupé du fichier E22001.LLB avait laissé sur le serveur " +
+                          lieu + " sous le nom temporaire " + restes[0] + " en a été retiré."});
+}

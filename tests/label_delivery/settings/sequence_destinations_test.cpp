@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTest>
 
+#include "common/grid_driver.h"
 #include "common/testsupport.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid.h"
@@ -95,6 +96,31 @@ TEST_F(DestinationsSequences, ValiderRangeLaGrille) {
     EXPECT_EQ(destinations_sequences, (std::vector<factories::Type_destination_sequence>{{"GENE", "/srv/gene/", true},
                                                                                          {"RUM", "/srv/rum/", true}}));
     EXPECT_EQ(factories::nb_destinations_sequences, 2);
+}
+
+// The list of sequences opened over a row closes when a row above it is deleted: what is chosen
+// there never lands on the row that moved up under it.
+TEST_F(DestinationsSequences, UneSuppressionFermeLaListeOuverteSurUneLigne) {
+    destinations_sequences = {{QStringLiteral("GENE"), QStringLiteral("/srv/gene/"), true},
+                              {QStringLiteral("RUM"), QStringLiteral("/srv/rum/"), true},
+                              {QStringLiteral("BIO"), QStringLiteral("/srv/bio/"), false},
+                              {QStringLiteral("PORC"), QStringLiteral("/srv/porc/"), false}};
+    factories::nb_destinations_sequences = 4;
+    FRM_envoi_commerciaux fenetre;
+    fenetre.show();
+    auto& g = *fenetre.GRD_envoi;
+    testsupport::Clique_cellule(g, 3, colonne_sequence);
+    ASSERT_TRUE(fenetre.CBX_seq->isVisible());
+    testsupport::Clique_cellule(g, 1, colonne_email);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_FALSE(fenetre.CBX_seq->isVisible());
+    const int rum = fenetre.CBX_seq->findText(QStringLiteral("RUM"));
+    fenetre.CBX_seq->setCurrentIndex(rum);
+    Q_EMIT fenetre.CBX_seq->activated(rum);
+    EXPECT_EQ(g.Texte(1, colonne_sequence), QStringLiteral("RUM"));
+    EXPECT_EQ(g.Texte(2, colonne_sequence), QStringLiteral("BIO"));
+    EXPECT_EQ(g.Texte(3, colonne_sequence), QStringLiteral("PORC"));
 }
 
 // Valider with nothing changed leaves the list as it was; Abandon after a change asks first.

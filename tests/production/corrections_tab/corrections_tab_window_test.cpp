@@ -362,6 +362,44 @@ TEST_F(Onglet_corrections, EchapRendLaValeurDAvantLaSaisie) {
     EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-02 08:00:00|5678|2|4400"));
 }
 
+// F2, F3 and F4 move the user to another row: the code he then types is that row's, checked as that
+// row's when he leaves its cell, and the row he came from keeps its name. F2 is then saved: only the
+// row typed on is rewritten, under its new formula's name.
+TEST_F(Onglet_corrections, UnCodeTapeApresF2F3F4VaSurLaLigneAtteinte) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    // L03 a presumed duplicate of L01 (same code, version and quantities).
+    Lot(QStringLiteral("L03"), 1, QStringLiteral("2026-12-03 07:00:00"), QStringLiteral("1234"), 2, 12500);
+    foundation::Grille& g = *page->GRD_saisie;
+    for (const auto touche : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F2}) {
+        SCOPED_TRACE(touche);
+        Periode(QStringLiteral("01/12/2026"), QStringLiteral("03/12/2026"));
+        page->BUT_OK_QIR->click();
+        ASSERT_EQ(g.Nb_lignes(), 4);
+        Clique(g, 1, col::code);
+        if (touche == Qt::Key_F4) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        QTest::keyClick(&g, touche);
+        ASSERT_EQ(g.Ligne(), 3);
+        QTest::keyClicks(&g, QStringLiteral("5678"));
+        Clique(g, 2, col::lot);
+        EXPECT_EQ(g.Texte(1, col::code), QStringLiteral("1234"));
+        EXPECT_EQ(g.Texte(1, col::nom), QStringLiteral("ALIMENT 1234"));
+        EXPECT_EQ(g.Texte(3, col::code), QStringLiteral("5678"));
+        EXPECT_EQ(g.Texte(3, col::nom), QStringLiteral("ALIMENT 5678"));
+        EXPECT_FALSE(foundation::Ligne_modifiee(g, 1, page->Controle()));
+        if (touche != Qt::Key_F2) {
+            testsupport::Messages::Repondre(platform::Reponse::Oui);
+            page->BUT_abandon_QIR->click();
+        }
+    }
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
+    EXPECT_EQ(testsupport::Lignes(Base_production(), QStringLiteral("SELECT EFAB_NLOT, EFAB_CFB, EFAB_LIBELLE FROM "
+                                                                    "EXPORT_FABRICATION ORDER BY EFAB_NLOT")),
+              (QStringList{"L01|1234|<null>", "L02|5678|<null>", "L03|5678|ALIMENT 5678"}));
+}
+
 // Ctrl+V of one value from the clipboard writes the cell it lands in, and nothing else: the save
 // deletes nothing and says it is done. A value the column refuses leaves its cell as it was; a day
 // typed without its time keeps the time.

@@ -224,13 +224,13 @@ protected:
     }
     void Tape(int r, int c, const QString& texte) {
         grille.Fixe_cellule(r, c);
-        for (QChar ch : texte) Saisit_correction(grille, ch.unicode(), r);
+        for (QChar ch : texte) Saisit_correction(grille, ch.unicode());
     }
     void Efface(int r, int c) {
         grille.Fixe_cellule(r, c);
         // A number cell emptied reads 0, which the next digit replaces.
         for (int i = 0; i < 20 && !grille.Texte(r, c).isEmpty() && grille.Texte(r, c) != QLatin1String("0"); ++i)
-            Saisit_correction(grille, 8, r);
+            Saisit_correction(grille, 8);
     }
 
     Modele_grille grille, controle;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/grid_driver.h"
 #include "common/testsupport.h"
 #include "foundation/databases/lookups.h"
 #include "foundation/main_window/window_registry.h"
@@ -200,7 +201,6 @@ TEST_F(FenetreRetours, QuitterUneUsineFrmmGardeSesLignesRetenues) {
     // A line of the user's: "No" keeps the factory open with it.
     foundation::Grille& g = *page->GRD_erreur_version;
     g.Fixe_cellule(1, 13);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClick(&g, Qt::Key_Return);
     QTest::keyClicks(&g, QStringLiteral("1234"));
     ASSERT_EQ(page->Etat().erreurs.size(), 2u);
@@ -286,6 +286,70 @@ TEST_F(FenetreRetours, LesLignesRetenuesSeMontrentDesLOuvertureDeLUsine) {
     page->BUT_recup->click();
     EXPECT_EQ(vus.value(0), QStringLiteral("Rien à récupérer ce jour !"));
     EXPECT_EQ(Tonnages().size(), 2);
+}
+
+// Held lines of an FRMM factory, unknown products, corrected in the grid as the user does it and
+// validated, are done with: the next retrieval, the files archived, neither holds them again nor
+// posts them twice. Each reaches its formula number by another road that once lost the line's
+// link to the file line it stands for: typed; pasted after an Escape in its day; pasted after a
+// day refused.
+TEST_F(FenetreRetours, UneLigneRetenueCorrigeeEtValideeNeRevientPas) {
+    const QString depot = testsupport::Chemin("depot/");
+    QDir().mkpath(depot);
+    Usine_texte(1, "ALPHA", depot, "FRMM", "FABR*.DAT", false);
+    // 2.5 t of three products unknown, on 08/12, 09/12 and 10/12, made at version 2.
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(
+        depot + "FABR10.DAT",
+        {Frmm("261208", "9991", 2, 250000), Frmm("261209", "9992", 2, 250000), Frmm("261210", "9993", 2, 250000)}));
+    QStringList vus;
+    Note_messages(vus);
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    auto* page = f.findChild<Onglet_retours_usine*>();
+    f.SST_chemins->setCurrentIndex(7);
+    page->BUT_recup->click();
+    ASSERT_EQ(page->Etat().erreurs.size(), 3u) << vus.join('|').toStdString();
+    ASSERT_EQ(page->Etat().erreurs[0].genre, Genre_erreur::Produit_inconnu);
+    EXPECT_TRUE(Tonnages().isEmpty());
+
+    foundation::Grille& g = *page->GRD_erreur_version;
+    // The first: its formula number typed.
+    testsupport::Clique_cellule(g, 1, colonne_formule);
+    QTest::keyClicks(&g, QStringLiteral("1234"));
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    // The second: a day begun then given up, then the number pasted.
+    testsupport::Clique_cellule(g, 2, colonne_date);
+    QTest::keyClicks(&g, QStringLiteral("1"));
+    QTest::keyClick(&g, Qt::Key_Escape);
+    testsupport::Clique_cellule(g, 2, colonne_formule);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    // The third: a day of a three-digit year refused as its cell is left, then the number pasted.
+    testsupport::Clique_cellule(g, 3, colonne_date);
+    QTest::keyClicks(&g, QStringLiteral("30010226"));
+    vus.clear();
+    testsupport::Clique_cellule(g, 3, colonne_formule);
+    EXPECT_EQ(vus, QStringList{"La ligne 3 a une date incorrecte : \"30/01/0226\" !"});
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(g.Texte(r, colonne_formule), QStringLiteral("1234")) << r;
+        EXPECT_EQ(page->Etat().erreurs[size_t(r - 1)].origines.size(), 1u) << r;
+    }
+
+    page->BUT_toutes->click();
+    vus.clear();
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(vus, QStringList{"Données mise à jour !"});
+    EXPECT_TRUE(page->Etat().erreurs.empty());
+    const QStringList posees = {"1234|12|35|2026-12-08 00:00:00|2.5", "1234|12|35|2026-12-09 00:00:00|2.5",
+                                "1234|12|35|2026-12-10 00:00:00|2.5"};
+    EXPECT_EQ(Tonnages(), posees);
+    for (int fois = 0; fois < 2; ++fois) {
+        vus.clear();
+        page->BUT_recup->click();
+        EXPECT_TRUE(page->Etat().erreurs.empty()) << vus.join('|').toStdString();
+        EXPECT_EQ(Tonnages(), posees);
+    }
 }
 
 // A retrieval run twice in a row posts nothing the second time and loses nothing the first held
@@ -531,11 +595,8 @@ protected:
         FenetreRetours::TearDown();
     }
     foundation::Grille& Grille() const { return *page->GRD_erreur_version; }
-    // The user moves to a cell (the grid tells the page the cell changed).
-    void Va(int ligne, int colonne) const {
-        Grille().Fixe_cellule(ligne, colonne);
-        Q_EMIT Grille().Cellule_entree();
-    }
+    // The user moves to a cell (the grid tells the page of the cell left).
+    void Va(int ligne, int colonne) const { Grille().Fixe_cellule(ligne, colonne); }
     std::unique_ptr<transfer::FRM_transfert> fenetre;
     Onglet_retours_usine* page = nullptr;
 };
@@ -1039,12 +1100,10 @@ TEST_F(RecuperationAutomatique, LaRecuperationAttendQueLesCorrectionsSoientValid
 
     // Escape in the quantity with nothing typed is no correction: the run would not wait for it.
     g.Fixe_cellule(1, colonne_quantite);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClick(&g, Qt::Key_Escape);
     EXPECT_FALSE(Corrections_en_attente(page->Etat()));
     // The next morning, the user types another version: the day's run waits for him, and says so.
     g.Fixe_cellule(1, colonne_version);
-    Q_EMIT g.Cellule_entree();
     QTest::keyClicks(&g, QStringLiteral("1"));
     platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-15 06:00:00"), QStringLiteral("1234"), 2, 1000);

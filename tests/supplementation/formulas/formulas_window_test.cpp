@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "common/grid_driver.h"
 #include "common/window_driver.h"
 #include "formulas_fixture.h"
 #include "foundation/widgets/grid.h"
@@ -100,6 +101,26 @@ TEST_F(Fenetres_suppl, Association_ouverte_sur_une_formule) {
     EXPECT_TRUE(f.FRA_choix_formule->isEnabled());
     EXPECT_EQ(f.BUT_quitter->text(), QStringLiteral("&Quitter"));
     EXPECT_EQ(f.TXT_code_ORBEN->Texte(), QString());
+}
+
+// A supplementation ticked, the window minimised and restored: the tick is still a change, and
+// "&Valider" stores the supplemented formula.
+TEST_F(Fenetres_suppl, Une_coche_reste_quand_la_fenetre_est_reduite) {
+    FRM_association_supplementations f;
+    f.Ouvre_sur_formule(QStringLiteral("10001"), QStringLiteral("ALIMENT"));
+    f.show();
+    auto& g = *f.GRD_suppl;
+    Messages::Repondre(Reponse::Ok);
+    testsupport::Clique_cellule(g, 3, c::ok);
+    ASSERT_EQ(g.Texte(3, c::ok), QStringLiteral("X"));
+    testsupport::Minimise_et_restaure(&f);
+    EXPECT_EQ(g.Texte(3, c::ok), QStringLiteral("X"));
+    EXPECT_TRUE(foundation::Grille_modifiee(g, f.GRD_controle));
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok});
+    f.BUT_valider->click();
+    EXPECT_EQ(Messages::Textes().value(2), QStringLiteral("Données enregistrées !"));
+    EXPECT_EQ(Stockees().value(1), QStringLiteral("G10001+Z9|SU1000102|ALIMENT + Z9|ALIMENT + Z9|1"));
 }
 
 // A formula chosen in the list: its species limits the supplementations; leaving changes asks

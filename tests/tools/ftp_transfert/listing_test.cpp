@@ -145,3 +145,23 @@ TEST(Requete_ftp, Nom_temporaire_et_ligne_TEMPORAIRE) {
     ASSERT_TRUE(Analyse_requete({"PUT", "/l/F.DAT", "ftp://u:p@h/F.DAT"}, r, erreur));
     EXPECT_FALSE(r.par_temporaire);
 }
+
+// The removal of what a cut upload left: the remote name, and the local file of the bytes once sent
+// under it when it is a final name (the path keeps its case).
+TEST(Requete_ftp, Retrait_et_ligne_PARTIE_DE) {
+    Requete r;
+    std::string erreur;
+    ASSERT_TRUE(Analyse_requete({"RETIRE", "ftp://u:p@h/usine/F.DAT", "Partie_de=/l/Envoi.Octets", "end"}, r, erreur));
+    EXPECT_EQ(r.operation, Operation::Retrait);
+    EXPECT_EQ(r.adresse.chemin, "/usine/F.DAT");
+    EXPECT_EQ(r.partie_de, "/l/Envoi.Octets");
+    ASSERT_TRUE(Analyse_requete({"RETIRE", "ftp://u:p@h/pirandel-0123456789abcdef.part", "end"}, r, erreur));
+    EXPECT_TRUE(r.partie_de.empty());
+    // After "end", or in another request, the line is not read.
+    ASSERT_TRUE(Analyse_requete({"RETIRE", "ftp://u:p@h/F.DAT", "end", "PARTIE_DE=/l/x"}, r, erreur));
+    EXPECT_TRUE(r.partie_de.empty());
+    ASSERT_TRUE(Analyse_requete({"PUT", "/l/F.DAT", "ftp://u:p@h/F.DAT", "PARTIE_DE=/l/x", "end"}, r, erreur));
+    EXPECT_TRUE(r.partie_de.empty());
+    EXPECT_FALSE(Analyse_requete({"RETIRE"}, r, erreur));
+    EXPECT_FALSE(erreur.empty());
+}

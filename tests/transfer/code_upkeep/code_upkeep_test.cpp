@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "../../formula/formulation/formulation_fixture.h"
+#include "common/grid_driver.h"
 #include "common/window_driver.h"
 #include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
@@ -298,6 +299,71 @@ TEST_F(Codes_formules, Matieres_premieres_enregistrees_par_leur_numero) {
     EXPECT_EQ(Code_mp(7002), QStringLiteral("U9,G2"));
     EXPECT_EQ(Code_mp(7003), QStringLiteral("U9,U3"));  // its management code was the whole "U3"
     EXPECT_EQ(Code_mp(7004), QStringLiteral("U9,"));
+}
+
+// Codes typed in the list, then "Tri par code": the list comes back in the other order with each
+// code on its formula's row, and "Valider" saves them. A code typed on a deactivated formula,
+// listed by "Inclure les formules désactivées", is asked about before the box is unticked: kept,
+// the box stays ticked and the code is saved.
+TEST_F(Codes_formules, Les_codes_tapes_suivent_leurs_formules_quand_la_liste_change) {
+    Formule(100, "ALIMENT B", "F1,G1");
+    Formule(101, "ALIMENT A", "F2,G2");
+    Formule(102, "ALIMENT C", "F3,G3", 0);
+    FRM_formules fenetre;
+    fenetre.show();
+    auto& G = *fenetre.GRD_formule;
+    ASSERT_EQ(G.Texte(1, 0), QStringLiteral("101"));  // by name
+    testsupport::Clique_cellule(G, 1, 2);
+    QTest::keyClicks(&G, QStringLiteral("G9"));
+    ASSERT_EQ(G.Texte(1, 2), QStringLiteral("G9"));
+
+    fenetre.CHK_tri_code->click();
+    ASSERT_EQ(G.Texte(1, 0), QStringLiteral("100"));
+    EXPECT_EQ(G.Texte(1, 2), QStringLiteral("G1"));
+    EXPECT_EQ(G.Texte(2, 2), QStringLiteral("G9"));
+
+    fenetre.CHK_desactivees->click();
+    ASSERT_EQ(G.Nb_lignes(), 4);
+    ASSERT_EQ(G.Texte(3, 0), QStringLiteral("102"));
+    EXPECT_EQ(G.Texte(2, 2), QStringLiteral("G9"));
+    testsupport::Clique_cellule(G, 3, 3);
+    QTest::keyClicks(&G, QStringLiteral("F8"));
+    Messages::Repondre(Reponse::Non);
+    fenetre.CHK_desactivees->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Les codes saisis pour 102 (ALIMENT C) ne seront plus affichés et "
+                                              "seront perdus.\n\nVoulez-vous continuer ?"});
+    EXPECT_TRUE(fenetre.CHK_desactivees->isChecked());
+    EXPECT_EQ(G.Texte(3, 3), QStringLiteral("F8"));
+
+    Messages::Efface();
+    Messages::Repondre(Reponse::Ok);
+    fenetre.BUT_valider->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Changements enregistrés !"});
+    EXPECT_EQ(Code(100), QStringLiteral("F1,G1"));
+    EXPECT_EQ(Code(101), QStringLiteral("F2,G9"));
+    EXPECT_EQ(Code(102), QStringLiteral("F8,G3"));
+}
+
+// The raw materials' list sorted by code keeps the codes typed on their raw materials' rows, and
+// saves them under their own numbers.
+TEST_F(Codes_formules, Les_codes_tapes_suivent_leurs_matieres_quand_la_liste_change) {
+    Matiere(7001, "ZZZ", "AVOINE", "U1,G1");
+    Matiere(7002, "AAA", "BLE", "U2,G2");
+    FRM_matieres_premieres fenetre;
+    fenetre.show();
+    auto& G = *fenetre.GRD_mp;
+    ASSERT_EQ(G.Texte(1, 0), QStringLiteral("ZZZ"));  // by name
+    testsupport::Clique_cellule(G, 1, 3);
+    QTest::keyClicks(&G, QStringLiteral("U9"));
+    fenetre.CHK_tri_code->click();
+    ASSERT_EQ(G.Texte(1, 0), QStringLiteral("AAA"));
+    EXPECT_EQ(G.Texte(1, 3), QStringLiteral("U2"));
+    EXPECT_EQ(G.Texte(2, 3), QStringLiteral("U9"));
+    Messages::Repondre(Reponse::Ok);
+    fenetre.BUT_valider->click();
+    EXPECT_EQ(Messages::Textes(), QStringList{"Changements enregistrés !"});
+    EXPECT_EQ(Code_mp(7001), QStringLiteral("U9,G1"));
+    EXPECT_EQ(Code_mp(7002), QStringLiteral("U2,G2"));
 }
 
 TEST_F(Codes_formules, Sans_controle_des_doublons_et_refus_d_un_doublon) {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "../../formula/formulation/formulation_fixture.h"
+#include "common/grid_driver.h"
 #include "common/window_driver.h"
 #include "formula/rje/rje_file.h"
 #include "foundation/startup/globals.h"
@@ -130,6 +131,33 @@ TEST_F(Detail, Affiche_et_enregistre_les_codes) {
     fenetre.Version_voisine(true);
     EXPECT_EQ(fenetre.TXT_ver->text(), QStringLiteral("2"));
     EXPECT_EQ(fenetre.ZLB_alerte->text(), QStringLiteral("Problème : Le total est à 99 % !"));
+}
+
+// Codes typed and not saved stay when the window is minimised and restored, and when another
+// version is shown: they are the formula's, whatever version shows; "&Enregistrer" then saves them.
+TEST_F(Detail, Les_codes_tapes_restent_a_l_ecran) {
+    FRM_formule_detail fenetre;
+    fenetre.TXT_spec->setText(QStringLiteral("100"));
+    fenetre.TXT_nom->setText(QStringLiteral("TRUIE"));
+    fenetre.TXT_ver->setText(QStringLiteral("1"));
+    fenetre.Fixe_origine(QStringLiteral("ORBEN"));
+    fenetre.show();
+    ASSERT_EQ(fenetre.TXT_code_gestion->Texte(), QStringLiteral("G100"));
+    fenetre.TXT_code_gestion->setFocus();
+    fenetre.TXT_code_gestion->selectAll();
+    QTest::keyClicks(fenetre.TXT_code_gestion, QStringLiteral("G7"));
+    ASSERT_TRUE(fenetre.BUT_enregistrer->isEnabled());
+
+    testsupport::Minimise_et_restaure(&fenetre);
+    EXPECT_EQ(fenetre.TXT_code_gestion->Texte(), QStringLiteral("G7"));
+    EXPECT_TRUE(fenetre.BUT_enregistrer->isEnabled());
+    fenetre.BUT_suivante->click();
+    EXPECT_EQ(fenetre.TXT_ver->text(), QStringLiteral("2"));
+    EXPECT_EQ(fenetre.TXT_code_gestion->Texte(), QStringLiteral("G7"));
+    EXPECT_EQ(fenetre.TXT_code_usine->Texte(), QStringLiteral("F100"));
+    Messages::Repondre(Reponse::Oui);
+    fenetre.BUT_enregistrer->click();
+    EXPECT_EQ(Lignes(QStringLiteral("select CODE_ADM from SP where NR = 100")), QStringList({"F100,G7,,Q"}));
 }
 
 // With the hook set, the sheet is printed from a temporary RJE file of the work folder, removed

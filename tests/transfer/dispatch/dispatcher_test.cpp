@@ -820,3 +820,77 @@ TEST_F(Envoi, BrulvenEnUsineSeuleEcritDansLeZov) {
 }
 
 }  // namespace
+
+// A factory's server hangs: the connection is taken and no word is ever said. The send pays one
+// wait for it, not one per file: its other files (the RJE file of each formula) wait without being
+// tried, and the end of the send says so once. The next send, the waiting files and its own, pays once again; once the server
+// answers, they all leave.
+TEST_F(Envoi, ServeurMuetUneSeuleAttenteParEnvoi) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Usine_ftp(serveur, "DAT");
+    auto& site = foundation::configuration_site;
+    site.ENVOI_SYSTEMATIQUE_RJE = true;
+    site.FTP_DELAI_CONNEXION = 2;
+    serveur.Comportement("muet");
+    const QString lieu = "ftp://" + serveur.Utilisateur() + "@" + serveur.Hote();
+    const QString muet = "Le serveur " + lieu +
+                         " n'a pas répondu à temps : Pirandel n'essaie plus de lui envoyer de fichier pendant cet "
+                         "envoi, ses fichiers attendent le prochain envoi.";
+    const QString attente = Dossier_attente_ftp(factories::usine.FTP_FICHIER_FORM_DEST_USINE);
+    for (int envoi = 1; envoi <= 2; ++envoi) {
+        SCOPED_TRACE(envoi);
+        const Bilan_envoi bilan = Envoie_formules_usine(Rje(QStringLiteral("RJE35_%1.TMP").arg(4710 + envoi)), false);
+        EXPECT_EQ(serveur.Connexions_muettes(), envoi);
+        EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+        const QString fin = Message_fin_transfert(bilan);
+        EXPECT_EQ(fin.count(muet), 1) << fin.toStdString();
+        EXPECT_TRUE(fin.contains("Problème de transfert FTP vers " + lieu + " : les fichiers ")) << fin.toStdString();
+        EXPECT_EQ(QDir(attente).entryList(QDir::Files), (QStringList{"FORMULES.DAT", "G1.RJE", "G2.RJE"}));
+        EXPECT_TRUE(QDir(serveur.Racine()).isEmpty());
+        EXPECT_EQ(Dates_production(), pas_produites);
+    }
+    site.FTP_DELAI_CONNEXION = foundation::Type_configuration_site{}.FTP_DELAI_CONNEXION;
+    serveur.Retablit();
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false).livre);
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT"),
+              testsupport::Lit_fichier(usine_dossier + "FORMULES.DAT"));
+    EXPECT_TRUE(QDir(attente).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Dates_production(), produites);
+    EXPECT_EQ(serveur.Connexions_muettes(), 2);
+}
+
+// A server that refuses renames gets each file under the factory's name; the link drops mid-upload.
+// What it received never stays under that name: it is removed at once, the end of the send says so,
+// and the file waits; it leaves whole at the next send.
+TEST_F(Envoi, LiaisonCoupeeRienNeResteSousLeNomDeLUsine) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    Usine_ftp(serveur, "DAT");
+    serveur.Comportement("sans-renommage");
+    Messages::Repondre(platform::Reponse::Ok);
+    ASSERT_TRUE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4711.TMP")), false).livre);
+    ASSERT_TRUE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
+    formulation->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+
+    Messages::Efface();
+    serveur.Comportement("coupe 40 sans-renommage");
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(QStringLiteral("RJE35_4712.TMP")), false);
+    EXPECT_FALSE(bilan.livre);
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "FORMULES.DAT"));
+    const QString fin = Message_fin_transfert(bilan);
+    EXPECT_TRUE(fin.contains("L'envoi du fichier FORMULES.DAT vers ftp://" + serveur.Utilisateur() + "@" +
+                             serveur.Hote() +
+                             " a échoué : ce que le serveur en avait reçu sous son nom en a été retiré aussitôt."))
+        << fin.toStdString();
+    EXPECT_TRUE(QFile::exists(Dossier_attente_ftp(factories::usine.FTP_FICHIER_FORM_DEST_USINE) + "FORMULES.DAT"));
+    EXPECT_EQ(Dates_production(), pas_produites);
+
+    serveur.Comportement("sans-renommage");
+    Messages::Repondre(platform::Reponse::Ok);
+    EXPECT_TRUE(Envoie_formules_usine(Rje(QStringLiteral("RJE35_4713.TMP")), false).livre);
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT"),
+              testsupport::Lit_fichier(usine_dossier + "FORMULES.DAT"));
+    EXPECT_EQ(Dates_production(), produites);
+}

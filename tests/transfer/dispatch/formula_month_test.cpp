@@ -184,6 +184,8 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     site.ADRESSE_SMTP = w.smtp;
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
     site.base_usines_access = true;
+    // A hanging service is given up after a second or two: the month waits for real there.
+    site.FTP_DELAI_CONNEXION = 2;
 }
 
 // The bases every workstation reaches: the formulation base and the own database.
@@ -326,9 +328,11 @@ private:
         const bool sans_preuve = genre.mots.contains("emporte") || genre.mots.contains("depot");
         std::vector<QByteArray> pannes;
         for (const Genre_ftp& g : Pannes_ftp())
-            if (g.mots != "refus" && g.mots != "muet" && !(sans_preuve && g.mots.startsWith("tronque")))
-                pannes.push_back(g.mots);
-        return d.Parmi(pannes);
+            if (g.mots != "refus" && !(sans_preuve && g.mots.startsWith("tronque"))) pannes.push_back(g.mots);
+        QByteArray panne = d.Parmi(pannes);
+        // A hanging service costs each send a real wait (the connection's time-out): seldom.
+        while (panne == "muet" && !d.Chance(30)) panne = d.Parmi(pannes);
+        return panne;
     }
 
     void Evenement() {

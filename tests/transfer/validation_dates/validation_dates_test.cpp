@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/grid_driver.h"
 #include "common/mariadb_server.h"
 #include "common/testsupport.h"
 #include "foundation/databases/connections.h"
@@ -117,4 +118,19 @@ TEST_F(Dates_validation, Fenetre_choix_et_marquage) {
     EXPECT_TRUE(fenetre.BUT_valider->isHidden());
     EXPECT_FALSE(fenetre.BUT_tout->isHidden());
     EXPECT_FALSE(fenetre.BUT_abandon->isHidden());
+}
+
+// A version chosen, the window minimised and restored: it is still chosen, and the stamping marks it.
+TEST_F(Dates_validation, Un_choix_reste_quand_la_fenetre_est_reduite) {
+    FRM_formules_velsort fenetre;
+    fenetre.show();
+    auto& G = *fenetre.GRD_formule;
+    testsupport::Clique_cellule(G, 2, 4);
+    ASSERT_EQ(G.Texte(2, 4), QStringLiteral("X"));
+    testsupport::Minimise_et_restaure(&fenetre);
+    EXPECT_EQ(G.Texte(2, 4), QStringLiteral("X"));
+    EXPECT_FALSE(fenetre.BUT_valider->isHidden());
+    Messages::Repondre(Reponse::Oui);
+    fenetre.BUT_valider->click();
+    EXPECT_EQ(Dates(), QStringList({"A100|1|<null>", "A100|2|2026-12-14", "B200|1|<null>", "B200|2|2026-11-02"}));
 }
