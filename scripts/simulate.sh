@@ -53,8 +53,10 @@ for r in "${routes[@]}"; do
   done
   for pid in "${pids[@]}"; do wait "$pid" || true; done
   fin=$(date +%s)
-  echecs=$(grep -h "^Graines en échec" "$journaux/$r".* | sed 's/^Graines en échec : //' | tr '\n' ',' | sed 's/,$//')
-  jouees=$(grep -h "graine(s) jouée(s)" "$journaux/$r".* | awk '{s += $4} END {print s + 0}')
+  # No seed failed, or none was played: grep finds nothing, which is no failure of the script.
+  echecs=$( (grep -h "^Graines en échec" "$journaux/$r".* || true) | sed 's/^Graines en échec : //' | tr '\n' ',' |
+    sed 's/,$//')
+  jouees=$( (grep -h "graine(s) jouée(s)" "$journaux/$r".* || true) | awk '{s += $4} END {print s + 0}')
   echo "Mois $r : $jouees graine(s) jouée(s) ($intervalle) en $((fin - debut)) s sur $processus processus"
   if [ -n "$echecs" ]; then
     statut=1

@@ -138,7 +138,8 @@ std::vector<Fichier_en_attente> Fichiers_formules_en_attente(const QString& etap
     if (!racine.exists()) return fichiers;
     const QString propre = adresse.isEmpty() ? QString() : Dossier_attente_ftp(adresse);
     for (const QString& sous : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        const QString dossier = racine.absoluteFilePath(sous) + QLatin1Char('/');
+        // Named as Dossier_attente_ftp names an address's folder: the stage's own is known as such.
+        const QString dossier = Racine_attente_ftp() + sous + QLatin1Char('/');
         const bool le_sien = dossier == propre;
         for (const QString& nom : QDir(dossier).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
             auto attente = Formules_dans(dossier, nom);

@@ -184,8 +184,9 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     site.ADRESSE_SMTP = w.smtp;
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
     site.base_usines_access = true;
-    // A hanging service is given up after a second or two: the month waits for real there.
-    site.FTP_DELAI_CONNEXION = 2;
+    // A hanging service is given up after a few seconds (a loaded machine answers within them): the
+    // month waits for real there.
+    site.FTP_DELAI_CONNEXION = 4;
 }
 
 // The bases every workstation reaches: the formulation base and the own database.
@@ -321,14 +322,19 @@ private:
         }
     }
 
-    // A fault of the day for a server of that kind. A server that hands each file on at once (an
-    // upload hook) or shows nothing of what it holds (a drop box), whose disk fills, gives the factory
-    // a cut file with no word to its sender: nothing a sender can see or mend, left out.
+    // A fault of the day for a server of that kind. Some combinations give the factory a cut file
+    // that no sender can see or take back, and are left out: a server that hands each file on at
+    // once (an upload hook) or shows nothing of what it holds (a drop box) whose disk fills; a drop
+    // box, which lets nothing be removed nor renamed, whose link drops mid-upload (what it kept
+    // stays under the factory's name until the next upload replaces it; the send says so).
     QByteArray Panne_du_jour(const Genre_ftp& genre) {
-        const bool sans_preuve = genre.mots.contains("emporte") || genre.mots.contains("depot");
+        const bool depot = genre.mots.contains("depot");
+        const bool sans_preuve = depot || genre.mots.contains("emporte");
         std::vector<QByteArray> pannes;
         for (const Genre_ftp& g : Pannes_ftp())
-            if (g.mots != "refus" && !(sans_preuve && g.mots.startsWith("tronque"))) pannes.push_back(g.mots);
+            if (g.mots != "refus" && !(sans_preuve && g.mots.startsWith("tronque")) &&
+                !(depot && g.mots.startsWith("coupe")))
+                pannes.push_back(g.mots);
         QByteArray panne = d.Parmi(pannes);
         // A hanging service costs each send a real wait (the connection's time-out): seldom.
         while (panne == "muet" && !d.Chance(30)) panne = d.Parmi(pannes);
@@ -470,7 +476,7 @@ private:
     void Note_envoi(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
         for (const QString& etape : Etapes(usine))
             for (const Formule_vue& f : formules) {
-                envois.push_back({evenement, {usine, etape}, f});
+                envois.push_back({evenement, {usine, etape}, f, arrete});
                 if (arrete || message.contains(mois_formules::Affichee(f)))
                     dites.insert({usine, etape, f.k, f.supplementation, f.v});
             }
@@ -493,8 +499,17 @@ private:
                    .arg(poste, w.usines[size_t(usine)].nom,
                         a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules)));
         const std::size_t depuis = m.Boites().size();
+        std::array<int, nb_serveurs> muettes{};
+        for (int r = 0; r < nb_serveurs; ++r) muettes[size_t(r)] = parc.Serveur(r).Connexions_muettes();
         const QString rje = essai_envoi::Rje(Envoyees(formules), ++numero);
         const transfer::Bilan_envoi bilan = transfer::Envoie_formules_usine(rje, false);
+        // A hanging service costs the send one wait per address: a send reaches one address of each
+        // server.
+        for (int r = 0; r < nb_serveurs; ++r)
+            if (parc.Serveur(r).Connexions_muettes() > muettes[size_t(r)] + 1)
+                m.Echoue(QStringLiteral("le serveur muet %1 a été attendu %2 fois pendant un seul envoi")
+                             .arg(r)
+                             .arg(parc.Serveur(r).Connexions_muettes() - muettes[size_t(r)]));
         if (!platform::Efface_fichier(rje)) m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé"));
         const QString fin = transfer::Message_fin_transfert(bilan);
         platform::MsgBox(fin, platform::Boutons::Ok,
@@ -808,6 +823,26 @@ private:
                                  .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
             }
         }
+        // What each stage received in the event was sent to it, and nothing newer of it was sent to it
+        // before (by a send that was not stopped dead on its workstation).
+        for (int usine = 0; usine < 2; ++usine)
+            for (const QString& nom_etape : {usine_etape, gestion_etape})
+                for (const Formule_vue& f : recues.Recues_pendant({usine, nom_etape}, evenement)) {
+                    bool envoyee = false;
+                    for (const Envoi_note& e : envois) {
+                        if (e.etape != Etape_usine{usine, nom_etape} || e.formule.k != f.k ||
+                            e.formule.supplementation != f.supplementation)
+                            continue;
+                        if (e.formule.v == f.v) envoyee = true;
+                        if (e.formule.v > f.v && !e.arrete)
+                            m.Echoue(QStringLiteral("%1 (%2) reçoit %3 après que la version %4 lui a été envoyée")
+                                         .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f))
+                                         .arg(e.formule.v));
+                    }
+                    if (!envoyee)
+                        m.Echoue(QStringLiteral("%1 (%2) reçoit %3, qui ne lui a jamais été envoyée")
+                                     .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f)));
+                }
         if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation)
             for (const Formule_vue& f : recues.Recues_pendant({usine_envoi, usine_etape}, evenement))
                 if (!confirmations[usine_envoi].contains(mois_formules::Nom(f)))
@@ -815,8 +850,27 @@ private:
                                  .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
         confirmations[0].clear();
         confirmations[1].clear();
-        for (const QString& texte : m.Textes_depuis(depuis)) Verifie_reprise(texte);
+        for (const QString& texte : m.Textes_depuis(depuis)) {
+            Verifie_reprise(texte);
+            Verifie_refus_de_renommer(texte);
+        }
         m.Verifie_sans_question();
+    }
+
+    // A server said to refuse renames for good is one that does (a rename refused once, the file in
+    // use for a moment, is no refusal of renames).
+    void Verifie_refus_de_renommer(const QString& texte) {
+        if (!texte.contains(QLatin1String("refuse de renommer les fichiers reçus"))) return;
+        for (int r = 0; r < nb_serveurs; ++r) {
+            if (!texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char(' ')) &&
+                !texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char('/')))
+                continue;
+            const QByteArray mots = parc.Genre(r).mots;
+            if (!mots.contains("sans-renommage") && !mots.contains("emporte") && !mots.contains("depot"))
+                m.Echoue(QStringLiteral("le serveur %1 (%2) est dit refuser les renommages")
+                             .arg(r)
+                             .arg(QLatin1String(parc.Genre(r).nom)));
+        }
     }
 
     // What a finished stopped send says is put into production now is.
@@ -879,6 +933,15 @@ private:
                              .arg(w.usines[size_t(etape.first)].nom, mois_formules::Affichee(f), etape.second));
         }
         if (!En_attente().empty()) m.Echoue(QStringLiteral("des formules attendent encore à la fin du mois"));
+        // Nothing stays under a temporary name at the addresses the factories send to now, once
+        // each was sent to again (but on a drop box, which lets nothing be removed).
+        for (const Usine_mois& u : w.usines)
+            for (const Destination* dest : {&u.usine, &u.gestion}) {
+                if (dest->genre != QLatin1String("FTP") || parc.Genre(dest->rang).mots.contains("depot")) continue;
+                const QString dossier = parc.Serveur(dest->rang).Racine() + dest->dossier;
+                for (const QString& nom : QDir(dossier).entryList({QStringLiteral("pirandel-*")}, QDir::Files))
+                    m.Echoue(QStringLiteral("un fichier temporaire reste sur le serveur %1 : %2").arg(dest->rang).arg(nom));
+            }
         for (const auto& [r, n] : temporaires_emportes)
             if (n > 6)
                 m.Echoue(QStringLiteral("le serveur %1 a remis %2 fichiers temporaires à l'usine").arg(r).arg(n));
@@ -888,6 +951,7 @@ private:
         int evenement;
         Etape_usine etape;
         Formule_vue formule;
+        bool arrete;  // by a send stopped dead on its workstation
     };
     struct Envoi_arrete {
         int usine = 0;
