@@ -940,7 +940,8 @@ private:
                 if (dest->genre != QLatin1String("FTP") || parc.Genre(dest->rang).mots.contains("depot")) continue;
                 const QString dossier = parc.Serveur(dest->rang).Racine() + dest->dossier;
                 for (const QString& nom : QDir(dossier).entryList({QStringLiteral("pirandel-*")}, QDir::Files))
-                    m.Echoue(QStringLiteral("un fichier temporaire reste sur le serveur %1 : %2").arg(dest->rang).arg(nom));
+                    m.Echoue(
+                        QStringLiteral("un fichier temporaire reste sur le serveur %1 : %2").arg(dest->rang).arg(nom));
             }
         for (const auto& [r, n] : temporaires_emportes)
             if (n > 6)
