@@ -413,19 +413,33 @@ private:
 
     // Started again, the workstation's user sends again what the stopped send held and is still to
     // send: its formulas still "A produire" in their latest version (or all of them, sent again from
-    // the produced ones).
+    // the produced ones). A version that another factory's send put into production meanwhile is no
+    // longer "A produire": where this factory neither holds it nor has it waiting, it is sent again
+    // from the produced ones.
     void Renvoie_l_envoi_arrete(const QString& poste) {
         const Envoi_arrete arrete = arretes[poste];
         arretes.erase(poste);
-        std::vector<Formule_vue> formules;
+        const auto attente = En_attente();
+        const auto manque = [&](const Formule_vue& f) {
+            for (const QString& etape : Etapes(arrete.usine))
+                if (recues.Version_tenue({arrete.usine, etape}, f.k, f.supplementation) < f.v &&
+                    !attente.count({w.usines[size_t(arrete.usine)].code, etape, f}))
+                    return true;
+            return false;
+        };
+        std::vector<Formule_vue> formules, produites;
         for (const Formule_vue& f : arrete.formules) {
             const Formule_vue derniere{f.k, f.supplementation, courante[f.k]};
             if (forcees.count({f.k, derniere.v})) continue;
-            if (arrete.a_produire && Produite(f.k, derniere.v)) continue;
+            if (arrete.a_produire && Produite(f.k, derniere.v)) {
+                if (Produite_vraiment(f.k, derniere.v) && manque(derniere)) produites.push_back(derniere);
+                continue;
+            }
             if (!arrete.a_produire && !Produite_vraiment(f.k, derniere.v)) continue;
             formules.push_back(derniere);
         }
         if (!formules.empty()) Envoi(poste, arrete.usine, formules, arrete.a_produire);
+        if (!produites.empty()) Envoi(poste, arrete.usine, produites, false);
         exemptes.clear();
     }
 
@@ -1009,5 +1023,10 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
 }
 
 TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
+
+// The months that failed once, each for its own reason:
+// 304: a send to NORD stopped dead before its factory file left; meanwhile SUD's send put that
+// version into production, so NORD's user, started again, sends it from the produced ones.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304}); }
 
 }  // namespace
