@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "formula/formulation/production_validation.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
@@ -184,6 +186,62 @@ TEST_F(File_formules, UnRjeSystematiqueQuiAttendEstDit) {
     Envoie({{2, 1}});
     EXPECT_EQ(Sur_le_serveur("FORMULES.RJE", 1, 2), 1);
     EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace essai_envoi;
+
+// The formulator pastes into the send's comment a note from the factory: quotes, a line holding
+// only a dot (which ends a mail's text on the wire), and a long table on one line. The factory's
+// office gets the whole comment in the confirmation mail, and the formulas it names.
+TEST_F(File_formules, UnCommentaireCollePasseEntier) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    auto& u = factories::usine;
+    u.ENVOI_EMAIL_CONF_USINE = true;
+    u.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau@moulin.fr");
+    const QString longue = QStringLiteral("silo \"B\";").repeated(4000) + QStringLiteral("FIN");
+    transfer::commentaire_envoi = QStringLiteral("Lot \"spécial\" d'hiver\r\n.\r\nSuite après le point\r\n") + longue;
+    EXPECT_TRUE(Envoie({{1, 1}}).livre) << fin.toStdString();
+    transfer::commentaire_envoi.clear();
+    const auto mails = smtp.Messages(1);
+    ASSERT_EQ(mails.size(), 1);
+    const QString corps = mails.front().corps;
+    EXPECT_TRUE(corps.contains("Lot \"spécial\" d'hiver\n.\nSuite après le point\n")) << corps.left(500).toStdString();
+    EXPECT_TRUE(corps.contains(longue)) << corps.size();
+    EXPECT_TRUE(corps.contains("ALIMENT 1 V1")) << corps.left(500).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace essai_envoi;
+
+// Version 1 waits for the server. Meanwhile the factory has version 2, typed in by hand, and the
+// formulator records it as produced without a send ("Forcer"). Version 1 must not reach the factory
+// over version 2, nor take its place in production: the factory's office would make the old recipe.
+TEST_F(File_formules, UneVersionPlusRecenteForceeRetireCelleQuiAttend) {
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    ASSERT_TRUE(formula::Valide_formule_en_production(35000001, 20, QDate(2000, 1, 1)));
+    const QString forcee = Production(1, 2);
+    serveur.Retablit();
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 0);
+    EXPECT_FALSE(En_production(1, 1));
+    EXPECT_EQ(Production(1, 2), forcee);
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
+                             serveur.Utilisateur() + "@" + serveur.Hote() + ", n'en part pas : "))
+        << fin.toStdString();
 }
 
 }  // namespace
