@@ -168,7 +168,10 @@ std::vector<Fichier_en_attente> Fichiers_formules_en_attente(const QString& etap
 bool Version_plus_recente_en_production(const formula::Cle_formule& formule) {
     if (!foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte()) return false;
     const int32_t version = Version_affichee_a_valider(factories::usine.CODE_USINE_ORBEN, formule.version);
-    return formula::Renvoie_version_validee(formule.numero, version, false) > version;
+    // A later version marked produced without a send bears the marker date, older than any real
+    // production: the factory has it all the same.
+    return formula::Renvoie_version_validee(formule.numero, version, false) > version ||
+           formula::Version_plus_recente_forcee(formule.numero, version);
 }
 
 QString Raison_de_retrait(const QString& etape, const formula::Cle_formule& formule, bool verifie_base) {
