@@ -245,3 +245,50 @@ TEST_F(File_formules, UneVersionPlusRecenteForceeRetireCelleQuiAttend) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace essai_envoi;
+
+// The workstation stops (a power cut) while a send puts its file to wait for a server that is down:
+// the file is in the queue, the description of its formulas is still under its temporary name, and
+// the description of what waited there before, if anything did, still in its place. The next send,
+// the server back, loses nothing: each formula reaches the factory once, in the file the factory
+// reads, and goes into production.
+TEST_F(File_formules, UnArretPendantLaMiseEnAttenteNePerdRien) {
+    for (const bool deja : {false, true}) {
+        SCOPED_TRACE(deja ? "un fichier attendait déjà" : "premier fichier en attente");
+        Poste(deja ? QStringLiteral("P2") : QStringLiteral("P1"), QStringLiteral("DAT"),
+              QStringLiteral("FORMULES.DAT"));
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine());
+        serveur.Refuse_les_envois(true);
+        const QString porte = transfer::Dossier_contenu_attente(Adresse(), QStringLiteral("FORMULES.DAT")).chopped(1);
+        const QString ancienne = dossier + QStringLiteral("description_ancienne");
+        if (deja) {
+            Envoie({{1, 1}});
+            ASSERT_TRUE(QDir().rename(porte, ancienne));
+            Envoie({{2, 1}});
+        } else {
+            Envoie({{2, 1}});
+        }
+        ASSERT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+        // What the stop left: the waiting file written, its description not yet in its place.
+        ASSERT_TRUE(QDir().rename(porte, porte + QStringLiteral(".nouveau")));
+        if (deja) {
+            ASSERT_TRUE(QDir().rename(ancienne, porte));
+        }
+        serveur.Retablit();
+        Envoie({{3, 1}});
+        EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), deja ? 1 : 0);
+        EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 2, 1), 1);
+        EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 3, 1), 1);
+        EXPECT_EQ(En_production(1, 1), deja);
+        EXPECT_TRUE(En_production(2, 1));
+        EXPECT_TRUE(En_production(3, 1));
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+    }
+}
+
+}  // namespace
