@@ -1231,13 +1231,15 @@ QString Formules_en_attente_ailleurs(bool a_l_ouverture) {
 QString Message_fin_transfert(const Bilan_envoi& bilan) {
     QString suite;
     for (const QString& message : bilan.messages) suite += QStringLiteral("\n\n") + message;
-    if (bilan.livre) return QStringLiteral("Transfert terminé !") + suite;
+    // Every formula reached its destinations, yet a file beside them (the factory's extra RJE file)
+    // may wait for its server: the user is told so, as of any file that waits.
+    QString problemes;
+    for (const QString& probleme : bilan.problemes_ftp) problemes += QStringLiteral("\n\n") + probleme;
+    if (bilan.livre) return QStringLiteral("Transfert terminé !") + problemes + suite;
     if (!bilan.refus.isEmpty()) return bilan.refus + suite;
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
         return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !") + suite;
-    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
-    for (const QString& probleme : bilan.problemes_ftp) texte += QStringLiteral("\n\n") + probleme;
-    texte += suite;
+    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.") + problemes + suite;
     // A box fits the screen: a long list shows its first formulas and how many more there are.
     constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {

@@ -76,9 +76,8 @@ Contenu_attente Contenu_formules(const QString& etape, const QString& format, co
 
 namespace {
 
-// The description of the waiting file `nom` of the pending folder `dossier`.
-std::optional<Formules_en_attente> Formules_dans(const QString& dossier, const QString& nom) {
-    const QString porte = Contenu_du_fichier_en_attente(dossier, nom);
+// The description kept in the folder `porte`.
+std::optional<Formules_en_attente> Description_dans(const QString& porte) {
     const auto description = platform::Lit_fichier_octets(porte + fichier_description_formules);
     const auto rje = platform::Lit_fichier_octets(porte + fichier_formules);
     if (!description || !rje) return std::nullopt;
@@ -126,6 +125,32 @@ std::optional<Formules_en_attente> Formules_dans(const QString& dossier, const Q
     return f;
 }
 
+// The description of the waiting file `nom` of the pending folder `dossier`. A stop while the file
+// was put to wait may have left the new description beside its place and the old one set aside,
+// the file being either: what both name waits (the newer one holds what the older one did, but a
+// formula withdrawn meanwhile, which the next send withdraws again).
+std::optional<Formules_en_attente> Formules_dans(const QString& dossier, const QString& nom) {
+    const QStringList portes = Contenus_possibles_du_fichier_en_attente(dossier, nom);
+    std::optional<Formules_en_attente> f;
+    // The newest first: the new one not yet in its place, the one in its place, the old one.
+    for (const QString& porte : {portes.value(1), portes.value(0), portes.value(2)}) {
+        auto lue = Description_dans(porte);
+        if (!lue) continue;
+        if (!f) {
+            f = std::move(lue);
+            continue;
+        }
+        for (Formule_rje& w : lue->formules)
+            if (std::none_of(f->formules.begin(), f->formules.end(),
+                             [&](const Formule_rje& v) { return v.element.cle == w.element.cle; }))
+                f->formules.push_back(std::move(w));
+        for (const formula::Cle_formule& c : lue->a_produire)
+            if (std::find(f->a_produire.begin(), f->a_produire.end(), c) == f->a_produire.end())
+                f->a_produire.push_back(c);
+    }
+    return f;
+}
+
 }  // namespace
 
 std::optional<Formules_en_attente> Formules_du_fichier_en_attente(const QString& adresse, const QString& nom) {
@@ -168,7 +193,10 @@ std::vector<Fichier_en_attente> Fichiers_formules_en_attente(const QString& etap
 bool Version_plus_recente_en_production(const formula::Cle_formule& formule) {
     if (!foundation::OraDatabaseOrig || !foundation::OraDatabaseOrig->Ouverte()) return false;
     const int32_t version = Version_affichee_a_valider(factories::usine.CODE_USINE_ORBEN, formule.version);
-    return formula::Renvoie_version_validee(formule.numero, version, false) > version;
+    // A later version marked produced without a send bears the marker date, older than any real
+    // production: the factory has it all the same.
+    return formula::Renvoie_version_validee(formule.numero, version, false) > version ||
+           formula::Version_plus_recente_forcee(formule.numero, version);
 }
 
 QString Raison_de_retrait(const QString& etape, const formula::Cle_formule& formule, bool verifie_base) {

@@ -82,8 +82,8 @@ std::vector<Fichier_en_attente> Fichiers_formules_en_attente(const QString& etap
 class Livraisons_formules;
 
 // Whether a version newer than this one of the formula is in production at the open factory (put
-// there by a send from any workstation since this one was written): false when the formulation base
-// cannot tell.
+// there by a send from any workstation since this one was written, or marked produced without a
+// send): false when the formulation base cannot tell.
 bool Version_plus_recente_en_production(const formula::Cle_formule& formule);
 
 // Why a waiting version must not leave for the factory's stage, as the end of the send says it after

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
@@ -309,6 +310,11 @@ QString Contenu_du_fichier_en_attente(const QString& dossier, const QString& nom
     return dossier + QStringLiteral("_contenus/") + platform::Nom_fichier_nettoye(nom) + QLatin1Char('/');
 }
 
+QStringList Contenus_possibles_du_fichier_en_attente(const QString& dossier, const QString& nom) {
+    const QString porte = Contenu_du_fichier_en_attente(dossier, nom);
+    return {porte, porte.chopped(1) + QStringLiteral(".nouveau/"), porte.chopped(1) + QStringLiteral(".ancien/")};
+}
+
 QString Dossier_contenu_attente(const QString& adresse, const QString& nom) {
     return Contenu_du_fichier_en_attente(Dossier_attente_ftp(adresse), nom);
 }
@@ -318,7 +324,11 @@ bool Porte_un_contenu(const QString& adresse, const QString& nom) {
 }
 
 bool Porte_des_formules(const QString& adresse, const QString& nom) {
-    return QFileInfo(Dossier_contenu_attente(adresse, nom) + fichier_description_formules).isFile();
+    // A stop while a formula file was put to wait may leave its description beside its place: the
+    // file carries formulas all the same, and is never sent as a file that describes none.
+    const QStringList portes = Contenus_possibles_du_fichier_en_attente(Dossier_attente_ftp(adresse), nom);
+    return std::any_of(portes.begin(), portes.end(),
+                       [](const QString& porte) { return QFileInfo(porte + fichier_description_formules).isFile(); });
 }
 
 namespace {

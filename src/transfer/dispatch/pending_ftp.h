@@ -56,6 +56,9 @@ QString Racine_attente_ftp();
 QString Dossier_contenu_attente(const QString& adresse, const QString& nom);
 // The same, for the file `nom` of the pending folder `dossier` (an address's, ending with "/").
 QString Contenu_du_fichier_en_attente(const QString& dossier, const QString& nom);
+// That folder, then those a stop while the file was put to wait may have left beside it (the new
+// content not yet in its place, the old one set aside), each ending with "/".
+QStringList Contenus_possibles_du_fichier_en_attente(const QString& dossier, const QString& nom);
 
 // What a waiting file carries: files by name and content.
 using Contenu_attente = std::vector<std::pair<QString, QByteArray>>;
