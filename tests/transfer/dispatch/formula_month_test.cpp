@@ -302,7 +302,7 @@ private:
                    .arg(w.partage ? QStringLiteral("dossier de travail commun") : QStringLiteral("un dossier chacun"),
                         w.rje_systematique ? QStringLiteral(", RJE systématique") : QString()));
         for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
-        arret_prevu = d.Chance(50) ? d.Entre(0, 19) : -1;
+        arret_prevu = d.Chance(75) ? d.Entre(0, 19) : -1;
     }
 
     // The morning: the servers that were down may be back, others go down, and a fault of the day.
@@ -355,8 +355,45 @@ private:
             Arret();
         else if (r < 90)
             Serveur_du_jour();
+        else if (r < 94 && !w.partage)
+            Correction_d_un_poste_a_l_autre();
         else
             Envoi_au_hasard();
+    }
+
+    // Friday, the factory's server down: one workstation's version of a formula waits; the other
+    // workstation, on its own work folder, corrects the formula and sends the correction, which waits
+    // too. Often the server is back at once and the first workstation sends another formula first:
+    // its queue leaves before the correction's.
+    void Correction_d_un_poste_a_l_autre() {
+        const int usine = d.Entre(0, 1);
+        const Usine_mois& u = w.usines[size_t(usine)];
+        if (u.usine.genre != QLatin1String("FTP")) return;
+        std::vector<int> candidates;
+        for (int k = 1; k <= nb_formules; ++k)
+            if (courante[k] < nb_versions && !forcees.count({k, courante[k]}) && !Produite(k, courante[k]))
+                candidates.push_back(k);
+        if (candidates.empty()) return;
+        const int k = d.Parmi(candidates);
+        const QString premier = Poste_au_hasard();
+        const QString second = premier == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
+        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
+        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
+        Envoi(premier, usine, formules, true);
+        m.Avance(60 * d.Entre(5, 60));
+        ++courante[k];
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        for (Formule_vue& f : formules) f.v = courante[k];
+        Envoi(second, usine, formules, true);
+        if (!d.Chance(60)) return;
+        m.Avance(60 * d.Entre(5, 60));
+        parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang));
+        bool a_produire = true;
+        std::vector<Formule_vue> autres;
+        for (const Formule_vue& f : Choix(a_produire))
+            if (f.k != k) autres.push_back(f);
+        if (!autres.empty()) Envoi(premier, usine, autres, a_produire);
     }
 
     int jour_ouvre() const {
@@ -620,8 +657,8 @@ private:
         const QString poste = Poste_au_hasard();
         const int usine = d.Entre(0, 1);
         Ouvre_si_besoin(poste, usine);
-        const QString arret =
-            d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("ftp"), QStringLiteral("note")});
+        const QString arret = d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("production"),
+                                                           QStringLiteral("ftp"), QStringLiteral("note")});
         const int rang = d.Entre(1, 2);
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
@@ -657,9 +694,14 @@ private:
         for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
             en_reprise.insert({f.k, f.v});
         Verifie(depuis, -1);
-        // Meanwhile, another workstation sends a correction of one of those formulas.
-        if (!w.partage && d.Chance(50)) {
-            const Formule_vue& f = formules.front();
+        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
+        // the stopped send delivered and left without its production date, which the restart finds
+        // overtaken.
+        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
+            std::vector<Formule_vue> sans_date;
+            for (const Formule_vue& f : formules)
+                if (!Produite(f.k, f.v)) sans_date.push_back(f);
+            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
             if (courante[f.k] < nb_versions) {
                 ++courante[f.k];
                 m.Note(
