@@ -423,9 +423,11 @@ private:
         const auto i = p.find({k, v});
         return i != p.end() && !i->second.startsWith(QLatin1String("2000-01-01"));
     }
+    // A later version in production, or forced: a factory is taken to hold a version marked produced
+    // without a send, and an older one must not reach it after that.
     bool Plus_recente_produite(int k, int v) const {
         for (const auto& [cle, date] : En_production())
-            if (cle.first == k && cle.second > v && !date.startsWith(QLatin1String("2000-01-01"))) return true;
+            if (cle.first == k && cle.second > v) return true;
         return false;
     }
 
@@ -660,6 +662,15 @@ private:
         const QString arret = d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("production"),
                                                            QStringLiteral("ftp"), QStringLiteral("note")});
         const int rang = d.Entre(1, 2);
+        // A stop between delivery and production: the factory's servers take the send that moment.
+        if (arret == QLatin1String("production")) {
+            const Usine_mois& u = w.usines[size_t(usine)];
+            for (const QString& etape : Etapes(usine)) {
+                const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
+                if (dest.genre == QLatin1String("FTP") && !parc.Panne(dest.rang).isEmpty())
+                    parc.Regle(m, dest.rang, parc.Genre(dest.rang));
+            }
+        }
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
                    .arg(poste, w.usines[size_t(usine)].nom, Liste(formules), arret)
@@ -1069,6 +1080,8 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // The months that failed once, each for its own reason:
 // 304: a send to NORD stopped dead before its factory file left; meanwhile SUD's send put that
 // version into production, so NORD's user, started again, sends it from the produced ones.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304}); }
+// 35: a version waits on the shared work folder while a later version of it is forced; the next send
+// rightly withdraws the waiting one, the factory being taken to hold the forced one.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35}); }
 
 }  // namespace
