@@ -297,7 +297,7 @@ void Parc_ftp::Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteAr
     s.Comportement(mots);
     mois.Note(QStringLiteral("serveur FTP %1 : %2%3")
                   .arg(rang)
-                  .arg(QLatin1String(genre.nom),
+                  .arg(QString::fromUtf8(genre.nom),
                        panne.isEmpty() ? QString() : QStringLiteral(", panne \"%1\"").arg(QString::fromUtf8(panne))));
 }
 

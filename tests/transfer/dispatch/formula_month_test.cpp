@@ -927,7 +927,7 @@ private:
     // A server said to refuse renames for good is one that does (a rename refused once, the file in
     // use for a moment, is no refusal of renames).
     void Verifie_refus_de_renommer(const QString& texte) {
-        if (!texte.contains(QLatin1String("refuse de renommer les fichiers reçus"))) return;
+        if (!texte.contains(QStringLiteral("refuse de renommer les fichiers reçus"))) return;
         for (int r = 0; r < nb_serveurs; ++r) {
             if (!texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char(' ')) &&
                 !texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char('/')))
@@ -936,20 +936,20 @@ private:
             if (!mots.contains("sans-renommage") && !mots.contains("emporte") && !mots.contains("depot"))
                 m.Echoue(QStringLiteral("le serveur %1 (%2) est dit refuser les renommages")
                              .arg(r)
-                             .arg(QLatin1String(parc.Genre(r).nom)));
+                             .arg(QString::fromUtf8(parc.Genre(r).nom)));
         }
     }
 
     // What a finished stopped send says is put into production now is.
     void Verifie_reprise(const QString& texte) {
-        if (!texte.contains(QLatin1String("Un envoi de formules arrêté avant sa fin"))) return;
+        if (!texte.contains(QStringLiteral("Un envoi de formules arrêté avant sa fin"))) return;
         static const QRegularExpression cle(QStringLiteral("(\\d{8})/(\\d+)"));
         QStringList dites_mises;
-        if (texte.contains(QLatin1String("avait livré la formule ")) &&
+        if (texte.contains(QStringLiteral("avait livré la formule ")) &&
             texte.contains(QLatin1String("mise maintenant")))
             dites_mises << texte.section(QStringLiteral(" à l'usine"), 0, 0);
         for (const QString& ligne : texte.split(QLatin1Char('\n')))
-            if (ligne.contains(QLatin1String("maintenant")) && !ligne.contains(QLatin1String("avait livré")))
+            if (ligne.contains(QLatin1String("maintenant")) && !ligne.contains(QStringLiteral("avait livré")))
                 dites_mises << ligne.section(QStringLiteral(" : "), 0, 0);
         if (!texte.contains(QLatin1Char('\n')) && texte.contains(QLatin1String("mises maintenant")))
             dites_mises << texte.section(QStringLiteral(" à l'usine"), 0, 0);
