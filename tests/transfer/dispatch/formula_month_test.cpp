@@ -927,11 +927,12 @@ private:
     // A server said to refuse renames for good is one that does (a rename refused once, the file in
     // use for a moment, is no refusal of renames).
     void Verifie_refus_de_renommer(const QString& texte) {
-        if (!texte.contains(QStringLiteral("refuse de renommer les fichiers reçus"))) return;
-        for (int r = 0; r < nb_serveurs; ++r) {
-            if (!texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char(' ')) &&
-                !texte.contains(QStringLiteral("ftp://usine@") + w.hotes[r] + QLatin1Char('/')))
-                continue;
+        // Each server the message says so of, by its own sentence (a message names other addresses).
+        static const QRegularExpression refus(
+            QStringLiteral("ftp://usine@([^/\\s]+)\\S* refuse de renommer les fichiers reçus"));
+        for (auto it = refus.globalMatch(texte); it.hasNext();) {
+            const int r = int(w.hotes.indexOf(it.next().captured(1)));
+            if (r < 0) continue;
             const QByteArray mots = parc.Genre(r).mots;
             if (!mots.contains("sans-renommage") && !mots.contains("emporte") && !mots.contains("depot"))
                 m.Echoue(QStringLiteral("le serveur %1 (%2) est dit refuser les renommages")
