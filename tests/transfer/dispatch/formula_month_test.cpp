@@ -1083,6 +1083,8 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // version into production, so NORD's user, started again, sends it from the produced ones.
 // 35: a version waits on the shared work folder while a later version of it is forced; the next send
 // rightly withdraws the waiting one, the factory being taken to hold the forced one.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35}); }
+// 22: a send's message says SUD's server (which takes each file away) refuses renames, and names the
+// management server, whose disk is full, in another sentence: that one is said nothing of.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22}); }
 
 }  // namespace
