@@ -15,6 +15,7 @@
 //   banc_production [--lots N] [--dossier DIR]
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
@@ -280,7 +281,14 @@ int main(int argc, char** argv) {
 
     // The run, as the tab runs it.
     production::Suivi suivi;
-    suivi.avance = [](const QString&) { QCoreApplication::processEvents(); };
+    // As the tab: the window system looks at its events at most twenty times a second.
+    QElapsedTimer depuis_evenements;
+    depuis_evenements.start();
+    suivi.avance = [&depuis_evenements](const QString&) {
+        if (depuis_evenements.elapsed() < 50) return;
+        depuis_evenements.restart();
+        QCoreApplication::processEvents();
+    };
     std::vector<production::Ligne_tonnage> lignes;
     production::Resultat_envoi envoi;
     const banc::Temps lecture = banc::Chronometre([&] {

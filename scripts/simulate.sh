@@ -53,7 +53,7 @@ for r in "${routes[@]}"; do
   done
   for pid in "${pids[@]}"; do wait "$pid" || true; done
   fin=$(date +%s)
-  # No seed failed, or none was played: grep finds nothing, which is no failure of the script.
+  # No seed failing is no error: grep finding nothing must not end the script (set -e).
   echecs=$( (grep -h "^Graines en échec" "$journaux/$r".* || true) | sed 's/^Graines en échec : //' | tr '\n' ',' |
     sed 's/,$//')
   jouees=$( (grep -h "graine(s) jouée(s)" "$journaux/$r".* || true) | awk '{s += $4} END {print s + 0}')

@@ -426,16 +426,32 @@ std::vector<Table_schema> Construit_schema() {
                   D("DATE_LECTURE"), R("TAILLE_TOTALE"), T("EMPREINTE_TOTALE", 64), T("IDENTITE", 60), I("NB_LIGNES"),
                   T("CHAINE", 64), I("COMPLET"), I("JOUR")},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
+    // The mark by which a factory's memory of its files above names itself in the drop folder it
+    // reads (a file kept there says which memory follows the folder), made the first time it is
+    // needed: two workstations each with an own database of their own know, by it, that the other
+    // follows the folder.
+    t.push_back({QStringLiteral("SUIVI_RECUP_USINE"),
+                 {IN("CODE_USINE"), T("MARQUE", 40), D("DATE_CREATION")},
+                 Cle({"CODE_USINE"})});
+    // When each workstation (by its name on the network) first found a factory's file of these bytes
+    // (EMPREINTE: the whole file's SHA-256) while its last line waited for its line end, on its own
+    // clock: the ten quiet minutes before that line is read are counted by each workstation on its
+    // clock alone, workstations' clocks being minutes apart.
+    t.push_back({QStringLiteral("VUES_RECUP_USINE"),
+                 {IN("CODE_USINE"), TN("POSTE", 200), TN("EMPREINTE", 64), D("DATE_VUE")},
+                 Cle({"CODE_USINE", "POSTE", "EMPREINTE"})});
     // The lines of those files, each by its own identity: its file, the fields it was read with but
     // its quantity (the day as yyyymmdd), a rank telling apart the file's lines of those fields;
     // its state ("E" being posted, "I" posted, "R" held back), the mark of the run that noted it,
     // the tonnes posted or held and those its file last said, its line number then, the SHA-256 of
-    // its whole text (by which it is found again however its file moves it), and, for a line held
-    // for the user's decision, why ("C" a copy, "M" a line changed) in his words.
+    // its whole text (by which it is found again however its file moves it), for a line held for
+    // the user's decision, why ("C" a copy, "M" a line changed) in his words; and the SHA-256 of its
+    // text without its quantity (GABARIT), the same for the line with its quantity corrected,
+    // another for another batch when the factory writes a batch number where no layout reads.
     t.push_back({QStringLiteral("LIGNES_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 500), TN("CODE", 150), TN("FORMULE", 60), IN("VERSION"),
                   IN("JOUR"), IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"),
-                  D("DATE_ETAT"), T("CONTENU", 64), T("DOUTE", 1), T("RAISON", 500)},
+                  D("DATE_ETAT"), T("CONTENU", 64), T("DOUTE", 1), T("RAISON", 500), T("GABARIT", 64)},
                  Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
     // The latest version of each formula (its number and its supplementation, kept as Texte_de_cle
     // writes it) sent to a factory's stage ("gestion", "usine") from any workstation of the group:

@@ -850,11 +850,15 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE LIGNES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("LIGNES_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("FORMULE_ENVOYEE")))
         Patch(QStringLiteral("TABLE FORMULE_ENVOYEE"), [&] { p.Cree(QStringLiteral("FORMULE_ENVOYEE")); });
+    if (p.Manque_table(QStringLiteral("SUIVI_RECUP_USINE")))
+        Patch(QStringLiteral("TABLE SUIVI_RECUP_USINE"), [&] { p.Cree(QStringLiteral("SUIVI_RECUP_USINE")); });
+    if (p.Manque_table(QStringLiteral("VUES_RECUP_USINE")))
+        Patch(QStringLiteral("TABLE VUES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("VUES_RECUP_USINE")); });
     // What tells a factory's files and lines apart beyond their names, and a batch posted for good.
     for (const auto& [table, colonnes] :
          {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"), QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE",
                                                                         "NB_LIGNES", "CHAINE", "COMPLET", "JOUR"}},
-          std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON"}},
+          std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON", "GABARIT"}},
           std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}}})
         for (const QString& colonne : colonnes)
             if (p.Manque(table, colonne)) Patch(table + QLatin1Char('.') + colonne, [&] { p.Ajoute(table, colonne); });

@@ -21,6 +21,9 @@ namespace {
 #define PLATFORM_OUVREUR(X) X(std::function<bool(const QString&)>, ouvreur, {})
 PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_OUVREUR)
 
+#define PLATFORM_MACHINE(X) X(std::optional<QString>, nom_machine_fixe, {})
+PIRANDEL_VARIABLES_PROGRAMME(PLATFORM_MACHINE)
+
 }  // namespace
 
 QString Utilisateur_systeme() {
@@ -29,6 +32,10 @@ QString Utilisateur_systeme() {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return QString();
 }
+
+QString Nom_machine() { return nom_machine_fixe ? *nom_machine_fixe : QSysInfo::machineHostName(); }
+
+void Fixe_nom_machine(std::optional<QString> nom) { nom_machine_fixe = std::move(nom); }
 
 QString Dossier_standard_systeme(Dossier_standard dossier) {
     QStandardPaths::StandardLocation l = QStandardPaths::DocumentsLocation;

@@ -5,12 +5,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
 // The logged-on user's name: the account of the process in the system's user database
 // (getpwuid of the real user id); empty when it has none.
 QString Utilisateur_systeme();
+
+// The machine's name on the network (its host name); empty when the system gives none.
+QString Nom_machine();
+// Fixes that name (tests: another workstation); std::nullopt puts the system's back.
+void Fixe_nom_machine(std::optional<QString> nom);
 
 // The user's standard folders (no final separator); empty when the desktop does not know one.
 enum class Dossier_standard { Bureau, Documents, Musique, Videos, Images };

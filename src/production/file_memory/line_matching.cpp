@@ -91,9 +91,16 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
                 r.ailleurs[c->second.front()] = true;
                 c->second.pop_front();
             }
-            if (c->second.empty()) continue;
-            trouve(i, c->second.front(), rapport);
-            c->second.pop_front();
+            // Bytes that differ elsewhere than in the quantity (a batch number, a time, in the
+            // columns no layout reads) are another batch: no doubt, a line of its own.
+            auto k = c->second.begin();
+            if (!retenue)
+                while (k != c->second.end() && !memoire[*k].ligne.gabarit.isEmpty() && !lues[i].gabarit.isEmpty() &&
+                       memoire[*k].ligne.gabarit != lues[i].gabarit)
+                    ++k;
+            if (k == c->second.end()) continue;
+            trouve(i, *k, rapport);
+            c->second.erase(k);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
@@ -27,6 +28,8 @@ namespace {
 
 const QString table_lignes = QStringLiteral("LIGNES_RECUP_USINE");
 const QString table_fichiers = QStringLiteral("FICHIERS_RECUP_USINE");
+const QString table_suivi = QStringLiteral("SUIVI_RECUP_USINE");
+const QString table_vues = QStringLiteral("VUES_RECUP_USINE");
 const QString de_la_ligne = QStringLiteral(
     " where CODE_USINE = ? and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and RANG = ?");
 
@@ -45,6 +48,14 @@ QVariantList Cle(const Ligne_de_fichier& l) {
 
 // A file's row.
 QVariantList Cle_fichier(const QString& nom) { return {factories::CODE_USINE, Texte_lie(Texte_de_cle(nom))}; }
+
+// Whether no line is remembered under the file's row `cle` (Cle_fichier).
+bool Sans_lignes(platform::Connexion& base, const QVariantList& cle) {
+    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                              QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+                          cle);
+    return r->Fin() || r->Valeur(0).toLongLong() == 0;
+}
 
 // The rows of the factory written before names and fields were kept so, written so now, in one
 // transaction: each found again by its exact key as it was read.
@@ -128,12 +139,13 @@ bool Insere(platform::Connexion& base, const Ligne_de_fichier& l, Etat_ligne eta
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_lignes +
                 QStringLiteral(" (CODE_USINE,NOM_FICHIER,CODE,FORMULE,VERSION,JOUR,RANG,ETAT,GROUPE,TONNES,"
-                               "TONNES_LUES,NO_LIGNE,DATE_ETAT,CONTENU,DOUTE,RAISON) values "
-                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                               "TONNES_LUES,NO_LIGNE,DATE_ETAT,CONTENU,DOUTE,RAISON,GABARIT) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             Cle(l) << Lettre(etat) << Texte_lie(groupe) << tonnes << tonnes_lues << l.numero << platform::Maintenant()
                    << Texte_ou_nul(QString::fromLatin1(l.contenu))
                    << (etat == Etat_ligne::Retenue ? Lettre_doute(l.doute) : Lettre_doute(Doute::Aucun))
-                   << (etat == Etat_ligne::Retenue ? Texte_ou_nul(l.raison) : Texte_ou_nul(QString())));
+                   << (etat == Etat_ligne::Retenue ? Texte_ou_nul(l.raison) : Texte_ou_nul(QString()))
+                   << Texte_ou_nul(QString::fromLatin1(l.gabarit)));
         return true;
     } catch (const platform::Erreur_base&) {
         // The identity taken, or the base refusing: only the first leaves the line to its owner.
@@ -183,16 +195,52 @@ Registre_fichiers::Registre_fichiers() : base(foundation::Base_usines_active()) 
     // kept as Texte_de_cle writes them are longer than they were.
     foundation::Prepare_table_propre(base, table_fichiers);
     foundation::Prepare_table_propre(base, table_lignes);
+    foundation::Prepare_table_propre(base, table_vues);
     const QString cle = base.Description() + QLatin1Char('\n') + QString::number(factories::CODE_USINE);
     if (preparees.count(cle)) return;
+    // The lines that wait (held, being posted) are looked for at every retrieval among a year of
+    // lines posted, and the lines of a content at every retrieval that finds new lines: by indexes,
+    // not by reading them all. A data source that takes no such statement only reads them all.
+    for (const char* colonne : {"ETAT", "CONTENU"}) {
+        try {
+            base.Execute_sans_compte(QStringLiteral("Create index if not exists ") + table_lignes + QLatin1Char('_') +
+                                     QLatin1String(colonne) + QStringLiteral(" on ") + table_lignes +
+                                     QStringLiteral(" (CODE_USINE, ") + QLatin1String(colonne) + QLatin1Char(')'));
+        } catch (const platform::Erreur_base& e) {
+            foundation::Journalise_erreur(e);
+        }
+    }
     Met_cles_en_forme(base);
     preparees.insert(cle);
+}
+
+QString Registre_fichiers::Marque() {
+    foundation::Prepare_table_propre(base, table_suivi);
+    const auto lue = [&]() -> QString {
+        auto r =
+            base.Requete(QStringLiteral("Select MARQUE from ") + table_suivi + QStringLiteral(" where CODE_USINE = ?"),
+                         {factories::CODE_USINE});
+        return r->Fin() ? QString() : r->Valeur(0).toString().trimmed();
+    };
+    if (QString marque = lue(); !marque.isEmpty()) return marque;
+    const QString marque = Nouveau_groupe() + Nouveau_groupe();
+    try {
+        base.Execute_une_ligne(QStringLiteral("Insert into ") + table_suivi +
+                                   QStringLiteral(" (CODE_USINE,MARQUE,DATE_CREATION) values (?,?,?)"),
+                               {factories::CODE_USINE, marque, platform::Maintenant()});
+    } catch (const platform::Erreur_base&) {
+        // Another workstation of this base made it meanwhile: its mark is this memory's.
+        if (QString autre = lue(); !autre.isEmpty()) return autre;
+        throw;
+    }
+    return marque;
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes() { return Lit_lignes(QString(), {}); }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes_a_revoir() {
-    return Lit_lignes(QStringLiteral(" and ETAT <> 'I'"), {});
+    // Its two states by name, which the index of the states finds at once.
+    return Lit_lignes(QStringLiteral(" and ETAT in ('E', 'R')"), {});
 }
 
 std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_fichier(const QString& nom) {
@@ -205,10 +253,31 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lignes_du_jour(const std::set<QS
     return lignes;
 }
 
+std::multimap<QByteArray, QString> Registre_fichiers::Fichiers_des_contenus(const std::vector<QByteArray>& contenus) {
+    std::multimap<QByteArray, QString> fichiers;
+    // A few hundred contents a statement: one pass over the factory's lines for each.
+    constexpr size_t par_requete = 400;
+    for (size_t debut = 0; debut < contenus.size(); debut += par_requete) {
+        const size_t fin = std::min(contenus.size(), debut + par_requete);
+        QVariantList valeurs{factories::CODE_USINE};
+        QString marques;
+        for (size_t k = debut; k < fin; ++k) {
+            valeurs << QString::fromLatin1(contenus[k]);
+            marques += k == debut ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CONTENU from ") + table_lignes +
+                                  QStringLiteral(" where CODE_USINE = ? and CONTENU in (") + marques + QLatin1Char(')'),
+                              valeurs);
+        for (; !r->Fin(); r->Suivant())
+            fichiers.emplace(r->Valeur(1).toString().trimmed().toLatin1(), Texte_lu_de_cle(r->Valeur(0).toString()));
+    }
+    return fichiers;
+}
+
 std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condition, const QVariantList& valeurs) {
     std::vector<Ligne_memorisee> lues;
     auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, CODE, FORMULE, VERSION, JOUR, RANG, ETAT, GROUPE, "
-                                         "TONNES, TONNES_LUES, NO_LIGNE, CONTENU, DOUTE, RAISON from ") +
+                                         "TONNES, TONNES_LUES, NO_LIGNE, CONTENU, DOUTE, RAISON, GABARIT from ") +
                               table_lignes + QStringLiteral(" where CODE_USINE = ?") + condition,
                           QVariantList{factories::CODE_USINE} + valeurs);
     for (; !r->Fin(); r->Suivant()) {
@@ -228,6 +297,7 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condit
         m.tonnes_lues = r->Valeur(9).toDouble();
         m.ligne.numero = int32_t(r->Valeur(10).toLongLong());
         m.ligne.contenu = r->Valeur(11).toString().trimmed().toLatin1();
+        m.ligne.gabarit = r->Valeur(14).toString().trimmed().toLatin1();
         if (m.etat == Etat_ligne::Retenue) {
             m.ligne.doute = Doute_lu(r->Valeur(12));
             if (m.ligne.doute != Doute::Aucun) m.ligne.raison = r->Valeur(13).toString();
@@ -265,6 +335,20 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     return lus;
 }
 
+QDateTime Registre_fichiers::Premiere_vue(const QString& poste, const QByteArray& empreinte, const QDateTime& avant) {
+    {
+        auto r = base.Requete(QStringLiteral("Select DATE_VUE from ") + table_vues +
+                                  QStringLiteral(" where CODE_USINE = ? and POSTE = ? and EMPREINTE = ?"),
+                              {factories::CODE_USINE, Texte_lie(Texte_de_cle(poste)), QString::fromLatin1(empreinte)});
+        if (!r->Fin()) return r->Valeur(0).toDateTime();
+    }
+    if (!avant.isValid()) return {};
+    auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_vues +
+                              QStringLiteral(" where CODE_USINE = ? and EMPREINTE = ?"),
+                          {factories::CODE_USINE, QString::fromLatin1(empreinte)});
+    return !r->Fin() && r->Valeur(0).toLongLong() > 0 ? QDateTime() : avant;
+}
+
 std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites,
                                            const QString& groupe, const std::vector<double>& facteurs) {
     std::vector<bool> prises(unites.size(), false);
@@ -283,11 +367,12 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
                 // it waited for is decided.
                 toutes = base.Execute(QStringLiteral("Update ") + table_lignes +
                                           QStringLiteral(" set ETAT = 'E', GROUPE = ?, TONNES = ?, DATE_ETAT = ?, "
-                                                         "TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, DOUTE = Null, "
-                                                         "RAISON = Null") +
+                                                         "TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, GABARIT = ?, "
+                                                         "DOUTE = Null, RAISON = Null") +
                                           de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
                                       QVariantList{groupe, l.tonnes * facteur, platform::Maintenant(), l.tonnes,
-                                                   l.numero, Texte_ou_nul(QString::fromLatin1(l.contenu))} +
+                                                   l.numero, Texte_ou_nul(QString::fromLatin1(l.contenu)),
+                                                   Texte_ou_nul(QString::fromLatin1(l.gabarit))} +
                                               Cle(l)
                                           << Texte_lie(l.groupe)) == 1;
             }
@@ -306,6 +391,51 @@ std::vector<bool> Registre_fichiers::Prend(const std::vector<std::vector<Ligne_d
     const std::vector<bool> reprises = Reprend_archivees(notees);
     for (size_t u = 0; u < unites.size(); ++u) prises[u] = prises[u] && !reprises[u];
     return prises;
+}
+
+void Registre_fichiers::Suit_retenues(std::vector<Ligne_de_fichier>& lignes) {
+    std::set<std::tuple<QString, int32_t>> prises;  // the rows other lines of these stand for now
+    for (Ligne_de_fichier& l : lignes) {
+        if (l.groupe.isEmpty()) continue;
+        {
+            auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes + de_la_ligne +
+                                      QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
+                                  Cle(l) << Texte_lie(l.groupe));
+            if (!r->Fin() && r->Valeur(0).toLongLong() > 0) {
+                prises.emplace(l.fichier, l.rang);
+                continue;
+            }
+        }
+        // Held still, under the mark of a later retrieval; or under another file's name, found by
+        // its fields and its bytes.
+        const auto suit = [&](const QString& condition, const QVariantList& valeurs) {
+            auto r = base.Requete(QStringLiteral("Select NOM_FICHIER, RANG, GROUPE, NO_LIGNE from ") + table_lignes +
+                                      QStringLiteral(" where CODE_USINE = ? and ETAT = 'R'") + condition +
+                                      QStringLiteral(" order by NOM_FICHIER, RANG"),
+                                  QVariantList{factories::CODE_USINE} + valeurs);
+            for (; !r->Fin(); r->Suivant()) {
+                const QString fichier = Texte_lu_de_cle(r->Valeur(0).toString());
+                const auto rang = int32_t(r->Valeur(1).toLongLong());
+                if (!prises.emplace(fichier, rang).second) continue;
+                l.fichier = fichier;
+                l.rang = rang;
+                l.groupe = r->Valeur(2).toString().trimmed();
+                l.numero = int32_t(r->Valeur(3).toLongLong());
+                return true;
+            }
+            return false;
+        };
+        QVariantList cle = Cle(l);
+        cle.removeFirst();
+        if (suit(QStringLiteral(" and NOM_FICHIER = ? and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and "
+                                "RANG = ?"),
+                 cle))
+            continue;
+        if (l.contenu.isEmpty()) continue;
+        suit(QStringLiteral(" and CODE = ? and FORMULE = ? and VERSION = ? and JOUR = ? and CONTENU = ?"),
+             {Texte_lie(Texte_de_cle(l.code)), Texte_lie(Texte_de_cle(l.formule)), l.version, l.jour,
+              QString::fromLatin1(l.contenu)});
+    }
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
@@ -369,11 +499,12 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         } else {
             notee = base.Execute(QStringLiteral("Update ") + table_lignes +
                                      QStringLiteral(" set ETAT = 'R', GROUPE = ?, TONNES = ?, TONNES_LUES = ?, "
-                                                    "NO_LIGNE = ?, DATE_ETAT = ?, CONTENU = ?, DOUTE = ?, RAISON = ?") +
+                                                    "NO_LIGNE = ?, DATE_ETAT = ?, CONTENU = ?, DOUTE = ?, RAISON = ?, "
+                                                    "GABARIT = ?") +
                                      de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT <> 'I'"),
                                  QVariantList{groupe, l.tonnes, l.tonnes, l.numero, platform::Maintenant(),
                                               Texte_ou_nul(QString::fromLatin1(l.contenu)), Lettre_doute(l.doute),
-                                              Texte_ou_nul(l.raison)} +
+                                              Texte_ou_nul(l.raison), Texte_ou_nul(QString::fromLatin1(l.gabarit))} +
                                          Cle(l)
                                      << Texte_lie(l.groupe)) == 1;
         }
@@ -392,14 +523,16 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
     for (const Ligne_memorisee& m : fin.vues)
         base.Execute_sans_compte(
             QStringLiteral("Update ") + table_lignes +
-                QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?") + de_la_ligne +
+                QStringLiteral(" set TONNES_LUES = ?, NO_LIGNE = ?, CONTENU = ?, GABARIT = ?") + de_la_ligne +
                 QStringLiteral(" and ETAT = 'I'"),
-            QVariantList{m.tonnes_lues, m.ligne.numero, Texte_ou_nul(QString::fromLatin1(m.ligne.contenu))} +
+            QVariantList{m.tonnes_lues, m.ligne.numero, Texte_ou_nul(QString::fromLatin1(m.ligne.contenu)),
+                         Texte_ou_nul(QString::fromLatin1(m.ligne.gabarit))} +
                 Cle(m.ligne));
     for (const Ligne_memorisee& m : fin.oubliees)
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_lignes + de_la_ligne +
                                      QStringLiteral(" and GROUPE = ? and ETAT = ?"),
                                  Cle(m.ligne) << Texte_lie(m.ligne.groupe) << Lettre(m.etat));
+    if (!fin.poste.isEmpty()) Note_vues(fin.poste, fin.premieres_vues);
     for (const Fichier_memorise& f : fin.fichiers) {
         const QVariantList cle = Cle_fichier(f.nom);
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
@@ -425,7 +558,7 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                     "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
                               << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
-                              << platform::Maintenant()
+                              << (f.date_lecture.isValid() ? f.date_lecture : platform::Maintenant())
                               << nul_si(f.taille_totale < 0, double(f.taille_totale), QMetaType::Double)
                               << nul_si(f.taille_totale < 0, QString::fromLatin1(f.empreinte_totale),
                                         QMetaType::QString)
@@ -445,6 +578,27 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         std::erase_if(retenues, [&](const Ligne_de_fichier& r) { return r.Meme_ligne(l); });
     }
     return retenues;
+}
+
+void Registre_fichiers::Note_vues(const QString& poste, const std::map<QByteArray, QDateTime>& vues) {
+    const QVariantList cle{factories::CODE_USINE, Texte_lie(Texte_de_cle(poste))};
+    std::set<QByteArray> notees;
+    {
+        auto r = base.Requete(QStringLiteral("Select EMPREINTE from ") + table_vues +
+                                  QStringLiteral(" where CODE_USINE = ? and POSTE = ?"),
+                              cle);
+        for (; !r->Fin(); r->Suivant()) notees.insert(r->Valeur(0).toString().trimmed().toLatin1());
+    }
+    for (const QByteArray& empreinte : notees)
+        if (!vues.count(empreinte))
+            base.Execute_sans_compte(QStringLiteral("Delete from ") + table_vues +
+                                         QStringLiteral(" where CODE_USINE = ? and POSTE = ? and EMPREINTE = ?"),
+                                     QVariantList(cle) << QString::fromLatin1(empreinte));
+    for (const auto& [empreinte, quand] : vues)
+        if (!notees.count(empreinte))
+            base.Execute_une_ligne(QStringLiteral("Insert into ") + table_vues +
+                                       QStringLiteral(" (CODE_USINE,POSTE,EMPREINTE,DATE_VUE) values (?,?,?,?)"),
+                                   QVariantList(cle) << QString::fromLatin1(empreinte) << quand);
 }
 
 std::map<QString, QStringList> Registre_fichiers::Archives_depuis(const std::map<QString, QStringList>& lus) {
@@ -512,12 +666,7 @@ std::vector<bool> Registre_fichiers::Reprend_archivees(const std::vector<std::ve
     // remembered, its lines taken as posted.
     for (const QString& nom : noms) {
         const QVariantList cle = Cle_fichier(nom);
-        auto r = base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
-                                  QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
-                              cle);
-        const bool vide = r->Fin() || r->Valeur(0).toLongLong() == 0;
-        r.reset();
-        if (vide)
+        if (Sans_lignes(base, cle))
             base.Execute_sans_compte(QStringLiteral("Delete from ") + table_fichiers +
                                          QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
                                      cle);
@@ -549,7 +698,23 @@ QString Registre_fichiers::Ferme(const QString& nom) {
     return archive;
 }
 
-void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) { Renomme(archive, nom); }
+void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
+    platform::Transaction transaction(base);
+    // A row of that name without a line (a file read empty, or whose only line was still being
+    // written) gives way to the file's.
+    const QVariantList cle = Cle_fichier(nom);
+    if (!Sans_lignes(base, cle))
+        throw platform::Erreur_base(platform::erreurs_base::lignes_inattendues,
+                                    QStringLiteral("Le fichier ") + nom + QStringLiteral(" a déjà des lignes notées"));
+    base.Execute_sans_compte(
+        QStringLiteral("Delete from ") + table_fichiers + QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ?"),
+        cle);
+    for (const QString& table : {table_lignes, table_fichiers})
+        base.Execute_sans_compte(QStringLiteral("Update ") + table +
+                                     QStringLiteral(" set NOM_FICHIER = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+                                 QVariantList{Texte_lie(Texte_de_cle(nom))} + Cle_fichier(archive));
+    transaction.Valide();
+}
 
 void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
     // The file's rows in either table, however many.

@@ -17,7 +17,8 @@
 // its state and what it waits for, under its new file's name.
 // LIGNES_RECUP_USINE holds the lines; FICHIERS_RECUP_USINE one row per file: the byte after its
 // last whole line when it was last read and those bytes' SHA-256, the whole file then, its identity
-// on its disk, the chain of its lines' contents, and a WUP file's day. A file taken away into the archive keeps its
+// on its disk, the chain of its lines' contents, and a WUP file's day; VUES_RECUP_USINE when each
+// workstation first found a file's bytes while its last line waited for its line end. A file taken away into the archive keeps its
 // rows under its name followed by "/" and a mark of its own, so that a new file dropped under that
 // name is a new file. Names and fields are kept in the tables as foundation::Texte_de_cle writes
 // them, whatever the own database's collation makes of texts; rows written before in their plain
@@ -96,6 +97,10 @@ public:
     // data source prepared before they existed lacks them.
     Registre_fichiers();
 
+    // The mark by which this memory of the factory's files names itself in the drop folder it reads
+    // (text_files/drop_folder_memory.h), made the first time it is asked for.
+    QString Marque();
+
     std::vector<Ligne_memorisee> Lignes();
     // The lines not posted (held back, being posted), of every file.
     std::vector<Ligne_memorisee> Lignes_a_revoir();
@@ -103,7 +108,17 @@ public:
     std::vector<Ligne_memorisee> Lignes_du_fichier(const QString& nom);
     // The lines of the files `noms` (their names as remembered) of the day `jour` (yyyymmdd).
     std::vector<Ligne_memorisee> Lignes_du_jour(const std::set<QString>& noms, int32_t jour);
+    // The files (their names as remembered, archives included) that hold lines of these contents,
+    // by content.
+    std::multimap<QByteArray, QString> Fichiers_des_contenus(const std::vector<QByteArray>& contenus);
     std::vector<Fichier_memorise> Fichiers();
+
+    // When a run of the workstation `poste` that ended first found a file of the bytes `empreinte`
+    // (the whole file's SHA-256) whose last line waits for its line end, on its own clock (Termine
+    // notes it); invalid when none did. `avant`, when valid, is the time the memory kept with those
+    // bytes before each workstation counted on its own clock: it stands for that time when no
+    // workstation has noted those bytes.
+    QDateTime Premiere_vue(const QString& poste, const QByteArray& empreinte, const QDateTime& avant);
 
     // Claims the lines of each tonnage line under `groupe`, each tonnage line whole or not at all,
     // in one transaction; each line's tonnes noted are its own times its `facteurs` (the tonnes
@@ -111,6 +126,11 @@ public:
     // holds one of its lines). Throws when the base refuses; then nothing is claimed.
     std::vector<bool> Prend(const std::vector<std::vector<Ligne_de_fichier>>& unites, const QString& groupe,
                             const std::vector<double>& facteurs = {});
+    // Held lines as a grid loaded a while ago shows them, each made the row that stands for it now:
+    // since then a retrieval may have noted it held again under its own mark, or followed its file
+    // renamed, or its bytes into another file (its name and rank then). A line whose row is posted,
+    // being posted or gone is left as it is: claiming it fails, as it should.
+    void Suit_retenues(std::vector<Ligne_de_fichier>& lignes);
     // The lines claimed under `groupe` are in the formulation system. Each must still be under that
     // claim: one that is not (gone, taken by another retrieval, its state changed) changes no row,
     // and the call throws (platform::erreurs_base::lignes_inattendues), noting none of them.
@@ -138,6 +158,10 @@ public:
                                                  // content first known): their line number and content
         std::vector<Ligne_memorisee> oubliees;   // held lines gone from their file
         std::vector<Fichier_memorise> fichiers;  // the files read, as read
+        QString poste;                           // the workstation that read them (platform::Nom_machine)
+        // The bytes of its files whose last line waits, with when it first found them (Premiere_vue);
+        // what it noted of other bytes goes.
+        std::map<QByteArray, QDateTime> premieres_vues;
     };
     // Gives back the held lines, their mark now `groupe`; a line another retrieval claimed meanwhile
     // is left out.
@@ -182,6 +206,9 @@ public:
     void Deplace(const std::vector<Deplacement>& deplacements);
 
 private:
+    // Inside Termine's transaction: what `poste` first found of the bytes `vues`, noted when it is
+    // not; what it noted of other bytes (its files changed since, or read) forgotten.
+    void Note_vues(const QString& poste, const std::map<QByteArray, QDateTime>& vues);
     std::vector<Ligne_memorisee> Lit_lignes(const QString& condition, const QVariantList& valeurs);
 
     // A line as a transaction left it: noted under `groupe`, inserted (`ancien` empty) or changed

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "factories/record/factory_record.h"
 #include "foundation/startup/journal.h"
 #include "platform/database/database.h"
 #include "platform/database/transaction.h"
+#include "platform/ui/messages.h"
 #include "production/file_memory/remembered_lines.h"
 #include "production/posting/posting_core.h"
 
@@ -183,7 +185,7 @@ public:
     using Reprise::Reprise;
 
 private:
-    bool Verifie(const std::vector<size_t>&) override { return true; }
+    bool Verifie(const std::vector<size_t>& a_reprendre) override;
     std::vector<std::vector<size_t>> Unites(const std::vector<size_t>& a_reprendre) override {
         std::vector<std::vector<size_t>> unites;
         for (size_t i : a_reprendre) unites.push_back({i});
@@ -206,6 +208,25 @@ private:
     QString marque;                               // the unit under way's claim on its lines
     std::optional<platform::Transaction> verrou;  // holding that claim around the commit
 };
+
+// A line a retrieval read from the factory's files stands for those lines, held in the own
+// database: posted without them (a line whose link to them was lost on the way), its tonnage would
+// be in the formulation system while they stay held, shown again and posted a second time. Only the
+// lines the user added stand for no file line.
+bool Reprise_de_lignes::Verifie(const std::vector<size_t>& a_reprendre) {
+    const QString format = factories::usine.FORMAT_RECUP_USINE.trimmed();
+    if (format != QLatin1String("TEXTE") && format != QLatin1String("FRMM")) return true;
+    for (size_t i : a_reprendre) {
+        const Ligne_erreur& l = erreurs[i];
+        if (l.genre == Genre_erreur::Ajoutee || !l.origines.empty()) continue;
+        platform::MsgBox(QStringLiteral("La ligne ") + QString::number(i + 1) +
+                         QStringLiteral(" ne tient plus aux lignes du fichier de l'usine qu'elle représente : elle "
+                                        "n'est pas intégrée, pour ne pas l'être deux fois. Relancez la récupération, "
+                                        "puis corrigez-la à nouveau."));
+        return false;
+    }
+    return true;
+}
 
 void Reprise_de_lignes::Confirme(Unite& u) {
     if (marque.isEmpty()) return;
@@ -257,6 +278,9 @@ void Reprise_de_lignes::Reserve(Unite& u) {
         const QString groupe = Nouveau_groupe();
         // Not a production of its own, the user says: noted taken, with no tonnes posted for it.
         const double facteur = u.sans_tonnage ? 0 : Facteur_origines(origines, Valeur(premiere.tonnes));
+        // Claimed as they stand now, whatever the retrievals made of their rows since the grid was
+        // loaded (noted held again, their file renamed): only a line another hand took is refused.
+        fichiers->Suit_retenues(origines);
         if (fichiers->Prend({origines}, groupe, {facteur}).front()) {
             marque = groupe;
             for (Ligne_de_fichier& o : origines) o.groupe = groupe;

@@ -42,6 +42,7 @@ struct Ligne_de_fichier {
     int32_t numero = 0;
     QStringList archives;  // Archives_du_nom of its file when it was read
     QByteArray contenu;    // the SHA-256 of its text, hexadecimal (a WUP detail: with its product's line)
+    QByteArray gabarit;    // the same without its quantity: a line whose quantity alone changed keeps it
     Doute doute = Doute::Aucun;
     QString raison;  // why it waits, with both readings
     bool operator==(const Ligne_de_fichier&) const = default;

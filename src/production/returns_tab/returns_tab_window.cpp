@@ -489,7 +489,9 @@ void Onglet_retours_usine::Legende() {
 void Onglet_retours_usine::Imprimer_erreurs() { Imprime_erreurs(etat.erreurs, etat.messages); }
 
 void Onglet_retours_usine::Montre_avance(bool tout_de_suite) {
-    // The captions follow at most twenty times a second: more would cost the run more than its work.
+    // The captions follow, and the window answers, at most twenty times a second: a run calls this
+    // for each line, and letting the window system look at its events each time (a few microseconds
+    // each, twice a line) cost a retrieval and posting of 50,000 batches a tenth of its time.
     const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
     if (tout_de_suite || maintenant - dernier_affichage >= 50) {
         dernier_affichage = maintenant;
@@ -498,8 +500,8 @@ void Onglet_retours_usine::Montre_avance(bool tout_de_suite) {
         if (auto* ligne = window()->findChild<QLabel*>(QStringLiteral("ZLB_avance"))) ligne->setText(avance);
         TXT_etat_recup->setText(etat_recup);
         TXT_etat_recup->setVisible(!etat_recup.isEmpty());
+        QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
 }
 
 Suivi Onglet_retours_usine::Suivi_fenetre() {
@@ -611,11 +613,14 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         etat = {};
         usine_etat = factories::CODE_USINE;
         Affiche();
-        const bool rien =
-            Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits) == Issue_recuperation::Rien;
-        repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien;
+        const Issue_recuperation issue = Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits);
+        const bool rien = issue == Issue_recuperation::Rien || issue == Issue_recuperation::Interrompue;
+        // A refused run tells its refusal in a box only: the same box is the same run again.
+        repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien &&
+                 (issue == Issue_recuperation::Rien || etat.dits == boites_rien);
         jour_rien = rien ? aujourdhui : QDate();
         dits_rien = etat.messages;
+        boites_rien = etat.dits;
     }
     Affiche();
     // The run holds lines for the user (it posts none of them by itself): held again every day,

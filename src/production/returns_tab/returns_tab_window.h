@@ -113,10 +113,11 @@ private:
     int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
     bool en_cours = false;
     bool report_journalise = false;  // the automatic run waits for the user's corrections: journaled once
-    // The day's last automatic run that found nothing, and the problems it told: the runs after it
-    // that day, at every tick, do not tell them again.
+    // The day's last automatic run that found nothing, or that was refused before reading anything
+    // (another workstation follows the drop folder...), the problems it told and what its boxes
+    // said: the runs after it that day, at every tick, do not tell them again.
     QDate jour_rien;
-    QStringList dits_rien;
+    QStringList dits_rien, boites_rien;
     QStringList codes_copies;     // the formula numbers Ctrl+C took from column 1
     bool liste_agrandie = false;  // the problem list over the whole tab (double click)
     QTimer* Tim_recup = nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -21,10 +22,12 @@
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/system/raw_file_names.h"
+#include "platform/system/system_info.h"
 #include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "production/file_memory/line_matching.h"
+#include "production/text_files/drop_folder_memory.h"
 #include "production/text_files/production_files.h"
 
 namespace production {
@@ -88,7 +91,7 @@ Identite Identite_de(const Ligne_de_fichier& l) { return {l.fichier, l.code, l.f
 
 // A line read, as the memory knows lines: its file, fields and tonnes, where it stands, its content.
 Ligne_de_fichier Ligne_de(const QString& fichier, const Ligne_lue& lue, const QByteArray& contenu,
-                          const QStringList& archives = {}) {
+                          const QByteArray& gabarit, const QStringList& archives = {}) {
     Ligne_de_fichier o;
     o.fichier = fichier;
     o.archives = archives;
@@ -99,6 +102,7 @@ Ligne_de_fichier Ligne_de(const QString& fichier, const Ligne_lue& lue, const QB
     o.tonnes = lue.tonnes;
     o.numero = lue.numero;
     o.contenu = contenu;
+    o.gabarit = gabarit;
     return o;
 }
 
@@ -236,6 +240,33 @@ QByteArray Contenu_lu(bool wup, const QByteArray& graine, const QStringList& lig
                          QLatin1Char('\n') + lue.texte);
 }
 
+// The same bytes without the line's quantity: the same for the line whose quantity alone the factory
+// (or the user, in "Visualiser un fichier") corrected; another for another batch of its product, day
+// and version, when the factory writes a batch number or a time in the columns no layout reads. An
+// FRMM line's first quantity, which the program's editor writes as the second, goes with it when it
+// says the same, and so does the code's copy, which that editor writes over; a LIM line's formula
+// too, which the factory may correct.
+QByteArray Gabarit_lu(const QString& type, const QByteArray& graine, const QStringList& lignes, const Ligne_lue& lue) {
+    QString texte = lue.texte;
+    if (type == QLatin1String("FRMM")) {
+        const Colonnes_frmm d = Disposition_frmm(usine.SAISIE_CODE_USINE);
+        const Champs_frmm c = Decoupe_ligne_frmm(texte, usine.SAISIE_CODE_USINE);
+        const QString blanc(Colonnes_frmm::largeur_quantite, QLatin1Char(' '));
+        if (c.quantite.trimmed() == c.quantite_bis.trimmed()) texte.replace(d.quantite() - 1, blanc.size(), blanc);
+        texte.replace(d.quantite_bis() - 1, blanc.size(), blanc);
+        texte.replace(d.code_bis() - 1, d.largeur_code, QString(d.largeur_code, QLatin1Char(' ')));
+        return Contenu_ligne(texte);
+    }
+    if (type == QLatin1String("LIM")) {
+        QStringList champs = texte.split(QLatin1Char('|'));
+        for (qsizetype k : {5, 8})
+            if (k < champs.size()) champs[k].clear();
+        return Contenu_ligne(champs.join(QLatin1Char('|')));
+    }
+    return Contenu_ligne(QString::fromLatin1(graine) + QLatin1Char('\n') + lignes.value(lue.produit - 1) +
+                         QLatin1Char('\n') + texte.left(43));
+}
+
 // The day a WUP file's name was counted back to, from the day the file was last written, before
 // each file's day was kept with it: what a file remembered then was read as.
 std::optional<QDate> Jour_wup_d_avant(const QString& nom, const QDateTime& date_fichier, const QDate& aujourdhui) {
@@ -279,16 +310,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     std::vector<Ligne_memorisee> a_revoir;
     std::vector<Fichier_memorise> fichiers_memorises;
     std::optional<Registre_fichiers> registre;
-    try {
-        registre.emplace();
-        a_revoir = registre->Lignes_a_revoir();
-        fichiers_memorises = registre->Fichiers();
-    } catch (const platform::Erreur_base& e) {
+    // The memory refused: nothing can be read without posting twice what was posted.
+    const auto memoire_illisible = [](const platform::Erreur_base& e) {
         Journalise_erreur(e);
         platform::MsgBox(
             QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans la base "
                            "USINES (") +
             Premiere_ligne(e.description) + QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+    };
+    try {
+        registre.emplace();
+        a_revoir = registre->Lignes_a_revoir();
+        fichiers_memorises = registre->Fichiers();
+    } catch (const platform::Erreur_base& e) {
+        memoire_illisible(e);
         return std::nullopt;
     }
     // The files remembered, by their names (a year of kept files is looked up at every step).
@@ -306,13 +341,34 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const QDate aujourdhui = platform::Aujourdhui();
     const QString masque = usine.NOM_FICHIER_RECUP_USINE.trimmed();
     std::vector<platform::Entree_brute> entrees;
+    QStringList noms_trouves;
     if (auto liste = platform::Liste_dossier_brut(depot)) {
-        for (platform::Entree_brute& e : *liste)
-            if (QDir::match(masque, platform::Nom_brut_decode(e.nom))) entrees.push_back(std::move(e));
+        // The mask as QDir::match reads it, made once for a year of files.
+        std::vector<QRegularExpression> filtres;
+        for (const QString& f : QDir::nameFiltersFromString(masque))
+            filtres.emplace_back(QRegularExpression::wildcardToRegularExpression(f),
+                                 QRegularExpression::CaseInsensitiveOption);
+        const auto pris = [&](const QString& nom) {
+            return std::any_of(filtres.begin(), filtres.end(),
+                               [&](const QRegularExpression& r) { return r.match(nom).hasMatch(); });
+        };
+        for (platform::Entree_brute& e : *liste) {
+            const QString nom = platform::Nom_brut_decode(e.nom);
+            if (!pris(nom) || nom == Nom_fichier_suivi()) continue;
+            noms_trouves << nom;
+            entrees.push_back(std::move(e));
+        }
     } else {
         problemes << QStringLiteral("Le répertoire de récupération ") + depot +
                          QStringLiteral(" ne peut être lu : aucun de ses fichiers n'est lu");
         ++lecture.non_lus;
+    }
+    // What this memory does not know of the folder, another workstation's may have taken.
+    try {
+        if (!Depot_suivi_par(depot, masque, noms_trouves, registre->Marque())) return std::nullopt;
+    } catch (const platform::Erreur_base& e) {
+        memoire_illisible(e);
+        return std::nullopt;
     }
     std::sort(entrees.begin(), entrees.end(), [](const auto& a, const auto& b) {
         const int c =
@@ -423,6 +479,26 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return f;
     };
 
+    // The lines of a file that carry a production, with their contents as the memory keeps them,
+    // every line of it (a last one without its line end included); none for a WUP file whose day
+    // is unknown.
+    const auto lignes_de = [&](Fichier_depose& f) {
+        std::vector<Ligne_de_fichier> lignes;
+        const std::optional<QDate> jour = wup ? jour_wup(f) : std::nullopt;
+        if (wup && !jour) return lignes;
+        const Lignes_entieres entieres = Decoupe_lignes_entieres(f.octets, true);
+        const std::vector<Ligne_lue> lues =
+            frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
+            : lim ? Lignes_lim(entieres.lignes)
+                  : Lignes_wup(entieres.lignes, *jour);
+        const QByteArray g = graine(f);
+        for (const Ligne_lue& lue : lues)
+            if (lue.probleme.isEmpty())
+                lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue),
+                                          Gabarit_lu(type, g, entieres.lignes, lue)));
+        return lignes;
+    };
+
     // What is known of files whose rows the memory moved to other names (old name -> new), under
     // those names.
     const auto suit_noms = [&](const std::map<QString, QString>& noms) {
@@ -442,11 +518,65 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // follows its file at once, and the memory of a name whose file is gone from it, another file
     // there now, is kept as a file's taken away.
     {
-        std::map<QString, bool> suit;  // by name: the file found goes on from what was read of it
+        // By name: the file found there is the file read, going on from what was read of it, or
+        // written again (rolled, sorted, a line corrected) and still holding lines read of it.
+        std::map<QString, bool> suit;
         std::vector<Fichier_depose*> libres;
+        // The names whose file read went whole (moved or renamed away, emptied): the file found
+        // there holds none of its lines. Its memory follows a file that goes on from it, or is kept
+        // as a file's taken away; the file found is a new one.
+        std::set<QString> partis;
         for (Fichier_depose& f : candidats) {
             const Fichier_memorise* m = memorise(f.nom);
-            const bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            if (m && !continue_sa_memoire) {
+                std::vector<Ligne_memorisee> lignes;
+                try {
+                    lignes = registre->Lignes_du_fichier(f.nom);
+                } catch (const platform::Erreur_base& erreur) {
+                    Journalise_erreur(erreur);
+                }
+                const std::vector<Ligne_de_fichier> lues = lignes_de(f);
+                std::set<QByteArray> tenus;
+                // Its lines by their fields (a LIM line's formula left out: the factory may correct
+                // it), and without their quantity.
+                std::multiset<std::tuple<QString, QString, int32_t, int32_t>> champs;
+                std::multiset<QByteArray> gabarits;
+                for (const Ligne_de_fichier& l : lues) {
+                    tenus.insert(l.contenu);
+                    champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
+                    gabarits.insert(l.gabarit);
+                }
+                const bool tient = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    return !l.ligne.contenu.isEmpty() && tenus.count(l.ligne.contenu);
+                });
+                // Every line read of it has a line of its fields there: the file with its lines
+                // corrected in place (a quantity, a LIM line's formula), whose lines wait for the user
+                // where they may be those posted; unless another memory's file goes on into it.
+                const bool corrige =
+                    !lues.empty() && !lignes.empty() && std::all_of(lignes.begin(), lignes.end(), [&](const auto& l) {
+                        // Remembered without it: by its fields.
+                        if (l.ligne.gabarit.isEmpty()) {
+                            const auto c = champs.find(
+                                {l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
+                            if (c == champs.end()) return false;
+                            champs.erase(c);
+                            return true;
+                        }
+                        const auto g = gabarits.find(l.ligne.gabarit);
+                        if (g == gabarits.end()) return false;
+                        gabarits.erase(g);
+                        return true;
+                    });
+                // Lines remembered before their contents were: nobody can tell.
+                const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
+                    return l.ligne.contenu.isEmpty();
+                });
+                if (tient)
+                    continue_sa_memoire = true;
+                else if (connus && !corrige)
+                    partis.insert(f.nom);
+            }
             suit[f.nom] = continue_sa_memoire;
             if (!continue_sa_memoire) libres.push_back(&f);
         }
@@ -461,7 +591,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<const Fichier_memorise*> perdus;
         for (const Fichier_memorise& m : fichiers_memorises) {
             if (m.nom.contains(QLatin1Char('/'))) continue;
-            if (!(m.nb_lignes > 0 && !m.chaine.isEmpty()) && !(m.nb_lignes < 0 && m.taille > 0)) continue;
+            // Its lines' chain, its first bytes (read before the chain was kept), or, a file whose only
+            // line was still being written, its bytes.
+            if (!(m.nb_lignes > 0 && !m.chaine.isEmpty()) && !(m.nb_lignes < 0 && m.taille > 0) &&
+                !(m.nb_lignes == 0 && m.taille_totale > 0))
+                continue;
             if (const auto s = suit.find(m.nom); s != suit.end() && s->second) continue;
             perdus.push_back(&m);
         }
@@ -475,6 +609,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (m->nb_lignes > 0) {
                 const auto [debut, fin] = debuts.equal_range({m->nb_lignes, m->chaine});
                 for (auto it = debut; it != fin; ++it) suites.push_back(it->second);
+            } else if (m->nb_lignes == 0) {
+                // Its bytes as they were, elsewhere: a last line the retrievals wait for keeps the
+                // time it was first found.
+                for (Fichier_depose* f : libres)
+                    if (meme_octets_que(*f, m)) suites.push_back(f);
             } else {
                 for (Fichier_depose* f : libres)
                     if (continue_de(*f, *m)) suites.push_back(f);
@@ -491,13 +630,52 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             sources.insert(m->nom);
             cibles.insert(suite->nom);
         }
+        // A file remembered whose name another file took and that none goes on from, whose lines
+        // stand in a file found (renamed or copied after a run stopped before it noted what it read,
+        // the file's remembered start then behind what its lines are): that file is it, the one that
+        // holds the most of them.
+        for (const QString& parti : partis) {
+            if (sources.count(parti)) continue;
+            const Fichier_memorise* m = memorise(parti);
+            std::vector<Ligne_memorisee> lignes;
+            try {
+                lignes = registre->Lignes_du_fichier(m->nom);
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+            }
+            std::multiset<QByteArray> siennes;
+            for (const Ligne_memorisee& l : lignes)
+                if (!l.ligne.contenu.isEmpty()) siennes.insert(l.ligne.contenu);
+            if (siennes.empty()) continue;
+            Fichier_depose* suite = nullptr;
+            size_t tenues_suite = 0;
+            for (Fichier_depose* f : libres) {
+                if (f->nom == m->nom || cibles.count(f->nom)) continue;
+                std::multiset<QByteArray> reste = siennes;
+                size_t tenues = 0;
+                for (const Ligne_de_fichier& l : lignes_de(*f))
+                    if (const auto r = reste.find(l.contenu); r != reste.end()) {
+                        reste.erase(r);
+                        ++tenues;
+                    }
+                if (tenues > tenues_suite) {
+                    suite = f;
+                    tenues_suite = tenues;
+                }
+            }
+            if (!suite) continue;
+            renommages.emplace_back(m->nom, suite->nom);
+            sources.insert(m->nom);
+            cibles.insert(suite->nom);
+        }
         QStringList fermes;
+        for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
         std::map<QString, QString> identites;
         for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
         for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
-        if (!renommages.empty()) {
+        if (!renommages.empty() || !fermes.isEmpty()) {
             try {
                 const QStringList archives = registre->Renomme(renommages, fermes, identites);
                 std::map<QString, QString> noms;
@@ -583,15 +761,36 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Rapprochement r;
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
         std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
+        int du_nom = 0;                   // lines read that are lines of an archive of its name, posted or held
+        std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
         std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
         QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
+        bool entamee = false;             // its last line, without its end, begins a line of another file
     };
     std::vector<Lecture_fichier> lus;
 
+    // The file of the mask, other than `f`, with a whole line that begins with the bytes of `f`'s
+    // last line without its end (from `fin`), if any.
+    const auto entamee_ailleurs = [&](const Fichier_depose& f, qint64 fin) -> QString {
+        QByteArray debut = f.octets.mid(fin);
+        while (debut.endsWith('\x1a') || debut.endsWith('\r')) debut.chop(1);
+        if (debut.trimmed().isEmpty()) return {};
+        for (const Fichier_depose& g : candidats) {
+            if (&g == &f) continue;
+            const qsizetype derniere = g.octets.lastIndexOf('\n');
+            for (qsizetype p = g.octets.indexOf(debut); p >= 0 && p + debut.size() <= derniere;
+                 p = g.octets.indexOf(debut, p + 1))
+                if (p == 0 || g.octets[p - 1] == '\n' || (p == 3 && g.octets.startsWith("\xEF\xBB\xBF"))) return g.nom;
+        }
+        return {};
+    };
+
+    lecture.fin.poste = platform::Nom_machine();
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
         const bool meme_octets = meme_octets_que(f, connu);
-        // Since when the retrievals have found these very bytes: the first that read them.
+        // Since when the retrievals have found these very bytes: the first that read them, on its
+        // clock (this workstation's may be minutes apart).
         const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
@@ -621,16 +820,47 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         // A last line without its line end is whole once its file has stayed as it is long enough
         // (many exporters write no line end after their last line): until then the factory may
-        // still be writing it.
-        lu.entieres = Decoupe_lignes_entieres(
-            f.octets, lus_depuis.isValid() && lus_depuis.secsTo(platform::Maintenant()) >= secondes_derniere_ligne);
+        // still be writing it. One that is the start of a whole line of another file of the mask
+        // is no line (a nightly copy taken while the factory wrote that line, which it finished in
+        // its own file): nothing will finish it, and it is left unread, with nothing to say, as
+        // long as its file stays so.
+        lu.entieres = Decoupe_lignes_entieres(f.octets);
+        if (lu.entieres.reste) {
+            bool lire = false;
+            if (meme_octets && connu->complet) {
+                // Read so already: as a line (every byte of the file taken), or left as such a start.
+                lire = connu->taille == f.octets.size();
+                lu.entamee = !lire;
+            } else if (const QString autre = entamee_ailleurs(f, lu.entieres.fin); !autre.isEmpty()) {
+                lu.entamee = true;
+                Ecrit_journal(
+                    QStringLiteral("Fichier ") + f.nom +
+                    QStringLiteral(" : sa dernière ligne, non terminée, est le début d'une ligne du fichier ") + autre +
+                    QStringLiteral(" : elle n'est pas lue"));
+            } else {
+                // Counted on this workstation's clock alone, from its first run that found these very
+                // bytes (noted when the run ends): another workstation's clock may be minutes apart,
+                // and a time it noted would cut the wait short (or start it over at each of its runs).
+                QDateTime vue;
+                try {
+                    vue = registre->Premiere_vue(lecture.fin.poste, empreinte_de(f), lus_depuis);
+                } catch (const platform::Erreur_base& erreur) {
+                    // Counted from now: a later run reads it.
+                    Journalise_erreur(erreur);
+                }
+                if (!vue.isValid()) vue = platform::Maintenant();
+                lire = vue.secsTo(platform::Maintenant()) >= secondes_derniere_ligne;
+                if (!lire) lecture.fin.premieres_vues.emplace(empreinte_de(f), vue);
+            }
+            if (lire) lu.entieres = Decoupe_lignes_entieres(f.octets, true);
+        }
         const Lignes_entieres& entieres = lu.entieres;
         if (!sur_place) Retire_copie(copie);
         f.fin = entieres.fin;
         // Taken already, on the same lines, when no line is left to be written.
         if (entieres.reste || !chaines_prises.count(&f)) chaines_de(f, entieres);
-        if (entieres.reste) {
-            f.garde = true;
+        if (entieres.reste) f.garde = true;
+        if (entieres.reste && !lu.entamee) {
             ++lecture.en_attente;
             problemes << QStringLiteral("Fichier ") + f.nom +
                              QStringLiteral(" : sa dernière ligne n'est pas terminée (l'usine l'écrit encore ?), ") +
@@ -651,15 +881,18 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                               Premiere_ligne(erreur.description) + QStringLiteral(") : il n'est pas lu"));
             continue;
         }
+        // Remembered without a line (read empty, or its only line still being written): nothing of
+        // it stands in the way of a file of its name taken away before.
+        const bool sans_lignes = lu.memoire.empty() && connu && connu->taille_totale >= 0;
         if (wup)
             std::erase_if(lu.memoire, [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
         const bool lignes_connues = !lu.memoire.empty();
-        const Fichier_memorise* ancien = nullptr;
+        Fichier_memorise* ancien = nullptr;
         const Fichier_memorise* dernier = nullptr;
-        if (!lignes_connues && !connu) {
+        if (!lignes_connues && (!connu || sans_lignes)) {
             // Dropped again: a file that begins with what a file of that name taken away held is
             // that file, grown or as it was; its lines are those remembered.
-            for (const Fichier_memorise& m : fichiers_memorises) {
+            for (Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
                 if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
                 if (continue_de(f, m) && (!ancien || m.date_lecture > ancien->date_lecture)) ancien = &m;
@@ -680,6 +913,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                   [&](const Ligne_memorisee& m) { return m.ligne.jour != Jour_entier(lu.jour); });
                 Ecrit_journal(QStringLiteral("Fichier ") + f.nom +
                               QStringLiteral(" déjà déposé : seules ses lignes nouvelles sont intégrées"));
+                // The row without a line of its name went (Rouvre): no name is its.
+                if (connu) connu->nom.clear();
                 suit_noms({{ancien->nom, f.nom}});
                 connu = memorise(f.nom);
                 dernier = nullptr;
@@ -735,8 +970,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 f.garde = lu.illisible = true;
                 continue;
             }
-            lu.valides.push_back(
-                Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue), f.archives));
+            lu.valides.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue),
+                                          Gabarit_lu(type, graine_lignes, entieres.lignes, lue), f.archives));
             jours.insert(lu.valides.back().jour);
         }
         // Dropped under the name of a file read and archived, and not going on from it: its lines
@@ -796,18 +1031,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     const auto laisses_par_contenu = [&]() -> const std::multimap<QByteArray, Fichier_depose*>& {
         if (places_laissees) return *places_laissees;
         places_laissees.emplace();
-        for (Fichier_depose* l : laisses) {
-            const std::optional<QDate> jour = wup ? jour_wup(*l) : std::nullopt;
-            if (wup && !jour) continue;
-            const Lignes_entieres entieres = Decoupe_lignes_entieres(l->octets, true);
-            const std::vector<Ligne_lue> lues =
-                frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
-                : lim ? Lignes_lim(entieres.lignes)
-                      : Lignes_wup(entieres.lignes, *jour);
-            const QByteArray g = graine(*l);
-            for (const Ligne_lue& lue : lues)
-                if (lue.probleme.isEmpty()) places_laissees->emplace(Contenu_lu(wup, g, entieres.lignes, lue), l);
-        }
+        for (Fichier_depose* l : laisses)
+            for (const Ligne_de_fichier& ligne : lignes_de(*l)) places_laissees->emplace(ligne.contenu, l);
         return *places_laissees;
     };
     const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
@@ -940,6 +1165,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 if (a == archivees.end() || a->second.empty() || lu.valides[j].contenu.isEmpty()) continue;
                 const Ligne_memorisee& m = lu.archivees[a->second.front()];
                 a->second.pop_front();
+                ++lu.du_nom;
                 if (m.etat == Etat_ligne::Integree) {
                     lu.connues[j] = true;
                     continue;
@@ -951,6 +1177,70 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 suivie.ligne.archives = lu.valides[j].archives;
                 deplacements.push_back({m, suivie.ligne, std::nullopt});
                 lu.apparies[j] = suivie;
+            }
+        }
+        // A line's bytes stand for one line, whichever of the factory's files hold them: a line new
+        // to its file with the bytes of a line read from another file (a copy of a file written
+        // again, sorted or rolled, that does not begin as it does; the start of a file read, then
+        // other lines), or that is new in another file read now too (a batch written into a file
+        // and its copy before any retrieval found either), is that line, noted as a copy; the first
+        // file read (those known first) has it.
+        std::map<QByteArray, size_t> connues_ailleurs;  // by content: a file read that holds it, known
+        for (size_t x = 0; x < lus.size(); ++x) {
+            const Lecture_fichier& lu = lus[x];
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                const Rapport_ligne rapport = lu.r.lues[j].rapport;
+                // A line of a copy stands for its original's, known or new there.
+                if (rapport == Rapport_ligne::Meme || rapport == Rapport_ligne::Retenue_corrigee || lu.apparies[j] ||
+                    lu.connues[j])
+                    connues_ailleurs.emplace(lu.valides[j].contenu, x);
+            }
+        }
+        const auto candidate = [&](const Lecture_fichier& lu, size_t j) {
+            return !lu.valides[j].contenu.isEmpty() && lu.r.lues[j].rapport == Rapport_ligne::Nouvelle &&
+                   !lu.apparies[j] && !lu.connues[j] && lu.valides[j].numero > lu.copie_lue;
+        };
+        // What the memory holds of those bytes, in the other files found now (asked only when lines
+        // are new).
+        std::set<QString> presents;
+        for (const Fichier_depose& f : candidats) presents.insert(f.nom);
+        std::vector<QByteArray> a_chercher;
+        for (const Lecture_fichier& lu : lus)
+            for (size_t j = 0; j < lu.valides.size(); ++j)
+                if (candidate(lu, j)) a_chercher.push_back(lu.valides[j].contenu);
+        std::multimap<QByteArray, QString> memorisees;
+        if (!a_chercher.empty()) {
+            std::sort(a_chercher.begin(), a_chercher.end());
+            a_chercher.erase(std::unique(a_chercher.begin(), a_chercher.end()), a_chercher.end());
+            try {
+                memorisees = registre->Fichiers_des_contenus(a_chercher);
+            } catch (const platform::Erreur_base& erreur) {
+                Journalise_erreur(erreur);
+                platform::MsgBox(
+                    QStringLiteral("Ce qui a déjà été intégré des fichiers de l'usine ne peut être lu dans "
+                                   "la base USINES (") +
+                    Premiere_ligne(erreur.description) +
+                    QStringLiteral(") : aucun fichier n'est lu et rien n'est intégré."));
+                return std::nullopt;
+            }
+        }
+        std::map<QByteArray, size_t> nouvelles_ici;  // by content: the file read where it is new first
+        for (size_t x = 0; x < lus.size(); ++x) {
+            Lecture_fichier& lu = lus[x];
+            lu.doubles.assign(lu.valides.size(), false);
+            for (size_t j = 0; j < lu.valides.size(); ++j) {
+                if (!candidate(lu, j)) continue;
+                const QByteArray& contenu = lu.valides[j].contenu;
+                const auto c = connues_ailleurs.find(contenu);
+                const auto n = nouvelles_ici.find(contenu);
+                const auto [debut, fin] = memorisees.equal_range(contenu);
+                const bool memorisee = std::any_of(
+                    debut, fin, [&](const auto& m) { return m.second != lu.f->nom && presents.count(m.second); });
+                if (memorisee || (c != connues_ailleurs.end() && c->second != x) ||
+                    (n != nouvelles_ici.end() && n->second != x))
+                    lu.doubles[j] = true;
+                else
+                    nouvelles_ici.emplace(contenu, x);
             }
         }
     }
@@ -977,14 +1267,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     for (Lecture_fichier& lu : lus) {
         Fichier_depose& f = *lu.f;
         const Rapprochement& r = lu.r;
-        int connues = 0, nouvelles = 0;
+        int nouvelles = 0;
         for (size_t i = 0; i < lu.valides.size(); ++i) {
             Ligne_de_fichier& o = lu.valides[i];
             const Rapprochement::Lue& rl = r.lues[i];
             // A line of another file that followed its bytes here, as it was there.
             if (lu.apparies[i]) {
                 const Ligne_memorisee& m = *lu.apparies[i];
-                ++connues;
                 o.rang = m.ligne.rang;
                 if (m.etat == Etat_ligne::Integree) {
                     f.lignes.push_back(o);
@@ -1003,9 +1292,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             // The same bytes as a line taken from another file: noted, neither posted nor asked.
             const bool copie = o.numero <= lu.copie_lue &&
                                (rl.rapport == Rapport_ligne::Nouvelle || rl.rapport == Rapport_ligne::Douteuse);
-            if (copie || lu.connues[i]) {
+            if (copie || lu.connues[i] || lu.doubles[i]) {
                 if (o.tonnes == 0 && rl.rapport == Rapport_ligne::Nouvelle) continue;
-                ++connues;
                 f.lignes.push_back(o);
                 Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
                 notee.ligne.groupe = Marque_copie();
@@ -1017,10 +1305,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 case Rapport_ligne::Meme:
                     f.lignes.push_back(o);
                     if (m->etat == Etat_ligne::Integree) {
-                        if (m->ligne.numero != o.numero || m->ligne.contenu != o.contenu) {
+                        if (m->ligne.numero != o.numero || m->ligne.contenu != o.contenu ||
+                            m->ligne.gabarit != o.gabarit) {
                             Ligne_memorisee vue = *m;
                             vue.ligne.numero = o.numero;
                             vue.ligne.contenu = o.contenu;
+                            vue.ligne.gabarit = o.gabarit;
                             vue.tonnes_lues = o.tonnes;
                             lecture.fin.vues.push_back(vue);
                         }
@@ -1115,34 +1405,27 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
             }
         }
-        if (!lu.archivees.empty() && connues > 0)
+        if (!lu.archivees.empty() && lu.du_nom > 0)
             problemes << QStringLiteral("Le fichier ") + f.nom +
                              QStringLiteral(" porte le nom d'un fichier déjà intégré et archivé le ") +
                              lu.archive_le.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" : ") +
-                             QString::number(connues) +
+                             QString::number(lu.du_nom) +
                              QStringLiteral(" de ses lignes y étaient déjà (elles ne sont pas intégrées à nouveau), ") +
                              QString::number(nouvelles) + QStringLiteral(" ligne(s) nouvelle(s)");
         // The lines remembered that the file no longer holds. Posted ones stay remembered, so that
         // none is posted again if it comes back (a file read while the factory rewrote it); so do
         // those whose posting was cut short, held for the user until he has settled them: whether
         // they are in is unknown. A held line that went into another file found now went with its
-        // bytes; one in no file any more is said, with its tonnage, and forgotten.
+        // bytes; one in no file any more (a rolling file that dropped its day, a file rewritten
+        // without it) stays the user's as remembered, as a line of a file taken away does, until he
+        // settles it: a return forgotten at night would never be posted.
         for (size_t k = 0; k < lu.memoire.size(); ++k) {
             const Ligne_memorisee& m = lu.memoire[k];
             if (r.retrouvees[k] || m.etat == Etat_ligne::Integree || lu.sorts[k] == Sort_memoire::Deplacee) continue;
-            if (m.etat == Etat_ligne::En_cours) {
+            if (m.etat == Etat_ligne::En_cours)
                 tri.Interrompue(m.ligne);
-                continue;
-            }
-            if (lu.sorts[k] == Sort_memoire::Ailleurs) {
+            else
                 tri.Retenue(m.ligne);
-                continue;
-            }
-            problemes << Designation(m.ligne).replace(0, 1, QLatin1Char('L')) + QStringLiteral(" (") + Genre_code() +
-                             m.ligne.code +
-                             QStringLiteral("), retenue, n'est plus dans aucun fichier de l'usine : elle est oubliée")
-                      << Detail(m.ligne.version, m.ligne.jour, m.ligne.tonnes);
-            lecture.fin.oubliees.push_back(m);
         }
         Fichier_memorise lu_memorise;
         lu_memorise.nom = f.nom;
@@ -1156,7 +1439,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu_memorise.identite = f.identite;
         lu_memorise.nb_lignes = f.nb_lignes;
         lu_memorise.chaine = f.nb_lignes > 0 ? f.chaines.back() : QByteArray();
-        lu_memorise.complet = !f.garde;
+        // A last line left as the start of another file's line: nothing in it is to read until it changes.
+        lu_memorise.complet = !f.garde || (lu.entamee && !lu.illisible);
         lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)

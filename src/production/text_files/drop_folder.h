@@ -26,13 +26,15 @@
 //     decision waits for it;
 //   - a line whose posting was cut short before the formulation system's answer was known is
 //     held back for the user to check, never posted by itself;
-//   - a held line whose bytes are in no file found any more is said, with its tonnage, and
-//     forgotten; a posted one stays remembered.
+//   - a held line whose bytes are in no file found any more (a rolling file dropped its day) stays
+//     the user's, as remembered, until he settles it; a posted one stays remembered.
 // A WUP file's day (the day and month its name gives) is decided when it is first found, in the
 // year nearest to today, and kept with it. A last line without its line end is read once its file
 // has stayed as it is for ten minutes, from the first retrieval that found it so (a factory that
 // writes none after its last line; one that writes a batch's line in two goes leaves it half
-// written meanwhile); until then it waits, and the user is told. A line that does not fit its
+// written meanwhile); until then it waits, and the user is told. One whose bytes begin a whole line
+// of another file of the mask (a nightly copy taken while the factory wrote that line) is no line:
+// it is left unread, and nothing is said. A line that does not fit its
 // format is told with its reason and its file stays where the factory dropped it, to be corrected.
 // A file left in the folder as it was last read, all its lines read, is not read again. A file is archived and
 // removed (SUPPRESSION_FICHIERS_USINE) only once every line of it is posted or noted as held, and

@@ -14,6 +14,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
 #include "foundation/own_database/own_schema.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
@@ -215,6 +216,110 @@ TEST_F(Fichiers, UneLigneAMoitieEcriteNEstPasLueParDeuxRecuperationsRapprochees)
         EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
         EXPECT_EQ(Tonnages(), c.tonnages);
     }
+}
+
+// A factory that writes one file per batch, its one line without a line end, as many Windows
+// exporters do: with the transfer window open (its automatic retrieval ticking every 65 seconds
+// until a run finds lines) and then a user retrieving by hand every five minutes, each file's line
+// is posted by the first retrieval ten minutes after the first one that found the file so, however
+// many came between; once, whole, nothing asked.
+TEST_F(Fichiers, UneDerniereLigneSansFinEstLueDixMinutesApresLaPremiereRecuperationQuiLaTrouvee) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    foundation::Execute_base_usines(QStringLiteral("Update USINES set DATE_RECUP_USINE = ? where CODE_USINE = 1"),
+                                    {QDateTime(QDate(2026, 12, 13), QTime(0, 0))});
+    const auto a = [](int h, int m, int s = 0) { return QDateTime(QDate(2026, 12, 14), QTime(h, m, s)); };
+    const auto ecrit = [&](const QString& nom, const QString& ligne, const QDateTime& quand) {
+        platform::Fixe_horloge(quand);
+        ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + nom, platform::Encode_windows(ligne)));
+        Date_fichier(nom, quand);
+    };
+    // The tick of the window: a run when the day has had none that found lines.
+    const auto tic = [&](const QDateTime& quand) {
+        platform::Fixe_horloge(quand);
+        if (!Recuperation_due(quand.date(), Date_recuperation_enregistree())) return;
+        Etat_retours etat;
+        Messages::Efface();
+        Recuperation_automatique(Periode_automatique(quand.date()), {}, etat);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    };
+    ecrit(QStringLiteral("FABR0545.DAT"), Frmm("261214", "1234", 2, 400000), a(5, 45));
+    QDateTime quand = a(5, 45, 30);
+    QDateTime postee;
+    for (; quand < a(6, 10); quand = quand.addSecs(65)) {
+        tic(quand);
+        if (!postee.isValid() && !Tonnages().isEmpty()) postee = quand;
+    }
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-14 00:00:00|4"});
+    // Ten minutes after 05:45:30, at the first tick then.
+    EXPECT_EQ(postee, a(5, 56, 20));
+    EXPECT_EQ(factories::usine.DATE_RECUP_USINE.date(), QDate(2026, 12, 14));
+
+    ecrit(QStringLiteral("FABR0612.DAT"), Frmm("261214", "5678", 2, 300000), a(6, 12));
+    postee = QDateTime();
+    for (quand = a(6, 15); quand <= a(7, 0); quand = quand.addSecs(300)) {
+        tic(quand.addSecs(-30));
+        platform::Fixe_horloge(quand);
+        Etat_retours etat =
+            Recupere(postee.isValid() || quand < a(6, 25) ? Issue_recuperation::Rien : Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        if (!postee.isValid() && Tonnages().size() == 2) postee = quand;
+    }
+    EXPECT_EQ(postee, a(6, 25));
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-14 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
+}
+
+// A file whose only line has no line end yet, found by a retrieval, then renamed by the night's
+// rotation (a new file begun under its name): its line is read ten minutes after that first
+// retrieval, as it would have been under its old name, not ten minutes after the renamed file is
+// found.
+TEST_F(Fichiers, UneLigneEnAttenteGardeSonHeureQuandSonFichierEstRenomme) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const auto a = [](int j, int h, int m) { return QDateTime(QDate(2026, 12, j), QTime(h, m)); };
+    platform::Fixe_horloge(a(13, 22, 0));
+    ASSERT_TRUE(platform::Ecrit_fichier_octets(depot + "FABR.DAT",
+                                               platform::Encode_windows(Frmm("261213", "1234", 2, 400000))));
+    Recupere(Issue_recuperation::Rien);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261214", "5678", 2, 300000)});
+    platform::Fixe_horloge(a(14, 6, 0));
+    Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-14 00:00:00|3"}));
+}
+
+// A held line that lost, on its way through the grid, the file lines it stands for: posted so, its
+// tonnage would be in the formulation system while those lines stay held, shown again by the next
+// retrieval and posted a second time. It is refused, said; the retrieval shows it again whole, and
+// posted then, it is posted once, for good.
+TEST_F(Fichiers, UneLigneRetenueSansSesLignesDeFichierNEstPasIntegree) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261212", "XYZ ", 2, 250000)});
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), QStringList{"2:XYZ:2.500"});
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    etat.erreurs[0].origines.clear();
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"La ligne 1 ne tient plus aux lignes du fichier de l'usine qu'elle représente : elle n'est "
+                          "pas intégrée, pour ne pas l'être deux fois. Relancez la récupération, puis corrigez-la à "
+                          "nouveau."});
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-12 00:00:00|4"});
+
+    etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), QStringList{"2:XYZ:2.500"});
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    for (int fois = 0; fois < 2; ++fois) EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|2.5", "1234|12|35|2026-12-12 00:00:00|4"}));
 }
 
 // A line that does not fit the layout is never posted: it is told with its reason, and its file
@@ -588,17 +693,24 @@ TEST_F(Fichiers, RecuperationsEtEditionsEntremeleesPostentChaqueTonnageUneFois) 
     Ajoute(nom, platform::Encode_windows(ligne(3, 300000).mid(20)) + "\r\n");
     Recupere(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 8);
-    // The first day's batch, posted, said other in the file: it waits for the user, and goes when the
-    // day rolls out of the file.
+    // The first day's batch, posted, said other in the file: it waits for the user, and still waits
+    // when the day rolls out of the file, until he settles it.
     Depose(nom, {ligne(1, 600000), ligne(2, 100000), ligne(3, 300000)});
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"11:1234:6.000"});
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, -100000)});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), QStringList{"9:1234:-1.000"});
+    EXPECT_EQ(Genres(etat), (QStringList{"9:1234:-1.000", "11:1234:6.000"}));
     Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_EQ(total(), 10);
     Depose(nom, {ligne(2, 100000), ligne(3, 300000), ligne(4, 200000), ligne(4, 100000)});
-    Recupere(Issue_recuperation::Terminee);
+    etat = Recupere(Issue_recuperation::Terminee);
+    // Said to be a correction: nothing posted, never shown again.
+    ASSERT_EQ(Genres(etat), QStringList{"11:1234:6.000"});
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     for (int fois = 0; fois < 2; ++fois) {
         Recupere(Issue_recuperation::Rien);
         Recupere_auto(Issue_recuperation::Rien);
@@ -886,9 +998,8 @@ TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
 }
 
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
-// posting was cut short stays held for the user whatever the file shows meanwhile, and is never
-// posted again by itself when it comes back; a held line that went comes back as a new line, held
-// again, never lost nor doubled.
+// posting was cut short, and a held line, stay held for the user whatever the file shows meanwhile,
+// and are neither posted again by themselves nor doubled when they come back.
 TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -899,7 +1010,7 @@ TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) 
 
     Depose(QStringLiteral("FABR01.DAT"), {});
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
-    EXPECT_EQ(Genres(etat), QStringList{"10:1234:5.000"});
+    EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000"}));
     for (int fois = 0; fois < 2; ++fois) {
         Depose(QStringLiteral("FABR01.DAT"), lignes);
         etat = Recupere_auto(Issue_recuperation::Terminee);
@@ -978,9 +1089,9 @@ TEST_F(Fichiers, UneLigneRefuseeNonRetenueEstDite) {
 }
 
 // A held line two retrievals showed (two users, or a retrieval run again on another machine): the
-// one validated from the first list, which the second has taken over, is not posted there, stays
-// in that list unticked, and the end message says that nothing was done; from the second list it
-// is posted, once.
+// second retrieval noting it held again took nothing, so it is posted, once, from whichever list is
+// validated first; validated then from the other list, it is not posted there, stays in that list
+// unticked, and the end message says that nothing was done.
 TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) {
     Depose(QStringLiteral("FABR01.DAT"),
            {Frmm("261210", "1234", 2, 500000), QStringLiteral("126121012340021234   999999-00400000")});
@@ -994,20 +1105,20 @@ TEST_F(Fichiers, UneLigneRepriseParUneAutreRecuperationResteEtNEstPasDiteFaite) 
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     Reprend_lignes_cochees(premiere, {});
-    EXPECT_EQ(Messages::Textes(),
-              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
-    ASSERT_EQ(Genres(premiere), QStringList{"9:1234:-4.000"});
-    EXPECT_TRUE(premiere.erreurs[0].coche.isEmpty());
-    EXPECT_TRUE(premiere.messages.contains(
-        "Intégration de la ligne 2 du fichier FABR01.DAT laissée : une autre récupération l'a déjà prise"))
-        << premiere.messages.join('\n').toStdString();
-    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
+    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
 
     Coche_toutes(seconde.erreurs, true);
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     Reprend_lignes_cochees(seconde, {});
-    EXPECT_EQ(Messages::Textes(), QStringList{"Données mise à jour !"});
+    EXPECT_EQ(Messages::Textes(),
+              QStringList{"Aucune donnée mise à jour : les lignes cochées restent dans la liste des erreurs !"});
+    ASSERT_EQ(Genres(seconde), QStringList{"9:1234:-4.000"});
+    EXPECT_TRUE(seconde.erreurs[0].coche.isEmpty());
+    EXPECT_TRUE(seconde.messages.contains(
+        "Intégration de la ligne 2 du fichier FABR01.DAT laissée : une autre récupération l'a déjà prise"))
+        << seconde.messages.join('\n').toStdString();
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-10 00:00:00|-4", "1234|12|35|2026-12-10 00:00:00|5"}));
     Recupere(Issue_recuperation::Rien);
 }
@@ -1177,10 +1288,10 @@ TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
 // A copy of a file read (a backup FABR01_SAUV.DAT beside it, made after it was read or dropped with
 // it, a file written over with another's lines) begins with exactly what was read of that file: its
 // lines are the lines read, noted, never posted again nor asked about, by hand or automatically. A
-// file that merely shares a line with another (fixed batch sizes make such lines common), but not
-// its start, is a new file. One that repeats the start of another and then goes on otherwise, which
-// no rotation does, has those lines wait, unticked, for the user, the file they repeat named: said
-// to be other productions, they are posted; said to be a copy, they are never shown again.
+// line's bytes stand for one line in whichever of the files found they stand: a file that shares a
+// line with another, or repeats the start of another and then goes on otherwise, has that line
+// noted as the one read, its other lines posted, nothing asked (a factory whose batches can be
+// alike byte for byte writes a batch number in the columns no layout reads).
 TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -1191,8 +1302,8 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
     Depose(QStringLiteral("FABR03.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
-    const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                              "1234|12|35|2026-12-13 00:00:00|1", "5678|22|35|2026-12-13 00:00:00|3"};
+    const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
+                              "5678|22|35|2026-12-13 00:00:00|3"};
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_TRUE(etat.erreurs.empty()) << etat.messages.join('\n').toStdString();
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
@@ -1205,31 +1316,16 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
     EXPECT_EQ(Tonnages(), postees);
 
-    // The start of FABR04.DAT, then another line: that start waits for the user.
+    // The start of FABR04.DAT, then another line: that start is FABR04.DAT's, the other line new.
     Depose(QStringLiteral("FABR04.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "5678", 2, 200000)});
     Recupere(Issue_recuperation::Terminee);
     Depose(QStringLiteral("FABR04_BIS.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "1234", 2, 200000)});
-    const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4",
-                                            "1234|12|35|2026-12-13 00:00:00|1", "1234|12|35|2026-12-14 00:00:00|2",
-                                            "5678|22|35|2026-12-13 00:00:00|3", "5678|22|35|2026-12-14 00:00:00|3"};
-    for (int fois = 0; fois < 2; ++fois) {
-        etat = fois == 0 ? Recupere(Issue_recuperation::Terminee) : Recupere_auto(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), QStringList{"11:5678:1.000"});
-        EXPECT_EQ(etat.messages.value(0),
-                  QStringLiteral("La ligne 1 du fichier FABR04_BIS.DAT (code usine 5678) reprend la ligne 1 du "
-                                 "fichier FABR04.DAT, déjà lu, puis ce fichier continue autrement : copie de ce "
-                                 "fichier, ou autre fabrication ? Elle attend votre décision : cochez-la puis validez "
-                                 "les lignes cochées."));
-        ASSERT_EQ(etat.erreurs.size(), 1u);
-        EXPECT_TRUE(etat.erreurs[0].coche.isEmpty());
-    }
-    EXPECT_EQ(Tonnages(), avec_04);
-    etat = Recupere(Issue_recuperation::Terminee);
-    Coche_toutes(etat.erreurs, true);
-    Messages::Efface();
-    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
-    Reprend_lignes_cochees(etat, {});
-    EXPECT_TRUE(etat.erreurs.empty());
+    const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
+                                            "1234|12|35|2026-12-14 00:00:00|2", "5678|22|35|2026-12-13 00:00:00|3",
+                                            "5678|22|35|2026-12-14 00:00:00|3"};
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages(), avec_04);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -241,9 +242,9 @@ TEST_F(Rotation_lignes, UneLigneRetenueSuitSesOctetsDansLaCopieDuJour) {
                                        "1234|12|35|2026-12-13 00:00:00|2", "5678|22|35|2026-12-12 00:00:00|3"}));
 }
 
-// A held line whose bytes are in no file any more (the factory took it out of its file) is said,
-// named with its tonnage, and forgotten; one that went into another file found in the same run
-// is not.
+// A held line whose bytes are in no file any more (the factory took it out of its file) stays the
+// user's, said at every retrieval as it was, with its tonnage, until he settles it: forgotten, a
+// batch of a product not yet known would never be posted.
 TEST_F(Rotation_lignes, UneLigneRetenueQuiNEstPlusDansAucunFichierEstDite) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -252,13 +253,12 @@ TEST_F(Rotation_lignes, UneLigneRetenueQuiNEstPlusDansAucunFichierEstDite) {
     Depose("FABR.DAT", {a, u});
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:XYZ:1.500"});
     Depose("FABR.DAT", {a});
-    const Etat_retours etat = Recupere(Issue_recuperation::Rien);
-    EXPECT_TRUE(etat.erreurs.empty());
-    EXPECT_EQ(etat.messages,
-              (QStringList{"La ligne 2 du fichier FABR.DAT (code usine XYZ), retenue, n'est plus dans aucun fichier "
-                           "de l'usine : elle est oubliée",
-                           "   (version 2, fabriquée le 12/12/2026 pour 1.5 tonnes)"}));
-    Recupere(Issue_recuperation::Rien);
+    for (int fois = 0; fois < 2; ++fois) {
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), QStringList{"2:XYZ:1.500"});
+        EXPECT_EQ(etat.messages, (QStringList{"Impossible de trouver la formule ORBEN de code usine XYZ",
+                                              "   (version 2, fabriquée le 12/12/2026 pour 1.5 tonnes)"}));
+    }
 }
 
 // A rotation that moves the day before's lines into their own file and keeps the new day's in
@@ -427,9 +427,10 @@ TEST_F(Rotation_lignes, UnFichierWupLuAvantQueSonJourSoitGardeLeGarde) {
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-03-15 00:00:00|1.5", "1234|12|35|2026-03-15 00:00:00|2"}));
 }
 
-// The questions answered, then the night's rotations: a line said to be a copy and a line said to
-// be a correction are asked about once; the rotations that follow move them with their files, and
-// nothing is asked again nor posted twice.
+// The question answered, then the night's rotations: a line said to be a correction is asked about
+// once; the rotations that follow move it with its file, and nothing is asked again nor posted
+// twice. A file that repeats another's first line and goes on otherwise has that line noted as the
+// one read, never asked about.
 TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -445,10 +446,10 @@ TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
     b2.replace(b2.size() - 9, 9, QStringLiteral("000320000"));
     Depose("FABR.DAT", {a, b2});
     Etat_retours etat = Recupere(Issue_recuperation::Terminee);
-    ASSERT_EQ(Genres(etat), (QStringList{"11:5678:3.200", "11:1234:4.000"}));
+    ASSERT_EQ(Genres(etat), QStringList{"11:5678:3.200"});
     Coche_toutes(etat.erreurs, true);
     Messages::Efface();
-    Messages::Repondre({Reponse::Oui, Reponse::Oui, Reponse::Ok, Reponse::Non});
+    Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
     Reprend_lignes_cochees(etat, {});
     EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     const std::map<QString, double> postees = Postees();
@@ -469,4 +470,241 @@ TEST_F(Rotation_lignes, LesReponsesDeLUtilisateurSuiventLesRotations) {
     attendues["1234|2026-12-15"] += 2;
     attendues["1234|2026-12-16"] += 3;
     EXPECT_EQ(Postees(), attendues);
+}
+
+namespace {
+
+// How the factory keeps FABR.DAT besides the dated copy its IT takes each night.
+enum class Tenue {
+    Glissante,  // a rolling week: written again whole each night, its oldest day dropped
+    Triee,      // sorted by product: a batch finished late is written where it sorts, before others
+};
+
+class Instantanes : public Atelier, public ::testing::WithParamInterface<Tenue> {
+protected:
+    // FABR.DAT written again whole (under another name, then renamed, as the factory's system does).
+    void Ecrit(const QStringList& lignes) {
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(depot + "FABR.TMP", lignes));
+        QFile::remove(depot + "FABR.DAT");
+        ASSERT_TRUE(QFile::rename(depot + "FABR.TMP", depot + "FABR.DAT"));
+    }
+    // The night's copy of FABR.DAT by the IT, to a name the mask also matches.
+    void Copie_du_soir(const QDate& jour) {
+        ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR" + jour.toString("yyyyMMdd") + ".DAT"));
+    }
+    // A run on an ordinary day: nothing held, nothing told, nothing asked.
+    void Ordinaire(bool automatique) {
+        const Etat_retours etat =
+            automatique ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        EXPECT_TRUE(Messages::Textes().filter("?").isEmpty()) << Messages::Textes().join('|').toStdString();
+    }
+};
+
+std::string Nom_tenue(const ::testing::TestParamInfo<Tenue>& info) {
+    return info.param == Tenue::Glissante ? "SemaineGlissante" : "FichierTrie";
+}
+
+}  // namespace
+
+// A file kept whole in the drop folder and written again each night (a rolling week, or sorted by
+// product), with a dated copy of it that IT takes each night under a name the mask also matches:
+// the copy is a copy, the file the file, each batch posted once, at its day, nothing asked.
+TEST_P(Instantanes, UnFichierReecritEtSaCopieDateeNePostentQueLeNouveau) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const bool glissante = GetParam() == Tenue::Glissante;
+    // The batches of the file by day, as it keeps them.
+    std::map<QDate, QStringList> jours;
+    const auto fichier = [&] {
+        QStringList lignes;
+        for (const auto& [jour, l] : jours) lignes += l;
+        if (!glissante)
+            std::sort(lignes.begin(), lignes.end(), [](const QString& a, const QString& b) {
+                return a.mid(7, 4) != b.mid(7, 4) ? a.mid(7, 4) < b.mid(7, 4) : a.mid(14) > b.mid(14);
+            });
+        return lignes;
+    };
+    const QDate premier(2026, 12, 10);
+    for (int d = 0; d < 5; ++d) {
+        const QDate jour = premier.addDays(d);
+        SCOPED_TRACE(jour.toString().toStdString());
+        platform::Fixe_horloge(QDateTime(jour, QTime(8, 0)));
+        jours[jour] << Ligne(jour, "1234", 3000 + 100 * d) << Ligne(jour, "5678", 2000);
+        Ecrit(fichier());
+        platform::Fixe_horloge(QDateTime(jour, QTime(9, 0)));
+        Ordinaire(false);
+        platform::Fixe_horloge(QDateTime(jour, QTime(22, 0)));
+        jours[jour] << Ligne(jour, "1234", 1000 + 10 * d);
+        Ecrit(fichier());
+        Ordinaire(false);
+        // A late batch, written where it sorts, after the night's copy.
+        platform::Fixe_horloge(QDateTime(jour, QTime(23, 59)));
+        Copie_du_soir(jour);
+        jours[jour] << Ligne(jour, "1234", 500 + 10 * d);
+        if (glissante && jours.size() > 2) jours.erase(jours.begin());
+        Ecrit(fichier());
+        platform::Fixe_horloge(QDateTime(jour.addDays(1), QTime(6, 0)));
+        Ordinaire(true);
+        EXPECT_EQ(Postees(), Faites());
+    }
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Postees(), Faites());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tenues, Instantanes, ::testing::Values(Tenue::Glissante, Tenue::Triee), Nom_tenue);
+
+namespace {
+
+// What the factory's script does with FABR.DAT at midnight, the next batch beginning a new FABR.DAT.
+enum class Depart {
+    Deplace,        // moved into the factory's own archive folder, outside the drop folder
+    Renomme_hors,   // renamed to a name the mask does not match
+    Copie_et_vide,  // copied outside the drop folder, then emptied
+};
+
+class Departs : public Atelier, public ::testing::WithParamInterface<Depart> {
+protected:
+    void Minuit(const QDate& jour) {
+        const QString dehors = testsupport::Chemin("usine_archives/");
+        QDir().mkpath(dehors);
+        const QString date = jour.toString("yyyyMMdd");
+        switch (GetParam()) {
+            case Depart::Deplace:
+                ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR" + date + ".DAT"));
+                break;
+            case Depart::Renomme_hors:
+                ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR.DAT." + date));
+                break;
+            case Depart::Copie_et_vide:
+                ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", dehors + "FABR" + date + ".DAT"));
+                Depose("FABR.DAT", {});
+                break;
+        }
+    }
+};
+
+std::string Nom_depart(const ::testing::TestParamInfo<Depart>& info) {
+    static const char* const noms[] = {"DeplaceHorsDuDepot", "RenommeHorsDuMasque", "CopieHorsDuDepotPuisVide"};
+    return noms[int(info.param)];
+}
+
+}  // namespace
+
+// Lines held for the user (a return booked as a negative quantity, a product the formulation system
+// does not know yet) in FABR.DAT, which the factory's script takes away at midnight, the next batch
+// beginning a new FABR.DAT: they stay held, shown by every run, never said forgotten, until the user
+// settles them; posted by him, they are posted once and never shown again.
+TEST_P(Departs, LesLignesRetenuesRestentALUtilisateurQuandLeFichierPart) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+    Fabrique(QDateTime(j12, QTime(10, 0)), "1234", 4000);
+    Fabrique(QDateTime(j12, QTime(11, 0)), "1234", -850);
+    Fabrique(QDateTime(j12, QTime(12, 0)), "XYZ ", 1500);
+    platform::Fixe_horloge(QDateTime(j12, QTime(14, 0)));
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), (QStringList{"2:XYZ:1.500", "9:1234:-0.850"}));
+    Minuit(j12);
+    Fabrique(QDateTime(j13, QTime(0, 30)), "5678", 3000);
+    for (int fois = 0; fois < 3; ++fois) {
+        platform::Fixe_horloge(QDateTime(j13, QTime(6 + fois, 0)));
+        const Etat_retours etat =
+            fois == 0 ? Recupere_auto(Issue_recuperation::Terminee)
+                      : Recupere(fois == 1 ? Issue_recuperation::Terminee : Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.500", "9:1234:-0.850"}));
+        EXPECT_TRUE(etat.messages.filter("oubliée").isEmpty()) << etat.messages.join('\n').toStdString();
+    }
+    // The user gives the unknown product its formula and posts both.
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat), (QStringList{"2:XYZ:1.500", "9:1234:-0.850"}));
+    etat.erreurs[0].formule = QStringLiteral("1234");
+    Coche_toutes(etat.erreurs, true);
+    Messages::Efface();
+    Messages::Repondre({Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|-0.85", "1234|12|35|2026-12-12 00:00:00|1.5",
+                                       "1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|3"}));
+}
+
+// A batch begun before midnight, dated the day before, written after the factory's script took
+// FABR.DAT away, into the new FABR.DAT: another batch of that formula and day was posted at 22:00
+// under another batch number. The file that went, went whole: the new file's lines are new batches.
+// The automatic run posts it, nothing asked.
+TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+    Fabrique(QDateTime(j12, QTime(20, 0)), "5678", 2000);
+    Fabrique(QDateTime(j12, QTime(21, 55)), "1234", 3000);
+    platform::Fixe_horloge(QDateTime(j12, QTime(22, 0)));
+    Recupere(Issue_recuperation::Terminee);
+    Minuit(j12);
+    // Begun at 23:56, dated the 12th.
+    platform::Fixe_horloge(QDateTime(j13, QTime(0, 4)));
+    Ajoute("FABR.DAT", platform::Encode_windows(Ligne(j12, "1234", 3000)) + "\r\n");
+    Fabrique(QDateTime(j13, QTime(2, 0)), "5678", 2500);
+    platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+    const Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    Recupere(Issue_recuperation::Rien);
+    EXPECT_EQ(Postees(), Faites());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Departs,
+                         ::testing::Values(Depart::Deplace, Depart::Renomme_hors, Depart::Copie_et_vide), Nom_depart);
+
+// A line whose posting was cut short (the workstation stopped dead after the formulation system's
+// commit, before it noted anything, its file's row still as an earlier run left it: empty, or its
+// only line then still being written), then the night's rotation renames the file, or copies it then
+// empties it, and the factory writes on: the renamed file or the copy is that file, found by the
+// lines it holds; the line stays held for the user to check, never posted again by itself.
+TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierTourneSansSaDerniereLecture) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    for (const bool copie : {false, true}) {
+        SCOPED_TRACE(copie ? "copié puis vidé, lu vide" : "renommé, lu avec sa seule ligne en cours");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j13(2026, 12, 13), j14(2026, 12, 14);
+        const QString a = Ligne(j13, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+        ASSERT_TRUE(
+            platform::Ecrit_fichier_octets(depot + "FABR.DAT", copie ? QByteArray() : platform::Encode_windows(a)));
+        Recupere(Issue_recuperation::Rien);
+        if (copie) {
+            platform::Fixe_horloge(QDateTime(j13, QTime(6, 5)));
+            Ajoute("FABR.DAT", platform::Encode_windows(a) + "\r\n");
+        }
+        // Read later, its posting cut short; nothing noted of the file either.
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 20)));
+        foundation::base_usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT "
+                           "RAISE(ABORT, 'arrêt'); END"));
+        Recupere_coupee();
+        foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        ASSERT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-13 00:00:00|4"});
+        // The day's next batch, then midnight.
+        platform::Fixe_horloge(QDateTime(j13, QTime(15, 0)));
+        Ajoute("FABR.DAT",
+               QByteArray(copie ? "" : "\r\n") + platform::Encode_windows(Ligne(j13, "5678", 2000)) + "\r\n");
+        if (copie) {
+            ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+            Depose("FABR.DAT", {});
+        } else {
+            ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+        }
+        Fabrique(QDateTime(j14, QTime(2, 0)), "5678", 3000);
+        for (int fois = 0; fois < 2; ++fois) {
+            platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
+            const Etat_retours etat =
+                fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+            EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        }
+        EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|2",
+                                           "5678|22|35|2026-12-14 00:00:00|3"}));
+    }
 }

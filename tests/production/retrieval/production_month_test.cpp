@@ -1,0 +1,610 @@
+// The simulated month of the production retrieval: a text factory of the group writes its batches
+// through each day and night into its drop folder, in one of the layouts the program reads, its IT
+// rotating the files every night as real sites do, while the program retrieves as users do: the
+// transfer window of the manager's workstation open for hours, its automatic retrieval ticking every
+// 65 seconds; a formulator retrieving by hand at any hour from a workstation on the same own
+// database, settling the lines held for him after a while; the program started again; a workstation
+// stopped dead in the middle of a posting; now and then a workstation with an own database of its
+// own. After every run the month checks what users rely on: no batch posted twice; every batch whose
+// line is whole in the folder posted at the first run that could read it, at its own day, or held
+// with its reason; a held line shown until it is settled, never again once settled; nothing asked,
+// nothing said but what the day holds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "common/simulation.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/lookups.h"
+#include "foundation/own_database/own_database.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
+#include "platform/ui/printing.h"
+#include "production/posting/error_lines.h"
+#include "production/production_fixture.h"
+#include "production/retrieval/month_factory.h"
+#include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/drop_folder.h"
+#include "transfer/opening/factory_opening.h"
+
+namespace testsupport {
+void Fixe_dossier_test(const QString& d);
+}
+
+using namespace production;
+using namespace mois_production;
+using testsupport::simulation::Mois;
+
+namespace {
+
+const QDateTime debut_mois(QDate(2026, 11, 2), QTime(0, 0));
+constexpr int jours_mois = 30;
+const QString nom_usine = QStringLiteral("MOULIN");
+
+// Where a workstation was stopped dead, and whether the formulation system had committed the
+// tonnages then.
+struct Arret {
+    const char* fragment;  // the statement it stops at (its text holds this)
+    bool apres_validation;
+};
+const Arret arrets[] = {{"pck_st_pfo", false}, {"set ETAT = 'I'", true}};
+
+// The program's state of a workstation whose own database is the seed's (or another, `base`), for a
+// workstation started as a program of its own.
+void Prepare_poste(const QString& dossier) {
+    auto& site = foundation::configuration_site;
+    platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
+    site.CHEMIN_BASE_USINES = dossier;
+    site.base_usines_access = true;
+    site.GESTION_ETIQ = true;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    site.WORD_PRESENT = true;
+    foundation::repertoire_ini = dossier;
+    foundation::CODE_UTILISATEUR = 1;
+    foundation::REP_TEMP = dossier + QStringLiteral("TEMP/");
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+    platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+    platform::Fixe_fichier_sortie(QString());
+    platform::Fixe_dossier_pdf(dossier);
+}
+
+// A workstation stopped dead in a posting: the formulator's retrieval by hand, run as a program of
+// its own on the seed's folder, stopped at the statement its arguments name.
+const testsupport::Enregistre_piece_enfant piece_poste("mois_production_poste", [](const QStringList& a) {
+    const QString dossier = a.value(0), fragment = a.value(1), marque = a.value(3);
+    const int rang = a.value(2).toInt();
+    testsupport::simulation::Reprend_horloge();
+    Prepare_poste(dossier);
+    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+    transfer::Presentation_transfert p = transfer::Presentation_chargement();
+    if (transfer::Ouvre_usine(nom_usine, false, p) != transfer::Issue_ouverture::Ouverte) std::exit(4);
+    if (!Ouvre_formulation()) std::exit(5);
+    if (QString(fragment).contains(QLatin1String("pck_st_pfo")))
+        foundation::OraDatabaseOrig = std::make_shared<testsupport::simulation::Connexion_arretee>(
+            foundation::OraDatabaseOrig, fragment, rang, marque);
+    else
+        foundation::base_usines = std::make_shared<testsupport::simulation::Connexion_arretee>(foundation::base_usines,
+                                                                                               fragment, rang, marque);
+    Etat_retours etat;
+    Lance_recuperation(Periode_automatique(platform::Aujourdhui()), {}, etat);
+    std::exit(0);
+});
+
+class MoisProduction : public Production {
+protected:
+    // Plays the month of each seed; gives those that failed. The seeds' folders are in memory when
+    // the machine has it (/dev/shm): a month writes its bases thousands of times, and a disk's
+    // flushes would make it three times as long, for nothing the month checks.
+    std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines) {
+        const QString dossier_test = testsupport::Dossier_test();
+        std::optional<QTemporaryDir> memoire;
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable() &&
+            memoire.emplace(QStringLiteral("/dev/shm/mois_production-XXXXXX")).isValid())
+            testsupport::Fixe_dossier_test(memoire->path() + QLatin1Char('/'));
+        struct Remet {
+            QString dossier;
+            ~Remet() { testsupport::Fixe_dossier_test(dossier); }
+        } remet{dossier_test};
+        if (memoire && qEnvironmentVariableIsSet("PIRANDEL_GARDER_DOSSIERS_TEST")) memoire->setAutoRemove(false);
+        return testsupport::simulation::Joue(QStringLiteral("production"), graines, debut_mois, [this](Mois& m) {
+            struct Fin {
+                ~Fin() { foundation::Libere_connexions(); }
+            } fin;
+            Monde monde(*this, m);
+            monde.Joue();
+        });
+    }
+
+    // One seed's world: the factory, the workstations, the record of the batches, the checks.
+    class Monde {
+    public:
+        Monde(MoisProduction& t, Mois& m) : test(t), mois(m), usine(m, Depot(), Dehors()) {}
+        void Joue();
+
+    private:
+        static QString Depot() { return testsupport::Chemin(QStringLiteral("depot/")); }
+        static QString Dehors() { return testsupport::Chemin(QStringLiteral("usine_archives/")); }
+        void Prepare();
+        // A run by the manager's window (automatic) or the formulator (by hand), as each shares the
+        // own database; what the month then expects.
+        void Recupere(bool automatique);
+        void Constate(const QDateTime& quand, const Etat_retours* etat, const QString& qui);
+        void Verifie_tonnages(const QString& apres);
+        // The error lines against the lines held for the user (of the kinds `genres` only, when given).
+        void Verifie_retenues(const Etat_retours& etat, const QString& apres, const std::set<int>& genres = {});
+        void Verifie_dits(const Etat_retours& etat, const QStringList& boites, const QString& apres);
+        void Regle();
+        void Arrete();
+        void Autre_base();
+        void Redemarre();
+        QString Lots_de(int formule, const QDate& jour) const;
+
+        MoisProduction& test;
+        Mois& mois;
+        Usine_simulee usine;
+        Etat_retours etat_manager, etat_formulateur;
+        bool arrete_en_attente = false;  // cut-short lines not settled yet
+        bool arret_valide = false;       // their tonnages in the formulation system
+        platform::Connexion_ptr autre_base;
+        platform::Connexion_ptr formulation;
+        int arrets_faits = 0;
+    };
+};
+
+void MoisProduction::Monde::Prepare() {
+    test.Production::SetUp();
+    platform::Fixe_horloge(mois.Maintenant());
+    auto& des = mois.Des();
+    // The factory: its layout, its IT's rotation, how its system writes, its clock.
+    const int d = des.Entre(0, 9);
+    usine.disposition = d < 3   ? Disposition::Frmm_kilos
+                        : d < 5 ? Disposition::Frmm_tonnes
+                        : d < 7 ? Disposition::Lim
+                                : Disposition::Wup;
+    if (usine.disposition == Disposition::Wup)
+        usine.rotation =
+            des.Parmi(std::vector<Rotation>{Rotation::Journalier, Rotation::Retires, Rotation::Deplacement});
+    else
+        usine.rotation = Rotation(des.Entre(0, int(Rotation::Journalier)));
+    usine.ecriture = Ecriture(des.Entre(0, 3));
+    // A script that takes the file out of the folder at night loses a last line no retrieval could
+    // read yet: the factories that do so end their lines.
+    if (usine.rotation == Rotation::Deplacement &&
+        (usine.ecriture == Ecriture::Sans_fin || usine.ecriture == Ecriture::En_trois_sans_fin))
+        usine.ecriture = Ecriture::En_deux;
+    if (usine.rotation == Rotation::Fichier_par_lot) usine.ecriture = Ecriture::Sans_fin;
+    usine.decalage = des.Chance(40) ? des.Entre(-5, 7) * 60 : 0;
+    usine.inodes_instables = des.Chance(25);
+    QDir().mkpath(Depot());
+    QDir().mkpath(Dehors());
+    const QString archives = testsupport::Chemin(QStringLiteral("archives/"));
+    test.Usine_production(1, nom_usine, "35", [&](auto& u) {
+        u.FORMAT_RECUP_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_RECUP_TEXTE_USINE = usine.disposition == Disposition::Lim   ? QStringLiteral("LIM")
+                                     : usine.disposition == Disposition::Wup ? QStringLiteral("WUP")
+                                                                             : QStringLiteral("FRMM");
+        u.USINE_EN_TONNES = usine.disposition == Disposition::Frmm_tonnes;
+        u.CHEMIN_RECUP_USINE = Depot();
+        u.NOM_FICHIER_RECUP_USINE = usine.Masque();
+        u.SUPPRESSION_FICHIERS_USINE = usine.Retire_les_fichiers();
+        u.REPERTOIRE_ARCHIVE_USINE = archives;
+        u.RECUP_AUTO_USINE = true;
+        u.DATE_RECUP_USINE = debut_mois.addDays(-1);
+    });
+    static const char* const dispositions[] = {"FRMM en kilos", "FRMM en tonnes", "LIM", "WUP"};
+    mois.Note(QStringLiteral("usine %1, rotation : %2, écriture : %3, horloge de l'usine %4 s, inodes %5")
+                  .arg(QString::fromUtf8(dispositions[int(usine.disposition)]),
+                       QString::fromUtf8(Nom_rotation(usine.rotation)), QString::fromUtf8(Nom_ecriture(usine.ecriture)))
+                  .arg(usine.decalage)
+                  .arg(usine.inodes_instables ? QStringLiteral("changeants") : QStringLiteral("stables")));
+    // A workstation with an own database of its own, set up before anything was read.
+    if (des.Chance(30)) {
+        const QString chemin = testsupport::Chemin(QStringLiteral("AUTRE_POSTE.MDB"));
+        foundation::base_usines->Execute(QStringLiteral("VACUUM INTO ?"), {chemin});
+        autre_base = platform::Connexion::Ouvre_fichier(chemin);
+        mois.Note(QStringLiteral("un poste à sa propre base USINES lit aussi le dépôt"));
+    }
+    test.Ouvre(nom_usine);
+    formulation = test.Formulation();
+    // The user's answers: a posting cut short is in the formulation system or not, as he checks there.
+    mois.Fixe_reponses([this](const platform::Message& m) -> std::optional<platform::Reponse> {
+        if (m.texte.contains(QStringLiteral("son tonnage est-il déjà dans ORBEN")) ||
+            m.texte.contains(QStringLiteral("leurs tonnages sont-ils déjà dans ORBEN")))
+            return arret_valide ? platform::Reponse::Oui : platform::Reponse::Non;
+        return std::nullopt;
+    });
+}
+
+QString MoisProduction::Monde::Lots_de(int formule, const QDate& jour) const {
+    QStringList l;
+    static const char* const sorts[] = {"écrit", "intégré", "retenu", "coupé", "perdu"};
+    for (const auto& [n, lot] : usine.lots)
+        if (lot.jour == jour && (lot.formule_postee == formule || lot.formule == formule || formule == 0))
+            l << QStringLiteral("lot %1 %2 %3 t %4%5")
+                     .arg(n)
+                     .arg(lot.code)
+                     .arg(lot.tonnes)
+                     .arg(QString::fromUtf8(sorts[int(lot.sort)]),
+                          lot.dans_orben ? QStringLiteral(" (dans ORBEN)") : QString());
+    return l.join(QStringLiteral(", "));
+}
+
+void MoisProduction::Monde::Verifie_tonnages(const QString& apres) {
+    std::map<std::pair<int, QDate>, double> postes;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += c[2].toDouble();
+    }
+    std::map<std::pair<int, QDate>, double> attendus;
+    for (const auto& [n, l] : usine.lots)
+        if (l.dans_orben) attendus[{l.formule_postee, l.jour}] += l.tonnes;
+    std::set<std::pair<int, QDate>> cles;
+    for (const auto& [c, t] : postes) cles.insert(c);
+    for (const auto& [c, t] : attendus) cles.insert(c);
+    for (const auto& c : cles) {
+        const double p = std::round(postes[c] * 1000), a = std::round(attendus[c] * 1000);
+        if (p == a) continue;
+        mois.Echoue(QStringLiteral("%1 : %2 t intégrées pour la formule %3 le %4 où %5 t étaient attendues (%6)")
+                        .arg(apres)
+                        .arg(p / 1000)
+                        .arg(c.first)
+                        .arg(c.second.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(a / 1000)
+                        .arg(Lots_de(c.first, c.second)));
+    }
+}
+
+void MoisProduction::Monde::Verifie_retenues(const Etat_retours& etat, const QString& apres,
+                                             const std::set<int>& genres) {
+    // By kind, code and day: the tonnes the error lines hold.
+    using Cle = std::tuple<int, QString, QDate>;
+    std::map<Cle, double> vues, attendues;
+    for (const Ligne_erreur& e : etat.erreurs)
+        vues[{int(e.genre), e.code_usine.trimmed(), QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"))}] +=
+            platform::Val(e.tonnes);
+    for (const auto& [n, l] : usine.lots) {
+        if (l.sort == Sort::Retenu)
+            attendues[{int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu), l.code,
+                       l.jour}] += l.tonnes;
+        else if (l.sort == Sort::Coupe)
+            attendues[{int(Genre_erreur::Integration_interrompue), l.code, l.jour}] += l.tonnes;
+    }
+    std::set<Cle> cles;
+    for (const auto& [c, t] : vues) cles.insert(c);
+    for (const auto& [c, t] : attendues) cles.insert(c);
+    for (const Cle& c : cles) {
+        if (!genres.empty() && !genres.count(std::get<0>(c))) continue;
+        if (std::round(vues[c] * 1000) == std::round(attendues[c] * 1000)) continue;
+        mois.Echoue(QStringLiteral("%1 : les lignes retenues de genre %2, code %3, du %4 disent %5 t où %6 t sont "
+                                   "attendues (%7)")
+                        .arg(apres)
+                        .arg(std::get<0>(c))
+                        .arg(std::get<1>(c), std::get<2>(c).toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(vues[c])
+                        .arg(attendues[c])
+                        .arg(Lots_de(0, std::get<2>(c))));
+    }
+}
+
+// What a run may say on an ordinary day: the lines it holds for the user and why, a last line it
+// waits to read, and how it ended.
+void MoisProduction::Monde::Verifie_dits(const Etat_retours& etat, const QStringList& boites, const QString& apres) {
+    static const QStringList debuts{
+        QStringLiteral("Impossible de trouver la formule ORBEN de code"), QStringLiteral("   (version"),
+        QStringLiteral("Quantité négative sur la formule ORBEN"), QStringLiteral("Intégration interrompue de ")};
+    for (const QString& m : etat.messages) {
+        const bool attendu =
+            std::any_of(debuts.begin(), debuts.end(), [&](const QString& d) { return m.startsWith(d); }) ||
+            m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée"));
+        mois.Verifie(attendu, apres + QStringLiteral(" : dit \"") + m + QStringLiteral("\""));
+    }
+    static const QStringList ordinaires{QStringLiteral("Récupération terminée !"),
+                                        QStringLiteral("Rien à récupérer ce jour !"),
+                                        QStringLiteral("Données mise à jour !")};
+    for (const QString& b : boites) {
+        const bool attendue = ordinaires.contains(b) ||
+                              b.startsWith(QStringLiteral("Le document a été écrit en PDF")) ||
+                              b.startsWith(QStringLiteral("Rien n'a été récupéré : la dernière ligne")) ||
+                              b.startsWith(QStringLiteral("Récupération terminée, mais la dernière ligne")) ||
+                              (b.startsWith(QStringLiteral("La ligne ")) &&
+                               b.endsWith(QStringLiteral(" doit avoir son code ORBEN renseigné !")));
+        mois.Verifie(attendue, apres + QStringLiteral(" : montre \"") + b + QStringLiteral("\""));
+    }
+}
+
+void MoisProduction::Monde::Constate(const QDateTime& quand, const Etat_retours* etat, const QString& qui) {
+    const std::vector<int> lisibles = usine.Lecture_faite(quand);
+    for (int n : lisibles) {
+        mois_production::Lot& l = usine.lots.at(n);
+        if (l.sort != Sort::Ecrit) continue;
+        l.lisible = quand;
+        if (l.formule == 0 || l.tonnes < 0) {
+            l.sort = Sort::Retenu;
+        } else {
+            l.sort = Sort::Integre;
+            l.dans_orben = true;
+            l.formule_postee = l.formule;
+        }
+    }
+    Verifie_tonnages(qui);
+    if (etat) Verifie_retenues(*etat, qui);
+}
+
+void MoisProduction::Monde::Recupere(bool automatique) {
+    if (usine.inodes_instables) usine.Nouveaux_inodes();
+    const std::size_t avant = mois.Boites().size();
+    Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
+    const QDateTime quand = mois.Maintenant();
+    const Issue_recuperation issue = automatique ? Recuperation_automatique(Periode_automatique(quand.date()), {}, etat)
+                                                 : Lance_recuperation(Periode_automatique(quand.date()), {}, etat);
+    const QString qui =
+        automatique ? QStringLiteral("récupération automatique") : QStringLiteral("récupération à la main");
+    static const char* const issues[] = {"impossible", "interrompue", "rien", "terminée"};
+    mois.Note(QStringLiteral("%1 : %2, %3 ligne(s) retenue(s)")
+                  .arg(qui, QString::fromUtf8(issues[int(issue)]))
+                  .arg(etat.erreurs.size()));
+    mois.Verifie(issue == Issue_recuperation::Rien || issue == Issue_recuperation::Terminee,
+                 qui + QStringLiteral(" ") + issues[int(issue)]);
+    Constate(quand, &etat, qui);
+    Verifie_dits(etat, automatique ? etat.dits : mois.Textes_depuis(avant), qui);
+    mois.Verifie_sans_question();
+}
+
+// The formulator settles what waits for him: a product the formulation system does not know yet is
+// the formula 1234 (typed in its cell), a return is posted as it is, a posting cut short is in the
+// formulation system or not, as he sees there.
+void MoisProduction::Monde::Regle() {
+    Recupere(false);
+    Etat_retours& etat = etat_formulateur;
+    if (etat.erreurs.empty()) return;
+    const bool coupees = std::any_of(etat.erreurs.begin(), etat.erreurs.end(), [](const Ligne_erreur& e) {
+        return e.genre == Genre_erreur::Integration_interrompue;
+    });
+    // Validating asks what the user alone knows (whether a posting cut short went in), and offers
+    // to print the list of what went: those questions, and only those.
+    mois.Journee_ordinaire(false);
+    for (Ligne_erreur& e : etat.erreurs) {
+        if (e.genre == Genre_erreur::Produit_inconnu) {
+            bool en_cours = false;
+            for (const QChar c : QStringLiteral("1234")) Saisit(e, colonne_formule, c.unicode(), en_cours);
+        }
+        // An Escape in a cell of the line: nothing visible changes.
+        if (mois.Des().Chance(30)) Fixe_cellules(e, Cellules(e));
+    }
+    Coche_toutes(etat.erreurs, true);
+    const std::size_t avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le formulateur valide %1 ligne(s) retenue(s)").arg(etat.erreurs.size()));
+    Reprend_lignes_cochees(etat, {});
+    for (auto& [n, l] : usine.lots) {
+        if (l.sort == Sort::Retenu) {
+            l.sort = Sort::Integre;
+            l.dans_orben = true;
+            l.formule_postee = l.formule == 0 ? 1234 : l.formule;
+        } else if (l.sort == Sort::Coupe) {
+            l.sort = Sort::Integre;
+            l.dans_orben = true;
+        }
+    }
+    if (coupees) arrete_en_attente = false;
+    mois.Verifie(etat.erreurs.empty(), QStringLiteral("les lignes validées restent : ") +
+                                           mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    Verifie_tonnages(QStringLiteral("validation"));
+    QStringList dits;
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        const bool question = b.attend && b.boutons != platform::Boutons::Ok;
+        if (!question) {
+            dits << b.texte;
+            continue;
+        }
+        const bool attendue = b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                              (coupees && b.texte.contains(QStringLiteral("ORBEN ?")));
+        mois.Verifie(attendue, QStringLiteral("validation : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    Verifie_dits(etat, dits, QStringLiteral("validation"));
+    mois.Journee_ordinaire(true);
+}
+
+// The formulator's workstation stopped dead in the middle of a posting.
+void MoisProduction::Monde::Arrete() {
+    const std::vector<int> lisibles = usine.Lisibles(mois.Maintenant());
+    const bool a_poster = std::any_of(lisibles.begin(), lisibles.end(), [&](int n) {
+        const mois_production::Lot& l = usine.lots.at(n);
+        return l.sort == Sort::Ecrit && l.formule != 0 && l.tonnes > 0;
+    });
+    if (!a_poster || arrete_en_attente) return;
+    if (usine.inodes_instables) usine.Nouveaux_inodes();
+    const Arret& a = arrets[mois.Des().Entre(0, 1)];
+    mois.Journee_ordinaire(false);
+    const QString marque = testsupport::Chemin(QStringLiteral("arret.marque"));
+    const bool arrete = testsupport::simulation::Arrete_au_point(
+        mois, QStringLiteral("mois_production_poste"),
+        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+    mois.Verifie(arrete, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
+    ++arrets_faits;
+    // What it claimed: every batch it found to post.
+    for (int n : lisibles) {
+        mois_production::Lot& l = usine.lots.at(n);
+        if (l.sort != Sort::Ecrit || l.formule == 0 || l.tonnes < 0) continue;
+        l.sort = Sort::Coupe;
+        l.dans_orben = a.apres_validation;
+        l.formule_postee = l.formule;
+    }
+    arrete_en_attente = true;
+    arret_valide = a.apres_validation;
+    Verifie_tonnages(QStringLiteral("arrêt net"));
+    mois.Journee_ordinaire(true);
+}
+
+// A workstation whose own database is its own: it reads nothing and says why.
+void MoisProduction::Monde::Autre_base() {
+    const std::size_t avant = mois.Boites().size();
+    std::swap(foundation::base_usines, autre_base);
+    Etat_retours etat;
+    const Issue_recuperation issue = Lance_recuperation(Periode_automatique(mois.Maintenant().date()), {}, etat);
+    std::swap(foundation::base_usines, autre_base);
+    const QStringList dits = mois.Textes_depuis(avant);
+    mois.Verifie(issue == Issue_recuperation::Interrompue && !dits.isEmpty() &&
+                     dits.front().contains(QStringLiteral("sont suivis par la base USINES d'un autre poste")),
+                 QStringLiteral("le poste à sa propre base a récupéré : ") + dits.join(QStringLiteral(" / ")));
+    Verifie_tonnages(QStringLiteral("poste à sa propre base"));
+    mois.Verifie_sans_question();
+}
+
+// The program started again on the manager's workstation: the lines held for the user show at the
+// opening of the factory, before any run.
+void MoisProduction::Monde::Redemarre() {
+    etat_manager = {};
+    test.Ouvre(nom_usine);
+    Etat_retours etat;
+    if (!Charge_lignes_retenues(etat)) etat = {};
+    Verifie_retenues(etat, QStringLiteral("ouverture de l'usine"),
+                     {int(Genre_erreur::Produit_inconnu), int(Genre_erreur::Quantite_negative),
+                      int(Genre_erreur::Integration_interrompue)});
+    mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
+}
+
+void MoisProduction::Monde::Joue() {
+    Prepare();
+    auto& des = mois.Des();
+    usine.Tire_journee(debut_mois.date());
+    usine.Tire_journee(debut_mois.date().addDays(1));
+    const bool arrets = des.Chance(35);
+    // The manager's window, open on working days, some nights too: its next tick, and its closing.
+    QDateTime tic, fin_fenetre;
+    for (int d = 0; d < jours_mois; ++d) {
+        const QDate jour = debut_mois.date().addDays(d);
+        if (d > 0) usine.Tire_journee(jour.addDays(1));
+        // The day's runs: the manager's window (working days, some left open overnight), the
+        // formulator's by hand, his settling of what waits, a stop, the other workstation.
+        const bool ouvre = jour.dayOfWeek() <= 5;
+        struct Passage {
+            QDateTime quand;
+            int genre;  // 0 by hand, 1 settling, 2 stopped dead, 3 the other base, 4 restart
+            bool operator<(const Passage& o) const { return quand < o.quand; }
+        };
+        std::vector<Passage> passages;
+        if (ouvre) {
+            const QDateTime ouverture = QDateTime(jour, QTime(5, 0)).addSecs(des.Entre(0, 150) * 60);
+            const QDateTime fermeture = des.Chance(20)
+                                            ? QDateTime(jour.addDays(1), QTime(5, 0)).addSecs(des.Entre(0, 150) * 60)
+                                            : QDateTime(jour, QTime(17, 0)).addSecs(des.Entre(0, 150) * 60);
+            if (tic.isValid() && fin_fenetre > ouverture) {
+                // Left open overnight.
+                fin_fenetre = std::max(fin_fenetre, fermeture);
+            } else {
+                tic = ouverture;
+                fin_fenetre = fermeture;
+                passages.push_back({ouverture.addSecs(-30), 4});
+            }
+        }
+        const int a_la_main = ouvre ? des.Entre(0, 5) : des.Entre(0, 1);
+        for (int k = 0; k < a_la_main; ++k)
+            passages.push_back({QDateTime(jour, QTime(0, 0)).addSecs(des.Entre(0, 24 * 3600 - 1)), 0});
+        if (ouvre && des.Chance(15)) {
+            // A formulator who retrieves every five minutes for an hour.
+            const QDateTime debut = QDateTime(jour, QTime(7, 0)).addSecs(des.Entre(0, 10 * 3600));
+            for (int k = 0; k < 12; ++k) passages.push_back({debut.addSecs(k * 300), 0});
+        }
+        if (des.Chance(40)) passages.push_back({QDateTime(jour, QTime(8, 0)).addSecs(des.Entre(0, 10 * 3600)), 1});
+        if (arrets && des.Chance(12))
+            passages.push_back({QDateTime(jour, QTime(6, 0)).addSecs(des.Entre(0, 14 * 3600)), 2});
+        if (autre_base && des.Chance(10))
+            passages.push_back({QDateTime(jour, QTime(7, 0)).addSecs(des.Entre(0, 12 * 3600)), 3});
+        std::sort(passages.begin(), passages.end());
+
+        // The day, event by event: the factory's writes and rotations, the window's ticks, the runs.
+        const QDateTime fin_jour(jour.addDays(1), QTime(0, 0));
+        bool due = true;
+        QDate due_le;
+        std::size_t p = 0;
+        for (;;) {
+            QDateTime prochain = fin_jour;
+            const QDateTime u = usine.Prochain();
+            if (u.isValid() && u < prochain) prochain = u;
+            if (p < passages.size() && passages[p].quand < prochain) prochain = passages[p].quand;
+            while (tic.isValid() && tic < fin_fenetre && tic < prochain) {
+                // A tick: a run when the day has had none that found lines.
+                mois.Va_a(tic);
+                if (due_le != tic.date()) {
+                    due = Recuperation_due(tic.date(), Date_recuperation_enregistree());
+                    due_le = tic.date();
+                }
+                if (due) {
+                    Recupere(true);
+                    due = Recuperation_due(tic.date(), Date_recuperation_enregistree());
+                }
+                tic = tic.addSecs(65);
+            }
+            if (prochain >= fin_jour) break;
+            mois.Va_a(prochain);
+            if (u.isValid() && u <= prochain) {
+                usine.Agit();
+                // A batch whose line left the folder before any run could read it.
+                for (auto& [n, l] : usine.lots) {
+                    if (l.sort != Sort::Ecrit || l.ecrits < int(l.morceaux.size())) continue;
+                    const bool present = std::any_of(usine.fichiers.begin(), usine.fichiers.end(), [&](const auto& f) {
+                        return f.second.depot &&
+                               std::find(f.second.lots.begin(), f.second.lots.end(), n) != f.second.lots.end();
+                    });
+                    if (!present) {
+                        l.sort = Sort::Perdu;
+                        mois.Note(QStringLiteral("lot %1 parti du dépôt avant toute récupération").arg(n));
+                    }
+                }
+                continue;
+            }
+            const Passage pa = passages[p++];
+            switch (pa.genre) {
+                case 0: Recupere(false); break;
+                case 1: Regle(); break;
+                case 2: Arrete(); break;
+                case 3: Autre_base(); break;
+                case 4: Redemarre(); break;
+            }
+            due_le = QDate();
+        }
+        mois.Va_a(fin_jour);
+    }
+    // The last run: every batch whose line is whole is in, or held.
+    mois.Va_a(mois.Maintenant().addSecs(3600));
+    Recupere(false);
+    if (arrete_en_attente ||
+        std::any_of(usine.lots.begin(), usine.lots.end(), [](const auto& l) { return l.second.sort == Sort::Retenu; }))
+        Regle();
+    Recupere(false);
+    int integres = 0, perdus = 0;
+    for (const auto& [n, l] : usine.lots) {
+        integres += l.sort == Sort::Integre ? 1 : 0;
+        perdus += l.sort == Sort::Perdu ? 1 : 0;
+    }
+    mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture, %4 arrêt(s)")
+                  .arg(usine.lots.size())
+                  .arg(integres)
+                  .arg(perdus)
+                  .arg(arrets_faits));
+}
+
+}  // namespace
+
+// The seeds CI plays, and any others the environment names (scripts/simulate.sh).
+TEST_F(MoisProduction, Graines) { EXPECT_TRUE(Joue(testsupport::simulation::Graines({1, 3})).empty()); }
+
+// The seeds that found a fault, each played alone.
+
+// Renamed at midnight, FABR.DAT held only a line without its end, which a retrieval had found the
+// afternoon before: the renamed file was taken for a new one and its line waited ten minutes more.
+TEST_F(MoisProduction, UnFichierRenommeDontLaSeuleLigneAttendSaFin) { EXPECT_TRUE(Joue({2}).empty()); }
