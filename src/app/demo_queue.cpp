@@ -23,7 +23,9 @@ bool Met_en_attente_demo(const QString& dossier, QString& erreur) {
     const auto site_avant = site;
     const QString rep_temp_avant = foundation::REP_TEMP;
     const QString programme_avant = foundation::repertoire_programme;
+    const int16_t usine_avant = factories::CODE_USINE;
     const auto fin = [&](bool ok) {
+        factories::CODE_USINE = usine_avant;
         foundation::Libere_connexions();
         if (foundation::base_usines) foundation::base_usines->Ferme();
         foundation::base_usines.reset();
@@ -43,6 +45,8 @@ bool Met_en_attente_demo(const QString& dossier, QString& erreur) {
     int32_t numero = 0, version = 0;
     try {
         foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"));
+        // The waiting file is L'ISLE's: its next send takes it, no other factory's.
+        factories::CODE_USINE = 2;
         if (!factories::Lit_usine(2)) {
             erreur = QStringLiteral("l'usine L'ISLE n'est pas dans USINES.MDB");
             return fin(false);

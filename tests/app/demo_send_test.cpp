@@ -55,8 +55,9 @@ struct Envoi_demo {
 
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
 // stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
-// confirmation and OK to the end message.
-Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {}) {
+// confirmation and OK to the end message; `envois` times, two formulas not sent yet each time.
+Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {},
+                                int envois = 1) {
     Envoi_demo e;
     FRM_menuprin principale;
     const QString dossier = Demarre_demo(principale);
@@ -69,21 +70,24 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
         e.mise_en_production = w->findChild<QCheckBox*>(QStringLiteral("CHK_maj_dt_pd"))->isChecked();
         if (reglage) reglage(dossier);
         auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_formules"));
-        for (int i = 0; i < liste->count() && e.numeros.size() < 2; ++i) {
-            const QString numero = transfer::Lit_ligne_formule(liste->item(i)->text()).numero;
-            if (e.numeros.contains(numero)) continue;
-            e.numeros << numero;
-            liste->item(i)->setSelected(true);
-        }
         Messages::Efface();
-        Messages::Repondre(
-            {platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
-        auto* transfert = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
-        EXPECT_TRUE(transfert->isEnabled());
-        transfert->click();
+        for (int envoi = 1; envoi <= envois; ++envoi) {
+            liste->clearSelection();
+            for (int i = 0; i < liste->count() && e.numeros.size() < 2 * envoi; ++i) {
+                const QString numero = transfer::Lit_ligne_formule(liste->item(i)->text()).numero;
+                if (e.numeros.contains(numero)) continue;
+                e.numeros << numero;
+                liste->item(i)->setSelected(true);
+            }
+            Messages::Repondre(
+                {platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+            auto* transfert = w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
+            EXPECT_TRUE(transfert->isEnabled());
+            transfert->click();
+            Messages::Reponses_en_attente().clear();
+        }
         e.messages = Messages::Textes();
         for (const QListWidgetItem* l : liste->selectedItems()) e.selection_apres << l->text();
-        Messages::Reponses_en_attente().clear();
         Messages::Repondre(platform::Reponse::Oui);
         w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();  // leave the factory
         if (QApplication::activeModalWidget() == w)
@@ -242,11 +246,11 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_TRUE(e.messages[1].endsWith(QStringLiteral(" sous ") + adresse_ftp + QStringLiteral(" !")))
         << e.messages[1].toStdString();
     // The formula that waited for the server since yesterday left with this send, said, and is in
-    // production.
+    // production; the message names the address it waited for, the demo's.
     EXPECT_EQ(e.messages[2], termine +
                                  QStringLiteral("\n\nLa formule 10122/2 (VACHE LAITIERE 22 GRANULE 3MM), qui "
                                                 "attendait l'envoi vers ") +
-                                 adresse_ftp +
+                                 QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo) +
                                  QStringLiteral(", est partie avec cet envoi et est mise en production."));
     EXPECT_TRUE(testsupport::Lit_fichier(ftp.Racine() + "lisle/FORMULES.TXT").contains("10122|2|"));
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), {QStringLiteral("10122")}), QStringList{"1"});
@@ -264,6 +268,52 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_EQ(recus[0].pieces_jointes[0].contenu, gestion);
     EXPECT_EQ(testsupport::Lit_fichier(ftp.Racine() + "lisle/FORMULES.TXT"), usine);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}
+
+// L'ISLE's management file (ALL) adds each send to the file of the sends before, which the
+// factory's system takes away when it reads it: on the demo, where nothing takes it away, each
+// management mail carries every earlier send of the day too.
+TEST(DemonstrationEnvoi, LIsleCourrielDeGestionPorteLesEnvoisPrecedents) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    const Envoi_demo e = Envoie_deux_formules(
+        QStringLiteral("L'ISLE"),
+        [&](const QString& dossier) {
+            foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+            // The factory's own file into a folder: only the management mail is looked at here.
+            auto& u = factories::usine;
+            EXPECT_EQ(u.FORMAT_FICHIER_FORM_DEST, QStringLiteral("ALL"));
+            EXPECT_EQ(u.TYPE_DEST, QStringLiteral("EMAIL"));
+            u.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+            u.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/usine/");
+            // Its premix list, at each send: nothing ticked.
+            auto* guet = new QTimer(testsupport::Contexte_test());
+            QObject::connect(guet, &QTimer::timeout, [] {
+                auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+                w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+            });
+            guet->start(10);
+        },
+        2);
+    ASSERT_EQ(e.numeros.size(), 4);
+    const auto recus = smtp.Messages(2);
+    ASSERT_EQ(recus.size(), 2) << e.messages.join('|').toStdString();
+    ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+    ASSERT_EQ(recus[1].pieces_jointes.size(), 1);
+    const QByteArray premier = recus[0].pieces_jointes[0].contenu;
+    const QByteArray second = recus[1].pieces_jointes[0].contenu;
+    for (const QString& n : e.numeros.mid(0, 2)) {
+        EXPECT_TRUE(premier.contains(n.toLatin1())) << n.toStdString();
+        EXPECT_TRUE(second.contains(n.toLatin1())) << n.toStdString();
+    }
+    for (const QString& n : e.numeros.mid(2)) {
+        EXPECT_FALSE(premier.contains(n.toLatin1())) << n.toStdString();
+        EXPECT_TRUE(second.contains(n.toLatin1())) << n.toStdString();
+    }
+    EXPECT_TRUE(second.startsWith(premier));
+    EXPECT_EQ(second, testsupport::Lit_fichier(e.livraisons + "gestion/FORMULES.TXT"));
 }
 
 namespace {

@@ -193,4 +193,19 @@ void Serveur_smtp::Vide() const {
     }
 }
 
+QList<Courriel_recu> Serveur_smtp::Prend_messages() const {
+    QFileInfoList fichiers;
+    for (const char* sous : {"new", "cur"})
+        fichiers += QDir(dossier + QStringLiteral("boite/") + QLatin1String(sous)).entryInfoList(QDir::Files);
+    std::sort(fichiers.begin(), fichiers.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
+    });
+    QList<Courriel_recu> r;
+    for (const QFileInfo& f : fichiers) {
+        r << Lit_courriel(Lit_fichier(f.absoluteFilePath()));
+        QFile::remove(f.absoluteFilePath());
+    }
+    return r;
+}
+
 }  // namespace testsupport

@@ -39,6 +39,10 @@ public:
     QList<Courriel_recu> Messages(int attendus = 1, int delai_ms = 5000) const;
     // Forgets the messages received so far (a test that runs many cases on one server).
     void Vide() const;
+    // The messages received since the last call, in the order they arrived, taken out of the box
+    // (a run that reads its mailboxes event after event sees each message once). Each was stored
+    // whole before the server answered its sender: nothing is waited for.
+    QList<Courriel_recu> Prend_messages() const;
 
 private:
     Serveur_local serveur;

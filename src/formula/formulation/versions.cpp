@@ -160,6 +160,26 @@ int32_t Renvoie_version_validee(int32_t formule, int32_t version, bool seulement
     return Entier(l.r->Valeur(QStringLiteral("VE_NR_TOON")));
 }
 
+bool Version_plus_recente_forcee(int32_t formule, int32_t version_affichee) {
+    const int32_t interne = Renvoie_version_interne(formule, version_affichee);
+    Ligne l =
+        Premiere(QStringLiteral("SELECT DT_PD from ") + St_pfo() + Cle(formule) + QStringLiteral(" and VE_NR > ") +
+                 QString::number(interne) + QStringLiteral(" and DT_PD is not Null"));
+    for (; l.Trouvee(); l.r->Suivant()) {
+        const auto date = Date(l.r->Valeur(0));
+        if (date && date->date() == Date_sans_production()) return true;
+    }
+    return false;
+}
+
+bool Version_forcee(int32_t formule, int32_t version_affichee) {
+    const int32_t interne = Renvoie_version_interne(formule, version_affichee);
+    Ligne l = Premiere(QStringLiteral("SELECT DT_PD from ") + St_pfo() + Cle(formule) +
+                       QStringLiteral(" and VE_NR = ") + QString::number(interne));
+    const auto date = l.Trouvee() ? Date(l.r->Valeur(0)) : std::nullopt;
+    return date && date->date() == Date_sans_production();
+}
+
 int32_t Renvoie_version_interne(int32_t formule, int32_t version_affichee, const QDateTime& date) {
     QString requete = QStringLiteral("SELECT Max(ST_PFO.VE_NR) from ") + St_pfo() + Cle(formule) +
                       QStringLiteral(" and VE_NR_TOON = ") + QString::number(version_affichee);

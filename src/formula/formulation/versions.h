@@ -47,6 +47,15 @@ int16_t Renvoie_version_affichee(const QString& formule, int16_t version_interne
 // with it, `version` (an internal number) itself when it has a production date. 0 when none.
 int32_t Renvoie_version_validee(int32_t formule, int32_t version, bool seulement_cette_version);
 
+// Whether the version (a displayed number, its highest internal version) was recorded as produced
+// without a real production (its production date the marker date, "Forcer"): the formulas its send
+// meant are not to go into production over that mark, nor to leave for the factory.
+bool Version_forcee(int32_t formule, int32_t version_affichee);
+
+// Whether a version later than this one (a displayed number) was recorded as produced without a
+// send: the factory has it, whenever the mark was set, and this one must not reach it after that.
+bool Version_plus_recente_forcee(int32_t formule, int32_t version_affichee);
+
 // The internal version standing for a displayed one (the highest); with `date` valid, only versions
 // produced up to 15 days after it. A displayed number that no version carries is returned as it is;
 // 0 when the statement fails.

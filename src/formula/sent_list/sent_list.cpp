@@ -50,6 +50,14 @@ Element_envoye Element_des_lignes(const QString& deux_texte, const QString& troi
     const double version = std::trunc(platform::Val(e.version));
     e.cle.version = int32_t(
         std::clamp(version != 0 ? version : std::trunc(platform::Val(deux.champs[2])), -2147483648.0, 2147483647.0));
+    // The supplementation as the RJE reader restores it: record 3's second field beside a code of
+    // the formula's in the first, else the management code from its eighth character on.
+    const QString a = trois.champs[1].trimmed();
+    const QString code_gestion = trois.champs[6].trimmed();
+    if (!a.isEmpty() && !Champ_prix_rje(a))
+        e.cle.supplementation = trois.champs[2].trimmed();
+    else if (code_gestion.size() > 7 && !code_gestion.startsWith(QLatin1String("CM")))
+        e.cle.supplementation = code_gestion.mid(7);
     return e;
 }
 
@@ -91,7 +99,23 @@ void Lit_formules_envoyees(const QString& chemin) {
     }
 }
 
-Cle_formule Cle_de(const Type_formule& formule) { return {formule.numero, formule.indice_version}; }
+Element_liste Element_de_formule(const QStringList& lignes) {
+    Element_liste l;
+    const Element_envoye e = Element_des_lignes(lignes.value(1), lignes.value(2));
+    const Type_champs_ligne trois = Decoupe_ligne_rje(lignes.value(2));
+    l.code = trois.champs[6].trimmed();
+    l.ligne = Ligne_triee(e, l.code);
+    const QString supplementation = trois.champs[2].trimmed();
+    if (!supplementation.isEmpty() && !Champ_prix_rje(supplementation) && factories::usine.GESTION_SUPPL_FORM)
+        l.medicamenteux = Medicamenteuse(supplementation);
+    for (const QString& ligne : lignes)
+        if (ligne.endsWith(QLatin1Char('6'))) l.raison = Decoupe_ligne_rje(ligne).champs[1].trimmed();
+    return l;
+}
+
+Cle_formule Cle_de(const Type_formule& formule) {
+    return {formule.numero, formule.indice_version, formule.code_supplementation};
+}
 
 void Tri_formules_envoyees() {
     Ecrit_journal(QStringLiteral("Avant Tri_formules_envoyees"));

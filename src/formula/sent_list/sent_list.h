@@ -18,12 +18,19 @@
 
 namespace formula {
 
-// A formula of a send, as its delivery is followed from one destination to the next: its number
-// and its displayed version, as the RJE file gives them back.
+// A formula of a send, as its delivery is followed from one destination to the next: its number,
+// its displayed version and its supplementation code, as the RJE file gives them back. A
+// supplemented (medicated) formula shares its number and version with its base formula: it is
+// another formula all the same, with a file line, a queue place and a delivery of its own.
 struct Cle_formule {
     int32_t numero = 0;
     int32_t version = 0;
+    QString supplementation;
     bool operator==(const Cle_formule&) const = default;
+    // The same formula, whatever its version.
+    bool Meme_formule(const Cle_formule& autre) const {
+        return numero == autre.numero && supplementation == autre.supplementation;
+    }
 };
 Cle_formule Cle_de(const Type_formule& formule);
 
@@ -58,6 +65,18 @@ PIRANDEL_VARIABLES_PROGRAMME(FORMULA_SENT_LIST_VARIABLES)
 // name + " -> Code formulation : " + number + " version " + displayed version + " Code usine : " +
 // factory code.
 void Lit_formules_envoyees(const QString& chemin);
+
+// A formula's item as the transfer report lists it, from the lines of its RJE records (without
+// their ends): its display line in the sorted list's layout, its management code, whether its
+// supplementation is medicated, and its reason. For a formula that leaves with a send without being
+// one of its own (one that waited for its server), so that the send's mails name it too.
+struct Element_liste {
+    QString ligne;
+    QString code;
+    bool medicamenteux = false;
+    QString raison;
+};
+Element_liste Element_de_formule(const QStringList& lignes);
 
 // Sorts the items by factory code (an empty code first) and gives each display line its final
 // layout: the factory code (or "Indéfini"), "/", version and name in 35 characters, then

@@ -453,6 +453,15 @@ std::vector<Table_schema> Construit_schema() {
                   IN("JOUR"), IN("RANG"), T("ETAT", 1), T("GROUPE", 20), R("TONNES"), R("TONNES_LUES"), I("NO_LIGNE"),
                   D("DATE_ETAT"), T("CONTENU", 64), T("DOUTE", 1), T("RAISON", 500), T("GABARIT", 64)},
                  Cle({"CODE_USINE", "NOM_FICHIER", "CODE", "FORMULE", "VERSION", "JOUR", "RANG"})});
+    // The latest version of each formula (its number and its supplementation, kept as Texte_de_cle
+    // writes it) sent to a factory's stage ("gestion", "usine") from any workstation of the group:
+    // waiting for its FTP address ("A") in the pending folder LIEU names, or delivered ("L") to the
+    // destination LIEU names, since DATE_ETAT. A workstation whose work folder is its own learns
+    // there that a version it still holds back was overtaken by a newer one sent from another.
+    t.push_back({QStringLiteral("FORMULE_ENVOYEE"),
+                 {IN("CODE_USINE"), TN("ETAPE", 10), IN("NUMERO"), TN("SUPPLEMENTATION", 60), IN("VERSION"),
+                  T("ETAT", 1), T("LIEU", 255), D("DATE_ETAT")},
+                 Cle({"CODE_USINE", "ETAPE", "NUMERO", "SUPPLEMENTATION"})});
     return t;
 }
 

@@ -848,6 +848,8 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE FICHIERS_RECUP_USINE"), [&] { p.Cree(QStringLiteral("FICHIERS_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("LIGNES_RECUP_USINE")))
         Patch(QStringLiteral("TABLE LIGNES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("LIGNES_RECUP_USINE")); });
+    if (p.Manque_table(QStringLiteral("FORMULE_ENVOYEE")))
+        Patch(QStringLiteral("TABLE FORMULE_ENVOYEE"), [&] { p.Cree(QStringLiteral("FORMULE_ENVOYEE")); });
     if (p.Manque_table(QStringLiteral("SUIVI_RECUP_USINE")))
         Patch(QStringLiteral("TABLE SUIVI_RECUP_USINE"), [&] { p.Cree(QStringLiteral("SUIVI_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("VUES_RECUP_USINE")))

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <array>
+#include <map>
 
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
@@ -36,6 +39,7 @@
 #include "transfer/dispatch/formula_deliveries.h"
 #include "transfer/dispatch/formula_queue.h"
 #include "transfer/dispatch/pending_ftp.h"
+#include "transfer/dispatch/sent_versions.h"
 #include "transfer/opening/factory_opening.h"
 
 namespace transfer {
@@ -52,9 +56,12 @@ const QStringList formats_groupes = {QStringLiteral("ALO"),     QStringLiteral("
 bool Est_ouverte(const platform::Connexion_ptr& base) { return base && base->Ouverte(); }
 
 // The report as the mail senders take it, with the attachments of this moment and the formulas
-// that reached the destination (`livrees`; all of the file's when none is given).
+// that reached the destination (`livrees`; all of the file's when none is given): the send's own,
+// then those of `attente` among them (formulas that waited for their server and left with this
+// send: the factory's office is told of them as of the others).
 foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinataires,
-                                  const std::vector<formula::Cle_formule>* livrees) {
+                                  const std::vector<formula::Cle_formule>* livrees,
+                                  const std::vector<Formule_rje>& attente = {}) {
     foundation::Rapport_envoi r;
     r.sujet = sujet;
     r.destinataires = destinataires;
@@ -67,17 +74,41 @@ foundation::Rapport_envoi Rapport(const QString& sujet, const QString& destinata
         r.medicamenteux << int16_t(formula::medicamenteux_elements_envoyes.value(i) ? -1 : 0);
         r.raisons << formula::raisons_elements_envoyes.value(i);
     }
+    QStringList parties;
+    for (const Formule_rje& w : attente) {
+        const formula::Cle_formule& c = w.element.cle;
+        if (livrees && std::find(livrees->begin(), livrees->end(), c) == livrees->end()) continue;
+        if (std::any_of(details.begin(), details.end(), [&](const formula::Element_envoye& d) { return d.cle == c; }))
+            continue;
+        QStringList lignes = platform::Decode_windows(w.octets).split(QLatin1Char('\n'));
+        for (QString& ligne : lignes)
+            while (ligne.endsWith(QLatin1Char('\r'))) ligne.chop(1);
+        const formula::Element_liste e = formula::Element_de_formule(lignes);
+        r.codes_elements << e.code;
+        r.lignes_elements << e.ligne;
+        r.medicamenteux << int16_t(e.medicamenteux ? -1 : 0);
+        r.raisons << e.raison;
+        parties << Formule_affichee(w.element);
+    }
     r.nb_elements = int16_t(r.codes_elements.size());
     r.fichiers_joints = formats::fichiers_joints.mid(0, formats::Nb_fichiers_joints);
     r.commentaire = commentaire_envoi;
+    if (!parties.isEmpty()) {
+        if (!r.commentaire.isEmpty()) r.commentaire += QStringLiteral("\r\n");
+        r.commentaire +=
+            (parties.size() == 1 ? QStringLiteral("Partie avec cet envoi après avoir attendu le serveur : ")
+                                 : QStringLiteral("Parties avec cet envoi après avoir attendu le serveur : ")) +
+            parties.join(QStringLiteral(", "));
+    }
     r.numero_serie_envoi = formats::numero_serie_envoi;
     return r;
 }
 
 bool Envoie_courriel(const QString& sujet, const QString& destinataires,
-                     const std::vector<formula::Cle_formule>& livrees, bool fichiers = false) {
+                     const std::vector<formula::Cle_formule>& livrees, bool fichiers = false,
+                     const std::vector<Formule_rje>& attente = {}) {
     const auto& u = usine;
-    const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires, &livrees),
+    const auto r = foundation::Envoi_courriel(Rapport(sujet, destinataires, &livrees, attente),
                                               {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
     if (r.envoye) return true;
     const QString pourquoi = r.erreurs.isEmpty() ? QStringLiteral("la messagerie n'a rien envoyé.") : r.Message();
@@ -106,9 +137,10 @@ bool Envoie_courriel(const QString& sujet, const QString& destinataires,
 
 // A confirmation list: "MOI" (any case) or a list of addresses that pass the check; others are
 // skipped silently.
-void Confirme(const QString& liste, const QString& sujet, const std::vector<formula::Cle_formule>& livrees) {
+void Confirme(const QString& liste, const QString& sujet, const std::vector<formula::Cle_formule>& livrees,
+              const std::vector<Formule_rje>& attente) {
     if (liste.toUpper() == QLatin1String("MOI") || foundation::Verifie_adresses_courriel(liste))
-        Envoie_courriel(sujet, liste, livrees);
+        Envoie_courriel(sujet, liste, livrees, false, attente);
 }
 
 void Sans_envoi(const QString& type_dest) {
@@ -400,44 +432,42 @@ QString Fichier_complete(const Etape& etape, const QString& chemin_rje) {
            Nom_fichier_destination(usine.NOM_FICHIER_FORM_DEST, n.extension, n.defaut, etape.format, chemin_rje);
 }
 
+// Whether a stage's destination takes the formulas that wait for an FTP address into the files it
+// writes: a format's file kept in a folder, mailed or sent by FTP (not a management document, which
+// stays in its folder, nor rows of a base).
+bool Prend_les_attentes(const QString& genre, const QString& format) {
+    return (genre == QLatin1String("TEXTE") || genre == QLatin1String("EMAIL") || genre == QLatin1String("FTP")) &&
+           !format.startsWith(QLatin1String("DOC("));
+}
+
 // Before a stage writes its files: the files of its FTP address that wait without their formulas'
 // description (put to wait by an older version of the program) leave first, as they always did;
-// the described ones are taken in. The user is told of what is withdrawn or kept back.
+// the described ones are taken in, whatever address they waited for (formula_queue.h). The user is
+// told of what is withdrawn.
 File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire) {
     File_etape f;
     f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
     f.formules = e.formules;
-    if (etape.genre != QLatin1String("FTP") || etape.adresse.isEmpty()) return f;
-    const QString& adresse = etape.adresse;
-    Renvoie_fichiers_en_attente(adresse, [&adresse](const QString& nom) {
-        return Pas_une_etiquette(adresse, nom) && !Porte_des_formules(adresse, nom);
-    });
+    if (!Prend_les_attentes(etape.genre, etape.nom == etape_gestion ? etape.format : QString())) return f;
+    const QString adresse = etape.genre == QLatin1String("FTP") ? etape.adresse : QString();
+    if (!adresse.isEmpty())
+        Renvoie_fichiers_en_attente(adresse, [&adresse](const QString& nom) {
+            return Pas_une_etiquette(adresse, nom) && !Porte_des_formules(adresse, nom);
+        });
     f.file = Prend_file_formules(adresse, etape.nom, etape.format, supplementaire ? QStringLiteral("RJE") : QString(),
-                                 e.formules, e.journal, etape.Destination(), Est_ouverte(foundation::OraDatabaseOrig),
+                                 e.formules, e.journal, Est_ouverte(foundation::OraDatabaseOrig),
                                  Fichier_complete(etape, e.chemin_rje));
-    const QString lieu = Adresse_ftp_affichable(adresse);
-    if (!f.file.retirees.isEmpty())
+    for (const Retrait& r : f.file.retraits)
+        e.messages << Phrase_attente({r.affichee}, r.lieu, QStringLiteral(", n'en part pas : ") + r.raison, {});
+    for (const Retrait& r : f.file.sans_production)
         e.messages << Phrase_attente(
-            f.file.retirees, lieu,
-            QStringLiteral(", n'en part pas : une version plus récente y est déjà en production."),
-            QStringLiteral(", n'en partent pas : une version plus récente de chacune y est déjà en production."));
-    if (!f.file.sans_production.isEmpty())
-        e.messages << Phrase_attente(f.file.sans_production, lieu,
-                                     QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas "
-                                                    "mise en production : une version plus récente y est déjà en "
-                                                    "production."),
-                                     QStringLiteral(", restent dans le fichier que cet envoi complète mais ne sont "
-                                                    "pas mises en production : une version plus récente de chacune y "
-                                                    "est déjà en production."));
-    for (const QString& nom : f.file.retenus)
-        e.messages << QStringLiteral("Le fichier en attente ") + Dossier_attente_ftp(adresse) + nom +
-                          QStringLiteral(
-                              " porte une version de formule plus ancienne que celle qui part ou qui est en "
-                              "production, dans un format que l'usine ne reçoit plus : il ne part pas. "
-                              "Retirez-le de ce dossier !");
+            {r.affichee}, r.lieu,
+            QStringLiteral(", reste dans le fichier que cet envoi complète mais n'est pas mise en production : ") +
+                r.raison,
+            {});
     for (const QString& nom : f.file.deja_livres)
         Ecrit_journal(QStringLiteral("Le fichier en attente ") + nom + QStringLiteral(" était déjà parti vers ") +
-                      lieu);
+                      Adresse_ftp_affichable(adresse));
     // The taken formulas go into copies of the send's file; without them, nothing is taken.
     const auto copie = [&](const std::vector<Formule_rje>& attente, const QString& suffixe, QString& rje) {
         const QString chemin = Rje_avec_attente(e, attente, suffixe);
@@ -454,8 +484,7 @@ File_etape Prend_file(Envoi_en_cours& e, const Etape& etape, bool supplementaire
         f.file.dans_le_fichier.clear();
         f.rje_fichier = f.rje_supplementaire = e.chemin_rje;
     }
-    for (const auto* prises :
-         {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier, &f.file.formules_tels_quels})
+    for (const auto* prises : {&f.file.pour_fichier, &f.file.pour_rje, &f.file.dans_le_fichier})
         for (const Formule_rje& w : *prises) {
             if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end()) continue;
             f.attente.push_back(w.element.cle);
@@ -522,6 +551,36 @@ void Note_hors_file(Envoi_en_cours& e, const QString& place, const QString& copi
     if (!QFileInfo::exists(place)) e.journal.Retiree(copie, destination);
 }
 
+// The pending folder of an address as the user is told where a version waits, with who sent it.
+QString Lieu_attente(const QString& adresse) {
+    const QString dossier = QDir::toNativeSeparators(Dossier_attente_ftp(adresse));
+    return foundation::login_windows.isEmpty() ? dossier
+                                               : dossier + QStringLiteral(" (") + foundation::login_windows + ')';
+}
+
+// The waiting files a stage took in leave the queue once every formula they held is in one of its
+// files that reached the destination or waits in its place (`gardees`, a formula standing for any
+// of its versions), or was withdrawn; `places`: the paths this send's own files took in the queue
+// (a waiting file there was replaced by them).
+void Retire_remplaces(Envoi_en_cours& e, const Etape& etape, const File_etape& f,
+                      const std::vector<formula::Cle_formule>& gardees, const QSet<QString>& places) {
+    const QString destination = Destination_formules(etape.nom, QStringLiteral("FTP"));
+    for (const File_formules::Remplace& r : f.file.remplaces) {
+        const QString chemin = r.dossier + r.nom;
+        if (places.contains(chemin)) continue;
+        const bool partie = std::all_of(r.cles.begin(), r.cles.end(), [&](const formula::Cle_formule& c) {
+            return std::any_of(gardees.begin(), gardees.end(),
+                               [&](const formula::Cle_formule& g) { return g.Meme_formule(c); }) ||
+                   std::find(f.file.retirees_cles.begin(), f.file.retirees_cles.end(), c) != f.file.retirees_cles.end();
+        });
+        if (!partie) continue;
+        if (const Copie_notee* c = e.journal.Copie_du_fichier(chemin)) e.journal.Retiree(c->id, destination);
+        if (!Retire_du_dossier_en_attente(r.dossier, r.nom))
+            Ecrit_journal(QStringLiteral("Fichier en attente remplacé non retiré : ") + chemin + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+    }
+}
+
 // Sends the stage's files to its FTP address. Each file goes into the address's queue first, with
 // the formulas it carries (so that a later send finds them, whatever becomes of this one), then up
 // from there; each delivery is noted in the delivery journal the moment the server has the file,
@@ -541,22 +600,6 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
     const auto preuve = [&bilans] {
         return bilans.empty() ? QString() : foundation::Mot_confirmation_ftp(bilans.back().confirmation);
     };
-    // The waiting files of another format go first, as they are.
-    if (!f.file.tels_quels.empty()) {
-        std::map<QString, QString> ids;
-        for (const auto& [nom, cles] : f.file.tels_quels) {
-            const std::vector<formula::Cle_formule> a_produire = A_produire(e, etape, f, cles);
-            ids[nom] = e.journal.Inscrit(dossier + nom, destination, a_produire, !a_produire.empty());
-        }
-        const QStringList partis = Renvoie_fichiers_en_attente(
-            adresse, [&](const QString& nom) { return f.file.tels_quels.count(nom) > 0; },
-            [&](const QString& nom, const QString&) { e.journal.Livree(ids[nom], destination, preuve()); }, bilans);
-        for (const QString& nom : partis) {
-            Note_hors_file(e, dossier + nom, ids[nom], destination);
-            l.copies << ids[nom];
-            for (const formula::Cle_formule& c : f.file.tels_quels[nom]) l.livrees.push_back(c);
-        }
-    }
     struct Place {
         QString chemin, copie;
     };
@@ -586,10 +629,13 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         if (const Copie_notee* c = e.journal.Copie_du_fichier(dossier + place)) e.journal.Retiree(c->id, destination);
         if (Met_en_attente_ftp(fichier, adresse,
                                Contenu_formules(etape.nom, rje ? QStringLiteral("RJE") : etape.format, portees,
-                                                Voulues_en_production(e, etape, f, dedans)))) {
+                                                Voulues_en_production(e, etape, f, dedans), adresse))) {
             e.journal.Autre_fichier(copie, dossier + place);
             e.journal.En_attente(copie, destination);
             places[place] = {fichier, copie};
+            // Known to every workstation before it goes up: a version another one keeps waiting is
+            // overtaken from now on, whatever becomes of this send.
+            if (!rje) Note_versions_envoyees(etape.nom, dedans, false, Lieu_attente(adresse));
         } else {
             // The queue takes nothing: straight up, or waiting without its description if the queue
             // takes it now.
@@ -604,27 +650,18 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
         }
     }
     // The waiting files whose formulas are all in this send's files, or withdrawn, leave the queue.
-    QSet<int32_t> gardees;
+    std::vector<formula::Cle_formule> gardees;
     for (const QString& fichier : issue.fichiers_rje + issue.fichiers) {
         const QString nom = QFileInfo(fichier).fileName();
         if (non_gardes.contains(nom) || en_attente.contains(nom)) continue;
         const bool rje = issue.fichiers_rje.contains(fichier);
         for (const formula::Cle_formule& c :
              rje ? issue.livrees_rje : Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier))
-            gardees.insert(c.numero);
+            gardees.push_back(c);
     }
-    for (const auto& [nom, cles] : f.file.remplaces) {
-        if (places.count(nom)) continue;  // this send's file took its place
-        const bool partie = std::all_of(cles.begin(), cles.end(), [&](const formula::Cle_formule& c) {
-            return gardees.contains(c.numero) ||
-                   std::find(f.file.retirees_cles.begin(), f.file.retirees_cles.end(), c) != f.file.retirees_cles.end();
-        });
-        if (!partie) continue;
-        if (const Copie_notee* c = e.journal.Copie_du_fichier(dossier + nom)) e.journal.Retiree(c->id, destination);
-        if (!Retire_fichier_en_attente(adresse, nom))
-            Ecrit_journal(QStringLiteral("Fichier en attente remplacé non retiré : ") + dossier + nom +
-                          QStringLiteral(" (") + platform::Erreur_ecriture() + QLatin1Char(')'));
-    }
+    QSet<QString> chemins_places;
+    for (const auto& [nom, place] : places) chemins_places.insert(dossier + nom);
+    Retire_remplaces(e, etape, f, gardees, chemins_places);
     // Up from the queue, each noted delivered before it leaves it.
     const QStringList partis = Renvoie_fichiers_en_attente(
         adresse, [&](const QString& nom) { return places.count(nom) > 0; },
@@ -658,8 +695,8 @@ Livraison_etape Envoi_ftp_etape(Envoi_en_cours& e, const Etape& etape, Issue_eta
 // Mails the format's files to the destination's recipients (the extra RJE files stay in the
 // folder, as they always did for a mailed destination). A mail that left for some of its recipients
 // delivered the files: they have them, and sending it again would double them there.
-void Envoi_courriel_etape(Envoi_en_cours& e, const Etape& etape, Issue_etape& issue, Livraison_etape& l,
-                          const QString& sujet, const QString& destinataires) {
+void Envoi_courriel_etape(Envoi_en_cours& e, const Etape& etape, const File_etape& f, Issue_etape& issue,
+                          Livraison_etape& l, const QString& sujet, const QString& destinataires) {
     if (issue.fichiers.isEmpty() || destinataires.isEmpty()) return;
     QStringList copies;
     for (const QString& fichier : issue.fichiers)
@@ -667,7 +704,7 @@ void Envoi_courriel_etape(Envoi_en_cours& e, const Etape& etape, Issue_etape& is
                                     Formules_du_fichier(issue.livrees, issue.fichiers_livres, fichier),
                                     etape.production);
     formats::Fixe_fichiers_joints(issue.fichiers);
-    if (!Envoie_courriel(sujet, destinataires, issue.livrees, true)) {
+    if (!Envoie_courriel(sujet, destinataires, issue.livrees, true, f.formules)) {
         issue.envoi_reussi = false;
         return;
     }
@@ -757,30 +794,62 @@ std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
     return issue.livrees;
 }
 
-// What became of the waiting formulas a stage took in: those that reached the address with this
-// send, said in its end, apart from those put into production then (`validees`).
-void Dit_attente_partie(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l,
+// What became of the waiting formulas a stage took in: those that reached the destination with this
+// send, said in its end, by the address they waited for, apart from those put into production then
+// (`validees`).
+void Dit_attente_partie(Envoi_en_cours& e, const File_etape& f, const Livraison_etape& l,
                         const std::vector<formula::Cle_formule>& validees) {
-    QStringList parties[2];  // left alone, left and put into production
+    // By address, then left alone or left and put into production.
+    std::map<QString, std::array<QStringList, 2>> parties;
+    QStringList lieux;
     for (const formula::Cle_formule& c : f.attente) {
         if (std::find(l.livrees.begin(), l.livrees.end(), c) == l.livrees.end()) continue;
         const bool validee = std::find(validees.begin(), validees.end(), c) != validees.end();
+        const QString lieu = f.file.Lieu(c);
+        if (!lieux.contains(lieu)) lieux << lieu;
         for (const Formule_rje& w : f.formules)
             if (w.element.cle == c) {
-                parties[validee] << Formule_affichee(w.element);
+                parties[lieu][validee] << Formule_affichee(w.element);
                 break;
             }
     }
-    for (const bool validee : {true, false}) {
-        const QStringList& formules = parties[validee];
-        if (formules.isEmpty()) continue;
-        e.messages << Phrase_attente(formules, Adresse_ftp_affichable(etape.adresse),
-                                     validee ? QStringLiteral(", est partie avec cet envoi et est mise en production.")
-                                             : QStringLiteral(", est partie avec cet envoi."),
-                                     validee
-                                         ? QStringLiteral(", sont parties avec cet envoi et sont mises en production.")
-                                         : QStringLiteral(", sont parties avec cet envoi."));
-    }
+    for (const QString& lieu : lieux)
+        for (const bool validee : {true, false}) {
+            const QStringList& formules = parties[lieu][validee];
+            if (formules.isEmpty()) continue;
+            e.messages << Phrase_attente(
+                formules, lieu,
+                validee ? QStringLiteral(", est partie avec cet envoi et est mise en production.")
+                        : QStringLiteral(", est partie avec cet envoi."),
+                validee ? QStringLiteral(", sont parties avec cet envoi et sont mises en production.")
+                        : QStringLiteral(", sont parties avec cet envoi."));
+        }
+}
+
+// The waiting formulas a stage took in that reached its destination with it.
+std::vector<Formule_rje> Attente_partie(const File_etape& f, const Livraison_etape& l) {
+    std::vector<Formule_rje> parties;
+    for (const Formule_rje& w : f.formules)
+        if (std::find(f.attente.begin(), f.attente.end(), w.element.cle) != f.attente.end() &&
+            std::find(l.livrees.begin(), l.livrees.end(), w.element.cle) != l.livrees.end())
+            parties.push_back(w);
+    return parties;
+}
+
+// After a stage's files were kept in a folder or mailed: the waiting files whose formulas reached
+// the destination leave the queue (an FTP stage did it as its files went up or waited). Then what
+// reached the destination is known to every workstation (sent_versions.h), at `lieu`.
+void Suite_livraison(Envoi_en_cours& e, const Etape& etape, const File_etape& f, const Livraison_etape& l,
+                     const QString& lieu) {
+    if (etape.genre != QLatin1String("FTP") && !l.livrees.empty()) Retire_remplaces(e, etape, f, l.livrees, {});
+    Note_versions_envoyees(etape.nom, l.livrees, true, lieu);
+}
+
+// Where a stage's files went, as the user is told where a newer version was delivered.
+QString Lieu_livraison(const Etape& etape, const QString& dossier, const QString& destinataires) {
+    if (etape.genre == QLatin1String("FTP") && !etape.adresse.isEmpty()) return Adresse_ftp_affichable(etape.adresse);
+    if (etape.genre == QLatin1String("EMAIL")) return destinataires;
+    return QDir::toNativeSeparators(dossier);
 }
 
 // The formulas of the send among `livrees`.
@@ -816,6 +885,9 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
         return {};
     }
     std::vector<formula::Cle_formule> livrees;
+    // Everything its destination received, the formulas that waited for it included, and those.
+    std::vector<formula::Cle_formule> toutes;
+    std::vector<Formule_rje> attente;
     if (genre == QLatin1String("BRULVEN")) {
         if (!base_dest_ouverte) return {};
         const bool double_envoi = usine.TYPE_DEST_USINE == QLatin1String("BRULVEN") && usine.TYPE_TRANSFERT == 2;
@@ -845,27 +917,34 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
         trie = true;
         if (genre == QLatin1String("EMAIL") && issue.envoi_reussi)
             Envoi_courriel_etape(
-                e, etape, issue, l,
+                e, etape, file, issue, l,
                 supplementees
                     ? QStringLiteral("Envoi de formules supplémentées en gestion pour l'usine de ") + usine.NOM_USINE
                     : QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE,
                 usine.EMAIL_FICHIER_FORM_DEST);
         if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
             Annonce_fichiers_crees(ftp, issue.fichiers, true);
-        Dit_attente_partie(e, etape, file, l, {});
+        if (!document)
+            Suite_livraison(e, etape, file, l,
+                            Lieu_livraison(etape, usine.CHEMIN_FICHIER_FORM_DEST, usine.EMAIL_FICHIER_FORM_DEST));
+        Dit_attente_partie(e, file, l, {});
         livrees = De_l_envoi(e, l.livrees);
+        toutes = l.livrees;
+        attente = Attente_partie(file, l);
     }
+    // A base's rows: what it took.
+    if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
     if (!trie) formula::Tri_formules_envoyees();
     trie = true;
-    if (!livrees.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
+    if (!toutes.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
         formats::Fixe_fichiers_joints({});
         const QString sujet =
             supplementees
                 ? QStringLiteral("Envoi de formules supplémentee en gestion pour l'usine de ") + usine.NOM_USINE
                 : QStringLiteral("Envoi de formules en gestion pour l'usine de ") + usine.NOM_USINE;
-        Confirme(usine.ADRESSE_CONF_1, sujet, livrees);
-        Confirme(usine.ADRESSE_CONF_2, sujet, livrees);
+        Confirme(usine.ADRESSE_CONF_1, sujet, toutes, attente);
+        Confirme(usine.ADRESSE_CONF_2, sujet, toutes, attente);
     }
     return livrees;
 }
@@ -891,6 +970,9 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         return {};
     }
     std::vector<formula::Cle_formule> livrees;
+    // Everything its destination received, the formulas that waited for it included, and those.
+    std::vector<formula::Cle_formule> toutes;
+    std::vector<Formule_rje> attente;
     Issue_etape issue;
     Rje_supplementaire(issue, file.rje_supplementaire, chemin_rje);
     if (genre == QLatin1String("BRULVEN")) {
@@ -938,29 +1020,36 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
             !issue.fichiers.isEmpty()) {
             Ecrit_journal(QStringLiteral("Avant envoi message"));
             Envoi_courriel_etape(
-                e, etape, issue, l,
+                e, etape, file, issue, l,
                 (supplementees ? QStringLiteral("Envoi de formules supplémentées en usine pour l'usine de ")
                                : QStringLiteral("Envoi de formules en usine pour l'usine de ")) +
                     usine.NOM_USINE,
                 usine.EMAIL_FICHIER_FORM_DEST_USINE);
             Ecrit_journal(QStringLiteral("Message envoyé"));
         }
+        Suite_livraison(
+            e, etape, file, l,
+            Lieu_livraison(etape, usine.CHEMIN_FICHIER_FORM_DEST_USINE, usine.EMAIL_FICHIER_FORM_DEST_USINE));
         // The versions go into production only once the factory has them, each with its own file.
         std::vector<formula::Cle_formule> validees;
         if (!l.livrees.empty())
             validees = Valide_production(e, etape, file, l);
         else
             Ecrit_journal(QStringLiteral("Envoi non abouti : les formules ne sont pas mises en production"));
-        Dit_attente_partie(e, etape, file, l, validees);
+        Dit_attente_partie(e, file, l, validees);
         livrees = De_l_envoi(e, l.livrees);
+        toutes = l.livrees;
+        attente = Attente_partie(file, l);
         formats::Fixe_fichiers_joints(issue.fichiers);
     }
+    // A base's rows: what it took.
+    if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
     if (impression) Imprime_transfert(chemin_rje);
     if (!trie) formula::Tri_formules_envoyees();
     if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
         Annonce_fichiers_crees(ftp, issue.fichiers, false);
-    if (!livrees.empty() && usine.ENVOI_EMAIL_CONF_USINE) {
+    if (!toutes.empty() && usine.ENVOI_EMAIL_CONF_USINE) {
         if (usine.ENVOI_FICHIERS_DOC_USINE) {
             const QString doc = foundation::REP_TEMP + QStringLiteral("~FORMULES.DOC");
             QStringList joints;
@@ -979,8 +1068,8 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         Ecrit_journal(QStringLiteral("Avant envoi message ") + messagerie);
         Ecrit_journal(QStringLiteral("Type messagerie : ") + messagerie);
         const QString sujet = QStringLiteral("Envoi de formules en usine pour l'usine de ") + usine.NOM_USINE;
-        Confirme(usine.ADRESSE_CONF_USINE_1, sujet, livrees);
-        Confirme(usine.ADRESSE_CONF_USINE_2, sujet, livrees);
+        Confirme(usine.ADRESSE_CONF_USINE_1, sujet, toutes, attente);
+        Confirme(usine.ADRESSE_CONF_USINE_2, sujet, toutes, attente);
         Ecrit_journal(QStringLiteral("Message envoyé."));
     }
     return livrees;
@@ -1096,16 +1185,61 @@ QString Message_probleme_ftp(const QString& adresse, const QStringList& en_atten
            parties.join(QStringLiteral("\n"));
 }
 
+QString Formules_en_attente_ailleurs(bool a_l_ouverture) {
+    QStringList textes;
+    for (const QString& nom_etape : {etape_gestion, etape_usine}) {
+        const bool gestion = nom_etape == etape_gestion;
+        const bool en_service = gestion ? usine.TYPE_TRANSFERT != 3 : usine.TYPE_TRANSFERT > 1;
+        const QString genre = Genre_envoi_destination(gestion ? usine.TYPE_DEST : usine.TYPE_DEST_USINE);
+        const QString format = gestion ? usine.FORMAT_FICHIER_FORM_DEST : usine.FORMAT_FICHIER_FORM_DEST_USINE;
+        const QString adresse = genre == QLatin1String("FTP")
+                                    ? (gestion ? usine.FTP_FICHIER_FORM_DEST : usine.FTP_FICHIER_FORM_DEST_USINE)
+                                    : QString();
+        const bool prises = en_service && Prend_les_attentes(genre, gestion ? format : QString());
+        const QString propre = adresse.isEmpty() ? QString() : Dossier_attente_ftp(adresse);
+        const QString de_l_etape = gestion ? QStringLiteral("de gestion") : QStringLiteral("en usine");
+        for (const Fichier_en_attente& w : Fichiers_formules_en_attente(nom_etape, adresse)) {
+            if (prises && w.dossier == propre) continue;
+            if (prises && !a_l_ouverture) continue;
+            QStringList formules;
+            for (const Formule_rje& f : w.attente.formules) formules << Formule_affichee(f.element);
+            const bool seule = formules.size() == 1;
+            QString texte = (seule ? QStringLiteral("La formule ") : QStringLiteral("Les formules ")) +
+                            formules.join(QStringLiteral(", ")) +
+                            (seule ? QStringLiteral(", qui attend l'envoi vers ")
+                                   : QStringLiteral(", qui attendent l'envoi vers ")) +
+                            w.lieu + QStringLiteral(" dans ") + QDir::toNativeSeparators(w.Chemin());
+            if (prises)
+                texte += (seule ? QStringLiteral(", partira") : QStringLiteral(", partiront")) +
+                         QStringLiteral(" avec le prochain envoi de formules ") + de_l_etape +
+                         QStringLiteral(" de l'usine, vers sa nouvelle destination.");
+            else
+                texte += (seule ? QStringLiteral(", ne partira") : QStringLiteral(", ne partiront")) +
+                         QStringLiteral(" avec aucun envoi : les paramètres de l'usine n'envoient plus ses formules ") +
+                         de_l_etape + QStringLiteral(" dans un fichier (") +
+                         (en_service ? QStringLiteral("destination ") + genre + QStringLiteral(", format ") + format
+                                     : QStringLiteral("mode de transfert ") + QString::number(usine.TYPE_TRANSFERT)) +
+                         QStringLiteral("). Rétablissez cette destination, ou renvoyez ") +
+                         (seule ? QStringLiteral("cette formule") : QStringLiteral("ces formules")) +
+                         QStringLiteral(" puis retirez ce fichier.");
+            textes << texte;
+        }
+    }
+    return textes.join(QStringLiteral("\n\n"));
+}
+
 QString Message_fin_transfert(const Bilan_envoi& bilan) {
     QString suite;
     for (const QString& message : bilan.messages) suite += QStringLiteral("\n\n") + message;
-    if (bilan.livre) return QStringLiteral("Transfert terminé !") + suite;
+    // Every formula reached its destinations, yet a file beside them (the factory's extra RJE file)
+    // may wait for its server: the user is told so, as of any file that waits.
+    QString problemes;
+    for (const QString& probleme : bilan.problemes_ftp) problemes += QStringLiteral("\n\n") + probleme;
+    if (bilan.livre) return QStringLiteral("Transfert terminé !") + problemes + suite;
     if (!bilan.refus.isEmpty()) return bilan.refus + suite;
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
         return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !") + suite;
-    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.");
-    for (const QString& probleme : bilan.problemes_ftp) texte += QStringLiteral("\n\n") + probleme;
-    texte += suite;
+    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.") + problemes + suite;
     // A box fits the screen: a long list shows its first formulas and how many more there are.
     constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {
@@ -1164,6 +1298,7 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
             Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
     e.journal.Range();
     bilan.messages << e.messages;
+    if (const QString ailleurs = Formules_en_attente_ailleurs(false); !ailleurs.isEmpty()) bilan.messages << ailleurs;
     bilan.livre = bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty();
     return bilan;
 }

@@ -87,4 +87,12 @@ QString Message_fin_transfert(const Bilan_envoi& bilan);
 Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund = false,
                                   bool supplementees = false);
 
+// What the open factory's waiting formula files, in any pending folder of the work folder, that its
+// present settings send no more by the address they waited for say: those that no send takes (their
+// stage no longer runs, or now sends into a base or a management document, which cannot take them
+// in), and, `a_l_ouverture` (said at the factory's opening), those that the next send takes to the
+// stage's new destination (its address, folder or kind changed). A text for the user, empty when
+// there are none. The end of a send says the first kind (the send said what it took).
+QString Formules_en_attente_ailleurs(bool a_l_ouverture);
+
 }  // namespace transfer

@@ -1,6 +1,7 @@
 #include "transfer/dispatch/formula_deliveries.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
@@ -15,6 +16,7 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
+#include "transfer/dispatch/formula_queue.h"
 
 namespace transfer {
 
@@ -30,18 +32,25 @@ QString Destination_formules(const QString& etape, const QString& genre) { retur
 
 QString Cles_texte(const std::vector<formula::Cle_formule>& cles) {
     QStringList textes;
-    for (const formula::Cle_formule& c : cles)
-        textes << QString::number(c.numero) + QLatin1Char('/') + QString::number(c.version);
+    for (const formula::Cle_formule& c : cles) {
+        QString texte = QString::number(c.numero) + QLatin1Char('/') + QString::number(c.version);
+        // A supplementation after a third "/", encoded so that no "," or "/" of its own can cut it.
+        if (!c.supplementation.isEmpty())
+            texte += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(c.supplementation));
+        textes << texte;
+    }
     return textes.join(QLatin1Char(','));
 }
 
 std::vector<formula::Cle_formule> Cles_lues(const QString& texte) {
     std::vector<formula::Cle_formule> cles;
     for (const QString& cle : texte.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList deux = cle.split(QLatin1Char('/'));
+        const QStringList parties = cle.split(QLatin1Char('/'));
         bool numero_lu = false, version_lue = false;
-        const formula::Cle_formule c{deux.value(0).toInt(&numero_lu), deux.value(1).toInt(&version_lue)};
-        if (deux.size() == 2 && numero_lu && version_lue) cles.push_back(c);
+        formula::Cle_formule c{parties.value(0).toInt(&numero_lu), parties.value(1).toInt(&version_lue), {}};
+        // "number/version", as the journal and the queue wrote them before supplementations were kept.
+        if (parties.size() == 3) c.supplementation = QUrl::fromPercentEncoding(parties[2].toLatin1());
+        if ((parties.size() == 2 || parties.size() == 3) && numero_lu && version_lue) cles.push_back(c);
     }
     return cles;
 }
@@ -56,6 +65,19 @@ std::vector<formula::Cle_formule> Met_en_production(const std::vector<formula::C
             continue;
         }
         const int32_t version = Version_affichee_a_valider(factories::usine.CODE_USINE_ORBEN, f.version);
+        // A supplemented formula shares its base formula's version: that version is validated once.
+        if (std::any_of(validees.begin(), validees.end(), [&](const formula::Cle_formule& v) {
+                return v.numero == f.numero && v.version == f.version;
+            })) {
+            validees.push_back(f);
+            continue;
+        }
+        // Marked as produced without a send ("Forcer"): the mark stays, which a real date would hide.
+        if (formula::Version_forcee(f.numero, version)) {
+            Ecrit_journal(QStringLiteral("Formule ") + QString::number(f.numero) + QLatin1Char('/') +
+                          QString::number(f.version) + QStringLiteral(" passée produite sans transfert : non validée"));
+            continue;
+        }
         const int32_t interne = formula::Renvoie_version_interne(f.numero, version);
         if (formula::Valide_formule_en_production(f.numero, interne))
             validees.push_back(f);
@@ -177,28 +199,57 @@ QString Acheve_envois_interrompus() {
         return {};
     }
     const Livraisons_formules::A_produire a = journal.A_mettre_en_production();
-    const std::vector<formula::Cle_formule>& a_valider = a.formules;
     if (a.copies.isEmpty()) {
         journal.Range();
         return {};
     }
     Ecrit_journal(QStringLiteral("Envoi de formules arrêté après une livraison : mise en production de ") +
-                  Cles_texte(a_valider));
-    const std::vector<formula::Cle_formule> validees = Met_en_production(a_valider);
+                  Cles_texte(a.formules));
+    // What becomes of each version, said for each: one that was overtaken meanwhile (a newer version
+    // put into production from any workstation) or marked produced without a send is rightly left
+    // as the base has it, never said to be put into production.
+    QStringList mises, forcees, plus_recentes, refusees;
+    for (const formula::Cle_formule& k : a.formules) {
+        const QString nom = QString::number(k.numero) + QLatin1Char('/') + QString::number(k.version) +
+                            (k.supplementation.isEmpty() ? QString() : QLatin1Char(' ') + k.supplementation);
+        const int32_t version = Version_affichee_a_valider(factories::usine.CODE_USINE_ORBEN, k.version);
+        if (formula::Version_forcee(k.numero, version))
+            forcees << nom;
+        else if (Version_plus_recente_en_production(k))
+            plus_recentes << nom;
+        else if (!Met_en_production({k}).empty())
+            mises << nom;
+        else
+            refusees << nom;
+    }
     // Done, whatever the base said of each: a version it refuses (a newer one went out) stays refused.
     for (const QString& id : a.copies) journal.En_production(id);
     journal.Range();
-    if (a_valider.empty()) return {};
-    QStringList noms;
-    for (const formula::Cle_formule& k : a_valider)
-        noms << QString::number(k.numero) + QLatin1Char('/') + QString::number(k.version);
+    const int total = int(a.formules.size());
     QString texte = QStringLiteral("Un envoi de formules arrêté avant sa fin (programme interrompu) avait livré ") +
-                    (noms.size() == 1 ? QStringLiteral("la formule ") : QStringLiteral("les formules ")) +
-                    noms.join(QStringLiteral(", ")) + QStringLiteral(" à l'usine sans ");
-    texte += noms.size() == 1 ? QStringLiteral("la mettre en production : elle y est mise maintenant.")
-                              : QStringLiteral("les mettre en production : elles y sont mises maintenant.");
-    if (validees.size() != a_valider.size())
-        texte += QStringLiteral(" (La base de formulation n'en a pas pris certaines : voyez les messages.)");
+                    (total == 1 ? QStringLiteral("la formule ") : QStringLiteral("les formules "));
+    const QStringList toutes = mises + forcees + plus_recentes + refusees;
+    texte += toutes.join(QStringLiteral(", ")) + QStringLiteral(" à l'usine sans ") +
+             (total == 1 ? QStringLiteral("la mettre en production") : QStringLiteral("les mettre en production")) +
+             QStringLiteral(" :");
+    const auto partie = [&texte, total](const QStringList& formules, const QString& une, const QString& plusieurs) {
+        if (formules.isEmpty()) return;
+        if (total == 1) {
+            texte += QLatin1Char(' ') + une;
+            return;
+        }
+        texte += QStringLiteral("\n  ") + formules.join(QStringLiteral(", ")) + QStringLiteral(" : ") +
+                 (formules.size() == 1 ? une : plusieurs);
+    };
+    partie(mises, QStringLiteral("elle y est mise maintenant."), QStringLiteral("elles y sont mises maintenant."));
+    partie(forcees,
+           QStringLiteral("elle avait été passée à l'état 'produite' sans transfert entre-temps, et le reste."),
+           QStringLiteral("elles avaient été passées à l'état 'produite' sans transfert entre-temps, et le restent."));
+    partie(
+        plus_recentes, QStringLiteral("elle n'y est pas mise, une version plus récente y ayant été mise entre-temps."),
+        QStringLiteral("elles n'y sont pas mises, une version plus récente de chacune y ayant été mise entre-temps."));
+    partie(refusees, QStringLiteral("la base de formulation ne l'a pas prise (voyez les messages)."),
+           QStringLiteral("la base de formulation ne les a pas prises (voyez les messages)."));
     return texte;
 }
 

@@ -37,48 +37,86 @@ inline const QString etape_gestion = QStringLiteral("gestion");
 inline const QString etape_usine = QStringLiteral("usine");
 
 // What a waiting formula file carries: the stage ("gestion", "usine") and the format it was written
-// for, its formulas, and those of them that go into production once the factory has them, as the
-// send that wrote them meant (a send from the list "A produire"; not one that sent produced formulas
-// again), whatever the send they leave with.
+// for, its formulas, those of them that go into production once the factory has them, as the send
+// that wrote them meant (a send from the list "A produire"; not one that sent produced formulas
+// again), whatever the send they leave with; the factory that wrote it (its key CODE_USINE), and
+// the address it waits for as it may be shown.
 struct Formules_en_attente {
     QString etape;
     QString format;
     std::vector<Formule_rje> formules;
     std::vector<formula::Cle_formule> a_produire;
+    // Empty for a file described before the factory was written down: it is taken for the factory
+    // that sends to its address.
+    std::optional<int> usine;
+    QString adresse;
 };
 
 // What a formula file carries into the queue (Met_en_attente_ftp's `contenu`): its description and
-// the records of its formulas.
+// the records of its formulas; the open factory and the address (`adresse`) go into the description.
 Contenu_attente Contenu_formules(const QString& etape, const QString& format, const std::vector<Formule_rje>& formules,
-                                 const std::vector<formula::Cle_formule>& a_produire);
+                                 const std::vector<formula::Cle_formule>& a_produire, const QString& adresse);
 
 // The description of the file waiting for the address under `nom`; nothing for a file without one
 // (a label file, a formula file put to wait before its formulas were kept with it, a description
 // that cannot be read).
 std::optional<Formules_en_attente> Formules_du_fichier_en_attente(const QString& adresse, const QString& nom);
 
+// A waiting formula file: the pending folder it waits in, its name there, the address it waits for
+// as it may be shown, and what it carries.
+struct Fichier_en_attente {
+    QString dossier;
+    QString nom;
+    QString lieu;
+    Formules_en_attente attente;
+    QString Chemin() const { return dossier + nom; }
+};
+
+// The waiting formula files of the open factory's stage, in every pending folder of the work folder:
+// in the folder of the stage's address `adresse` (empty: the stage sends by no FTP address now),
+// those it wrote and those described before factories were written down; in the folder of any
+// other address (the factory's address, folder or destination kind changed since), those it wrote.
+// In the order of their folders, then of their names.
+std::vector<Fichier_en_attente> Fichiers_formules_en_attente(const QString& etape, const QString& adresse);
+
 class Livraisons_formules;
 
 // Whether a version newer than this one of the formula is in production at the open factory (put
-// there by a send from any workstation since this one was written): false when the formulation base
-// cannot tell.
+// there by a send from any workstation since this one was written, or marked produced without a
+// send): false when the formulation base cannot tell.
 bool Version_plus_recente_en_production(const formula::Cle_formule& formule);
 
-// What a send does with the formula files waiting for its stage's FTP address.
+// Why a waiting version must not leave for the factory's stage, as the end of the send says it after
+// "n'en part pas : "; empty when it may leave. It was recorded as produced without a send ("Forcer");
+// a newer version of it is in production (`verifie_base`: the formulation base is open); or a
+// newer version was sent to that stage from any workstation (sent_versions.h), which is said with
+// where it is.
+QString Raison_de_retrait(const QString& etape, const formula::Cle_formule& formule, bool verifie_base);
+
+// A waiting formula that does not leave: its key, "number/version (name)", the address it waited
+// for as it may be shown, and why (Raison_de_retrait).
+struct Retrait {
+    formula::Cle_formule cle;
+    QString affichee;
+    QString lieu;
+    QString raison;
+};
+
+// What a send does with the formula files waiting for its stage.
 //
-// Their formulas leave in this send's own files, whatever their waiting file was named: a waiting
-// file of the name this send writes would otherwise be written over, and one of another name would
-// reach the factory beside the newer versions this send carries. So each waiting formula is taken
-// into the file of its format that this send writes (the stage's format file, or the extra RJE
-// file), once (the highest version where two waiting files hold one formula), unless this send
-// carries that formula itself (the user's choice stands, whatever its version) or a newer version of
-// it is in production at the factory (withdrawn, said); and its waiting file leaves the queue once
-// this send's files are there in its place. A waiting file of another format (written before the
-// factory's format changed) cannot be taken in: it leaves as it is when all its formulas still
-// stand, else it stays and the user is told to remove it. A waiting file that the delivery journal
-// knows reached the address (a send stopped before it left the queue) leaves the queue without
-// going up again (its formulas go into production with the rest of what that send left undone:
-// formula_deliveries.h).
+// Their formulas leave in this send's own files, whatever their waiting file was named, whatever
+// format it was written in and whatever address it waited for (the factory's address, folder,
+// destination kind or format may have changed since): a waiting file of the name this send writes
+// would otherwise be written over, one of another name would reach the factory beside the newer
+// versions this send carries, one of another format or address would never reach it. So each
+// waiting formula is taken into the file of its format that this send writes (the stage's format
+// file, or the extra RJE file for those that waited in one), once (the highest version where two
+// waiting files hold one formula, a formula being its number and its supplementation), unless this
+// send carries that formula itself (the user's choice stands, whatever its version) or it must not
+// leave (Raison_de_retrait: withdrawn, said); and its waiting file leaves the queue once this
+// send's files are there in its place. A waiting file that the delivery journal knows reached the
+// address (a send stopped before it left the queue) leaves the queue without going up again (its
+// formulas go into production with the rest of what that send left undone: formula_deliveries.h).
 struct File_formules {
     std::vector<Formule_rje> pour_fichier;  // to take into the stage's format file(s)
     std::vector<Formule_rje> pour_rje;      // to take into the extra RJE file
@@ -88,30 +126,33 @@ struct File_formules {
     // The waiting files whose formulas this send takes, with their formulas: each leaves the queue
     // once every one of them is in a file of this send that was delivered or put to wait (or was
     // withdrawn).
-    std::map<QString, std::vector<formula::Cle_formule>> remplaces;
-    // Waiting files of another format, to send as they are, with their formulas; and those
-    // formulas, each once, as the files hold them.
-    std::map<QString, std::vector<formula::Cle_formule>> tels_quels;
-    std::vector<Formule_rje> formules_tels_quels;
-    // The waiting formulas taken in (or sent as they are) that go into production once the factory
-    // has them, as their own send meant.
+    struct Remplace {
+        QString dossier, nom;
+        std::vector<formula::Cle_formule> cles;
+    };
+    std::vector<Remplace> remplaces;
+    // The waiting formulas taken in that go into production once the factory has them, as their own
+    // send meant.
     std::vector<formula::Cle_formule> a_produire;
-    QStringList retenus;   // waiting files that can neither leave nor be taken in (said)
-    QStringList retirees;  // "number/version (name)": withdrawn, a newer version in production
+    // The address each waiting formula taken in waited for, as it may be shown.
+    std::vector<std::pair<formula::Cle_formule, QString>> lieux;
+    std::vector<Retrait> retraits;  // withdrawn
+    // In the file this send adds to, which cannot go without them, but not put into production (in
+    // retirees_cles too).
+    std::vector<Retrait> sans_production;
     std::vector<formula::Cle_formule> retirees_cles;
-    // "number/version (name)": in the file this send adds to, which cannot go without them, but not
-    // put into production, a newer version being there (in retirees_cles too).
-    QStringList sans_production;
     QStringList deja_livres;  // waiting files that reached the address before a stop, now out of the queue
+    QString Lieu(const formula::Cle_formule& cle) const;
 };
-// `envoi`: the formulas this send carries; `format_rje`: the extra RJE file's format ("RJE") when
-// the stage writes one, else empty; `verifie_base`: look for newer versions in production;
+// `adresse`: the stage's FTP address, empty when it sends by no FTP address now; `envoi`: the
+// formulas this send carries; `format_rje`: the extra RJE file's format ("RJE") when the stage
+// writes one, else empty; `verifie_base`: look for newer versions in production;
 // `fichier_complete`: the local file the stage's format adds each send's formulas to, after what
 // earlier sends wrote there (TRUMELIS, ALL), empty for a format whose file is made anew: a waiting
 // file whose bytes begin it is in it already.
 File_formules Prend_file_formules(const QString& adresse, const QString& etape, const QString& format,
                                   const QString& format_rje, const std::vector<Formule_rje>& envoi,
-                                  Livraisons_formules& journal, const QString& destination, bool verifie_base,
+                                  Livraisons_formules& journal, bool verifie_base,
                                   const QString& fichier_complete = QString());
 
 }  // namespace transfer

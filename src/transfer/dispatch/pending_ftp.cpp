@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
@@ -32,7 +33,7 @@ QString Destination(const QString& adresse) {
 // group's in a work folder a group shares. Empty, journaled, when one of them is refused (a symbolic
 // link, another user's folder, one that others may write in).
 QString Dossier_pret(const QString& adresse) {
-    const QString racine = platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
+    const QString racine = Racine_attente_ftp();
     const QString dossier = Dossier_attente_ftp(adresse);
     QString raison;
     if (platform::Prepare_sous_dossier_de_travail(racine, &raison) &&
@@ -282,6 +283,10 @@ Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& no
 
 }  // namespace
 
+QString Racine_attente_ftp() {
+    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/");
+}
+
 Seance_ftp::Seance_ftp() {
     if (seance_ftp.ouvertes++ > 0) return;
     seance_ftp = Etat_seance_ftp{};
@@ -297,14 +302,21 @@ QString Dossier_attente_ftp(const QString& adresse) {
     const QString destination = Destination(adresse);
     const QByteArray empreinte =
         QCryptographicHash::hash(destination.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
-    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("AttenteFTP/") +
-           platform::Nom_fichier_nettoye(destination).left(60) + QLatin1Char('-') + QString::fromLatin1(empreinte) +
-           QLatin1Char('/');
+    return Racine_attente_ftp() + platform::Nom_fichier_nettoye(destination).left(60) + QLatin1Char('-') +
+           QString::fromLatin1(empreinte) + QLatin1Char('/');
+}
+
+QString Contenu_du_fichier_en_attente(const QString& dossier, const QString& nom) {
+    return dossier + QStringLiteral("_contenus/") + platform::Nom_fichier_nettoye(nom) + QLatin1Char('/');
+}
+
+QStringList Contenus_possibles_du_fichier_en_attente(const QString& dossier, const QString& nom) {
+    const QString porte = Contenu_du_fichier_en_attente(dossier, nom);
+    return {porte, porte.chopped(1) + QStringLiteral(".nouveau/"), porte.chopped(1) + QStringLiteral(".ancien/")};
 }
 
 QString Dossier_contenu_attente(const QString& adresse, const QString& nom) {
-    return Dossier_attente_ftp(adresse) + QStringLiteral("_contenus/") + platform::Nom_fichier_nettoye(nom) +
-           QLatin1Char('/');
+    return Contenu_du_fichier_en_attente(Dossier_attente_ftp(adresse), nom);
 }
 
 bool Porte_un_contenu(const QString& adresse, const QString& nom) {
@@ -312,7 +324,11 @@ bool Porte_un_contenu(const QString& adresse, const QString& nom) {
 }
 
 bool Porte_des_formules(const QString& adresse, const QString& nom) {
-    return QFileInfo(Dossier_contenu_attente(adresse, nom) + fichier_description_formules).isFile();
+    // A stop while a formula file was put to wait may leave its description beside its place: the
+    // file carries formulas all the same, and is never sent as a file that describes none.
+    const QStringList portes = Contenus_possibles_du_fichier_en_attente(Dossier_attente_ftp(adresse), nom);
+    return std::any_of(portes.begin(), portes.end(),
+                       [](const QString& porte) { return QFileInfo(porte + fichier_description_formules).isFile(); });
 }
 
 namespace {
@@ -444,8 +460,12 @@ QStringList Renvoie_fichiers_en_attente(const QString& adresse, const std::funct
 }
 
 bool Retire_fichier_en_attente(const QString& adresse, const QString& nom) {
-    return platform::Efface_fichier(Dossier_attente_ftp(adresse) + nom) &&
-           platform::Efface_dossier(Dossier_contenu_attente(adresse, nom));
+    return Retire_du_dossier_en_attente(Dossier_attente_ftp(adresse), nom);
+}
+
+bool Retire_du_dossier_en_attente(const QString& dossier, const QString& nom) {
+    return platform::Efface_fichier(dossier + nom) &&
+           platform::Efface_dossier(Contenu_du_fichier_en_attente(dossier, nom));
 }
 
 }  // namespace transfer

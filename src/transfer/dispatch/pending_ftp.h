@@ -47,11 +47,18 @@ namespace transfer {
 
 // The pending folder of one FTP address: REP_TEMP + "AttenteFTP/" + the address's own folder.
 QString Dossier_attente_ftp(const QString& adresse);
+// The folder of every address's pending folder: REP_TEMP + "AttenteFTP/".
+QString Racine_attente_ftp();
 
 // The folder where the files a waiting file carries are kept (the label files of a label
 // destination's file, by which its labels are counted once it leaves): in the address's pending
 // folder, under "_contenus/" + the waiting file's name. It is never sent itself.
 QString Dossier_contenu_attente(const QString& adresse, const QString& nom);
+// The same, for the file `nom` of the pending folder `dossier` (an address's, ending with "/").
+QString Contenu_du_fichier_en_attente(const QString& dossier, const QString& nom);
+// That folder, then those a stop while the file was put to wait may have left beside it (the new
+// content not yet in its place, the old one set aside), each ending with "/".
+QStringList Contenus_possibles_du_fichier_en_attente(const QString& dossier, const QString& nom);
 
 // What a waiting file carries: files by name and content.
 using Contenu_attente = std::vector<std::pair<QString, QByteArray>>;
@@ -142,5 +149,8 @@ bool Porte_des_formules(const QString& adresse, const QString& nom);
 // Removes the file waiting for the address under `nom`, and what it carries: a file of that name
 // that left with all it carried has superseded it. False (Erreur_ecriture() says why) when it stays.
 [[nodiscard]] bool Retire_fichier_en_attente(const QString& adresse, const QString& nom);
+// The same, for the file `nom` of the pending folder `dossier` (that of an address the destination
+// no longer is, whose formulas left by the new one).
+[[nodiscard]] bool Retire_du_dossier_en_attente(const QString& dossier, const QString& nom);
 
 }  // namespace transfer

@@ -23,6 +23,7 @@
 #include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
 #include "platform/ui/messages.h"
+#include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
 
 namespace transfer {
@@ -811,6 +812,8 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
     // A formula send of this work folder stopped between a delivery and the production dates: the
     // factory has those versions, so they go into production now, and the user is told.
     if (const QString reprise = Acheve_envois_interrompus(); !reprise.isEmpty()) MsgBox(reprise);
+    // Formulas that wait for an address the factory no longer sends them to: said until they leave.
+    if (const QString ailleurs = Formules_en_attente_ailleurs(true); !ailleurs.isEmpty()) MsgBox(ailleurs);
     usine_ouverte = true;
     return Issue_ouverture::Ouverte;
 }

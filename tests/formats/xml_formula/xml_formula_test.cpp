@@ -260,7 +260,7 @@ TEST_F(Formats, XmlUnFichierParFormuleDansLeDossierDeLUsine) {
     EXPECT_EQ(QDir(usine).entryList(QDir::Files, QDir::Name), QStringList({"1234.XML", "555.XML", "AUTRE.XML"}));
     // Every file written is listed, never the folder: each one is sent and mailed.
     EXPECT_EQ(fichiers_joints, QStringList({usine + "1234.XML", usine + "555.XML"}));
-    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7}, {555, 2}}));
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7, {}}, {555, 2, {}}}));
 
     // Two versions of one formula would share one file: the second is not sent, rather than
     // overwrite the first, which alone counts as delivered.
@@ -274,7 +274,7 @@ TEST_F(Formats, XmlUnFichierParFormuleDansLeDossierDeLUsine) {
     EXPECT_TRUE(
         Arbre(testsupport::Lit_fichier(usine + "1234.XML")).contains("OrbenDocument/Formulae/Formula/Id = 1234007"));
     EXPECT_EQ(fichiers_joints, QStringList{usine + "1234.XML"});
-    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7}}));
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{1234, 7, {}}}));
 
     // A named target holds one document, the last formula's: the others are said not sent.
     Messages::Efface();
@@ -288,7 +288,7 @@ TEST_F(Formats, XmlUnFichierParFormuleDansLeDossierDeLUsine) {
                                               "pas les formules 1234 !"});
     EXPECT_TRUE(Arbre(testsupport::Lit_fichier(nomme)).contains("OrbenDocument/Formulae/Formula/Id = 555002"));
     EXPECT_EQ(fichiers_joints, QStringList{nomme});
-    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{555, 2}}));
+    EXPECT_EQ(formules_livrees, (std::vector<formula::Cle_formule>{{555, 2, {}}}));
 }
 
 }  // namespace

@@ -27,161 +27,14 @@
 #include "platform/text/textfile.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
+#include "transfer/dispatch/formula_send_fixture.h"
 
 namespace {
 
 using testsupport::Messages;
 using namespace transfer;
-
-// A formula of the tests: number 3500000k, version v (internal 10 v), named so that each version can
-// be told apart in any file.
-formula::Type_formule Formule(int k, int v) {
-    formula::Type_formule f;
-    f.numero = 35000000 + k;
-    f.version_interne = 10 * v;
-    f.indice_version = v;
-    f.nom = QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v);
-    f.systeme = QStringLiteral("35");
-    f.code_gestion = QStringLiteral("G%1").arg(k);
-    f.code_usine = QStringLiteral("U%1").arg(k);
-    f.taille_batch = 1000;
-    f.total = 100;
-    // Formula 2 has more lines than the others: its files are longer.
-    for (int i = 1; i <= (k == 2 ? 4 : 2); ++i) {
-        formula::Type_ligne_mp m;
-        m.numero_mp = m.numero_mp_ligne = 100 + i;
-        m.nom_mp = QStringLiteral("MATIERE %1").arg(i);
-        m.code_usine_mp = QStringLiteral("M%1").arg(i);
-        m.code_gestion_mp = QStringLiteral("GM%1").arg(i);
-        m.pourcentage = k == 2 ? 25 : 50;
-        m.quantite_batch = k == 2 ? 250 : 500;
-        formula::Ajoute_ligne(f, m);
-    }
-    return f;
-}
-
-// The stand-in of the formulation base: formulas 1 to 3, versions 1 and 2 each, none in production.
-void Prepare_formulation(const QString& chemin) {
-    const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
-    formula::Cree_schema_formulation(*base);
-    for (int k = 1; k <= 3; ++k) {
-        base->Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,LA,TO_INT) VALUES (?,35,?,1,1)"),
-                      {35000000 + k, QStringLiteral("F%1").arg(k)});
-        for (int v = 1; v <= 2; ++v)
-            base->Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN) VALUES "
-                                         "(?,?,?,35,'2026-12-01 08:00:00')"),
-                          {35000000 + k, 10 * v, v});
-    }
-}
-
-// A workstation of the mill: its work folder, its factory folder, the formulation base, the
-// factory's destination (by FTP to `ftp`, in `format`, named `nom`).
-void Prepare_poste(const QString& dossier, const QString& poste, const QString& ftp, const QString& format,
-                   const QString& nom) {
-    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-    foundation::REP_TEMP = dossier + poste + QStringLiteral("/TEMP35/");
-    QDir().mkpath(foundation::REP_TEMP);
-    const QString usine_dossier = dossier + poste + QStringLiteral("/usine/");
-    QDir().mkpath(usine_dossier);
-    auto& u = factories::usine;
-    u.NOM_USINE = QStringLiteral("MOULIN NORD");
-    u.CODE_USINE_ORBEN = QStringLiteral("35");
-    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
-    u.UID_ORIGINE = QStringLiteral("ORBEN");
-    u.TYPE_TRANSFERT = 3;
-    u.TYPE_DEST_USINE = QStringLiteral("FTP");
-    u.FORMAT_FICHIER_FORM_DEST_USINE = format;
-    u.NOM_FICHIER_FORM_DEST_USINE = nom;
-    u.CHEMIN_FICHIER_FORM_DEST_USINE = usine_dossier;
-    u.FTP_FICHIER_FORM_DEST_USINE = ftp;
-    auto& site = foundation::configuration_site;
-    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
-    site.MAJ_DATE_PROD_ORBEN = true;
-    site.ENVOI_SYSTEMATIQUE_RJE = false;
-    formats::formules_a_produire = true;
-    foundation::repertoire_ftp = dossier + poste + QStringLiteral("/Ftp/");
-    foundation::repertoire_programme = testsupport::Dossier_programmes();
-    foundation::OraDatabaseOrig = platform::Connexion::Ouvre_substitut_oracle(
-        dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
-}
-
-// Writes the send's RJE file with these formulas (k, version) in the work folder.
-QString Rje(const std::vector<std::pair<int, int>>& formules, int numero) {
-    const QString chemin = foundation::REP_TEMP + QStringLiteral("RJE35_%1.TMP").arg(numero);
-    bool suite = false;
-    for (const auto& [k, v] : formules) {
-        formula::Type_formule f = Formule(k, v);
-        EXPECT_TRUE(formula::Ecrit_formule_rje(f, chemin, suite));
-        suite = true;
-    }
-    return chemin;
-}
-
-class File_formules : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dossier = testsupport::Dossier_test();
-        ASSERT_TRUE(serveur.Demarre());
-        Prepare_formulation(dossier + QStringLiteral("FORMULATION.DB"));
-        Poste(QStringLiteral("A"), QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
-        platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
-            vus << m.texte;
-            return platform::Reponse::Ok;
-        });
-    }
-    void TearDown() override {
-        foundation::Libere_connexions();
-        platform::Fixe_horloge(std::nullopt);
-    }
-    void Poste(const QString& poste, const QString& format, const QString& nom) {
-        Prepare_poste(dossier, poste, Adresse(), format, nom);
-    }
-    QString Adresse() const {
-        return "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
-    }
-    QString Attente() const { return Dossier_attente_ftp(Adresse()); }
-    // A send of these formulas (k, version), as the transfer command makes it.
-    Bilan_envoi Envoie(const std::vector<std::pair<int, int>>& formules) {
-        const QString rje = Rje(formules, ++numero);
-        const Bilan_envoi bilan = Envoie_formules_usine(rje, false);
-        fin = Message_fin_transfert(bilan);
-        EXPECT_TRUE(QFile::remove(rje));
-        return bilan;
-    }
-    // How many times each version's name stands in the server's file `nom`.
-    int Sur_le_serveur(const QString& nom, int k, int v) const {
-        return int(testsupport::Lit_fichier(serveur.Racine() + nom)
-                       .count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
-    }
-    int En_attente(const QString& nom, int k, int v) const {
-        return int(
-            testsupport::Lit_fichier(Attente() + nom).count(QStringLiteral("ALIMENT %1 V%2").arg(k).arg(v).toLatin1()));
-    }
-    // How many files the upload hook of an "emporte" server took with formula k in them.
-    int Emporte(int k) const {
-        int n = 0;
-        for (const QString& nom : QDir(serveur.Emportes()).entryList(QDir::Files))
-            n += int(testsupport::Lit_fichier(serveur.Emportes() + nom)
-                         .count(QStringLiteral("ALIMENT %1 V1").arg(k).toLatin1()));
-        return n;
-    }
-    QStringList Fichiers_en_attente() const { return QDir(Attente()).entryList(QDir::Files, QDir::Name); }
-    // The production date of formula k's version v, "<null>" when it has none.
-    QString Production(int k, int v) const {
-        return testsupport::Lignes(foundation::OraDatabaseOrig,
-                                   QStringLiteral("SELECT DT_PD FROM ST_PFO WHERE SP_NR = %1 AND VE_NR = %2")
-                                       .arg(35000000 + k)
-                                       .arg(10 * v))
-            .value(0);
-    }
-    bool En_production(int k, int v) const { return Production(k, v) != QLatin1String("<null>"); }
-
-    QString dossier;
-    testsupport::Serveur_ftp serveur;
-    QStringList vus;
-    QString fin;
-    int numero = 4710;
-};
+using namespace essai_envoi;
+using File_formules = essai_envoi::File_formules;
 
 // A factory that reads one fixed file name: what waits is never written over by the next send, nor
 // written over at once by it when the server is back; the file the factory gets carries every
@@ -301,26 +154,6 @@ TEST_F(File_formules, UnFichierCompleteNeDoublePasCeQuiAttend) {
                                  "une version plus récente y est déjà en production."))
             << fin.toStdString();
     }
-}
-
-// The factory's format changed while a file waited for its server: the waiting file leaves as it is,
-// beside the new format's file, its formula goes into production, and the user is told it left.
-TEST_F(File_formules, UnFichierDUnAncienFormatPartTelQuelEtEstDit) {
-    serveur.Refuse_les_envois(true);
-    Envoie({{1, 1}});
-    serveur.Retablit();
-    factories::usine.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("LIM");
-    factories::usine.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.LIM");
-    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
-    EXPECT_EQ(Sur_le_serveur("FORMULES.DAT", 1, 1), 1);
-    EXPECT_EQ(Sur_le_serveur("FORMULES.LIM", 2, 1), 1);
-    EXPECT_TRUE(En_production(1, 1));
-    EXPECT_TRUE(En_production(2, 1));
-    EXPECT_TRUE(Fichiers_en_attente().isEmpty());
-    EXPECT_TRUE(fin.contains("La formule 35000001/1 (ALIMENT 1 V1), qui attendait l'envoi vers ftp://" +
-                             serveur.Utilisateur() + "@" + serveur.Hote() +
-                             ", est partie avec cet envoi et est mise en production."))
-        << fin.toStdString();
 }
 
 // One file per formula: the waiting file leaves with the next send and its formula goes into

@@ -1,0 +1,1090 @@
+// The formula send's simulated month: two factories of one site (NORD and SUD), two workstations (A
+// and B) on a shared work folder or each on its own, four weeks of ordinary days drawn from a seed.
+// Formulators send the latest versions of formulas, some supplemented, from the list "A produire" or
+// again from the produced ones; they correct formulas and force some; the factories' FTP servers,
+// each of its kind all month, go down and come back, and have the faults of a bad day; a factory's
+// destination changes (its server, its folder, mail or a folder until the server is back, its
+// format); a workstation is killed at a marked step and started again. Every send goes through the
+// dispatcher as the transfer command calls it, against the real local FTP and mail servers and the
+// formulation stand-in. After every event the month checks what the factories must trust (see
+// Verifie), from what their servers, folders and mailboxes actually received (formula_month_model.h).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <array>
+#include <set>
+
+#include "common/child_program.h"
+#include "common/simulation.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "formats/database_exports/export_common.h"
+#include "foundation/databases/connections.h"
+#include "foundation/services/ftp.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/messages.h"
+#include "transfer/actions/transfer_actions.h"
+#include "transfer/dispatch/dispatcher.h"
+#include "transfer/dispatch/formula_deliveries.h"
+#include "transfer/dispatch/formula_month_model.h"
+#include "transfer/dispatch/formula_send_fixture.h"
+#include "transfer/dispatch/pending_ftp.h"
+#include "transfer/lists/list_lines.h"
+
+namespace {
+
+using namespace testsupport::simulation;
+using mois_formules::Etape_usine;
+using mois_formules::Formule_vue;
+
+const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
+constexpr int nb_formules = 6;
+constexpr int nb_versions = 9;
+// 0 NORD's, 1 SUD's, 2 the management files', 3 and 4 where NORD and SUD move.
+constexpr int nb_serveurs = 5;
+const QString med = QStringLiteral("MED");
+const QString usine_etape = QStringLiteral("usine");
+const QString gestion_etape = QStringLiteral("gestion");
+
+// A stage's destination.
+struct Destination {
+    QString genre;     // "FTP", "EMAIL", "TEXTE"
+    QString format;    // "DAT", "LIM", "RJE"
+    QString nom;       // the file's name; empty for RJE (a file per formula)
+    int rang = 0;      // its FTP server
+    QString dossier;   // its folder on the server ("" the root)
+    QString courriel;  // its recipients
+};
+
+struct Usine_mois {
+    int code = 0;
+    QString nom;
+    int mode = 3;
+    Destination usine, gestion;
+    bool confirmation = false;
+    QString Minuscule() const { return nom.toLower(); }
+};
+
+// What the workstations (and a workstation started apart, to be killed) share.
+struct Monde {
+    QString dossier;
+    bool partage = false;  // one work folder for A and B
+    bool rje_systematique = false;
+    QString smtp;
+    QStringList hotes;  // each FTP server's
+    std::array<Usine_mois, 2> usines;
+
+    QString Travail(const QString& poste) const {
+        return dossier + (partage ? QStringLiteral("commun") : poste) + QStringLiteral("/TEMP/TEMP35/");
+    }
+    QString Adresse(const Destination& d) const {
+        return QStringLiteral("ftp://usine:m0t@passe@") + hotes.value(d.rang) +
+               (d.dossier.isEmpty() ? QString() : QLatin1Char('/') + d.dossier);
+    }
+    QString Dossier_local(const QString& poste, const Usine_mois& u, const Destination& d, const QString& etape) const {
+        // A folder destination is the factory's share; the others' files are the workstation's.
+        if (d.genre == QLatin1String("TEXTE"))
+            return dossier + QStringLiteral("partage_usines/") + u.nom + QLatin1Char('/') + etape + QLatin1Char('/');
+        return dossier + poste + QLatin1Char('/') + u.nom + QLatin1Char('/') + etape + QLatin1Char('/');
+    }
+};
+
+QJsonObject Json(const Destination& d) {
+    return {{"genre", d.genre}, {"format", d.format},   {"nom", d.nom},
+            {"rang", d.rang},   {"dossier", d.dossier}, {"courriel", d.courriel}};
+}
+Destination Destination_de(const QJsonObject& o) {
+    return {o["genre"].toString(), o["format"].toString(),  o["nom"].toString(),
+            o["rang"].toInt(),     o["dossier"].toString(), o["courriel"].toString()};
+}
+QJsonObject Json(const Monde& w) {
+    QJsonArray usines;
+    for (const Usine_mois& u : w.usines)
+        usines.append(QJsonObject{{"code", u.code},
+                                  {"nom", u.nom},
+                                  {"mode", u.mode},
+                                  {"usine", Json(u.usine)},
+                                  {"gestion", Json(u.gestion)},
+                                  {"confirmation", u.confirmation}});
+    return {{"dossier", w.dossier},
+            {"partage", w.partage},
+            {"rje", w.rje_systematique},
+            {"smtp", w.smtp},
+            {"hotes", QJsonArray::fromStringList(w.hotes)},
+            {"usines", usines}};
+}
+Monde Monde_de(const QJsonObject& o) {
+    Monde w;
+    w.dossier = o["dossier"].toString();
+    w.partage = o["partage"].toBool();
+    w.rje_systematique = o["rje"].toBool();
+    w.smtp = o["smtp"].toString();
+    for (const auto& h : o["hotes"].toArray()) w.hotes << h.toString();
+    const QJsonArray usines = o["usines"].toArray();
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject u = usines[i].toObject();
+        w.usines[size_t(i)] = {u["code"].toInt(),
+                               u["nom"].toString(),
+                               u["mode"].toInt(),
+                               Destination_de(u["usine"].toObject()),
+                               Destination_de(u["gestion"].toObject()),
+                               u["confirmation"].toBool()};
+    }
+    return w;
+}
+
+// The program as workstation `poste` runs it with factory `u` open.
+void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
+    foundation::REP_TEMP = w.Travail(poste);
+    QDir().mkpath(foundation::REP_TEMP);
+    foundation::repertoire_ftp = w.dossier + poste + QStringLiteral("/Ftp/");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+    foundation::login_windows = poste;
+    factories::CODE_USINE = int16_t(u.code);
+    auto& us = factories::usine;
+    us = factories::Type_configuration_usine{};
+    us.NOM_USINE = u.nom;
+    us.CODE_USINE_ORBEN = QStringLiteral("35");
+    us.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    us.UID_ORIGINE = QStringLiteral("ORBEN");
+    us.TYPE_TRANSFERT = int16_t(u.mode);
+    us.TYPE_DEST_USINE = u.usine.genre;
+    us.FORMAT_FICHIER_FORM_DEST_USINE = u.usine.format;
+    us.NOM_FICHIER_FORM_DEST_USINE = u.usine.nom;
+    us.CHEMIN_FICHIER_FORM_DEST_USINE = w.Dossier_local(poste, u, u.usine, usine_etape);
+    us.FTP_FICHIER_FORM_DEST_USINE = w.Adresse(u.usine);
+    us.EMAIL_FICHIER_FORM_DEST_USINE = u.usine.courriel;
+    us.TYPE_DEST = u.gestion.genre;
+    us.FORMAT_FICHIER_FORM_DEST = u.gestion.format;
+    us.NOM_FICHIER_FORM_DEST = u.gestion.nom;
+    us.CHEMIN_FICHIER_FORM_DEST = w.Dossier_local(poste, u, u.gestion, gestion_etape);
+    us.FTP_FICHIER_FORM_DEST = w.Adresse(u.gestion);
+    us.EMAIL_FICHIER_FORM_DEST = u.gestion.courriel;
+    us.ENVOI_EMAIL_CONF_USINE = u.confirmation;
+    us.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr");
+    QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST_USINE);
+    QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST);
+    auto& site = foundation::configuration_site;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    site.MAJ_DATE_PROD_ORBEN = true;
+    site.TRANSFERT_AUTOMATIQUE = false;
+    site.ENVOI_SYSTEMATIQUE_RJE = w.rje_systematique;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = w.smtp;
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    site.base_usines_access = true;
+    // A hanging service is given up after a few seconds (a loaded machine answers within them): the
+    // month waits for real there.
+    site.FTP_DELAI_CONNEXION = 4;
+}
+
+// The bases every workstation reaches: the formulation base and the own database.
+void Ouvre_bases(const Monde& w) {
+    foundation::OraDatabaseOrig = platform::Connexion::Ouvre_substitut_oracle(
+        w.dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("USINES.MDB"));
+}
+
+std::vector<essai_envoi::Envoyee> Envoyees(const std::vector<Formule_vue>& formules) {
+    std::vector<essai_envoi::Envoyee> e;
+    for (const Formule_vue& f : formules) e.emplace_back(f.k, f.v, f.supplementation);
+    return e;
+}
+
+// A workstation started apart that sends and is killed at a marked step: at a production date
+// ("production"), while an upload hangs ("ftp"), at a note of the versions sent ("note").
+const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", [](const QStringList& arguments) {
+    Reprend_horloge();
+    const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
+    const Monde w = Monde_de(o["monde"].toObject());
+    Ouvre_bases(w);
+    Applique(w, o["poste"].toString(), w.usines[size_t(o["usine"].toInt())]);
+    formats::formules_a_produire = o["a_produire"].toBool();
+    const QString arret = o["arret"].toString();
+    const QString marque = o["marque"].toString();
+    const int rang = o["rang"].toInt();
+    if (arret == QLatin1String("production"))
+        foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(foundation::OraDatabaseOrig,
+                                                                          QStringLiteral("f_dt_pd_set"), rang, marque);
+    else if (arret == QLatin1String("note"))
+        foundation::base_usines = std::make_shared<Connexion_arretee>(foundation::base_usines,
+                                                                      QStringLiteral("FORMULE_ENVOYEE"), rang, marque);
+    else
+        foundation::repertoire_programme = Programmes_ftp_arretes(QStringLiteral("ftp://"), rang, marque);
+    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+    std::vector<essai_envoi::Envoyee> formules;
+    for (const auto& f : o["formules"].toArray()) {
+        const QJsonObject e = f.toObject();
+        formules.emplace_back(e["k"].toInt(), e["v"].toInt(), e["s"].toString());
+    }
+    const QString rje = essai_envoi::Rje(formules, o["numero"].toInt());
+    static_cast<void>(transfer::Envoie_formules_usine(rje, false));
+});
+
+class Mois_formules {
+public:
+    Mois_formules(Mois& m_, Parc_ftp& parc_, testsupport::Serveur_smtp& smtp_)
+        : m(m_), d(m_.Des()), parc(parc_), smtp(smtp_) {}
+
+    void Joue() {
+        Prepare();
+        for (int jour = 0; jour < 28; ++jour) {
+            m.Va_a(QDateTime(debut_mois.date().addDays(jour), QTime(7, 0)));
+            Matin();
+            if (!m.Jour_ouvre()) continue;
+            ouverts.clear();
+            const int n = d.Entre(2, 4);
+            for (int i = 0; i < n; ++i) {
+                m.Avance(60 * d.Entre(15, 150));
+                Evenement();
+            }
+        }
+        Fin_du_mois();
+    }
+
+private:
+    // The month's world: the formulation stand-in, the own database, the factories and their
+    // servers, the workstations.
+    void Prepare() {
+        w.dossier = m.Dossier();
+        w.partage = d.Chance(50);
+        w.rje_systematique = d.Chance(40);
+        w.smtp = smtp.Adresse();
+        for (int r = 0; r < nb_serveurs; ++r) {
+            w.hotes << parc.Serveur(r).Hote();
+            parc.Regle(m, r, d.Parmi(Genres_ftp()));
+        }
+        essai_envoi::Prepare_formulation(w.dossier + QStringLiteral("FORMULATION.DB"), nb_formules, nb_versions);
+        platform::Connexion::Cree_fichier(w.dossier + QStringLiteral("USINES.MDB"));
+        Ouvre_bases(w);
+        const std::vector<QString> formats = {QStringLiteral("DAT"), QStringLiteral("LIM"), QStringLiteral("RJE")};
+        for (int i = 0; i < 2; ++i) {
+            Usine_mois& u = w.usines[size_t(i)];
+            u.code = i + 1;
+            u.nom = i == 0 ? QStringLiteral("NORD") : QStringLiteral("SUD");
+            u.mode = d.Chance(50) ? 2 : 3;
+            u.usine.genre = QStringLiteral("FTP");
+            u.usine.format = d.Parmi(formats);
+            u.usine.nom = u.usine.format == QLatin1String("RJE") ? QString() : u.nom + QStringLiteral(".TXT");
+            u.usine.rang = i;
+            u.gestion.format = QStringLiteral("DAT");
+            u.gestion.nom = QStringLiteral("G") + u.nom + QStringLiteral(".DAT");
+            u.gestion.rang = 2;
+            if (d.Chance(50)) {
+                u.gestion.genre = QStringLiteral("FTP");
+            } else {
+                u.gestion.genre = QStringLiteral("EMAIL");
+                // A list whose second entry the mail server refuses, some months.
+                u.gestion.courriel =
+                    QStringLiteral("gestion-") + u.Minuscule() + QStringLiteral("@moulin.fr") +
+                    (d.Chance(40) ? QStringLiteral(",controle@moulin.fr;direction@moulin.fr") : QString());
+            }
+            u.confirmation = d.Chance(50);
+            m.Note(QStringLiteral("usine %1 : mode %2, usine %3 %4 sur le serveur %5, gestion %6%7")
+                       .arg(u.nom)
+                       .arg(u.mode)
+                       .arg(u.usine.genre, u.usine.format)
+                       .arg(u.usine.rang)
+                       .arg(u.gestion.genre, u.confirmation ? QStringLiteral(", confirmation") : QString()));
+        }
+        m.Note(QStringLiteral("postes A et B, %1%2")
+                   .arg(w.partage ? QStringLiteral("dossier de travail commun") : QStringLiteral("un dossier chacun"),
+                        w.rje_systematique ? QStringLiteral(", RJE systématique") : QString()));
+        for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
+        arret_prevu = d.Chance(75) ? d.Entre(0, 19) : -1;
+    }
+
+    // The morning: the servers that were down may be back, others go down, and a fault of the day.
+    void Matin() {
+        for (int r = 0; r < nb_serveurs; ++r) {
+            QByteArray panne = parc.Panne(r);
+            if (panne == "refus") {
+                if (d.Chance(45)) panne.clear();
+            } else {
+                panne.clear();
+                if (d.Chance(8))
+                    panne = "refus";
+                else if (m.Jour_ouvre() && d.Chance(8))
+                    panne = Panne_du_jour(parc.Genre(r));
+            }
+            if (panne != parc.Panne(r)) parc.Regle(m, r, parc.Genre(r), panne);
+        }
+    }
+
+    // A fault of the day for a server of that kind. Some combinations give the factory a cut file
+    // that no sender can see or take back, and are left out: a server that hands each file on at
+    // once (an upload hook) or shows nothing of what it holds (a drop box) whose disk fills; a drop
+    // box, which lets nothing be removed nor renamed, whose link drops mid-upload (what it kept
+    // stays under the factory's name until the next upload replaces it; the send says so).
+    QByteArray Panne_du_jour(const Genre_ftp& genre) {
+        const bool depot = genre.mots.contains("depot");
+        const bool sans_preuve = depot || genre.mots.contains("emporte");
+        std::vector<QByteArray> pannes;
+        for (const Genre_ftp& g : Pannes_ftp())
+            if (g.mots != "refus" && !(sans_preuve && g.mots.startsWith("tronque")) &&
+                !(depot && g.mots.startsWith("coupe")))
+                pannes.push_back(g.mots);
+        QByteArray panne = d.Parmi(pannes);
+        // A hanging service costs each send a real wait (the connection's time-out): seldom.
+        while (panne == "muet" && !d.Chance(30)) panne = d.Parmi(pannes);
+        return panne;
+    }
+
+    void Evenement() {
+        const int r = d.Entre(0, 99);
+        if (r < 55)
+            Envoi_au_hasard();
+        else if (r < 70)
+            Correction();
+        else if (r < 72)
+            Forcage();
+        else if (r < 77 && changements < 3)
+            Changement();
+        else if (r < 82 && arret_prevu >= 0 && jour_ouvre() >= arret_prevu)
+            Arret();
+        else if (r < 90)
+            Serveur_du_jour();
+        else if (r < 94 && !w.partage)
+            Correction_d_un_poste_a_l_autre();
+        else
+            Envoi_au_hasard();
+    }
+
+    // Friday, the factory's server down: one workstation's version of a formula waits; the other
+    // workstation, on its own work folder, corrects the formula and sends the correction, which waits
+    // too. Often the server is back at once and the first workstation sends another formula first:
+    // its queue leaves before the correction's.
+    void Correction_d_un_poste_a_l_autre() {
+        const int usine = d.Entre(0, 1);
+        const Usine_mois& u = w.usines[size_t(usine)];
+        if (u.usine.genre != QLatin1String("FTP")) return;
+        std::vector<int> candidates;
+        for (int k = 1; k <= nb_formules; ++k)
+            if (courante[k] < nb_versions && !forcees.count({k, courante[k]}) && !Produite(k, courante[k]))
+                candidates.push_back(k);
+        if (candidates.empty()) return;
+        const int k = d.Parmi(candidates);
+        const QString premier = Poste_au_hasard();
+        const QString second = premier == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
+        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
+        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
+        Envoi(premier, usine, formules, true);
+        m.Avance(60 * d.Entre(5, 60));
+        ++courante[k];
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        for (Formule_vue& f : formules) f.v = courante[k];
+        Envoi(second, usine, formules, true);
+        if (!d.Chance(60)) return;
+        m.Avance(60 * d.Entre(5, 60));
+        parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang));
+        bool a_produire = true;
+        std::vector<Formule_vue> autres;
+        for (const Formule_vue& f : Choix(a_produire))
+            if (f.k != k) autres.push_back(f);
+        if (!autres.empty()) Envoi(premier, usine, autres, a_produire);
+    }
+
+    int jour_ouvre() const {
+        int n = 0;
+        for (QDate j = debut_mois.date(); j < m.Maintenant().date(); j = j.addDays(1)) n += j.dayOfWeek() <= 5;
+        return n;
+    }
+
+    QString Poste_au_hasard() { return d.Chance(50) ? QStringLiteral("A") : QStringLiteral("B"); }
+
+    // The versions in production (DT_PD set), with their dates.
+    std::map<std::pair<int, int>, QString> En_production() const {
+        std::map<std::pair<int, int>, QString> dates;
+        const QStringList lignes =
+            testsupport::Lignes(foundation::OraDatabaseOrig,
+                                QStringLiteral("SELECT SP_NR, VE_NR_TOON, DT_PD FROM ST_PFO WHERE DT_PD IS NOT NULL"));
+        for (const QString& l : lignes) {
+            const QStringList c = l.split(QLatin1Char('|'));
+            if (c.size() >= 3) dates[{c[0].toInt() - 35000000, c[1].toInt()}] = c[2];
+        }
+        return dates;
+    }
+    bool Produite(int k, int v) const { return En_production().count({k, v}) > 0; }
+    // Put into production for real (not the marker date of "Forcer").
+    bool Produite_vraiment(int k, int v) const {
+        const auto p = En_production();
+        const auto i = p.find({k, v});
+        return i != p.end() && !i->second.startsWith(QLatin1String("2000-01-01"));
+    }
+    // A later version in production, or forced: a factory is taken to hold a version marked produced
+    // without a send, and an older one must not reach it after that.
+    bool Plus_recente_produite(int k, int v) const {
+        for (const auto& [cle, date] : En_production())
+            if (cle.first == k && cle.second > v) return true;
+        return false;
+    }
+
+    // A workstation opens the factory (each morning, or started again after a stop): what a stopped
+    // send left undone is finished, the formulas that wait elsewhere are said.
+    void Ouvre_si_besoin(const QString& poste, int usine) {
+        const QString cle = poste + QString::number(usine);
+        if (ouverts.count(cle) && !a_relancer.count(poste)) return;
+        ouverts.insert(cle);
+        const bool relance = a_relancer.erase(poste) > 0;
+        Applique(w, poste, w.usines[size_t(usine)]);
+        m.Note(QStringLiteral("poste %1 ouvre l'usine %2").arg(poste, w.usines[size_t(usine)].nom));
+        const std::size_t depuis = m.Boites().size();
+        if (const QString reprise = transfer::Acheve_envois_interrompus(); !reprise.isEmpty())
+            platform::MsgBox(reprise);
+        if (const QString ailleurs = transfer::Formules_en_attente_ailleurs(true); !ailleurs.isEmpty())
+            platform::MsgBox(ailleurs);
+        Fin_de_reprise(poste);
+        Apres(depuis);
+        if (relance) Renvoie_l_envoi_arrete(poste);
+    }
+
+    // Started again, the workstation's user sends again what the stopped send held and is still to
+    // send: its formulas still "A produire" in their latest version (or all of them, sent again from
+    // the produced ones). A version that another factory's send put into production meanwhile is no
+    // longer "A produire": where this factory neither holds it nor has it waiting, it is sent again
+    // from the produced ones.
+    void Renvoie_l_envoi_arrete(const QString& poste) {
+        const Envoi_arrete arrete = arretes[poste];
+        arretes.erase(poste);
+        const auto attente = En_attente();
+        const auto manque = [&](const Formule_vue& f) {
+            for (const QString& etape : Etapes(arrete.usine))
+                if (recues.Version_tenue({arrete.usine, etape}, f.k, f.supplementation) < f.v &&
+                    !attente.count({w.usines[size_t(arrete.usine)].code, etape, f}))
+                    return true;
+            return false;
+        };
+        std::vector<Formule_vue> formules, produites;
+        for (const Formule_vue& f : arrete.formules) {
+            const Formule_vue derniere{f.k, f.supplementation, courante[f.k]};
+            if (forcees.count({f.k, derniere.v})) continue;
+            if (arrete.a_produire && Produite(f.k, derniere.v)) {
+                if (Produite_vraiment(f.k, derniere.v) && manque(derniere)) produites.push_back(derniere);
+                continue;
+            }
+            if (!arrete.a_produire && !Produite_vraiment(f.k, derniere.v)) continue;
+            formules.push_back(derniere);
+        }
+        if (!formules.empty()) Envoi(poste, arrete.usine, formules, arrete.a_produire);
+        if (!produites.empty()) Envoi(poste, arrete.usine, produites, false);
+        exemptes.clear();
+    }
+
+    // A stopped send of this work folder was finished (by an opening or a send of a workstation of
+    // that folder): its formulas are no longer waiting for their production date.
+    void Fin_de_reprise(const QString& poste) {
+        if (!en_reprise.empty() && w.Travail(poste) == travail_arrete) en_reprise.clear();
+    }
+
+    // The formulas a send takes: the latest versions of one to three formulas, from "A produire"
+    // (versions not yet in production) or again from the produced ones.
+    std::vector<Formule_vue> Choix(bool& a_produire) {
+        a_produire = d.Chance(80);
+        std::vector<int> candidates;
+        for (int k = 1; k <= nb_formules; ++k) {
+            const int v = courante[k];
+            if (forcees.count({k, v})) continue;
+            if (a_produire ? !Produite(k, v) : Produite_vraiment(k, v)) candidates.push_back(k);
+        }
+        d.Melange(candidates);
+        std::vector<Formule_vue> formules;
+        const int n = std::min(int(candidates.size()), d.Entre(1, 3));
+        for (int i = 0; i < n; ++i) {
+            const int k = candidates[size_t(i)];
+            // Formulas 1 and 2 have a supplemented formula, sent with them or alone.
+            const int genre = k <= 2 ? d.Entre(0, 2) : 0;
+            if (genre != 1) formules.push_back({k, {}, courante[k]});
+            if (genre != 0) formules.push_back({k, med, courante[k]});
+        }
+        return formules;
+    }
+
+    void Envoi_au_hasard() {
+        bool a_produire = true;
+        const std::vector<Formule_vue> formules = Choix(a_produire);
+        // Nothing left to produce: the formulators correct one.
+        if (formules.empty()) return Correction(true);
+        Envoi(Poste_au_hasard(), d.Entre(0, 1), formules, a_produire);
+    }
+
+    // The stages a send of factory `usine` runs.
+    std::vector<QString> Etapes(int usine) const {
+        std::vector<QString> e{usine_etape};
+        if (w.usines[size_t(usine)].mode == 2) e.push_back(gestion_etape);
+        return e;
+    }
+
+    void Note_envoi(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
+        for (const QString& etape : Etapes(usine))
+            for (const Formule_vue& f : formules) {
+                envois.push_back({evenement, {usine, etape}, f, arrete});
+                if (arrete || message.contains(mois_formules::Affichee(f)))
+                    dites.insert({usine, etape, f.k, f.supplementation, f.v});
+            }
+    }
+
+    QString Liste(const std::vector<Formule_vue>& formules) const {
+        QStringList noms;
+        for (const Formule_vue& f : formules) noms << mois_formules::Affichee(f);
+        return noms.join(QStringLiteral(", "));
+    }
+
+    // A send, as the transfer command makes it: the RJE file written in the work folder, the
+    // dispatcher, the file removed, the message that ends the send shown.
+    void Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& formules, bool a_produire) {
+        Ouvre_si_besoin(poste, usine);
+        Applique(w, poste, w.usines[size_t(usine)]);
+        formats::formules_a_produire = a_produire;
+        ++evenement;
+        m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
+                   .arg(poste, w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules)));
+        const std::size_t depuis = m.Boites().size();
+        std::array<int, nb_serveurs> muettes{};
+        for (int r = 0; r < nb_serveurs; ++r) muettes[size_t(r)] = parc.Serveur(r).Connexions_muettes();
+        const QString rje = essai_envoi::Rje(Envoyees(formules), ++numero);
+        const transfer::Bilan_envoi bilan = transfer::Envoie_formules_usine(rje, false);
+        // A hanging service costs the send one wait per address: a send reaches one address of each
+        // server.
+        for (int r = 0; r < nb_serveurs; ++r)
+            if (parc.Serveur(r).Connexions_muettes() > muettes[size_t(r)] + 1)
+                m.Echoue(QStringLiteral("le serveur muet %1 a été attendu %2 fois pendant un seul envoi")
+                             .arg(r)
+                             .arg(parc.Serveur(r).Connexions_muettes() - muettes[size_t(r)]));
+        if (!platform::Efface_fichier(rje)) m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé"));
+        const QString fin = transfer::Message_fin_transfert(bilan);
+        platform::MsgBox(fin, platform::Boutons::Ok,
+                         bilan.livre ? platform::Icone::Aucune : platform::Icone::Exclamation);
+        Fin_de_reprise(poste);
+        Note_envoi(usine, formules, fin, false);
+        Apres(depuis, usine);
+    }
+
+    void Correction(bool envoyee = false) {
+        const int k = d.Entre(1, nb_formules);
+        if (courante[k] >= nb_versions) return;
+        ++courante[k];
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        if (!envoyee && !d.Chance(60)) return;
+        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
+        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
+        Envoi(Poste_au_hasard(), d.Entre(0, 1), formules, true);
+    }
+
+    // "Forcer": the latest version of a formula that is not in production recorded as produced
+    // without a send. The user answers its question: not an ordinary question.
+    void Forcage() {
+        const int k = d.Entre(1, nb_formules);
+        const int v = courante[k];
+        if (Produite(k, v)) return;
+        const QString poste = Poste_au_hasard();
+        const int usine = d.Entre(0, 1);
+        Ouvre_si_besoin(poste, usine);
+        Applique(w, poste, w.usines[size_t(usine)]);
+        ++evenement;
+        m.Note(QStringLiteral("poste %1 force la formule %2/%3").arg(poste).arg(35000000 + k).arg(v));
+        const std::size_t depuis = m.Boites().size();
+        transfer::Ligne_formule ligne;
+        ligne.description = QStringLiteral("F%1").arg(k);
+        ligne.numero = QString::number(35000000 + k);
+        ligne.version_affichee = QString::number(v);
+        ligne.version_interne = QString::number(10 * v);
+        m.Journee_ordinaire(false);
+        m.Fixe_reponses([](const platform::Message&) { return std::optional(platform::Reponse::Oui); });
+        transfer::Force_formules({transfer::Ligne_liste_formules(ligne)});
+        m.Fixe_reponses({});
+        m.Journee_ordinaire(true);
+        forcees.insert({k, v});
+        // The formulator goes on with a new version.
+        if (courante[k] < nb_versions) ++courante[k];
+        Apres(depuis);
+    }
+
+    // A factory's destination changes: its server, its FTP folder, mail or a folder for a while,
+    // its format (keeping the file's name).
+    void Changement() {
+        ++changements;
+        const int i = d.Entre(0, 1);
+        Usine_mois& u = w.usines[size_t(i)];
+        Destination& dest = u.usine;
+        const int genre = d.Entre(0, 3);
+        if (dest.genre != QLatin1String("FTP")) {
+            dest.genre = QStringLiteral("FTP");
+        } else if (genre == 0) {
+            dest.rang = dest.rang == i ? 3 + i : i;
+        } else if (genre == 1) {
+            dest.dossier = dest.dossier.isEmpty() ? QStringLiteral("autre") : QString();
+        } else if (genre == 2) {
+            dest.genre = d.Chance(50) ? QStringLiteral("EMAIL") : QStringLiteral("TEXTE");
+            dest.courriel = QStringLiteral("usine-") + u.Minuscule() + QStringLiteral("@moulin.fr") +
+                            (d.Chance(40) ? QStringLiteral(",qualite@moulin.fr;direction@moulin.fr") : QString());
+        } else if (dest.format != QLatin1String("RJE")) {
+            dest.format = dest.format == QLatin1String("LIM") ? QStringLiteral("DAT") : QStringLiteral("LIM");
+        }
+        QDir().mkpath(parc.Serveur(dest.rang).Racine() + dest.dossier);
+        m.Note(QStringLiteral("l'usine %1 envoie désormais ses formules en %2 %3%4")
+                   .arg(u.nom, dest.genre, dest.format,
+                        dest.genre == QLatin1String("FTP")
+                            ? QStringLiteral(" au serveur %1%2")
+                                  .arg(dest.rang)
+                                  .arg(dest.dossier.isEmpty() ? QString() : QLatin1Char('/') + dest.dossier)
+                            : QString()));
+    }
+
+    // A server goes down or comes back in the day.
+    void Serveur_du_jour() {
+        const int r = d.Entre(0, nb_serveurs - 1);
+        const QByteArray panne = parc.Panne(r).isEmpty() ? QByteArray("refus") : QByteArray();
+        parc.Regle(m, r, parc.Genre(r), panne);
+    }
+
+    // A workstation killed at a marked step of a send, started again later.
+    void Arret() {
+        arret_prevu = -1;
+        bool a_produire = true;
+        std::vector<Formule_vue> formules = Choix(a_produire);
+        if (formules.empty()) return;
+        const QString poste = Poste_au_hasard();
+        const int usine = d.Entre(0, 1);
+        Ouvre_si_besoin(poste, usine);
+        const QString arret = d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("production"),
+                                                           QStringLiteral("ftp"), QStringLiteral("note")});
+        const int rang = d.Entre(1, 2);
+        // A stop between delivery and production: the factory's servers take the send that moment.
+        if (arret == QLatin1String("production")) {
+            const Usine_mois& u = w.usines[size_t(usine)];
+            for (const QString& etape : Etapes(usine)) {
+                const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
+                if (dest.genre == QLatin1String("FTP") && !parc.Panne(dest.rang).isEmpty())
+                    parc.Regle(m, dest.rang, parc.Genre(dest.rang));
+            }
+        }
+        ++evenement;
+        m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
+                   .arg(poste, w.usines[size_t(usine)].nom, Liste(formules), arret)
+                   .arg(rang));
+        const QJsonObject o{{"monde", Json(w)},
+                            {"poste", poste},
+                            {"usine", usine},
+                            {"a_produire", a_produire},
+                            {"arret", arret},
+                            {"rang", rang},
+                            {"numero", ++numero},
+                            {"marque", w.dossier + QStringLiteral("arret")},
+                            {"formules", [&] {
+                                 QJsonArray a;
+                                 for (const Formule_vue& f : formules)
+                                     a.append(QJsonObject{{"k", f.k}, {"v", f.v}, {"s", f.supplementation}});
+                                 return a;
+                             }()}};
+        const std::size_t depuis = m.Boites().size();
+        Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
+                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
+                        w.dossier + QStringLiteral("arret"));
+        // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
+        // anywhere on its way, or nowhere yet: its user knows it stopped, and sends it again.
+        a_relancer.insert(poste);
+        arretes[poste] = {usine, formules, a_produire};
+        for (const Formule_vue& f : formules) exemptes.insert({usine, f});
+        travail_arrete = w.Travail(poste);
+        Note_envoi(usine, formules, {}, true);
+        Lis();
+        // Delivered before the stop: the production dates wait for the restart.
+        for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
+            en_reprise.insert({f.k, f.v});
+        Verifie(depuis, -1);
+        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
+        // the stopped send delivered and left without its production date, which the restart finds
+        // overtaken.
+        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
+            std::vector<Formule_vue> sans_date;
+            for (const Formule_vue& f : formules)
+                if (!Produite(f.k, f.v)) sans_date.push_back(f);
+            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
+            if (courante[f.k] < nb_versions) {
+                ++courante[f.k];
+                m.Note(
+                    QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + f.k).arg(courante[f.k]));
+                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
+                      {{f.k, {}, courante[f.k]}}, true);
+            }
+        }
+    }
+
+    // The end of the month: the servers back, every workstation sends to every factory.
+    void Fin_du_mois() {
+        m.Va_a(QDateTime(debut_mois.date().addDays(28), QTime(8, 0)));
+        m.Note(QStringLiteral("fin du mois : les serveurs sont rétablis"));
+        for (int r = 0; r < nb_serveurs; ++r)
+            if (!parc.Panne(r).isEmpty()) parc.Regle(m, r, parc.Genre(r));
+        ouverts.clear();
+        for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
+            for (int usine = 0; usine < 2; ++usine) {
+                m.Avance(600);
+                bool a_produire = true;
+                std::vector<Formule_vue> formules = Choix(a_produire);
+                if (formules.empty()) formules = {{1, {}, courante[1]}};
+                Envoi(poste, usine, formules, a_produire);
+            }
+        Verifie_fin();
+    }
+
+    // What the factories' systems find after an event: the files under their names on their
+    // servers, what their upload hooks took, the mails, the shared folders.
+    void Lis() {
+        QStringList fautes;
+        for (int r = 0; r < nb_serveurs; ++r) {
+            const testsupport::Serveur_ftp& s = parc.Serveur(r);
+            for (const QString& racine : {s.Racine(), s.Emportes()}) {
+                QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString chemin = it.next();
+                    const QString nom = it.fileName();
+                    if (nom.startsWith(QLatin1Char('.'))) continue;
+                    if (nom.startsWith(QLatin1String("pirandel-"))) {
+                        if (racine == s.Emportes() && lus.Nouveau(chemin)) ++temporaires_emportes[r];
+                        continue;
+                    }
+                    int usine = -1;
+                    QString etape = usine_etape;
+                    if (r == 2) {
+                        etape = gestion_etape;
+                        usine = nom.startsWith(QLatin1String("GNORD"))  ? 0
+                                : nom.startsWith(QLatin1String("GSUD")) ? 1
+                                                                        : -1;
+                    } else {
+                        usine = r % 3;
+                    }
+                    if (usine < 0) {
+                        fautes << QStringLiteral("fichier inattendu sur le serveur %1 : %2").arg(r).arg(chemin);
+                        continue;
+                    }
+                    if (!lus.Nouveau(chemin)) continue;
+                    const bool supplementaire = nom == w.usines[size_t(usine)].nom + QStringLiteral(".RJE");
+                    fautes << recues.Recoit({usine, etape}, chemin, testsupport::Lit_fichier(chemin), !supplementaire,
+                                            evenement);
+                }
+            }
+        }
+        for (int usine = 0; usine < 2; ++usine) {
+            const QString partage =
+                w.dossier + QStringLiteral("partage_usines/") + w.usines[size_t(usine)].nom + QStringLiteral("/usine/");
+            for (const QString& nom : QDir(partage).entryList(QDir::Files))
+                if (lus.Nouveau(partage + nom))
+                    fautes << recues.Recoit({usine, usine_etape}, partage + nom,
+                                            testsupport::Lit_fichier(partage + nom), true, evenement);
+        }
+        for (const testsupport::Courriel_recu& c : smtp.Prend_messages()) {
+            const QString a = c.Entete("to");
+            for (int usine = 0; usine < 2; ++usine) {
+                const QString nom = w.usines[size_t(usine)].Minuscule();
+                std::optional<QString> etape;
+                if (a.contains(QStringLiteral("usine-") + nom + '@')) etape = usine_etape;
+                if (a.contains(QStringLiteral("gestion-") + nom + '@')) etape = gestion_etape;
+                if (a.contains(QStringLiteral("bureau-") + nom + '@')) confirmations[usine] += c.corps;
+                if (!etape) continue;
+                for (const testsupport::Piece_jointe_recue& p : c.pieces_jointes)
+                    fautes << recues.Recoit({usine, *etape}, QStringLiteral("courriel à ") + a + " : " + p.nom,
+                                            p.contenu, true, evenement);
+            }
+        }
+        if (!fautes.isEmpty()) m.Echoue(fautes.join(QStringLiteral(" ; ")));
+    }
+
+    // The formulas waiting in every queue of every work folder: (factory code, stage, formula).
+    std::set<std::tuple<int, QString, Formule_vue>> En_attente() const {
+        std::set<std::tuple<int, QString, Formule_vue>> attente;
+        for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("commun")}) {
+            const QString racine = w.dossier + poste + QStringLiteral("/TEMP/TEMP35/AttenteFTP/");
+            for (const QString& adresse : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QString dossier = racine + adresse + QLatin1Char('/');
+                for (const QString& nom : QDir(dossier).entryList(QDir::Files)) {
+                    const QString porte = transfer::Contenu_du_fichier_en_attente(dossier, nom);
+                    const QByteArray description =
+                        testsupport::Lit_fichier(porte + transfer::fichier_description_formules);
+                    const auto formules =
+                        mois_formules::Formules_du_fichier(testsupport::Lit_fichier(porte + "FORMULES.RJE"));
+                    if (description.isEmpty() || !formules) continue;
+                    QString etape;
+                    int code = 0;
+                    for (const QByteArray& ligne : description.split('\n')) {
+                        if (ligne.startsWith("ETAPE\t")) etape = QString::fromUtf8(ligne.mid(6));
+                        if (ligne.startsWith("USINE\t")) code = ligne.mid(6).toInt();
+                    }
+                    for (const Formule_vue& f : *formules) attente.insert({code, etape, f});
+                }
+            }
+        }
+        return attente;
+    }
+
+    // After an event: what the factories received, then the checks.
+    void Apres(std::size_t depuis, int usine_envoi = -1) {
+        Lis();
+        Verifie(depuis, usine_envoi);
+    }
+
+    // What the factories must be able to trust after every event:
+    // - no file under a factory's name is partial, a factory never receives a version older than one
+    //   it has, no send brings a formula twice (Lis);
+    // - a version is in production exactly when a factory holds it (or it was forced, and keeps its
+    //   marker date); one a stopped send delivered waits for the restart;
+    // - every formula sent and not at its factory waits in a queue the user was told of, unless it was
+    //   rightly withdrawn (forced, or a newer version in production);
+    // - a factory's confirmation mail names every formula it received with the send;
+    // - what a finished stopped send says was put into production is;
+    // - no question on an ordinary day.
+    void Verifie(std::size_t depuis, int usine_envoi) {
+        const auto production = En_production();
+        for (const auto& [cle, date] : production) {
+            const bool marque = date.startsWith(QLatin1String("2000-01-01"));
+            if (marque && !forcees.count(cle))
+                m.Echoue(QStringLiteral("la version %1/%2 porte la date de forçage sans avoir été forcée")
+                             .arg(35000000 + cle.first)
+                             .arg(cle.second));
+            if (!marque && !recues.Tenue_en_usine(cle.first, cle.second))
+                m.Echoue(QStringLiteral("la version %1/%2 est en production (%3) sans qu'aucune usine l'ait")
+                             .arg(35000000 + cle.first)
+                             .arg(cle.second)
+                             .arg(date));
+        }
+        for (const auto& [k, v] : forcees) {
+            const auto p = production.find({k, v});
+            if (p == production.end() || !p->second.startsWith(QLatin1String("2000-01-01")))
+                m.Echoue(QStringLiteral("la version forcée %1/%2 a perdu sa date de forçage (%3)")
+                             .arg(35000000 + k)
+                             .arg(v)
+                             .arg(p == production.end() ? QStringLiteral("aucune") : p->second));
+        }
+        for (int k = 1; k <= nb_formules; ++k)
+            for (int v = 1; v <= nb_versions; ++v)
+                if (recues.Tenue_en_usine(k, v) && !production.count({k, v}) && !en_reprise.count({k, v}) &&
+                    !Plus_recente_produite(k, v))
+                    m.Echoue(QStringLiteral("la version %1/%2 est à l'usine sans être en production")
+                                 .arg(35000000 + k)
+                                 .arg(v));
+        const auto attente = En_attente();
+        for (const auto& [etape, derniere] : Dernieres_envoyees()) {
+            const auto& [usine, nom_etape] = etape;
+            for (const Formule_vue& f : derniere) {
+                if (recues.Version_tenue(etape, f.k, f.supplementation) >= f.v) continue;
+                if (forcees.count({f.k, f.v}) || Plus_recente_produite(f.k, f.v)) continue;
+                if (exemptes.count({usine, f})) continue;
+                if (!attente.count({w.usines[size_t(usine)].code, nom_etape, f}))
+                    m.Echoue(QStringLiteral("%1 envoyée à %2 (%3) n'y est pas et n'attend dans aucune file")
+                                 .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
+                if (!dites.count({usine, nom_etape, f.k, f.supplementation, f.v}))
+                    m.Echoue(QStringLiteral("%1 attend l'envoi vers %2 (%3) sans que l'utilisateur l'ait su")
+                                 .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
+            }
+        }
+        // What each stage received in the event was sent to it, and nothing newer of it was sent to it
+        // before (by a send that was not stopped dead on its workstation).
+        for (int usine = 0; usine < 2; ++usine)
+            for (const QString& nom_etape : {usine_etape, gestion_etape})
+                for (const Formule_vue& f : recues.Recues_pendant({usine, nom_etape}, evenement)) {
+                    bool envoyee = false;
+                    for (const Envoi_note& e : envois) {
+                        if (e.etape != Etape_usine{usine, nom_etape} || e.formule.k != f.k ||
+                            e.formule.supplementation != f.supplementation)
+                            continue;
+                        if (e.formule.v == f.v) envoyee = true;
+                        if (e.formule.v > f.v && !e.arrete)
+                            m.Echoue(QStringLiteral("%1 (%2) reçoit %3 après que la version %4 lui a été envoyée")
+                                         .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f))
+                                         .arg(e.formule.v));
+                    }
+                    if (!envoyee)
+                        m.Echoue(QStringLiteral("%1 (%2) reçoit %3, qui ne lui a jamais été envoyée")
+                                     .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f)));
+                }
+        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation)
+            for (const Formule_vue& f : recues.Recues_pendant({usine_envoi, usine_etape}, evenement))
+                if (!confirmations[usine_envoi].contains(mois_formules::Nom(f)))
+                    m.Echoue(QStringLiteral("le courriel de confirmation de %1 ne nomme pas %2")
+                                 .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
+        confirmations[0].clear();
+        confirmations[1].clear();
+        for (const QString& texte : m.Textes_depuis(depuis)) {
+            Verifie_reprise(texte);
+            Verifie_refus_de_renommer(texte);
+        }
+        m.Verifie_sans_question();
+    }
+
+    // A server said to refuse renames for good is one that does (a rename refused once, the file in
+    // use for a moment, is no refusal of renames).
+    void Verifie_refus_de_renommer(const QString& texte) {
+        // Each server the message says so of, by its own sentence (a message names other addresses).
+        static const QRegularExpression refus(
+            QStringLiteral("ftp://usine@([^/\\s]+)\\S* refuse de renommer les fichiers reçus"));
+        for (auto it = refus.globalMatch(texte); it.hasNext();) {
+            const int r = int(w.hotes.indexOf(it.next().captured(1)));
+            if (r < 0) continue;
+            const QByteArray mots = parc.Genre(r).mots;
+            if (!mots.contains("sans-renommage") && !mots.contains("emporte") && !mots.contains("depot"))
+                m.Echoue(QStringLiteral("le serveur %1 (%2) est dit refuser les renommages")
+                             .arg(r)
+                             .arg(QString::fromUtf8(parc.Genre(r).nom)));
+        }
+    }
+
+    // What a finished stopped send says is put into production now is.
+    void Verifie_reprise(const QString& texte) {
+        if (!texte.contains(QStringLiteral("Un envoi de formules arrêté avant sa fin"))) return;
+        static const QRegularExpression cle(QStringLiteral("(\\d{8})/(\\d+)"));
+        QStringList dites_mises;
+        if (texte.contains(QStringLiteral("avait livré la formule ")) &&
+            texte.contains(QLatin1String("mise maintenant")))
+            dites_mises << texte.section(QStringLiteral(" à l'usine"), 0, 0);
+        for (const QString& ligne : texte.split(QLatin1Char('\n')))
+            if (ligne.contains(QLatin1String("maintenant")) && !ligne.contains(QStringLiteral("avait livré")))
+                dites_mises << ligne.section(QStringLiteral(" : "), 0, 0);
+        if (!texte.contains(QLatin1Char('\n')) && texte.contains(QLatin1String("mises maintenant")))
+            dites_mises << texte.section(QStringLiteral(" à l'usine"), 0, 0);
+        for (const QString& morceau : dites_mises)
+            for (auto it = cle.globalMatch(morceau); it.hasNext();) {
+                const auto c = it.next();
+                if (!Produite_vraiment(c.captured(1).toInt() - 35000000, c.captured(2).toInt()))
+                    m.Echoue(QStringLiteral("la reprise dit mise en production la version %1 qui ne l'est pas")
+                                 .arg(c.captured(0)));
+            }
+    }
+
+    // The latest version sent of each formula to each factory's stage.
+    std::map<Etape_usine, std::vector<Formule_vue>> Dernieres_envoyees() const {
+        std::map<std::pair<Etape_usine, std::pair<int, QString>>, int> dernieres;
+        for (const Envoi_note& e : envois) {
+            int& v = dernieres[{e.etape, {e.formule.k, e.formule.supplementation}}];
+            v = std::max(v, e.formule.v);
+        }
+        std::map<Etape_usine, std::vector<Formule_vue>> par_etape;
+        for (const auto& [cle, v] : dernieres) par_etape[cle.first].push_back({cle.second.first, cle.second.second, v});
+        return par_etape;
+    }
+
+    // At the month's end: each send's formulas reached their factory once per send (but what a newer
+    // version overtook, or was rightly withdrawn), each factory holds the latest version sent of
+    // each, no formula waits any more, and an upload hook took at most one temporary file per work
+    // folder and address.
+    void Verifie_fin() {
+        QStringList produites;
+        for (const auto& [cle, date] : En_production())
+            produites << QStringLiteral("%1/%2").arg(35000000 + cle.first).arg(cle.second);
+        m.Note(QStringLiteral("en production : ") + produites.join(QStringLiteral(", ")));
+        std::map<std::pair<Etape_usine, Formule_vue>, int> envoyees;
+        for (const Envoi_note& e : envois) ++envoyees[{e.etape, e.formule}];
+        for (const auto& [cle, n] : envoyees) {
+            const auto& [etape, f] = cle;
+            const int fois = recues.Fois_recue(etape, f);
+            if (fois > n)
+                m.Echoue(QStringLiteral("%1 a reçu %2 fois %3, envoyée %4 fois")
+                             .arg(w.usines[size_t(etape.first)].nom)
+                             .arg(fois)
+                             .arg(mois_formules::Affichee(f))
+                             .arg(n));
+            if (fois == 0 && recues.Version_tenue(etape, f.k, f.supplementation) <= f.v && !forcees.count({f.k, f.v}) &&
+                !Plus_recente_produite(f.k, f.v))
+                m.Echoue(QStringLiteral("%1 n'a jamais reçu %2 (%3)")
+                             .arg(w.usines[size_t(etape.first)].nom, mois_formules::Affichee(f), etape.second));
+        }
+        if (!En_attente().empty()) m.Echoue(QStringLiteral("des formules attendent encore à la fin du mois"));
+        // Nothing stays under a temporary name at the addresses the factories send to now, once
+        // each was sent to again (but on a drop box, which lets nothing be removed).
+        for (const Usine_mois& u : w.usines)
+            for (const Destination* dest : {&u.usine, &u.gestion}) {
+                if (dest->genre != QLatin1String("FTP") || parc.Genre(dest->rang).mots.contains("depot")) continue;
+                const QString dossier = parc.Serveur(dest->rang).Racine() + dest->dossier;
+                for (const QString& nom : QDir(dossier).entryList({QStringLiteral("pirandel-*")}, QDir::Files))
+                    m.Echoue(
+                        QStringLiteral("un fichier temporaire reste sur le serveur %1 : %2").arg(dest->rang).arg(nom));
+            }
+        for (const auto& [r, n] : temporaires_emportes)
+            if (n > 6)
+                m.Echoue(QStringLiteral("le serveur %1 a remis %2 fichiers temporaires à l'usine").arg(r).arg(n));
+    }
+
+    struct Envoi_note {
+        int evenement;
+        Etape_usine etape;
+        Formule_vue formule;
+        bool arrete;  // by a send stopped dead on its workstation
+    };
+    struct Envoi_arrete {
+        int usine = 0;
+        std::vector<Formule_vue> formules;
+        bool a_produire = true;
+    };
+
+    Mois& m;
+    Tirage& d;
+    Parc_ftp& parc;
+    testsupport::Serveur_smtp& smtp;
+    Monde w;
+    mois_formules::Receptions recues;
+    mois_formules::Fichiers_lus lus;
+    std::map<int, int> courante;                                  // the latest version of each formula
+    std::set<std::pair<int, int>> forcees;                        // versions forced
+    std::vector<Envoi_note> envois;                               // every formula sent to every stage
+    std::set<std::tuple<int, QString, int, QString, int>> dites;  // (factory, stage, k, supplementation, v)
+    std::set<std::pair<int, int>> en_reprise;        // delivered by a stopped send, its production not yet set
+    QString travail_arrete;                          // the work folder of the stopped send
+    std::set<QString> ouverts;                       // "poste + factory" opened today
+    std::set<QString> a_relancer;                    // workstations stopped, to start again
+    std::map<QString, Envoi_arrete> arretes;         // the send each stopped
+    std::set<std::pair<int, Formule_vue>> exemptes;  // its formulas, until it is sent again
+    std::map<int, int> temporaires_emportes;
+    std::array<QString, 2> confirmations;
+    int evenement = 0;
+    int numero = 1000;
+    int changements = 0;
+    int arret_prevu = -1;
+};
+
+void Mois_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
+    parc.Remet_a_neuf();
+    smtp.Prend_messages();
+    Mois_formules(m, parc, smtp).Joue();
+    if (qEnvironmentVariableIsSet("TRACE_MOIS")) fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
+}
+
+// The servers for the whole test, started once.
+struct Serveurs {
+    Parc_ftp parc;
+    testsupport::Serveur_smtp smtp;
+    Serveurs() {
+        for (int r = 0; r < nb_serveurs; ++r) parc.Serveur(r);
+    }
+};
+
+void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
+    Serveurs s;
+    ASSERT_TRUE(s.smtp.Demarre());
+    for (int r = 0; r < nb_serveurs; ++r) ASSERT_TRUE(s.parc.Serveur(r).Demarre());
+    Joue(QStringLiteral("formules"), graines, debut_mois, [&](Mois& m) { Mois_de(m, s.parc, s.smtp); });
+}
+
+TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
+
+// The months that failed once, each for its own reason:
+// 304: a send to NORD stopped dead before its factory file left; meanwhile SUD's send put that
+// version into production, so NORD's user, started again, sends it from the produced ones.
+// 35: a version waits on the shared work folder while a later version of it is forced; the next send
+// rightly withdraws the waiting one, the factory being taken to hold the forced one.
+// 22: a send's message says SUD's server (which takes each file away) refuses renames, and names the
+// management server, whose disk is full, in another sentence: that one is said nothing of.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22}); }
+
+}  // namespace
