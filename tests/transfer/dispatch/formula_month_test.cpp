@@ -934,7 +934,8 @@ private:
             const int r = int(w.hotes.indexOf(it.next().captured(1)));
             if (r < 0) continue;
             const QByteArray mots = parc.Genre(r).mots;
-            if (!mots.contains("sans-renommage") && !mots.contains("emporte") && !mots.contains("depot"))
+            if (!mots.contains("sans-renommage") && !mots.contains("renommage-interdit") && !mots.contains("emporte") &&
+                !mots.contains("depot"))
                 m.Echoue(QStringLiteral("le serveur %1 (%2) est dit refuser les renommages")
                              .arg(r)
                              .arg(QString::fromUtf8(parc.Genre(r).nom)));
