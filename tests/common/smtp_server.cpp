@@ -166,21 +166,26 @@ Serveur_smtp::Serveur_smtp() : dossier(Chemin(QStringLiteral("serveur_smtp/"))) 
                            QStringLiteral("aiosmtpd.handlers.Mailbox"), dossier + QStringLiteral("boite")});
 }
 
+// The box's messages, in the order they arrived.
+QFileInfoList Serveur_smtp::Fichiers_de_la_boite() const {
+    QFileInfoList fichiers;
+    for (const char* sous : {"new", "cur"})
+        fichiers += QDir(dossier + QStringLiteral("boite/") + QLatin1String(sous)).entryInfoList(QDir::Files);
+    std::sort(fichiers.begin(), fichiers.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
+    });
+    return fichiers;
+}
+
 QList<Courriel_recu> Serveur_smtp::Messages(int attendus, int delai_ms) const {
     QElapsedTimer chrono;
     chrono.start();
     QFileInfoList fichiers;
     do {
-        fichiers.clear();
-        for (const char* sous : {"new", "cur"})
-            fichiers += QDir(dossier + QStringLiteral("boite/") + QLatin1String(sous)).entryInfoList(QDir::Files);
+        fichiers = Fichiers_de_la_boite();
         if (fichiers.size() >= attendus) break;
         QThread::msleep(50);
     } while (chrono.elapsed() < delai_ms);
-    // In the order they arrived.
-    std::sort(fichiers.begin(), fichiers.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
-    });
     QList<Courriel_recu> r;
     for (const QFileInfo& f : fichiers) r << Lit_courriel(Lit_fichier(f.absoluteFilePath()));
     return r;
@@ -194,14 +199,8 @@ void Serveur_smtp::Vide() const {
 }
 
 QList<Courriel_recu> Serveur_smtp::Prend_messages() const {
-    QFileInfoList fichiers;
-    for (const char* sous : {"new", "cur"})
-        fichiers += QDir(dossier + QStringLiteral("boite/") + QLatin1String(sous)).entryInfoList(QDir::Files);
-    std::sort(fichiers.begin(), fichiers.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
-    });
     QList<Courriel_recu> r;
-    for (const QFileInfo& f : fichiers) {
+    for (const QFileInfo& f : Fichiers_de_la_boite()) {
         r << Lit_courriel(Lit_fichier(f.absoluteFilePath()));
         QFile::remove(f.absoluteFilePath());
     }

@@ -2,6 +2,7 @@
 // A real SMTP server for tests (Debian's aiosmtpd), storing each message it receives in a maildir,
 // and a reader of the received messages.
 #include <QByteArray>
+#include <QFileInfoList>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     QList<Courriel_recu> Prend_messages() const;
 
 private:
+    QFileInfoList Fichiers_de_la_boite() const;
+
     Serveur_local serveur;
     QString dossier;
     bool demarre = false;
