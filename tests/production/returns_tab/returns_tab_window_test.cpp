@@ -978,7 +978,7 @@ protected:
         return zlb && zlb->isVisibleTo(fenetre->SST_chemins->widget(0)) ? zlb->text() : QString();
     }
     static QString Entete(const QDateTime& quand) {
-        return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
+        return QStringLiteral("Récupération automatique de GAMMA du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
                QStringLiteral(" à ") + quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n");
     }
     std::unique_ptr<transfer::FRM_transfert> fenetre;
@@ -1191,4 +1191,63 @@ TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
     // Another factory without the automatic retrieval: no timer either.
     Ouvre_dans(*fenetre, QStringLiteral("BETA"));
     EXPECT_FALSE(fenetre->Tim_recup->isActive());
+}
+
+// What the window shows belongs to the factory open. GAMMA's run holds a line for the user: another
+// factory opened meanwhile shows neither that line nor GAMMA's summary; GAMMA opened again, after
+// another factory or with the program started again, shows both, until the line is settled, there
+// or on another workstation.
+TEST_F(RecuperationAutomatique, LesLignesRetenuesEtLeBilanSuiventLeurUsine) {
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("5678"), 2, -300);
+    Tic();
+    const QString bilan = Bilan();
+    ASSERT_TRUE(bilan.startsWith(Entete(QDateTime(QDate(2026, 12, 14), QTime(8, 0))))) << bilan.toStdString();
+    ASSERT_TRUE(fenetre->SST_chemins->isTabVisible(7));
+    const auto lignes_vues = [this] {
+        QStringList l;
+        if (!fenetre->SST_chemins->isTabVisible(7)) return l;
+        fenetre->SST_chemins->setCurrentIndex(7);
+        auto* page = fenetre->findChild<Onglet_retours_usine*>();
+        if (!page->FRA_erreurs->isVisible()) return l;
+        const foundation::Grille& g = *page->GRD_erreur_version;
+        for (int r = 1; r < g.Nb_lignes(); ++r) l << g.Texte(r, 0) + QLatin1Char('|') + g.Texte(r, 6);
+        return l;
+    };
+    const QStringList retenues{"1234|-0.5", "5678|-0.3"};
+    EXPECT_EQ(lignes_vues(), retenues);
+    const auto change_d_usine = [this](const char* nom) {
+        Messages::Repondre(Reponse::Oui);
+        fenetre->BUT_quitter->click();
+        Ouvre_dans(*fenetre, QString::fromLatin1(nom));
+    };
+
+    change_d_usine("BETA");
+    EXPECT_TRUE(Bilan().isEmpty()) << Bilan().toStdString();
+    EXPECT_TRUE(lignes_vues().isEmpty());
+    change_d_usine("GAMMA");
+    EXPECT_EQ(Bilan(), bilan);
+    EXPECT_EQ(lignes_vues(), retenues);
+
+    // The program started again: the lines wait for the user all the same.
+    Messages::Repondre(Reponse::Oui);
+    fenetre->BUT_quitter->click();
+    fenetre.reset();
+    foundation::Libere_connexions();
+    fenetre = std::make_unique<transfer::FRM_transfert>();
+    fenetre->show();
+    Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
+    EXPECT_EQ(lignes_vues(), retenues);
+
+    // L6 posted on another workstation meanwhile: only L5 waits; posted here, nothing does.
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 1 WHERE EFAB_NLOT = 'L6'"));
+    change_d_usine("GAMMA");
+    EXPECT_EQ(lignes_vues(), QStringList{"1234|-0.5"});
+    auto* page = fenetre->findChild<Onglet_retours_usine*>();
+    page->BUT_toutes->click();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
+    change_d_usine("GAMMA");
+    EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
 }
