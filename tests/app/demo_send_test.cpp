@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -572,4 +574,54 @@ TEST(DemonstrationEnvoi, LIsleListeXmlSeulementSiUtileEtAuClavier) {
     EXPECT_TRUE(entree.fermee_par_la_touche);
     EXPECT_EQ(entree.copies.size(), 2);
     EXPECT_TRUE(entree.messages.contains(termine)) << entree.messages.join('|').toStdString();
+}
+
+// SAINT-MALO's factory FTP server takes the connection and says nothing: the send waits for it with
+// the window drawn meanwhile, its progress line naming the file and the server; what the user then
+// types or clicks (Escape, "&Sortir", ">>>" again) does nothing, and the failure is said in French.
+TEST(DemonstrationEnvoi, LaFenetreVitEtDitCeQuElleAttendDUnServeurMuet) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    serveur.Comportement("muet");
+    QStringList vus;
+    bool encore_ouverte = false;
+    QTimer* guet = nullptr;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.FTP_DELAI_CONNEXION = 2;
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+        u.NOM_FICHIER_FORM_DEST_USINE = QString();
+        u.FTP_FICHIER_FORM_DEST_USINE =
+            QStringLiteral("ftp://") + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            auto* ligne = w ? w->findChild<QLabel*>(QStringLiteral("ZLB_avance")) : nullptr;
+            if (!ligne || !ligne->isVisible() || !ligne->text().contains(QStringLiteral("en attente"))) return;
+            vus << ligne->text();
+            if (vus.size() > 1) return;
+            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_quitter")), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0")), Qt::LeftButton);
+            encore_ouverte = w->isVisible();
+        });
+        guet->start(50);
+    });
+    delete guet;
+    ASSERT_FALSE(vus.isEmpty()) << e.messages.join('|').toStdString();
+    // "Envoi de 21000001.RJE vers le serveur 127.0.0.1:40213 : en attente de sa réponse (1 s)..."
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Envoi de [0-9A-Z]+\\.[A-Z]+ vers le serveur ") +
+                                   QRegularExpression::escape(serveur.Hote()) +
+                                   QStringLiteral(" : en attente de sa réponse"))
+                    .match(vus.first())
+                    .hasMatch())
+        << vus.first().toStdString();
+    EXPECT_TRUE(encore_ouverte);
+    // One question, the send's; then its end, which says why in French.
+    ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_TRUE(e.messages[1].contains(QStringLiteral("le serveur n'a pas répondu dans le délai")))
+        << e.messages[1].toStdString();
 }
