@@ -517,7 +517,8 @@ Envoi_xml Envoie_avec_liste_xml(QWidget* w, bool avec_xml, Qt::Key touche) {
         auto* x = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!x || x->objectName() != QLatin1String("FRM_liste_ftp_YTR") || !x->isVisible()) return;
         ++r.fenetres;
-        QWidget* cible = QApplication::focusWidget() ? QApplication::focusWidget() : x;
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* cible = focus && focus->window() == x ? focus : x;
         QTest::keyClick(cible, touche);
         r.fermee_par_la_touche = !x->isVisible();
         if (!r.fermee_par_la_touche) x->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
