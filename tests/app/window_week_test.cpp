@@ -190,11 +190,15 @@ private:
     // The lines held for the user, by factory, as the week saw them (a multiset of keys).
     std::array<std::multimap<QString, Ligne_vue>, nb_usines> carnet;
     std::array<int, nb_usines> lots_du_jour{};
+    std::array<int, nb_usines> avance_usine{};  // minutes the factory's clock is ahead, today
     int fichiers_lisle = 0;
     QString panne;  // L'ISLE's server's fault of the day
     // The user's corrections not validated when he leaves or retrieves again: the question that
     // they will be lost is his own doing.
     bool corrections_a_perdre = false;
+    // The day the period of the retrieval tab was set: at the opening, or by an automatic run.
+    QDate jour_periode;
+    bool ouverture_recente = false;  // the last step opened the factory
     // The watch of a command.
     QTimer* guet = nullptr;
     Qt::Key touche_xml = Qt::Key_Escape;
@@ -352,6 +356,14 @@ void Semaine::Redemarre() {
 void Semaine::Production_du_jour(bool matin) {
     auto& des = mois.Des();
     const QDate jour = mois.Maintenant().date();
+    if (matin)
+        for (int u = 0; u < nb_usines; ++u) {
+            avance_usine[size_t(u)] = des.Chance(15) ? des.Entre(1, 10) : 0;
+            if (avance_usine[size_t(u)] > 0)
+                mois.Note(QStringLiteral("l'horloge de %1 avance de %2 min")
+                              .arg(QLatin1String(usines[u].nom))
+                              .arg(avance_usine[size_t(u)]));
+        }
     const QTime debut = matin ? QTime(5, 0) : QTime(12, 0);
     QStringList dits;
     for (int u = 0; u < nb_usines; ++u) {
@@ -374,7 +386,12 @@ void Semaine::Production_du_jour(bool matin) {
                     continue;
             }
             codes[size_t(u)].insert(code);
-            const QTime heure = debut.addSecs(60 * 37 * (lots_du_jour[size_t(u)]++ % 10));
+            // Now and then the factory's clock runs ahead of the workstation's: its batch is made
+            // "later" than now.
+            const QTime heure = avance_usine[size_t(u)] > 0 && jour == mois.Maintenant().date()
+                                    ? mois.Maintenant().time().addSecs(60 * avance_usine[size_t(u)])
+                                    : debut.addSecs(60 * 37 * (lots_du_jour[size_t(u)] % 10));
+            ++lots_du_jour[size_t(u)];
             if (usines[u].base) {
                 auto base = platform::Connexion::Ouvre_substitut_oracle(
                     demo + QLatin1String(usines[u].production),
@@ -439,6 +456,8 @@ void Semaine::Ouvre_usine(int u) {
     mois.Verifie(fenetre->FRA_transfert->isVisible(),
                  QStringLiteral("l'usine ") + QLatin1String(usines[u].nom) + QStringLiteral(" s'ouvre"));
     ouverte = u;
+    ouverture_recente = true;
+    jour_periode = mois.Maintenant().date();
     mois.Note(QStringLiteral("usine %1 ouverte").arg(QLatin1String(usines[u].nom)));
 }
 
@@ -620,6 +639,7 @@ void Semaine::Tic() {
     Desarme_guet();
     const QString bilan = Bilan_visible();
     if (bilan == avant) return;
+    jour_periode = mois.Maintenant().date();
     mois.Note(QStringLiteral("récupération automatique : ") + Une_ligne(bilan.left(300)));
     Verifie_messages(boites, QStringLiteral("après la récupération automatique"));
     Reprend_carnet(QStringLiteral("après la récupération automatique"), false);
@@ -767,13 +787,17 @@ void Semaine::Verifie_messages(std::size_t depuis, const QString& apres) {
     static const QRegularExpression echec(
         QStringLiteral("Problème|problème|Impossible|impossible|Échec|échec|"
                        "n'a pas été|n'ont pas été|erreur|refus|Cause"));
+    // libcurl's words, in its English, with its code.
     static const QRegularExpression anglais(
-        QStringLiteral("Couldn't|timed out|Operation |Failure when|Failed to|Access denied|Login denied|Server denied|"
-                       "Uploading to"));
+        QStringLiteral("\\b(Couldn't|[Ff]ailed|[Ff]ailure|time-?out|timed out|did not|Operation|denied|refused|"
+                       "Connection|[Uu]pload|got|Recv|Send)\\b|\\(code \\d+\\)"));
     static const QRegularExpression fichier(QStringLiteral("[A-Za-z0-9_+\\-]+\\.[A-Za-z]{2,4}\\b"));
     static const QRegularExpression serveur(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+(:\\d+)?|ftp://"));
     for (const QString& texte : mois.Textes_depuis(depuis)) {
-        const QString sans_mots_du_serveur = QString(texte).remove(QRegularExpression(QStringLiteral("« [^»]*»")));
+        // The server's own words, quoted, or in brackets after its reply's code, stay its own.
+        const QString sans_mots_du_serveur = QString(texte)
+                                                 .remove(QRegularExpression(QStringLiteral("« [^»]*»")))
+                                                 .remove(QRegularExpression(QStringLiteral("\\(\\d{3} [^)]*\\)")));
         if (sans_mots_du_serveur.contains(anglais))
             mois.Echoue(QStringLiteral("un message %1 n'est pas en français : \"%2\"").arg(apres, Une_ligne(texte)));
         // The question about his own corrections names their tab.
@@ -823,6 +847,24 @@ void Semaine::Verifie(const QString& apres) {
             QStringLiteral("%1, la fenêtre montre le bilan d'une récupération automatique qui n'est pas le sien : "
                            "\"%2\"")
                 .arg(nom, Une_ligne(bilan.left(200))));
+    // Its tabs are those of its settings: the retrieval tab for a factory retrieved by hand, or while
+    // lines wait for the user; the records tab for one whose base is retrieved by hand. The period
+    // is the one set when it was opened, or by its last automatic run.
+    const bool manuelle = !usines[ouverte].automatique;
+    // (Once its lines are settled, the tab where the user settled them stays until he leaves.)
+    if (ouverture_recente && fenetre->SST_chemins->isTabVisible(7) && !manuelle && carnet[size_t(ouverte)].empty())
+        mois.Echoue(
+            QStringLiteral("%1 : l'onglet \"Retours Usine\" se montre sans ligne qui attende %2").arg(nom, apres));
+    mois.Verifie(fenetre->SST_chemins->isTabVisible(8) == (manuelle && usines[ouverte].base),
+                 QStringLiteral("%1 : l'onglet \"Corrections QIR\" selon son réglage %2").arg(nom, apres));
+    if (production::Onglet_retours_usine* page = Page()) {
+        const QString du = page->TXT_du_au[0]->text(), au = page->TXT_du_au[1]->text();
+        const QString voulu_du = jour_periode.addDays(-35).toString(QStringLiteral("dd/MM/yyyy"));
+        const QString voulu_au = jour_periode.toString(QStringLiteral("dd/MM/yyyy"));
+        if (du != voulu_du || au != voulu_au)
+            mois.Echoue(QStringLiteral("%1 : la période montrée %2 est du %3 au %4, et non du %5 au %6")
+                            .arg(nom, apres, du, au, voulu_du, voulu_au));
+    }
     // Every line held for the user is in a visible tab, and the tab holds no other factory's line.
     const std::vector<Ligne_vue> grille = Lignes_grille();
     const auto& c = carnet[size_t(ouverte)];
@@ -916,6 +958,7 @@ void Semaine::Joue() {
             }
             if (!fenetre) Ouvre_fenetre();
             Verifie(apres);
+            ouverture_recente = false;
             mois.Avance(des.Entre(1, 20) * 60);
         }
         // The evening: the window stays open overnight, or is closed, or the program is.

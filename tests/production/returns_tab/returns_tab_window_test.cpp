@@ -96,15 +96,17 @@ TEST_F(FenetreRetours, OngletSelonLaRecuperationDeLUsine) {
     EXPECT_FALSE(page->LST_pb->isVisibleTo(page));
     EXPECT_FALSE(f.C<QWidget>(QStringLiteral("BUT_changer_date"))->isVisibleTo(page));
     EXPECT_FALSE(f.Tim_recup->isActive());
+    EXPECT_TRUE(f.SST_chemins->isTabVisible(8));
 
-    for (const auto& [nom, recup_auto] : {std::pair{"BETA", false}, std::pair{"GAMMA", true}}) {
+    // Neither tab of ALPHA stays for the factory opened after it.
+    for (const auto& [nom, recup_auto] : {std::pair{"GAMMA", true}, std::pair{"BETA", false}}) {
         Messages::Repondre(Reponse::Oui);
         f.BUT_quitter->click();
         Ouvre_dans(f, QString::fromLatin1(nom));
         EXPECT_FALSE(f.SST_chemins->isTabVisible(7)) << nom;
+        EXPECT_FALSE(f.SST_chemins->isTabVisible(8)) << nom;
         EXPECT_EQ(f.Tim_recup->isActive(), recup_auto) << nom;
     }
-    EXPECT_FALSE(f.SST_chemins->isTabVisible(8));
 }
 
 TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
