@@ -999,4 +999,11 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
 
 }  // namespace
 
-TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Graines({1, 2, 3})); }
+TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Graines({2, 4})); }
+
+// The weeks that failed once, each for its own reason:
+// 1: BREST, opened after SAINT-MALO, kept SAINT-MALO's tab "Corrections QIR" (the opening left the
+// records tab as it was for a factory retrieved automatically).
+// 3: "Imprimer le transfert" ticked at BREST, whose formulas go to its management only, printed
+// nothing and said nothing (only the factory stage printed).
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3}); }
