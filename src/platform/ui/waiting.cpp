@@ -91,7 +91,8 @@ void Attente_visible::Annonce() {
     if (secondes == dite) return;
     dite = secondes;
     annonce_attente(secondes == 0 ? quoi + QStringLiteral("...")
-                                  : quoi + QStringLiteral(" (") + QString::number(secondes) + QStringLiteral(" s)..."));
+                                  : quoi + QStringLiteral(" (") + QString::number(secondes) +
+                                        QStringLiteral("\u00a0s)..."));  // the seconds kept with their number
 }
 
 }  // namespace platform
