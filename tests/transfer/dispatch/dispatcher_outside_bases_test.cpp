@@ -145,8 +145,6 @@ TEST_F(Bases_exterieures, EnProductionQuandLUsineLesTient) {
                 (gestion == QLatin1String("NUTRICIEL") ? QStringLiteral("impform") : QStringLiteral("Import_formule")) +
                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'base en panne'); END"));
         Destination_base(true, gestion, base_gestion, QStringLiteral("GEST"));
-        // The AGROELEC writer's schema, whichever destination it writes.
-        u.UID_DEST_USINE = QStringLiteral("GEST");
         const QString usine = QLatin1String(c.usine);
         const QString dossier_usine = dossier + QStringLiteral("usine%1/").arg(n);
         platform::Connexion_ptr base_usine;
