@@ -1195,16 +1195,13 @@ TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
     EXPECT_FALSE(fenetre->Tim_recup->isActive());
 }
 
-// What the window shows belongs to the factory open. GAMMA's run holds a line for the user: another
-// factory opened meanwhile shows neither that line nor GAMMA's summary; GAMMA opened again, after
-// another factory or with the program started again, shows both, until the line is settled, there
-// or on another workstation.
-TEST_F(RecuperationAutomatique, LesLignesRetenuesEtLeBilanSuiventLeurUsine) {
+// The lines GAMMA's run held for the user stay in reach: another factory opened meanwhile does not
+// show them, GAMMA opened again after it, or with the program started again, shows them in their
+// tab, until they are settled, there or on another workstation.
+TEST_F(RecuperationAutomatique, LesLignesRetenuesRestentAPorteeJusquAuReglement) {
     Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
     Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("5678"), 2, -300);
     Tic();
-    const QString bilan = Bilan();
-    ASSERT_TRUE(bilan.startsWith(Entete(QDateTime(QDate(2026, 12, 14), QTime(8, 0))))) << bilan.toStdString();
     ASSERT_TRUE(fenetre->SST_chemins->isTabVisible(7));
     const auto lignes_vues = [this] {
         QStringList l;
@@ -1225,10 +1222,8 @@ TEST_F(RecuperationAutomatique, LesLignesRetenuesEtLeBilanSuiventLeurUsine) {
     };
 
     change_d_usine("BETA");
-    EXPECT_TRUE(Bilan().isEmpty()) << Bilan().toStdString();
     EXPECT_TRUE(lignes_vues().isEmpty());
     change_d_usine("GAMMA");
-    EXPECT_EQ(Bilan(), bilan);
     EXPECT_EQ(lignes_vues(), retenues);
 
     // The program started again: the lines wait for the user all the same.
@@ -1252,4 +1247,20 @@ TEST_F(RecuperationAutomatique, LesLignesRetenuesEtLeBilanSuiventLeurUsine) {
     EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
     change_d_usine("GAMMA");
     EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
+}
+
+// The automatic run's summary, on the window's first page, is its factory's: it names it, another
+// factory opened does not show it, GAMMA opened again does.
+TEST_F(RecuperationAutomatique, LeBilanDuneRecuperationAutomatiqueResteASonUsine) {
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    Tic();
+    const QString bilan = Bilan();
+    EXPECT_TRUE(bilan.startsWith(QStringLiteral("Récupération automatique de GAMMA du 14/12/2026 à 08:00 :\n")))
+        << bilan.toStdString();
+    for (const auto& [nom, montre] : {std::pair{"BETA", false}, std::pair{"GAMMA", true}}) {
+        Messages::Repondre(Reponse::Oui);
+        fenetre->BUT_quitter->click();
+        Ouvre_dans(*fenetre, QString::fromLatin1(nom));
+        EXPECT_EQ(Bilan(), montre ? bilan : QString()) << nom;
+    }
 }
