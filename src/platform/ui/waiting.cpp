@@ -19,24 +19,9 @@ namespace {
 class Saisie_ignoree : public QObject {
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::Drop: return objet->isWidgetType() || objet->isWindowType();
-            // The window system's close box; the program's own closing of a window stays its own.
-            case QEvent::Close: return e->spontaneous() && (objet->isWidgetType() || objet->isWindowType());
-            default: return false;
-        }
+        if (!objet->isWidgetType() && !objet->isWindowType()) return false;
+        // The window system's close box; the program's own closing of a window stays its own.
+        return Saisie_utilisateur(*e) || (e->type() == QEvent::Close && e->spontaneous());
     }
 };
 
@@ -47,6 +32,25 @@ QElapsedTimer& Horloge() {
 }
 
 }  // namespace
+
+bool Saisie_utilisateur(const QEvent& e) {
+    switch (e.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop: return true;
+        default: return false;
+    }
+}
 
 bool Attente_visible::Fenetres() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 

@@ -9,9 +9,14 @@
 
 #include "platform/system/program_state.h"
 
+class QEvent;
 class QObject;
 
 namespace platform {
+
+// Whether the event is the user's input to a window (a click, a key, the wheel, a drop...), which
+// a window that works on its own (a wait, a run) drops.
+bool Saisie_utilisateur(const QEvent& e);
 
 // Told what the program waits for, with the seconds it has waited ("Envoi de FORMULES.TXT au
 // serveur 10.0.0.5 : en attente de sa réponse (12 s)..."), then, the wait over, an empty text. Set

@@ -28,6 +28,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/waiting.h"
 #include "production/file_editor/production_entry_window.h"
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/held_batches.h"
@@ -65,21 +66,9 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::Close:
-                if (auto* w = qobject_cast<QWidget*>(objet); w && w->window() == fenetre) return true;
-                break;
-            default: break;
-        }
-        return false;
+        if (!platform::Saisie_utilisateur(*e) && e->type() != QEvent::Close) return false;
+        auto* w = qobject_cast<QWidget*>(objet);
+        return w && w->window() == fenetre;
     }
 
 private:
