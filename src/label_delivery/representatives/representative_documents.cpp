@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "factories/record/factory_record.h"
 #include "factories/record/own_base.h"
@@ -11,6 +13,7 @@
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/mail.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -51,27 +54,85 @@ QString Entree_police(int numero, const QString& police) {
     return {};
 }
 
-// The document mailed to each address, the label as its one item.
+// The representatives' documents that did not leave wait in the work folder's mail queue, under
+// this road.
+const QString genre_document = QStringLiteral("document");
+
+// The document mailed to each address, the label as its one item, through the mail queue: kept
+// there with a copy of the document until the address has it, after the documents that wait from
+// earlier sends, which leave first. A document of the same name that waits for the address is
+// older: this one takes its place. What does not leave is said, and leaves with a later send.
 void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& chemin, const QStringList& adresses) {
     const auto& premiere = lignes.front();
     const auto& u = factories::usine;
+    const QString nom = QFileInfo(chemin).fileName();
+    const QString objet = QStringLiteral("Le document de l'étiquette ") + premiere.code_produit + QStringLiteral(" (") +
+                          nom + QLatin1Char(')');
+    std::vector<std::unique_ptr<foundation::Courriel_en_file>> en_file;
+    QStringList textes;
     for (const QString& adresse : adresses) {
-        foundation::Rapport_envoi rapport;
-        rapport.sujet = QStringLiteral("Envoi d'étiquette");
-        rapport.destinataires = adresse;
-        rapport.formules = false;
-        rapport.nb_elements = 1;
-        rapport.codes_elements = {premiere.code_produit};
-        rapport.lignes_elements = {premiere.nom_produit};
-        rapport.medicamenteux = {0};
-        rapport.raisons = {QString()};
-        rapport.fichiers_joints = {chemin};
-        const auto resultat =
-            foundation::Envoi_courriel(rapport, {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
+        foundation::Courriel_garde c;
+        c.genre = genre_document;
+        c.objet = objet;
+        c.cle = nom + QLatin1Char('\t') + adresse;
+        c.rapport.sujet = QStringLiteral("Envoi d'étiquette");
+        c.rapport.formules = false;
+        c.rapport.nb_elements = 1;
+        c.rapport.codes_elements = {premiere.code_produit};
+        c.rapport.lignes_elements = {premiere.nom_produit};
+        c.rapport.medicamenteux = {0};
+        c.rapport.raisons = {QString()};
+        c.rapport.fichiers_joints = {chemin};
+        c.listes = {adresse};
+        c.usine = {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN};
+        if (const int remplaces = foundation::Retire_courriels_de_cle(genre_document, c.cle); remplaces > 0)
+            Ecrit_journal(QStringLiteral("Document ") + nom + QStringLiteral(" en attente pour ") + adresse +
+                          QStringLiteral(" remplacé par le nouveau"));
+        auto f = std::make_unique<foundation::Courriel_en_file>(c);
+        if (f->Garde()) {
+            en_file.push_back(std::move(f));
+            continue;
+        }
+        // It cannot wait: sent at once, and said when it does not leave.
+        c.rapport.destinataires = adresse;
+        const auto resultat = foundation::Envoi_courriel(c.rapport, c.usine);
         if (!resultat.envoye)
-            Ecrit_journal(QStringLiteral("Document ") + chemin + QStringLiteral(" non envoyé à ") + adresse +
-                          QStringLiteral(" : ") + resultat.Message());
+            textes << objet + QStringLiteral(" n'a pas été envoyé à ") + adresse + QStringLiteral(" : ") +
+                          resultat.Message() + QStringLiteral("\nIl ne peut être gardé pour un envoi suivant (") +
+                          f->Erreur() + QStringLiteral(") : faites-le suivre.");
     }
+    const foundation::Bilan_courriels bilan = foundation::Envoie_courriels_en_attente(genre_document);
+    QStringList manquees;
+    QString cause;
+    int autres = 0;
+    for (const foundation::Courriel_garde& c : bilan.restants) {
+        const bool de_cet_envoi = std::any_of(en_file.begin(), en_file.end(),
+                                              [&](const auto& f) { return f->Courriel().dossier == c.dossier; });
+        if (!de_cet_envoi) {
+            ++autres;
+            continue;
+        }
+        manquees << c.listes;
+        if (cause.isEmpty()) cause = c.raison;
+    }
+    en_file.clear();
+    if (!manquees.isEmpty())
+        textes << objet + QStringLiteral(" n'a pas été envoyé à ") + manquees.join(QStringLiteral(", ")) +
+                      QStringLiteral(" : ") + cause + QStringLiteral("\nIl est gardé dans ") +
+                      foundation::Dossier_courriels_en_attente() +
+                      QStringLiteral(" et partira au prochain envoi d'étiquettes.");
+    if (autres > 0 && !textes.isEmpty())
+        textes << (autres == 1 ? QStringLiteral("Un autre document des commerciaux attend aussi son envoi.")
+                               : QString::number(autres) +
+                                     QStringLiteral(" autres documents des commerciaux attendent aussi leur envoi."));
+    textes << bilan.avertissements;
+    for (const QString& d : bilan.illisibles)
+        textes << QStringLiteral("Un courriel en attente est illisible dans ") + d +
+                      QStringLiteral(" : voyez-le avec l'informatique.");
+    if (textes.isEmpty()) return;
+    const QString texte = textes.join(QStringLiteral("\n\n"));
+    Ecrit_journal(texte);
+    platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
 // The document of a product in a folder. The product code comes from the label file: cleaned as

@@ -47,7 +47,11 @@ Route_document Route_document_rtf(const QString& sequence, const QString& code_p
 
 // Writes the document at the route's path (its folder must exist) and mails it to each address
 // ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
-// written: nothing is mailed then.
+// written: nothing is mailed then. The mail goes through the work folder's mail queue
+// (foundation/services/mail_queue.h), with a copy of the document: the documents that wait from
+// earlier sends leave first, one of the same name waiting for an address gives way to this one, and
+// an address this one misses (the mail server down) is said, the document kept for it until a
+// later send delivers it, once.
 [[nodiscard]] bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                                   const Route_document& route, double facteur = 1);
 

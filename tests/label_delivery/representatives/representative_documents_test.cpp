@@ -358,6 +358,56 @@ TEST_P(DocumentEnvoye, UneFoisParEnvoi) {
     EXPECT_EQ(smtp.Messages(2, 500).size(), 1);
 }
 
+// The mail server down: a document that goes to the work folder only to be mailed (a label without
+// sequence folder) is kept and said, for each representative it missed; made again while it waits,
+// the newer one takes its place. The server back, the next document sent lets it leave first,
+// once to each, with the text it was kept with.
+TEST_P(DocumentEnvoye, NonEnvoyeGardeDitPuisEnvoyeUneFois) {
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    labels::Lignes_simplifiees vl3 = Etiquette("VL-3", 501);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Envoi_document_commerciaux(vl3);
+    QStringList textes = testsupport::Messages::Textes();
+    ASSERT_EQ(textes.size(), 1);
+    EXPECT_TRUE(
+        textes[0].startsWith(QStringLiteral("Le document de l'étiquette VL-3 (VL-3.rtf) n'a pas été envoyé "
+                                            "à yann@demo.invalid, claire@demo.invalid : ")))
+        << textes[0].toStdString();
+    EXPECT_TRUE(textes[0].endsWith(QStringLiteral(" et partira au prochain envoi d'étiquettes.")))
+        << textes[0].toStdString();
+
+    // Made again while it waits: the newer text waits in its place.
+    vl3.front().texte = QStringLiteral("TRUIE ALLAITANTE");
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Envoi_document_commerciaux(vl3);
+    const QByteArray attendu = testsupport::Lit_fichier(foundation::REP_TEMP + QStringLiteral("VL-3.rtf"));
+    ASSERT_TRUE(attendu.contains("TRUIE ALLAITANTE"));
+    // The work folder's copy is written over by a later label of that code: the kept one leaves.
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + QStringLiteral("VL-3.rtf"), "ecrase");
+    EXPECT_TRUE(smtp.Messages(0, 0).isEmpty());
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    testsupport::Messages::Efface();
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('\n').toStdString();
+    QStringList envois;
+    for (const auto& c : smtp.Prend_messages()) {
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+        if (c.pieces_jointes.value(0).nom == QLatin1String("VL-3.rtf")) {
+            EXPECT_EQ(c.pieces_jointes[0].contenu, attendu);
+        }
+    }
+    envois.sort();
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
+                                   "yann@demo.invalid VL-3.rtf"}));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    envois.clear();
+    for (const auto& c : smtp.Prend_messages())
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    EXPECT_EQ(envois, QStringList{"yann@demo.invalid TG-12.rtf"});
+}
+
 // The own database's modes are the route's business, tried above.
 INSTANTIATE_TEST_SUITE_P(Modes, DocumentEnvoye, ::testing::Values(testusine::Mode::Fichier), testusine::Nom_mode);
 
