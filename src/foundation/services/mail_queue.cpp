@@ -175,13 +175,16 @@ QString Nouveau_nom(const QDateTime& moment) {
            QString::number(QRandomGenerator::global()->generate(), 16);
 }
 
-// A list as the user reads it.
-QString Liste_lisible(const QString& liste) {
-    QStringList adresses;
+// The entries of a recipient list (addresses, or "MOI"), trimmed.
+QStringList Entrees(const QString& liste) {
+    QStringList entrees;
     for (const QString& a : liste.split(QLatin1Char(',')))
-        if (!a.trimmed().isEmpty()) adresses << a.trimmed();
-    return adresses.join(QStringLiteral(", "));
+        if (!a.trimmed().isEmpty()) entrees << a.trimmed();
+    return entrees;
 }
+
+// A list as the user reads it.
+QString Liste_lisible(const QString& liste) { return Entrees(liste).join(QStringLiteral(", ")); }
 
 }  // namespace
 
@@ -289,10 +292,14 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
     const QString racine = Dossier_courriels_en_attente();
     if (!QFileInfo(racine).isDir()) return bilan;
     Nettoie(racine);
-    // The lists that wait for an older message of the road: its later ones to them are not tried.
+    // The addresses that wait for an older message of the road: its later ones are not sent to them
+    // before it (a message goes to the other addresses of a list at once, the blocked ones wait).
     QSet<QString> bloquees;
+    const auto bloque = [&bloquees](const QStringList& entrees) {
+        for (const QString& e : entrees) bloquees.insert(e.toLower());
+    };
     const auto reste = [&](Courriel_garde c, const QString& raison) {
-        for (const QString& l : c.listes) bloquees.insert(l);
+        for (const QString& l : c.listes) bloque(Entrees(l));
         c.raison = raison;
         bilan.restants.push_back(std::move(c));
     };
@@ -351,33 +358,39 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
                                   QStringLiteral(", qui n'avait pu partir.)") + CRLF + CRLF + rapport.commentaire;
         const Courriel_garde tel_quel = c;
         QString raison;
-        for (const QString& liste : tel_quel.listes) {
-            if (bloquees.contains(liste)) {
+        QStringList restantes;  // what is left of the lists tried so far
+        for (qsizetype i = 0; i < tel_quel.listes.size(); ++i) {
+            const QString& liste = tel_quel.listes.at(i);
+            QStringList libres, retenues;
+            for (const QString& e : Entrees(liste)) (bloquees.contains(e.toLower()) ? retenues : libres) << e;
+            if (libres.isEmpty()) {
+                restantes << liste;
                 raison = QStringLiteral("un courriel plus ancien vers ") + Liste_lisible(liste) +
                          QStringLiteral(" attend avant lui");
                 continue;
             }
-            rapport.destinataires = liste;
+            rapport.destinataires = libres.join(QLatin1Char(','));
             const Resultat_courriel r = Envoi_courriel(rapport, c.usine);
             if (!r.Parti()) {
-                bloquees.insert(liste);
+                bloque(libres);
+                restantes << liste;
                 raison = r.Message();
                 continue;
             }
-            const qsizetype i = c.listes.indexOf(liste);
-            if (r.envoye) {
-                c.listes.removeAt(i);
-            } else {
-                // Reached some of its recipients: it waits for the others alone.
-                c.listes[i] = r.non_remis.join(QLatin1Char(','));
-                bloquees.insert(c.listes[i]);
+            // What it missed of the list (some of its recipients refused) waits, alone.
+            QStringList manquees = retenues;
+            if (!r.envoye) {
+                manquees << r.non_remis;
+                bloque(r.non_remis);
                 raison = r.Message();
             }
+            if (!manquees.isEmpty()) restantes << manquees.join(QLatin1Char(','));
+            c.listes = restantes + tel_quel.listes.mid(i + 1);
             QString erreur;
             const bool note = c.listes.isEmpty() ? Retire_dossier(dossier, erreur) : Ecrit_courriel(c);
             if (!note) {
                 const QString texte = QStringLiteral("Le courriel \"") + c.rapport.sujet +
-                                      QStringLiteral("\" est parti vers ") + Liste_lisible(liste) +
+                                      QStringLiteral("\" est parti vers ") + Liste_lisible(rapport.destinataires) +
                                       QStringLiteral(" mais cela n'a pu être noté dans ") + dossier +
                                       QStringLiteral(" (") + (erreur.isEmpty() ? platform::Erreur_ecriture() : erreur) +
                                       QStringLiteral(") : il pourrait leur partir à nouveau.");
@@ -385,6 +398,7 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
                 bilan.avertissements << texte;
             }
         }
+        c.listes = restantes;
         if (c.listes.isEmpty())
             bilan.partis.push_back(tel_quel);
         else

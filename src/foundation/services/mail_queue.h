@@ -17,8 +17,9 @@
 //
 // A work folder may be shared by the users of a group (two workstations): a message's folder is
 // locked by the process that makes, finishes or sends it (platform::Verrou_dossier, dropped by the
-// system when the process ends), and no other process touches it meanwhile; its later messages to
-// the same lists wait behind it, so that each list receives a road's messages in their order.
+// system when the process ends), and no other process touches it meanwhile; its road's later
+// messages to the same addresses wait behind it, so that each address receives a road's messages in
+// their order.
 //
 // A message may be made "prepared" before the step it announces (a switch stored in a base): its
 // road keeps what it needs to finish it (`preparation`) and rewrites it ready once the step is done.
@@ -103,10 +104,12 @@ struct Bilan_courriels {
 using Fin_preparation = std::function<std::optional<Courriel_garde>(const Courriel_garde& prepare)>;
 
 // Sends the messages of the road `genre`, oldest first: each list that receives one is taken out of
-// it at once, and it leaves the queue once none is left; a list it missed keeps it, and the road's
-// later messages to that list are not tried before it leaves. A message held by another process (being
-// made, finished or sent there) is left to it, and its later messages to the same lists wait too. A
-// message sent again after its making says so in its comment, with the day and hour it was made.
+// it at once, and it leaves the queue once none is left; the addresses of a list it missed keep it
+// (those of the list that received it do not), and the road's later messages are not sent to those
+// addresses before it leaves (to the other addresses of their lists they go). A message held by
+// another process (being made, finished or sent there) is left to it, and its addresses wait for it
+// too. A message sent again after its making says so in its comment, with the day and hour it was
+// made.
 // `finit` finishes the prepared messages a stopped program left (none: they wait). Without
 // `envoyer`, only that is done: nothing is sent (a road about to change what `finit` reads finishes
 // what a stop left first).

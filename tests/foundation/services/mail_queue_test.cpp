@@ -117,8 +117,9 @@ TEST_F(File_courriels, GardeAvecSaPieceJointePuisPartUneFois) {
 }
 
 // A message that reaches one list and not another waits for that one alone; one that reaches part
-// of a list (the server refuses an address) waits for those it missed. The later messages to a list
-// that missed one wait behind it, whatever the server does meanwhile; those to other lists leave.
+// of a list (the server refuses an address) waits for those it missed. The later messages to an
+// address that missed one wait behind it, whatever the server does meanwhile; to the other addresses
+// of their lists, and to other lists, they leave.
 TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
     En_panne(false);
     const QString refusee = QStringLiteral("controle@site.example;direction@site.example");
@@ -126,20 +127,20 @@ TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
                   {QStringLiteral("usine@site.example"), QStringLiteral("bureau@site.example,") + refusee}));
     Garde(Message(QStringLiteral("B"), {QStringLiteral("usine@site.example"), refusee}));
     Garde(Message(QStringLiteral("C"), {QStringLiteral("qualite@site.example")}));
+    Garde(Message(QStringLiteral("D"), {QStringLiteral("bureau@site.example,") + refusee}));
     Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
     EXPECT_EQ(Sujets(b.partis), QStringList{"C"});
-    ASSERT_EQ(Sujets(b.restants), (QStringList{"A", "B"}));
-    EXPECT_EQ(b.restants[0].listes, QStringList{refusee});
-    EXPECT_EQ(b.restants[1].listes, QStringList{refusee});
+    ASSERT_EQ(Sujets(b.restants), (QStringList{"A", "B", "D"}));
+    for (const auto& c : b.restants) EXPECT_EQ(c.listes, QStringList{refusee}) << c.rapport.sujet.toStdString();
     EXPECT_EQ(Recus(), (QMap<QString, QStringList>{{"usine@site.example", {"A", "B"}},
-                                                   {"bureau@site.example", {"A"}},
+                                                   {"bureau@site.example", {"A", "D"}},
                                                    {"qualite@site.example", {"C"}}}));
 
-    // Nothing reaches the refused list: every pass leaves both, and nothing leaves twice.
+    // Nothing reaches the refused address: every pass leaves them, and nothing leaves twice.
     b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
-    EXPECT_EQ(Sujets(b.restants), (QStringList{"A", "B"}));
+    EXPECT_EQ(Sujets(b.restants), (QStringList{"A", "B", "D"}));
     EXPECT_TRUE(Recus().isEmpty());
-    EXPECT_EQ(Courriels_en_attente(QStringLiteral("annonce")).size(), 2u);
+    EXPECT_EQ(Courriels_en_attente(QStringLiteral("annonce")).size(), 3u);
 }
 
 // A message another process holds (it is making, finishing or sending it) is left to it, and the
