@@ -365,8 +365,8 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
             for (const QString& e : Entrees(liste)) (bloquees.contains(e.toLower()) ? retenues : libres) << e;
             if (libres.isEmpty()) {
                 restantes << liste;
-                raison = QStringLiteral("un courriel plus ancien vers ") + Liste_lisible(liste) +
-                         QStringLiteral(" attend avant lui");
+                if (raison.isEmpty())
+                    raison = QStringLiteral("il attend qu'un courriel plus ancien parte vers ") + Liste_lisible(liste);
                 continue;
             }
             rapport.destinataires = libres.join(QLatin1Char(','));
