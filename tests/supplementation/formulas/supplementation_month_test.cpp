@@ -245,7 +245,7 @@ private:
             for (const QString& e : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) adresses.insert(e.trimmed());
         m.Note(QStringLiteral("listes : %1 ; %2 ; %3 ; %4").arg(w.formulateur, w.destination, w.conf1, w.conf2));
         for (int i = 0; i < 3; ++i) Nouvelle_commande();
-        arrets_restants = d.Entre(0, 3);
+        arrets_restants = d.Entre(1, 4);
         m.Fixe_reponses([this](const platform::Message& message) -> std::optional<platform::Reponse> {
             if (message.texte != question_correction || !correction_en_cours) {
                 questions_inattendues << message.texte;
@@ -398,7 +398,9 @@ private:
     void Save_arretee() {
         auto [code, changees] = Choix_bascules();
         if (changees.empty()) return;
-        const int rang = d.Entre(1, int(changees.size()));
+        // Most often between two switches: some stored, the others not.
+        const int n = int(changees.size());
+        const int rang = n >= 2 && d.Chance(75) ? d.Entre(2, n) : d.Entre(1, n);
         m.Note(QStringLiteral("enregistrement %1 : %2, le poste s'arrête net avant le changement %3")
                    .arg(code, Texte(changees))
                    .arg(rang));
