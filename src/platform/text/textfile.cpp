@@ -210,6 +210,18 @@ std::optional<QStringView> Equivalent_lisible(char16_t c) {
         case u'\u2260': return u"<>";
         case u'\u2248': return u"~";
         case u'\u03bc': return u"\u00b5";
+        // Latin letters whose stroke or hook no decomposition takes away.
+        case u'\u0110': return u"D";
+        case u'\u0111': return u"d";
+        case u'\u0126': return u"H";
+        case u'\u0127': return u"h";
+        case u'\u0141': return u"L";
+        case u'\u0142': return u"l";
+        case u'\u014a': return u"N";
+        case u'\u014b': return u"n";
+        case u'\u0166': return u"T";
+        case u'\u0167': return u"t";
+        case u'\u0138': return u"k";
         case u'\u2215':
         case u'\u2044': return u"/";
         case u'\u200b':
@@ -254,11 +266,14 @@ QString Texte_page_oem(const QString& texte) {
         bool connu = true;
         for (const QChar d : decompose) {
             if (d.category() == QChar::Mark_NonSpacing) continue;
-            if (absent(d)) {
+            if (!absent(d)) {
+                lisible += d;
+            } else if (const auto equivalent = Equivalent_lisible(d.unicode())) {
+                lisible += *equivalent;
+            } else {
                 connu = false;
                 break;
             }
-            lisible += d;
         }
         r += connu && !lisible.isEmpty() ? lisible : QStringLiteral("?");
         if (paire) ++i;

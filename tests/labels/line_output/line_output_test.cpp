@@ -129,6 +129,19 @@ TEST(FichierImprimanteEtiquettes, PageDeCode850) {
     for (const auto& c : cas)
         EXPECT_EQ(platform::Encode_oem(QString::fromUtf8(c.texte)), QByteArray(c.octets)) << c.texte;
     EXPECT_EQ(platform::Decode_oem(QByteArray("\x82\x85\xA4")), QStringLiteral("éàñ"));
+    // Every character of Windows-1252 (the formulation base's texts) and of the Latin letters of
+    // Europe has a readable form, written one byte a character.
+    QString latins;
+    for (int b = 0x20; b <= 0xff; ++b)
+        if (b != 0x7f &&
+            (b < 0x80 || b > 0x9f || platform::Decode_windows(QByteArray(1, char(b))).at(0).unicode() > 0xff))
+            latins += platform::Decode_windows(QByteArray(1, char(b)));
+    for (char16_t c = 0x100; c <= 0x17f; ++c) latins += QChar(c);
+    for (const QChar c : latins) {
+        const QByteArray octets = platform::Encode_oem(QString(c));
+        EXPECT_FALSE(octets.contains('?') && c != u'?') << QString(c).toStdString();
+        EXPECT_EQ(platform::Decode_oem(octets), platform::Texte_page_oem(QString(c))) << QString(c).toStdString();
+    }
     // The factory files, in Windows-1252, which holds those signs, keep them exactly.
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("d’œufs 12 € “bio” – …")), QByteArray("d\x92\x9C"
                                                                                             "ufs 12 \x80 \x93"
