@@ -54,6 +54,12 @@ protected:
             QStringLiteral("select Code_gescom||'|'||Active from VESTRIM_FORM_SUPPL where Code_usine = 35 "
                            "order by 1"));
     }
+    // The base refuses from now on to update the formula of that management code.
+    void Refuse_la_mise_a_jour_de(const QString& code) {
+        base->Execute(QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
+                                     "'%1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END")
+                          .arg(code));
+    }
     static Formule_de_supplementation Bascule(Formule_de_supplementation f) {
         f.active = !f.active;
         return f;
@@ -110,9 +116,7 @@ TEST_F(Activation, Arret_au_premier_refus) {
     factories::usine.EMAIL_FICHIER_FORM_DEST_USINE.clear();
     factories::usine.ADRESSE_CONF_USINE_1.clear();
     factories::usine.ADRESSE_CONF_USINE_2.clear();
-    base->Execute(
-        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
-                       "'G10002+M1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    Refuse_la_mise_a_jour_de(QStringLiteral("G10002+M1"));
     QString erreur;
     const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
     const auto cu = *Lit_formules_de_supplementation(QStringLiteral("CU"), erreur);
@@ -147,9 +151,7 @@ TEST_F(Activation, Annonce_non_partie_dite_puis_envoyee_une_fois) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
     foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
-    base->Execute(
-        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
-                       "'G10002+M1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    Refuse_la_mise_a_jour_de(QStringLiteral("G10002+M1"));
     QString erreur;
     const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
     const auto cu = *Lit_formules_de_supplementation(QStringLiteral("CU"), erreur);
