@@ -203,15 +203,16 @@ int Enregistre_activations(const QString& code, const std::vector<Formule_de_sup
         lignes << Ligne_activation(f, formula::Renvoie_version_affichee_en_production(f.code_orben_base, date));
         annonce.preparation << Preparation(site, f, lignes.last());
     }
+    // Where the queue cannot keep it (the work folder cannot be written), the switches are stored all
+    // the same (one may be urgent) and mailed at once: a list that misses it is said, to be told by
+    // hand.
     std::optional<foundation::Courriel_en_file> en_file;
+    QString hors_file;
     if (!annonce.listes.isEmpty()) {
         en_file.emplace(annonce);
         if (!en_file->Garde()) {
-            platform::MsgBox(QStringLiteral("Les changements ne sont pas enregistrés : leur annonce par courriel ne "
-                                            "peut être gardée jusqu'à son départ (") +
-                                 en_file->Erreur() + QStringLiteral(")."),
-                             platform::Boutons::Ok, platform::Icone::Critique);
-            return 0;
+            hors_file = en_file->Erreur();
+            en_file.reset();
         }
     }
 
@@ -264,11 +265,42 @@ int Enregistre_activations(const QString& code, const std::vector<Formule_de_sup
                                                                 "leur annonce par courriel n'est pas partie.")),
                              platform::Boutons::Ok, platform::Icone::Critique);
         Dit_annonces_en_attente(bilan);
-    } else if (!refus.isEmpty()) {
-        platform::MsgBox(
-            refus + (faites > 0 ? QStringLiteral("\nLes changements précédents sont enregistrés.") : QString()),
-            platform::Boutons::Ok, platform::Icone::Critique);
+        return faites;
     }
+    QStringList manquees;
+    QString cause;
+    if (!hors_file.isEmpty() && faites > 0) {
+        for (const QString& liste : annonce.listes) {
+            foundation::Rapport_envoi rapport = annonce.rapport;
+            rapport.destinataires = liste;
+            rapport.commentaire = corps;
+            const auto r = foundation::Envoi_courriel(rapport, annonce.usine);
+            if (r.envoye) continue;
+            manquees << (r.remis.isEmpty() ? liste : r.non_remis.join(QStringLiteral(", ")));
+            cause = r.Message();
+        }
+    }
+    if (!refus.isEmpty())
+        platform::MsgBox(refus + (faites == 0 ? QString()
+                                  : manquees.isEmpty() && !annonce.listes.isEmpty()
+                                      ? QStringLiteral("\nLes changements précédents sont enregistrés et annoncés "
+                                                       "par courriel.")
+                                      : QStringLiteral("\nLes changements précédents sont enregistrés.")),
+                         platform::Boutons::Ok, platform::Icone::Critique);
+    if (!manquees.isEmpty())
+        platform::MsgBox(
+            QStringLiteral("L'annonce par courriel de ces changements de formules supplémentées n'est pas "
+                           "partie vers ") +
+                manquees.join(QStringLiteral(" ; ")) + QStringLiteral(" :\n") +
+                [&corps] {
+                    QStringList lignes;
+                    for (const QString& l : corps.split(CRLF, Qt::SkipEmptyParts)) lignes << l.trimmed();
+                    return lignes.join(QLatin1Char('\n'));
+                }() +
+                QStringLiteral("\nCause : ") + cause +
+                QStringLiteral("\n\nElle ne peut être gardée pour partir plus tard (") + hors_file +
+                QStringLiteral(") : prévenez l'usine de ces changements."),
+            platform::Boutons::Ok, platform::Icone::Exclamation);
     return faites;
 }
 

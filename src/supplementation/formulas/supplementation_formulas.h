@@ -42,7 +42,9 @@ QStringList Destinataires_activation();
 // server down) keeps it, the user is told which switches were not announced to whom, and it leaves
 // with the next pass, after the announcements older than it, once. A program stopped between two
 // switches leaves it prepared: the next pass announces the switches the base holds. When the
-// announcement cannot be kept (the work folder read-only), nothing is stored and the user is told.
+// announcement cannot be kept (the work folder read-only), the switches are stored all the same
+// (one may be urgent) and mailed at once; a list that misses it is said, for the user to tell the
+// factory.
 int Enregistre_activations(const QString& code, const std::vector<Formule_de_supplementation>& changees,
                            const QDate& jour);
 

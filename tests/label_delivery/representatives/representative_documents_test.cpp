@@ -11,6 +11,7 @@
 #include "factories/record/factory_fixture.h"
 #include "formula/formulation/formulation_schema.h"
 #include "foundation/databases/connections.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -369,12 +370,18 @@ TEST_P(DocumentEnvoye, NonEnvoyeGardeDitPuisEnvoyeUneFois) {
     Envoi_document_commerciaux(vl3);
     QStringList textes = testsupport::Messages::Textes();
     ASSERT_EQ(textes.size(), 1);
+    const QStringList lignes = textes[0].split('\n');
+    ASSERT_EQ(lignes.size(), 3) << textes[0].toStdString();
+    EXPECT_EQ(lignes[0], QStringLiteral("Ces documents des commerciaux n'ont pas été envoyés ; ils sont gardés dans ") +
+                             foundation::Dossier_courriels_en_attente() +
+                             QStringLiteral(" et partiront au prochain envoi d'étiquettes :"));
+    EXPECT_TRUE(lignes[1].startsWith(
+        QStringLiteral("- Le document de l'étiquette VL-3 (VL-3.rtf), pour yann@demo.invalid : Le message n'a pas pu")))
+        << lignes[1].toStdString();
     EXPECT_TRUE(
-        textes[0].startsWith(QStringLiteral("Le document de l'étiquette VL-3 (VL-3.rtf) n'a pas été envoyé "
-                                            "à yann@demo.invalid, claire@demo.invalid : ")))
-        << textes[0].toStdString();
-    EXPECT_TRUE(textes[0].endsWith(QStringLiteral(" et partira au prochain envoi d'étiquettes.")))
-        << textes[0].toStdString();
+        lignes[2].startsWith(QStringLiteral("- Le document de l'étiquette VL-3 (VL-3.rtf), pour "
+                                            "claire@demo.invalid : ")))
+        << lignes[2].toStdString();
 
     // Made again while it waits: the newer text waits in its place.
     vl3.front().texte = QStringLiteral("TRUIE ALLAITANTE");
@@ -406,6 +413,43 @@ TEST_P(DocumentEnvoye, NonEnvoyeGardeDitPuisEnvoyeUneFois) {
     for (const auto& c : smtp.Prend_messages())
         envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
     EXPECT_EQ(envois, QStringList{"yann@demo.invalid TG-12.rtf"});
+}
+
+// A label send whose representatives' documents do not leave (the mail server down) says them in
+// one box at its end, whatever the number of labels; the next send delivers them, once.
+TEST_P(DocumentEnvoye, DitsEnUneFoisALaFinDeLEnvoi) {
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = testsupport::Chemin(QStringLiteral("destination/"));
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[1]);
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    const auto envoi = [&](std::initializer_list<std::pair<const char*, int>> etiquettes) {
+        for (const auto& [code, numero] : etiquettes)
+            EXPECT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, code, "FR"),
+                                                        labels::Lignes_fichier_llb(Etiquette(code, numero), {})));
+        testsupport::Messages::Efface();
+        for (int k = 0; k < 4; ++k) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        testsupport::Messages::Reponses_en_attente().clear();
+        return testsupport::Messages::Textes().filter(QStringLiteral("documents des commerciaux"));
+    };
+    const QStringList dits = envoi({{"TG-12", 500}, {"VL-3", 501}});
+    ASSERT_EQ(dits.size(), 1) << testsupport::Messages::Textes().join("\n---\n").toStdString();
+    for (const char* ligne : {"- Le document de l'étiquette TG-12 (TG-12.rtf), pour yann@demo.invalid : ",
+                              "- Le document de l'étiquette VL-3 (VL-3.rtf), pour yann@demo.invalid : ",
+                              "- Le document de l'étiquette VL-3 (VL-3.rtf), pour claire@demo.invalid : "})
+        EXPECT_TRUE(dits[0].contains(QString::fromUtf8(ligne))) << dits[0].toStdString();
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    EXPECT_TRUE(envoi({{"TG-12", 500}}).isEmpty());
+    QStringList envois;
+    for (const auto& c : smtp.Prend_messages())
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    envois.sort();
+    // TG-12's waiting document gave way to the one of this send.
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
+                                   "yann@demo.invalid VL-3.rtf"}));
 }
 
 // The own database's modes are the route's business, tried above.

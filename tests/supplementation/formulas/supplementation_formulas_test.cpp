@@ -205,6 +205,34 @@ TEST_F(Activation, Annonce_non_partie_dite_puis_envoyee_une_fois) {
         EXPECT_FALSE(m.corps.contains(QStringLiteral("SU1000101"))) << m.corps.toStdString();
 }
 
+// A work folder whose queue cannot be made (a file stands where it would be): the switches are
+// stored all the same and mailed at once; with the server down, the user is told they were not
+// announced and cannot wait, to tell the factory himself.
+TEST_F(Activation, Annonce_sans_file_d_attente) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + QStringLiteral("AttenteCourriel"), "pas un dossier");
+    QString erreur;
+    const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[0])}, QDate(2026, 12, 14)), 1);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join("\n").toStdString();
+    EXPECT_EQ(smtp.Prend_messages().size(), 3);
+
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {m1[0]}, QDate(2026, 12, 14)), 1);
+    EXPECT_EQ(Actives(), QStringList({"G10001+M1|1", "G10002+CU|1", "G10002+M1|0"}));
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral(
+        "L'annonce par courriel de ces changements de formules supplémentées n'est pas partie vers "
+        "formulation@usine.example ; fabrication@usine.example ; qualite@usine.example :\n- SU1000101/1     : "
+        "Activée      (ALIMENT + M1)\nCause : ")))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].endsWith(QStringLiteral(") : prévenez l'usine de ces changements.")))
+        << Messages::Textes()[0].toStdString();
+}
+
 // Who is told: the formulator (the factory's, else the site's), the formula destination list, and
 // each confirmation list that is not that list.
 TEST_F(Activation, Destinataires) {
