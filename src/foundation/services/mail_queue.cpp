@@ -295,6 +295,8 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
     // The addresses that wait for an older message of the road: its later ones are not sent to them
     // before it (a message goes to the other addresses of a list at once, the blocked ones wait).
     QSet<QString> bloquees;
+    // Why the mail system could not be reached in this pass, once it could not.
+    QString injoignable;
     const auto bloque = [&bloquees](const QStringList& entrees) {
         for (const QString& e : entrees) bloquees.insert(e.toLower());
     };
@@ -369,12 +371,21 @@ Bilan_courriels Envoie_courriels_en_attente(const QString& genre, const Fin_prep
                     raison = QStringLiteral("il attend qu'un courriel plus ancien parte vers ") + Liste_lisible(liste);
                 continue;
             }
+            // The mail system out of reach: nothing else is tried in this pass (a silent server
+            // would hold each try for its whole delay).
+            if (!injoignable.isEmpty()) {
+                bloque(libres);
+                restantes << liste;
+                raison = injoignable;
+                continue;
+            }
             rapport.destinataires = libres.join(QLatin1Char(','));
             const Resultat_courriel r = Envoi_courriel(rapport, c.usine);
             if (!r.Parti()) {
                 bloque(libres);
                 restantes << liste;
                 raison = r.Message();
+                if (r.serveur_injoignable) injoignable = raison;
                 continue;
             }
             // What it missed of the list (some of its recipients refused) waits, alone.

@@ -108,8 +108,9 @@ using Fin_preparation = std::function<std::optional<Courriel_garde>(const Courri
 // (those of the list that received it do not), and the road's later messages are not sent to those
 // addresses before it leaves (to the other addresses of their lists they go). A message held by
 // another process (being made, finished or sent there) is left to it, and its addresses wait for it
-// too. A message sent again after its making says so in its comment, with the day and hour it was
-// made.
+// too. Once the mail system cannot be reached (the server down or silent), nothing more is tried in
+// the pass: the messages left wait, for that cause. A message sent again after its making says so in
+// its comment, with the day and hour it was made.
 // `finit` finishes the prepared messages a stopped program left (none: they wait). Without
 // `envoyer`, only that is done: nothing is sent (a road about to change what `finit` reads finishes
 // what a stop left first).

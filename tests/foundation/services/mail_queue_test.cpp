@@ -13,10 +13,12 @@
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/folder_lock.h"
+#include "platform/text/textfile.h"
 
 using namespace foundation;
 
@@ -93,7 +95,7 @@ TEST_F(File_courriels, GardeAvecSaPieceJointePuisPartUneFois) {
 
     Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("document"));
     ASSERT_EQ(b.restants.size(), 1u);
-    EXPECT_FALSE(b.restants[0].raison.isEmpty());
+    EXPECT_TRUE(b.restants[0].raison.contains(QStringLiteral("127.0.0.1:1"))) << b.restants[0].raison.toStdString();
     EXPECT_EQ(b.restants[0].listes, QStringList{"rep@commercial.example"});
     EXPECT_TRUE(Envoie_courriels_en_attente(QStringLiteral("annonce")).restants.empty());
 
@@ -141,6 +143,20 @@ TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
     EXPECT_EQ(Sujets(b.restants), (QStringList{"A", "B", "D"}));
     EXPECT_TRUE(Recus().isEmpty());
     EXPECT_EQ(Courriels_en_attente(QStringLiteral("annonce")).size(), 3u);
+}
+
+// The server out of reach: the first try says so, and nothing else is tried in the pass (a silent
+// server would hold every try for its whole delay); every message waits, for that cause.
+TEST_F(File_courriels, ServeurInjoignableUnSeulEssai) {
+    mode_debogage = true;
+    repertoire_journal = testsupport::Dossier_test();
+    for (const char* liste : {"a@site.example", "b@site.example", "c@site.example"})
+        Garde(Message(QLatin1String(liste), {QLatin1String(liste)}));
+    const Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
+    ASSERT_EQ(b.restants.size(), 3u);
+    for (const auto& c : b.restants) EXPECT_EQ(c.raison, b.restants[0].raison);
+    const QString journal = platform::Decode_windows(testsupport::Lit_fichier(testsupport::Chemin("Pirandel.err")));
+    EXPECT_EQ(journal.count(QStringLiteral("Message non envoyé en SMTP")), 1) << journal.toStdString();
 }
 
 // A message another process holds (it is making, finishing or sending it) is left to it, and the
