@@ -64,7 +64,7 @@ QString Ligne_non_envoye(const QString& prefixe, const QString& liste, int numer
 platform::Resultat_smtp Envoie(const platform::Courriel& c, Resultat_courriel& resultat) {
     platform::Resultat_smtp r = platform::Envoie_smtp(configuration_site.ADRESSE_SMTP, c);
     if (!r.envoye) resultat.erreurs << r.erreur;
-    if (r.serveur_injoignable) resultat.serveur_injoignable = true;
+    if (r.serveur_absent) resultat.serveur_injoignable = true;
     return r;
 }
 

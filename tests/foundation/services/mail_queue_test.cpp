@@ -36,9 +36,7 @@ protected:
         platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(10, 15, 0)));
     }
     void TearDown() override { platform::Fixe_horloge(std::nullopt); }
-    void En_panne(bool panne) {
-        configuration_site.ADRESSE_SMTP = panne ? QStringLiteral("127.0.0.1:1") : smtp.Adresse();
-    }
+    void En_panne(bool panne) { configuration_site.ADRESSE_SMTP = panne ? Ferme() : smtp.Adresse(); }
     static Courriel_garde Message(const QString& sujet, const QStringList& listes, const QString& genre = "annonce") {
         Courriel_garde c;
         c.genre = genre;
@@ -72,7 +70,11 @@ protected:
             .filter(QRegularExpression(QStringLiteral("^\\.")));
     }
 
+    // The address of a server down: nobody listens there.
+    QString Ferme() const { return QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero()); }
+
     testsupport::Serveur_smtp smtp;
+    const testsupport::Port_ferme ferme;
 };
 
 }  // namespace
@@ -95,7 +97,7 @@ TEST_F(File_courriels, GardeAvecSaPieceJointePuisPartUneFois) {
 
     Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("document"));
     ASSERT_EQ(b.restants.size(), 1u);
-    EXPECT_TRUE(b.restants[0].raison.contains(QStringLiteral("127.0.0.1:1"))) << b.restants[0].raison.toStdString();
+    EXPECT_TRUE(b.restants[0].raison.contains(Ferme())) << b.restants[0].raison.toStdString();
     EXPECT_EQ(b.restants[0].listes, QStringList{"rep@commercial.example"});
     EXPECT_TRUE(Envoie_courriels_en_attente(QStringLiteral("annonce")).restants.empty());
 
@@ -125,6 +127,8 @@ TEST_F(File_courriels, GardeAvecSaPieceJointePuisPartUneFois) {
 TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
     En_panne(false);
     const QString refusee = QStringLiteral("controle@site.example;direction@site.example");
+    // A refused address is no server down: the pass goes on after it.
+    Garde(Message(QStringLiteral("R"), {refusee}));
     Garde(Message(QStringLiteral("A"),
                   {QStringLiteral("usine@site.example"), QStringLiteral("bureau@site.example,") + refusee}));
     Garde(Message(QStringLiteral("B"), {QStringLiteral("usine@site.example"), refusee}));
@@ -132,7 +136,7 @@ TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
     Garde(Message(QStringLiteral("D"), {QStringLiteral("bureau@site.example,") + refusee}));
     Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
     EXPECT_EQ(Sujets(b.partis), QStringList{"C"});
-    ASSERT_EQ(Sujets(b.restants), (QStringList{"A", "B", "D"}));
+    ASSERT_EQ(Sujets(b.restants), (QStringList{"R", "A", "B", "D"}));
     for (const auto& c : b.restants) EXPECT_EQ(c.listes, QStringList{refusee}) << c.rapport.sujet.toStdString();
     EXPECT_EQ(Recus(), (QMap<QString, QStringList>{{"usine@site.example", {"A", "B"}},
                                                    {"bureau@site.example", {"A", "D"}},
@@ -140,9 +144,9 @@ TEST_F(File_courriels, ChaqueListeUneFoisEtDansLOrdre) {
 
     // Nothing reaches the refused address: every pass leaves them, and nothing leaves twice.
     b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
-    EXPECT_EQ(Sujets(b.restants), (QStringList{"A", "B", "D"}));
+    EXPECT_EQ(Sujets(b.restants), (QStringList{"R", "A", "B", "D"}));
     EXPECT_TRUE(Recus().isEmpty());
-    EXPECT_EQ(Courriels_en_attente(QStringLiteral("annonce")).size(), 3u);
+    EXPECT_EQ(Courriels_en_attente(QStringLiteral("annonce")).size(), 4u);
 }
 
 // The server out of reach: the first try says so, and nothing else is tried in the pass (a silent

@@ -364,7 +364,8 @@ TEST_P(DocumentEnvoye, UneFoisParEnvoi) {
 // the newer one takes its place. The server back, the next document sent lets it leave first,
 // once to each, with the text it was kept with.
 TEST_P(DocumentEnvoye, NonEnvoyeGardeDitPuisEnvoyeUneFois) {
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     labels::Lignes_simplifiees vl3 = Etiquette("VL-3", 501);
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     Envoi_document_commerciaux(vl3);
@@ -423,7 +424,8 @@ TEST_P(DocumentEnvoye, DitsEnUneFoisALaFinDeLEnvoi) {
     u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ_DEST[1] = testsupport::Chemin(QStringLiteral("destination/"));
     QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[1]);
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     const auto envoi = [&](std::initializer_list<std::pair<const char*, int>> etiquettes) {
         for (const auto& [code, numero] : etiquettes)
             EXPECT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, code, "FR"),

@@ -150,7 +150,8 @@ TEST_F(Activation, Arret_au_premier_refus) {
 TEST_F(Activation, Annonce_non_partie_dite_puis_envoyee_une_fois) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     Refuse_la_mise_a_jour_de(QStringLiteral("G10002+M1"));
     QString erreur;
     const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
@@ -219,7 +220,8 @@ TEST_F(Activation, Annonce_sans_file_d_attente) {
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join("\n").toStdString();
     EXPECT_EQ(smtp.Prend_messages().size(), 3);
 
-    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:1");  // nobody listens
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     Messages::Repondre(Reponse::Ok);
     EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {m1[0]}, QDate(2026, 12, 14)), 1);
     EXPECT_EQ(Actives(), QStringList({"G10001+M1|1", "G10002+CU|1", "G10002+M1|0"}));

@@ -53,7 +53,6 @@ using supplementation::Formule_de_supplementation;
 
 const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
 constexpr int jours_mois = 28;
-const QString serveur_en_panne = QStringLiteral("127.0.0.1:1");  // nobody listens there
 const QString question_correction = QStringLiteral("Voulez-vous enregistrer ces codes formule dans QIR ?");
 // An entry of a list the mail server refuses (two addresses run together).
 const QString adresse_refusee = QStringLiteral("controle@moulin.fr;direction@moulin.fr");
@@ -188,7 +187,9 @@ struct Ligne_commande {
 
 class Mois_supplementations {
 public:
-    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_) : m(m_), d(m_.Des()), smtp(smtp_) {}
+    // `en_panne`: the mail server's address while it is down (nobody listens there).
+    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_, const QString& en_panne)
+        : m(m_), d(m_.Des()), smtp(smtp_), serveur_en_panne(en_panne) {}
 
     void Joue() {
         Prepare();
@@ -666,6 +667,7 @@ private:
     Mois& m;
     Tirage& d;
     testsupport::Serveur_smtp& smtp;
+    const QString serveur_en_panne;
     Monde w;
     std::set<QString> adresses;  // every entry of the lists
     std::map<QString, Annonce> annonces;
@@ -681,14 +683,21 @@ private:
 void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
+    const testsupport::Port_ferme ferme;
+    const QString en_panne = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     Joue(QStringLiteral("supplementations"), graines, debut_mois, [&](Mois& m) {
         smtp.Prend_messages();
-        Mois_supplementations(m, smtp).Joue();
+        Mois_supplementations(m, smtp, en_panne).Joue();
         if (qEnvironmentVariableIsSet("TRACE_MOIS"))
             std::fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
     });
 }
 
 TEST(MoisSupplementations, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
+
+// The months that failed once, each for its own reason:
+// 501: a confirmation list holds an address the mail server refuses; its refusal was taken for the
+// server out of reach, and no announcement was tried after it, for any address, all month.
+TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501}); }
 
 }  // namespace
