@@ -28,6 +28,7 @@
 #include <set>
 
 #include "common/child_program.h"
+#include "common/local_server.h"
 #include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
@@ -142,13 +143,14 @@ QJsonArray Json(const std::vector<Formule_de_supplementation>& formules_) {
 }
 
 // The formulator's workstation started apart to save switches, stopped dead before its `rang`-th
-// switch is stored.
+// switch is stored, or (`rang` 0) while its mail hangs on a server that says nothing.
 const testsupport::Enregistre_piece_enfant piece_bascule("mois_suppl_bascule", [](const QStringList& arguments) {
     Reprend_horloge();
     const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
     Applique(Monde_de(o["monde"].toObject()));
-    foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
-        foundation::OraDatabaseOrig, QStringLiteral("set ACTIVE"), o["rang"].toInt(), o["marque"].toString());
+    if (o["rang"].toInt() > 0)
+        foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
+            foundation::OraDatabaseOrig, QStringLiteral("set ACTIVE"), o["rang"].toInt(), o["marque"].toString());
     platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
     static_cast<void>(supplementation::Enregistre_activations(
         o["code"].toString(), Formules_de(o["changees"].toArray()), platform::Aujourdhui()));
@@ -167,6 +169,27 @@ const testsupport::Enregistre_piece_enfant piece_correction("mois_suppl_correcti
     static_cast<void>(supplementation::Corrige_codes_formule(o["commande"].toString(), o["ligne"].toString(),
                                                              o["frm"].toString(), o["cod"].toString()));
 });
+
+// A mail server that takes each connection and says nothing, ever (a server hung): it writes the
+// file `marque` at each connection it takes, where a workstation whose mail hangs is stopped.
+struct Serveur_muet {
+    QString adresse;
+    QString marque;
+};
+const char* const script_serveur_muet = R"(
+import os, socket, sys
+ecoute = socket.socket()
+ecoute.bind(("127.0.0.1", 0))
+ecoute.listen(16)
+print("ECOUTE %d %d" % (ecoute.getsockname()[1], os.getpid()), flush=True)
+prises = []
+while True:
+    connexion, _ = ecoute.accept()
+    prises.append(connexion)
+    with open(sys.argv[1] + ".tmp", "w") as f:
+        f.write("smtp")
+    os.replace(sys.argv[1] + ".tmp", sys.argv[1])
+)";
 
 // One save's announcement as the month expects it.
 struct Annonce {
@@ -187,9 +210,10 @@ struct Ligne_commande {
 
 class Mois_supplementations {
 public:
-    // `en_panne`: the mail server's address while it is down (nobody listens there).
-    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_, const QString& en_panne)
-        : m(m_), d(m_.Des()), smtp(smtp_), serveur_en_panne(en_panne) {}
+    // `en_panne`: the mail server's address while it is down (nobody listens there); `muet_`: a
+    // server that takes connections and says nothing, marking each.
+    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_, const QString& en_panne, Serveur_muet muet_)
+        : m(m_), d(m_.Des()), smtp(smtp_), serveur_en_panne(en_panne), muet(std::move(muet_)) {}
 
     void Joue() {
         Prepare();
@@ -399,26 +423,30 @@ private:
     void Save_arretee() {
         auto [code, changees] = Choix_bascules();
         if (changees.empty()) return;
-        // Most often between two switches: some stored, the others not.
+        // Most often between two switches: some stored, the others not; else once all are stored,
+        // while the announcement's mail hangs on a server that takes the connection and says nothing.
         const int n = int(changees.size());
-        const int rang = n >= 2 && d.Chance(75) ? d.Entre(2, n) : d.Entre(1, n);
-        m.Note(QStringLiteral("enregistrement %1 : %2, le poste s'arrête net avant le changement %3")
-                   .arg(code, Texte(changees))
-                   .arg(rang));
+        const bool courriel = d.Chance(35);
+        const int rang = courriel ? 0 : n >= 2 && d.Chance(75) ? d.Entre(2, n) : d.Entre(1, n);
+        m.Note(QStringLiteral("enregistrement %1 : %2, le poste s'arrête net %3")
+                   .arg(code, Texte(changees),
+                        courriel ? QStringLiteral("pendant l'envoi de l'annonce (serveur muet)")
+                                 : QStringLiteral("avant le changement %1").arg(rang)));
         const auto avant = Etats();
-        const QJsonObject o{{"monde", Json(w)},
-                            {"code", code},
-                            {"changees", Json(changees)},
-                            {"rang", rang},
-                            {"marque", w.dossier + QStringLiteral("arret")}};
+        Monde poste = w;
+        if (courriel) poste.smtp = muet.adresse;
+        const QString marque = courriel ? muet.marque : w.dossier + QStringLiteral("arret");
+        const QJsonObject o{
+            {"monde", Json(poste)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
         Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                        w.dossier + QStringLiteral("arret"));
+                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque);
         Annonce& a = Note_annonce(avant);
         a.arretee = true;
-        m.Verifie(
-            a.lignes.size() == std::size_t(rang - 1),
-            QStringLiteral("le poste arrêté avant le changement %1 en a enregistré %2").arg(rang).arg(a.lignes.size()));
+        const std::size_t faites = courriel ? std::size_t(n) : std::size_t(rang - 1);
+        m.Verifie(a.lignes.size() == faites,
+                  QStringLiteral("le poste arrêté en a enregistré %1 changement(s), %2 attendus")
+                      .arg(a.lignes.size())
+                      .arg(faites));
         m.Avance(60);
         Lis(nullptr);
     }
@@ -668,6 +696,7 @@ private:
     Tirage& d;
     testsupport::Serveur_smtp& smtp;
     const QString serveur_en_panne;
+    const Serveur_muet muet;
     Monde w;
     std::set<QString> adresses;  // every entry of the lists
     std::map<QString, Annonce> annonces;
@@ -685,9 +714,13 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
     ASSERT_TRUE(smtp.Demarre());
     const testsupport::Port_ferme ferme;
     const QString en_panne = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+    const QString marque_muet = testsupport::Chemin(QStringLiteral("serveur_muet_connexion"));
+    testsupport::Serveur_local muet;
+    ASSERT_TRUE(muet.Demarre(testsupport::Python_systeme(),
+                             {QStringLiteral("-c"), QString::fromUtf8(script_serveur_muet), marque_muet}));
     Joue(QStringLiteral("supplementations"), graines, debut_mois, [&](Mois& m) {
         smtp.Prend_messages();
-        Mois_supplementations(m, smtp, en_panne).Joue();
+        Mois_supplementations(m, smtp, en_panne, {muet.Hote(), marque_muet}).Joue();
         if (qEnvironmentVariableIsSet("TRACE_MOIS"))
             std::fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
     });
