@@ -5,8 +5,9 @@
 // lists, some months one of them holding an address the mail server refuses. The mail server goes
 // down and comes back. Orders arrive, the order program analyses their lines at any moment, and a
 // user corrects the formula codes of a line he looks up, the order program sometimes analysing it
-// while his question waits. A workstation is stopped dead between two switches of a save, or before
-// a correction's update, and the program started again. Everything goes through the program's real
+// while his question waits. A workstation is stopped dead between two switches of a save, while a
+// save's mail hangs on a server that says nothing, or before a correction's update, and the program
+// started again. Everything goes through the program's real
 // functions, against the local mail server and the formulation and orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
